@@ -243,13 +243,15 @@ bool CRecordset::Requery()
 
 void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
 {
-    const int columns = sqlite3_column_count(stmt);
+    const int columns = sqlite3_data_count(stmt);
     const std::size_t n = m_fields.size();
     for (std::size_t i = 0; i < n; ++i)
     {
         const Field& f = m_fields[i];
         const int c = first + static_cast<int>(i);
-        const int type = c < columns ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+        // One call for the column; the value is read through it while the row stands.
+        sqlite3_value* v = c < columns ? sqlite3_column_value(stmt, c) : nullptr;
+        const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
         const bool isNull = type == SQLITE_NULL;
         m_null[i] = isNull ? 1 : 0;
         switch (f.kind)
@@ -259,9 +261,9 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
                 TextOf(f).clear();
             else
             {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
+                const unsigned char* t = sqlite3_value_text(v);
                 TextOf(f).assign(reinterpret_cast<const char*>(t),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                                 static_cast<std::size_t>(sqlite3_value_bytes(v)));
             }
             break;
         case FieldKind::Long:
@@ -270,16 +272,16 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
             if (isNull)
                 SetInt(f, 0);
             else if (type == SQLITE_INTEGER)
-                SetInt(f, sqlite3_column_int64(stmt, c));
+                SetInt(f, sqlite3_value_int64(v));
             else
-                SetInt(f, static_cast<std::int64_t>(sqlite3_column_double(stmt, c)));
+                SetInt(f, static_cast<std::int64_t>(sqlite3_value_double(v)));
             break;
         case FieldKind::Single:
             *static_cast<float*>(f.value) =
-                isNull ? 0.0f : static_cast<float>(sqlite3_column_double(stmt, c));
+                isNull ? 0.0f : static_cast<float>(sqlite3_value_double(v));
             break;
         case FieldKind::Double:
-            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_column_double(stmt, c);
+            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_value_double(v);
             break;
         case FieldKind::Date:
         {
@@ -291,21 +293,15 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
             }
             else if (type == SQLITE_TEXT)
             {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
-                d = COleDateTime::FromIsoText(
-                    reinterpret_cast<const char*>(t),
-                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const std::size_t len = static_cast<std::size_t>(sqlite3_value_bytes(v));
+                d = COleDateTime::FromIsoText(t, len);
                 if (!d.IsValid())
-                {
-                    // Text in another form than the stored one.
-                    std::string s(reinterpret_cast<const char*>(t),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
-                    d.ParseDateTime(s);
-                }
+                    d.ParseDateTime(std::string(t, len)); // text in another form
             }
             else
             {
-                d.m_dt = sqlite3_column_double(stmt, c);
+                d.m_dt = sqlite3_value_double(v);
                 d.m_status = COleDateTime::valid;
             }
             break;

@@ -14,9 +14,6 @@
 namespace
 {
 
-// The FFMC scale constant of the 1985 equations (the exact value would be 250 * 59.5 / 101).
-constexpr double kFfmcScale = 147.2;
-
 // Effective day-length factors of the northern hemisphere, January to December.
 // DMC: Le of VW87 Table 1; DC: Lf of VW87 Table 2.
 constexpr double kDmcDayLength[12] = {6.5, 7.5, 9.0, 12.8, 13.9, 13.9,
@@ -32,7 +29,7 @@ int MonthIndex(int month)
 } // namespace
 
 double Canadian::FineFuelMoisture(double ffmcYesterday, double temperature, double humidity,
-                                  double wind, double rain)
+                                  double wind, double rain, double scale)
 {
     const double T = temperature;
     const double H = humidity;
@@ -40,7 +37,7 @@ double Canadian::FineFuelMoisture(double ffmcYesterday, double temperature, doub
     const double Fo = ffmcYesterday;
 
     // Eq. 1 (VW87): moisture of yesterday's FFMC.
-    double mo = kFfmcScale * (101.0 - Fo) / (59.5 + Fo);
+    double mo = scale * (101.0 - Fo) / (59.5 + Fo);
 
     if (rain > 0.5)
     {
@@ -88,10 +85,10 @@ double Canadian::FineFuelMoisture(double ffmcYesterday, double temperature, doub
     return std::max(0.0, m);
 }
 
-double Canadian::FineFuelMoistureCode(double moisture)
+double Canadian::FineFuelMoistureCode(double moisture, double scale)
 {
     // Eq. 10 (VW87), held to the scale 0..101.
-    const double F = 59.5 * (250.0 - moisture) / (kFfmcScale + moisture);
+    const double F = 59.5 * (250.0 - moisture) / (scale + moisture);
     return std::clamp(F, 0.0, 101.0);
 }
 

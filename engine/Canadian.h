@@ -49,11 +49,15 @@ public:
     // The single equations, in metric units (C, %, km/h, mm). Exposed for the tests and for
     // callers that need one component.
 
+    // The FFMC scale constant of the 1985 equations (the exact value would be 250 * 59.5 / 101,
+    // which other implementations use; the scale parameters below exist to compare with them).
+    static constexpr double kFfmcScale = 147.2;
+
     // Fine fuel moisture content (%) after one day from yesterday's FFMC; never negative.
     static double FineFuelMoisture(double ffmcYesterday, double temperature, double humidity,
-                                   double wind, double rain);
+                                   double wind, double rain, double scale = kFfmcScale);
     // FFMC of a fine fuel moisture content, clamped to 0..101.
-    static double FineFuelMoistureCode(double moisture);
+    static double FineFuelMoistureCode(double moisture, double scale = kFfmcScale);
     static double DuffMoistureCode(double dmcYesterday, double temperature, double humidity,
                                    double rain, int month);
     static double DroughtCode(double dcYesterday, double temperature, double rain, int month);

@@ -1,3 +1,4 @@
+#if __has_include("db/Database.h")
 #include "engine/ClimAnalysis.h"
 
 #include "engine/ClimateSet.h"
@@ -1302,3 +1303,4 @@ void CClimAnalysis::ReadFires()
     }
     m_fireDays = builder.Build();
 }
+#endif

@@ -1,4 +1,3 @@
-#if __has_include("db/Database.h")
 #include "engine/ClimAnalysis.h"
 
 #include "engine/ClimateSet.h"
@@ -1303,4 +1302,3 @@ void CClimAnalysis::ReadFires()
     }
     m_fireDays = builder.Build();
 }
-#endif

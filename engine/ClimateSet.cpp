@@ -1,4 +1,3 @@
-#if __has_include("db/Database.h")
 #include "engine/ClimateSet.h"
 
 CClimateSet::CClimateSet(CDatabase* pDatabase) : CRecordset(pDatabase)
@@ -54,4 +53,3 @@ std::vector<int> CClimateSet::SelectedOutputIds()
             ids.push_back(m_VarID - 1);
     return ids;
 }
-#endif

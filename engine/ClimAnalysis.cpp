@@ -269,30 +269,37 @@ std::string ClimWorkingSet::StationID() const
     return Trim(key.substr(0, std::min<std::size_t>(key.size(), 6)));
 }
 
-// ---- one weather record ---------------------------------------------------------------------
-
-// The WXObs columns of one daily record, as the pass reads them.
-struct CClimAnalysis::DayRecord
+LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& rec, const ClimStation& station,
+                                   int sowUsage, int wetFlagUsage)
 {
-    enum Field
-    {
-        SOW, Temp, RH, WDir, WS, TmpMax, TmpMin, RHMax, RHMin, PPTDUR, Season, GreenHerb,
-        GreenShrub, SolarRadiation, WetFlag, GustDir, GustSpd, SR_SOW, SR_WetFlag, SnowFlag,
-        CORCT2, OMC10, PPTAMT, HourlyPrecip, FieldCount
+    using F = ClimDayRecord;
+    auto whole = [&rec](F::Field f, long missing) {
+        return static_cast<short>(rec.Int(f, missing));
     };
-    std::string stationID;
-    std::optional<COleDateTime> obsDate;
-    char obsType = 0;
-    std::array<double, FieldCount> value{};
-    std::uint32_t present = 0;
-
-    bool Has(Field f) const { return (present >> f) & 1u; }
-    double Get(Field f) const { return value[f]; }
-    long Int(Field f, long missing = 0) const
-    {
-        return Has(f) ? static_cast<long>(value[f]) : missing;
-    }
-};
+    auto opt = [&rec](F::Field f) {
+        return rec.Has(f) ? std::optional<int>(static_cast<int>(rec.Get(f))) : std::nullopt;
+    };
+    LibraryDayInputs in;
+    in.temp = whole(F::Temp, 0);
+    in.rh = whole(F::RH, 0);
+    in.tmpMax = whole(F::TmpMax, kMissingWeather);
+    in.tmpMin = whole(F::TmpMin, kMissingWeather);
+    in.rhMax = whole(F::RHMax, kMissingWeather);
+    in.rhMin = whole(F::RHMin, kMissingWeather);
+    in.pptDur = whole(F::PPTDUR, 0);
+    in.pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0;
+    in.sow = static_cast<short>(SelectByUsage(sowUsage, opt(F::SOW), opt(F::SR_SOW)));
+    in.wetFlag = SelectByUsage(wetFlagUsage, opt(F::WetFlag), opt(F::SR_WetFlag));
+    in.snowFlag = static_cast<int>(rec.Int(F::SnowFlag));
+    const bool useSticks = !station.useStick || *station.useStick != 0;
+    in.stick10 = useSticks && rec.Has(F::OMC10) ? rec.Get(F::OMC10) : kNoStick;
+    in.herbGreen = whole(F::GreenHerb, 0);
+    in.shrubGreen = whole(F::GreenShrub, 0);
+    in.season = whole(F::Season, 0);
+    in.wind = whole(F::WS, 0);
+    in.slope = static_cast<short>(std::clamp<long>(station.slopeCls.value_or(0), 1, 5));
+    return in;
+}
 
 namespace
 {
@@ -674,7 +681,6 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
             station.dormantJulian->IsValid())
             vx->iSetJulianShrubDormant(LibraryDay(station.dormantJulian));
     }
-    const bool useSticks = !station.useStick || *station.useStick != 0;
 
     Canadian canadian;
     if (m_models.canadian)
@@ -704,7 +710,7 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     }
 
     // The records of the pass.
-    std::vector<DayRecord> records;
+    std::vector<ClimDayRecord> records;
     {
         CStatement s = db.Prepare(std::string("SELECT ") + kWeatherColumns +
                                   " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND " +
@@ -716,12 +722,12 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         sqlite3_stmt* r = s.get();
         while (s.Step())
         {
-            DayRecord rec;
+            ClimDayRecord rec;
             rec.stationID = Text(r, 0);
             rec.obsDate = OptDate(r, 1);
             const std::string type = Text(r, 2);
             rec.obsType = type.empty() ? 0 : type[0];
-            for (int f = 0; f < DayRecord::FieldCount; ++f)
+            for (int f = 0; f < ClimDayRecord::FieldCount; ++f)
             {
                 const int column = 3 + f;
                 if (!IsNull(r, column))
@@ -748,7 +754,7 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     long counter = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
     {
-        const DayRecord& rec = records[i];
+        const ClimDayRecord& rec = records[i];
         auto moveNextDay = [&]() {
             // A following record that is not a daily observation is passed over when the
             // record after it falls on the same day.
@@ -765,7 +771,7 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                 break;
             m_working->SetCount(counter / 10);
         }
-        using F = DayRecord;
+        using F = ClimDayRecord;
         if ((library || m_models.canadian) && (!rec.Has(F::Temp) || !rec.Has(F::RH)))
         {
             moveNextDay();
@@ -829,23 +835,12 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         last = date;
         lastYear = year;
 
-        // Inputs.
-        const short temp = static_cast<short>(rec.Int(F::Temp));
-        const short rh = static_cast<short>(rec.Int(F::RH));
-        const short tmpMax = static_cast<short>(rec.Int(F::TmpMax, kMissingWeather));
-        const short tmpMin = static_cast<short>(rec.Int(F::TmpMin, kMissingWeather));
-        const short rhMax = static_cast<short>(rec.Int(F::RHMax, kMissingWeather));
-        const short rhMin = static_cast<short>(rec.Int(F::RHMin, kMissingWeather));
-        const short pptDur = static_cast<short>(rec.Int(F::PPTDUR));
-        const double pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0;
-        const short ws = static_cast<short>(rec.Int(F::WS));
-        auto opt = [&rec](F::Field f) {
-            return rec.Has(f) ? std::optional<int>(static_cast<int>(rec.Get(f))) : std::nullopt;
-        };
-        const int sow = SelectByUsage(sowUsage, opt(F::SOW), opt(F::SR_SOW));
-        const int wetFlag = SelectByUsage(wetUsage, opt(F::WetFlag), opt(F::SR_WetFlag));
-        const short slope = static_cast<short>(std::clamp<long>(station.slopeCls.value_or(0), 1, 5));
-        const double stick = useSticks && rec.Has(F::OMC10) ? rec.Get(F::OMC10) : kNoStick;
+        const LibraryDayInputs in = MakeLibraryInputs(rec, station, sowUsage, wetUsage);
+        const short temp = in.temp;
+        const short rh = in.rh;
+        const short ws = in.wind;
+        const double pptAmt = in.pptAmt;
+        const int sow = in.sow;
 
         double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWood = 0, x1000 = 0;
         double cured = 0, ros = 0, erc = 0, flame = 0;
@@ -853,13 +848,12 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         if (library)
         {
             vx->iCalcMoistWetFlagSnowFlag(
-                firstDay ? 1 : 0, temp, rh, tmpMax, rhMax, tmpMin, rhMin, pptDur, pptAmt,
-                static_cast<short>(sow), stick, static_cast<short>(day366),
-                static_cast<short>(year), 0, 0, static_cast<short>(rec.Int(F::GreenHerb)),
-                static_cast<short>(rec.Int(F::GreenShrub)), static_cast<short>(rec.Int(F::Season)),
-                wetFlag, static_cast<int>(rec.Int(F::SnowFlag)), &fm1, &fm10, &fm100, &fm1000,
-                &fmHerb, &fmWood, &herbStage, &cured, &x1000, &rainEvent, &kbdi);
-            vx->iCalcIndexes(ws, slope, &ros, &sc, &erc, &flame, &intensity, &bi);
+                firstDay ? 1 : 0, in.temp, in.rh, in.tmpMax, in.rhMax, in.tmpMin, in.rhMin,
+                in.pptDur, in.pptAmt, in.sow, in.stick10, static_cast<short>(day366),
+                static_cast<short>(year), 0, 0, in.herbGreen, in.shrubGreen, in.season,
+                in.wetFlag, in.snowFlag, &fm1, &fm10, &fm100, &fm1000, &fmHerb, &fmWood,
+                &herbStage, &cured, &x1000, &rainEvent, &kbdi);
+            vx->iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
             vx->iCalcIC(temp, static_cast<short>(sow), fm1, static_cast<double>(sc), &ic);
         }
 
@@ -1016,9 +1010,11 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     if (m_cancelled)
         return kClimCancelled;
 
-    for (int id : m_ids)
-        for (CPeriodBin& bin : m_bins[id])
-            bin.Finalize();
+    // A SIG member's one-day bins are only summed into the SIG's days; they need no closing.
+    if (!m_sigMemberPass)
+        for (int id : m_ids)
+            for (CPeriodBin& bin : m_bins[id])
+                bin.Finalize();
 
     if (library)
     {
@@ -1172,20 +1168,35 @@ int CClimAnalysis::RunSIG()
             }
             if (station.found)
             {
+                m_sigMemberPass = true;
                 result = StationPass(member.stationID + " - " + station.name, m_workingSet.key);
+                m_sigMemberPass = false;
+                // The member's value of a day and year is the mean of its values there.
+                std::vector<double> sum(nYears);
+                std::vector<int> count(nYears);
                 for (std::size_t k = 0; k < nIds; ++k)
                 {
                     const std::vector<CPeriodBin>& bins = m_bins[m_ids[k]];
                     for (int d = 0; d < nDaily; ++d)
+                    {
+                        if (bins[d].GetCount() == 0)
+                            continue;
+                        std::fill(sum.begin(), sum.end(), 0.0);
+                        std::fill(count.begin(), count.end(), 0);
+                        bins[d].ForEachValue([&](int y, double v) {
+                            if (y < nYears)
+                            {
+                                sum[y] += v;
+                                ++count[y];
+                            }
+                        });
                         for (int y = 0; y < nYears; ++y)
-                        {
-                            double mean = 0;
-                            if (bins[d].YearMean(y, mean))
+                            if (count[y] > 0)
                             {
                                 weights[cell(k, d, y)] += member.weight;
-                                values[cell(k, d, y)] += member.weight * mean;
+                                values[cell(k, d, y)] += member.weight * (sum[y] / count[y]);
                             }
-                        }
+                    }
                 }
             }
             if (result == kClimCancelled)
@@ -1197,6 +1208,7 @@ int CClimAnalysis::RunSIG()
         ReportDatabaseError(e);
         result = kClimDatabaseError;
     }
+    m_sigMemberPass = false;
 
     // Put the SIG's periods and bins back and add the weighted daily means.
     for (int id = 0; id < kVariableSlots; ++id)

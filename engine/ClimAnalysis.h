@@ -21,6 +21,7 @@
 #include "platform/Platform.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,6 +63,63 @@ struct ClimStation
     std::optional<double> latDegrees, avgPrecip, start1000;
     std::optional<COleDateTime> greenJulian, freezeJulian, dormantJulian;
 };
+
+// The WXObs columns of one daily record, as the daily pass reads them.
+struct ClimDayRecord
+{
+    enum Field
+    {
+        SOW, Temp, RH, WDir, WS, TmpMax, TmpMin, RHMax, RHMin, PPTDUR, Season, GreenHerb,
+        GreenShrub, SolarRadiation, WetFlag, GustDir, GustSpd, SR_SOW, SR_WetFlag, SnowFlag,
+        CORCT2, OMC10, PPTAMT, HourlyPrecip, FieldCount
+    };
+    std::string stationID;
+    std::optional<COleDateTime> obsDate;
+    char obsType = 0;
+    std::array<double, FieldCount> value{};
+    std::uint32_t present = 0;
+
+    bool Has(Field f) const { return (present >> f) & 1u; }
+    double Get(Field f) const { return value[f]; }
+    long Int(Field f, long missing = 0) const
+    {
+        return Has(f) ? static_cast<long>(value[f]) : missing;
+    }
+    void Set(Field f, double v)
+    {
+        value[f] = v;
+        present |= 1u << f;
+    }
+};
+
+// What the fire-danger library's daily step receives for one record: a missing extreme goes as
+// -10000, a missing or unused 10-hour stick reading as -1000, other missing inputs as 0; the
+// state of weather and wet flag are the ones the station's usage codes select.
+struct LibraryDayInputs
+{
+    short temp = 0, rh = 0, tmpMax = 0, tmpMin = 0, rhMax = 0, rhMin = 0, pptDur = 0;
+    double pptAmt = 0.0;
+    short sow = 0;
+    int wetFlag = 0;
+    int snowFlag = 0;
+    double stick10 = 0.0;
+    short herbGreen = 0, shrubGreen = 0, season = 0;
+    short wind = 0;
+    short slope = 1;  // the station's slope class, kept within 1..5
+};
+LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& record, const ClimStation& station,
+                                   int sowUsage, int wetFlagUsage);
+
+// The 13:00 date of a bin's start or end.
+inline COleDateTime BinOleDate(const BinDate& d)
+{
+    return COleDateTime(d.year, d.month, d.day, 13, 0, 0);
+}
+// The smallest number of daily values one year needs in a period for its total or mean.
+inline int MinObsForPeriod(const COleDateTime& start, const COleDateTime& end)
+{
+    return MinObsForDays(end.GetDay() - start.GetDay() + 1);
+}
 
 // Result codes of CClimAnalysis::Run.
 enum ClimResult
@@ -160,7 +218,6 @@ public:
     int m_nHumanCauseMask = 0;             // bit k: cause k + 1 counts as human (fire analysis)
 
 private:
-    struct DayRecord;
 
     void AllocateBins(const std::vector<PeriodSpan>& periods, int firstYear, int lastYear,
                       std::array<std::vector<CPeriodBin>, kVariableSlots>& bins) const;
@@ -178,6 +235,7 @@ private:
     std::unique_ptr<platform::Working> m_working;
     bool m_cancelled = false;
     bool m_databaseError = false;
+    bool m_sigMemberPass = false;   // member bins are read once and not closed
 
     ClimWorkingSet m_workingSet;
     std::vector<int> m_ids;

@@ -202,6 +202,13 @@ int MinObsForDays(int n)
 CPeriodBin::CPeriodBin(const BinDate& start, const BinDate& end)
     : m_start(start), m_end(end), m_years(end.year - start.year + 1), m_firstYear(start.year)
 {
+    // Most runs add about one value per day and year: room for one per year avoids regrowth
+    // of short periods.
+    if (m_years > 0 && m_years < 1000)
+    {
+        m_values.reserve(m_years);
+        m_yearOf.reserve(m_years);
+    }
 }
 
 bool CPeriodBin::Add(double value, int year)

@@ -116,6 +116,25 @@ public:
     int YearCount(int yearIndex) const;
     bool YearMean(int yearIndex, double& mean) const;
 
+    // Calls f(yearIndex, value) for every value, in arrival order before closing and grouped by
+    // year after it.
+    template <typename F>
+    void ForEachValue(F f) const
+    {
+        if (!m_finalized)
+        {
+            for (std::size_t i = 0; i < m_values.size(); ++i)
+                f(static_cast<int>(m_yearOf[i]), m_values[i]);
+            return;
+        }
+        for (int y = 0; y < static_cast<int>(m_perYear.size()); ++y)
+        {
+            const CStatAccumulator& a = m_perYear[y];
+            for (int k = 0; k < a.GetCount(); ++k)
+                f(y, a.SortedValues()[k]);
+        }
+    }
+
     // The percentile of every value of every year pooled (0 when empty). Valid once closed.
     double GetPercentileAllYears(double p) const;
 

@@ -278,3 +278,43 @@ TEST_F(ClimRun, ClimatologyRunsTheChosenOutputs)
     EXPECT_EQ(a.SelectedIds(), std::vector<int>{0});
     EXPECT_FALSE(a.HasBins(4));
 }
+
+// What the fire-danger library receives for a record with missing fields.
+TEST(ClimLibraryInputs, MissingValuesAndSticks)
+{
+    using F = ClimDayRecord;
+    ClimDayRecord rec;
+    rec.Set(F::Temp, 71);
+    rec.Set(F::RH, 33);
+    rec.Set(F::OMC10, 9.5);
+    rec.Set(F::SOW, 2);
+    rec.Set(F::SR_SOW, 6);
+    ClimStation station;
+    station.slopeCls = 7;
+
+    // UseStick null: the stick reading is used; extremes missing go as -10000.
+    LibraryDayInputs in = MakeLibraryInputs(rec, station, 0, 0);
+    EXPECT_EQ(in.temp, 71);
+    EXPECT_EQ(in.tmpMax, -10000);
+    EXPECT_EQ(in.tmpMin, -10000);
+    EXPECT_EQ(in.rhMax, -10000);
+    EXPECT_EQ(in.rhMin, -10000);
+    EXPECT_EQ(in.stick10, 9.5);
+    EXPECT_EQ(in.pptDur, 0);
+    EXPECT_EQ(in.pptAmt, 0.0);
+    EXPECT_EQ(in.wind, 0);
+    EXPECT_EQ(in.slope, 5);  // clamped to 1..5
+    EXPECT_EQ(in.sow, 2);    // usage 0: the observed value first
+    EXPECT_EQ(MakeLibraryInputs(rec, station, 1, 0).sow, 6);  // usage 1: the calculated one
+
+    // UseStick 0: no stick reading, whatever the record holds.
+    station.useStick = 0;
+    EXPECT_EQ(MakeLibraryInputs(rec, station, 0, 0).stick10, -1000.0);
+    // A station that uses sticks but a record without one.
+    station.useStick = 1;
+    ClimDayRecord noStick = rec;
+    noStick.present &= ~(1u << F::OMC10);
+    EXPECT_EQ(MakeLibraryInputs(noStick, station, 0, 0).stick10, -1000.0);
+    station.slopeCls.reset();
+    EXPECT_EQ(MakeLibraryInputs(rec, station, 0, 0).slope, 1);
+}

@@ -1166,7 +1166,19 @@ int CClimAnalysis::RunSIG()
                 m_strFuelModel = FormatModelDescriptor(station);
                 descriptorSet = true;
             }
+            bool hasRecords = false;
             if (station.found)
+            {
+                CStatement any = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND "
+                                            "[DailyObs] = 1 AND " +
+                                            YearCondition("[ObsDate]", m_bAuxiliary) + " LIMIT 1");
+                any.Bind(1, member.stationID);
+                any.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
+                any.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
+                hasRecords = any.Step();
+            }
+            // A member without a station row or without observations is passed over.
+            if (hasRecords)
             {
                 m_sigMemberPass = true;
                 result = StationPass(member.stationID + " - " + station.name, m_workingSet.key);

@@ -318,3 +318,42 @@ TEST(ClimLibraryInputs, MissingValuesAndSticks)
     station.slopeCls.reset();
     EXPECT_EQ(MakeLibraryInputs(rec, station, 0, 0).slope, 1);
 }
+
+TEST_F(ClimRun, UserVariablesJoinTheirPeriods)
+{
+    db.ExecuteSQL("INSERT INTO [cvrUserVars] ([VarID],[UserVarID],[Variable Name],[Abbrev],"
+                  "[Decimals]) VALUES (46,1,'Soil moisture','Soil',1)");
+    db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD COLUMN [1] REAL");
+    auto add = [this](const std::string& date, const char* value) {
+        db.ExecuteSQL("INSERT INTO [cvrUserVals] ([StationID],[ObsDate],[1]) VALUES ('100101','" +
+                      date + "'," + value + ")");
+    };
+    add(Iso(2000, 7, 2), "4.5");
+    add(Iso(2000, 7, 9), "NULL");   // a row without a value
+    add(Iso(2000, 7, 20), "9.0");   // outside the window
+    add(Iso(2001, 7, 3), "5.5");
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({0, 45}, ws), kClimDone);
+    EXPECT_EQ(a.CountUserVariables(), 1);
+    EXPECT_EQ(a.m_nUserValueRows, 3);
+    EXPECT_EQ(a.Bins(45)[0].GetCount(), 2);
+    EXPECT_DOUBLE_EQ(a.Bins(45)[0].GetMean(), 5.0);
+    EXPECT_EQ(a.Bins(45)[1].GetCount(), 0);
+}
+
+TEST_F(ClimRun, SIGMemberWithoutObservationsIsPassedOver)
+{
+    AddStation(db, "200001", "Light", 'A');
+    AddStation(db, "200003", "Silent", 'C');
+    AddMember(db, "South", "200001", 1.0);
+    AddMember(db, "South", "200003", 5.0);
+    Obs o;
+    o.rh = 40;
+    o.temp = 10;
+    AddObs(db, "200001", 2000, 7, 1, o);
+    ws.key = "SIG - South";
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({0}, ws), kClimDone);
+    EXPECT_EQ(a.Bins(0)[0].GetCount(), 1);
+    EXPECT_DOUBLE_EQ(a.Bins(0)[0].GetMean(), 10.0);
+}

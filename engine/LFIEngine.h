@@ -45,6 +45,11 @@ struct LFIParameters
 // so it must be above 0. Returns an empty text when the value is acceptable, else the message.
 std::string ValidateLFIMaxGSI(double maxGSI);
 
+// Reads the parameters of a SIG or station from cvrLFI as the engine does (adding the station's
+// copy of the defaults row when it has none). Returns false when neither row exists and the
+// parameters keep their values.
+bool LoadLFIParameters(CDatabase& database, const std::string& key, LFIParameters& parameters);
+
 class CLFIengine
 {
 public:
@@ -55,6 +60,11 @@ public:
         Woody = 2
     };
 
+    // Engine on the parameters stored for a SIG or station (key: a station id, or the
+    // SIG/Station text of a SIG). A station without its own row gets a copy of the defaults row
+    // "######" when there is one; without either the built-in defaults apply. Database errors
+    // propagate as CDBException.
+    CLFIengine(CDatabase* database, int kind, const std::string& key, int annualHerb);
     // Engine on given parameters (no database).
     CLFIengine(const LFIParameters& parameters, int kind, int annualHerb);
     virtual ~CLFIengine() = default;

@@ -167,7 +167,7 @@ long RecalcSowRecords(std::vector<SowRecord>& records, double latitude, const So
     SowPrecipWindow window;
     for (SowRecord& r : records)
     {
-        if (r.obsType == "O")
+        if (r.obsType == "O" && r.dateValid)
         {
             const int doy = DayOfYear366(r.year, r.month, r.day) -
                             ((!IsLeapYear(r.year) && r.month > 2) ? 1 : 0);

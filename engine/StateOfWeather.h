@@ -74,6 +74,7 @@ SowEstimate EstimateSow(const SowDay& day, const SowPrecipWindow& window,
 struct SowRecord
 {
     std::string obsType;         // "O" daily, "R" hourly
+    bool dateValid = true;       // false: no usable date; the record is not recalculated
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::optional<int> solarRadiation;
     double pptAmt = 0, pptDur = 0, hourlyPrecip = 0, rh = 0, temp = 0;
@@ -81,7 +82,7 @@ struct SowRecord
 };
 
 // Recomputes SR_SOW and SR_WetFlag of the daily records in the given order; returns how many were
-// updated. Records at night (clear-sky value not above 0) or without solar radiation keep their
-// values.
+// updated. Records at night (clear-sky value not above 0), without solar radiation or without a
+// date keep their values.
 long RecalcSowRecords(std::vector<SowRecord>& records, double latitude,
                       const SowThresholds& thresholds);

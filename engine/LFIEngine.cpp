@@ -177,6 +177,12 @@ void CLFIengine::AddDay(double date, double gsi)
     m_bLastDateValid = true;
 }
 
+void CLFIengine::AddDay(const COleDateTime& date, double gsi)
+{
+    if (date.IsValid())
+        AddDay(date.m_dt, gsi);
+}
+
 double CLFIengine::GetWindowAverage() const
 {
     double sum = 0.0;

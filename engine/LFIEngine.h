@@ -10,6 +10,8 @@
 // three: kind 0 (general, the index itself), kind 1 (herbaceous) and kind 2 (woody).
 #pragma once
 
+#include "db/OleDateTime.h"
+
 #include <string>
 #include <vector>
 
@@ -81,6 +83,8 @@ public:
     // Advances the window to the day (a day count from 30 December 1899 with the time of day as
     // its fraction) and stores the value.
     void AddDay(double date, double gsi);
+    // The same for a date-time; a date that is not valid is not added.
+    void AddDay(const COleDateTime& date, double gsi);
 
     double GetWindowAverage() const;
     double GetHerbMoisture();

@@ -30,6 +30,13 @@ double ClearSkyRadiation(int dayOfYear, int hour, int minute, double latitude)
     return 1370.0 * E * cosZ;
 }
 
+double ClearSkyRadiation(const COleDateTime& when, double latitude)
+{
+    if (!when.IsValid())
+        return 0.0;
+    return ClearSkyRadiation(when.GetDayOfYear(), when.GetHour(), when.GetMinute(), latitude);
+}
+
 SowThresholds DefaultSowThresholds(int climateClass)
 {
     SowThresholds t; // 85 / 75 / 50 for every class

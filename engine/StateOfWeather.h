@@ -8,6 +8,8 @@
 // estimate never gives 5.
 #pragma once
 
+#include "db/OleDateTime.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 // (1 January is day 1) and a latitude in degrees (north positive). Not clamped: zero or negative
 // while the sun is below the horizon.
 double ClearSkyRadiation(int dayOfYear, int hour, int minute, double latitude);
+// The same at a date and time (0 for a date that is not valid).
+double ClearSkyRadiation(const COleDateTime& when, double latitude);
 
 // One row of cvrSowThresholds without its station id.
 struct SowThresholds

@@ -58,6 +58,22 @@ int DayOfYear366(int year, int month, int day)
     return before[month - 1] + day;
 }
 
+int DayOfYear366(const COleDateTime& date)
+{
+    if (!date.IsValid())
+        return -1;
+    return DayOfYear366(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+COleDateTime DateFromDayOfYear366(int year, int offset)
+{
+    int y = 0, m = 0, d = 0;
+    COleDateTime result;
+    if (!DateFromDayOfYear366(year, offset, y, m, d) || result.SetDate(y, m, d) != 0)
+        result.SetStatus(COleDateTime::invalid);
+    return result;
+}
+
 bool DateFromDayOfYear366(int year, int offset, int& outYear, int& outMonth, int& outDay)
 {
     outYear = outMonth = outDay = -1;

@@ -170,3 +170,20 @@ TEST(WeatherFunctions, TempReportPathTakesFirstFreeName)
     EXPECT_EQ(MakeTempReportPath(dir).parent_path(), dir);
     std::filesystem::remove_all(dir);
 }
+
+TEST(WeatherFunctions, CalendarOnDates)
+{
+    EXPECT_EQ(DayOfYear366(COleDateTime(2001, 3, 1, 13, 0, 0)), 61);
+    EXPECT_EQ(DayOfYear366(COleDateTime(2000, 2, 29, 0, 0, 0)), 60);
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(DayOfYear366(invalid), -1);
+    EXPECT_EQ(DayOfYear366(COleDateTime::Null()), -1);
+
+    const COleDateTime march = DateFromDayOfYear366(2001, 60);
+    ASSERT_TRUE(march.IsValid());
+    EXPECT_EQ(march.GetMonth(), 3);
+    EXPECT_EQ(march.GetDay(), 1);
+    EXPECT_EQ(DateFromDayOfYear366(2000, 59).GetDay(), 29);
+    EXPECT_FALSE(DateFromDayOfYear366(2001, 4000000).IsValid());
+}

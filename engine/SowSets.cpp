@@ -172,8 +172,7 @@ int CSowOptionsHolder::GetEffectiveSow(const std::string& stationId, std::option
     return SelectByUsage(static_cast<int>(m_pOptions->m_SOW_Usage), sow, srSow);
 }
 
-int CSowOptionsHolder::GetEffectiveWetFlag(const std::string& stationId,
-                                           std::optional<int> wetFlag,
+int CSowOptionsHolder::GetEffectiveWetFlag(const std::string& stationId, std::optional<int> wetFlag,
                                            std::optional<int> srWetFlag)
 {
     LoadSowOptions(stationId);
@@ -184,7 +183,8 @@ int CSowOptionsHolder::GetEffectiveWetFlag(const std::string& stationId,
 
 int GetEffectiveSow(CWxSet& set, CSowOptionsHolder& holder)
 {
-    auto value = [&set](long& field) -> std::optional<int> {
+    auto value = [&set](long& field) -> std::optional<int>
+    {
         if (set.IsFieldNull(&field))
             return std::nullopt;
         return static_cast<int>(field);
@@ -194,7 +194,8 @@ int GetEffectiveSow(CWxSet& set, CSowOptionsHolder& holder)
 
 int GetEffectiveWetFlag(CWxSet& set, CSowOptionsHolder& holder)
 {
-    auto value = [&set](long& field) -> std::optional<int> {
+    auto value = [&set](long& field) -> std::optional<int>
+    {
         if (set.IsFieldNull(&field))
             return std::nullopt;
         return static_cast<int>(field);
@@ -236,8 +237,9 @@ long RecalcSowWetFlag(CWxSet& set)
         SowPrecipWindow window;
         for (; !set.IsEOF(); set.MoveNext())
         {
-            const double hourly =
-                set.IsFieldNull(&set.m_HourlyPrecip) ? 0.0 : static_cast<double>(set.m_HourlyPrecip);
+            const double hourly = set.IsFieldNull(&set.m_HourlyPrecip)
+                                      ? 0.0
+                                      : static_cast<double>(set.m_HourlyPrecip);
             const bool dated = !set.IsFieldNull(&set.m_ObsDate) && set.m_ObsDate.IsValid();
             if (set.m_ObsType == "O" && dated && !set.IsFieldNull(&set.m_SolarRadiation))
             {

@@ -46,13 +46,13 @@ int SelectByUsage(int usage, std::optional<int> observed, std::optional<int> cal
 // The inputs of the estimate for one daily record.
 struct SowDay
 {
-    int solarRadiation = 0;   // W/m2
-    double percentClear = 0;  // solar radiation as a percentage of the clear-sky value
-    double pptAmt = 0;        // 24-hour precipitation (inches)
-    double pptDur = 0;        // 24-hour precipitation duration (hours)
-    double hourlyPrecip = 0;  // the record's own hourly precipitation (inches)
-    double rh = 0;            // %
-    double temp = 0;          // F
+    int solarRadiation = 0;  // W/m2
+    double percentClear = 0; // solar radiation as a percentage of the clear-sky value
+    double pptAmt = 0;       // 24-hour precipitation (inches)
+    double pptDur = 0;       // 24-hour precipitation duration (hours)
+    double hourlyPrecip = 0; // the record's own hourly precipitation (inches)
+    double rh = 0;           // %
+    double temp = 0;         // F
 };
 
 // The three hourly precipitation values before a record: how many were positive and their sum.
@@ -77,8 +77,8 @@ SowEstimate EstimateSow(const SowDay& day, const SowPrecipWindow& window,
 // A weather record as the recalculation sees it (nulls as empty values).
 struct SowRecord
 {
-    std::string obsType;         // "O" daily, "R" hourly
-    bool dateValid = true;       // false: no usable date; the record is not recalculated
+    std::string obsType;   // "O" daily, "R" hourly
+    bool dateValid = true; // false: no usable date; the record is not recalculated
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::optional<int> solarRadiation;
     double pptAmt = 0, pptDur = 0, hourlyPrecip = 0, rh = 0, temp = 0;

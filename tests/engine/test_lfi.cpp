@@ -52,10 +52,12 @@ TEST(LFI, GsiHandCases)
     // Equal ramp limits give 0 whatever the weather.
     LFIParameters flat;
     flat.TMinMin = flat.TMinMax = 3.0;
-    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
     flat = LFIParameters{};
     flat.VPDMin = flat.VPDMax = 1000.0;
-    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
 }
 
 TEST(LFI, EachKindUsesItsOwnRamps)
@@ -64,8 +66,10 @@ TEST(LFI, EachKindUsesItsOwnRamps)
     p.HerbTMinMin = 20.0; // herbaceous needs warmer nights
     p.HerbTMinMax = 30.0;
     p.WoodyUseVPDAvg = false;
-    EXPECT_NEAR(CLFIengine(p, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 100.0, 1e-9);
-    EXPECT_EQ(CLFIengine(p, CLFIengine::Herbaceous, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_NEAR(CLFIengine(p, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+                100.0, 1e-9);
+    EXPECT_EQ(CLFIengine(p, CLFIengine::Herbaceous, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
     EXPECT_TRUE(CLFIengine(p, CLFIengine::Herbaceous, 0).UsesVPDAvg());
     EXPECT_FALSE(CLFIengine(p, CLFIengine::Woody, 0).UsesVPDAvg());
     p.HerbDaysAvg = 0;
@@ -216,18 +220,19 @@ protected:
         std::filesystem::remove(path);
         db.Open(path);
         // The table as the database document creates it, with the columns its upgrade adds.
-        db.ExecuteSQL("CREATE TABLE [cvrLFI] ([LFIdaysAvg] INTEGER,[TminMin] DOUBLE,[TminMax] DOUBLE,"
-                      "[VPDMin] DOUBLE,[VPDMax] DOUBLE,[DaylenMin] DOUBLE,[DaylenMax] DOUBLE,"
-                      "[UseVPDAvg] YESNO NOT NULL)");
+        db.ExecuteSQL(
+            "CREATE TABLE [cvrLFI] ([LFIdaysAvg] INTEGER,[TminMin] DOUBLE,[TminMax] DOUBLE,"
+            "[VPDMin] DOUBLE,[VPDMax] DOUBLE,[DaylenMin] DOUBLE,[DaylenMax] DOUBLE,"
+            "[UseVPDAvg] YESNO NOT NULL)");
         for (const char* c : {"HerbDaysAvg", "WoodyDaysAvg"})
             db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] INTEGER");
         for (const char* c : {"HerbUseVPDAvg", "WoodyUseVPDAvg"})
             db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] YESNO");
         for (const char* c :
-             {"HerbMaxGSI", "HerbGreenup", "HerbMax", "HerbMin", "HerbTMinMax", "HerbTMinMin",
-              "HerbVPDMax", "HerbVPDMin", "HerbDaylenMax", "HerbDaylenMin", "WoodyMaxGSI",
-              "WoodyGreenup", "WoodyMax", "WoodyMin", "WoodyTMinMax", "WoodyTMinMin",
-              "WoodyVPDMax", "WoodyVPDMin", "WoodyDaylenMax", "WoodyDaylenMin"})
+             {"HerbMaxGSI",   "HerbGreenup",  "HerbMax",     "HerbMin",        "HerbTMinMax",
+              "HerbTMinMin",  "HerbVPDMax",   "HerbVPDMin",  "HerbDaylenMax",  "HerbDaylenMin",
+              "WoodyMaxGSI",  "WoodyGreenup", "WoodyMax",    "WoodyMin",       "WoodyTMinMax",
+              "WoodyTMinMin", "WoodyVPDMax",  "WoodyVPDMin", "WoodyDaylenMax", "WoodyDaylenMin"})
             db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] DOUBLE");
         db.ExecuteSQL("ALTER TABLE [cvrLFI] ADD COLUMN [SIG_Station] CHAR(20)");
     }
@@ -288,7 +293,8 @@ TEST_F(LFIDatabase, StationGetsItsOwnCopyOfTheDefaultsRow)
 // under the whole key.
 TEST_F(LFIDatabase, SigCopyIsStoredUnderItsWholeKey)
 {
-    db.ExecuteSQL("INSERT INTO [cvrLFI] ([SIG_Station],[LFIdaysAvg],[UseVPDAvg]) VALUES ('######',9,1)");
+    db.ExecuteSQL(
+        "INSERT INTO [cvrLFI] ([SIG_Station],[LFIdaysAvg],[UseVPDAvg]) VALUES ('######',9,1)");
     for (int pass = 0; pass < 3; ++pass)
         EXPECT_EQ(CLFIengine(&db, CLFIengine::General, "SIG - O'Brien hills", 0).WindowLength(), 9);
     EXPECT_EQ(Rows("[SIG_Station] = 'SIG - O''Brien hills'"), 1);

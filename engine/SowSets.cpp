@@ -1,6 +1,8 @@
 #include "engine/SowSets.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -62,6 +64,15 @@ public:
     double m_LatDegrees = 0.0;
     long m_ClimateCls = 0;
 };
+
+// A single-precision amount as the decimal it was stored as (0.05f reads as 0.05, not as
+// 0.0500000007), so that an amount equal to a threshold compares equal.
+double AmountOf(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
+}
 
 } // namespace
 
@@ -237,9 +248,8 @@ long RecalcSowWetFlag(CWxSet& set)
         SowPrecipWindow window;
         for (; !set.IsEOF(); set.MoveNext())
         {
-            const double hourly = set.IsFieldNull(&set.m_HourlyPrecip)
-                                      ? 0.0
-                                      : static_cast<double>(set.m_HourlyPrecip);
+            const double hourly =
+                set.IsFieldNull(&set.m_HourlyPrecip) ? 0.0 : AmountOf(set.m_HourlyPrecip);
             const bool dated = !set.IsFieldNull(&set.m_ObsDate) && set.m_ObsDate.IsValid();
             if (set.m_ObsType == "O" && dated && !set.IsFieldNull(&set.m_SolarRadiation))
             {
@@ -251,7 +261,7 @@ long RecalcSowWetFlag(CWxSet& set)
                     day.percentClear = set.m_SolarRadiation / clear * 100.0;
                     // Missing amounts count as none; a missing humidity or temperature satisfies
                     // no comparison (no fog, no snow).
-                    day.pptAmt = set.IsFieldNull(&set.m_PPTAMT) ? 0.0 : set.m_PPTAMT;
+                    day.pptAmt = set.IsFieldNull(&set.m_PPTAMT) ? 0.0 : AmountOf(set.m_PPTAMT);
                     day.pptDur = set.IsFieldNull(&set.m_PPTDUR) ? 0.0 : set.m_PPTDUR;
                     day.hourlyPrecip = hourly;
                     day.rh = set.IsFieldNull(&set.m_RH) ? nan : set.m_RH;

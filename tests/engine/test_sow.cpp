@@ -339,10 +339,18 @@ TEST_F(SowDatabase, RecalculationWritesDailyRecordsInOneTransaction)
     Obs("ST0001", "2001-06-21 02:00:00", "O", "300", "0.3", "0");    // night: untouched
     Obs("ST0001", "2001-06-21 13:00:00", "O", "NULL", "0.3", "0");   // no radiation: untouched
     Obs("ST0002", "2001-06-21 13:00:00", "O", "1100", "0", "0");     // another station
-    EXPECT_EQ(RecalcSowWetFlag(db, "ST0001"), 2);
+    // Hourly precipitation stored in single precision equal to the thresholds: 0.05 is drizzle
+    // (a cloud code), 0.10 rain (6), 0.25 showers (8).
+    Obs("ST0001", "2001-06-21 13:00:00", "O", "1100", "0.3", "0.05"); // rowid 8
+    Obs("ST0001", "2001-06-21 13:00:00", "O", "1100", "0.3", "0.10");
+    Obs("ST0001", "2001-06-21 13:00:00", "O", "1100", "0.3", "0.25");
+    EXPECT_EQ(RecalcSowWetFlag(db, "ST0001"), 5);
+    EXPECT_EQ(Scalar("SELECT [SR_SOW] FROM [WXObs] WHERE rowid = 8"), "0");
+    EXPECT_EQ(Scalar("SELECT [SR_SOW] FROM [WXObs] WHERE rowid = 9"), "6");
+    EXPECT_EQ(Scalar("SELECT [SR_SOW] FROM [WXObs] WHERE rowid = 10"), "8");
     EXPECT_EQ(Scalar("SELECT [SR_SOW] || ',' || [SR_WetFlag] FROM [WXObs] WHERE rowid = 1"), "0,0");
     EXPECT_EQ(Scalar("SELECT [SR_SOW] || ',' || [SR_WetFlag] FROM [WXObs] WHERE rowid = 4"), "8,1");
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [WXObs] WHERE [SR_SOW] IS NOT NULL"), "2");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [WXObs] WHERE [SR_SOW] IS NOT NULL"), "5");
     // The station's thresholds row was created with its class defaults.
     EXPECT_EQ(
         Scalar("SELECT [24HR_DUR_WetFlag] FROM [cvrSowThresholds] WHERE [SIG_Station] = 'ST0001'"),
@@ -351,7 +359,7 @@ TEST_F(SowDatabase, RecalculationWritesDailyRecordsInOneTransaction)
     // Inside a caller's transaction the updates are the caller's to keep or undo.
     db.ExecuteSQL("UPDATE [WXObs] SET [SR_SOW] = NULL, [SR_WetFlag] = NULL");
     ASSERT_TRUE(db.BeginTrans());
-    EXPECT_EQ(RecalcSowWetFlag(db, "ST0001"), 2);
+    EXPECT_EQ(RecalcSowWetFlag(db, "ST0001"), 5);
     db.Rollback();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [WXObs] WHERE [SR_SOW] IS NOT NULL"), "0");
 }

@@ -16,10 +16,10 @@ namespace
 
 // Effective day-length factors of the northern hemisphere, January to December.
 // DMC: Le of VW87 Table 1; DC: Lf of VW87 Table 2.
-constexpr double kDmcDayLength[12] = {6.5, 7.5, 9.0, 12.8, 13.9, 13.9,
-                                      12.4, 10.9, 9.4, 8.0, 7.0, 6.0};
-constexpr double kDcDayLength[12] = {-1.6, -1.6, -1.6, 0.9, 3.8, 5.8,
-                                     6.4, 5.0, 2.4, 0.4, -1.6, -1.6};
+constexpr double kDmcDayLength[12] = {6.5,  7.5,  9.0, 12.8, 13.9, 13.9,
+                                      12.4, 10.9, 9.4, 8.0,  7.0,  6.0};
+constexpr double kDcDayLength[12] = {-1.6, -1.6, -1.6, 0.9, 3.8,  5.8,
+                                     6.4,  5.0,  2.4,  0.4, -1.6, -1.6};
 
 int MonthIndex(int month)
 {
@@ -181,8 +181,8 @@ double Canadian::FireWeatherIndex(double isi, double bui)
 {
     const double U = bui;
     // Eqs. 28a and 28b (VW87): duff moisture function.
-    const double fD =
-        U <= 80.0 ? 0.626 * std::pow(U, 0.809) + 2.0 : 1000.0 / (25.0 + 108.64 * std::exp(-0.023 * U));
+    const double fD = U <= 80.0 ? 0.626 * std::pow(U, 0.809) + 2.0
+                                : 1000.0 / (25.0 + 108.64 * std::exp(-0.023 * U));
     // Eq. 29 (VW87): intermediate FWI.
     const double B = 0.1 * isi * fD;
     // Eqs. 30a and 30b (VW87)

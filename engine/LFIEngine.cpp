@@ -15,7 +15,8 @@ constexpr double kHalfSecond = 5.787037037037037e-6; // days
 int YearOfDayCount(double date)
 {
     using namespace std::chrono;
-    const auto day = sys_days{year{1899} / December / 30} + days{static_cast<long>(std::floor(date))};
+    const auto day =
+        sys_days{year{1899} / December / 30} + days{static_cast<long>(std::floor(date))};
     return static_cast<int>(year_month_day{day}.year());
 }
 
@@ -111,8 +112,8 @@ double CLFIengine::ReverseRamp(double x, double lo, double hi)
     return 1.0 - (x - lo) / (hi - lo);
 }
 
-double CLFIengine::CalcGSIMaxVPD(double humidity, double maxTemp, double minTemp,
-                                 double latitude, int dayOfYear) const
+double CLFIengine::CalcGSIMaxVPD(double humidity, double maxTemp, double minTemp, double latitude,
+                                 int dayOfYear) const
 {
     // Jolly et al. (2005), Eq. 1: minimum-temperature index.
     const double iTmin = Ramp((minTemp - 32.0) * 5.0 / 9.0, m_dTMinMin, m_dTMinMax);
@@ -175,6 +176,12 @@ void CLFIengine::AddDay(double date, double gsi)
     m_window[0] = gsi;
     m_dLastDate = date;
     m_bLastDateValid = true;
+}
+
+void CLFIengine::AddDay(const COleDateTime& date, double gsi)
+{
+    if (date.IsValid())
+        AddDay(date.m_dt, gsi);
 }
 
 double CLFIengine::GetWindowAverage() const

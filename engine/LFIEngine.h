@@ -10,6 +10,8 @@
 // three: kind 0 (general, the index itself), kind 1 (herbaceous) and kind 2 (woody).
 #pragma once
 
+#include "db/OleDateTime.h"
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ struct LFIParameters
 // so it must be above 0. Returns an empty text when the value is acceptable, else the message.
 std::string ValidateLFIMaxGSI(double maxGSI);
 
+// Reads the parameters of a SIG or station from cvrLFI as the engine does (adding the station's
+// copy of the defaults row when it has none). Returns false when neither row exists and the
+// parameters keep their values.
+bool LoadLFIParameters(CDatabase& database, const std::string& key, LFIParameters& parameters);
+
 class CLFIengine
 {
 public:
@@ -55,6 +62,11 @@ public:
         Woody = 2
     };
 
+    // Engine on the parameters stored for a SIG or station (key: a station id, or the
+    // SIG/Station text of a SIG). A station without its own row gets a copy of the defaults row
+    // "######" when there is one; without either the built-in defaults apply. Database errors
+    // propagate as CDBException.
+    CLFIengine(CDatabase* database, int kind, const std::string& key, int annualHerb);
     // Engine on given parameters (no database).
     CLFIengine(const LFIParameters& parameters, int kind, int annualHerb);
     virtual ~CLFIengine() = default;
@@ -71,6 +83,8 @@ public:
     // Advances the window to the day (a day count from 30 December 1899 with the time of day as
     // its fraction) and stores the value.
     void AddDay(double date, double gsi);
+    // The same for a date-time; a date that is not valid is not added.
+    void AddDay(const COleDateTime& date, double gsi);
 
     double GetWindowAverage() const;
     double GetHerbMoisture();

@@ -15,19 +15,28 @@ double ClearSkyRadiation(int dayOfYear, int hour, int minute, double latitude)
     const double D = dayOfYear + t / 24.0;
     // Solar declination, a sine of the year through the spring equinox near day 80.
     const double sinTilt = std::sin(23.5 * kRadPerDegree);
-    const double delta = D > 80.0 ? std::asin(sinTilt * std::sin(0.986301 * kRadPerDegree * (D - 80.0)))
-                                  : std::asin(sinTilt * std::sin(0.986301 * kRadPerDegree * (D + 285.0)));
+    const double delta =
+        D > 80.0 ? std::asin(sinTilt * std::sin(0.986301 * kRadPerDegree * (D - 80.0)))
+                 : std::asin(sinTilt * std::sin(0.986301 * kRadPerDegree * (D + 285.0)));
     // Day angle (360 degrees / 365 days).
     const double gamma = D * 0.9863013698630136 * kRadPerDegree;
     // Hour angle: 15 degrees per hour from solar noon.
     const double h = (t - 12.0) * 15.0 * kRadPerDegree;
     const double phi = latitude * kRadPerDegree;
-    const double cosZ = std::cos(h) * std::cos(phi) * std::cos(delta) + std::sin(phi) * std::sin(delta);
+    const double cosZ =
+        std::cos(h) * std::cos(phi) * std::cos(delta) + std::sin(phi) * std::sin(delta);
     // Eccentricity correction of the earth's orbit (Spencer 1971).
     const double E = 1.00011 + 0.034221 * std::cos(gamma) + 0.00128 * std::sin(gamma) +
                      0.000719 * std::cos(2.0 * gamma) + 0.000077 * std::sin(2.0 * gamma);
     // 1370 W/m2: the solar constant.
     return 1370.0 * E * cosZ;
+}
+
+double ClearSkyRadiation(const COleDateTime& when, double latitude)
+{
+    if (!when.IsValid())
+        return 0.0;
+    return ClearSkyRadiation(when.GetDayOfYear(), when.GetHour(), when.GetMinute(), latitude);
 }
 
 SowThresholds DefaultSowThresholds(int climateClass)
@@ -122,7 +131,8 @@ SowEstimate EstimateSow(const SowDay& d, const SowPrecipWindow& window, const So
     const bool wet24 = d.pptDur > t.HR24_DUR_WetFlag || d.pptAmt > t.HR24_AMT_WetFlag;
     const bool wet3 = N3 > t.HR3_DUR_WetFlag || S3 > t.HR3_AMT_WetFlag;
     // Without precipitation: low radiation alone means overcast.
-    auto dryCode = [&] { return d.solarRadiation < 25 ? 3 : CloudCode(d.percentClear, t, d.rh > 95.0); };
+    auto dryCode = [&]
+    { return d.solarRadiation < 25 ? 3 : CloudCode(d.percentClear, t, d.rh > 95.0); };
 
     SowEstimate e;
     if (d.pptAmt <= 0.0)
@@ -167,7 +177,7 @@ long RecalcSowRecords(std::vector<SowRecord>& records, double latitude, const So
     SowPrecipWindow window;
     for (SowRecord& r : records)
     {
-        if (r.obsType == "O")
+        if (r.obsType == "O" && r.dateValid)
         {
             const int doy = DayOfYear366(r.year, r.month, r.day) -
                             ((!IsLeapYear(r.year) && r.month > 2) ? 1 : 0);

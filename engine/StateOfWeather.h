@@ -8,6 +8,8 @@
 // estimate never gives 5.
 #pragma once
 
+#include "db/OleDateTime.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 // (1 January is day 1) and a latitude in degrees (north positive). Not clamped: zero or negative
 // while the sun is below the horizon.
 double ClearSkyRadiation(int dayOfYear, int hour, int minute, double latitude);
+// The same at a date and time (0 for a date that is not valid).
+double ClearSkyRadiation(const COleDateTime& when, double latitude);
 
 // One row of cvrSowThresholds without its station id.
 struct SowThresholds
@@ -42,13 +46,13 @@ int SelectByUsage(int usage, std::optional<int> observed, std::optional<int> cal
 // The inputs of the estimate for one daily record.
 struct SowDay
 {
-    int solarRadiation = 0;   // W/m2
-    double percentClear = 0;  // solar radiation as a percentage of the clear-sky value
-    double pptAmt = 0;        // 24-hour precipitation (inches)
-    double pptDur = 0;        // 24-hour precipitation duration (hours)
-    double hourlyPrecip = 0;  // the record's own hourly precipitation (inches)
-    double rh = 0;            // %
-    double temp = 0;          // F
+    int solarRadiation = 0;  // W/m2
+    double percentClear = 0; // solar radiation as a percentage of the clear-sky value
+    double pptAmt = 0;       // 24-hour precipitation (inches)
+    double pptDur = 0;       // 24-hour precipitation duration (hours)
+    double hourlyPrecip = 0; // the record's own hourly precipitation (inches)
+    double rh = 0;           // %
+    double temp = 0;         // F
 };
 
 // The three hourly precipitation values before a record: how many were positive and their sum.
@@ -73,7 +77,8 @@ SowEstimate EstimateSow(const SowDay& day, const SowPrecipWindow& window,
 // A weather record as the recalculation sees it (nulls as empty values).
 struct SowRecord
 {
-    std::string obsType;         // "O" daily, "R" hourly
+    std::string obsType;   // "O" daily, "R" hourly
+    bool dateValid = true; // false: no usable date; the record is not recalculated
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::optional<int> solarRadiation;
     double pptAmt = 0, pptDur = 0, hourlyPrecip = 0, rh = 0, temp = 0;
@@ -81,7 +86,7 @@ struct SowRecord
 };
 
 // Recomputes SR_SOW and SR_WetFlag of the daily records in the given order; returns how many were
-// updated. Records at night (clear-sky value not above 0) or without solar radiation keep their
-// values.
+// updated. Records at night (clear-sky value not above 0), without solar radiation or without a
+// date keep their values.
 long RecalcSowRecords(std::vector<SowRecord>& records, double latitude,
                       const SowThresholds& thresholds);

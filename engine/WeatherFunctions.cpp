@@ -58,6 +58,22 @@ int DayOfYear366(int year, int month, int day)
     return before[month - 1] + day;
 }
 
+int DayOfYear366(const COleDateTime& date)
+{
+    if (!date.IsValid())
+        return -1;
+    return DayOfYear366(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+COleDateTime DateFromDayOfYear366(int year, int offset)
+{
+    int y = 0, m = 0, d = 0;
+    COleDateTime result;
+    if (!DateFromDayOfYear366(year, offset, y, m, d) || result.SetDate(y, m, d) != 0)
+        result.SetStatus(COleDateTime::invalid);
+    return result;
+}
+
 bool DateFromDayOfYear366(int year, int offset, int& outYear, int& outMonth, int& outDay)
 {
     outYear = outMonth = outDay = -1;
@@ -78,17 +94,19 @@ bool DateFromDayOfYear366(int year, int offset, int& outYear, int& outMonth, int
 
 int MonthFromName(const std::string& name)
 {
-    static const char* const names[11] = {"January", "February", "March",     "April",
-                                          "May",     "June",     "July",      "August",
-                                          "September", "October", "November"};
+    static const char* const names[11] = {"January",   "February", "March",   "April",
+                                          "May",       "June",     "July",    "August",
+                                          "September", "October",  "November"};
     for (int i = 0; i < 11; ++i)
     {
         const std::string candidate = names[i];
         if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            }))
+            std::equal(candidate.begin(), candidate.end(), name.begin(),
+                       [](char a, char b)
+                       {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       }))
             return i + 1;
     }
     return 12;

@@ -9,6 +9,8 @@
 // does not occur.
 #pragma once
 
+#include "db/OleDateTime.h"
+
 #include <filesystem>
 #include <string>
 
@@ -17,11 +19,15 @@ bool IsLeapYear(int year);
 // Day number on the 366-day calendar; -1 for a date that does not exist (month or day out of
 // range, or 29 February of a non-leap year).
 int DayOfYear366(int year, int month, int day);
+// The same for a date; -1 for a date that is not valid.
+int DayOfYear366(const COleDateTime& date);
 
 // The date of 1 January of the year plus an offset on the 366-day calendar (0 is 1 January; in a
 // non-leap year offsets 59 and 60 both give 1 March). False when the offset lies outside plus or
 // minus 3615897 days or the result falls outside the years 100 to 9999.
 bool DateFromDayOfYear366(int year, int offset, int& outYear, int& outMonth, int& outDay);
+// The same as a date (midnight); status invalid when out of range.
+COleDateTime DateFromDayOfYear366(int year, int offset);
 
 // 1 to 11 for "January" .. "November" (case ignored); every other text, "December" included, 12.
 int MonthFromName(const std::string& name);

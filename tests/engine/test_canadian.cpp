@@ -110,7 +110,8 @@ void RunSequence(const std::string& file, double ffmc0, double dmc0, double dc0)
         EXPECT_NEAR(ffmc, Num(r, "ffmc"), 0.15) << when;
         // ISI, FWI and DSR: the reference notes up to about 2 % from the constant alone for ISI
         // and FWI; DSR goes as FWI^1.77, so 3.6 %. Small values are held to an absolute 0.01.
-        auto rel = [](double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 0.5); };
+        auto rel = [](double a, double b)
+        { return std::fabs(a - b) / std::max(std::fabs(b), 0.5); };
         EXPECT_LE(rel(isi, Num(r, "isi")), 0.02) << when << " isi " << isi << " vs " << r.at("isi");
         EXPECT_LE(rel(fwi, Num(r, "fwi")), 0.02) << when << " fwi " << fwi << " vs " << r.at("fwi");
         EXPECT_LE(rel(dsr, Num(r, "dsr")), 0.036) << when;
@@ -141,8 +142,13 @@ void RunSequenceWithCffdrsConstant(const std::string& file, double ffmc0, double
         const double fwi = Canadian::FireWeatherIndex(isi, bui);
         const double dsr = Canadian::DailySeverityRating(fwi);
         const std::string when = r.at("mon") + "/" + r.at("day");
-        for (auto [name, value] : {std::pair<const char*, double>{"ffmc", F}, {"dmc", P}, {"dc", D},
-                                   {"isi", isi}, {"bui", bui}, {"fwi", fwi}, {"dsr", dsr}})
+        for (auto [name, value] : {std::pair<const char*, double>{"ffmc", F},
+                                   {"dmc", P},
+                                   {"dc", D},
+                                   {"isi", isi},
+                                   {"bui", bui},
+                                   {"fwi", fwi},
+                                   {"dsr", dsr}})
             EXPECT_NEAR(value, Num(r, name), FourDigits(Num(r, name))) << when << " " << name;
     }
 }
@@ -174,8 +180,9 @@ TEST(Canadian, ComponentGridsToFourDigits)
         if (Num(r, "rh") < 0 || Num(r, "prec") < 0 ||
             (r.at("lat.adjust") == "TRUE" && Num(r, "lat") <= 30))
             continue;
-        const double v = Canadian::DuffMoistureCode(Num(r, "dmc_yda"), Num(r, "temp"), Num(r, "rh"),
-                                                    Num(r, "prec"), static_cast<int>(Num(r, "mon")));
+        const double v =
+            Canadian::DuffMoistureCode(Num(r, "dmc_yda"), Num(r, "temp"), Num(r, "rh"),
+                                       Num(r, "prec"), static_cast<int>(Num(r, "mon")));
         EXPECT_NEAR(v, Num(r, "DuffMoistureCode"), FourDigits(Num(r, "DuffMoistureCode")));
         ++checked;
     }
@@ -194,8 +201,9 @@ TEST(Canadian, ComponentGridsToFourDigits)
     {
         if (Num(r, "rh") < 0 || Num(r, "prec") < 0 || Num(r, "ffmc_yda") > 101)
             continue;
-        const double m = Canadian::FineFuelMoisture(Num(r, "ffmc_yda"), Num(r, "temp"), Num(r, "rh"),
-                                                    Num(r, "ws"), Num(r, "prec"), kCffdrsScale);
+        const double m =
+            Canadian::FineFuelMoisture(Num(r, "ffmc_yda"), Num(r, "temp"), Num(r, "rh"),
+                                       Num(r, "ws"), Num(r, "prec"), kCffdrsScale);
         const double v = Canadian::FineFuelMoistureCode(m, kCffdrsScale);
         const double expected = Num(r, "FineFuelMoistureCode");
         EXPECT_NEAR(v, expected, FourDigits(expected)) << r.at("ffmc_yda") << " " << r.at("temp");
@@ -215,7 +223,8 @@ TEST(Canadian, ComponentGridsToFourDigits)
     for (const Row& r : ReadCsv("component_BuildupIndex.csv"))
     {
         const double expected = Num(r, "BuildupIndex");
-        EXPECT_NEAR(Canadian::BuildupIndex(Num(r, "dmc"), Num(r, "dc")), expected, FourDigits(expected));
+        EXPECT_NEAR(Canadian::BuildupIndex(Num(r, "dmc"), Num(r, "dc")), expected,
+                    FourDigits(expected));
         ++checked;
     }
     for (const Row& r : ReadCsv("component_FireWeatherIndex.csv"))
@@ -281,7 +290,8 @@ TEST(Canadian, ScaleLimitsAndIsiFromMoisture)
     model.SetCurrentCodes(101.0, 6.0, 15.0);
     double ffmc, dmc, dc, bui, isi, fwi, dsr;
     const double windKmh = 20.0;
-    model.CalcDay(190, 7, 2001, 110.0, 0.0, windKmh / 1.609, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
+    model.CalcDay(190, 7, 2001, 110.0, 0.0, windKmh / 1.609, 0.0, ffmc, dmc, dc, bui, isi, fwi,
+                  dsr);
     EXPECT_EQ(ffmc, 101.0);
     EXPECT_NEAR(isi, 0.208 * 91.9 * std::exp(0.05039 * windKmh), 0.002 * isi);
     // A very wet day cannot go below 0.

@@ -52,10 +52,12 @@ TEST(LFI, GsiHandCases)
     // Equal ramp limits give 0 whatever the weather.
     LFIParameters flat;
     flat.TMinMin = flat.TMinMax = 3.0;
-    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
     flat = LFIParameters{};
     flat.VPDMin = flat.VPDMax = 1000.0;
-    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_EQ(CLFIengine(flat, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
 }
 
 TEST(LFI, EachKindUsesItsOwnRamps)
@@ -64,8 +66,10 @@ TEST(LFI, EachKindUsesItsOwnRamps)
     p.HerbTMinMin = 20.0; // herbaceous needs warmer nights
     p.HerbTMinMax = 30.0;
     p.WoodyUseVPDAvg = false;
-    EXPECT_NEAR(CLFIengine(p, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 100.0, 1e-9);
-    EXPECT_EQ(CLFIengine(p, CLFIengine::Herbaceous, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172), 0.0);
+    EXPECT_NEAR(CLFIengine(p, CLFIengine::General, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+                100.0, 1e-9);
+    EXPECT_EQ(CLFIengine(p, CLFIengine::Herbaceous, 0).CalcGSIMaxVPD(90.0, 60.0, 50.0, 45.0, 172),
+              0.0);
     EXPECT_TRUE(CLFIengine(p, CLFIengine::Herbaceous, 0).UsesVPDAvg());
     EXPECT_FALSE(CLFIengine(p, CLFIengine::Woody, 0).UsesVPDAvg());
     p.HerbDaysAvg = 0;
@@ -193,4 +197,121 @@ TEST(LFI, AnnualHerbCuresAfterFallingBelow120UntilNextYear)
     EXPECT_NEAR(annual.GetHerbMoisture(), 100.0, 1e-9);
     annual.AddDay(Day(2002, 1, 1), 100.0);
     EXPECT_NEAR(annual.GetHerbMoisture(), 250.0, 1e-9);
+}
+
+// ---- Parameters stored in cvrLFI ----
+
+#include "db/Database.h"
+#include "engine/LFISet.h"
+
+#include <filesystem>
+
+namespace
+{
+
+class LFIDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = std::filesystem::temp_directory_path() /
+               ("corvath_lfi_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cvr");
+        std::filesystem::remove(path);
+        db.Open(path);
+        // The table as the database document creates it, with the columns its upgrade adds.
+        db.ExecuteSQL(
+            "CREATE TABLE [cvrLFI] ([LFIdaysAvg] INTEGER,[TminMin] DOUBLE,[TminMax] DOUBLE,"
+            "[VPDMin] DOUBLE,[VPDMax] DOUBLE,[DaylenMin] DOUBLE,[DaylenMax] DOUBLE,"
+            "[UseVPDAvg] YESNO NOT NULL)");
+        for (const char* c : {"HerbDaysAvg", "WoodyDaysAvg"})
+            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] INTEGER");
+        for (const char* c : {"HerbUseVPDAvg", "WoodyUseVPDAvg"})
+            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] YESNO");
+        for (const char* c :
+             {"HerbMaxGSI",   "HerbGreenup",  "HerbMax",     "HerbMin",        "HerbTMinMax",
+              "HerbTMinMin",  "HerbVPDMax",   "HerbVPDMin",  "HerbDaylenMax",  "HerbDaylenMin",
+              "WoodyMaxGSI",  "WoodyGreenup", "WoodyMax",    "WoodyMin",       "WoodyTMinMax",
+              "WoodyTMinMin", "WoodyVPDMax",  "WoodyVPDMin", "WoodyDaylenMax", "WoodyDaylenMin"})
+            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] DOUBLE");
+        db.ExecuteSQL("ALTER TABLE [cvrLFI] ADD COLUMN [SIG_Station] CHAR(20)");
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove(path);
+    }
+    int Rows(const std::string& where = "1=1")
+    {
+        std::string n;
+        db.QueryScalar("SELECT COUNT(*) FROM [cvrLFI] WHERE " + where, n);
+        return std::stoi(n);
+    }
+    std::filesystem::path path;
+    CDatabase db;
+};
+
+} // namespace
+
+TEST_F(LFIDatabase, NoRowsKeepsBuiltInDefaultsAndWritesNothing)
+{
+    CLFIengine e(&db, CLFIengine::Herbaceous, "ST0001", 0);
+    EXPECT_EQ(e.WindowLength(), 21);
+    EXPECT_TRUE(e.UsesVPDAvg());
+    EXPECT_EQ(e.Parameters().HerbMin, 30.0);
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(LFIDatabase, StationGetsItsOwnCopyOfTheDefaultsRow)
+{
+    db.ExecuteSQL("INSERT INTO [cvrLFI] ([SIG_Station],[LFIdaysAvg],[UseVPDAvg],[HerbDaysAvg],"
+                  "[HerbMin],[WoodyUseVPDAvg],[TminMin]) VALUES ('######',10,0,5,40,0,-4)");
+    {
+        CLFIengine general(&db, CLFIengine::General, "ST0001", 0);
+        EXPECT_EQ(general.WindowLength(), 10);
+        EXPECT_FALSE(general.UsesVPDAvg());
+        EXPECT_EQ(general.Parameters().TMinMin, -4.0);
+        EXPECT_EQ(general.Parameters().HerbMaxGSI, 1.0); // null: the built-in default
+        CLFIengine herb(&db, CLFIengine::Herbaceous, "ST0001", 0);
+        EXPECT_EQ(herb.WindowLength(), 5);
+        EXPECT_EQ(herb.Parameters().HerbMin, 40.0);
+        CLFIengine woody(&db, CLFIengine::Woody, "ST0001", 0);
+        EXPECT_FALSE(woody.UsesVPDAvg());
+        EXPECT_EQ(woody.WindowLength(), 21); // null in the defaults row
+    }
+    // One copy, made by the first engine.
+    EXPECT_EQ(Rows("[SIG_Station] = 'ST0001'"), 1);
+    EXPECT_EQ(Rows(), 2);
+    // Later changes of the defaults leave the station's copy as it was.
+    db.ExecuteSQL("UPDATE [cvrLFI] SET [HerbMin] = 55 WHERE [SIG_Station] = '######'");
+    EXPECT_EQ(CLFIengine(&db, CLFIengine::Herbaceous, "ST0001", 0).Parameters().HerbMin, 40.0);
+    EXPECT_EQ(CLFIengine(&db, CLFIengine::Herbaceous, "ST0002", 0).Parameters().HerbMin, 55.0);
+}
+
+// A SIG without its own row used to get a copy stored under the first six characters of its key
+// ("SIG - "), which no later read finds, so every pass added another row. The copy is now stored
+// under the whole key.
+TEST_F(LFIDatabase, SigCopyIsStoredUnderItsWholeKey)
+{
+    db.ExecuteSQL(
+        "INSERT INTO [cvrLFI] ([SIG_Station],[LFIdaysAvg],[UseVPDAvg]) VALUES ('######',9,1)");
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(CLFIengine(&db, CLFIengine::General, "SIG - O'Brien hills", 0).WindowLength(), 9);
+    EXPECT_EQ(Rows("[SIG_Station] = 'SIG - O''Brien hills'"), 1);
+    EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(LFIDatabase, StationRowIsReadPerKind)
+{
+    db.ExecuteSQL("INSERT INTO [cvrLFI] ([SIG_Station],[LFIdaysAvg],[UseVPDAvg],[WoodyDaysAvg],"
+                  "[WoodyUseVPDAvg],[WoodyMaxGSI],[WoodyMin],[HerbGreenup]) "
+                  "VALUES ('ST0003',30,1,7,0,0.8,70,1.0)");
+    CLFIengine woody(&db, CLFIengine::Woody, "ST0003", 0);
+    EXPECT_EQ(woody.WindowLength(), 7);
+    EXPECT_FALSE(woody.UsesVPDAvg());
+    EXPECT_EQ(woody.Parameters().WoodyMaxGSI, 0.8);
+    EXPECT_EQ(woody.Parameters().WoodyMin, 70.0);
+    EXPECT_EQ(woody.Parameters().HerbGreenup, 0.9999);
+    EXPECT_EQ(CLFIengine(&db, CLFIengine::General, "ST0003", 0).WindowLength(), 30);
+    EXPECT_EQ(Rows(), 1);
 }

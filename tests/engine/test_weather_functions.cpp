@@ -23,10 +23,10 @@ TEST(WeatherFunctions, DayOfYear366Table)
     {
         int y, m, d, expected;
     } cases[] = {
-        {2001, 1, 1, 1},    {2001, 2, 28, 59},   {2001, 3, 1, 61},   {2000, 2, 29, 60},
-        {2000, 3, 1, 61},   {1900, 3, 1, 61},    {2001, 12, 31, 366}, {2000, 12, 31, 366},
-        {2023, 7, 4, 186},  {2024, 7, 4, 186},   {2001, 2, 29, -1},  {2001, 13, 1, -1},
-        {2001, 4, 31, -1},  {2001, 0, 10, -1},
+        {2001, 1, 1, 1},   {2001, 2, 28, 59}, {2001, 3, 1, 61},    {2000, 2, 29, 60},
+        {2000, 3, 1, 61},  {1900, 3, 1, 61},  {2001, 12, 31, 366}, {2000, 12, 31, 366},
+        {2023, 7, 4, 186}, {2024, 7, 4, 186}, {2001, 2, 29, -1},   {2001, 13, 1, -1},
+        {2001, 4, 31, -1}, {2001, 0, 10, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DayOfYear366(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
@@ -41,8 +41,8 @@ TEST(WeatherFunctions, DateFromDayOfYear366)
     {
         int year, offset, y, m, d;
     } cases[] = {
-        {2001, 0, 2001, 1, 1},  {2001, 59, 2001, 3, 1},  {2001, 60, 2001, 3, 1},
-        {2001, 58, 2001, 2, 28}, {2000, 59, 2000, 2, 29}, {2000, 60, 2000, 3, 1},
+        {2001, 0, 2001, 1, 1},     {2001, 59, 2001, 3, 1},    {2001, 60, 2001, 3, 1},
+        {2001, 58, 2001, 2, 28},   {2000, 59, 2000, 2, 29},   {2000, 60, 2000, 3, 1},
         {2001, 365, 2001, 12, 31}, {2000, 365, 2000, 12, 31}, {2001, 366, 2002, 1, 1},
         {2001, -1, 2000, 12, 31},
     };
@@ -169,4 +169,21 @@ TEST(WeatherFunctions, TempReportPathTakesFirstFreeName)
     EXPECT_EQ(MakeTempReportPath(dir).filename(), "CVR00000.txt");
     EXPECT_EQ(MakeTempReportPath(dir).parent_path(), dir);
     std::filesystem::remove_all(dir);
+}
+
+TEST(WeatherFunctions, CalendarOnDates)
+{
+    EXPECT_EQ(DayOfYear366(COleDateTime(2001, 3, 1, 13, 0, 0)), 61);
+    EXPECT_EQ(DayOfYear366(COleDateTime(2000, 2, 29, 0, 0, 0)), 60);
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(DayOfYear366(invalid), -1);
+    EXPECT_EQ(DayOfYear366(COleDateTime::Null()), -1);
+
+    const COleDateTime march = DateFromDayOfYear366(2001, 60);
+    ASSERT_TRUE(march.IsValid());
+    EXPECT_EQ(march.GetMonth(), 3);
+    EXPECT_EQ(march.GetDay(), 1);
+    EXPECT_EQ(DateFromDayOfYear366(2000, 59).GetDay(), 29);
+    EXPECT_FALSE(DateFromDayOfYear366(2001, 4000000).IsValid());
 }

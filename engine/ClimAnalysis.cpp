@@ -1,5 +1,6 @@
 #include "engine/ClimAnalysis.h"
 
+#include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
 #include "engine/StateOfWeather.h"
@@ -257,6 +258,22 @@ bool ClimWorkingSet::IsSIG() const
     return TrimRight(key).size() > 6;
 }
 
+ClimWorkingSet ClimWorkingSet::FromRow(const CCorvathSet& row)
+{
+    ClimWorkingSet ws;
+    ws.description = row.m_Description;
+    ws.key = row.m_SIGStation;
+    ws.startYear = static_cast<int>(row.m_StartYear);
+    ws.endYear = static_cast<int>(row.m_EndYear);
+    ws.startMonth = row.m_StartMonth;
+    ws.endMonth = row.m_EndMonth;
+    ws.startDay = static_cast<int>(row.m_StartDay);
+    ws.endDay = static_cast<int>(row.m_EndDay);
+    ws.periodLength = row.m_PeriodLength;
+    ws.use78 = row.m_Use78;
+    return ws;
+}
+
 std::string ClimWorkingSet::SIGName() const
 {
     if (key.size() <= 6)
@@ -477,6 +494,18 @@ int CClimAnalysis::RunClimatology(CClimateSet& options, const ClimWorkingSet& wo
     if (ids.empty())
         return kClimNoOutput;
     return Run(ids, workingSet, false);
+}
+
+int CClimAnalysis::RunClimatology(CClimateSet& options, CCorvathSet& workingSet)
+{
+    m_pWorkingSetRow = &workingSet;
+    return RunClimatology(options, ClimWorkingSet::FromRow(workingSet));
+}
+
+int CClimAnalysis::Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary)
+{
+    m_pWorkingSetRow = &workingSet;
+    return Run(ids, ClimWorkingSet::FromRow(workingSet), auxiliary);
 }
 
 int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet,

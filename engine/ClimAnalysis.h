@@ -30,6 +30,7 @@
 
 class Vornex;
 class CClimateSet;
+class CCorvathSet;
 
 // The working set of a run, as the run reads it from the working-set row.
 struct ClimWorkingSet
@@ -47,6 +48,9 @@ struct ClimWorkingSet
 
     // A key longer than six characters (trailing blanks aside) names a SIG.
     bool IsSIG() const;
+    // The working set of the current row of the working-set record set.
+    static ClimWorkingSet FromRow(const CCorvathSet& row);
+
     // The SIG name (the key from its seventh character, cut to 20, trailing blanks removed).
     std::string SIGName() const;
     // The station id (first six characters, blanks trimmed).
@@ -153,6 +157,10 @@ public:
     // the fire days. 0 done, -1 cancelled, -2 no data, 3 (auxiliary runs only) a SIG without
     // members, 4 a database error.
     int Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet, bool auxiliary = false);
+    // The same on the current row of the working-set record set, which the report writers read
+    // for their headers (WorkingSetRow()).
+    int RunClimatology(CClimateSet& options, CCorvathSet& workingSet);
+    int Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary = false);
 
     // The daily pass over one station (label: station id, " - ", name); sigKey is the SIG's
     // working-set key when the pass runs for a SIG member. 0 done, -1 cancelled.
@@ -197,6 +205,8 @@ public:
     COleDateTime GetLastDataDate() const;
 
     const ClimWorkingSet& WorkingSet() const { return m_workingSet; }
+    // The working-set record set the run was given (null when it was given a plain description).
+    CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow; }
     std::filesystem::path DatabaseFolder() const;
     CDatabase* Database() const { return m_pDatabase; }
 
@@ -238,6 +248,7 @@ private:
     bool m_sigMemberPass = false;   // member bins are read once and not closed
 
     ClimWorkingSet m_workingSet;
+    CCorvathSet* m_pWorkingSetRow = nullptr;
     std::vector<int> m_ids;
     int m_firstYear = 0;
     int m_lastYear = 0;

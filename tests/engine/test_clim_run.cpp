@@ -357,3 +357,24 @@ TEST_F(ClimRun, SIGMemberWithoutObservationsIsPassedOver)
     EXPECT_EQ(a.Bins(0)[0].GetCount(), 1);
     EXPECT_DOUBLE_EQ(a.Bins(0)[0].GetMean(), 10.0);
 }
+
+#include "db/WorkingSet.h"
+
+TEST_F(ClimRun, RunsOnTheWorkingSetRow)
+{
+    db.ExecuteSQL("CREATE TABLE [cvrDescription] ([Description] CHAR(100),[SIG/Station] CHAR(20),"
+                  "[StartYear] INTEGER,[EndYear] INTEGER,[StartMonth] CHAR(12),[EndMonth] CHAR(12),"
+                  "[StartDay] INTEGER,[EndDay] INTEGER,[PeriodLength] CHAR(20),[Use78] YESNO NOT NULL,"
+                  "[Use88] YESNO NOT NULL,[UseCanadian] YESNO NOT NULL)");
+    db.ExecuteSQL("INSERT INTO [cvrDescription] VALUES ('Summer','100101',2000,2001,'July','July',"
+                  "1,14,'7',0,0,0)");
+    CCorvathSet row(&db);
+    row.Open();
+    ASSERT_FALSE(row.IsEOF());
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({0}, row), kClimDone);
+    EXPECT_EQ(a.WorkingSetRow(), &row);
+    EXPECT_EQ(a.WorkingSet().description, "Summer");
+    EXPECT_EQ(a.GetPeriodCount(), 2);
+    EXPECT_EQ(a.Bins(0)[0].GetCount(), 5);
+}

@@ -3,6 +3,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
+#include "engine/SowSets.h"
 #include "engine/StateOfWeather.h"
 #include "engine/WeatherFunctions.h"
 #include "vornex/Vornex.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 namespace
 {
@@ -124,96 +124,6 @@ bool InAnnualWindow(int sm, int sd, int em, int ed, int month, int day)
     const int end = em * 100 + ed;
     const int md = month * 100 + day;
     return start <= end ? (md >= start && md <= end) : (md >= start || md <= end);
-}
-
-// Live-fuel parameters of a key from cvrLFI; a station without a row gets a copy of the
-// defaults row "######" when that exists.
-LFIParameters LoadLiveFuelParameters(CDatabase& db, const std::string& key)
-{
-    LFIParameters p;
-    if (!db.TableExists("cvrLFI"))
-        return p;
-    const bool station = key.size() < 7;
-    const std::string lookup = station ? Trim(key.substr(0, 6)) : key;
-    auto read = [&db](const std::string& k, std::map<std::string, std::optional<double>>& row) {
-        CStatement s = db.Prepare("SELECT * FROM cvrLFI WHERE [SIG_Station] = ?1");
-        s.Bind(1, k);
-        if (!s.Step())
-            return false;
-        const int n = sqlite3_column_count(s.get());
-        for (int i = 0; i < n; ++i)
-            row[sqlite3_column_name(s.get(), i)] = OptDouble(s.get(), i);
-        return true;
-    };
-    std::map<std::string, std::optional<double>> row;
-    if (!read(lookup, row))
-    {
-        if (!read("######", row))
-            return p;
-        // Keep a copy of the defaults for this station.
-        std::string columns, values;
-        int index = 2;
-        std::vector<std::pair<int, std::optional<double>>> binds;
-        for (const auto& [name, value] : row)
-        {
-            if (name == "SIG_Station")
-                continue;
-            columns += "," + SqlBracket(name);
-            values += ",?" + std::to_string(index);
-            binds.emplace_back(index++, value);
-        }
-        CStatement insert = db.Prepare("INSERT INTO cvrLFI ([SIG_Station]" + columns +
-                                       ") VALUES (?1" + values + ")");
-        insert.Bind(1, Trim(key.substr(0, std::min<std::size_t>(key.size(), 6))));
-        for (const auto& [i, v] : binds)
-        {
-            if (v)
-                insert.Bind(i, *v);
-            else
-                insert.BindNull(i);
-        }
-        insert.Step();
-    }
-    auto take = [&row](const char* name, auto& member) {
-        auto it = row.find(name);
-        if (it != row.end() && it->second)
-            member = static_cast<std::remove_reference_t<decltype(member)>>(*it->second);
-    };
-    take("LFIdaysAvg", p.LFIdaysAvg);
-    take("TMinMin", p.TMinMin);
-    take("TminMin", p.TMinMin);
-    take("TMinMax", p.TMinMax);
-    take("TminMax", p.TMinMax);
-    take("VPDMin", p.VPDMin);
-    take("VPDMax", p.VPDMax);
-    take("DaylenMin", p.DaylenMin);
-    take("DaylenMax", p.DaylenMax);
-    take("UseVPDAvg", p.UseVPDAvg);
-    take("HerbUseVPDAvg", p.HerbUseVPDAvg);
-    take("HerbDaysAvg", p.HerbDaysAvg);
-    take("HerbMaxGSI", p.HerbMaxGSI);
-    take("HerbGreenup", p.HerbGreenup);
-    take("HerbMax", p.HerbMax);
-    take("HerbMin", p.HerbMin);
-    take("HerbTMinMin", p.HerbTMinMin);
-    take("HerbTMinMax", p.HerbTMinMax);
-    take("HerbVPDMin", p.HerbVPDMin);
-    take("HerbVPDMax", p.HerbVPDMax);
-    take("HerbDaylenMin", p.HerbDaylenMin);
-    take("HerbDaylenMax", p.HerbDaylenMax);
-    take("WoodyDaysAvg", p.WoodyDaysAvg);
-    take("WoodyUseVPDAvg", p.WoodyUseVPDAvg);
-    take("WoodyMax", p.WoodyMax);
-    take("WoodyMin", p.WoodyMin);
-    take("WoodyMaxGSI", p.WoodyMaxGSI);
-    take("WoodyGreenup", p.WoodyGreenup);
-    take("WoodyTMinMin", p.WoodyTMinMin);
-    take("WoodyTMinMax", p.WoodyTMinMax);
-    take("WoodyVPDMin", p.WoodyVPDMin);
-    take("WoodyVPDMax", p.WoodyVPDMax);
-    take("WoodyDaylenMin", p.WoodyDaylenMin);
-    take("WoodyDaylenMax", p.WoodyDaylenMax);
-    return p;
 }
 
 ClimStation ReadStation(CDatabase& db, const std::string& stationID)
@@ -685,7 +595,9 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         if (s.Step())
             lfiKey = sigKey;
     }
-    const LFIParameters lfi = LoadLiveFuelParameters(db, lfiKey);
+    LFIParameters lfi;
+    if (db.TableExists("cvrLFI"))
+        LoadLFIParameters(db, lfiKey, lfi);
     CLFIengine engines[3] = {CLFIengine(lfi, 0, 0),
                              CLFIengine(lfi, 1, station.herbAnnual.value_or(0) != 0 ? 1 : 0),
                              CLFIengine(lfi, 2, 0)};
@@ -718,23 +630,14 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     // State of weather and wet flag: the station's usage codes, its row made when missing.
     int sowUsage = 0;
     int wetUsage = 0;
-    if (db.TableExists("cvrSowOptions"))
+    if (db.TableExists("cvrSowOptions") && station.found)
     {
-        CStatement s = db.Prepare(
-            "SELECT [SOW_Usage],[WetFlag_Usage] FROM [cvrSowOptions] WHERE [SIG_Station] = ?1");
-        s.Bind(1, stationID);
-        if (s.Step())
+        CSowOptionsHolder holder(&db);
+        holder.LoadSowOptions(station.stationID);
+        if (const CSowOptionsSet* options = holder.Options(); options && !options->IsEOF())
         {
-            sowUsage = static_cast<int>(OptLong(s.get(), 0).value_or(0));
-            wetUsage = static_cast<int>(OptLong(s.get(), 1).value_or(0));
-        }
-        else if (station.found)
-        {
-            CStatement add = db.Prepare("INSERT INTO [cvrSowOptions] "
-                                        "([SIG_Station],[SOW_Usage],[WetFlag_Usage]) "
-                                        "VALUES (?1, 0, 0)");
-            add.Bind(1, station.stationID);
-            add.Step();
+            sowUsage = static_cast<int>(options->m_SOW_Usage);
+            wetUsage = static_cast<int>(options->m_WetFlag_Usage);
         }
     }
 

@@ -378,3 +378,18 @@ TEST_F(ClimRun, RunsOnTheWorkingSetRow)
     EXPECT_EQ(a.GetPeriodCount(), 2);
     EXPECT_EQ(a.Bins(0)[0].GetCount(), 5);
 }
+
+#include "engine/LFIEngine.h"
+
+// The live-fuel index of a day is the window average of the general engine, here after its only
+// day with every input (1 July 2000: RH 30, 80 F, maximum 85, minimum 55, latitude 45).
+TEST_F(ClimRun, LiveFuelIndexFromTheGeneralEngine)
+{
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({39, 43}, ws), kClimDone);
+    ASSERT_EQ(a.Bins(39)[0].GetCount(), 1);
+    CLFIengine general(LFIParameters{}, 0, 0);
+    const double gsi = std::trunc(general.CalcGSIAvgVPD(30, 80, 85, 55, 45, 183));
+    EXPECT_DOUBLE_EQ(a.Bins(39)[0].GetMean(), gsi);
+    EXPECT_EQ(a.Bins(43)[0].GetCount(), 1);
+}

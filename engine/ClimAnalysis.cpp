@@ -1235,6 +1235,8 @@ void CClimAnalysis::ReadFires()
     // ?1 is not used by this statement; the years are ?2 and ?3.
     fires.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
     fires.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
+    const int sm = MonthFromName(m_workingSet.startMonth);
+    const int em = MonthFromName(m_workingSet.endMonth);
     long count = 0;
     while (fires.Step())
     {
@@ -1246,6 +1248,10 @@ void CClimAnalysis::ReadFires()
         }
         const auto discovery = OptDate(fires.get(), 3);
         if (!discovery || !discovery->IsValid())
+            continue;
+        // The fires of the annual window (a period may reach past the window's last day).
+        if (!InAnnualWindow(sm, m_workingSet.startDay, em, m_workingSet.endDay,
+                            discovery->GetMonth(), discovery->GetDay()))
             continue;
         FireRecord fire;
         fire.year = discovery->GetYear();

@@ -395,3 +395,23 @@ TEST_F(ClimRun, LiveFuelIndexFromTheGeneralEngine)
     EXPECT_DOUBLE_EQ(a.Bins(39)[0].GetMean(), gsi);
     EXPECT_EQ(a.Bins(43)[0].GetCount(), 1);
 }
+
+// The Canadian codes start from 85, 6 and 15 at the first record of the years (30 June, outside
+// the window, still steps the model); the end state is kept.
+TEST_F(ClimRun, CanadianCodesFromTheModel)
+{
+    ws.endYear = 2000;
+    ws.endDay = 1;
+    ws.periodLength = "1";
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({25, 27}, ws), kClimDone);
+    Canadian model;
+    model.SetCurrentCodes(85, 6, 15);
+    double ffmc, dmc, dc, bui, isi, fwi, dsr;
+    model.CalcDay(182, 6, 2000, 100, 10, 0.0, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
+    model.CalcDay(183, 7, 2000, 80, 30, 5 * 1.15, 0.10, ffmc, dmc, dc, bui, isi, fwi, dsr);
+    EXPECT_DOUBLE_EQ(a.Bins(25)[0].GetMean(), ffmc);
+    EXPECT_DOUBLE_EQ(a.Bins(27)[0].GetMean(), dc);
+    EXPECT_EQ(a.m_canadianState.m_nYear, 2000);
+    EXPECT_EQ(a.m_canadianState.m_nDay, 197);  // 15 July, the last record processed
+}

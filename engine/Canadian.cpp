@@ -246,8 +246,12 @@ void Canadian::CalcDay(int day, int month, int year, double temperature, double 
     // Weather-table units to those of the equations.
     const double T = (temperature - 32.0) * 5.0 / 9.0; // C
     const double ro = precipitation * 25.4;            // mm
-    const double W = wind * 1.609;                     // km/h
-    const double H = humidity;                         // %
+    // Bad records: a humidity below 0 gave a power of a negative number that skipped drying and
+    // wetting, one above 100 % made the DMC drop as if wetted, and a negative wind turned the
+    // moisture into no number, read as 0 (FFMC 101). The codes carry such a day into every later
+    // one, so the inputs are held to their physical range.
+    const double W = std::max(0.0, wind) * 1.609;      // km/h
+    const double H = std::clamp(humidity, 0.0, 100.0); // %
 
     const double m = FineFuelMoisture(m_dFFMC, T, H, W, ro);
     ffmc = FineFuelMoistureCode(m);

@@ -393,3 +393,31 @@ TEST(Canadian, StateCopiesOutAndBackIn)
     Step(model, 171, 2005);
     EXPECT_EQ(next.m_dDC, model.m_dDC);
 }
+
+// Records with a humidity outside 0..100 % or a negative wind used to give wrong codes that the
+// model then carried into every later day: below 0 % drying and wetting were skipped, above 100 %
+// the DMC dropped, and a negative wind made the moisture no number, read as 0 (FFMC 101). Such
+// inputs are now held to their range: -10 % reads as 0 %, 120 % as 100 %, -5 mph as calm.
+TEST(Canadian, OutOfRangeHumidityAndWindDoNotPoisonLaterDays)
+{
+    auto run = [](double rh, double wind)
+    {
+        Canadian model;
+        model.SetCurrentCodes(85.0, 6.0, 15.0);
+        double ffmc, dmc, dc, bui, isi, fwi, dsr;
+        model.CalcDay(190, 7, 2001, 80.0, rh, wind, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
+        model.CalcDay(191, 7, 2001, 80.0, 30.0, 10.0, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
+        return std::vector<double>{ffmc, dmc, dc, bui, isi, fwi, dsr};
+    };
+    const auto low = run(-10.0, -5.0), dry = run(0.0, 0.0);
+    const auto high = run(120.0, 10.0), wet = run(100.0, 10.0);
+    const auto backwards = run(30.0, -5.0), calm = run(30.0, 0.0);
+    for (size_t i = 0; i < low.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ(backwards[i], calm[i]) << i;
+        ASSERT_TRUE(std::isfinite(low[i])) << i;
+        EXPECT_DOUBLE_EQ(low[i], dry[i]) << i;
+        ASSERT_TRUE(std::isfinite(high[i])) << i;
+        EXPECT_DOUBLE_EQ(high[i], wet[i]) << i;
+    }
+}

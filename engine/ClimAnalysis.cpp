@@ -18,7 +18,7 @@ namespace
 {
 constexpr double kHalfSecond = 5.787037037037037e-6; // days
 constexpr short kMissingWeather = -10000;            // a missing extreme for the library
-constexpr double kNoStick = -1000.0;                  // no 10-hour stick reading
+constexpr double kNoStick = -1000.0;                 // no 10-hour stick reading
 
 std::string Trim(const std::string& text)
 {
@@ -59,7 +59,10 @@ std::string YearCondition(const std::string& column, bool outside)
                    : "(" + column + " >= ?2 AND " + column + " < ?3)";
 }
 
-bool IsNull(sqlite3_stmt* s, int column) { return sqlite3_column_type(s, column) == SQLITE_NULL; }
+bool IsNull(sqlite3_stmt* s, int column)
+{
+    return sqlite3_column_type(s, column) == SQLITE_NULL;
+}
 
 std::optional<long> OptLong(sqlite3_stmt* s, int column)
 {
@@ -200,12 +203,10 @@ LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& rec, const ClimStation& 
                                    int sowUsage, int wetFlagUsage)
 {
     using F = ClimDayRecord;
-    auto whole = [&rec](F::Field f, long missing) {
-        return static_cast<short>(rec.Int(f, missing));
-    };
-    auto opt = [&rec](F::Field f) {
-        return rec.Has(f) ? std::optional<int>(static_cast<int>(rec.Get(f))) : std::nullopt;
-    };
+    auto whole = [&rec](F::Field f, long missing)
+    { return static_cast<short>(rec.Int(f, missing)); };
+    auto opt = [&rec](F::Field f)
+    { return rec.Has(f) ? std::optional<int>(static_cast<int>(rec.Get(f))) : std::nullopt; };
     LibraryDayInputs in;
     in.temp = whole(F::Temp, 0);
     in.rh = whole(F::RH, 0);
@@ -528,7 +529,8 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
 
 void CClimAnalysis::WidenYears(const std::vector<std::string>& stations)
 {
-    auto widen = [this](const std::optional<COleDateTime>& date) {
+    auto widen = [this](const std::optional<COleDateTime>& date)
+    {
         if (!date || !date->IsValid())
             return;
         m_firstYear = std::min(m_firstYear, date->GetYear());
@@ -615,8 +617,8 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                         static_cast<short>(std::trunc(station.latDegrees.value_or(0.0))),
                         static_cast<short>(station.herbAnnual.value_or(0)),
                         static_cast<short>(station.deciduous.value_or(0)),
-                        static_cast<short>(station.fm1Eq10.value_or(0)), start1000 - 5.0,
-                        start1000, startKBDI, station.avgPrecip.value_or(0.0));
+                        static_cast<short>(station.fm1Eq10.value_or(0)), start1000 - 5.0, start1000,
+                        startKBDI, station.avgPrecip.value_or(0.0));
         vx->iSetFuelModel(station.nfdrsFM.empty() ? ' ' : station.nfdrsFM[0], 0);
         if (station.useDormant && station.dormantJulian && *station.useDormant != 0 &&
             station.dormantJulian->IsValid())
@@ -644,10 +646,10 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     // The records of the pass.
     std::vector<ClimDayRecord> records;
     {
-        CStatement s = db.Prepare(std::string("SELECT ") + kWeatherColumns +
-                                  " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND " +
-                                  YearCondition("[ObsDate]", m_bAuxiliary) +
-                                  " ORDER BY [ObsDate],[ObsType]");
+        CStatement s =
+            db.Prepare(std::string("SELECT ") + kWeatherColumns +
+                       " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND " +
+                       YearCondition("[ObsDate]", m_bAuxiliary) + " ORDER BY [ObsDate],[ObsType]");
         s.Bind(1, stationID);
         s.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
         s.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
@@ -687,11 +689,12 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     for (std::size_t i = 0; i < records.size(); ++i)
     {
         const ClimDayRecord& rec = records[i];
-        auto moveNextDay = [&]() {
+        auto moveNextDay = [&]()
+        {
             // A following record that is not a daily observation is passed over when the
             // record after it falls on the same day.
-            if (i + 2 < records.size() && records[i + 1].obsType != 'O' &&
-                records[i + 1].obsDate && records[i + 2].obsDate &&
+            if (i + 2 < records.size() && records[i + 1].obsType != 'O' && records[i + 1].obsDate &&
+                records[i + 2].obsDate &&
                 records[i + 1].obsDate->GetYear() == records[i + 2].obsDate->GetYear() &&
                 records[i + 1].obsDate->GetDayOfYear() == records[i + 2].obsDate->GetDayOfYear())
                 ++i;
@@ -782,9 +785,9 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
             vx->iCalcMoistWetFlagSnowFlag(
                 firstDay ? 1 : 0, in.temp, in.rh, in.tmpMax, in.rhMax, in.tmpMin, in.rhMin,
                 in.pptDur, in.pptAmt, in.sow, in.stick10, static_cast<short>(day366),
-                static_cast<short>(year), 0, 0, in.herbGreen, in.shrubGreen, in.season,
-                in.wetFlag, in.snowFlag, &fm1, &fm10, &fm100, &fm1000, &fmHerb, &fmWood,
-                &herbStage, &cured, &x1000, &rainEvent, &kbdi);
+                static_cast<short>(year), 0, 0, in.herbGreen, in.shrubGreen, in.season, in.wetFlag,
+                in.snowFlag, &fm1, &fm10, &fm100, &fm1000, &fmHerb, &fmWood, &herbStage, &cured,
+                &x1000, &rainEvent, &kbdi);
             vx->iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
             vx->iCalcIC(temp, static_cast<short>(sow), fm1, static_cast<double>(sc), &ic);
         }
@@ -792,8 +795,8 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         double ffmc = 0, dmc = 0, dc = 0, bui = 0, isi = 0, fwi = 0, dsr = 0;
         if (m_models.canadian)
             canadian.CalcDay(day366, month, year, rec.Get(F::Temp), rec.Get(F::RH),
-                             (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15, pptAmt, ffmc, dmc,
-                             dc, bui, isi, fwi, dsr);
+                             (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15, pptAmt, ffmc, dmc, dc,
+                             bui, isi, fwi, dsr);
 
         if (m_models.liveFuel)
         {
@@ -841,48 +844,129 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                 bool exists = true;
                 switch (id)
                 {
-                case 0: exists = rec.Has(F::Temp); v = rec.Get(F::Temp); break;
+                case 0:
+                    exists = rec.Has(F::Temp);
+                    v = rec.Get(F::Temp);
+                    break;
                 case 1:
                     exists = rec.Has(F::TmpMax) && rec.Has(F::TmpMin);
                     v = (rec.Int(F::TmpMax) + rec.Int(F::TmpMin)) * 0.5;
                     break;
-                case 2: exists = rec.Has(F::TmpMin); v = rec.Get(F::TmpMin); break;
-                case 3: exists = rec.Has(F::TmpMax); v = rec.Get(F::TmpMax); break;
-                case 4: exists = rec.Has(F::RH); v = rec.Get(F::RH); break;
+                case 2:
+                    exists = rec.Has(F::TmpMin);
+                    v = rec.Get(F::TmpMin);
+                    break;
+                case 3:
+                    exists = rec.Has(F::TmpMax);
+                    v = rec.Get(F::TmpMax);
+                    break;
+                case 4:
+                    exists = rec.Has(F::RH);
+                    v = rec.Get(F::RH);
+                    break;
                 case 5:
                     exists = rec.Has(F::RHMax) && rec.Has(F::RHMin);
                     v = (rec.Int(F::RHMax) + rec.Int(F::RHMin)) * 0.5;
                     break;
-                case 6: exists = rec.Has(F::RHMin); v = rec.Get(F::RHMin); break;
-                case 7: exists = rec.Has(F::RHMax); v = rec.Get(F::RHMax); break;
-                case 8: exists = rec.Has(F::PPTAMT); v = rec.Get(F::PPTAMT); break;
-                case 9: exists = rec.Has(F::PPTDUR); v = rec.Get(F::PPTDUR); break;
-                case 10: exists = rec.Has(F::WS); v = rec.Get(F::WS); break;
-                case 11: v = sc; break;
-                case 12: v = RoundHalfUp(erc); break;
-                case 13: v = bi; break;
-                case 14: v = kbdi; break;
-                case 15: v = ic; break;
-                case 16: v = fm1; break;
-                case 17: v = fm10; break;
-                case 18: v = fm100; break;
-                case 19: v = fm1000; break;
-                case 20: v = fmHerb; break;
-                case 21: v = fmWood; break;
-                case 22: v = x1000; break;
-                case 23: v = static_cast<double>(rec.Int(F::WDir)); break;
-                case 24: v = sow; break;
-                case 25: v = ffmc; break;
-                case 26: v = dmc; break;
-                case 27: v = dc; break;
-                case 28: v = isi; break;
-                case 29: v = bui; break;
-                case 30: v = fwi; break;
-                case 31: v = dsr; break;
-                case 32: exists = rec.Has(F::GustDir); v = rec.Get(F::GustDir); break;
-                case 33: exists = rec.Has(F::GustSpd); v = rec.Get(F::GustSpd); break;
-                case 34: exists = rec.Has(F::SolarRadiation); v = rec.Get(F::SolarRadiation); break;
-                case 35: exists = rec.Has(F::WetFlag); v = rec.Get(F::WetFlag); break;
+                case 6:
+                    exists = rec.Has(F::RHMin);
+                    v = rec.Get(F::RHMin);
+                    break;
+                case 7:
+                    exists = rec.Has(F::RHMax);
+                    v = rec.Get(F::RHMax);
+                    break;
+                case 8:
+                    exists = rec.Has(F::PPTAMT);
+                    v = rec.Get(F::PPTAMT);
+                    break;
+                case 9:
+                    exists = rec.Has(F::PPTDUR);
+                    v = rec.Get(F::PPTDUR);
+                    break;
+                case 10:
+                    exists = rec.Has(F::WS);
+                    v = rec.Get(F::WS);
+                    break;
+                case 11:
+                    v = sc;
+                    break;
+                case 12:
+                    v = RoundHalfUp(erc);
+                    break;
+                case 13:
+                    v = bi;
+                    break;
+                case 14:
+                    v = kbdi;
+                    break;
+                case 15:
+                    v = ic;
+                    break;
+                case 16:
+                    v = fm1;
+                    break;
+                case 17:
+                    v = fm10;
+                    break;
+                case 18:
+                    v = fm100;
+                    break;
+                case 19:
+                    v = fm1000;
+                    break;
+                case 20:
+                    v = fmHerb;
+                    break;
+                case 21:
+                    v = fmWood;
+                    break;
+                case 22:
+                    v = x1000;
+                    break;
+                case 23:
+                    v = static_cast<double>(rec.Int(F::WDir));
+                    break;
+                case 24:
+                    v = sow;
+                    break;
+                case 25:
+                    v = ffmc;
+                    break;
+                case 26:
+                    v = dmc;
+                    break;
+                case 27:
+                    v = dc;
+                    break;
+                case 28:
+                    v = isi;
+                    break;
+                case 29:
+                    v = bui;
+                    break;
+                case 30:
+                    v = fwi;
+                    break;
+                case 31:
+                    v = dsr;
+                    break;
+                case 32:
+                    exists = rec.Has(F::GustDir);
+                    v = rec.Get(F::GustDir);
+                    break;
+                case 33:
+                    exists = rec.Has(F::GustSpd);
+                    v = rec.Get(F::GustSpd);
+                    break;
+                case 34:
+                    exists = rec.Has(F::SolarRadiation);
+                    v = rec.Get(F::SolarRadiation);
+                    break;
+                case 35:
+                    exists = rec.Has(F::WetFlag);
+                    v = rec.Get(F::WetFlag);
+                    break;
                 case 36:
                     exists = rec.Has(F::Temp) && rec.Has(F::RH);
                     if (exists)
@@ -906,8 +990,14 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                     if (exists)
                         v = engines[0].GetWindowAverage();
                     break;
-                case 40: exists = rec.Has(F::CORCT2); v = rec.Get(F::CORCT2); break;
-                case 41: exists = rec.Has(F::HourlyPrecip); v = rec.Get(F::HourlyPrecip); break;
+                case 40:
+                    exists = rec.Has(F::CORCT2);
+                    v = rec.Get(F::CORCT2);
+                    break;
+                case 41:
+                    exists = rec.Has(F::HourlyPrecip);
+                    v = rec.Get(F::HourlyPrecip);
+                    break;
                 case 42:
                     exists = gsi[1] >= 0;
                     if (exists)
@@ -923,7 +1013,9 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                     if (exists)
                         v = Library().iCalcFFWI(temp, rh, ws);
                     break;
-                default: exists = false; break;
+                default:
+                    exists = false;
+                    break;
                 }
                 if (exists)
                     m_bins[id][period].Add(v, year);
@@ -1053,8 +1145,9 @@ int CClimAnalysis::RunSIG()
     }
     if (members.empty())
     {
-        platform::Get().Message("ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n",
-                                "Corvath", platform::Buttons::Ok, platform::Icon::None);
+        platform::Get().Message(
+            "ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n", "Corvath",
+            platform::Buttons::Ok, platform::Icon::None);
         return kClimNoMembers;
     }
 
@@ -1076,9 +1169,8 @@ int CClimAnalysis::RunSIG()
     const std::size_t cells = nIds * static_cast<std::size_t>(nDaily) * nYears;
     std::vector<double> weights(cells, 0.0);
     std::vector<double> values(cells, 0.0);
-    auto cell = [&](std::size_t k, int d, int y) {
-        return (k * nDaily + d) * static_cast<std::size_t>(nYears) + y;
-    };
+    auto cell = [&](std::size_t k, int d, int y)
+    { return (k * nDaily + d) * static_cast<std::size_t>(nYears) + y; };
 
     int result = kClimDone;
     bool descriptorSet = false;
@@ -1127,13 +1219,15 @@ int CClimAnalysis::RunSIG()
                             continue;
                         std::fill(sum.begin(), sum.end(), 0.0);
                         std::fill(count.begin(), count.end(), 0);
-                        bins[d].ForEachValue([&](int y, double v) {
-                            if (y < nYears)
+                        bins[d].ForEachValue(
+                            [&](int y, double v)
                             {
-                                sum[y] += v;
-                                ++count[y];
-                            }
-                        });
+                                if (y < nYears)
+                                {
+                                    sum[y] += v;
+                                    ++count[y];
+                                }
+                            });
                         for (int y = 0; y < nYears; ++y)
                             if (count[y] > 0)
                             {
@@ -1202,8 +1296,8 @@ void CClimAnalysis::ReadFires()
         return;
 
     // The fire filter of the working set's associations (ids are numbers from the table).
-    const std::string key = m_workingSet.IsSIG() ? m_workingSet.SIGName()
-                                                 : m_workingSet.StationID();
+    const std::string key =
+        m_workingSet.IsSIG() ? m_workingSet.SIGName() : m_workingSet.StationID();
     std::string clause;
     {
         CStatement s = db.Prepare("SELECT [RegionID],[UnitID],[SubunitID] FROM "

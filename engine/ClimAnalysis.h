@@ -36,15 +36,15 @@ class CCorvathSet;
 struct ClimWorkingSet
 {
     std::string description;
-    std::string key;            // [SIG/Station]: a station id, or "SIG - " and the SIG name
+    std::string key; // [SIG/Station]: a station id, or "SIG - " and the SIG name
     int startYear = 0;
     int endYear = 0;
-    std::string startMonth = "January";  // month names
+    std::string startMonth = "January"; // month names
     std::string endMonth = "December";
     int startDay = 1;
     int endDay = 31;
-    std::string periodLength = "1";      // leading digits are the period length in days
-    bool use78 = false;                  // auxiliary-year overlays wanted
+    std::string periodLength = "1"; // leading digits are the period length in days
+    bool use78 = false;             // auxiliary-year overlays wanted
 
     // A key longer than six characters (trailing blanks aside) names a SIG.
     bool IsSIG() const;
@@ -73,9 +73,31 @@ struct ClimDayRecord
 {
     enum Field
     {
-        SOW, Temp, RH, WDir, WS, TmpMax, TmpMin, RHMax, RHMin, PPTDUR, Season, GreenHerb,
-        GreenShrub, SolarRadiation, WetFlag, GustDir, GustSpd, SR_SOW, SR_WetFlag, SnowFlag,
-        CORCT2, OMC10, PPTAMT, HourlyPrecip, FieldCount
+        SOW,
+        Temp,
+        RH,
+        WDir,
+        WS,
+        TmpMax,
+        TmpMin,
+        RHMax,
+        RHMin,
+        PPTDUR,
+        Season,
+        GreenHerb,
+        GreenShrub,
+        SolarRadiation,
+        WetFlag,
+        GustDir,
+        GustSpd,
+        SR_SOW,
+        SR_WetFlag,
+        SnowFlag,
+        CORCT2,
+        OMC10,
+        PPTAMT,
+        HourlyPrecip,
+        FieldCount
     };
     std::string stationID;
     std::optional<COleDateTime> obsDate;
@@ -109,7 +131,7 @@ struct LibraryDayInputs
     double stick10 = 0.0;
     short herbGreen = 0, shrubGreen = 0, season = 0;
     short wind = 0;
-    short slope = 1;  // the station's slope class, kept within 1..5
+    short slope = 1; // the station's slope class, kept within 1..5
 };
 LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& record, const ClimStation& station,
                                    int sowUsage, int wetFlagUsage);
@@ -217,18 +239,17 @@ public:
     bool m_bReadFires = true;
     bool m_bAuxiliary = false;
     ModelFlags m_models;
-    CClimateSet* m_pClimateSet = nullptr;  // options of an interactive run (not owned)
+    CClimateSet* m_pClimateSet = nullptr; // options of an interactive run (not owned)
     bool m_bBatch = false;
     std::string m_strBatchFolder;
-    std::string m_strFuelModel;            // fuel-model descriptor of the report header
+    std::string m_strFuelModel; // fuel-model descriptor of the report header
     std::string m_strStationName;
     bool m_bCustomInitUsed = false;
     long m_nRecordsProcessed = 0;
     int m_nRunID = 1;
-    int m_nHumanCauseMask = 0;             // bit k: cause k + 1 counts as human (fire analysis)
+    int m_nHumanCauseMask = 0; // bit k: cause k + 1 counts as human (fire analysis)
 
 private:
-
     void AllocateBins(const std::vector<PeriodSpan>& periods, int firstYear, int lastYear,
                       std::array<std::vector<CPeriodBin>, kVariableSlots>& bins) const;
     bool AnyValue() const;
@@ -245,7 +266,7 @@ private:
     std::unique_ptr<platform::Working> m_working;
     bool m_cancelled = false;
     bool m_databaseError = false;
-    bool m_sigMemberPass = false;   // member bins are read once and not closed
+    bool m_sigMemberPass = false; // member bins are read once and not closed
 
     ClimWorkingSet m_workingSet;
     CCorvathSet* m_pWorkingSetRow = nullptr;

@@ -29,9 +29,15 @@ void CClimateSet::SetSortOrder(int sortOrder)
 {
     switch (sortOrder)
     {
-    case 1: m_strSort = "[Variable Name]"; break;
-    case 2: m_strSort = "[OptionType],[VarID]"; break;
-    default: m_strSort = "[VarID]"; break;
+    case 1:
+        m_strSort = "[Variable Name]";
+        break;
+    case 2:
+        m_strSort = "[OptionType],[VarID]";
+        break;
+    default:
+        m_strSort = "[VarID]";
+        break;
     }
 }
 

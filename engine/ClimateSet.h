@@ -13,9 +13,9 @@ class CClimateSet : public CRecordset
 public:
     explicit CClimateSet(CDatabase* pDatabase);
 
-    std::string m_VariableName;     // [Variable Name]
-    std::string m_ShortName;        // [ShortName]
-    unsigned char m_VarID = 0;      // variable id + 1
+    std::string m_VariableName; // [Variable Name]
+    std::string m_ShortName;    // [ShortName]
+    unsigned char m_VarID = 0;  // variable id + 1
     float m_BinSize = 0.0f;
     long m_OptionType = 0;
     bool m_StatsTable = false;

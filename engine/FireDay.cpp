@@ -9,23 +9,34 @@ int HumanCauseBit(int agencyId, int cause)
     {
         switch (cause)
         {
-        case 2: code = 4; break;
-        case 4: code = 5; break;
-        case 5: code = 7; break;
-        case 6: code = 2; break;
-        case 7: code = 6; break;
-        default: code = 1; break;
+        case 2:
+            code = 4;
+            break;
+        case 4:
+            code = 5;
+            break;
+        case 5:
+            code = 7;
+            break;
+        case 6:
+            code = 2;
+            break;
+        case 7:
+            code = 6;
+            break;
+        default:
+            code = 1;
+            break;
         }
     }
     const int bit = code - 1;
     return bit >= 0 && bit < 31 ? bit : -1;
 }
 
-FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days,
-                               int periods, int humanCauseMask)
+FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
+                               int humanCauseMask)
     : m_firstYear(firstYear), m_years(std::max(years, 0)), m_periods(std::max(periods, 0)),
-      m_mask(humanCauseMask), m_days(days),
-      m_lightning(static_cast<std::size_t>(m_years) * 366, 0),
+      m_mask(humanCauseMask), m_days(days), m_lightning(static_cast<std::size_t>(m_years) * 366, 0),
       m_human(static_cast<std::size_t>(m_years) * 366, 0), m_sizes(m_years, m_periods)
 {
 }

@@ -22,7 +22,7 @@ struct FireRecord
     int month = 0;
     int day = 0;
     int agencyId = 0;
-    int statisticalCause = 0;   // 1 = lightning
+    int statisticalCause = 0; // 1 = lightning
     double totalAcres = 0.0;
 };
 
@@ -36,15 +36,26 @@ class FireDayTable
 {
 public:
     FireDayTable() = default;
-    FireDayTable(int years, int periods) : m_years(years), m_periods(periods), m_cells(
-        static_cast<std::size_t>(std::max(years, 0)) * std::max(periods, 0)) {}
+    FireDayTable(int years, int periods)
+        : m_years(years), m_periods(periods),
+          m_cells(static_cast<std::size_t>(std::max(years, 0)) * std::max(periods, 0))
+    {
+    }
 
     int Years() const { return m_years; }
     int Periods() const { return m_periods; }
     bool Empty() const { return m_cells.empty(); }
     CFireDay& At(int yearIndex, int period) { return m_cells[Index(yearIndex, period)]; }
-    const CFireDay& At(int yearIndex, int period) const { return m_cells[Index(yearIndex, period)]; }
-    void Clear() { m_cells.clear(); m_years = 0; m_periods = 0; }
+    const CFireDay& At(int yearIndex, int period) const
+    {
+        return m_cells[Index(yearIndex, period)];
+    }
+    void Clear()
+    {
+        m_cells.clear();
+        m_years = 0;
+        m_periods = 0;
+    }
 
 private:
     std::size_t Index(int y, int p) const { return static_cast<std::size_t>(y) * m_periods + p; }
@@ -72,7 +83,7 @@ private:
     int m_periods;
     int m_mask;
     const PeriodDayTable& m_days;
-    std::vector<int> m_lightning;  // years x 366 daily counts
+    std::vector<int> m_lightning; // years x 366 daily counts
     std::vector<int> m_human;
-    FireDayTable m_sizes;          // the largest sizes per year and period
+    FireDayTable m_sizes; // the largest sizes per year and period
 };

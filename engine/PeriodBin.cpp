@@ -19,15 +19,22 @@ constexpr int kDaysBefore366[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274,
 // Safety net: a window has at most 366 periods of one day.
 constexpr int kMaxPeriods = 400;
 
-int NextMonth(int month) { return month == 12 ? 1 : month + 1; }
+int NextMonth(int month)
+{
+    return month == 12 ? 1 : month + 1;
+}
 
 // The end of a period that starts on day s of month m: P days long, pulled back to the month's
 // last day.
-int PeriodEnd(int s, int m, int length) { return std::min(s + length - 1, DaysInMonth1993(m)); }
+int PeriodEnd(int s, int m, int length)
+{
+    return std::min(s + length - 1, DaysInMonth1993(m));
+}
 
 const CStatAccumulator& EmptyAccumulator()
 {
-    static const CStatAccumulator empty = [] {
+    static const CStatAccumulator empty = []
+    {
         CStatAccumulator a;
         a.Finalize();
         return a;
@@ -182,18 +189,28 @@ int MinObsForDays(int n)
 {
     switch (n)
     {
-    case 1: return 1;
+    case 1:
+        return 1;
     case 2:
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
     case 6:
-    case 7: return 5;
-    case 8: return 6;
-    case 9: return 7;
-    case 10: return 8;
-    case 11: return 9;
-    default: return static_cast<int>(0.8 * n);
+    case 7:
+        return 5;
+    case 8:
+        return 6;
+    case 9:
+        return 7;
+    case 10:
+        return 8;
+    case 11:
+        return 9;
+    default:
+        return static_cast<int>(0.8 * n);
     }
 }
 
@@ -265,9 +282,8 @@ void CPeriodBin::Finalize()
         m_perYear[y].FinalizeOver(m_values.data() + first[y], first[y + 1] - first[y]);
 
     const double n = m_count;
-    m_stdDev = m_count >= 2
-                   ? std::sqrt(std::fabs(n * m_sumSquares - m_sum * m_sum) / (n * (n - 1)))
-                   : 0.0;
+    m_stdDev =
+        m_count >= 2 ? std::sqrt(std::fabs(n * m_sumSquares - m_sum * m_sum) / (n * (n - 1))) : 0.0;
     if (m_count > 0)
         m_mean = m_sum / n;
 }

@@ -118,8 +118,7 @@ public:
 
     // Calls f(yearIndex, value) for every value, in arrival order before closing and grouped by
     // year after it.
-    template <typename F>
-    void ForEachValue(F f) const
+    template <typename F> void ForEachValue(F f) const
     {
         if (!m_finalized)
         {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 CStatAccumulator::CStatAccumulator(const CStatAccumulator& other)
-    : m_mode(other.m_mode), m_sum(other.m_sum), m_mean(other.m_mean),
-      m_variance(other.m_variance), m_count(other.m_count), m_closed(other.m_closed),
-      m_sorted(other.m_sorted), m_values(other.m_values)
+    : m_mode(other.m_mode), m_sum(other.m_sum), m_mean(other.m_mean), m_variance(other.m_variance),
+      m_count(other.m_count), m_closed(other.m_closed), m_sorted(other.m_sorted),
+      m_values(other.m_values)
 {
     if (other.m_sorted != nullptr && other.m_sorted == other.m_values.data())
         m_sorted = m_values.data();

@@ -57,7 +57,7 @@ private:
     int m_count = 0;
     bool m_closed = false;
     const double* m_sorted = nullptr;
-    std::vector<double> m_values;  // values of a stand-alone accumulator (sorted once closed)
+    std::vector<double> m_values; // values of a stand-alone accumulator (sorted once closed)
 };
 
 // Ascending comparison of two doubles: -1, 0 or 1.

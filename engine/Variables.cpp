@@ -2,8 +2,7 @@
 
 namespace
 {
-template <typename F>
-std::array<const char*, kVariableSlots> Fill(F first)
+template <typename F> std::array<const char*, kVariableSlots> Fill(F first)
 {
     std::array<const char*, kVariableSlots> table{};
     for (auto& slot : table)
@@ -13,23 +12,27 @@ std::array<const char*, kVariableSlots> Fill(F first)
 }
 } // namespace
 
-const std::array<const char*, kVariableSlots> g_VariableLabels = Fill([](auto& t) {
-    const char* labels[kComputedVariables] = {
-        " Temp", " AvgT", " MinT", " MaxT", "   RH", " AvRH", " MnRH", " MxRH", " Rain",
-        " RnDr", " Wind", "   SC", "  ERC", "   BI", " KBDI", "   IC", "  FM1", " FM10",
-        " F100", " 1000", "  FMH", "  FMW", "X1000", " WDIR", "  SOW", " FFMC", "  DMC",
-        "   DC", "  ISI", "  BUI", "  FWI", "  DSR", " GDir", " GSpd", " SolR", "WFlag",
-        "DPT",   "VPDM",  "VPDA",  "LFI",   "WAZI",  "HrRa",  "LHerb", "LWood", " FFWI"};
-    for (int i = 0; i < kComputedVariables; ++i)
-        t[i] = labels[i];
-});
+const std::array<const char*, kVariableSlots> g_VariableLabels = Fill(
+    [](auto& t)
+    {
+        const char* labels[kComputedVariables] = {
+            " Temp", " AvgT", " MinT", " MaxT", "   RH", " AvRH", " MnRH", " MxRH", " Rain",
+            " RnDr", " Wind", "   SC", "  ERC", "   BI", " KBDI", "   IC", "  FM1", " FM10",
+            " F100", " 1000", "  FMH", "  FMW", "X1000", " WDIR", "  SOW", " FFMC", "  DMC",
+            "   DC", "  ISI", "  BUI", "  FWI", "  DSR", " GDir", " GSpd", " SolR", "WFlag",
+            "DPT",   "VPDM",  "VPDA",  "LFI",   "WAZI",  "HrRa",  "LHerb", "LWood", " FFWI"};
+        for (int i = 0; i < kComputedVariables; ++i)
+            t[i] = labels[i];
+    });
 
-const std::array<const char*, kVariableSlots> g_VariableFormats = Fill([](auto& t) {
-    for (int i = 0; i < kComputedVariables; ++i)
-        t[i] = "5.0f";
-    t[8] = "5.2f";   // precipitation amount
-    t[41] = "5.2f";  // hourly precipitation
-});
+const std::array<const char*, kVariableSlots> g_VariableFormats = Fill(
+    [](auto& t)
+    {
+        for (int i = 0; i < kComputedVariables; ++i)
+            t[i] = "5.0f";
+        t[8] = "5.2f";  // precipitation amount
+        t[41] = "5.2f"; // hourly precipitation
+    });
 
 const char* GetVariableLabel(int id)
 {

@@ -42,7 +42,8 @@ CDatabase& BenchDatabase()
         "[DailyObs]) VALUES (?1,?2,'O',?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,3,10,10,?14,0,?15,"
         "?16,?17,?18,0,1)");
     unsigned seed = 12345;
-    auto next = [&seed](int range) {
+    auto next = [&seed](int range)
+    {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
     };

@@ -92,7 +92,8 @@ inline void AddObs(CDatabase& db, const std::string& id, int y, int m, int d, co
         "VALUES (?1,?2,'O',?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,1)");
     s.Bind(1, id);
     s.Bind(2, Iso(y, m, d, o.hour));
-    auto bindInt = [&s](int index, const std::optional<int>& v) {
+    auto bindInt = [&s](int index, const std::optional<int>& v)
+    {
         if (v)
             s.Bind(index, static_cast<std::int64_t>(*v));
         else

@@ -7,19 +7,19 @@
 
 TEST(ClimFireDays, CauseTranslationToMaskBits)
 {
-    EXPECT_EQ(HumanCauseBit(1, 5), 4);   // agency 1 uses its own code
-    EXPECT_EQ(HumanCauseBit(2, 2), 3);   // 2 -> 4
-    EXPECT_EQ(HumanCauseBit(2, 4), 4);   // 4 -> 5
-    EXPECT_EQ(HumanCauseBit(2, 5), 6);   // 5 -> 7
-    EXPECT_EQ(HumanCauseBit(2, 6), 1);   // 6 -> 2
-    EXPECT_EQ(HumanCauseBit(2, 7), 5);   // 7 -> 6
-    EXPECT_EQ(HumanCauseBit(2, 9), 0);   // anything else -> 1
+    EXPECT_EQ(HumanCauseBit(1, 5), 4); // agency 1 uses its own code
+    EXPECT_EQ(HumanCauseBit(2, 2), 3); // 2 -> 4
+    EXPECT_EQ(HumanCauseBit(2, 4), 4); // 4 -> 5
+    EXPECT_EQ(HumanCauseBit(2, 5), 6); // 5 -> 7
+    EXPECT_EQ(HumanCauseBit(2, 6), 1); // 6 -> 2
+    EXPECT_EQ(HumanCauseBit(2, 7), 5); // 7 -> 6
+    EXPECT_EQ(HumanCauseBit(2, 9), 0); // anything else -> 1
     EXPECT_EQ(HumanCauseBit(1, 0), -1);
 }
 
 TEST(ClimFireDays, DailyMaximaPerPeriod)
 {
-    const auto periods = CutAnnualWindow(7, 1, 7, 14, 7);  // 1-7 and 8-14 July
+    const auto periods = CutAnnualWindow(7, 1, 7, 14, 7); // 1-7 and 8-14 July
     PeriodDayTable days(periods);
     FireDayBuilder builder(2000, 2, days, static_cast<int>(periods.size()), 1 << 3);
     // 2 July 2000: two lightning fires, one human fire of cause 4 (agency 1, bit 3 set).
@@ -37,10 +37,10 @@ TEST(ClimFireDays, DailyMaximaPerPeriod)
     const FireDayTable t = builder.Build();
     ASSERT_EQ(t.Years(), 2);
     ASSERT_EQ(t.Periods(), 2);
-    EXPECT_EQ(t.At(0, 0).lightningCount, 2);   // the busiest day, not the period's sum
+    EXPECT_EQ(t.At(0, 0).lightningCount, 2); // the busiest day, not the period's sum
     EXPECT_EQ(t.At(0, 0).humanCount, 1);
     EXPECT_EQ(t.At(0, 0).lightningSize, 30.0);
-    EXPECT_EQ(t.At(0, 0).humanSize, 50.0);     // the largest non-lightning fire, counted or not
+    EXPECT_EQ(t.At(0, 0).humanSize, 50.0); // the largest non-lightning fire, counted or not
     EXPECT_EQ(t.At(0, 1).lightningCount, 0);
     EXPECT_EQ(t.At(1, 1).lightningCount, 1);
     EXPECT_EQ(t.At(1, 0).lightningCount, 0);
@@ -52,8 +52,8 @@ TEST(ClimFireDays, NewYearWindowAndLeapDayAreCounted)
     PeriodDayTable days(periods);
     const int n = static_cast<int>(periods.size());
     FireDayBuilder builder(1999, 2, days, n, 0);
-    builder.Add({2000, 1, 3, 1, 1, 4.0});      // inside the window's January part
-    builder.Add({2000, 2, 29, 1, 1, 6.0});     // a leap day
+    builder.Add({2000, 1, 3, 1, 1, 4.0});  // inside the window's January part
+    builder.Add({2000, 2, 29, 1, 1, 6.0}); // a leap day
     builder.Add({2000, 2, 29, 1, 1, 1.0});
     builder.Add({2000, 2, 28, 1, 1, 1.0});
     const FireDayTable t = builder.Build();

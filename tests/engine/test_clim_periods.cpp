@@ -35,22 +35,24 @@ TEST(ClimPeriods, FullYearTableForEveryPeriodLength)
     {
         int length;
         std::size_t count;
-        const char* jan;  // a 31-day month
-        const char* apr;  // a 30-day month
+        const char* jan; // a 31-day month
+        const char* apr; // a 30-day month
         const char* feb;
     };
     const Row rows[] = {
-        {2, 186, "1-2,3-4,5-6,7-8,9-10,11-12,13-14,15-16,17-18,19-20,21-22,23-24,25-26,27-28,29-30,31-31",
+        {2, 186,
+         "1-2,3-4,5-6,7-8,9-10,11-12,13-14,15-16,17-18,19-20,21-22,23-24,25-26,27-28,29-30,31-31",
          "1-2,3-4,5-6,7-8,9-10,11-12,13-14,15-16,17-18,19-20,21-22,23-24,25-26,27-28,29-30",
          "1-2,3-4,5-6,7-8,9-10,11-12,13-14,15-16,17-18,19-20,21-22,23-24,25-26,27-28"},
         {3, 119, "1-3,4-6,7-9,10-12,13-15,16-18,19-21,22-24,25-27,28-31",
          "1-3,4-6,7-9,10-12,13-15,16-18,19-21,22-24,25-27,28-30",
          "1-3,4-6,7-9,10-12,13-15,16-18,19-21,22-24,25-28"},
-        {4, 95, "1-4,5-8,9-12,13-16,17-20,21-24,25-28,29-31", "1-4,5-8,9-12,13-16,17-20,21-24,25-28,29-30",
-         "1-4,5-8,9-12,13-16,17-20,21-24,25-28"},
+        {4, 95, "1-4,5-8,9-12,13-16,17-20,21-24,25-28,29-31",
+         "1-4,5-8,9-12,13-16,17-20,21-24,25-28,29-30", "1-4,5-8,9-12,13-16,17-20,21-24,25-28"},
         {5, 72, "1-5,6-10,11-15,16-20,21-25,26-31", "1-5,6-10,11-15,16-20,21-25,26-30",
          "1-5,6-10,11-15,16-20,21-25,26-28"},
-        {6, 60, "1-6,7-12,13-18,19-24,25-31", "1-6,7-12,13-18,19-24,25-30", "1-6,7-12,13-18,19-24,25-28"},
+        {6, 60, "1-6,7-12,13-18,19-24,25-31", "1-6,7-12,13-18,19-24,25-30",
+         "1-6,7-12,13-18,19-24,25-28"},
         {7, 48, "1-7,8-14,15-21,22-31", "1-7,8-14,15-21,22-30", "1-7,8-14,15-21,22-28"},
         {8, 48, "1-8,9-16,17-24,25-31", "1-8,9-16,17-24,25-30", "1-8,9-16,17-24,25-28"},
         {9, 36, "1-9,10-18,19-31", "1-9,10-18,19-30", "1-9,10-18,19-28"},
@@ -88,10 +90,10 @@ TEST(ClimPeriods, ShortWrappingAndMidMonthWindows)
     };
     const Case cases[] = {
         {1, 1, 1, 31, 7, "1/1-7,1/8-14,1/15-21,1/22-31"},
-        {1, 1, 1, 20, 7, "1/1-7,1/8-14,1/15-21"},            // ends inside a whole period
-        {7, 4, 7, 4, 7, "7/4-10"},                           // a single day
-        {1, 1, 1, 29, 10, "1/1-10,1/11-20,1/21-29"},         // cut at the end day
-        {1, 10, 1, 15, 28, "1/10-15"},                       // shorter than one period
+        {1, 1, 1, 20, 7, "1/1-7,1/8-14,1/15-21"},    // ends inside a whole period
+        {7, 4, 7, 4, 7, "7/4-10"},                   // a single day
+        {1, 1, 1, 29, 10, "1/1-10,1/11-20,1/21-29"}, // cut at the end day
+        {1, 10, 1, 15, 28, "1/10-15"},               // shorter than one period
         {1, 1, 1, 27, 4, "1/1-4,1/5-8,1/9-12,1/13-16,1/17-20,1/21-24,1/25-27"},
         {1, 1, 1, 30, 4, "1/1-4,1/5-8,1/9-12,1/13-16,1/17-20,1/21-24,1/25-28,1/29-31"},
         {12, 20, 1, 10, 7, "12/20-26,12/27-31,1/1-7,1/8-14"}, // across the new year
@@ -133,7 +135,7 @@ TEST(ClimPeriods, EndDayBeyondMonthIsCapped)
     const auto periods = CutAnnualWindow(1, 1, 2, 30, 7);
     EXPECT_EQ(All(periods), All(CutAnnualWindow(1, 1, 2, 28, 7)));
     EXPECT_EQ(All(CutAnnualWindow(4, 31, 4, 31, 1)), "4/30-30");
-    EXPECT_EQ(CutAnnualWindow(1, 1, 1, 31, 0).size(), 31u);  // a period length of 0 is 1
+    EXPECT_EQ(CutAnnualWindow(1, 1, 1, 31, 0).size(), 31u); // a period length of 0 is 1
 }
 
 TEST(ClimPeriods, DayTableMapsDatesToTheirFirstPeriod)
@@ -143,8 +145,8 @@ TEST(ClimPeriods, DayTableMapsDatesToTheirFirstPeriod)
     EXPECT_EQ(table.PeriodOf(11, 1), 0);
     EXPECT_EQ(table.PeriodOf(11, 30), 3);
     EXPECT_EQ(table.PeriodOf(2, 28), 15);
-    EXPECT_EQ(table.PeriodOf(2, 29), 15);  // 29 February joins 28 February
-    EXPECT_EQ(table.PeriodOf(6, 1), -1);   // outside the window
+    EXPECT_EQ(table.PeriodOf(2, 29), 15); // 29 February joins 28 February
+    EXPECT_EQ(table.PeriodOf(6, 1), -1);  // outside the window
     EXPECT_EQ(table.PeriodOf(13, 1), -1);
 
     // Overlapping periods of a window that starts and ends in one month: the first wins.
@@ -156,7 +158,7 @@ TEST(ClimPeriods, DayTableMapsDatesToTheirFirstPeriod)
 
 TEST(ClimPeriods, MinimumObservationsAndPeriodLengthText)
 {
-    const int expected[][2] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 5},
+    const int expected[][2] = {{1, 1}, {2, 2}, {3, 2},  {4, 3},  {5, 4},  {6, 5},   {7, 5},
                                {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 9}, {15, 12}, {31, 24}};
     for (const auto& e : expected)
         EXPECT_EQ(MinObsForDays(e[0]), e[1]) << e[0];

@@ -27,7 +27,8 @@ protected:
         CreateTables(db);
         AddStation(db, kStation, "Test Station");
 
-        auto obs = [](int t, int rh) {
+        auto obs = [](int t, int rh)
+        {
             Obs o;
             o.temp = t;
             o.rh = rh;
@@ -47,17 +48,17 @@ protected:
         jul2.ws = 10;
         AddObs(db, kStation, 2000, 7, 2, jul2);
         AddObs(db, kStation, 2000, 7, 3, obs(70, 40));
-        AddObs(db, kStation, 2000, 7, 3, obs(200, 40));  // the same date and time: skipped
+        AddObs(db, kStation, 2000, 7, 3, obs(200, 40)); // the same date and time: skipped
         Obs later = obs(75, 35);
-        later.hour = 16;                                  // the same day, later: kept
+        later.hour = 16; // the same day, later: kept
         AddObs(db, kStation, 2000, 7, 3, later);
         Obs noTemp;
         noTemp.rh = 45;
         AddObs(db, kStation, 2000, 7, 5, noTemp);
         AddObs(db, kStation, 2000, 7, 9, obs(60, 50));
-        AddObs(db, kStation, 2000, 6, 30, obs(100, 10));  // outside the window
-        AddObs(db, kStation, 2000, 7, 15, obs(100, 10));  // outside the window
-        AddObs(db, kStation, 1999, 7, 1, obs(100, 10));   // outside the years
+        AddObs(db, kStation, 2000, 6, 30, obs(100, 10)); // outside the window
+        AddObs(db, kStation, 2000, 7, 15, obs(100, 10)); // outside the window
+        AddObs(db, kStation, 1999, 7, 1, obs(100, 10));  // outside the years
         AddObs(db, kStation, 2001, 7, 1, obs(82, 28));
         AddObs(db, kStation, 2001, 7, 10, obs(64, 44));
 
@@ -144,9 +145,9 @@ TEST_F(ClimRun, FireDaysByHand)
     const FireDayTable& f = a.FireDays();
     ASSERT_EQ(f.Years(), 2);
     ASSERT_EQ(f.Periods(), 2);
-    EXPECT_EQ(f.At(0, 0).lightningCount, 2);  // two on 2 July, one on 3 July
+    EXPECT_EQ(f.At(0, 0).lightningCount, 2); // two on 2 July, one on 3 July
     EXPECT_EQ(f.At(0, 0).lightningSize, 12.0);
-    EXPECT_EQ(f.At(0, 0).humanCount, 0);      // no human cause selected
+    EXPECT_EQ(f.At(0, 0).humanCount, 0); // no human cause selected
     EXPECT_EQ(f.At(0, 0).humanSize, 40.0);
     EXPECT_EQ(f.At(0, 1).lightningCount, 0);
     EXPECT_EQ(f.At(1, 1).lightningCount, 1);
@@ -202,7 +203,8 @@ TEST_F(ClimRun, SIGWithoutMembersGivesNoData)
     EXPECT_EQ(a.Run({0}, ws), kClimNoData);
     const auto& messages = headless.services.Messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, "ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n");
+    EXPECT_EQ(messages[0].text,
+              "ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n");
     EXPECT_EQ(messages[1].text, "Error: No valid data values found.");
     // An auxiliary run keeps the SIG pass's own result.
     CClimAnalysis aux(&db);
@@ -215,7 +217,7 @@ TEST_F(ClimRun, StationWithoutRecordsGivesNoData)
     CClimAnalysis a(&db);
     EXPECT_EQ(a.Run({0}, ws), kClimNoData);
     EXPECT_TRUE(headless.services.HasMessageContaining("No valid data"));
-    EXPECT_TRUE(a.FireDays().Empty());  // no fire pass
+    EXPECT_TRUE(a.FireDays().Empty()); // no fire pass
 }
 
 // A database error used to end in "No valid data": it is now reported as itself, result 4.
@@ -254,7 +256,7 @@ TEST_F(ClimRun, FindVariableSlotTellsNotFoundFromTemperature)
     ASSERT_EQ(a.Run({0, 4}, ws), kClimDone);
     a.m_strShortNames[0] = "Temp";
     a.m_strShortNames[4] = "RH";
-    a.m_strShortNames[5] = "X";  // named, but not run
+    a.m_strShortNames[5] = "X"; // named, but not run
     EXPECT_EQ(a.FindVariableSlot("Temp"), 0);
     EXPECT_EQ(a.FindVariableSlot("RH"), 4);
     EXPECT_EQ(a.FindVariableSlot("X"), kNoVariableSlot);
@@ -305,9 +307,9 @@ TEST(ClimLibraryInputs, MissingValuesAndSticks)
     EXPECT_EQ(in.pptDur, 0);
     EXPECT_EQ(in.pptAmt, 0.0);
     EXPECT_EQ(in.wind, 0);
-    EXPECT_EQ(in.slope, 5);  // clamped to 1..5
-    EXPECT_EQ(in.sow, 2);    // usage 0: the observed value first
-    EXPECT_EQ(MakeLibraryInputs(rec, station, 1, 0).sow, 6);  // usage 1: the calculated one
+    EXPECT_EQ(in.slope, 5);                                  // clamped to 1..5
+    EXPECT_EQ(in.sow, 2);                                    // usage 0: the observed value first
+    EXPECT_EQ(MakeLibraryInputs(rec, station, 1, 0).sow, 6); // usage 1: the calculated one
 
     // UseStick 0: no stick reading, whatever the record holds.
     station.useStick = 0;
@@ -326,13 +328,14 @@ TEST_F(ClimRun, UserVariablesJoinTheirPeriods)
     db.ExecuteSQL("INSERT INTO [cvrUserVars] ([VarID],[UserVarID],[Variable Name],[Abbrev],"
                   "[Decimals]) VALUES (46,1,'Soil moisture','Soil',1)");
     db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD COLUMN [1] REAL");
-    auto add = [this](const std::string& date, const char* value) {
+    auto add = [this](const std::string& date, const char* value)
+    {
         db.ExecuteSQL("INSERT INTO [cvrUserVals] ([StationID],[ObsDate],[1]) VALUES ('100101','" +
                       date + "'," + value + ")");
     };
     add(Iso(2000, 7, 2), "4.5");
-    add(Iso(2000, 7, 9), "NULL");   // a row without a value
-    add(Iso(2000, 7, 20), "9.0");   // outside the window
+    add(Iso(2000, 7, 9), "NULL"); // a row without a value
+    add(Iso(2000, 7, 20), "9.0"); // outside the window
     add(Iso(2001, 7, 3), "5.5");
     CClimAnalysis a(&db);
     ASSERT_EQ(a.Run({0, 45}, ws), kClimDone);
@@ -364,10 +367,11 @@ TEST_F(ClimRun, SIGMemberWithoutObservationsIsPassedOver)
 
 TEST_F(ClimRun, RunsOnTheWorkingSetRow)
 {
-    db.ExecuteSQL("CREATE TABLE [cvrDescription] ([Description] CHAR(100),[SIG/Station] CHAR(20),"
-                  "[StartYear] INTEGER,[EndYear] INTEGER,[StartMonth] CHAR(12),[EndMonth] CHAR(12),"
-                  "[StartDay] INTEGER,[EndDay] INTEGER,[PeriodLength] CHAR(20),[Use78] YESNO NOT NULL,"
-                  "[Use88] YESNO NOT NULL,[UseCanadian] YESNO NOT NULL)");
+    db.ExecuteSQL(
+        "CREATE TABLE [cvrDescription] ([Description] CHAR(100),[SIG/Station] CHAR(20),"
+        "[StartYear] INTEGER,[EndYear] INTEGER,[StartMonth] CHAR(12),[EndMonth] CHAR(12),"
+        "[StartDay] INTEGER,[EndDay] INTEGER,[PeriodLength] CHAR(20),[Use78] YESNO NOT NULL,"
+        "[Use88] YESNO NOT NULL,[UseCanadian] YESNO NOT NULL)");
     db.ExecuteSQL("INSERT INTO [cvrDescription] VALUES ('Summer','100101',2000,2001,'July','July',"
                   "1,14,'7',0,0,0)");
     CCorvathSet row(&db);
@@ -413,5 +417,26 @@ TEST_F(ClimRun, CanadianCodesFromTheModel)
     EXPECT_DOUBLE_EQ(a.Bins(25)[0].GetMean(), ffmc);
     EXPECT_DOUBLE_EQ(a.Bins(27)[0].GetMean(), dc);
     EXPECT_EQ(a.m_canadianState.m_nYear, 2000);
-    EXPECT_EQ(a.m_canadianState.m_nDay, 197);  // 15 July, the last record processed
+    EXPECT_EQ(a.m_canadianState.m_nDay, 197); // 15 July, the last record processed
+}
+
+// An auxiliary run takes the years outside the working set's range: here the one record of
+// 1999, and the bins span 1999 to 2001.
+TEST_F(ClimRun, AuxiliaryRunTakesTheOtherYears)
+{
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({0}, ws, true), kClimDone);
+    EXPECT_EQ(a.GetFirstYear(), 1999);
+    EXPECT_EQ(a.GetLastYear(), 2001);
+    EXPECT_EQ(a.Bins(0)[0].GetCount(), 1);
+    EXPECT_EQ(a.Bins(0)[0].GetYear(0).GetMax(), 100.0);
+    EXPECT_EQ(a.FireDays().Years(), 3);
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // With every record inside the range: no message, result 0, empty bins.
+    db.ExecuteSQL("DELETE FROM [WXObs] WHERE [ObsDate] < '2000-01-01'");
+    CClimAnalysis inside(&db);
+    EXPECT_EQ(inside.Run({0}, ws, true), kClimDone);
+    EXPECT_EQ(inside.Bins(0)[0].GetCount(), 0);
+    EXPECT_TRUE(headless.services.Messages().empty());
 }

@@ -102,11 +102,11 @@ TEST(ClimStats, PeriodBinTotalsAndYears)
     EXPECT_EQ(bin.GetYears(), 3);
     EXPECT_EQ(bin.GetMin(), -1.0);
     EXPECT_EQ(bin.GetMax(), -1.0);
-    EXPECT_TRUE(bin.Add(-5, 1990));   // the first value replaces the -1 defaults
+    EXPECT_TRUE(bin.Add(-5, 1990)); // the first value replaces the -1 defaults
     EXPECT_EQ(bin.GetMin(), -5.0);
     EXPECT_EQ(bin.GetMax(), -5.0);
     EXPECT_TRUE(bin.Add(3, 1992));
-    EXPECT_TRUE(bin.Add(1, 1985));    // before the first year: counted in the first year
+    EXPECT_TRUE(bin.Add(1, 1985)); // before the first year: counted in the first year
     EXPECT_TRUE(bin.Add(9, 1992));
     EXPECT_FALSE(bin.Add(100, 1993)); // after the last year: no slot
     EXPECT_EQ(bin.YearCount(0), 2);
@@ -142,8 +142,8 @@ TEST(ClimStats, PeriodBinTwoValuesAndOneValue)
     two.Add(1, 2000);
     two.Add(3, 2000);
     two.Finalize();
-    EXPECT_NEAR(two.GetStdDev(), std::sqrt(2.0), 1e-12);  // sqrt(|2 * 10 - 16| / 2)
-    EXPECT_EQ(two.GetYear(1).GetCount(), 0);                // two slots even for one year
+    EXPECT_NEAR(two.GetStdDev(), std::sqrt(2.0), 1e-12); // sqrt(|2 * 10 - 16| / 2)
+    EXPECT_EQ(two.GetYear(1).GetCount(), 0);             // two slots even for one year
 
     CPeriodBin one({2000, 1, 1}, {2001, 1, 1});
     one.Add(4, 2001);

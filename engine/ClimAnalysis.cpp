@@ -422,6 +422,8 @@ int CClimAnalysis::Run(const std::vector<int>& ids, CCorvathSet& workingSet, boo
 int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet,
                        bool auxiliary)
 {
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return kClimDatabaseError;
     m_bAuxiliary = auxiliary;
     m_cancelled = false;
     m_databaseError = false;

@@ -483,3 +483,15 @@ TEST(VornexBehaviour, SnowCoverMeansNoFireCharacteristics)
     Step(v, Day{}, false);
     EXPECT_GT(Calc(v, 20, 3).sc, 0) << "snow gone";
 }
+
+// Indices are reported rounded half up: 41.5 gives 42, 41.49 gives 41.
+TEST(VornexBehaviour, RoundHalfUp)
+{
+    EXPECT_EQ(vornex::RoundHalfUp(41.5), 42);
+    EXPECT_EQ(vornex::RoundHalfUp(41.49), 41);
+    EXPECT_EQ(vornex::RoundHalfUp(0.5), 1);
+    EXPECT_EQ(vornex::RoundHalfUp(0.49999), 0);
+    EXPECT_EQ(vornex::RoundHalfUp(0.0), 0);
+    EXPECT_EQ(vornex::RoundHalfUp(-0.5), 0);
+    EXPECT_EQ(vornex::RoundHalfUp(-0.51), -1);
+}

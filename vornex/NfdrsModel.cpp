@@ -33,8 +33,11 @@ double ExpOver(double k, double sg) { return sg > 0.0 ? std::exp(-k / sg) : 0.0;
 
 int RoundHalfUp(double value)
 {
-    // floor(value + 0.5) without a library call
-    const double shifted = value + 0.5;
+    // floor(value + 0.5) without a library call; not-a-number gives 0, the ends of the range
+    // are held
+    if (!(value == value))
+        return 0;
+    const double shifted = std::clamp(value, -2.0e9, 2.0e9) + 0.5;
     long long whole = static_cast<long long>(shifted);
     if (static_cast<double>(whole) > shifted)
         --whole;
@@ -392,8 +395,10 @@ IgnitionResult IgnitionComponent(double tempSurfaceF, double mc1, double sc, dou
 // DF = (800 - Q)(0.968 exp(0.0486 T) - 8.30) dt 1e-3 / (1 + 10.88 exp(-0.0441 R)).
 double KbdiDroughtFactor(double kbdi, double maxTempF, double annualPrecipIn)
 {
-    if (maxTempF < 50.0)
+    if (!(maxTempF >= 50.0))
         return 0.0;
+    // Beyond any real temperature the factor only overflows; the index is full at 800 anyway.
+    maxTempF = std::min(maxTempF, 200.0);
     const double df = (800.0 - kbdi) * (0.968 * std::exp(0.0486 * maxTempF) - 8.30) * 1.0e-3 /
                       (1.0 + 10.88 * std::exp(-0.0441 * annualPrecipIn));
     return std::max(df, 0.0);
@@ -405,10 +410,10 @@ KbdiDay KbdiStep(double kbdi, double rainIn, double spellRainBefore, double maxT
                  double annualPrecipIn)
 {
     KbdiDay day{};
-    double q = std::clamp(kbdi, 0.0, 800.0);
+    double q = kbdi >= 0.0 ? std::min(kbdi, 800.0) : 0.0;
     if (rainIn > 0.0)
     {
-        const double before = std::max(spellRainBefore, 0.0);
+        const double before = spellRainBefore > 0.0 ? spellRainBefore : 0.0;
         const double net = std::max(0.0, rainIn - std::max(0.0, 0.20 - before));
         q = std::max(0.0, q - 100.0 * net);
         day.spellRain = before + rainIn;
@@ -428,7 +433,7 @@ double Ffwi(double tempF, double rh, double windMph, bool cap)
 {
     const double m = Emc(tempF, std::clamp(rh, 0.0, 100.0)) / 30.0;
     const double eta = m >= 1.0 ? 0.0 : 1.0 - 2.0 * m + 1.5 * m * m - 0.5 * m * m * m;
-    const double u = std::max(windMph, 0.0);
+    const double u = windMph > 0.0 ? windMph : 0.0;
     const double ffwi = std::max(eta, 0.0) * std::sqrt(1.0 + u * u) / 0.3002;
     return cap ? std::min(ffwi, 100.0) : ffwi;
 }

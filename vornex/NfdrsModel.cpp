@@ -288,19 +288,22 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     // slope (ref. §6.5) factors of the bed.
     if (fresh)
     {
+        // x^k written as exp(k ln x), one logarithm per base
+        const double lnSg = std::log(r.sgbrt);
         const double sg15 = r.sgbrt * std::sqrt(r.sgbrt);
-        c.betop = 3.348 * std::pow(r.sgbrt, -0.8189);
+        c.betop = 3.348 * std::exp(-0.8189 * lnSg);
         const double gmamx = sg15 / (495.0 + 0.0594 * sg15);
-        const double ad = 133.0 * std::pow(r.sgbrt, -0.7913);
+        const double ad = 133.0 * std::exp(-0.7913 * lnSg);
         const double ratio = r.betbar / c.betop;
-        c.gmaop = gmamx * std::pow(ratio, ad) * std::exp(ad * (1.0 - ratio));
+        const double lnRatio = std::log(ratio);
+        c.gmaop = gmamx * std::exp(ad * lnRatio + ad * (1.0 - ratio));
         c.zeta = std::exp((0.792 + 0.681 * std::sqrt(r.sgbrt)) * (r.betbar + 0.1)) /
                  (192.0 + 0.2595 * r.sgbrt);
-        c.b = 0.02526 * std::pow(r.sgbrt, 0.54);
-        const double cw = 7.47 * std::exp(-0.133 * std::pow(r.sgbrt, 0.55));
+        c.b = 0.02526 * std::exp(0.54 * lnSg);
+        const double cw = 7.47 * std::exp(-0.133 * std::exp(0.55 * lnSg));
         const double e = 0.715 * std::exp(-3.59e-4 * r.sgbrt);
-        c.ufact = cw * std::pow(ratio, -e);
-        c.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::pow(r.betbar, -0.3);
+        c.ufact = cw * std::exp(-e * lnRatio);
+        c.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::exp(-0.3 * std::log(r.betbar));
     }
     r.betop = c.betop;
     r.gmaop = c.gmaop;
@@ -336,12 +339,13 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     r.sgbrte = fdeade * sgbrde + flivee * sgbrle;
     if (fresh)
     {
+        const double lnSge = std::log(r.sgbrte);
         const double sge15 = r.sgbrte * std::sqrt(r.sgbrte);
-        const double betope = 3.348 * std::pow(r.sgbrte, -0.8189);
+        const double betope = 3.348 * std::exp(-0.8189 * lnSge);
         const double gmamxe = sge15 / (495.0 + 0.0594 * sge15);
-        const double ade = 133.0 * std::pow(r.sgbrte, -0.7913);
+        const double ade = 133.0 * std::exp(-0.7913 * lnSge);
         const double ratioe = r.betbar / betope;
-        c.gmaope = gmamxe * std::pow(ratioe, ade) * std::exp(ade * (1.0 - ratioe));
+        c.gmaope = gmamxe * std::exp(ade * std::log(ratioe) + ade * (1.0 - ratioe));
     }
     const double gmaope = c.gmaope;
     const double wtmcde = f1e * m.mc1 + f10e * m.mc10 + f100e * m.mc100 + f1000e * m.mc1000;

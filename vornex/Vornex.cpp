@@ -85,7 +85,7 @@ short Vornex::iInitialize(short version, short climateClass, short julianFreeze,
     if (startKBDI < 0 || startKBDI > 800)
         status = kBadArgument;
     s.startKbdi = std::clamp<int>(startKBDI, 0, 800);
-    if (!(avgPrecip >= 0.0))
+    if (!(avgPrecip >= 0.0 && avgPrecip <= 1.0e6))
     {
         status = kBadArgument;
         avgPrecip = 0.0;
@@ -251,10 +251,10 @@ short Vornex::iSetMoistures(double fm1, double fm10, double fm100, double fm1000
     State& s = *m_state;
     short status = kOk;
     const auto moisture = [&status](double v) {
-        if (!(v >= 0.0))
+        if (!(v >= 0.0 && v <= 1000.0))
         {
             status = kBadArgument;
-            return 0.0;
+            return v > 1000.0 ? 1000.0 : 0.0;
         }
         return v;
     };
@@ -275,7 +275,7 @@ short Vornex::iSetMoistures(double fm1, double fm10, double fm100, double fm1000
 short Vornex::iCalcIndexes(short wind, short slopeClass, double* ros, int* sc, double* erc,
                            double* flameLength, int* intensity, int* bi)
 {
-    const State& s = *m_state;
+    State& s = *m_state;
     Put(ros, 0.0);
     Put(sc, 0);
     Put(erc, 0.0);
@@ -312,7 +312,7 @@ short Vornex::iCalcIndexes(short wind, short slopeClass, double* ros, int* sc, d
         if (s.indexKbdi > 100.0)
             options.droughtLoad = s.fuel->wDrought * (s.indexKbdi - 100.0) / 700.0;
     }
-    const vornex::FireResult r = vornex::CalcFire(*s.fuel, s.current, options);
+    const vornex::FireResult r = vornex::CalcFire(*s.fuel, s.current, options, &s.fireCache);
     Put(ros, r.ros);
     Put(sc, vornex::RoundHalfUp(r.ros));
     Put(erc, r.erc);
@@ -335,8 +335,9 @@ short Vornex::iCalcIC(short temp, short sow, double fm1, double sc, int* ic)
     if (s.snow)
         return status;
     const vornex::FuelSurface surface = vornex::FuelInterface(temp, 0.0, sow);
-    const vornex::IgnitionResult r =
-        vornex::IgnitionComponent(surface.temp, std::max(fm1, 0.0), sc, s.fuel->scm);
+    const vornex::IgnitionResult r = vornex::IgnitionComponent(
+        surface.temp, fm1 >= 0.0 ? std::min(fm1, 1000.0) : 0.0, sc > 0.0 ? sc : 0.0,
+        s.fuel->scm);
     Put(ic, vornex::RoundHalfUp(r.ic));
     return status;
 }
@@ -349,9 +350,10 @@ short Vornex::iCalcFFWI(short temp, short rh, short wind)
 short Vornex::iCalcKBDI(double rain, short maxTemp, double cumPrecip, short prevKBDI,
                         double annualPrecip)
 {
-    const vornex::KbdiDay day =
-        vornex::KbdiStep(std::clamp<int>(prevKBDI, 0, 800), std::max(rain, 0.0),
-                         std::max(cumPrecip, 0.0), maxTemp, std::max(annualPrecip, 0.0));
+    const auto amount = [](double v) { return v > 0.0 ? std::min(v, 1.0e6) : 0.0; };
+    const vornex::KbdiDay day = vornex::KbdiStep(std::clamp<int>(prevKBDI, 0, 800), amount(rain),
+                                                 amount(cumPrecip), maxTemp,
+                                                 amount(annualPrecip));
     return static_cast<short>(vornex::RoundHalfUp(day.kbdi));
 }
 

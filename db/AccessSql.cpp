@@ -770,6 +770,57 @@ std::string AdaptSelect(std::vector<Token>& t, std::size_t selectIndex)
     return out;
 }
 
+std::string Trimmed(std::string s);
+
+// A SELECT run as a statement: "SELECT ... INTO t FROM ..." makes t with the declared types of
+// the source columns (text columns keep their width and case rule) and fills it.
+std::vector<std::string> AdaptSelectStatement(CDatabase& db, std::vector<Token>& t,
+                                              std::size_t selectIndex)
+{
+    std::string limit;
+    AdaptTop(t, selectIndex, limit);
+    SelectClauses c = FindClauses(t);
+    if (c.into == std::string::npos || c.from == std::string::npos)
+    {
+        std::string out = Join(t);
+        if (!limit.empty())
+            out += " LIMIT " + limit;
+        return {out};
+    }
+    const std::size_t target = NextSolid(t, c.into + 1);
+    const std::string table = Bracketed(t[target].text);
+    std::string select = Trimmed(Join(t, 0, c.into)) + " " + Trimmed(Join(t, target + 1));
+    if (!limit.empty())
+        select += " LIMIT " + limit;
+    CStatement probe = db.Prepare(select);
+    const int n = sqlite3_column_count(probe.get());
+    std::vector<std::string> seen;
+    std::string defs;
+    for (int i = 0; i < n; ++i)
+    {
+        const char* name = sqlite3_column_name(probe.get(), i);
+        const char* decl = sqlite3_column_decltype(probe.get(), i);
+        const std::string up = Upper(name ? name : "");
+        if (std::find(seen.begin(), seen.end(), up) != seen.end())
+            return {"CREATE TABLE " + table + " AS " + select}; // repeated names: SQLite's own
+        seen.push_back(up);
+        std::string type;
+        if (decl && *decl)
+        {
+            try
+            {
+                type = " " + MapColumnType(decl);
+            }
+            catch (const CDBException&)
+            {
+                type = " " + std::string(decl);
+            }
+        }
+        defs += (i ? ", " : "") + Bracketed(name ? name : "") + type;
+    }
+    return {"CREATE TABLE " + table + " (" + defs + ")", "INSERT INTO " + table + " " + select};
+}
+
 std::string Trimmed(std::string s)
 {
     const std::size_t b = s.find_first_not_of(" \t\r\n");
@@ -960,7 +1011,8 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
         const std::string verb = Upper(t[first].text);
         if (verb == "SELECT")
         {
-            result.push_back(AdaptSelect(t, first));
+            for (std::string& st : AdaptSelectStatement(db, t, first))
+                result.push_back(std::move(st));
         }
         else if (verb == "CREATE")
         {

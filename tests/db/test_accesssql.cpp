@@ -168,6 +168,64 @@ TEST_F(AccessSqlTest, EveryStatementFormOfTheSchemaCode)
     EXPECT_THROW(db.ExecuteSQL("DROP INDEX nothere ON Fire"), CDBException);
 }
 
+// Statement forms of the output tables, the user-variable import and the saved-run lists.
+TEST_F(AccessSqlTest, StatementFormsOfOtherSubsystems)
+{
+    const char* forms[] = {
+        "CREATE TABLE [DL_Output] ([ID] INTEGER,[ObsDate] VARCHAR(30) NOT NULL,CONSTRAINT "
+        "IDConstraint PRIMARY KEY ([ID]))",
+        "ALTER TABLE [DL_Output] ADD [StationID] VARCHAR(20)",
+        "ALTER TABLE [DL_Output] ADD [memo] LONGTEXT",
+        "ALTER TABLE [DL_Output] ADD [numAcres] REAL",
+        "CREATE TABLE [cvrUserVals] ([StationID] CHAR(6),[ObsDate] DATETIME)",
+        "ALTER TABLE [cvrUserVals] ADD [46] REAL",
+        "INSERT INTO [cvrUserVals] VALUES ('020207', '2004-07-09 00:00:00', 3.5)",
+        "SELECT * INTO cvrTempUser FROM cvrUserVals WHERE 1 = 0",
+        "CREATE TABLE [cvrRuns] ([runID] INTEGER,[CreatedOn] CHAR(20),[LastRun] CHAR(20),"
+        "[Description] CHAR(120),[BatchInc] INTEGER)",
+        "CREATE TABLE [cvrRunDescription] ([runID] INTEGER, [Description] TEXT(100))",
+        "CREATE TABLE [cvrRunOptions] ([runID] INTEGER,[reportID] INTEGER,[row] INTEGER,"
+        "[Variable] CHAR(30),[Value] CHAR(30))",
+        "INSERT INTO [cvrRuns] ([runID]) VALUES (1)",
+        "INSERT INTO [cvrRunDescription] VALUES (1, 'first')",
+        "INSERT INTO [cvrRunOptions] ([runID],[reportID]) VALUES (1, 3), (1, 3), (1, 4)",
+    };
+    for (const char* s : forms)
+        ASSERT_NO_THROW(db.ExecuteSQL(s)) << s;
+    Column c;
+    ASSERT_TRUE(Describe("cvrTempUser", "ObsDate", c)); // the copy keeps the declared types
+    EXPECT_EQ(c.dataType, SQL_TYPE_TIMESTAMP);
+    ASSERT_TRUE(Describe("cvrTempUser", "StationID", c));
+    EXPECT_EQ(c.precision, 6);
+    ASSERT_TRUE(Describe("cvrTempUser", "46", c));
+    EXPECT_EQ(c.dataType, SQL_REAL);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM cvrTempUser"), "0");
+    ASSERT_TRUE(Describe("DL_Output", "memo", c));
+    EXPECT_EQ(c.dataType, SQL_LONGVARCHAR);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [cvrTempUser] WHERE [StationID] = '020207'"), "0");
+
+    const char* queries[] = {
+        "SELECT *  FROM cvrRuns, cvrRunDescription WHERE (cvrRuns.runID = "
+        "cvrRunDescription.runID ) ORDER BY cvrRuns.runID",
+        "SELECT DISTINCT cvrRunOptions.reportID FROM cvrRunOptions WHERE cvrRunOptions.runID = 1",
+        "SELECT DISTINCT cvrUserVals.StationID FROM cvrUserVals ORDER BY cvrUserVals.StationID;",
+        "SELECT * FROM  cvrUserVals",
+        "SELECT * FROM DL_Output",
+    };
+    const int rows[] = {1, 2, 1, 1, 0};
+    for (std::size_t i = 0; i < std::size(queries); ++i)
+    {
+        CRecordset rs(&db);
+        ASSERT_NO_THROW(rs.Open(CRecordset::dynaset, queries[i])) << queries[i];
+        int n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ++n;
+        EXPECT_EQ(n, rows[i]) << queries[i];
+    }
+    for (const char* s : {"DROP TABLE cvrTempUser", "DROP TABLE [DL_Output]"})
+        EXPECT_NO_THROW(db.ExecuteSQL(s)) << s;
+}
+
 TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
 {
     db.ExecuteSQL("CREATE TABLE [T] ([a] YESNO, [b] SHORT, [c] LONG, [d] DOUBLE, [e] MEMO, "

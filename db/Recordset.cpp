@@ -192,7 +192,10 @@ void CRecordset::ExecuteStream()
 {
     m_lookup.reset();
     m_stream = m_pDatabase->Prepare(m_strSQL);
+    m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
     m_streamDone = false;
+    m_peeked = false;
+    m_peekError = 0;
     m_streamCount = 0;
     m_history.clear();
     m_added.clear();
@@ -310,36 +313,112 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
     }
 }
 
+// Reads the next row of the stream into the members. The stream is kept one row ahead: once a
+// row is read, the next one is stepped to, so that a set standing on its last row holds no
+// pending read (a pending read keeps the connection's WAL from being recycled). When the
+// connection wrote rows since that step, the row is read again by its id.
 bool CRecordset::StepStream()
 {
     sqlite3_stmt* st = m_stream.get();
+    sqlite3* h = m_pDatabase->Handle();
     for (;;)
     {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-        {
-            m_streamDone = true;
-            sqlite3_reset(st); // ends the read so that writes commit at once
+        if (m_streamDone)
             return false;
-        }
-        if (rc != SQLITE_ROW)
+        bool changed = false;
+        if (m_peeked)
         {
-            std::string msg = sqlite3_errmsg(m_pDatabase->Handle());
+            m_peeked = false;
+            changed = sqlite3_total_changes64(h) != m_peekChanges;
+        }
+        else
+        {
+            if (m_peekError != 0)
+            {
+                const int rc = m_peekError;
+                m_peekError = 0;
+                m_streamDone = true;
+                throw CDBException(m_peekMessage, rc, m_strSQL);
+            }
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+            {
+                m_streamDone = true;
+                sqlite3_reset(st); // ends the read so that writes commit at once
+                return false;
+            }
+            if (rc != SQLITE_ROW)
+            {
+                std::string msg = sqlite3_errmsg(h);
+                sqlite3_reset(st);
+                m_streamDone = true;
+                throw CDBException(msg, rc, m_strSQL);
+            }
+        }
+        // Once the connection has written rows since the statement started, a row of the
+        // stream may be outdated or gone (a sorted result was gathered at the start): rows are
+        // then read by their id.
+        const bool rowsChanged = sqlite3_total_changes64(h) != m_streamChanges;
+        if (changed && !m_bHasRowId)
+        {
+            // Read again from the start up to this row.
             sqlite3_reset(st);
-            m_streamDone = true;
-            throw CDBException(msg, rc, m_strSQL);
+            for (long k = 0; k <= m_streamCount; ++k)
+            {
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_ROW)
+                {
+                    sqlite3_reset(st);
+                    m_streamDone = true;
+                    if (rc == SQLITE_DONE)
+                        return false;
+                    m_pDatabase->ThrowError(rc, m_strSQL);
+                }
+            }
+            changed = false;
         }
         if (m_bHasRowId)
         {
             const std::int64_t id = sqlite3_column_int64(st, 0);
             if (!m_written.empty() && m_written.count(id))
                 continue; // written through this set during the walk: seen already
+            if (changed || rowsChanged)
+            {
+                if (!FetchByRowId(id))
+                    continue; // deleted meanwhile
+            }
+            else
+            {
+                ReadRow(st, m_columnOffset);
+                AfterFieldsChanged();
+            }
             m_history.push_back(id);
             m_currentRowId = id;
         }
+        else
+        {
+            ReadRow(st, m_columnOffset);
+            AfterFieldsChanged();
+        }
         ++m_streamCount;
-        ReadRow(st, m_columnOffset);
-        AfterFieldsChanged();
+        // One row ahead.
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+        {
+            m_peeked = true;
+            m_peekChanges = sqlite3_total_changes64(h);
+        }
+        else
+        {
+            if (rc != SQLITE_DONE)
+            {
+                m_peekError = rc;
+                m_peekMessage = sqlite3_errmsg(h);
+            }
+            else
+                m_streamDone = true;
+            sqlite3_reset(st);
+        }
         return true;
     }
 }
@@ -399,7 +478,10 @@ void CRecordset::FetchPosition(long pos, bool forward)
             }
             // No row id: read the statement again up to the row.
             m_stream.Reset();
+            m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
             m_streamDone = false;
+            m_peeked = false;
+            m_peekError = 0;
             m_streamCount = 0;
             for (long k = 0; k <= pos; ++k)
             {

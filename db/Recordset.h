@@ -304,6 +304,11 @@ protected:
     CStatement m_stream;
     CStatement m_lookup;
     bool m_streamDone = false;
+    std::int64_t m_streamChanges = 0; // the connection's change count when the stream started
+    bool m_peeked = false;          // the stream stands on a row not read yet
+    std::int64_t m_peekChanges = 0; // the connection's change count when it was stepped to
+    int m_peekError = 0;            // a failure met when stepping ahead, raised at the next move
+    std::string m_peekMessage;
     long m_streamCount = 0;                 // rows read from the stream
     std::vector<std::int64_t> m_history;    // row ids in walk order (with a row id)
     std::vector<std::int64_t> m_added;      // rows added through the set, visited at the end

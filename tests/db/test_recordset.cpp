@@ -2,6 +2,7 @@
 #include "support_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -426,4 +427,35 @@ TEST_F(RecordsetTest, OpeningAFileThatIsNoDatabaseFails)
     EXPECT_THROW(other.Open(path), CDBException);
     EXPECT_FALSE(other.IsOpen());
     EXPECT_THROW(other.OpenEx(folder.file("missing.cvr")), CDBException);
+}
+
+TEST_F(RecordsetTest, ASetOnItsLastRowHoldsNoPendingReadAndSeesLaterChanges)
+{
+    auto busy = [&] {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db.Handle(), nullptr); s;
+             s = sqlite3_next_stmt(db.Handle(), s))
+            n += sqlite3_stmt_busy(s) ? 1 : 0;
+        return n;
+    };
+    Fill(1);
+    CKindsSet one(&db);
+    one.Open();
+    ASSERT_FALSE(one.IsEOF());
+    EXPECT_EQ(busy(), 0); // the working-set pattern: one row, kept open for long
+
+    Fill(3); // ids 1, 1, 2, 3
+    CKindsSet s(&db);
+    s.m_strSort = "[ID], [Name]";
+    s.Open();
+    s.MoveNext(); // the second row (ID 1); the next is already stepped to
+    EXPECT_EQ(busy(), 1);
+    db.ExecuteSQL("UPDATE [Kinds] SET [Name] = 'renamed' WHERE [ID] = 2");
+    db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 3");
+    s.MoveNext();
+    EXPECT_EQ(s.m_ID, 2);
+    EXPECT_EQ(s.m_Name, "renamed");
+    s.MoveNext();
+    EXPECT_TRUE(s.IsEOF());
+    EXPECT_EQ(busy(), 0);
 }

@@ -189,14 +189,14 @@ void CDatabase::Close()
 
 std::string CDatabase::GetDatabaseName() const
 {
-    return m_path.stem().string();
-}
-
-std::string CDatabase::GetDatabasePathName() const
-{
     std::filesystem::path p = m_path;
     p.replace_extension();
     return p.string();
+}
+
+std::string CDatabase::GetDatabaseTitle() const
+{
+    return m_path.stem().string();
 }
 
 void CDatabase::ThrowError(int rc, const std::string& statement) const
@@ -245,10 +245,14 @@ void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMe
     }
     if (wrap && sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         db.ThrowError(sqlite3_errcode(h), sqlForMessage);
+    // A statement that only reads (a probe such as "SELECT * FROM t") runs to its first row.
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
     int rc;
     do
         rc = sqlite3_step(stmt);
-    while (rc == SQLITE_ROW);
+    while (rc == SQLITE_ROW && !readOnly);
+    if (rc == SQLITE_ROW)
+        rc = SQLITE_DONE;
     if (rc != SQLITE_DONE)
     {
         std::string msg = sqlite3_errmsg(h);
@@ -310,10 +314,9 @@ void CDatabase::ExecuteSQL(const std::string& sql)
             ExecuteDirect(s);
         return;
     }
-    // A statement carried by several (a table rebuild) runs whole or not at all.
-    const bool own = sqlite3_get_autocommit(m_db) != 0;
-    if (own)
-        ExecuteDirect("SAVEPOINT corvath_adapt");
+    // A statement carried by several (a table rebuild) runs whole or not at all, also inside
+    // a transaction of the caller.
+    ExecuteDirect("SAVEPOINT corvath_adapt");
     try
     {
         for (const std::string& s : statements)
@@ -321,15 +324,11 @@ void CDatabase::ExecuteSQL(const std::string& sql)
     }
     catch (...)
     {
-        if (own)
-        {
-            sqlite3_exec(m_db, "ROLLBACK TO corvath_adapt", nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, "RELEASE corvath_adapt", nullptr, nullptr, nullptr);
-        }
+        sqlite3_exec(m_db, "ROLLBACK TO corvath_adapt", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE corvath_adapt", nullptr, nullptr, nullptr);
         throw;
     }
-    if (own)
-        ExecuteDirect("RELEASE corvath_adapt");
+    ExecuteDirect("RELEASE corvath_adapt");
 }
 
 bool CDatabase::InTransaction() const

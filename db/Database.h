@@ -93,12 +93,15 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The file name without folder and extension ("Sample" for ".../Sample.cvr").
+    // The database name as the connection reports it: the file's full path without its
+    // extension ("/home/u/data/Sample" for "/home/u/data/Sample.cvr").
     std::string GetDatabaseName() const;
+    // The same (kept for callers that name it so).
+    std::string GetDatabasePathName() const { return GetDatabaseName(); }
+    // The file name without folder and extension ("Sample").
+    std::string GetDatabaseTitle() const;
     // The full path of the file.
     const std::filesystem::path& GetPath() const { return m_path; }
-    // The path without extension ("/home/u/data/Sample").
-    std::string GetDatabasePathName() const;
     std::string GetConnect() const { return m_path.string(); }
 
     // Runs one statement (or several separated by ';') in the Access dialect. Throws

@@ -321,3 +321,32 @@ TEST_F(AccessSqlTest, AccessFunctionsDatesAndTop)
               "2");
     EXPECT_THROW(db.ExecuteSQL("DELETE FROM [W] WHERE [ObsDate] < #13/45/2000#"), CDBException);
 }
+
+TEST_F(AccessSqlTest, AFailedTableRebuildLeavesTheTableAsItWas)
+{
+    db.ExecuteSQL("CREATE TABLE [R] ([ID] INTEGER, [V] CHAR(10))");
+    db.ExecuteSQL("CREATE INDEX iV ON R ([V])");
+    db.ExecuteSQL("INSERT INTO [R] VALUES (1, 'a'), (NULL, 'b')");
+    for (bool inTransaction : {false, true})
+    {
+        if (inTransaction)
+            db.BeginTrans();
+        EXPECT_THROW(db.ExecuteSQL("ALTER TABLE [R] ALTER COLUMN [ID] INTEGER NOT NULL"),
+                     CDBException);
+        if (inTransaction)
+            db.CommitTrans();
+        Column c;
+        ASSERT_TRUE(Describe("R", "V", c));
+        EXPECT_EQ(c.precision, 10);
+        EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [R]"), "2");
+        EXPECT_FALSE(db.TableExists("R__rebuild"));
+    }
+    // The index survives a rebuild that succeeds.
+    db.ExecuteSQL("ALTER TABLE [R] ALTER COLUMN [V] TEXT(20)");
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "tbl_name = 'R'"),
+              "1");
+    Column c;
+    ASSERT_TRUE(Describe("R", "V", c));
+    EXPECT_EQ(c.precision, 20);
+}

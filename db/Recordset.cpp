@@ -1088,6 +1088,11 @@ bool CRecordset::Update()
         sqlite3_bind_int64(st, index, m_currentRowId);
         ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
         sqlite3_clear_bindings(st);
+        if (sqlite3_changes(m_pDatabase->Handle()) == 0)
+        {
+            CancelUpdate();
+            throw CDBException("The record to update no longer exists.", 0, m_strSQL);
+        }
         m_written.insert(m_currentRowId);
         for (std::size_t i = 0; i < n; ++i)
         {
@@ -1165,6 +1170,8 @@ void CRecordset::Delete()
     sqlite3_stmt* st = m_deleteStmt.get();
     sqlite3_bind_int64(st, 1, m_currentRowId);
     ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+    if (sqlite3_changes(m_pDatabase->Handle()) == 0)
+        throw CDBException("The record to delete no longer exists.", 0, m_strSQL);
     m_deleted.insert(m_currentRowId);
     m_written.insert(m_currentRowId);
     m_bDeleted = true;

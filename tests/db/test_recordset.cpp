@@ -189,6 +189,16 @@ TEST_F(RecordsetTest, DeleteThenMove)
     s.MoveNext();
     EXPECT_TRUE(s.IsEOF());
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "3");
+    // A row deleted by another operation cannot be updated or deleted: a failure, not a
+    // silent success.
+    s.MoveFirst();
+    db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 1");
+    s.Edit();
+    s.m_Name = "lost";
+    EXPECT_THROW(s.Update(), CDBException);
+    EXPECT_EQ(s.GetEditMode(), CRecordset::noMode);
+    EXPECT_THROW(s.Delete(), CDBException);
+    db.ExecuteSQL("INSERT INTO [Kinds] ([ID]) VALUES (1)");
     // Deleting every row while walking.
     s.Requery();
     while (!s.IsEOF())

@@ -161,8 +161,7 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
-        throw CDBException("Could not open '" + file.string() + "': " + e.m_strError,
-                           e.m_nRetCode);
+        throw CDBException("Could not open '" + file.string() + "': " + e.m_strError, e.m_nRetCode);
     }
     return true;
 }
@@ -401,9 +400,9 @@ std::int64_t CDatabase::GetLastInsertRowId() const
 std::vector<std::string> CDatabase::GetTableNames()
 {
     std::vector<std::string> names;
-    CStatement st = Prepare(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-        "ORDER BY name");
+    CStatement st =
+        Prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                "ORDER BY name");
     while (st.Step())
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     return names;

@@ -507,7 +507,8 @@ void CRecordset::FetchPosition(long pos, bool forward)
             }
             if (StepStream())
             {
-                const long newPos = (m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount) - 1;
+                const long newPos =
+                    (m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount) - 1;
                 if (newPos == pos)
                 {
                     m_pos = pos;
@@ -781,8 +782,7 @@ bool CRecordset::IsFieldDirty(const void* pv) const
             continue;
         if (m_nEditMode == noMode)
             continue;
-        if (m_setNull[i] || m_setDirty[i] ||
-            (i < m_snapshot.size() && Differs(i, m_snapshot[i])))
+        if (m_setNull[i] || m_setDirty[i] || (i < m_snapshot.size() && Differs(i, m_snapshot[i])))
             return true;
     }
     return false;

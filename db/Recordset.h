@@ -305,20 +305,20 @@ protected:
     CStatement m_lookup;
     bool m_streamDone = false;
     std::int64_t m_streamChanges = 0; // the connection's change count when the stream started
-    bool m_peeked = false;          // the stream stands on a row not read yet
-    std::int64_t m_peekChanges = 0; // the connection's change count when it was stepped to
-    int m_peekError = 0;            // a failure met when stepping ahead, raised at the next move
+    bool m_peeked = false;            // the stream stands on a row not read yet
+    std::int64_t m_peekChanges = 0;   // the connection's change count when it was stepped to
+    int m_peekError = 0;              // a failure met when stepping ahead, raised at the next move
     std::string m_peekMessage;
-    long m_streamCount = 0;                 // rows read from the stream
-    std::vector<std::int64_t> m_history;    // row ids in walk order (with a row id)
-    std::vector<std::int64_t> m_added;      // rows added through the set, visited at the end
-    std::size_t m_addedVisible = 0;         // added rows that a walk reaches (those added
-                                            // before the latest MoveFirst/MoveLast/...)
+    long m_streamCount = 0;                     // rows read from the stream
+    std::vector<std::int64_t> m_history;        // row ids in walk order (with a row id)
+    std::vector<std::int64_t> m_added;          // rows added through the set, visited at the end
+    std::size_t m_addedVisible = 0;             // added rows that a walk reaches (those added
+                                                // before the latest MoveFirst/MoveLast/...)
     std::unordered_set<std::int64_t> m_written; // rows written through the set in this walk
     std::unordered_set<std::int64_t> m_deleted;
-    long m_pos = -1;                        // index of the current row
+    long m_pos = -1; // index of the current row
     std::int64_t m_currentRowId = 0;
-    int m_columnOffset = 0;                 // 1 when the row id is the first column
+    int m_columnOffset = 0; // 1 when the row id is the first column
 
     // Prepared writes, kept across rows.
     CStatement m_updateStmt;

@@ -181,7 +181,17 @@ void BM_WriteWxObs(benchmark::State& state)
         RemoveFile(path);
         CDatabase db;
         db.Open(path);
-        db.ExecuteSQL("CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, [PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
+        db.ExecuteSQL(
+            "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "
+            "CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] "
+            "INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] "
+            "INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, "
+            "[PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] "
+            "REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] "
+            "REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] "
+            "INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] "
+            "INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] "
+            "INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
         state.ResumeTiming();
         WriteRows(db, rows);
         state.PauseTiming();
@@ -190,8 +200,8 @@ void BM_WriteWxObs(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriteWxObs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -203,7 +213,17 @@ void BM_ReadWxObs(benchmark::State& state)
     {
         CDatabase db;
         db.Open(path);
-        db.ExecuteSQL("CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, [PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
+        db.ExecuteSQL(
+            "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "
+            "CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] "
+            "INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] "
+            "INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, "
+            "[PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] "
+            "REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] "
+            "REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] "
+            "INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] "
+            "INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] "
+            "INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
         WriteRows(db, rows);
     }
     CDatabase db;
@@ -228,8 +248,8 @@ void BM_ReadWxObs(benchmark::State& state)
     db.Close();
     RemoveFile(path);
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadWxObs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -238,13 +238,19 @@ TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
         const char* typeName;
         long precision;
     } cases[] = {
-        {"a", SQL_BIT, "BIT", 1},          {"b", SQL_SMALLINT, "SMALLINT", 5},
-        {"c", SQL_INTEGER, "INTEGER", 10}, {"d", SQL_DOUBLE, "DOUBLE", 15},
+        {"a", SQL_BIT, "BIT", 1},
+        {"b", SQL_SMALLINT, "SMALLINT", 5},
+        {"c", SQL_INTEGER, "INTEGER", 10},
+        {"d", SQL_DOUBLE, "DOUBLE", 15},
         {"e", SQL_LONGVARCHAR, "LONGCHAR", 1073741823},
-        {"f", SQL_VARCHAR, "VARCHAR", 6},  {"g", SQL_TYPE_TIMESTAMP, "DATETIME", 19},
-        {"h", SQL_VARCHAR, "VARCHAR", 40}, {"i", SQL_VARCHAR, "VARCHAR", 255},
-        {"j", SQL_TINYINT, "BYTE", 3},     {"k", SQL_REAL, "REAL", 7},
-        {"l", SQL_DOUBLE, "DOUBLE", 15},   {"m", SQL_INTEGER, "INTEGER", 10},
+        {"f", SQL_VARCHAR, "VARCHAR", 6},
+        {"g", SQL_TYPE_TIMESTAMP, "DATETIME", 19},
+        {"h", SQL_VARCHAR, "VARCHAR", 40},
+        {"i", SQL_VARCHAR, "VARCHAR", 255},
+        {"j", SQL_TINYINT, "BYTE", 3},
+        {"k", SQL_REAL, "REAL", 7},
+        {"l", SQL_DOUBLE, "DOUBLE", 15},
+        {"m", SQL_INTEGER, "INTEGER", 10},
         {"n", SQL_NUMERIC, "CURRENCY", 19},
     };
     for (const Case& k : cases)
@@ -305,7 +311,8 @@ TEST_F(AccessSqlTest, AccessFunctionsDatesAndTop)
         {"Format([ObsDate], 'yyyy-mm-dd')", "2000-02-29"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.expr + " FROM [W] WHERE [V] = 2.5"), c.value)
+        EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.expr + " FROM [W] WHERE [V] = 2.5"),
+                  c.value)
             << c.expr;
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [W] WHERE [ObsDate] >= #1/1/2000# AND "
                          "[ObsDate] < #2001-01-01#"),

@@ -290,9 +290,10 @@ TEST_F(RecordsetTest, NullsOfEachKind)
     s.Open();
     ASSERT_FALSE(s.IsEOF());
     EXPECT_FALSE(s.IsFieldNull(&s.m_ID));
-    for (const void* p : {static_cast<const void*>(&s.m_Name), static_cast<const void*>(&s.m_Flag),
-                          static_cast<const void*>(&s.m_Byte), static_cast<const void*>(&s.m_Single),
-                          static_cast<const void*>(&s.m_Double), static_cast<const void*>(&s.m_When)})
+    for (const void* p :
+         {static_cast<const void*>(&s.m_Name), static_cast<const void*>(&s.m_Flag),
+          static_cast<const void*>(&s.m_Byte), static_cast<const void*>(&s.m_Single),
+          static_cast<const void*>(&s.m_Double), static_cast<const void*>(&s.m_When)})
         EXPECT_TRUE(s.IsFieldNull(p));
     EXPECT_EQ(s.m_Name, "");
     EXPECT_EQ(s.m_Double, 0.0);
@@ -387,7 +388,8 @@ TEST_F(RecordsetTest, ReadOnlyQueriesAndSelectStarBindByPosition)
     EXPECT_EQ(Walk(s), (std::vector<long>{4, 3, 2}));
     s.Close();
 
-    s.Open(CRecordset::dynaset, "SELECT DISTINCT Kinds.ID, Kinds.Name FROM Kinds ORDER BY Kinds.ID;");
+    s.Open(CRecordset::dynaset,
+           "SELECT DISTINCT Kinds.ID, Kinds.Name FROM Kinds ORDER BY Kinds.ID;");
     EXPECT_FALSE(s.CanUpdate());
     EXPECT_THROW(s.Edit(), CDBException);
     s.MoveNext();
@@ -441,7 +443,8 @@ TEST_F(RecordsetTest, OpeningAFileThatIsNoDatabaseFails)
 
 TEST_F(RecordsetTest, ASetOnItsLastRowHoldsNoPendingReadAndSeesLaterChanges)
 {
-    auto busy = [&] {
+    auto busy = [&]
+    {
         int n = 0;
         for (sqlite3_stmt* s = sqlite3_next_stmt(db.Handle(), nullptr); s;
              s = sqlite3_next_stmt(db.Handle(), s))

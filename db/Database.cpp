@@ -224,7 +224,8 @@ CStatement CDatabase::PrepareAccess(const std::string& sql)
     return Prepare(accesssql::AdaptQuery(sql));
 }
 
-void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage)
+void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage,
+                  std::int64_t* firstValue)
 {
     sqlite3* h = db.Handle();
     // In autocommit mode a write is only committed once every pending read on the connection
@@ -247,9 +248,14 @@ void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMe
     // A statement that only reads (a probe such as "SELECT * FROM t") runs to its first row.
     const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
     int rc;
+    bool first = true;
     do
+    {
         rc = sqlite3_step(stmt);
-    while (rc == SQLITE_ROW && !readOnly);
+        if (rc == SQLITE_ROW && first && firstValue)
+            *firstValue = sqlite3_column_int64(stmt, 0);
+        first = false;
+    } while (rc == SQLITE_ROW && !readOnly);
     if (rc == SQLITE_ROW)
         rc = SQLITE_DONE;
     if (rc != SQLITE_DONE)

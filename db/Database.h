@@ -147,4 +147,7 @@ protected:
 
 // Runs one write statement so that it is committed at once even while read statements of open
 // record sets are pending on the connection (internal to the layer).
-void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage);
+// When firstValue is given, it receives the first column of the first row the statement
+// returns (a RETURNING clause), and stays unchanged when there is none.
+void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage,
+                  std::int64_t* firstValue = nullptr);

@@ -1076,7 +1076,8 @@ bool CRecordset::Update()
                 first = false;
                 sql += "[" + BareName(m_fields[i].name) + "] = ?";
             }
-            sql += " WHERE rowid = ?";
+            // The row id changes with a column that is the table's integer primary key.
+            sql += " WHERE rowid = ? RETURNING rowid";
             m_updateStmt = m_pDatabase->Prepare(sql);
             m_updateMask = mask;
         }
@@ -1086,7 +1087,8 @@ bool CRecordset::Update()
             if (mask[i])
                 BindValue(st, index++, i);
         sqlite3_bind_int64(st, index, m_currentRowId);
-        ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+        std::int64_t newRowId = m_currentRowId;
+        ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st), &newRowId);
         sqlite3_clear_bindings(st);
         if (sqlite3_changes(m_pDatabase->Handle()) == 0)
         {
@@ -1094,6 +1096,18 @@ bool CRecordset::Update()
             throw CDBException("The record to update no longer exists.", 0, m_strSQL);
         }
         m_written.insert(m_currentRowId);
+        if (newRowId != m_currentRowId)
+        {
+            m_written.insert(newRowId);
+            if (m_pos >= 0 && static_cast<std::size_t>(m_pos) < m_history.size() &&
+                m_history[static_cast<std::size_t>(m_pos)] == m_currentRowId)
+                m_history[static_cast<std::size_t>(m_pos)] = newRowId;
+            else
+                for (std::int64_t& id : m_added)
+                    if (id == m_currentRowId)
+                        id = newRowId;
+            m_currentRowId = newRowId;
+        }
         for (std::size_t i = 0; i < n; ++i)
         {
             if (!mask[i])

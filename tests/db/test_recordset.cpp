@@ -472,3 +472,32 @@ TEST_F(RecordsetTest, ASetOnItsLastRowHoldsNoPendingReadAndSeesLaterChanges)
     EXPECT_TRUE(s.IsEOF());
     EXPECT_EQ(busy(), 0);
 }
+
+TEST_F(RecordsetTest, RenumberingAnIntegerPrimaryKeyWhileWalking)
+{
+    db.ExecuteSQL("CREATE TABLE [Agency] ([ID] INTEGER, [Name] CHAR(20), CONSTRAINT PrimaryKey "
+                  "PRIMARY KEY ([ID]))");
+    db.ExecuteSQL("INSERT INTO [Agency] VALUES (1, 'a'), (2, 'b'), (3, 'c'), (6, 'f')");
+    CKindsSet s(&db);
+    s.Open(CRecordset::dynaset, "SELECT [ID], [Name] FROM [Agency]");
+    s.m_strSort = "[ID]";
+    s.Requery();
+    std::vector<long> seen;
+    while (!s.IsEOF())
+    {
+        seen.push_back(s.m_ID);
+        s.Edit();
+        s.m_ID += 100; // the row id follows the key
+        s.Update();
+        s.Edit();
+        s.m_Name += "!"; // the same row again, under its new id
+        s.Update();
+        s.MoveNext();
+    }
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 6}));
+    EXPECT_EQ(Scalar(db, "SELECT group_concat([ID] || [Name], ',') FROM (SELECT * FROM [Agency] "
+                         "ORDER BY [ID])"),
+              "101a!,102b!,103c!,106f!");
+    s.MoveFirst();
+    EXPECT_EQ(s.m_ID, 101);
+}

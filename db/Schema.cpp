@@ -42,11 +42,17 @@ bool RunCreator(CDatabase& db, const TableSpec& spec)
     return RunCreator(db, spec.createSql, spec.rows);
 }
 
-SchemaOptionValues StartOptionValues() { return SchemaOptionValues{}; }
+SchemaOptionValues StartOptionValues()
+{
+    return SchemaOptionValues{};
+}
 
 SchemaOptionSource g_optionSource = &StartOptionValues;
 
-std::string Int(int v) { return std::to_string(v); }
+std::string Int(int v)
+{
+    return std::to_string(v);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Options, events, terms and import layouts.
@@ -58,12 +64,12 @@ constexpr const char* kOptsCreate =
 
 // The later option columns, in the order the option-table upgrade adds them.
 constexpr const char* kOptsLaterColumns[] = {
-    "OverlayYear1", "OverlayYear2", "OverlayYear3", "OverlayColor1", "OverlayColor2",
+    "OverlayYear1",  "OverlayYear2",  "OverlayYear3",  "OverlayColor1", "OverlayColor2",
     "OverlayColor3", "OverlayWidth1", "OverlayWidth2", "OverlayWidth3", "OverlayStyle1",
-    "OverlayStyle2", "OverlayStyle3", "MergeColor1", "MergeColor2", "MergeColor3",
-    "MergeColor4", "MergeStyle1", "MergeStyle2", "MergeStyle3", "MergeStyle4",
-    "MergeWidth1", "MergeWidth2", "MergeWidth3", "MergeWidth4", "EnableFuture",
-    "VarSortOrder", "DL_Export",
+    "OverlayStyle2", "OverlayStyle3", "MergeColor1",   "MergeColor2",   "MergeColor3",
+    "MergeColor4",   "MergeStyle1",   "MergeStyle2",   "MergeStyle3",   "MergeStyle4",
+    "MergeWidth1",   "MergeWidth2",   "MergeWidth3",   "MergeWidth4",   "EnableFuture",
+    "VarSortOrder",  "DL_Export",
 };
 
 // The option-table upgrade as run on a new cvrOpts: every later column is added by a statement
@@ -74,7 +80,8 @@ void AddLaterOptsColumns(CDatabase& db)
     {
         try
         {
-            schema_sql::Execute(db, std::string("ALTER TABLE [cvrOpts] ADD [") + column + "] INTEGER");
+            schema_sql::Execute(db,
+                                std::string("ALTER TABLE [cvrOpts] ADD [") + column + "] INTEGER");
         }
         catch (const schema_sql::Error&)
         {
@@ -131,7 +138,8 @@ const TableSpec kSowThresholds{
     "[24HR_DUR_WetFlag] INTEGER,[24HR_AMT_WetFlag] DOUBLE)",
     {"INSERT INTO [cvrSowThresholds] ([SIG_Station],[PCNT_Clear],[PCNT_Scattered],[PCNT_Broken],"
      "[1HR_Drizzle],[1HR_Rain],[1HR_Showers],[3HR_DUR_WetFlag],[3HR_AMT_WetFlag],"
-     "[24HR_DUR_WetFlag],[24HR_AMT_WetFlag]) VALUES ('######',85,75,50,0.05,0.1,0.25,3,0.5,12,1.0)"}};
+     "[24HR_DUR_WetFlag],[24HR_AMT_WetFlag]) VALUES "
+     "('######',85,75,50,0.05,0.1,0.25,3,0.5,12,1.0)"}};
 
 const TableSpec kTerm{
     "CREATE TABLE [cvrTerm] ([TermID] INTEGER,[Name] CHAR(40),[SIG_Station] CHAR(20),"
@@ -266,14 +274,22 @@ const TableSpec kBatchOptions{
     {"INSERT INTO [cvrBatchOptions] ([maintScheme],[maintValue],[PromptDesc]) VALUES (2,500,0)"}};
 
 constexpr const char* kReportNames[16] = {
-    "Weather/Climatology",      "Weather/Event Locator",
-    "Weather/Fire Danger",      "Weather/Hourly Listings",
-    "Weather/Diurnal Graphs",   "Weather/VANTREK Exports",
-    "Weather/Pocket Card",      "Weather/Persistence Probability",
-    "Weather/Severity List",    "Weather/Severity Summary",
-    "Weather/Probability Analysis", "Weather/Daily Listing",
-    "Weather/Percentile Weather", "Weather/Winds",
-    "Fires/Summary",            "Fires/Analysis",
+    "Weather/Climatology",
+    "Weather/Event Locator",
+    "Weather/Fire Danger",
+    "Weather/Hourly Listings",
+    "Weather/Diurnal Graphs",
+    "Weather/VANTREK Exports",
+    "Weather/Pocket Card",
+    "Weather/Persistence Probability",
+    "Weather/Severity List",
+    "Weather/Severity Summary",
+    "Weather/Probability Analysis",
+    "Weather/Daily Listing",
+    "Weather/Percentile Weather",
+    "Weather/Winds",
+    "Fires/Summary",
+    "Fires/Analysis",
 };
 
 std::vector<std::string> ReportRows()
@@ -356,7 +372,8 @@ constexpr const char* kFireColumns =
 
 // ---------------------------------------------------------------------------------------------
 // Tables that come with the template database. Their SQL types follow the types with which the
-// program writes the same columns elsewhere (work tables, saved-run copies, upgrades).
+// program writes the same columns elsewhere (work tables, saved-run copies, upgrades); a yes/no
+// column that a row is added without reads as false.
 
 const TableSpec kWxObs{
     "CREATE TABLE [WXObs] ([StationID] CHAR(6),[ObsDate] DATETIME NOT NULL,[ObsType] CHAR(1),"
@@ -383,9 +400,9 @@ const TableSpec kWxStation{
     "[RegSchedObs] INTEGER,[NESDIS_ID] CHAR(8))",
     {}};
 
-const TableSpec kSIGS{
-    "CREATE TABLE [cvrSIGS] ([SIG] CHAR(20),[DESCRIPTION] CHAR(50),[WEIGHTED] YESNO NOT NULL)",
-    {}};
+const TableSpec kSIGS{"CREATE TABLE [cvrSIGS] ([SIG] CHAR(20),[DESCRIPTION] CHAR(50),[WEIGHTED] "
+                      "YESNO NOT NULL DEFAULT 0)",
+                      {}};
 
 const TableSpec kSIGCatalog{
     "CREATE TABLE [cvrSIGCatalog] ([SIG] CHAR(20),[StationID] CHAR(6),[NFDRSFMPriority] REAL,"
@@ -395,13 +412,13 @@ const TableSpec kSIGCatalog{
 const TableSpec kDescription{
     "CREATE TABLE [cvrDescription] ([Description] CHAR(100),[SIG/Station] CHAR(20),"
     "[StartYear] INTEGER,[EndYear] INTEGER,[StartMonth] CHAR(12),[EndMonth] CHAR(12),"
-    "[StartDay] INTEGER,[EndDay] INTEGER,[PeriodLength] CHAR(20),[Use78] YESNO NOT NULL,"
-    "[Use88] YESNO NOT NULL,[UseCanadian] YESNO NOT NULL)",
+    "[StartDay] INTEGER,[EndDay] INTEGER,[PeriodLength] CHAR(20),[Use78] YESNO NOT NULL DEFAULT 0,"
+    "[Use88] YESNO NOT NULL DEFAULT 0,[UseCanadian] YESNO NOT NULL DEFAULT 0)",
     {}};
 
-const TableSpec kFireAgency{
-    "CREATE TABLE [FireAgency] ([AgencyID] INTEGER,[Name] CHAR(50),[Permanent] YESNO NOT NULL)",
-    {}};
+const TableSpec kFireAgency{"CREATE TABLE [FireAgency] ([AgencyID] INTEGER,[Name] "
+                            "CHAR(50),[Permanent] YESNO NOT NULL DEFAULT 0)",
+                            {}};
 
 const TableSpec kFireRegions{
     "CREATE TABLE [FireRegions] ([RegionID] INTEGER,[AgencyID] INTEGER,[Name] CHAR(40))", {}};
@@ -418,17 +435,21 @@ const TableSpec kFireAssociations{
     {}};
 
 const TableSpec kFireOptions{
-    "CREATE TABLE [cvrFireOptions] ([SIG/Station] CHAR(20),[Lightning] YESNO NOT NULL,"
-    "[Human] YESNO NOT NULL,[All] YESNO NOT NULL,[Cumulative] YESNO NOT NULL,"
-    "[Probability] YESNO NOT NULL,[Both] YESNO NOT NULL,[LFAcres] INTEGER,[MFDFires] INTEGER,"
-    "[VarID] BYTE,[Conditional] YESNO NOT NULL,[CauseFlag] INTEGER)",
+    "CREATE TABLE [cvrFireOptions] ([SIG/Station] CHAR(20),[Lightning] YESNO NOT NULL DEFAULT 0,"
+    "[Human] YESNO NOT NULL DEFAULT 0,[All] YESNO NOT NULL DEFAULT 0,[Cumulative] YESNO NOT NULL "
+    "DEFAULT 0,"
+    "[Probability] YESNO NOT NULL DEFAULT 0,[Both] YESNO NOT NULL DEFAULT 0,[LFAcres] "
+    "INTEGER,[MFDFires] INTEGER,"
+    "[VarID] BYTE,[Conditional] YESNO NOT NULL DEFAULT 0,[CauseFlag] INTEGER)",
     {}};
 
 const TableSpec kCustomFire{
     "CREATE TABLE [cvrCustomFire] ([AgencyID] INTEGER,[FRegion] INTEGER,[LRegion] INTEGER,"
     "[FUnit] INTEGER,[LUnit] INTEGER,[FSubunit] INTEGER,[LSubunit] INTEGER,"
-    "[UseRegion] YESNO NOT NULL,[Region] CHAR(40),[UseUnit] YESNO NOT NULL,[Unit] CHAR(40),"
-    "[UseSubunit] YESNO NOT NULL,[Subunit] CHAR(40),[Year] INTEGER,[Month] INTEGER,[Day] INTEGER,"
+    "[UseRegion] YESNO NOT NULL DEFAULT 0,[Region] CHAR(40),[UseUnit] YESNO NOT NULL DEFAULT "
+    "0,[Unit] CHAR(40),"
+    "[UseSubunit] YESNO NOT NULL DEFAULT 0,[Subunit] CHAR(40),[Year] INTEGER,[Month] INTEGER,[Day] "
+    "INTEGER,"
     "[FFireNum] INTEGER,[LFireNum] INTEGER,[FAcres] INTEGER,[LAcres] INTEGER,[Cause] INTEGER,"
     "[Duplicates] INTEGER,[FName] INTEGER,[LName] INTEGER)",
     {}};
@@ -446,11 +467,11 @@ const TableSpec kCounty{
     "[StateCode] INTEGER)",
     {}};
 
-const TableSpec kWxStnType{
-    "CREATE TABLE [refWxStnType] ([StnType] INTEGER,[TypeDescr] CHAR(50))", {}};
+const TableSpec kWxStnType{"CREATE TABLE [refWxStnType] ([StnType] INTEGER,[TypeDescr] CHAR(50))",
+                           {}};
 
-const TableSpec kWxObsAgy{
-    "CREATE TABLE [refWxObsAgy] ([WxAgy] INTEGER,[AgencyDescr] CHAR(50))", {}};
+const TableSpec kWxObsAgy{"CREATE TABLE [refWxObsAgy] ([WxAgy] INTEGER,[AgencyDescr] CHAR(50))",
+                          {}};
 
 const TableSpec kStatisticalCause{
     "CREATE TABLE [refFStatisticalCause] ([StatisticalCause] INTEGER,[Abbr] CHAR(4),"
@@ -464,9 +485,11 @@ const TableSpec kDOIFires{
 
 const TableSpec kClimateOptions{
     "CREATE TABLE [cvrClimateOptions] ([Variable Name] CHAR(30),[ShortName] CHAR(20),"
-    "[VarID] BYTE,[BinSize] REAL,[OptionType] INTEGER,[Stats Table] YESNO NOT NULL,"
-    "[Stats Graph] YESNO NOT NULL,[Daily Freqs] YESNO NOT NULL,[Period Mins] YESNO NOT NULL,"
-    "[Period Maxs] YESNO NOT NULL,[Data Count] YESNO NOT NULL,[CriticalPercentile] INTEGER,"
+    "[VarID] BYTE,[BinSize] REAL,[OptionType] INTEGER,[Stats Table] YESNO NOT NULL DEFAULT 0,"
+    "[Stats Graph] YESNO NOT NULL DEFAULT 0,[Daily Freqs] YESNO NOT NULL DEFAULT 0,[Period Mins] "
+    "YESNO NOT NULL DEFAULT 0,"
+    "[Period Maxs] YESNO NOT NULL DEFAULT 0,[Data Count] YESNO NOT NULL DEFAULT "
+    "0,[CriticalPercentile] INTEGER,"
     "[CriticalPercentile2] INTEGER,[Daily List] INTEGER)",
     {}};
 
@@ -477,15 +500,19 @@ const TableSpec kSeasonBins{
     {}};
 
 const TableSpec kGraphOptions{
-    "CREATE TABLE [cvrGraphOptions] ([Horizontal Lines] YESNO NOT NULL,"
-    "[Vertical Lines] YESNO NOT NULL,[Range Tics] YESNO NOT NULL,[CP Tics] YESNO NOT NULL,"
+    "CREATE TABLE [cvrGraphOptions] ([Horizontal Lines] YESNO NOT NULL DEFAULT 0,"
+    "[Vertical Lines] YESNO NOT NULL DEFAULT 0,[Range Tics] YESNO NOT NULL DEFAULT 0,[CP Tics] "
+    "YESNO NOT NULL DEFAULT 0,"
     "[Line Width] INTEGER,[Horizontal Line Style] CHAR(20),[Vertical Line Style] CHAR(20),"
-    "[LineColor] INTEGER,[InitBargraph] YESNO NOT NULL,[Mins] YESNO NOT NULL,[MinsColor] INTEGER,"
-    "[MinsWidth] INTEGER,[Maxs] YESNO NOT NULL,[MaxsColor] INTEGER,[MaxsWidth] INTEGER,"
-    "[CP1] YESNO NOT NULL,[CP1Color] INTEGER,[CP1Width] INTEGER,[CP2] YESNO NOT NULL,"
-    "[CP2Color] INTEGER,[CP2Width] INTEGER,[Cause] INTEGER,[FD] YESNO NOT NULL,"
-    "[LFD] YESNO NOT NULL,[MFD] YESNO NOT NULL,[LFDAcres] INTEGER,[MFDFires] INTEGER,"
-    "[AutoSave] YESNO NOT NULL,[AutoSaveWidth] INTEGER,[AutoSaveHeight] INTEGER,"
+    "[LineColor] INTEGER,[InitBargraph] YESNO NOT NULL DEFAULT 0,[Mins] YESNO NOT NULL DEFAULT "
+    "0,[MinsColor] INTEGER,"
+    "[MinsWidth] INTEGER,[Maxs] YESNO NOT NULL DEFAULT 0,[MaxsColor] INTEGER,[MaxsWidth] INTEGER,"
+    "[CP1] YESNO NOT NULL DEFAULT 0,[CP1Color] INTEGER,[CP1Width] INTEGER,[CP2] YESNO NOT NULL "
+    "DEFAULT 0,"
+    "[CP2Color] INTEGER,[CP2Width] INTEGER,[Cause] INTEGER,[FD] YESNO NOT NULL DEFAULT 0,"
+    "[LFD] YESNO NOT NULL DEFAULT 0,[MFD] YESNO NOT NULL DEFAULT 0,[LFDAcres] INTEGER,[MFDFires] "
+    "INTEGER,"
+    "[AutoSave] YESNO NOT NULL DEFAULT 0,[AutoSaveWidth] INTEGER,[AutoSaveHeight] INTEGER,"
     "[AutoSaveFileType] INTEGER,[AutoSaveLocation] CHAR(255))",
     {}};
 
@@ -497,11 +524,17 @@ const TableSpec kPocketCard{
     "[Fire3Date] DATETIME,[Line1] CHAR(25),[Line2] CHAR(25),[Line3] CHAR(25),"
     "[WindSpeed] INTEGER,[RH] INTEGER,[Temp] INTEGER,[LiveFM] INTEGER,[PastExperience] MEMO,"
     "[SIG/Station] CHAR(20),[pcRyVal] INTEGER,[pcGyVal] INTEGER,[pcYVal] INTEGER,"
-    "[ExtraVar] CHAR(30),[CP] INTEGER,[NWCGStd] YESNO NOT NULL,[RespAgency] CHAR(35))",
+    "[ExtraVar] CHAR(30),[CP] INTEGER,[NWCGStd] YESNO NOT NULL DEFAULT 0,[RespAgency] CHAR(35))",
     {}};
 
-bool CopyDOIUnitsCreator(CDatabase& db) { return CopyDOIUnitsFromMaster(db); }
-bool CopyDOICauseCreator(CDatabase& db) { return CopyDOICauseFromMaster(db); }
+bool CopyDOIUnitsCreator(CDatabase& db)
+{
+    return CopyDOIUnitsFromMaster(db);
+}
+bool CopyDOICauseCreator(CDatabase& db)
+{
+    return CopyDOICauseFromMaster(db);
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -521,7 +554,10 @@ void SetSchemaOptionSource(SchemaOptionSource source)
     g_optionSource = source ? source : &StartOptionValues;
 }
 
-SchemaOptionValues CurrentSchemaOptionValues() { return g_optionSource(); }
+SchemaOptionValues CurrentSchemaOptionValues()
+{
+    return g_optionSource();
+}
 
 bool SchemaTableExists(CDatabase& db, const std::string& table)
 {
@@ -541,8 +577,8 @@ bool CreateOptsTable(CDatabase& db)
             db, "INSERT INTO [cvrOpts] ([CP1],[CP1Color],[CP2],[CP2Color],[RunSaveOn],[PctWxVarID],"
                 "[MaxMissWx],[LastGfxFmt],[EventHours],[EventDays]) VALUES (" +
                     Int(o.CP1) + "," + Int(o.CP1Color) + "," + Int(o.CP2) + "," + Int(o.CP2Color) +
-                    ",0," + Int(o.PctWxVarID) + "," + Int(o.MaxMissingWx) + "," +
-                    Int(o.ImageType) + ",1,1)");
+                    ",0," + Int(o.PctWxVarID) + "," + Int(o.MaxMissingWx) + "," + Int(o.ImageType) +
+                    ",1,1)");
         return true;
     }
     catch (const schema_sql::Error& e)
@@ -552,8 +588,14 @@ bool CreateOptsTable(CDatabase& db)
     }
 }
 
-bool CreateFxOptsTable(CDatabase& db) { return RunCreator(db, kFxOpts); }
-bool CreateFxVarsTable(CDatabase& db) { return RunCreator(db, kFxVars); }
+bool CreateFxOptsTable(CDatabase& db)
+{
+    return RunCreator(db, kFxOpts);
+}
+bool CreateFxVarsTable(CDatabase& db)
+{
+    return RunCreator(db, kFxVars);
+}
 
 // Three rows of run 0, one per overlay entry of the application's options.
 bool CreateOverlaysTable(CDatabase& db)
@@ -561,9 +603,10 @@ bool CreateOverlaysTable(CDatabase& db)
     const SchemaOptionValues o = CurrentSchemaOptionValues();
     std::vector<std::string> rows;
     for (int i = 0; i < 3; ++i)
-        rows.push_back("INSERT INTO [cvrOverlays] ([runID],[Year],[Color],[Width],[Style]) VALUES (0," +
-                       Int(o.OverlayYear[i]) + "," + Int(o.OverlayColor[i]) + "," +
-                       Int(o.OverlayWidth[i]) + "," + Int(o.OverlayStyle[i]) + ")");
+        rows.push_back(
+            "INSERT INTO [cvrOverlays] ([runID],[Year],[Color],[Width],[Style]) VALUES (0," +
+            Int(o.OverlayYear[i]) + "," + Int(o.OverlayColor[i]) + "," + Int(o.OverlayWidth[i]) +
+            "," + Int(o.OverlayStyle[i]) + ")");
     return RunCreator(db, kOverlaysCreate, rows);
 }
 
@@ -591,40 +634,133 @@ bool CreateHourlyEventsTable(CDatabase& db)
                       {EventsRow("cvrHourlyEvents", 4, "1.0")});
 }
 
-bool CreateSowOptionsTable(CDatabase& db) { return RunCreator(db, kSowOptions); }
-bool CreateSowThresholdsTable(CDatabase& db) { return RunCreator(db, kSowThresholds); }
-bool CreateTermTable(CDatabase& db) { return RunCreator(db, kTerm); }
-bool CreateTermDatesTable(CDatabase& db) { return RunCreator(db, kTermDates); }
-bool CreateTermPercentilesTable(CDatabase& db) { return RunCreator(db, kTermPercentiles); }
-bool CreateGenericFireImportsTable(CDatabase& db) { return RunCreator(db, kGenericFireImports); }
-bool CreateGenericFireFieldsTable(CDatabase& db) { return RunCreator(db, kGenericFireFields); }
-bool CreateGenericWxImportsTable(CDatabase& db) { return RunCreator(db, kGenericWxImports); }
-bool CreateGenericWxFieldsTable(CDatabase& db) { return RunCreator(db, kGenericWxFields); }
-bool CreateUserVarsTable(CDatabase& db) { return RunCreator(db, kUserVars); }
-bool CreateUserValsTable(CDatabase& db) { return RunCreator(db, kUserVals); }
-bool CreateCandidatesTable(CDatabase& db) { return RunCreator(db, kCandidates); }
+bool CreateSowOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kSowOptions);
+}
+bool CreateSowThresholdsTable(CDatabase& db)
+{
+    return RunCreator(db, kSowThresholds);
+}
+bool CreateTermTable(CDatabase& db)
+{
+    return RunCreator(db, kTerm);
+}
+bool CreateTermDatesTable(CDatabase& db)
+{
+    return RunCreator(db, kTermDates);
+}
+bool CreateTermPercentilesTable(CDatabase& db)
+{
+    return RunCreator(db, kTermPercentiles);
+}
+bool CreateGenericFireImportsTable(CDatabase& db)
+{
+    return RunCreator(db, kGenericFireImports);
+}
+bool CreateGenericFireFieldsTable(CDatabase& db)
+{
+    return RunCreator(db, kGenericFireFields);
+}
+bool CreateGenericWxImportsTable(CDatabase& db)
+{
+    return RunCreator(db, kGenericWxImports);
+}
+bool CreateGenericWxFieldsTable(CDatabase& db)
+{
+    return RunCreator(db, kGenericWxFields);
+}
+bool CreateUserVarsTable(CDatabase& db)
+{
+    return RunCreator(db, kUserVars);
+}
+bool CreateUserValsTable(CDatabase& db)
+{
+    return RunCreator(db, kUserVals);
+}
+bool CreateCandidatesTable(CDatabase& db)
+{
+    return RunCreator(db, kCandidates);
+}
 
-bool CreateRunsTable(CDatabase& db) { return RunCreator(db, kRuns); }
-bool CreateRunDescriptionTable(CDatabase& db) { return RunCreator(db, kRunDescription); }
-bool CreateRunClimateOptionsTable(CDatabase& db) { return RunCreator(db, kRunClimateOptions); }
-bool CreateRunFireAssociationsTable(CDatabase& db) { return RunCreator(db, kRunFireAssociations); }
-bool CreateRunFireOptionsTable(CDatabase& db) { return RunCreator(db, kRunFireOptions); }
-bool CreateRunWxStationTable(CDatabase& db) { return RunCreator(db, kRunWxStation); }
-bool CreateRunOptionsTable(CDatabase& db) { return RunCreator(db, kRunOptions); }
-bool CreateRunPocketCardTable(CDatabase& db) { return RunCreator(db, kRunPocketCard); }
-bool CreateBatchTable(CDatabase& db) { return RunCreator(db, kBatch); }
-bool CreateBatchRunsTable(CDatabase& db) { return RunCreator(db, kBatchRuns); }
-bool CreateBatchOptionsTable(CDatabase& db) { return RunCreator(db, kBatchOptions); }
-bool CreateReportsTable(CDatabase& db) { return RunCreator(db, kReports); }
-bool CreateReportOptionsTable(CDatabase& db) { return RunCreator(db, kReportOptions); }
-bool CreateLFITable(CDatabase& db) { return RunCreator(db, kLFI); }
-bool CreateFireRiskTable(CDatabase& db) { return RunCreator(db, kFireRisk); }
-bool CreateInitTable(CDatabase& db) { return RunCreator(db, kInit); }
+bool CreateRunsTable(CDatabase& db)
+{
+    return RunCreator(db, kRuns);
+}
+bool CreateRunDescriptionTable(CDatabase& db)
+{
+    return RunCreator(db, kRunDescription);
+}
+bool CreateRunClimateOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kRunClimateOptions);
+}
+bool CreateRunFireAssociationsTable(CDatabase& db)
+{
+    return RunCreator(db, kRunFireAssociations);
+}
+bool CreateRunFireOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kRunFireOptions);
+}
+bool CreateRunWxStationTable(CDatabase& db)
+{
+    return RunCreator(db, kRunWxStation);
+}
+bool CreateRunOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kRunOptions);
+}
+bool CreateRunPocketCardTable(CDatabase& db)
+{
+    return RunCreator(db, kRunPocketCard);
+}
+bool CreateBatchTable(CDatabase& db)
+{
+    return RunCreator(db, kBatch);
+}
+bool CreateBatchRunsTable(CDatabase& db)
+{
+    return RunCreator(db, kBatchRuns);
+}
+bool CreateBatchOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kBatchOptions);
+}
+bool CreateReportsTable(CDatabase& db)
+{
+    return RunCreator(db, kReports);
+}
+bool CreateReportOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kReportOptions);
+}
+bool CreateLFITable(CDatabase& db)
+{
+    return RunCreator(db, kLFI);
+}
+bool CreateFireRiskTable(CDatabase& db)
+{
+    return RunCreator(db, kFireRisk);
+}
+bool CreateInitTable(CDatabase& db)
+{
+    return RunCreator(db, kInit);
+}
 
-bool CreateDOIUnitsTable(CDatabase& db) { return RunCreator(db, kDOIUnits); }
-bool CreateDOICauseTable(CDatabase& db) { return RunCreator(db, kDOICause); }
+bool CreateDOIUnitsTable(CDatabase& db)
+{
+    return RunCreator(db, kDOIUnits);
+}
+bool CreateDOICauseTable(CDatabase& db)
+{
+    return RunCreator(db, kDOICause);
+}
 
-bool CreateTempWxTable(CDatabase& db) { return RunCreator(db, kTempWx); }
+bool CreateTempWxTable(CDatabase& db)
+{
+    return RunCreator(db, kTempWx);
+}
 
 bool CreateTempFireTable(CDatabase& db)
 {
@@ -633,14 +769,35 @@ bool CreateTempFireTable(CDatabase& db)
     return RunCreator(db, sql.c_str());
 }
 
-bool TempWxTableExists(CDatabase& db) { return schema_sql::TableExists(db, "cvrTempWx"); }
-bool TempFireTableExists(CDatabase& db) { return schema_sql::TableExists(db, "cvrTempFire"); }
+bool TempWxTableExists(CDatabase& db)
+{
+    return schema_sql::TableExists(db, "cvrTempWx");
+}
+bool TempFireTableExists(CDatabase& db)
+{
+    return schema_sql::TableExists(db, "cvrTempFire");
+}
 
-bool CreateWxObsTable(CDatabase& db) { return RunCreator(db, kWxObs); }
-bool CreateWxStationTable(CDatabase& db) { return RunCreator(db, kWxStation); }
-bool CreateSIGSTable(CDatabase& db) { return RunCreator(db, kSIGS); }
-bool CreateSIGCatalogTable(CDatabase& db) { return RunCreator(db, kSIGCatalog); }
-bool CreateDescriptionTable(CDatabase& db) { return RunCreator(db, kDescription); }
+bool CreateWxObsTable(CDatabase& db)
+{
+    return RunCreator(db, kWxObs);
+}
+bool CreateWxStationTable(CDatabase& db)
+{
+    return RunCreator(db, kWxStation);
+}
+bool CreateSIGSTable(CDatabase& db)
+{
+    return RunCreator(db, kSIGS);
+}
+bool CreateSIGCatalogTable(CDatabase& db)
+{
+    return RunCreator(db, kSIGCatalog);
+}
+bool CreateDescriptionTable(CDatabase& db)
+{
+    return RunCreator(db, kDescription);
+}
 
 // The fire table with FireID as its key and the three indexes that an upgraded database gets.
 bool CreateFireTable(CDatabase& db)
@@ -653,23 +810,74 @@ bool CreateFireTable(CDatabase& db)
                        "CREATE INDEX iStatisticalCause ON Fire (StatisticalCause)"});
 }
 
-bool CreateFireAgencyTable(CDatabase& db) { return RunCreator(db, kFireAgency); }
-bool CreateFireRegionsTable(CDatabase& db) { return RunCreator(db, kFireRegions); }
-bool CreateFireUnitsTable(CDatabase& db) { return RunCreator(db, kFireUnits); }
-bool CreateFireSubunitsTable(CDatabase& db) { return RunCreator(db, kFireSubunits); }
-bool CreateFireAssociationsTable(CDatabase& db) { return RunCreator(db, kFireAssociations); }
-bool CreateFireOptionsTable(CDatabase& db) { return RunCreator(db, kFireOptions); }
-bool CreateCustomFireTable(CDatabase& db) { return RunCreator(db, kCustomFire); }
-bool CreateStateTable(CDatabase& db) { return RunCreator(db, kState); }
-bool CreateCountyTable(CDatabase& db) { return RunCreator(db, kCounty); }
-bool CreateWxStnTypeTable(CDatabase& db) { return RunCreator(db, kWxStnType); }
-bool CreateWxObsAgyTable(CDatabase& db) { return RunCreator(db, kWxObsAgy); }
-bool CreateStatisticalCauseTable(CDatabase& db) { return RunCreator(db, kStatisticalCause); }
-bool CreateDOIFiresTable(CDatabase& db) { return RunCreator(db, kDOIFires); }
-bool CreateClimateOptionsTable(CDatabase& db) { return RunCreator(db, kClimateOptions); }
-bool CreateSeasonBinsTable(CDatabase& db) { return RunCreator(db, kSeasonBins); }
-bool CreateGraphOptionsTable(CDatabase& db) { return RunCreator(db, kGraphOptions); }
-bool CreatePocketCardTable(CDatabase& db) { return RunCreator(db, kPocketCard); }
+bool CreateFireAgencyTable(CDatabase& db)
+{
+    return RunCreator(db, kFireAgency);
+}
+bool CreateFireRegionsTable(CDatabase& db)
+{
+    return RunCreator(db, kFireRegions);
+}
+bool CreateFireUnitsTable(CDatabase& db)
+{
+    return RunCreator(db, kFireUnits);
+}
+bool CreateFireSubunitsTable(CDatabase& db)
+{
+    return RunCreator(db, kFireSubunits);
+}
+bool CreateFireAssociationsTable(CDatabase& db)
+{
+    return RunCreator(db, kFireAssociations);
+}
+bool CreateFireOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kFireOptions);
+}
+bool CreateCustomFireTable(CDatabase& db)
+{
+    return RunCreator(db, kCustomFire);
+}
+bool CreateStateTable(CDatabase& db)
+{
+    return RunCreator(db, kState);
+}
+bool CreateCountyTable(CDatabase& db)
+{
+    return RunCreator(db, kCounty);
+}
+bool CreateWxStnTypeTable(CDatabase& db)
+{
+    return RunCreator(db, kWxStnType);
+}
+bool CreateWxObsAgyTable(CDatabase& db)
+{
+    return RunCreator(db, kWxObsAgy);
+}
+bool CreateStatisticalCauseTable(CDatabase& db)
+{
+    return RunCreator(db, kStatisticalCause);
+}
+bool CreateDOIFiresTable(CDatabase& db)
+{
+    return RunCreator(db, kDOIFires);
+}
+bool CreateClimateOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kClimateOptions);
+}
+bool CreateSeasonBinsTable(CDatabase& db)
+{
+    return RunCreator(db, kSeasonBins);
+}
+bool CreateGraphOptionsTable(CDatabase& db)
+{
+    return RunCreator(db, kGraphOptions);
+}
+bool CreatePocketCardTable(CDatabase& db)
+{
+    return RunCreator(db, kPocketCard);
+}
 
 const std::vector<SchemaTable>& SchemaTables()
 {
@@ -756,23 +964,20 @@ const std::vector<SchemaTable>& SchemaTables()
         {"WXObs", &CreateWxObsTable, "CreateWxObsTable", nullptr, G::Template, 0},
         {"WxStation", &CreateWxStationTable, "CreateWxStationTable", nullptr, G::Template, 0},
         {"cvrSIGS", &CreateSIGSTable, "CreateSIGSTable", nullptr, G::Template, 0},
-        {"cvrSIGCatalog", &CreateSIGCatalogTable, "CreateSIGCatalogTable", nullptr, G::Template,
+        {"cvrSIGCatalog", &CreateSIGCatalogTable, "CreateSIGCatalogTable", nullptr, G::Template, 0},
+        {"cvrDescription", &CreateDescriptionTable, "CreateDescriptionTable", nullptr, G::Template,
          0},
-        {"cvrDescription", &CreateDescriptionTable, "CreateDescriptionTable", nullptr,
-         G::Template, 0},
         {"Fire", &CreateFireTable, "CreateFireTable", nullptr, G::Template, 0},
         {"FireAgency", &CreateFireAgencyTable, "CreateFireAgencyTable", nullptr, G::Template, 0},
-        {"FireRegions", &CreateFireRegionsTable, "CreateFireRegionsTable", nullptr, G::Template,
-         0},
+        {"FireRegions", &CreateFireRegionsTable, "CreateFireRegionsTable", nullptr, G::Template, 0},
         {"FireUnits", &CreateFireUnitsTable, "CreateFireUnitsTable", nullptr, G::Template, 0},
-        {"FireSubunits", &CreateFireSubunitsTable, "CreateFireSubunitsTable", nullptr,
-         G::Template, 0},
+        {"FireSubunits", &CreateFireSubunitsTable, "CreateFireSubunitsTable", nullptr, G::Template,
+         0},
         {"cvrFireAssociations", &CreateFireAssociationsTable, "CreateFireAssociationsTable",
          nullptr, G::Template, 0},
-        {"cvrFireOptions", &CreateFireOptionsTable, "CreateFireOptionsTable", nullptr,
-         G::Template, 0},
-        {"cvrCustomFire", &CreateCustomFireTable, "CreateCustomFireTable", nullptr, G::Template,
+        {"cvrFireOptions", &CreateFireOptionsTable, "CreateFireOptionsTable", nullptr, G::Template,
          0},
+        {"cvrCustomFire", &CreateCustomFireTable, "CreateCustomFireTable", nullptr, G::Template, 0},
         {"refState", &CreateStateTable, "CreateStateTable", nullptr, G::Template, 0},
         {"refCounty", &CreateCountyTable, "CreateCountyTable", nullptr, G::Template, 0},
         {"refWxStnType", &CreateWxStnTypeTable, "CreateWxStnTypeTable", nullptr, G::Template, 0},
@@ -782,12 +987,10 @@ const std::vector<SchemaTable>& SchemaTables()
         {"refDOIFires", &CreateDOIFiresTable, "CreateDOIFiresTable", nullptr, G::Template, 0},
         {"cvrClimateOptions", &CreateClimateOptionsTable, "CreateClimateOptionsTable", nullptr,
          G::Template, 0},
-        {"cvrSeasonBins", &CreateSeasonBinsTable, "CreateSeasonBinsTable", nullptr, G::Template,
-         0},
+        {"cvrSeasonBins", &CreateSeasonBinsTable, "CreateSeasonBinsTable", nullptr, G::Template, 0},
         {"cvrGraphOptions", &CreateGraphOptionsTable, "CreateGraphOptionsTable", nullptr,
          G::Template, 0},
-        {"cvrPocketCard", &CreatePocketCardTable, "CreatePocketCardTable", nullptr, G::Template,
-         0},
+        {"cvrPocketCard", &CreatePocketCardTable, "CreatePocketCardTable", nullptr, G::Template, 0},
         // Import work tables.
         {"cvrTempWx", &CreateTempWxTable, "CreateTempWxTable", nullptr, G::Work, 0},
         {"cvrTempFire", &CreateTempFireTable, "CreateTempFireTable", nullptr, G::Work, 0},

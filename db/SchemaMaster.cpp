@@ -22,8 +22,8 @@ constexpr const char* kMasterFileName = "corvath4.cvr";
 
 void ShowMasterMissing(const std::filesystem::path& master)
 {
-    platform::Get().Message("Error: Master Database does not exist:\n" + master.string(),
-                            "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
+    platform::Get().Message("Error: Master Database does not exist:\n" + master.string(), "Corvath",
+                            platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 bool MasterExists(const std::filesystem::path& master)
@@ -32,12 +32,12 @@ bool MasterExists(const std::filesystem::path& master)
     return std::filesystem::is_regular_file(master, ec);
 }
 
-// Opens the master; a database error is shown and gives null.
+// Opens the master for reading; a database error is shown and gives null.
 std::unique_ptr<CDatabase> OpenMaster(const std::filesystem::path& master)
 {
     try
     {
-        return schema_sql::Open(master, false);
+        return schema_sql::OpenReadOnly(master);
     }
     catch (const Error& e)
     {
@@ -63,7 +63,10 @@ void DropQuietly(CDatabase& db, const char* table)
     }
 }
 
-Value Int(std::int64_t v) { return Value{v}; }
+Value Int(std::int64_t v)
+{
+    return Value{v};
+}
 
 // The largest id of a hierarchy level, or nothing when the table has no row with an id.
 std::optional<std::int64_t> LargestId(CDatabase& db, const char* table, const char* idColumn)
@@ -90,17 +93,18 @@ long LevelOffset(CDatabase& user, CDatabase& master, const char* table, const ch
 void Follow(CDatabase& db, const char* table, const char* column, std::int64_t oldId,
             std::int64_t newId)
 {
-    schema_sql::ExecuteBound(db, std::string("UPDATE [") + table + "] SET [" + column +
-                                     "] = ? WHERE [" + column + "] = ?",
+    schema_sql::ExecuteBound(db,
+                             std::string("UPDATE [") + table + "] SET [" + column +
+                                 "] = ? WHERE [" + column + "] = ?",
                              {Int(newId), Int(oldId)});
 }
 
 struct Level
 {
-    const char* table;   // FireSubunits, FireUnits, FireRegions
-    const char* id;      // SubunitID, UnitID, RegionID
-    long lastMasterId;   // 660, 1230, 49
-    const char* child;   // the table whose rows name this level's entries (or null)
+    const char* table; // FireSubunits, FireUnits, FireRegions
+    const char* id;    // SubunitID, UnitID, RegionID
+    long lastMasterId; // 660, 1230, 49
+    const char* child; // the table whose rows name this level's entries (or null)
 };
 
 // Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
@@ -108,8 +112,8 @@ struct Level
 void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
 {
     const std::vector<Row> rows = schema_sql::Query(
-        db, std::string("SELECT rowid, [") + level.id + "] FROM [" + level.table +
-                "] WHERE [" + level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
+        db, std::string("SELECT rowid, [") + level.id + "] FROM [" + level.table + "] WHERE [" +
+                level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
     for (const Row& row : rows)
     {
         const std::int64_t rowid = AsInt(row[0]);
@@ -121,8 +125,9 @@ void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
             continue;
         }
         const std::int64_t newId = oldId + offset;
-        schema_sql::ExecuteBound(db, std::string("UPDATE [") + level.table + "] SET [" +
-                                         level.id + "] = ? WHERE rowid = ?",
+        schema_sql::ExecuteBound(db,
+                                 std::string("UPDATE [") + level.table + "] SET [" + level.id +
+                                     "] = ? WHERE rowid = ?",
                                  {Int(newId), Int(rowid)});
         if (level.child)
             Follow(db, level.child, level.id, oldId, newId);
@@ -136,21 +141,23 @@ void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
 void MergeMasterLevel(CDatabase& user, CDatabase& master, const char* table, const char* id,
                       const char* parent)
 {
-    const std::vector<Row> rows = schema_sql::Query(
-        master, std::string("SELECT [") + id + "], [" + parent + "], [Name] FROM [" + table +
-                    "] ORDER BY [" + id + "]");
+    const std::vector<Row> rows =
+        schema_sql::Query(master, std::string("SELECT [") + id + "], [" + parent +
+                                      "], [Name] FROM [" + table + "] ORDER BY [" + id + "]");
     for (const Row& row : rows)
     {
         auto existing = schema_sql::QueryValue(
             user, std::string("SELECT MIN(rowid) FROM [") + table + "] WHERE [" + id + "] = ?",
             {row[0]});
         if (existing && !IsNull(*existing))
-            schema_sql::ExecuteBound(user, std::string("UPDATE [") + table + "] SET [" + id +
-                                               "] = ?, [" + parent + "] = ?, [Name] = ? WHERE rowid = ?",
+            schema_sql::ExecuteBound(user,
+                                     std::string("UPDATE [") + table + "] SET [" + id + "] = ?, [" +
+                                         parent + "] = ?, [Name] = ? WHERE rowid = ?",
                                      {row[0], row[1], row[2], *existing});
         else
-            schema_sql::ExecuteBound(user, std::string("INSERT INTO [") + table + "] ([" + id +
-                                               "], [" + parent + "], [Name]) VALUES (?, ?, ?)",
+            schema_sql::ExecuteBound(user,
+                                     std::string("INSERT INTO [") + table + "] ([" + id + "], [" +
+                                         parent + "], [Name]) VALUES (?, ?, ?)",
                                      {row[0], row[1], row[2]});
     }
 }
@@ -201,7 +208,10 @@ HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master)
     return o;
 }
 
-bool CopyDOIUnitsFromMaster(CDatabase& db) { return CopyDOIUnitsFromMaster(db, MasterDatabasePath()); }
+bool CopyDOIUnitsFromMaster(CDatabase& db)
+{
+    return CopyDOIUnitsFromMaster(db, MasterDatabasePath());
+}
 
 bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
 {
@@ -212,12 +222,13 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
     try
     {
         schema_sql::Transaction trans(db);
-        CopyRows(db, *mdb, "refDOIUnits", "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]",
-                 5);
+        CopyRows(db, *mdb, "refDOIUnits",
+                 "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
         const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
         ShiftUserLevel(db, {"FireSubunits", "SubunitID", kMasterLastSubunitID, nullptr},
                        offsets.subunit);
-        ShiftUserLevel(db, {"FireUnits", "UnitID", kMasterLastUnitID, "FireSubunits"}, offsets.unit);
+        ShiftUserLevel(db, {"FireUnits", "UnitID", kMasterLastUnitID, "FireSubunits"},
+                       offsets.unit);
         ShiftUserLevel(db, {"FireRegions", "RegionID", kMasterLastRegionID, "FireUnits"},
                        offsets.region);
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
@@ -234,7 +245,10 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
-bool CopyDOICauseFromMaster(CDatabase& db) { return CopyDOICauseFromMaster(db, MasterDatabasePath()); }
+bool CopyDOICauseFromMaster(CDatabase& db)
+{
+    return CopyDOICauseFromMaster(db, MasterDatabasePath());
+}
 
 bool CopyDOICauseFromMaster(CDatabase& db, const std::filesystem::path& master)
 {
@@ -266,10 +280,10 @@ bool MoveAgencySix(CDatabase& db)
     try
     {
         schema_sql::Transaction trans(db);
-        const std::vector<Row> agencies = schema_sql::Query(
-            db, "SELECT rowid, [Name] FROM [FireAgency] WHERE ([AgencyID] = 6)");
-        if (agencies.empty() || (!IsNull(agencies[0][1]) &&
-                                 schema_sql::AsText(agencies[0][1]) == "NASF"))
+        const std::vector<Row> agencies =
+            schema_sql::Query(db, "SELECT rowid, [Name] FROM [FireAgency] WHERE ([AgencyID] = 6)");
+        if (agencies.empty() ||
+            (!IsNull(agencies[0][1]) && schema_sql::AsText(agencies[0][1]) == "NASF"))
             return true;
 
         const std::vector<Row> regions = schema_sql::Query(
@@ -319,14 +333,17 @@ bool MoveAgencySix(CDatabase& db)
     }
 }
 
-bool AppendMasterAgencies(CDatabase& db) { return AppendMasterAgencies(db, MasterDatabasePath()); }
+bool AppendMasterAgencies(CDatabase& db)
+{
+    return AppendMasterAgencies(db, MasterDatabasePath());
+}
 
 bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
 {
     try
     {
-        auto newer = schema_sql::QueryValue(
-            db, "SELECT COUNT(*) FROM [FireUnits] WHERE [RegionID] >= 53");
+        auto newer =
+            schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [FireUnits] WHERE [RegionID] >= 53");
         if (newer && AsInt(*newer) > 0)
             return true;
     }
@@ -347,7 +364,8 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
     {
         schema_sql::Transaction trans(db);
         for (const Row& a : schema_sql::Query(
-                 *mdb, "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE [AgencyID] >= 6"))
+                 *mdb,
+                 "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE [AgencyID] >= 6"))
         {
             auto present = schema_sql::QueryValue(
                 db, "SELECT COUNT(*) FROM [FireAgency] WHERE [AgencyID] = ?", {a[0]});
@@ -358,17 +376,20 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
                 {a[0], a[1], Int(AsInt(a[2], 0) ? 1 : 0)});
         }
         for (const Row& r : schema_sql::Query(
-                 *mdb, "SELECT [RegionID], [AgencyID], [Name] FROM [FireRegions] WHERE [AgencyID] >= 6"))
+                 *mdb,
+                 "SELECT [RegionID], [AgencyID], [Name] FROM [FireRegions] WHERE [AgencyID] >= 6"))
         {
             auto present = schema_sql::QueryValue(
                 db, "SELECT COUNT(*) FROM [FireRegions] WHERE [RegionID] = ?", {r[0]});
             if (present && AsInt(*present) > 0)
                 continue;
             schema_sql::ExecuteBound(
-                db, "INSERT INTO [FireRegions] ([RegionID], [AgencyID], [Name]) VALUES (?, ?, ?)", r);
+                db, "INSERT INTO [FireRegions] ([RegionID], [AgencyID], [Name]) VALUES (?, ?, ?)",
+                r);
         }
         for (const Row& u : schema_sql::Query(
-                 *mdb, "SELECT [UnitID], [RegionID], [Name] FROM [FireUnits] WHERE [RegionID] >= 53"))
+                 *mdb,
+                 "SELECT [UnitID], [RegionID], [Name] FROM [FireUnits] WHERE [RegionID] >= 53"))
         {
             auto present = schema_sql::QueryValue(
                 db, "SELECT COUNT(*) FROM [FireUnits] WHERE [UnitID] = ?", {u[0]});
@@ -401,8 +422,9 @@ bool SyncFireCauses(CDatabase& db, platform::Working* working)
         auto changed = schema_sql::QueryValue(
             db, "SELECT COUNT(*) FROM [Fire] WHERE [GeneralCause] IS NOT [StatisticalCause]");
         const std::int64_t k = changed ? AsInt(*changed) : 0;
-        schema_sql::Execute(db, "UPDATE [Fire] SET [StatisticalCause] = [GeneralCause] "
-                                "WHERE [GeneralCause] > 0 AND [GeneralCause] IS NOT [StatisticalCause]");
+        schema_sql::Execute(
+            db, "UPDATE [Fire] SET [StatisticalCause] = [GeneralCause] "
+                "WHERE [GeneralCause] > 0 AND [GeneralCause] IS NOT [StatisticalCause]");
         schema_sql::Execute(db, "UPDATE [Fire] SET [GeneralCause] = [StatisticalCause] "
                                 "WHERE ([GeneralCause] IS NULL OR [GeneralCause] <= 0) "
                                 "AND [GeneralCause] IS NOT [StatisticalCause]");

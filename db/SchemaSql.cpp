@@ -42,10 +42,12 @@ Value ColumnValue(sqlite3_stmt* stmt, int col)
         return Value{sqlite3_column_double(stmt, col)};
     case SQLITE_NULL:
         return Value{};
-    default: {
+    default:
+    {
         const unsigned char* text = sqlite3_column_text(stmt, col);
         const int bytes = sqlite3_column_bytes(stmt, col);
-        return Value{std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes))};
+        return Value{
+            std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes))};
     }
     }
 }
@@ -145,7 +147,8 @@ std::vector<Row> Query(CDatabase& db, const std::string& sql, const std::vector<
     }
 }
 
-std::optional<Value> QueryValue(CDatabase& db, const std::string& sql, const std::vector<Value>& params)
+std::optional<Value> QueryValue(CDatabase& db, const std::string& sql,
+                                const std::vector<Value>& params)
 {
     std::vector<Row> rows = Query(db, sql, params);
     if (rows.empty() || rows.front().empty())
@@ -200,6 +203,20 @@ std::unique_ptr<CDatabase> Open(const std::filesystem::path& path, bool create)
     return db;
 }
 
+std::unique_ptr<CDatabase> OpenReadOnly(const std::filesystem::path& path)
+{
+    auto db = std::make_unique<CDatabase>();
+    try
+    {
+        db->Open(path, true, true);
+    }
+    catch (const CDBException& e)
+    {
+        throw Error(e.m_strError);
+    }
+    return db;
+}
+
 Transaction::Transaction(CDatabase& db) : m_db(db)
 {
     try
@@ -242,7 +259,8 @@ void Transaction::Commit()
 
 void ReportError(const Error& error)
 {
-    platform::Get().Message(error.what(), "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
+    platform::Get().Message(error.what(), "Corvath", platform::Buttons::Ok,
+                            platform::Icon::Warning);
 }
 
 } // namespace schema_sql

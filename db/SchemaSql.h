@@ -29,7 +29,10 @@ public:
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 using Row = std::vector<Value>;
 
-inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const Value& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 // The value as an integer (reals truncated, texts parsed, NULL as the fallback).
 std::int64_t AsInt(const Value& v, std::int64_t fallback = 0);
 double AsDouble(const Value& v, double fallback = 0.0);
@@ -43,7 +46,8 @@ void Execute(CDatabase& db, const std::string& sql);
 void ExecuteBound(CDatabase& db, const std::string& sql, const std::vector<Value>& params);
 
 // Runs a query with values bound to its "?" parameters and returns every row. Throws Error.
-std::vector<Row> Query(CDatabase& db, const std::string& sql, const std::vector<Value>& params = {});
+std::vector<Row> Query(CDatabase& db, const std::string& sql,
+                       const std::vector<Value>& params = {});
 
 // The first column of the first row, or an empty optional. Throws Error.
 std::optional<Value> QueryValue(CDatabase& db, const std::string& sql,
@@ -64,6 +68,9 @@ std::vector<Column> Columns(CDatabase& db, const std::string& table);
 
 // Opens a connection on a database file; creates the file when create is set. Throws Error.
 std::unique_ptr<CDatabase> Open(const std::filesystem::path& path, bool create = false);
+// Opens a database file for reading only (the master database, which may lie in a folder the
+// user cannot write). Throws Error.
+std::unique_ptr<CDatabase> OpenReadOnly(const std::filesystem::path& path);
 
 // A transaction on a connection: begun at construction, rolled back at destruction unless
 // Commit() was called. When the connection is already inside a transaction, the changes join

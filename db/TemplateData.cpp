@@ -38,20 +38,22 @@ CsvTable ParseCsv(const std::string& text, const std::string& source)
     std::vector<std::string> fields;
     std::vector<bool> present;
     std::string field;
-    bool quoted = false;     // the current field was quoted
-    bool inQuotes = false;   // inside a quoted section
+    bool quoted = false;   // the current field was quoted
+    bool inQuotes = false; // inside a quoted section
     bool fieldStarted = false;
     int line = 1;
     int recordLine = 1;
 
-    auto endField = [&]() {
+    auto endField = [&]()
+    {
         fields.push_back(field);
         present.push_back(quoted || !field.empty());
         field.clear();
         quoted = false;
         fieldStarted = false;
     };
-    auto endRecord = [&]() {
+    auto endRecord = [&]()
+    {
         endField();
         const bool blank = fields.size() == 1 && !present[0];
         if (!blank)
@@ -68,7 +70,8 @@ CsvTable ParseCsv(const std::string& text, const std::string& source)
             {
                 if (fields.size() != table.columns.size())
                     throw TemplateDataError(source + ":" + std::to_string(recordLine) + ": " +
-                                            std::to_string(fields.size()) + " fields, the header has " +
+                                            std::to_string(fields.size()) +
+                                            " fields, the header has " +
                                             std::to_string(table.columns.size()));
                 table.rows.push_back(fields);
                 table.present.push_back(present);
@@ -151,9 +154,9 @@ std::size_t LoadTemplateCsv(CDatabase& db, const std::filesystem::path& csvFile)
     for (std::size_t i = 0; i < csv.columns.size(); ++i)
     {
         const std::string wanted = Lower(csv.columns[i]);
-        const bool known = std::any_of(columns.begin(), columns.end(), [&](const schema_sql::Column& c) {
-            return Lower(c.name) == wanted;
-        });
+        const bool known =
+            std::any_of(columns.begin(), columns.end(),
+                        [&](const schema_sql::Column& c) { return Lower(c.name) == wanted; });
         if (!known)
             throw TemplateDataError(csvFile.filename().string() + ": table " + table +
                                     " has no column " + csv.columns[i]);
@@ -201,6 +204,9 @@ void BuildTemplateDatabase(const std::filesystem::path& output,
             for (const auto& file : files)
                 LoadTemplateCsv(*db, file);
             trans.Commit();
+            // A plain rollback journal: the template is copied as one file and read in place,
+            // possibly from a folder the user cannot write.
+            schema_sql::Query(*db, "PRAGMA journal_mode=DELETE");
         }
         std::filesystem::rename(temp, output);
     }

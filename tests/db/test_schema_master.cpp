@@ -15,7 +15,10 @@ using namespace schema_test;
 namespace
 {
 
-void Exec(CDatabase& db, const std::string& sql) { schema_sql::Execute(db, sql); }
+void Exec(CDatabase& db, const std::string& sql)
+{
+    schema_sql::Execute(db, sql);
+}
 
 void CreateHierarchy(CDatabase& db)
 {
@@ -29,7 +32,8 @@ void CreateHierarchy(CDatabase& db)
 
 void AddRegion(CDatabase& db, long id, long agency, const std::string& name)
 {
-    schema_sql::ExecuteBound(db, "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (?,?,?)",
+    schema_sql::ExecuteBound(db,
+                             "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (?,?,?)",
                              {std::int64_t{id}, std::int64_t{agency}, name});
 }
 void AddUnit(CDatabase& db, long id, long region, const std::string& name)
@@ -39,7 +43,8 @@ void AddUnit(CDatabase& db, long id, long region, const std::string& name)
 }
 void AddSubunit(CDatabase& db, long id, long unit, const std::string& name)
 {
-    schema_sql::ExecuteBound(db, "INSERT INTO FireSubunits (SubunitID, UnitID, Name) VALUES (?,?,?)",
+    schema_sql::ExecuteBound(db,
+                             "INSERT INTO FireSubunits (SubunitID, UnitID, Name) VALUES (?,?,?)",
                              {std::int64_t{id}, std::int64_t{unit}, name});
 }
 void AddFire(CDatabase& db, long fireId, long agency, long region, long unit, long subunit)
@@ -49,7 +54,8 @@ void AddFire(CDatabase& db, long fireId, long agency, long region, long unit, lo
         {std::int64_t{fireId}, std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
          std::int64_t{subunit}});
 }
-void AddAssoc(CDatabase& db, const std::string& key, long agency, long region, long unit, long subunit)
+void AddAssoc(CDatabase& db, const std::string& key, long agency, long region, long unit,
+              long subunit)
 {
     schema_sql::ExecuteBound(db,
                              "INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID, "
@@ -132,17 +138,24 @@ TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
     EXPECT_EQ(Text(*user, "SELECT group_concat(UnitID || ':' || RegionID || ':' || Name, ';') FROM "
                           "(SELECT * FROM FireUnits ORDER BY UnitID)"),
               "1230:49:master unit 1230;2532:110:user unit 1231;2601:115:user unit 1300");
-    EXPECT_EQ(Text(*user, "SELECT group_concat(SubunitID || ':' || UnitID || ':' || Name, ';') FROM "
-                          "(SELECT * FROM FireSubunits ORDER BY SubunitID)"),
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(SubunitID || ':' || UnitID || ':' || Name, ';') FROM "
+                   "(SELECT * FROM FireSubunits ORDER BY SubunitID)"),
               "660:1230:master subunit 660;1362:2532:user subunit 661;1401:2601:user subunit 700");
-    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 1"),
-              "115,2601,1401");
-    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 2"),
-              "49,1230,660");
-    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM cvrFireAssociations"),
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 1"),
+        "115,2601,1401");
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 2"),
+        "49,1230,660");
+    EXPECT_EQ(Text(*user,
+                   "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM cvrFireAssociations"),
               "115,2601,1401");
     // refDOIUnits as the master has it, not shifted.
-    EXPECT_EQ(Text(*user, "SELECT group_concat(WFMIcode || ':' || UnitID || ':' || IFNULL(SubunitID, 'null'), ';') "
+    EXPECT_EQ(Text(*user, "SELECT group_concat(WFMIcode || ':' || UnitID || ':' || "
+                          "IFNULL(SubunitID, 'null'), ';') "
                           "FROM refDOIUnits"),
               "ORPRD:1200:600;AKAFS:1201:null");
 
@@ -159,8 +172,9 @@ TEST_F(MasterFixture, UserRegionAboveTheMastersRaisesTheOffset)
     AddRegion(*user, 50, 1, "user 50");
     AddRegion(*user, 120, 1, "user 120");
     ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
-    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM FireRegions "
-                          "ORDER BY RegionID)"),
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM FireRegions "
+                   "ORDER BY RegionID)"),
               "60,171,241");
 }
 
@@ -195,9 +209,11 @@ TEST_F(MasterFixture, MissingMasterLeavesTheTablesEmptyAndSaysSo)
 TEST_F(MasterFixture, CopiesTheCauseCodes)
 {
     ASSERT_TRUE(CopyDOICauseFromMaster(*user));
-    EXPECT_EQ(Text(*user, "SELECT GeneralCause || ',' || SpecificCause || ',' || GeneralDescription || ',' "
-                          "|| SpecificDescription || ',' || Abbr FROM refDOICause"),
-              "1,1,Natural,Lightning,LTNG");
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT GeneralCause || ',' || SpecificCause || ',' || GeneralDescription || ',' "
+             "|| SpecificDescription || ',' || Abbr FROM refDOICause"),
+        "1,1,Natural,Lightning,LTNG");
 }
 
 // The renumbering is all or nothing: a database error part-way (here a user database without
@@ -245,18 +261,26 @@ TEST_F(MasterFixture, AgencySixMovesWithItsHierarchyFiresAndAssociations)
     AddAssoc(*user, "SIG - North", 6, 12, 300, 7);
 
     ASSERT_TRUE(MoveAgencySix(*user));
-    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM FireAgency ORDER BY AgencyID)"),
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM "
+                          "FireAgency ORDER BY AgencyID)"),
               "7,206");
-    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || AgencyID FROM FireRegions WHERE Name = 'r12'"), "512,206");
-    EXPECT_EQ(Text(*user, "SELECT UnitID || ',' || RegionID FROM FireUnits WHERE Name = 'u300'"), "10300,512");
-    EXPECT_EQ(Text(*user, "SELECT SubunitID || ',' || UnitID FROM FireSubunits WHERE Name = 's7'"), "7,10300");
-    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 1"),
+    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || AgencyID FROM FireRegions WHERE Name = 'r12'"),
+              "512,206");
+    EXPECT_EQ(Text(*user, "SELECT UnitID || ',' || RegionID FROM FireUnits WHERE Name = 'u300'"),
+              "10300,512");
+    EXPECT_EQ(Text(*user, "SELECT SubunitID || ',' || UnitID FROM FireSubunits WHERE Name = 's7'"),
+              "7,10300");
+    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID "
+                          "FROM Fire WHERE FireID = 1"),
               "206,512,10300,7");
-    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID FROM cvrFireAssociations"),
+    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID "
+                          "FROM cvrFireAssociations"),
               "206,512,10300,7");
     // Other agencies' rows are untouched.
-    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID FROM Fire WHERE FireID = 2"),
-              "7,13,301");
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT AgencyID || ',' || RegionID || ',' || UnitID FROM Fire WHERE FireID = 2"),
+        "7,13,301");
     EXPECT_EQ(Text(*user, "SELECT RegionID FROM FireUnits WHERE Name = 'u301'"), "13");
 }
 
@@ -303,12 +327,17 @@ TEST_F(MasterFixture, AppendsOnlyTheNewerAgenciesNotPresent)
 
     ASSERT_TRUE(AppendMasterAgencies(*user));
     EXPECT_TRUE(headless.services.Messages().empty());
-    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM FireAgency ORDER BY AgencyID)"),
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM "
+                          "FireAgency ORDER BY AgencyID)"),
               "6,7");
-    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM FireRegions ORDER BY RegionID)"),
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM "
+                          "FireRegions ORDER BY RegionID)"),
               "53,54");
-    EXPECT_EQ(Text(*user, "SELECT group_concat(UnitID, ',') FROM (SELECT UnitID FROM FireUnits ORDER BY UnitID)"),
-              "1101,1102");
+    EXPECT_EQ(
+        Text(
+            *user,
+            "SELECT group_concat(UnitID, ',') FROM (SELECT UnitID FROM FireUnits ORDER BY UnitID)"),
+        "1101,1102");
 
     // The next open finds a unit of region 53 and neither needs nor opens the master.
     master.reset();
@@ -336,8 +365,9 @@ TEST_F(MasterFixture, FireCausesAreBroughtIntoAgreement)
                 "(1, 5, 2), (2, 0, 9), (3, 4, 4), (4, NULL, 3), (5, 6, NULL), (6, NULL, NULL)");
     auto working = headless.services.StartWorking("Working");
     ASSERT_TRUE(SyncFireCauses(*user, working.get()));
-    EXPECT_EQ(Text(*user, "SELECT group_concat(IFNULL(GeneralCause, 'n') || '/' || "
-                          "IFNULL(StatisticalCause, 'n'), ' ') FROM (SELECT * FROM Fire ORDER BY FireID)"),
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(IFNULL(GeneralCause, 'n') || '/' || "
+                   "IFNULL(StatisticalCause, 'n'), ' ') FROM (SELECT * FROM Fire ORDER BY FireID)"),
               "5/5 9/9 4/4 3/3 6/6 n/n");
     const auto& shown = headless.services.WorkingMessages();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Updating Fires..."), shown.end());

@@ -15,7 +15,8 @@ using namespace schema_test;
 namespace
 {
 
-const std::filesystem::path kCsvFolder = std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "template";
+const std::filesystem::path kCsvFolder =
+    std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "template";
 
 void WriteFile(const std::filesystem::path& file, const std::string& text)
 {
@@ -38,12 +39,14 @@ void ExpectCompleteDatabase(CDatabase& db)
     EXPECT_EQ(Int(db, "SELECT StateCode FROM refState WHERE State = 'OR'"), 41);
     EXPECT_EQ(Text(db, "SELECT StateName FROM refState WHERE StateCode = 53"), "Washington");
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM refState WHERE StateCode <= 56"), 51);
-    EXPECT_EQ(Text(db, "SELECT group_concat(Descr, ',') FROM (SELECT Descr FROM refFStatisticalCause "
-                       "ORDER BY StatisticalCause)"),
+    EXPECT_EQ(Text(db,
+                   "SELECT group_concat(Descr, ',') FROM (SELECT Descr FROM refFStatisticalCause "
+                   "ORDER BY StatisticalCause)"),
               "Lightning,Equipment Use,Smoking,Campfire,Debris Burning,Railroad,Arson,Children,"
               "Miscellaneous");
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM cvrClimateOptions"), 45);
-    EXPECT_EQ(Text(db, "SELECT [Variable Name] FROM cvrClimateOptions WHERE VarID = 45"), "Fosberg FWI");
+    EXPECT_EQ(Text(db, "SELECT [Variable Name] FROM cvrClimateOptions WHERE VarID = 45"),
+              "Fosberg FWI");
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM cvrSeasonBins"), 45);
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM cvrGraphOptions"), 1);
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM cvrDescription"), 1);
@@ -65,7 +68,8 @@ TEST(SchemaTemplate, ReferenceRowsKeepToTheIdRanges)
     BuildTemplateDatabase(folder / "corvath4.cvr", kCsvFolder);
     auto db = schema_sql::Open(folder / "corvath4.cvr");
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID < 6 AND RegionID > 49"), 0);
-    EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID >= 6 AND RegionID < 53"), 0);
+    EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID >= 6 AND RegionID < 53"),
+              0);
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > 1230"), 0);
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireSubunits WHERE SubunitID > 660"), 0);
     EXPECT_GT(Int(*db, "SELECT COUNT(*) FROM FireUnits WHERE RegionID >= 53"), 0);
@@ -156,7 +160,8 @@ TEST(SchemaTemplate, BadCsvIsReportedWithItsLineAndLeavesNoTemplate)
     EXPECT_FALSE(std::filesystem::exists(folder / "out.cvr.tmp"));
 
     // Values are bound, so a quote in a name is stored as written.
-    WriteFile(folder / "csv" / "refState.csv", "State,StateName\nXX,\"O'Hara; DROP TABLE refState\"\n");
+    WriteFile(folder / "csv" / "refState.csv",
+              "State,StateName\nXX,\"O'Hara; DROP TABLE refState\"\n");
     BuildTemplateDatabase(folder / "out.cvr", folder / "csv");
     auto db = schema_sql::Open(folder / "out.cvr");
     EXPECT_EQ(Text(*db, "SELECT StateName FROM refState"), "O'Hara; DROP TABLE refState");

@@ -46,12 +46,6 @@ std::unique_ptr<CDatabase> OpenMaster(const std::filesystem::path& master)
     }
 }
 
-// Runs the table's CREATE statement; a database error is shown and gives false.
-bool CreateEmpty(CDatabase& db, bool (*creator)(CDatabase&))
-{
-    return creator(db);
-}
-
 void DropQuietly(CDatabase& db, const char* table)
 {
     try
@@ -182,7 +176,7 @@ void CopyRows(CDatabase& user, CDatabase& master, const char* table, const std::
 std::unique_ptr<CDatabase> BeginCopy(CDatabase& db, bool (*creator)(CDatabase&),
                                      const std::filesystem::path& master)
 {
-    if (!CreateEmpty(db, creator))
+    if (!creator(db)) // the table exists, or another database error (shown)
         return nullptr;
     if (!MasterExists(master))
     {

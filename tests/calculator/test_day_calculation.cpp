@@ -1,6 +1,7 @@
 // The calculator's calls into the fire-danger library: a typed day gives the indices the library
 // gives for those inputs, and the parameter table lists the published 1978 fuel models.
 #include "calculator/core/DayCalculation.h"
+#include "support_direct_vornex.h"
 #include "support_reference.h"
 #include "vornex/Vornex.h"
 
@@ -10,36 +11,6 @@
 
 using namespace calculator;
 
-namespace
-{
-
-struct Direct
-{
-    int sc, bi, ic;
-    double erc;
-};
-
-// The calculator's sequence written out against the library by hand: the calculator's fixed
-// station set-up, fuel model, the typed moistures (woody before herbaceous, herbaceous greenness
-// 15), the indices and IC.
-Direct CallVornexDirectly(short version, char model, double fm1, double fm10, double fm100,
-                          double fm1000, double herb, double woody, short temp, short wind,
-                          short slope, short sow, short season, short green, short kbdi,
-                          short rainEvent, short deciduous)
-{
-    Vornex v;
-    v.iInitialize(version, 1, 100, 300, 45, 0, deciduous, 0, 20.0, 25.0, 100, 30.0);
-    v.iSetFuelModel(model, 0);
-    v.iSetMoistures(fm1, fm10, fm100, fm1000, woody, herb, rainEvent, kbdi, 15, green, season,
-                    sow);
-    double ros = 0, flame = 0, erc = 0;
-    int sc = 0, intensity = 0, bi = 0, ic = 0;
-    v.iCalcIndexes(wind, slope, &ros, &sc, &erc, &flame, &intensity, &bi);
-    v.iCalcIC(temp, sow, fm1, sc, &ic);
-    return {sc, bi, ic, erc};
-}
-
-} // namespace
 
 TEST(DayCalculation, TypedDaysGiveTheLibrarysIndices)
 {
@@ -84,7 +55,7 @@ TEST(DayCalculation, TypedDaysGiveTheLibrarysIndices)
         Vornex reused; // the dialog's one object: every Calculate starts it afresh
         ComputeDay(reused, day);
         const DayIndices got = ComputeDay(reused, day);
-        const Direct want = CallVornexDirectly(
+        const DirectIndices want = CallVornexDirectly(
             c.use88 ? 88 : 78, c.model, c.fm1, c.fm10, c.fm100, c.fm1000, c.herb, c.woody,
             c.temp, c.wind, c.slope, c.sow, c.season, c.green, c.kbdi, c.rainEvent, c.deciduous);
         EXPECT_EQ(got.sc, want.sc);

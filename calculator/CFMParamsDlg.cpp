@@ -29,6 +29,9 @@ FMPViewCUG::FMPViewCUG(wxWindow* parent, wxWindowID id) : wxGrid(parent, id)
     CreateGrid(0, 20);
     SetRowLabelSize(0);
     SetColLabelSize(34);
+    // Headings of two lines in columns a twelfth of the table wide: a smaller face keeps
+    // "1000 Hour" from being cut.
+    SetLabelFont(GetLabelFont().Scaled(0.85f).Bold());
     for (int col = 0; col < 20; ++col)
     {
         SetColLabelValue(col, kHeadings[col]);

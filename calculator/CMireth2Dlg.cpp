@@ -13,6 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace calculator;
 
 namespace
@@ -82,9 +85,13 @@ void CMireth2Dlg::BuildControls()
         g->AddGrowableCol(1);
         return g;
     };
-    auto label = [](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
+    // Labels of one column of group boxes share one width, so that their boxes line up.
+    std::vector<wxStaticText*> leftLabels, rightLabels;
+    std::vector<wxStaticText*>* column = &leftLabels;
+    auto label = [&column](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
         auto* l = new wxStaticText(parent, wxID_ANY, text);
         g->Add(l, 0, wxALIGN_CENTER_VERTICAL);
+        column->push_back(l);
         return l;
     };
     auto spin = [this](wxWindow* parent, wxFlexGridSizer* g, int id, double low, double high) {
@@ -149,6 +156,7 @@ void CMireth2Dlg::BuildControls()
     left->Add(moistSizer, 1, wxEXPAND);
 
     // 1988 model inputs.
+    column = &rightLabels;
     auto* modelSizer = new wxStaticBoxSizer(wxVERTICAL, this, "88 Model Inputs");
     m_modelGroup = modelSizer->GetStaticBox();
     auto* modelGrid = grid();
@@ -185,7 +193,16 @@ void CMireth2Dlg::BuildControls()
         resultGrid->Add(m_results[i], 0, wxEXPAND);
     }
     resultSizer->Add(resultGrid, 1, wxEXPAND | wxALL, 5);
-    right->Add(resultSizer, 1, wxEXPAND);
+    right->Add(resultSizer, 0, wxEXPAND);
+
+    for (auto* labels : {&leftLabels, &rightLabels})
+    {
+        int width = 0;
+        for (wxStaticText* l : *labels)
+            width = std::max(width, l->GetBestSize().GetWidth());
+        for (wxStaticText* l : *labels)
+            l->SetMinSize(wxSize(width, -1));
+    }
 
     columns->Add(left, 1, wxEXPAND | wxRIGHT, 6);
     columns->Add(right, 1, wxEXPAND);

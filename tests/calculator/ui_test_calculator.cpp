@@ -14,9 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
@@ -560,14 +558,34 @@ TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const wxRect rect = dlg->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.width, rect.height);
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    wxInitAllImageHandlers();
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(target, wxBITMAP_TYPE_PNG));
+    auto shoot = [](wxWindow* window, const std::string& path) {
+        for (int i = 0; i < 20; ++i)
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // The X server's own picture of the window's place on the screen.
+        const wxRect r = window->GetScreenRect();
+        const wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);
+        const wxString file = wxString::FromUTF8(path);
+        const wchar_t* argv[] = {L"import", L"-window", L"root", L"-crop",
+                                 geometry.wc_str(), file.wc_str(), nullptr};
+        EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0) << "ImageMagick's import";
+    };
+    shoot(dlg.get(), target);
+
+    // The parameter table with a few rows, beside the main dialog.
+    settings.SetTable({'G', 'A', 'T'}, {0, 1, 0});
+    dlg->Hide();
+    dlg->OnFuelModelParameters();
+    dlg->ParamsWindow()->Move(0, 0);
+    shoot(dlg->ParamsWindow(), std::string(target) + "-params.png");
+    dlg->ParamsWindow()->Hide();
+    CKBDIDIalog kbdi(dlg.get(), &settings);
+    kbdi.Move(0, 0);
+    kbdi.Show();
+    kbdi.OnCalculate();
+    shoot(&kbdi, std::string(target) + "-kbdi.png");
+    kbdi.Hide();
     dlg->Hide();
 }

@@ -83,18 +83,12 @@ public:
         std::error_code ec;
         m_strFolder = std::filesystem::current_path(ec);
         m_pSettings = std::make_unique<calculator::CalculatorSettings>();
-        const auto loaded =
-            calculator::LoadSettings(calculator::SettingsPath(m_strFolder), *m_pSettings);
-        if (!loaded.problems.empty())
-        {
-            std::string text = "The settings file " +
-                               calculator::SettingsPath(m_strFolder).string() +
-                               " could not be read completely; these values keep their defaults:";
-            for (const auto& problem : loaded.problems)
-                text += "\n" + problem;
-            platform::Get().Message(text, "Mireth", platform::Buttons::Ok,
+        const auto file = calculator::SettingsPath(m_strFolder);
+        const std::string warning =
+            calculator::DescribeLoadProblems(file, calculator::LoadSettings(file, *m_pSettings));
+        if (!warning.empty())
+            platform::Get().Message(warning, "Mireth", platform::Buttons::Ok,
                                     platform::Icon::Warning);
-        }
         return true;
     }
 

@@ -189,6 +189,17 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
     return result;
 }
 
+std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result)
+{
+    if (!result.opened || result.problems.empty())
+        return {};
+    std::string text = "The settings file " + file.string() +
+                       " could not be read completely; these values keep their defaults:";
+    for (const auto& problem : result.problems)
+        text += "\n" + problem;
+    return text;
+}
+
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -64,6 +64,10 @@ struct LoadResult
 // that are there.
 LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings);
 
+// The warning shown at start when the file could be opened but not read in full; empty when
+// there is nothing to say (no file at all is not worth a message: the defaults apply).
+std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result);
+
 // Writes the record (the file is replaced). False when it cannot be written.
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings);
 

@@ -80,13 +80,28 @@ TEST_F(SettingsFile, PrecipitationIsSavedWithTwoDecimals)
     EXPECT_NE(ReadText(file).find("\n0.13\n87\n12.00\n"), std::string::npos);
 }
 
-TEST_F(SettingsFile, MissingFileLeavesTheDefaults)
+TEST_F(SettingsFile, MissingFileLeavesTheDefaultsWithoutAMessage)
 {
     CalculatorSettings s;
     const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
     EXPECT_FALSE(r.opened);
     EXPECT_TRUE(r.problems.empty());
     EXPECT_EQ(s, CalculatorSettings{});
+    EXPECT_EQ(DescribeLoadProblems(SettingsPath(m_folder), r), "");
+}
+
+TEST_F(SettingsFile, EachStartFolderHasItsOwnFile)
+{
+    std::filesystem::create_directories(m_folder / "one");
+    std::filesystem::create_directories(m_folder / "two");
+    CalculatorSettings first;
+    first.fuelModel = 'B';
+    ASSERT_TRUE(SaveSettings(SettingsPath(m_folder / "one"), first));
+    CalculatorSettings s;
+    EXPECT_FALSE(LoadSettings(SettingsPath(m_folder / "two"), s).opened);
+    EXPECT_EQ(s.fuelModel, 'G');
+    EXPECT_TRUE(LoadSettings(SettingsPath(m_folder / "one"), s).opened);
+    EXPECT_EQ(s.fuelModel, 'B');
 }
 
 TEST_F(SettingsFile, UnwritableFileReportsFailure)
@@ -186,5 +201,10 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
         EXPECT_TRUE(r.opened);
         EXPECT_EQ(r.problems.size(), c.problems);
         c.check(s);
+        // A damaged file is reported once at start, naming what could not be read.
+        const std::string warning = DescribeLoadProblems(SettingsPath(m_folder), r);
+        EXPECT_EQ(warning.empty(), c.problems == 0);
+        for (const auto& problem : r.problems)
+            EXPECT_NE(warning.find(problem), std::string::npos);
     }
 }

@@ -288,6 +288,27 @@ TEST_F(CalculatorDialogTest, LeavingAnEmptyBoxWarns)
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
     EXPECT_EQ(wxWindow::FindFocus(), wind);
+
+    // Two empty boxes do not hand the focus and the message to and fro: until the first is
+    // filled in, leaving the other says nothing.
+    headless.services.ClearMessages();
+    temp->SetValue("");
+    temp->SetFocus();
+    Pump();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
+    EXPECT_EQ(wxWindow::FindFocus(), wind);
+    // Filled in, the first box is quiet, and the other one speaks for itself.
+    headless.services.ClearMessages();
+    wind->SetFocus();
+    Pump();
+    wind->SetValue("12");
+    temp->SetFocus();
+    Pump();
+    wind->SetFocus();
+    Pump();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: Temperature can not be blank");
     dlg->Hide();
 }
 

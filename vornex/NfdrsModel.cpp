@@ -23,12 +23,23 @@ constexpr std::array<double, 5> kSlopeFactor = {0.267, 0.533, 1.068, 2.134, 4.27
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// Heat of preignition of a fuel class (Rothermel 1972, as used by PSW-82), Btu/lb.
-double Qig(double sg, double mc) { return std::exp(-138.0 / sg) * (250.0 + 11.16 * mc); }
+// Heat of preignition of a fuel class (Rothermel 1972, as used by PSW-82), Btu/lb, from
+// exp(-138 / sg) of the class.
+double Qig(double e138, double mc) { return e138 * (250.0 + 11.16 * mc); }
+
+double ExpOver(double k, double sg) { return sg > 0.0 ? std::exp(-k / sg) : 0.0; }
 
 } // namespace
 
-int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+int RoundHalfUp(double value)
+{
+    // floor(value + 0.5) without a library call
+    const double shifted = value + 0.5;
+    long long whole = static_cast<long long>(shifted);
+    if (static_cast<double>(whole) > shifted)
+        --whole;
+    return static_cast<int>(whole);
+}
 
 // PSW-82 Eqs. 1a, 1b, 1c (Simard 1968). The branches do not join; they are kept as published.
 double Emc(double tempF, double rh)
@@ -146,9 +157,12 @@ double FractionCured(double mcHerb) { return Clamp01(1.33 - 0.0111 * mcHerb); }
 
 // Rothermel (1972) as modified by Albini (1976), in the form of PSW-82 (ref. §6): surface-area
 // weighting for the spread component, loading weighting for the energy release component.
-FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& opt)
+FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& opt,
+                    FireCache* cache)
 {
     FireResult r;
+    FireCache local;
+    FireCache& c = cache ? *cache : local;
     double w1 = fm.w1 * kTonsPerAcreToLbPerFt2;
     double w10 = fm.w10 * kTonsPerAcreToLbPerFt2;
     double w100 = fm.w100 * kTonsPerAcreToLbPerFt2;
@@ -197,13 +211,30 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
         return r;
     static const double etasd = 0.174 * std::pow(kSd, -0.19);
     static const double etasl = 0.174 * std::pow(kSl, -0.19);
+    const int slope = std::clamp(opt.slopeClass, 1, 5);
+    const bool fresh = !(c.model == &fm && c.fctcur == r.fctcur &&
+                         c.droughtLoad == opt.droughtLoad && c.slopeClass == slope);
+    if (fresh)
+    {
+        c.model = &fm;
+        c.fctcur = r.fctcur;
+        c.droughtLoad = opt.droughtLoad;
+        c.slopeClass = slope;
+        c.e1 = ExpOver(138.0, fm.sg1);
+        c.e10 = ExpOver(138.0, fm.sg10);
+        c.e100 = ExpOver(138.0, fm.sg100);
+        c.eHerb = ExpOver(138.0, fm.sgHerb);
+        c.eWood = ExpOver(138.0, fm.sgWood);
+        c.e500Herb = ExpOver(500.0, fm.sgHerb);
+        c.e500Wood = ExpOver(500.0, fm.sgWood);
+    }
 
     // Live-fuel moisture of extinction (PSW-82; ref. §6.2).
-    const double hn1 = w1n > 0.0 ? w1n * std::exp(-138.0 / fm.sg1) : 0.0;
-    const double hn10 = w10n > 0.0 ? w10n * std::exp(-138.0 / fm.sg10) : 0.0;
-    const double hn100 = w100n > 0.0 ? w100n * std::exp(-138.0 / fm.sg100) : 0.0;
-    const double hnherb = wherbn > 0.0 ? wherbn * std::exp(-500.0 / fm.sgHerb) : 0.0;
-    const double hnwood = wwoodn > 0.0 ? wwoodn * std::exp(-500.0 / fm.sgWood) : 0.0;
+    const double hn1 = w1n > 0.0 ? w1n * c.e1 : 0.0;
+    const double hn10 = w10n > 0.0 ? w10n * c.e10 : 0.0;
+    const double hn100 = w100n > 0.0 ? w100n * c.e100 : 0.0;
+    const double hnherb = wherbn > 0.0 ? wherbn * c.e500Herb : 0.0;
+    const double hnwood = wwoodn > 0.0 ? wwoodn * c.e500Wood : 0.0;
     const double hndead = hn1 + hn10 + hn100;
     r.mxl = fm.mxd;
     if (hnherb + hnwood > 0.0 && hndead > 0.0)
@@ -222,7 +253,10 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     const double sadead = sa1 + sa10 + sa100;
     const double salive = saherb + sawood;
     if (sadead + salive <= 0.0)
+    {
+        c.model = nullptr;
         return r;
+    }
     const double f1 = sadead > 0.0 ? sa1 / sadead : 0.0;
     const double f10 = sadead > 0.0 ? sa10 / sadead : 0.0;
     const double f100 = sadead > 0.0 ? sa100 / sadead : 0.0;
@@ -247,33 +281,38 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     r.etamd = damp(wtmcd / fm.mxd);
     r.etaml = damp(wtmcl / r.mxl);
 
-    // Reaction velocity, propagating flux ratio, reaction intensity.
-    const double sg15 = r.sgbrt * std::sqrt(r.sgbrt);
-    r.betop = 3.348 * std::pow(r.sgbrt, -0.8189);
-    const double gmamx = sg15 / (495.0 + 0.0594 * sg15);
-    const double ad = 133.0 * std::pow(r.sgbrt, -0.7913);
-    const double ratio = r.betbar / r.betop;
-    r.gmaop = gmamx * std::pow(ratio, ad) * std::exp(ad * (1.0 - ratio));
-    r.zeta = std::exp((0.792 + 0.681 * std::sqrt(r.sgbrt)) * (r.betbar + 0.1)) /
-             (192.0 + 0.2595 * r.sgbrt);
+    // Reaction velocity, propagating flux ratio, reaction intensity; wind (ref. §6.4) and
+    // slope (ref. §6.5) factors of the bed.
+    if (fresh)
+    {
+        const double sg15 = r.sgbrt * std::sqrt(r.sgbrt);
+        c.betop = 3.348 * std::pow(r.sgbrt, -0.8189);
+        const double gmamx = sg15 / (495.0 + 0.0594 * sg15);
+        const double ad = 133.0 * std::pow(r.sgbrt, -0.7913);
+        const double ratio = r.betbar / c.betop;
+        c.gmaop = gmamx * std::pow(ratio, ad) * std::exp(ad * (1.0 - ratio));
+        c.zeta = std::exp((0.792 + 0.681 * std::sqrt(r.sgbrt)) * (r.betbar + 0.1)) /
+                 (192.0 + 0.2595 * r.sgbrt);
+        c.b = 0.02526 * std::pow(r.sgbrt, 0.54);
+        const double cw = 7.47 * std::exp(-0.133 * std::pow(r.sgbrt, 0.55));
+        const double e = 0.715 * std::exp(-3.59e-4 * r.sgbrt);
+        c.ufact = cw * std::pow(ratio, -e);
+        c.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::pow(r.betbar, -0.3);
+    }
+    r.betop = c.betop;
+    r.gmaop = c.gmaop;
+    r.zeta = c.zeta;
     r.ir = r.gmaop * (wdeadn * fm.hd * etasd * r.etamd + wliven * fm.hl * etasl * r.etaml);
-
-    // Wind (ref. §6.4) with Rothermel's wind limit, and slope (ref. §6.5).
-    const double b = 0.02526 * std::pow(r.sgbrt, 0.54);
-    const double c = 7.47 * std::exp(-0.133 * std::pow(r.sgbrt, 0.55));
-    const double e = 0.715 * std::exp(-3.59e-4 * r.sgbrt);
-    const double ufact = c * std::pow(ratio, -e);
+    // Rothermel's wind limit: the midflame wind counts up to 0.9 IR.
     const double umid = std::max(opt.windMph, 0.0) * 88.0 * opt.windFactor;
     if (umid > 0.0)
-        r.phiwnd = ufact * std::pow(std::min(umid, 0.9 * r.ir), b);
-    const int slope = std::clamp(opt.slopeClass, 1, 5);
-    r.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::pow(r.betbar, -0.3);
+        r.phiwnd = c.ufact * std::pow(std::min(umid, 0.9 * r.ir), c.b);
+    r.phislp = c.phislp;
 
     // Heat sink: the bulk density multiplies the dead and the live terms (ref. §6.3 note).
-    const double qdead = f1 * Qig(fm.sg1, m.mc1) + (f10 > 0.0 ? f10 * Qig(fm.sg10, m.mc10) : 0.0) +
-                         (f100 > 0.0 ? f100 * Qig(fm.sg100, m.mc100) : 0.0);
-    const double qlive = (fherb > 0.0 ? fherb * Qig(fm.sgHerb, m.mcHerb) : 0.0) +
-                         (fwood > 0.0 ? fwood * Qig(fm.sgWood, m.mcWood) : 0.0);
+    const double qdead = f1 * Qig(c.e1, m.mc1) + f10 * Qig(c.e10, m.mc10) +
+                         f100 * Qig(c.e100, m.mc100);
+    const double qlive = fherb * Qig(c.eHerb, m.mcHerb) + fwood * Qig(c.eWood, m.mcWood);
     r.htsink = r.rhobed * (fdead * qdead + flive * qlive);
     if (r.htsink > 0.0)
         r.ros = r.ir * r.zeta * (1.0 + r.phislp + r.phiwnd) / r.htsink;
@@ -292,12 +331,16 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     const double sgbrde = f1e * fm.sg1 + f10e * fm.sg10 + f100e * fm.sg100 + f1000e * fm.sg1000;
     const double sgbrle = fherbe * fm.sgHerb + fwoode * fm.sgWood;
     r.sgbrte = fdeade * sgbrde + flivee * sgbrle;
-    const double sge15 = r.sgbrte * std::sqrt(r.sgbrte);
-    const double betope = 3.348 * std::pow(r.sgbrte, -0.8189);
-    const double gmamxe = sge15 / (495.0 + 0.0594 * sge15);
-    const double ade = 133.0 * std::pow(r.sgbrte, -0.7913);
-    const double ratioe = r.betbar / betope;
-    const double gmaope = gmamxe * std::pow(ratioe, ade) * std::exp(ade * (1.0 - ratioe));
+    if (fresh)
+    {
+        const double sge15 = r.sgbrte * std::sqrt(r.sgbrte);
+        const double betope = 3.348 * std::pow(r.sgbrte, -0.8189);
+        const double gmamxe = sge15 / (495.0 + 0.0594 * sge15);
+        const double ade = 133.0 * std::pow(r.sgbrte, -0.7913);
+        const double ratioe = r.betbar / betope;
+        c.gmaope = gmamxe * std::pow(ratioe, ade) * std::exp(ade * (1.0 - ratioe));
+    }
+    const double gmaope = c.gmaope;
     const double wtmcde = f1e * m.mc1 + f10e * m.mc10 + f100e * m.mc100 + f1000e * m.mc1000;
     const double wtmcle = fherbe * m.mcHerb + fwoode * m.mcWood;
     const auto dampe = [](double ratio) {

@@ -121,7 +121,20 @@ struct FireResult
     double bi = 0;
 };
 
-FireResult CalcFire(const FuelModel& model, const Moistures& m, const FireOptions& options);
+// Terms that depend on the fuel bed but not on the moistures or the wind: kept between calls so
+// that days with the same bed (same model, cured share, drought fuel and slope) skip them.
+struct FireCache
+{
+    const FuelModel* model = nullptr;
+    double fctcur = -1.0, droughtLoad = -1.0;
+    int slopeClass = 0;
+    double betop = 0, gmaop = 0, zeta = 0, b = 0, ufact = 0, phislp = 0, gmaope = 0;
+    double e1 = 0, e10 = 0, e100 = 0, eHerb = 0, eWood = 0; // exp(-138 / sg)
+    double e500Herb = 0, e500Wood = 0;                      // exp(-500 / sg)
+};
+
+FireResult CalcFire(const FuelModel& model, const Moistures& m, const FireOptions& options,
+                    FireCache* cache = nullptr);
 
 // Burning index from SC and ERC (ref. §6.7).
 double BurningIndex(double sc, double erc);

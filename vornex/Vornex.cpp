@@ -275,7 +275,7 @@ short Vornex::iSetMoistures(double fm1, double fm10, double fm100, double fm1000
 short Vornex::iCalcIndexes(short wind, short slopeClass, double* ros, int* sc, double* erc,
                            double* flameLength, int* intensity, int* bi)
 {
-    const State& s = *m_state;
+    State& s = *m_state;
     Put(ros, 0.0);
     Put(sc, 0);
     Put(erc, 0.0);
@@ -312,7 +312,7 @@ short Vornex::iCalcIndexes(short wind, short slopeClass, double* ros, int* sc, d
         if (s.indexKbdi > 100.0)
             options.droughtLoad = s.fuel->wDrought * (s.indexKbdi - 100.0) / 700.0;
     }
-    const vornex::FireResult r = vornex::CalcFire(*s.fuel, s.current, options);
+    const vornex::FireResult r = vornex::CalcFire(*s.fuel, s.current, options, &s.fireCache);
     Put(ros, r.ros);
     Put(sc, vornex::RoundHalfUp(r.ros));
     Put(erc, r.erc);

@@ -90,6 +90,7 @@ struct StationState
     // ---- derived from the above by Rebuild (not saved) ----------------------------------
     const FuelModel* fuel = nullptr;
     std::array<double, 367> dayLength{};
+    FireCache fireCache;
 
     // Fuel model and day-length table from the set-up values.
     void Rebuild();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +53,30 @@ protected:
     fs::path m_folder;
 };
 
+// Children of this process that have ended but were never collected.
+int DefunctChildren()
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == ::getpid() && state == 'Z')
+            ++count;
+    }
+    return count;
+}
+
 // Runs f with the process's current folder moved to folder for the duration.
 template <class F> void InFolder(const fs::path& folder, F f)
 {
@@ -78,6 +103,13 @@ TEST_F(LaunchMirethTest, StartsTheProgramInTheCurrentFolderWithItsPathAlone)
     std::getline(in, args);
     EXPECT_EQ(fs::path(folder), fs::canonical(m_folder / "start"));
     EXPECT_EQ(args, (program / "mireth2").string() + "|0");
+
+    // Nobody waits for the calculator, yet once it has ended it does not linger as a defunct
+    // process of the workbench.
+    int defunct = 1;
+    for (int i = 0; i < 200 && (defunct = DefunctChildren()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(defunct, 0);
 }
 
 TEST_F(LaunchMirethTest, MissingOrNotExecutableProgramFails)

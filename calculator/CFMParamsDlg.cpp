@@ -15,12 +15,16 @@ using namespace calculator;
 namespace
 {
 
-const char* const kHeadings[20] = {
-    "Fuel\nModel",        "88\nModel",          "1 Hour\nLoading",     "10 Hour\nLoading",
-    "100 Hour\nLoading",  "1000 Hour\nLoading", "Herb\nLoading",       "Woody\nLoading",
-    "Drought\nLoading",   "1 Hour\nSA : Vol",   "10 Hour\nSA : Vol",   "100 Hour\nSA : Vol",
-    "1000 Hour\nSA : Vol", "Herb\nSA : Vol",    "Woody\nSA : Vol",     "Heating\n#",
-    "Moisture\nExtinction", "\nDepth",          "Wind\nFactor",        "Max\nSC"};
+const char* const kHeadings[20] = {"Fuel\nModel",          "88\nModel",
+                                   "1 Hour\nLoading",      "10 Hour\nLoading",
+                                   "100 Hour\nLoading",    "1000 Hour\nLoading",
+                                   "Herb\nLoading",        "Woody\nLoading",
+                                   "Drought\nLoading",     "1 Hour\nSA : Vol",
+                                   "10 Hour\nSA : Vol",    "100 Hour\nSA : Vol",
+                                   "1000 Hour\nSA : Vol",  "Herb\nSA : Vol",
+                                   "Woody\nSA : Vol",      "Heating\n#",
+                                   "Moisture\nExtinction", "\nDepth",
+                                   "Wind\nFactor",         "Max\nSC"};
 
 } // namespace
 
@@ -112,8 +116,8 @@ CFMParamsDlg::CFMParamsDlg(wxWindow* parent, CalculatorSettings* settings)
     for (const char* entry : FuelModelEntries())
         entries.Add(wxString::FromUTF8(entry));
     m_fuelModel = new wxChoice(selection, ID_FUEL_MODEL, wxDefaultPosition, wxDefaultSize, entries);
-    m_use88 = new wxCheckBox(selection, ID_USE88, "Use 88 Model:", wxDefaultPosition,
-                             wxDefaultSize, wxALIGN_RIGHT);
+    m_use88 = new wxCheckBox(selection, ID_USE88, "Use 88 Model:", wxDefaultPosition, wxDefaultSize,
+                             wxALIGN_RIGHT);
     selectionSizer->Add(m_fuelModel, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     selectionSizer->Add(m_use88, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
@@ -143,12 +147,14 @@ CFMParamsDlg::CFMParamsDlg(wxWindow* parent, CalculatorSettings* settings)
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToTable(); });
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveCurrent(); });
     clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearTable(); });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        if (event.CanVeto())
-            CloseAndSave();
-        else
-            event.Skip();
-    });
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             if (event.CanVeto())
+                 CloseAndSave();
+             else
+                 event.Skip();
+         });
 
     if (m_settings)
     {
@@ -174,8 +180,8 @@ void CFMParamsDlg::OnAddToTable()
     const wxString entry = m_fuelModel->GetStringSelection();
     if (entry.empty())
     {
-        platform::Get().Message("Error: No Fuel Model selected!", "Mireth",
-                                platform::Buttons::Ok, platform::Icon::Error);
+        platform::Get().Message("Error: No Fuel Model selected!", "Mireth", platform::Buttons::Ok,
+                                platform::Icon::Error);
         return;
     }
     AddModelRow(static_cast<char>(entry[0].GetValue()), m_use88->GetValue() ? 1 : 0);
@@ -211,8 +217,8 @@ void CFMParamsDlg::SaveTable()
     {
         const wxString letter = m_grid->GetCellValue(row, 0);
         models.push_back(letter.empty() ? 0 : static_cast<char>(letter[0].GetValue()));
-        flags.push_back(static_cast<int>(std::strtol(m_grid->GetCellValue(row, 1).utf8_str(),
-                                                     nullptr, 10)));
+        flags.push_back(
+            static_cast<int>(std::strtol(m_grid->GetCellValue(row, 1).utf8_str(), nullptr, 10)));
     }
     m_settings->SetTable(std::move(models), std::move(flags));
 }

@@ -28,8 +28,8 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
 
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
     grid->AddGrowableCol(1);
-    auto row = [&](const char* label, int id, double high, double step, int decimals,
-                   double value) {
+    auto row = [&](const char* label, int id, double high, double step, int decimals, double value)
+    {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         auto* spin = new CNumSpinCtrl(this, id, wxDefaultPosition, wxSize(120, -1));
         spin->SetDecimals(decimals);

@@ -80,7 +80,8 @@ void CMireth2Dlg::BuildControls()
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* right = new wxBoxSizer(wxVERTICAL);
 
-    auto grid = [] {
+    auto grid = []
+    {
         auto* g = new wxFlexGridSizer(2, wxSize(8, 4));
         g->AddGrowableCol(1);
         return g;
@@ -88,13 +89,15 @@ void CMireth2Dlg::BuildControls()
     // Labels of one column of group boxes share one width, so that their boxes line up.
     std::vector<wxStaticText*> leftLabels, rightLabels;
     std::vector<wxStaticText*>* column = &leftLabels;
-    auto label = [&column](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
+    auto label = [&column](wxWindow* parent, wxFlexGridSizer* g, const char* text)
+    {
         auto* l = new wxStaticText(parent, wxID_ANY, text);
         g->Add(l, 0, wxALIGN_CENTER_VERTICAL);
         column->push_back(l);
         return l;
     };
-    auto spin = [this](wxWindow* parent, wxFlexGridSizer* g, int id, double low, double high) {
+    auto spin = [this](wxWindow* parent, wxFlexGridSizer* g, int id, double low, double high)
+    {
         auto* s = new CNumSpinCtrl(parent, id, wxDefaultPosition, wxSize(120, -1));
         s->SetDecimals(0);
         s->SetLimits(low, high, 1.0);
@@ -173,8 +176,8 @@ void CMireth2Dlg::BuildControls()
                                  wxDefaultSize, wxALIGN_RIGHT);
     modelGrid->Add(m_rainEvent, 0);
     modelGrid->AddSpacer(0);
-    m_deciduous = new wxCheckBox(m_modelGroup, ID_DECIDUOUS, "Deciduous Shrubs:",
-                                 wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+    m_deciduous = new wxCheckBox(m_modelGroup, ID_DECIDUOUS, "Deciduous Shrubs:", wxDefaultPosition,
+                                 wxDefaultSize, wxALIGN_RIGHT);
     modelGrid->Add(m_deciduous, 0);
     modelSizer->Add(modelGrid, 1, wxEXPAND | wxALL, 5);
     right->Add(modelSizer, 0, wxEXPAND | wxBOTTOM, 6);
@@ -353,8 +356,8 @@ void CMireth2Dlg::EnableMoistureInputs()
     const wxString text = m_fuelModel->GetStringSelection();
     if (text.empty())
         return;
-    const auto used = MoistureClassesUsed(m_vornex, m_use88->GetValue(),
-                                          static_cast<char>(text[0].GetValue()));
+    const auto used =
+        MoistureClassesUsed(m_vornex, m_use88->GetValue(), static_cast<char>(text[0].GetValue()));
     CNumSpinCtrl* boxes[] = {m_fm1, m_fm10, m_fm100, m_fm1000, m_fmHerb, m_fmWoody};
     for (size_t i = 0; i < used.size(); ++i)
         boxes[i]->Enable(used[i]);
@@ -425,15 +428,20 @@ void CMireth2Dlg::OnCharHook(wxKeyEvent& event)
 
 void CMireth2Dlg::WatchBox(CNumSpinCtrl* spin, CheckedBox box)
 {
-    spin->GetBuddy()->Bind(wxEVT_TEXT, [this, spin, box](wxCommandEvent& event) {
-        event.Skip();
-        OnBoxChanged(spin, box);
-    });
-    spin->GetBuddy()->Bind(wxEVT_KILL_FOCUS, [this, spin, box](wxFocusEvent& event) {
-        event.Skip();
-        // Checked once the focus has settled, never from inside the focus change itself.
-        CallAfter([this, spin, box] { OnBoxLeft(spin, box); });
-    });
+    spin->GetBuddy()->Bind(wxEVT_TEXT,
+                           [this, spin, box](wxCommandEvent& event)
+                           {
+                               event.Skip();
+                               OnBoxChanged(spin, box);
+                           });
+    spin->GetBuddy()->Bind(wxEVT_KILL_FOCUS,
+                           [this, spin, box](wxFocusEvent& event)
+                           {
+                               event.Skip();
+                               // Checked once the focus has settled, never from inside the focus
+                               // change itself.
+                               CallAfter([this, spin, box] { OnBoxLeft(spin, box); });
+                           });
 }
 
 void CMireth2Dlg::OnBoxChanged(CNumSpinCtrl* spin, CheckedBox box)

@@ -21,11 +21,14 @@ bool LaunchMireth(const std::filesystem::path& programFolder)
 
     // Nobody waits for the calculator, but its exit status must still be collected, or every
     // closed calculator would stay behind as a defunct process until the workbench ends.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [pid]
         {
-        }
-    }).detach();
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
     return true;
 }

@@ -35,7 +35,10 @@ public:
     // A printf-style format taking one double; false (and nothing changed) for any other.
     bool SetFormat(const wxString& format) { return m_model.SetFormat(format.ToStdString()); }
     void ClearFormat() { m_model.ClearFormat(); }
-    wxString FormatValue(double value) const { return wxString::FromUTF8(m_model.FormatValue(value)); }
+    wxString FormatValue(double value) const
+    {
+        return wxString::FromUTF8(m_model.FormatValue(value));
+    }
 
     void SetWrap(bool wrap) { m_wrap = wrap; }
     bool IsWrapping() const { return m_wrap; }

@@ -1,11 +1,11 @@
 #include "NumSpinModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -151,7 +151,8 @@ bool NumSpinModel::SetFormat(const std::string& format)
         ++i;
         if (i < format.size() && format[i] == '%')
             continue;
-        while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos)
+        while (i < format.size() &&
+               std::string_view("-+ #0").find(format[i]) != std::string_view::npos)
             ++i;
         while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
             ++i;
@@ -163,7 +164,8 @@ bool NumSpinModel::SetFormat(const std::string& format)
         }
         if (i < format.size() && format[i] == 'l')
             ++i;
-        if (i >= format.size() || std::string_view("aAeEfFgG").find(format[i]) == std::string_view::npos)
+        if (i >= format.size() ||
+            std::string_view("aAeEfFgG").find(format[i]) == std::string_view::npos)
             return false;
         ++conversions;
     }

@@ -12,26 +12,36 @@ namespace calculator
 namespace
 {
 
-constexpr std::array<const char*, 20> kFuelModels = {
-    "A - Western Annual Grasses",     "B - California Chaparral",
-    "C - Pine-Grass Savanna",         "D - Southern Rough",
-    "E - Hardwood Litter (Winter)",   "F - Intermediate Brush",
-    "G - Short-Needle (Heavy Dead)",  "H - Short-Needle (Normal Dead)",
-    "I - Heavy Slash",                "J - Intermediate Slash",
-    "K - Light Slash",                "L - Western Perennial Grasses",
-    "N - Sawgrass",                   "O - High Pocosin",
-    "P - Southern Pine Plantation",   "Q - Alaskan Black Spruce",
-    "R - Hardwood Litter (Summer)",   "S - Tundra",
-    "T - Sagebrush-Grass",            "U - Western Pines"};
+constexpr std::array<const char*, 20> kFuelModels = {"A - Western Annual Grasses",
+                                                     "B - California Chaparral",
+                                                     "C - Pine-Grass Savanna",
+                                                     "D - Southern Rough",
+                                                     "E - Hardwood Litter (Winter)",
+                                                     "F - Intermediate Brush",
+                                                     "G - Short-Needle (Heavy Dead)",
+                                                     "H - Short-Needle (Normal Dead)",
+                                                     "I - Heavy Slash",
+                                                     "J - Intermediate Slash",
+                                                     "K - Light Slash",
+                                                     "L - Western Perennial Grasses",
+                                                     "N - Sawgrass",
+                                                     "O - High Pocosin",
+                                                     "P - Southern Pine Plantation",
+                                                     "Q - Alaskan Black Spruce",
+                                                     "R - Hardwood Litter (Summer)",
+                                                     "S - Tundra",
+                                                     "T - Sagebrush-Grass",
+                                                     "U - Western Pines"};
 
 constexpr std::array<const char*, 5> kSlopes = {"1 : 0 - 25%", "2 : 26 - 40%", "3 : 41 - 55%",
                                                 "4 : 56 - 75%", "5 : > 75%"};
 
 constexpr std::array<const char*, 10> kStatesOfWeather = {
-    "0 - Clear",          "1 - Scattered Clouds", "2 - Broken Clouds",
-    "3 - Overcast",       "4 - Foggy",            "5 - Drizzling",
-    "6 - Raining",        "7 - Snow or Sleet",    "8 - Showering",
-    "9 - Thunderstorms in progress"};
+    "0 - Clear",         "1 - Scattered Clouds",
+    "2 - Broken Clouds", "3 - Overcast",
+    "4 - Foggy",         "5 - Drizzling",
+    "6 - Raining",       "7 - Snow or Sleet",
+    "8 - Showering",     "9 - Thunderstorms in progress"};
 
 constexpr std::array<const char*, 4> kSeasons = {"1- Winter", "2 - Spring", "3 - Summer",
                                                  "4 - Fall"};
@@ -78,10 +88,22 @@ bool WholeWithin(double value, int low, int high)
 
 } // namespace
 
-std::span<const char* const> FuelModelEntries() { return kFuelModels; }
-std::span<const char* const> SlopeClassEntries() { return kSlopes; }
-std::span<const char* const> StateOfWeatherEntries() { return kStatesOfWeather; }
-std::span<const char* const> SeasonEntries() { return kSeasons; }
+std::span<const char* const> FuelModelEntries()
+{
+    return kFuelModels;
+}
+std::span<const char* const> SlopeClassEntries()
+{
+    return kSlopes;
+}
+std::span<const char* const> StateOfWeatherEntries()
+{
+    return kStatesOfWeather;
+}
+std::span<const char* const> SeasonEntries()
+{
+    return kSeasons;
+}
 
 int ListNumber(const std::string& entry)
 {

@@ -84,22 +84,24 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
         return result;
     result.opened = true;
 
-    auto problem = [&](int lineNumber, const std::string& what) {
-        result.problems.push_back("line " + std::to_string(lineNumber) + " (" + what + ")");
-    };
+    auto problem = [&](int lineNumber, const std::string& what)
+    { result.problems.push_back("line " + std::to_string(lineNumber) + " (" + what + ")"); };
 
-    int* const intFields[] = {
-        &settings.slopeClass, &settings.use88,    &settings.temperature, &settings.windSpeed,
-        &settings.stateOfWeather, &settings.fm1,  &settings.fm10,        &settings.fm100,
-        &settings.fm1000,     &settings.fmHerb,   &settings.fmWoody,     &settings.season,
-        &settings.greenness,  &settings.kbdi,     &settings.rainEvent,   &settings.deciduous,
-        &settings.prevKbdi};
-    const char* const intNames[] = {"slope class",    "model version", "temperature",
-                                    "wind speed",     "state of weather", "1-hour moisture",
-                                    "10-hour moisture", "100-hour moisture", "1000-hour moisture",
-                                    "herbaceous moisture", "woody moisture", "season",
-                                    "greenness",      "KBDI",          "rain event",
-                                    "deciduous shrubs", "previous KBDI"};
+    int* const intFields[] = {&settings.slopeClass, &settings.use88,          &settings.temperature,
+                              &settings.windSpeed,  &settings.stateOfWeather, &settings.fm1,
+                              &settings.fm10,       &settings.fm100,          &settings.fm1000,
+                              &settings.fmHerb,     &settings.fmWoody,        &settings.season,
+                              &settings.greenness,  &settings.kbdi,           &settings.rainEvent,
+                              &settings.deciduous,  &settings.prevKbdi};
+    const char* const intNames[] = {"slope class",        "model version",
+                                    "temperature",        "wind speed",
+                                    "state of weather",   "1-hour moisture",
+                                    "10-hour moisture",   "100-hour moisture",
+                                    "1000-hour moisture", "herbaceous moisture",
+                                    "woody moisture",     "season",
+                                    "greenness",          "KBDI",
+                                    "rain event",         "deciduous shrubs",
+                                    "previous KBDI"};
 
     std::optional<int> count;
     std::string line;
@@ -207,11 +209,11 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
         return false;
     out.imbue(std::locale::classic());
     out << settings.fuelModel << '\n';
-    for (int value : {settings.slopeClass, settings.use88, settings.temperature,
-                      settings.windSpeed, settings.stateOfWeather, settings.fm1, settings.fm10,
-                      settings.fm100, settings.fm1000, settings.fmHerb, settings.fmWoody,
-                      settings.season, settings.greenness, settings.kbdi, settings.rainEvent,
-                      settings.deciduous, settings.prevKbdi})
+    for (int value :
+         {settings.slopeClass, settings.use88, settings.temperature, settings.windSpeed,
+          settings.stateOfWeather, settings.fm1, settings.fm10, settings.fm100, settings.fm1000,
+          settings.fmHerb, settings.fmWoody, settings.season, settings.greenness, settings.kbdi,
+          settings.rainEvent, settings.deciduous, settings.prevKbdi})
         out << value << '\n';
     out << FixedTwo(settings.rainfall) << '\n';
     out << settings.maxTemp << '\n';

@@ -13,8 +13,8 @@ std::string FormatParameter(double value)
 {
     // "%g": six significant digits, no trailing zeros; the C locale's decimal point.
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::general, 6);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
@@ -56,10 +56,10 @@ std::array<double, 18> FuelModelParameters(Vornex& vornex, char fuelModel, bool 
 {
     vornex.SetNFDRSVersion(use88 ? 88 : 78);
     vornex.iSetFuelModel(fuelModel, 0);
-    return {vornex.GetL1(),     vornex.GetL10(),    vornex.GetL100(),   vornex.GetL1000(),
-            vornex.GetLHerb(),  vornex.GetLWood(),  vornex.GetLDrought(), vornex.GetSG1(),
-            vornex.GetSG10(),   vornex.GetSG100(),  vornex.GetSG1000(), vornex.GetSGHerb(),
-            vornex.GetSGWood(), vornex.GetHD(),     vornex.GetMXD(),    vornex.GetDepth(),
+    return {vornex.GetL1(),     vornex.GetL10(),   vornex.GetL100(),     vornex.GetL1000(),
+            vornex.GetLHerb(),  vornex.GetLWood(), vornex.GetLDrought(), vornex.GetSG1(),
+            vornex.GetSG10(),   vornex.GetSG100(), vornex.GetSG1000(),   vornex.GetSGHerb(),
+            vornex.GetSGWood(), vornex.GetHD(),    vornex.GetMXD(),      vornex.GetDepth(),
             vornex.GetWindFC(), vornex.GetSCM()};
 }
 

@@ -28,18 +28,18 @@ TEST(NumSpinFormat, TableOfValues)
         bool trim;
         const char* shown;
     } cases[] = {
-        {1.5, 2, true, "1.5"},          // from 1.50
-        {2.0, 2, true, "2"},            // from 2.00: the bare point goes too
+        {1.5, 2, true, "1.5"}, // from 1.50
+        {2.0, 2, true, "2"},   // from 2.00: the bare point goes too
         {0.0, 2, true, "0"},
-        {100.0, 0, true, "100"},        // no decimal point, so no zero is trimmed
+        {100.0, 0, true, "100"},          // no decimal point, so no zero is trimmed
         {1234567.0, 2, true, "1.23e+06"}, // "%g" shows an exponent: the exponent form
-        {1000000.0, 2, true, "1e+06"},  // from 1.00e+06
-        {0.0001, 3, true, "0"},         // from 0.000
-        {0.00001, 3, true, "1e-05"},    // from 1.000e-05
+        {1000000.0, 2, true, "1e+06"},    // from 1.00e+06
+        {0.0001, 3, true, "0"},           // from 0.000
+        {0.00001, 3, true, "1e-05"},      // from 1.000e-05
         {-1.5, 2, true, "-1.5"},
-        {1.5, -1, true, "1.5"},         // automatic
+        {1.5, -1, true, "1.5"}, // automatic
         {1234567.0, -1, true, "1.23457e+06"},
-        {2.0, 2, false, "2.00"},        // trimming off
+        {2.0, 2, false, "2.00"}, // trimming off
         {1000000.0, 2, false, "1.00e+06"},
         {0.5, 2, false, "0.50"},
     };

@@ -8,12 +8,15 @@
 
 inline bool EnsureWxApp()
 {
-    static const bool ready = [] {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                              const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
-                          << file << ":" << line;
-        });
+    static const bool ready = []
+    {
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond,
+               const wxString& msg)
+            {
+                ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
+                              << file << ":" << line;
+            });
         wxApp::SetInstance(new wxApp);
         static int argc = 1;
         static char name[] = "ui_test_calculator";

@@ -86,7 +86,8 @@ TEST(CalculateChecks, EachRejectedValueWithItsMessage)
          "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
         {[](MainInputs& m) { m.greenness = -3; }, InputField::Greenness,
          "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
-        {[](MainInputs& m) {
+        {[](MainInputs& m)
+         {
              m.use88 = false;
              m.greenness = 25;
          },
@@ -99,12 +100,14 @@ TEST(CalculateChecks, EachRejectedValueWithItsMessage)
         {[](MainInputs& m) { m.windSpeed = INFINITY; }, InputField::WindSpeed,
          "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
         // The first failure wins: no fuel model and a bad moisture report the fuel model.
-        {[](MainInputs& m) {
+        {[](MainInputs& m)
+         {
              m.fuelModelText.clear();
              m.fm1 = 0;
          },
          InputField::FuelModel, "ERROR: A fuel model must be selected!"},
-        {[](MainInputs& m) {
+        {[](MainInputs& m)
+         {
              m.fmWoody = 0;
              m.temperature = 500;
          },
@@ -140,11 +143,13 @@ TEST(CalculateChecks, AcceptedEdges)
         [](MainInputs& m) { m.greenness = 20.5; },
         [](MainInputs& m) { m.greenness = -0.5; }, // cut to 0 (toward zero)
         // The 1978 model: no season needed, negative greenness accepted.
-        [](MainInputs& m) {
+        [](MainInputs& m)
+        {
             m.use88 = false;
             m.seasonText.clear();
         },
-        [](MainInputs& m) {
+        [](MainInputs& m)
+        {
             m.use88 = false;
             m.greenness = -3;
         },

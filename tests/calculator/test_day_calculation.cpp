@@ -11,7 +11,6 @@
 
 using namespace calculator;
 
-
 TEST(DayCalculation, TypedDaysGiveTheLibrarysIndices)
 {
     struct Case
@@ -56,8 +55,8 @@ TEST(DayCalculation, TypedDaysGiveTheLibrarysIndices)
         ComputeDay(reused, day);
         const DayIndices got = ComputeDay(reused, day);
         const DirectIndices want = CallVornexDirectly(
-            c.use88 ? 88 : 78, c.model, c.fm1, c.fm10, c.fm100, c.fm1000, c.herb, c.woody,
-            c.temp, c.wind, c.slope, c.sow, c.season, c.green, c.kbdi, c.rainEvent, c.deciduous);
+            c.use88 ? 88 : 78, c.model, c.fm1, c.fm10, c.fm100, c.fm1000, c.herb, c.woody, c.temp,
+            c.wind, c.slope, c.sow, c.season, c.green, c.kbdi, c.rainEvent, c.deciduous);
         EXPECT_EQ(got.sc, want.sc);
         EXPECT_EQ(got.erc, want.erc);
         EXPECT_EQ(got.bi, want.bi);
@@ -103,9 +102,9 @@ TEST(FuelModelTable, The1978ModelsOfThePublishedTable)
 {
     const ReferenceFuelTable reference = LoadReferenceFuelTable1978();
     // The parameter columns in the table's order and the notes' column names.
-    const char* const columns[18] = {"W1",   "W10",    "W100",   "W1000", "WHERB", "WWOOD",
-                                     nullptr, "SG1",   "SG10",   "SG100", "SG1000", "SGHERB",
-                                     "SGWOOD", "HD",   "MXD",    "DEPTH", "WNDFC", "SCM"};
+    const char* const columns[18] = {"W1",     "W10", "W100", "W1000", "WHERB",  "WWOOD",
+                                     nullptr,  "SG1", "SG10", "SG100", "SG1000", "SGHERB",
+                                     "SGWOOD", "HD",  "MXD",  "DEPTH", "WNDFC",  "SCM"};
     // The SAV of a class is looked at only where the class has a load.
     const char* const loadOf[18] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr, "W1",    "W10",   "W100",  "W1000", "WHERB",

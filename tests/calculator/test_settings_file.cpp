@@ -57,8 +57,7 @@ TEST_F(SettingsFile, RoundTripKeepsEveryFieldAndRow)
     const auto file = SettingsPath(m_folder);
     ASSERT_TRUE(SaveSettings(file, s));
     const std::string text = ReadText(file);
-    EXPECT_NE(text.find("\n1.25\n101\n0.50\n47.75\n3\nG 1\nA 0\nT 1\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("\n1.25\n101\n0.50\n47.75\n3\nG 1\nA 0\nT 1\n"), std::string::npos) << text;
 
     CalculatorSettings back;
     const LoadResult r = LoadSettings(file, back);
@@ -143,9 +142,9 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
         size_t problems;
         void (*check)(const CalculatorSettings&);
     } cases[] = {
-        {"short file: the lines present are read, the rest stay as they were",
-         "A\n3\n1\n95\n", 1,
-         [](const CalculatorSettings& s) {
+        {"short file: the lines present are read, the rest stay as they were", "A\n3\n1\n95\n", 1,
+         [](const CalculatorSettings& s)
+         {
              EXPECT_EQ(s.fuelModel, 'A');
              EXPECT_EQ(s.slopeClass, 3);
              EXPECT_EQ(s.use88, 1);
@@ -156,37 +155,36 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
         {"empty file", "", 1,
          [](const CalculatorSettings& s) { EXPECT_EQ(s, CalculatorSettings{}); }},
         {"a word where a number belongs keeps that field",
-         "G\n1\n0\nhot\n5\n1\n4\n5\n10\n12\n30\n60\n1\n5\n100\n0\n0\n100\nwet\n87\n9.00\n18.00\n0\n",
+         "G\n1\n0\nhot\n5\n1\n4\n5\n10\n12\n30\n60\n1\n5\n100\n0\n0\n100\nwet\n87\n9.00\n18."
+         "00\n0\n",
          2,
-         [](const CalculatorSettings& s) {
+         [](const CalculatorSettings& s)
+         {
              EXPECT_EQ(s.temperature, 80);
              EXPECT_FLOAT_EQ(s.rainfall, 0.0f);
          }},
-        {"more rows counted than present", kDefaultHead + "5\nG 1\nA 0\n",
-         1,
-         [](const CalculatorSettings& s) {
+        {"more rows counted than present", kDefaultHead + "5\nG 1\nA 0\n", 1,
+         [](const CalculatorSettings& s)
+         {
              EXPECT_EQ(s.tableCount, 2);
              EXPECT_EQ(s.tableModels, (std::vector<char>{'G', 'A'}));
          }},
-        {"negative row count reads no rows",
-         kDefaultHead + "-4\nG 1\n",
-         1, [](const CalculatorSettings& s) { EXPECT_EQ(s.tableCount, 0); }},
-        {"huge row count reads the rows that are there",
-         kDefaultHead + "2000000000\nT 1\n",
-         1,
-         [](const CalculatorSettings& s) {
+        {"negative row count reads no rows", kDefaultHead + "-4\nG 1\n", 1,
+         [](const CalculatorSettings& s) { EXPECT_EQ(s.tableCount, 0); }},
+        {"huge row count reads the rows that are there", kDefaultHead + "2000000000\nT 1\n", 1,
+         [](const CalculatorSettings& s)
+         {
              EXPECT_EQ(s.tableCount, 1);
              EXPECT_EQ(s.tableUse88, (std::vector<int>{1}));
          }},
-        {"unreadable row is skipped",
-         kDefaultHead + "3\nG 1\n?\nH 0\n",
-         1,
+        {"unreadable row is skipped", kDefaultHead + "3\nG 1\n?\nH 0\n", 1,
          [](const CalculatorSettings& s) {
              EXPECT_EQ(s.tableModels, (std::vector<char>{'G', 'H'}));
          }},
         {"a line far longer than a line of the file ever is does not shift the others",
          "G" + std::string(500, 'x') + "\n" + kDefaultFile.substr(2), 0,
-         [](const CalculatorSettings& s) {
+         [](const CalculatorSettings& s)
+         {
              EXPECT_EQ(s.fuelModel, 'G');
              EXPECT_EQ(s.slopeClass, 1);
              EXPECT_EQ(s.temperature, 80);

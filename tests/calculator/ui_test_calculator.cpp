@@ -14,9 +14,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/utils.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -169,14 +169,54 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
         const char* kbdi;
         bool rain, deciduous;
     } days[] = {
-        {false, "G", "1", "1", "1", {"4", "5", "10", "12", "30", "60"}, "80", "5", "5", "100",
-         false, false},
-        {false, "A", "2", "0", "1", {"3.5", "4", "8", "10", "50", "80"}, "95", "20.9", "0", "0",
-         false, false},
-        {true, "F", "4", "0", "3", {"5", "7", "11", "14", "90", "90"}, "88", "15", "12", "600",
-         true, true},
-        {true, "T", "5", "2", "2", {"2", "3", "6", "9", "60", "70"}, "102.7", "30", "18", "350",
-         false, false},
+        {false,
+         "G",
+         "1",
+         "1",
+         "1",
+         {"4", "5", "10", "12", "30", "60"},
+         "80",
+         "5",
+         "5",
+         "100",
+         false,
+         false},
+        {false,
+         "A",
+         "2",
+         "0",
+         "1",
+         {"3.5", "4", "8", "10", "50", "80"},
+         "95",
+         "20.9",
+         "0",
+         "0",
+         false,
+         false},
+        {true,
+         "F",
+         "4",
+         "0",
+         "3",
+         {"5", "7", "11", "14", "90", "90"},
+         "88",
+         "15",
+         "12",
+         "600",
+         true,
+         true},
+        {true,
+         "T",
+         "5",
+         "2",
+         "2",
+         {"2", "3", "6", "9", "60", "70"},
+         "102.7",
+         "30",
+         "18",
+         "350",
+         false,
+         false},
     };
     auto dlg = Open();
     for (const Day& d : days)
@@ -189,9 +229,8 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
         dlg->Use88Box()->SetValue(d.use88);
         dlg->RainEventBox()->SetValue(d.rain);
         dlg->DeciduousBox()->SetValue(d.deciduous);
-        const InputField fields[] = {InputField::Fm1,    InputField::Fm10,
-                                     InputField::Fm100,  InputField::Fm1000,
-                                     InputField::FmHerb, InputField::FmWoody};
+        const InputField fields[] = {InputField::Fm1,    InputField::Fm10,   InputField::Fm100,
+                                     InputField::Fm1000, InputField::FmHerb, InputField::FmWoody};
         for (int i = 0; i < 6; ++i)
             dlg->Spin(fields[i])->GetBuddy()->SetValue(d.fm[i]);
         dlg->Spin(InputField::Temperature)->GetBuddy()->SetValue(d.temp);
@@ -205,9 +244,9 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
         // The same day, typed straight into the library (whole numbers cut toward zero).
         const DirectIndices want = CallVornexDirectly(
             d.use88 ? 88 : 78, d.model[0], atof(d.fm[0]), atof(d.fm[1]), atof(d.fm[2]),
-            atof(d.fm[3]), atof(d.fm[4]), atof(d.fm[5]), short(atof(d.temp)),
-            short(atof(d.wind)), short(atoi(d.slope)), short(atoi(d.sow)), short(atoi(d.season)),
-            short(atof(d.green)), short(atoi(d.kbdi)), d.rain, d.deciduous);
+            atof(d.fm[3]), atof(d.fm[4]), atof(d.fm[5]), short(atof(d.temp)), short(atof(d.wind)),
+            short(atoi(d.slope)), short(atoi(d.sow)), short(atoi(d.season)), short(atof(d.green)),
+            short(atoi(d.kbdi)), d.rain, d.deciduous);
         EXPECT_EQ(Text(dlg->ResultBox(0)), std::to_string(want.sc));
         // ERC is shown rounded half up.
         EXPECT_EQ(Text(dlg->ResultBox(1)), std::to_string(int(std::floor(want.erc + 0.5))));
@@ -251,7 +290,8 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheResults)
 TEST_F(CalculatorDialogTest, TypingOutOfRangeWarnsOnceLongEnough)
 {
     auto dlg = Open();
-    auto type = [&](InputField field, const char* text) {
+    auto type = [&](InputField field, const char* text)
+    {
         headless.services.ClearMessages();
         dlg->Spin(field)->GetBuddy()->SetValue(text);
         return headless.services.Messages().empty() ? std::string()
@@ -377,11 +417,13 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorHandsBackItsIndex)
     auto dlg = Open();
     long computed = 0;
     {
-        KbdiScript script([&](CKBDIDIalog& k) {
-            k.OnCalculate();
-            computed = k.CalculatedKbdi();
-            k.OnApply();
-        });
+        KbdiScript script(
+            [&](CKBDIDIalog& k)
+            {
+                k.OnCalculate();
+                computed = k.CalculatedKbdi();
+                k.OnApply();
+            });
         dlg->OnKBDICalculator();
     }
     Vornex v;
@@ -391,11 +433,13 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorHandsBackItsIndex)
     // Closed with the window's close command: the inputs are kept, the index is not taken.
     dlg->KbdiSpin()->SetValue(100);
     {
-        KbdiScript script([&](CKBDIDIalog& k) {
-            k.MaxTempSpin()->GetBuddy()->SetValue("101");
-            k.OnCalculate();
-            k.Close();
-        });
+        KbdiScript script(
+            [&](CKBDIDIalog& k)
+            {
+                k.MaxTempSpin()->GetBuddy()->SetValue("101");
+                k.OnCalculate();
+                k.Close();
+            });
         dlg->OnKBDICalculator();
     }
     EXPECT_EQ(Text(dlg->KbdiSpin()), "100");
@@ -509,10 +553,9 @@ TEST_F(CalculatorDialogTest, ParameterTableListsThePublished1978Models)
     ASSERT_EQ(grid->GetNumberRows(), 40);
 
     // Columns 2..19 and the notes' names for them; loadings first, then SAV ratios.
-    const char* const columns[20] = {nullptr, nullptr, "W1",   "W10",    "W100",   "W1000",
-                                     "WHERB", "WWOOD", nullptr, "SG1",   "SG10",   "SG100",
-                                     "SG1000", "SGHERB", "SGWOOD", "HD", "MXD",    "DEPTH",
-                                     "WNDFC", "SCM"};
+    const char* const columns[20] = {nullptr,  nullptr, "W1",  "W10",   "W100",  "W1000",  "WHERB",
+                                     "WWOOD",  nullptr, "SG1", "SG10",  "SG100", "SG1000", "SGHERB",
+                                     "SGWOOD", "HD",    "MXD", "DEPTH", "WNDFC", "SCM"};
     Vornex v;
     int compared = 0;
     int row = 0;
@@ -546,11 +589,10 @@ TEST_F(CalculatorDialogTest, ParameterTableListsThePublished1978Models)
         EXPECT_EQ(grid->GetCellValue(row, 1), "1");
         v.SetNFDRSVersion(88);
         v.iSetFuelModel(letter, 0);
-        const double library88[18] = {v.GetL1(),     v.GetL10(),   v.GetL100(),  v.GetL1000(),
-                                      v.GetLHerb(),  v.GetLWood(), v.GetLDrought(), v.GetSG1(),
-                                      v.GetSG10(),   v.GetSG100(), v.GetSG1000(), v.GetSGHerb(),
-                                      v.GetSGWood(), v.GetHD(),    v.GetMXD(),   v.GetDepth(),
-                                      v.GetWindFC(), v.GetSCM()};
+        const double library88[18] = {
+            v.GetL1(),       v.GetL10(), v.GetL100(), v.GetL1000(), v.GetLHerb(),  v.GetLWood(),
+            v.GetLDrought(), v.GetSG1(), v.GetSG10(), v.GetSG100(), v.GetSG1000(), v.GetSGHerb(),
+            v.GetSGWood(),   v.GetHD(),  v.GetMXD(),  v.GetDepth(), v.GetWindFC(), v.GetSCM()};
         for (int col = 2; col < 20; ++col)
         {
             double shown = 0;
@@ -579,7 +621,8 @@ TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    auto shoot = [](wxWindow* window, const std::string& path) {
+    auto shoot = [](wxWindow* window, const std::string& path)
+    {
         for (int i = 0; i < 20; ++i)
         {
             Pump();
@@ -589,7 +632,7 @@ TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
         const wxRect r = window->GetScreenRect();
         const wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);
         const wxString file = wxString::FromUTF8(path);
-        const wchar_t* argv[] = {L"import", L"-window", L"root", L"-crop",
+        const wchar_t* argv[] = {L"import",         L"-window",    L"root", L"-crop",
                                  geometry.wc_str(), file.wc_str(), nullptr};
         EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0) << "ImageMagick's import";
     };

@@ -62,8 +62,8 @@ TEST_F(NumSpinCtrlTest, ArrowsClampOrWrapAtTheLimits)
     clamping->DoStep(1);
     EXPECT_EQ(clamping->GetBuddy()->GetValue(), "0.3");
 
-    auto* wrapping = new CNumSpinCtrl(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_WRAP);
+    auto* wrapping =
+        new CNumSpinCtrl(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_WRAP);
     wrapping->SetLimits(0, 0.3, 0.1);
     wrapping->SetValue(0.2);
     wrapping->DoStep(1);

@@ -440,7 +440,8 @@ void CMireth2Dlg::WatchBox(CNumSpinCtrl* spin, CheckedBox box)
                                event.Skip();
                                // Checked once the focus has settled, never from inside the focus
                                // change itself.
-                               CallAfter([this, spin, box] { OnBoxLeft(spin, box); });
+                               CallAfter([this, spin, box]
+                                         { OnBoxLeft(spin, box, wxWindow::FindFocus()); });
                            });
 }
 
@@ -461,13 +462,19 @@ void CMireth2Dlg::OnBoxChanged(CNumSpinCtrl* spin, CheckedBox box)
     }
 }
 
-void CMireth2Dlg::OnBoxLeft(CNumSpinCtrl* spin, CheckedBox box)
+void CMireth2Dlg::CheckLeftBox(CheckedBox box, wxWindow* newFocus)
+{
+    CNumSpinCtrl* const spins[] = {m_fm1,     m_fm10,        m_fm100, m_fm1000,   m_fmHerb,
+                                   m_fmWoody, m_temperature, m_wind,  m_greenness};
+    OnBoxLeft(spins[static_cast<int>(box)], box, newFocus);
+}
+
+void CMireth2Dlg::OnBoxLeft(CNumSpinCtrl* spin, CheckedBox box, wxWindow* focus)
 {
     if (m_closing || (m_failedBox && m_failedBox != spin))
         return;
     // Only a move of the focus inside this window counts; another window coming to the front
     // (a message box, another program) is not leaving the box.
-    wxWindow* focus = wxWindow::FindFocus();
     if (!focus || focus == spin->GetBuddy() || wxGetTopLevelParent(focus) != this)
         return;
     if (!spin->GetBuddy()->GetValue().empty())

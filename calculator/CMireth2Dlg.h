@@ -70,6 +70,9 @@ public:
     // The window's close command: the values go into the settings record, then the dialog ends.
     void CloseAndStore();
 
+    // The blank check of a box that has lost the focus to newFocus (null: to another window).
+    void CheckLeftBox(calculator::CheckedBox box, wxWindow* newFocus);
+
     // For tests and the parameter table's owner.
     CNumSpinCtrl* Spin(calculator::InputField field) const;
     CNumSpinCtrl* KbdiSpin() const { return m_kbdi; }
@@ -91,7 +94,7 @@ private:
     void EnableMoistureInputs();
     void WatchBox(CNumSpinCtrl* spin, calculator::CheckedBox box);
     void OnBoxChanged(CNumSpinCtrl* spin, calculator::CheckedBox box);
-    void OnBoxLeft(CNumSpinCtrl* spin, calculator::CheckedBox box);
+    void OnBoxLeft(CNumSpinCtrl* spin, calculator::CheckedBox box, wxWindow* newFocus);
     void ShowError(const std::string& message);
     void OnCharHook(wxKeyEvent& event);
     void OnCloseWindow(wxCloseEvent& event);

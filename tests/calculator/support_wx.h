@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 inline bool EnsureWxApp()
 {
@@ -17,11 +22,21 @@ inline bool EnsureWxApp()
                 ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
                               << file << ":" << line;
             });
-        wxApp::SetInstance(new wxApp);
         static int argc = 1;
         static char name[] = "ui_test_calculator";
         static char* argv[] = {name, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        // The virtual display, shared by many test programs starting at once, now and then
+        // refuses a connection; a refused start is tried again a few times.
+        for (int attempt = 1; attempt <= 20; ++attempt)
+        {
+            wxApp::SetInstance(new wxApp);
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            if (wxEntryStart(argc, argv))
+                return wxTheApp->CallOnInit();
+            std::fprintf(stderr, "display connection refused (attempt %d)\n", attempt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+        }
+        return false;
     }();
     return ready;
 }

@@ -313,42 +313,66 @@ TEST_F(CalculatorDialogTest, TypingOutOfRangeWarnsOnceLongEnough)
 TEST_F(CalculatorDialogTest, LeavingAnEmptyBoxWarns)
 {
     auto dlg = Open();
+    wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
+    wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
+    auto messages = [&]
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : headless.services.Messages())
+            texts.push_back(m.text);
+        headless.services.ClearMessages();
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+
+    // Left with text in it: nothing to say.
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    EXPECT_EQ(messages(), Texts{});
+    wind->SetValue("");
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    EXPECT_EQ(messages(), Texts{"Error: 20' Wind can not be blank"});
+    // The focus going to another window (the message box itself, another program) is not
+    // leaving the box.
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, nullptr);
+    EXPECT_EQ(messages(), Texts{});
+
+    // Two empty boxes do not pass the focus and the message to and fro: while the first is
+    // empty, leaving the other says nothing...
+    temp->SetValue("");
+    dlg->CheckLeftBox(CheckedBox::Temperature, wind);
+    EXPECT_EQ(messages(), Texts{});
+    // ...and once it is filled in, the other one speaks for itself.
+    wind->SetValue("12");
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    dlg->CheckLeftBox(CheckedBox::Temperature, wind);
+    EXPECT_EQ(messages(), Texts{"Error: Temperature can not be blank"});
+}
+
+TEST_F(CalculatorDialogTest, TheFocusReturnsToTheEmptyBox)
+{
+    auto dlg = Open();
     dlg->Show();
     dlg->Raise();
     Pump();
     wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
     wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
-    wind->SetFocus();
-    Pump();
-    if (wxWindow::FindFocus() != wind)
-        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    // Other test programs share the virtual display and may hold its keyboard focus.
+    auto focusOn = [](wxWindow* w)
+    {
+        w->SetFocus();
+        Pump();
+        return wxWindow::FindFocus() == w;
+    };
+    if (!focusOn(wind))
+        GTEST_SKIP() << "the window did not get the keyboard focus";
     wind->SetValue("");
     temp->SetFocus();
     Pump();
+    if (headless.services.Messages().empty() && wxWindow::FindFocus() != temp)
+        GTEST_SKIP() << "the keyboard focus went to another program's window";
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
     EXPECT_EQ(wxWindow::FindFocus(), wind);
-
-    // Two empty boxes do not hand the focus and the message to and fro: until the first is
-    // filled in, leaving the other says nothing.
-    headless.services.ClearMessages();
-    temp->SetValue("");
-    temp->SetFocus();
-    Pump();
-    ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
-    EXPECT_EQ(wxWindow::FindFocus(), wind);
-    // Filled in, the first box is quiet, and the other one speaks for itself.
-    headless.services.ClearMessages();
-    wind->SetFocus();
-    Pump();
-    wind->SetValue("12");
-    temp->SetFocus();
-    Pump();
-    wind->SetFocus();
-    Pump();
-    ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text, "Error: Temperature can not be blank");
     dlg->Hide();
 }
 

@@ -278,7 +278,7 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
         sow = 0;
         status = Vornex::kBadArgument;
     }
-    const double pptAmt = std::max(in.pptAmt, 0.0);
+    const double pptAmt = in.pptAmt > 0.0 ? std::min(in.pptAmt, 1000.0) : 0.0;
     int julian = in.julian;
     if (julian < 1 || julian > 366)
     {
@@ -293,7 +293,7 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
     double mc1, mc10;
     if (in.stick10 >= 0.0)
     {
-        mc10 = in.stick10;
+        mc10 = std::min(in.stick10, 1000.0);
         mc1 = (4.0 * emcprm + mc10) / 5.0;
     }
     else

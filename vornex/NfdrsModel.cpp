@@ -33,8 +33,11 @@ double ExpOver(double k, double sg) { return sg > 0.0 ? std::exp(-k / sg) : 0.0;
 
 int RoundHalfUp(double value)
 {
-    // floor(value + 0.5) without a library call
-    const double shifted = value + 0.5;
+    // floor(value + 0.5) without a library call; not-a-number gives 0, the ends of the range
+    // are held
+    if (!(value == value))
+        return 0;
+    const double shifted = std::clamp(value, -2.0e9, 2.0e9) + 0.5;
     long long whole = static_cast<long long>(shifted);
     if (static_cast<double>(whole) > shifted)
         --whole;
@@ -285,19 +288,22 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     // slope (ref. §6.5) factors of the bed.
     if (fresh)
     {
+        // x^k written as exp(k ln x), one logarithm per base
+        const double lnSg = std::log(r.sgbrt);
         const double sg15 = r.sgbrt * std::sqrt(r.sgbrt);
-        c.betop = 3.348 * std::pow(r.sgbrt, -0.8189);
+        c.betop = 3.348 * std::exp(-0.8189 * lnSg);
         const double gmamx = sg15 / (495.0 + 0.0594 * sg15);
-        const double ad = 133.0 * std::pow(r.sgbrt, -0.7913);
+        const double ad = 133.0 * std::exp(-0.7913 * lnSg);
         const double ratio = r.betbar / c.betop;
-        c.gmaop = gmamx * std::pow(ratio, ad) * std::exp(ad * (1.0 - ratio));
+        const double lnRatio = std::log(ratio);
+        c.gmaop = gmamx * std::exp(ad * lnRatio + ad * (1.0 - ratio));
         c.zeta = std::exp((0.792 + 0.681 * std::sqrt(r.sgbrt)) * (r.betbar + 0.1)) /
                  (192.0 + 0.2595 * r.sgbrt);
-        c.b = 0.02526 * std::pow(r.sgbrt, 0.54);
-        const double cw = 7.47 * std::exp(-0.133 * std::pow(r.sgbrt, 0.55));
+        c.b = 0.02526 * std::exp(0.54 * lnSg);
+        const double cw = 7.47 * std::exp(-0.133 * std::exp(0.55 * lnSg));
         const double e = 0.715 * std::exp(-3.59e-4 * r.sgbrt);
-        c.ufact = cw * std::pow(ratio, -e);
-        c.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::pow(r.betbar, -0.3);
+        c.ufact = cw * std::exp(-e * lnRatio);
+        c.phislp = kSlopeFactor[static_cast<size_t>(slope - 1)] * std::exp(-0.3 * std::log(r.betbar));
     }
     r.betop = c.betop;
     r.gmaop = c.gmaop;
@@ -333,12 +339,13 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     r.sgbrte = fdeade * sgbrde + flivee * sgbrle;
     if (fresh)
     {
+        const double lnSge = std::log(r.sgbrte);
         const double sge15 = r.sgbrte * std::sqrt(r.sgbrte);
-        const double betope = 3.348 * std::pow(r.sgbrte, -0.8189);
+        const double betope = 3.348 * std::exp(-0.8189 * lnSge);
         const double gmamxe = sge15 / (495.0 + 0.0594 * sge15);
-        const double ade = 133.0 * std::pow(r.sgbrte, -0.7913);
+        const double ade = 133.0 * std::exp(-0.7913 * lnSge);
         const double ratioe = r.betbar / betope;
-        c.gmaope = gmamxe * std::pow(ratioe, ade) * std::exp(ade * (1.0 - ratioe));
+        c.gmaope = gmamxe * std::exp(ade * std::log(ratioe) + ade * (1.0 - ratioe));
     }
     const double gmaope = c.gmaope;
     const double wtmcde = f1e * m.mc1 + f10e * m.mc10 + f100e * m.mc100 + f1000e * m.mc1000;
@@ -392,8 +399,10 @@ IgnitionResult IgnitionComponent(double tempSurfaceF, double mc1, double sc, dou
 // DF = (800 - Q)(0.968 exp(0.0486 T) - 8.30) dt 1e-3 / (1 + 10.88 exp(-0.0441 R)).
 double KbdiDroughtFactor(double kbdi, double maxTempF, double annualPrecipIn)
 {
-    if (maxTempF < 50.0)
+    if (!(maxTempF >= 50.0))
         return 0.0;
+    // Beyond any real temperature the factor only overflows; the index is full at 800 anyway.
+    maxTempF = std::min(maxTempF, 200.0);
     const double df = (800.0 - kbdi) * (0.968 * std::exp(0.0486 * maxTempF) - 8.30) * 1.0e-3 /
                       (1.0 + 10.88 * std::exp(-0.0441 * annualPrecipIn));
     return std::max(df, 0.0);
@@ -405,10 +414,10 @@ KbdiDay KbdiStep(double kbdi, double rainIn, double spellRainBefore, double maxT
                  double annualPrecipIn)
 {
     KbdiDay day{};
-    double q = std::clamp(kbdi, 0.0, 800.0);
+    double q = kbdi >= 0.0 ? std::min(kbdi, 800.0) : 0.0;
     if (rainIn > 0.0)
     {
-        const double before = std::max(spellRainBefore, 0.0);
+        const double before = spellRainBefore > 0.0 ? spellRainBefore : 0.0;
         const double net = std::max(0.0, rainIn - std::max(0.0, 0.20 - before));
         q = std::max(0.0, q - 100.0 * net);
         day.spellRain = before + rainIn;
@@ -428,7 +437,7 @@ double Ffwi(double tempF, double rh, double windMph, bool cap)
 {
     const double m = Emc(tempF, std::clamp(rh, 0.0, 100.0)) / 30.0;
     const double eta = m >= 1.0 ? 0.0 : 1.0 - 2.0 * m + 1.5 * m * m - 0.5 * m * m * m;
-    const double u = std::max(windMph, 0.0);
+    const double u = windMph > 0.0 ? windMph : 0.0;
     const double ffwi = std::max(eta, 0.0) * std::sqrt(1.0 + u * u) / 0.3002;
     return cap ? std::min(ffwi, 100.0) : ffwi;
 }

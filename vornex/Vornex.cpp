@@ -85,7 +85,7 @@ short Vornex::iInitialize(short version, short climateClass, short julianFreeze,
     if (startKBDI < 0 || startKBDI > 800)
         status = kBadArgument;
     s.startKbdi = std::clamp<int>(startKBDI, 0, 800);
-    if (!(avgPrecip >= 0.0))
+    if (!(avgPrecip >= 0.0 && avgPrecip <= 1.0e6))
     {
         status = kBadArgument;
         avgPrecip = 0.0;
@@ -251,10 +251,10 @@ short Vornex::iSetMoistures(double fm1, double fm10, double fm100, double fm1000
     State& s = *m_state;
     short status = kOk;
     const auto moisture = [&status](double v) {
-        if (!(v >= 0.0))
+        if (!(v >= 0.0 && v <= 1000.0))
         {
             status = kBadArgument;
-            return 0.0;
+            return v > 1000.0 ? 1000.0 : 0.0;
         }
         return v;
     };
@@ -335,8 +335,9 @@ short Vornex::iCalcIC(short temp, short sow, double fm1, double sc, int* ic)
     if (s.snow)
         return status;
     const vornex::FuelSurface surface = vornex::FuelInterface(temp, 0.0, sow);
-    const vornex::IgnitionResult r =
-        vornex::IgnitionComponent(surface.temp, std::max(fm1, 0.0), sc, s.fuel->scm);
+    const vornex::IgnitionResult r = vornex::IgnitionComponent(
+        surface.temp, fm1 >= 0.0 ? std::min(fm1, 1000.0) : 0.0, sc > 0.0 ? sc : 0.0,
+        s.fuel->scm);
     Put(ic, vornex::RoundHalfUp(r.ic));
     return status;
 }
@@ -349,9 +350,10 @@ short Vornex::iCalcFFWI(short temp, short rh, short wind)
 short Vornex::iCalcKBDI(double rain, short maxTemp, double cumPrecip, short prevKBDI,
                         double annualPrecip)
 {
-    const vornex::KbdiDay day =
-        vornex::KbdiStep(std::clamp<int>(prevKBDI, 0, 800), std::max(rain, 0.0),
-                         std::max(cumPrecip, 0.0), maxTemp, std::max(annualPrecip, 0.0));
+    const auto amount = [](double v) { return v > 0.0 ? std::min(v, 1.0e6) : 0.0; };
+    const vornex::KbdiDay day = vornex::KbdiStep(std::clamp<int>(prevKBDI, 0, 800), amount(rain),
+                                                 amount(cumPrecip), maxTemp,
+                                                 amount(annualPrecip));
     return static_cast<short>(vornex::RoundHalfUp(day.kbdi));
 }
 

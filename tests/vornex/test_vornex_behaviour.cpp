@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using vornex_test::Calc;
 using vornex_test::Day;
 using vornex_test::Out;
@@ -494,4 +497,43 @@ TEST(VornexBehaviour, RoundHalfUp)
     EXPECT_EQ(vornex::RoundHalfUp(0.0), 0);
     EXPECT_EQ(vornex::RoundHalfUp(-0.5), 0);
     EXPECT_EQ(vornex::RoundHalfUp(-0.51), -1);
+}
+
+// Unchecked input from dialogs (the KBDI calculator passes what is typed; a maximum temperature
+// of 32767 or a not-a-number amount) gives bounded results, never a garbage index.
+TEST(VornexBehaviour, UncheckedInputsGiveBoundedResults)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Vornex v;
+    EXPECT_EQ(v.iCalcKBDI(0.0, 32767, 9.0, 800, 18.0), 800);
+    EXPECT_EQ(v.iCalcKBDI(0.0, 32767, 9.0, 100, 18.0), 800);
+    EXPECT_EQ(v.iCalcKBDI(nan, 90, nan, 300, nan), v.iCalcKBDI(0.0, 90, 0.0, 300, 0.0));
+    EXPECT_EQ(v.iCalcKBDI(inf, 90, 0.0, 300, 40.0), 0 + v.iCalcKBDI(9.0, 90, 0.0, 0, 40.0));
+    EXPECT_EQ(v.iCalcFFWI(32767, -5, 32767), 100);
+
+    v.iInitialize(88, 2, 0, 0, 40, 0, 0, 0, 15.0, 20.0, 0, 40.0);
+    v.iSetFuelModel('G', 0);
+    EXPECT_EQ(v.iSetMoistures(nan, inf, -1, 5, 100, 100, 1, 32767, 99, -4, 7, 0),
+              Vornex::kBadArgument);
+    const vornex_test::Indexes r = Calc(v, 32767, 9);
+    EXPECT_TRUE(std::isfinite(r.erc));
+    EXPECT_TRUE(std::isfinite(r.ros));
+    EXPECT_GE(r.bi, 0);
+    int ic = -1;
+    v.iCalcIC(32767, 12, nan, inf, &ic);
+    EXPECT_GE(ic, 0);
+    EXPECT_LE(ic, 100);
+
+    Day odd;
+    odd.ppt = nan;
+    odd.stick = inf;
+    odd.tmax = 32767;
+    odd.julian = 999;
+    const Out o = Step(v, odd, true);
+    EXPECT_EQ(o.status, Vornex::kBadArgument);
+    EXPECT_TRUE(std::isfinite(o.fm100));
+    EXPECT_TRUE(std::isfinite(o.fm1000));
+    EXPECT_GE(o.kbdi, 0);
+    EXPECT_LE(o.kbdi, 800);
 }

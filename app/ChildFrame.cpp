@@ -4,9 +4,9 @@
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
 #include "Menus.h"
+#include "platform/Platform.h"
 
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <array>
 
@@ -17,23 +17,11 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
                          const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
 {
-    SetMenuBar(CreateDatabaseMenuBar(doc ? doc->GetDocumentManager() : nullptr));
     BindPendingCommands(this);
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnClose, this);
 }
 
-CChildFrame::~CChildFrame()
-{
-    // The recent-file list stops updating this window's File menu.
-    wxMenuBar* bar = GetMenuBar();
-    wxDocument* doc = GetDocument();
-    if (bar && doc && doc->GetDocumentManager())
-    {
-        const int file = bar->FindMenu("&File");
-        if (file != wxNOT_FOUND)
-            doc->GetDocumentManager()->FileHistoryRemoveMenu(bar->GetMenu(file));
-    }
-}
+CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
@@ -86,9 +74,10 @@ void CChildFrame::OnClose(wxCloseEvent& event)
     if (!dependents.empty())
     {
         if (event.CanVeto() &&
-            wxMessageBox("The database you are attempting to close has dependent windows "
-                         "open.\nSelect OK to close the database and all dependent windows.",
-                         "Corvath", wxOK | wxCANCEL, this) != wxOK)
+            platform::Get().Message("The database you are attempting to close has dependent "
+                                    "windows open.\nSelect OK to close the database and all "
+                                    "dependent windows.",
+                                    "Corvath", platform::Buttons::OkCancel) != platform::Answer::Ok)
         {
             event.Veto();
             return;

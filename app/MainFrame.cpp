@@ -20,8 +20,6 @@ namespace
 {
 CMainFrame* g_mainFrame = nullptr;
 
-constexpr int kToolbarId = 59392;
-constexpr int kStatusBarId = 59393;
 
 // A small toolbar picture: a coloured tile with a short label.
 wxBitmap ToolTile(const wxString& label, const wxColour& colour)
@@ -67,11 +65,19 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The menu bar on show goes with the frame; the others are deleted here.
+    wxMenuBar* shown = GetMenuBar();
+    if (m_mainMenu != shown)
+        delete m_mainMenu;
+    for (auto& [kind, bar] : m_windowMenus)
+        if (bar != shown)
+            delete bar;
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -83,9 +89,11 @@ CMainFrame* CMainFrame::Get()
 
 bool CMainFrame::CreateBars()
 {
-    SetMenuBar(CreateMainMenuBar(m_docManager));
+    m_mainMenu = CreateMainMenuBar(m_docManager);
+    SetMenuBar(m_mainMenu);
+    RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     CreateMainToolBar();
-    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, kStatusBarId);
+    wxStatusBar* status = CreateStatusBar(4);
     if (!GetToolBar() || !status)
         return false;
     const int widths[] = {-1, 44, 44, 44};
@@ -99,7 +107,7 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::CreateMainToolBar()
 {
-    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, kToolbarId);
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
     if (!bar)
         return;
     bar->SetToolBitmapSize(wxSize(16, 16));
@@ -152,6 +160,36 @@ void CMainFrame::CreateMainToolBar()
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
     }
     bar->Realize();
+}
+
+void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)
+{
+    auto& slot = m_windowMenus[frameClassName];
+    if (slot && slot != GetMenuBar())
+        delete slot;
+    slot = menuBar;
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    wxMenuBar* wanted = m_mainMenu;
+    if (wxMDIChildFrame* active = GetActiveChild(); active && !active->IsBeingDeleted())
+    {
+        auto it = m_windowMenus.find(FrameClassName(active));
+        if (it != m_windowMenus.end() && it->second)
+            wanted = it->second;
+    }
+    if (wanted && GetMenuBar() != wanted)
+    {
+        DetachMenuBar();
+        SetMenuBar(wanted);
+    }
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event)
+{
+    UpdateWindowMenu();
+    event.Skip();
 }
 
 void CMainFrame::SetStatusText(const wxString& text, int number)

@@ -6,7 +6,11 @@
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
+#include <functional>
+#include <map>
 #include <vector>
+
+class wxMenuBar;
 
 class CMainFrame : public wxDocMDIParentFrame
 {
@@ -37,6 +41,12 @@ public:
     // Window > Close All > Windows: every document, then every window left.
     void CloseAllWindows();
 
+    // The menu shown while a document window of a kind (its frame class name) is active; kinds
+    // without one show the main frame's own menu. The frame owns the menu bars.
+    void RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar);
+    // Shows the menu of the active window's kind.
+    void UpdateWindowMenu();
+
     // The modeless option sheets (null while closed).
     wxWindow* m_pGraphSheet = nullptr;
     wxWindow* m_pReportSheet = nullptr;
@@ -51,7 +61,10 @@ private:
     void OnCloseAllWindows(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnLockTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     wxString m_strStatusText;
+    wxMenuBar* m_mainMenu = nullptr;
+    std::map<wxString, wxMenuBar*> m_windowMenus;
     wxTimer m_lockTimer;
 };

@@ -1,0 +1,273 @@
+// The workbench under a virtual display: start-up, the main frame with its menus, toolbar and
+// status bar, database windows through the templates, the close-all commands, the question
+// before a database window with dependent windows closes, and shutdown.
+//
+// One application object serves the whole program, so the tests run in order on one start-up.
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/CorvathApp.h"
+#include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
+#include "app/core/AppServices.h"
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path g_dir;        // scratch folder of this run
+fs::path g_configFile; // the recent-file list
+
+class TestApp : public CCorvathApp
+{
+protected:
+    fs::path LocateProgramFolder() const override { return CORVATH_PROGRAM_DIR; }
+    void CreateConfig() override
+    {
+        wxConfigBase::Set(new wxFileConfig("Corvath4", wxString(),
+                                           wxString::FromUTF8(g_configFile.string()), wxString(),
+                                           wxCONFIG_USE_LOCAL_FILE));
+    }
+};
+
+TestApp* g_app = nullptr;
+wxGUIEventLoop* g_loop = nullptr;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        g_loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+void Touch(const fs::path& file, const std::string& text = "x")
+{
+    std::ofstream(file) << text;
+}
+
+std::vector<wxString> FrameKinds()
+{
+    std::vector<wxString> kinds;
+    for (wxMDIChildFrame* frame : CMainFrame::Get()->ChildFrames())
+        kinds.push_back(CMainFrame::FrameClassName(frame));
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+class ShellEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::random_device rd;
+        g_dir = fs::temp_directory_path() / ("corvath-shell-" + std::to_string(rd()));
+        fs::create_directories(g_dir);
+        g_configFile = g_dir / "Corvath4.ini";
+        // The most recent database of the last run has been deleted since.
+        Touch(g_configFile, "[Recent File List]\nFile1=" + (g_dir / "gone.cvr").string() + "\n");
+
+        static int argc = 1;
+        static char name[] = "corvath";
+        static char* argv[] = {name, nullptr};
+        g_app = new TestApp;
+        wxApp::SetInstance(g_app);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        g_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(g_loop);
+        ASSERT_TRUE(g_app->CallOnInit());
+        Pump();
+    }
+    void TearDown() override
+    {
+        wxEventLoopBase::SetActive(nullptr);
+        delete g_loop;
+        wxEntryCleanup();
+        std::error_code ec;
+        fs::remove_all(g_dir, ec);
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+} // namespace
+
+TEST(Shell, StartsWithMainFrameMenusToolbarAndStatusBar)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Corvath");
+
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->GetMenuCount(), 2u);
+    EXPECT_EQ(menus->GetMenuLabel(0), "&File");
+    EXPECT_EQ(menus->GetMenuLabel(1), "&Help");
+    EXPECT_NE(menus->FindItem(cmd::ID_FILE_NEW_DB), nullptr);
+    EXPECT_NE(menus->FindItem(cmd::ID_NASF_GUIDE), nullptr);
+
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_NE(tools->FindById(cmd::ID_WEATHER_CLIMATOLOGY), nullptr);
+    EXPECT_EQ(tools->GetToolShortHelp(cmd::ID_DATA_IMPORT), "Data Import");
+    EXPECT_EQ(tools->GetToolLongHelp(cmd::ID_DATA_IMPORT),
+              "Import External Weather, Fire and Station Data");
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 4);
+    EXPECT_EQ(status->GetStatusText(0), corvath::SortOrderCaption(0));
+}
+
+TEST(Shell, ProgramFolderFilesAreLoaded)
+{
+    EXPECT_EQ(g_app->m_strProgramFolder, fs::path(CORVATH_PROGRAM_DIR));
+    EXPECT_EQ(g_app->m_strLastFolder, g_app->m_strProgramFolder);
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kStopLight], wxRect(0, 0, 16, 40));
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kGY], wxRect(0, 0, 32, 16));
+    EXPECT_NE(g_app->Dib(CCorvathApp::kCheck), nullptr);
+}
+
+TEST(Shell, MissingRecentDatabaseIsSkippedSilently)
+{
+    EXPECT_TRUE(CMainFrame::Get()->ChildFrames().empty());
+    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
+    // The entry stays in the list.
+    ASSERT_GE(g_app->GetDocManager()->GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(g_app->GetDocManager()->GetHistoryFile(0), (g_dir / "gone.cvr").string());
+}
+
+TEST(Shell, CommandsWithoutTheirWindowAreDisabled)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxToolBar* tools = frame->GetToolBar();
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
+    EXPECT_TRUE(tools->GetToolEnabled(wxID_ABOUT));
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_NASF_GUIDE));
+}
+
+TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = g_dir / "Project One.cvr";
+    Touch(file);
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
+    EXPECT_EQ(frame->GetTitle(), "Project One.cvr");
+    // The database window's menu is on show while it is active.
+    CMainFrame::Get()->UpdateWindowMenu();
+    ASSERT_NE(CMainFrame::Get()->GetMenuBar(), nullptr);
+    EXPECT_NE(CMainFrame::Get()->GetMenuBar()->FindMenu("Weathe&r"), wxNOT_FOUND);
+    EXPECT_EQ(g_app->m_strDatabaseFolder, g_dir);
+    EXPECT_EQ(g_app->m_strLastFolder, g_dir);
+    EXPECT_EQ(g_app->GetDocManager()->GetHistoryFile(0), file.string());
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // The same file again brings its window forward instead of opening a second one.
+    EXPECT_EQ(g_app->OpenDatabase(file), doc);
+    EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), 1u);
+}
+
+TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
+{
+    platform::ScopedHeadless headless;
+    const fs::path other = g_dir / "project.dat";
+    Touch(other);
+    wxDocument* doc = g_app->OpenDatabase(other);
+    Pump();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    // Not a database name: not in the recent-file list.
+    EXPECT_NE(g_app->GetDocManager()->GetHistoryFile(0), other.string());
+    doc->GetFirstView()->GetFrame()->Close(true);
+    Pump();
+
+    const size_t before = g_app->GetDocManager()->GetDocuments().size();
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "absent.cvr"), nullptr);
+    Pump();
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
+    EXPECT_TRUE(headless.services.HasMessageContaining("Error: File does not exist:"));
+}
+
+TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
+{
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    auto* doc = static_cast<wxDocument*>(g_app->GetDocManager()->GetDocuments().front());
+    new wxMDIChildFrame(main, wxID_ANY, "A report");
+    new CMDIChildWnd(doc, nullptr, main, "Climatology");
+    Pump();
+    EXPECT_EQ(main->ChildFrames().size(), 3u);
+    main->CloseReportsAndGraphs();
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+}
+
+TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    wxMDIChildFrame* database = nullptr;
+    for (wxMDIChildFrame* frame : main->ChildFrames())
+        if (CMainFrame::FrameClassName(frame) == "CChildFrame")
+            database = frame;
+    ASSERT_NE(database, nullptr);
+
+    headless.services.QueueAnswer(platform::Answer::Cancel);
+    database->Close(false);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_NE(headless.services.Messages()[0].text.find("has dependent windows open"),
+              std::string::npos);
+
+    headless.services.QueueAnswer(platform::Answer::Ok);
+    database->Close(false);
+    Pump();
+    EXPECT_TRUE(FrameKinds().empty());
+    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
+}
+
+TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = g_dir / "Project One.cvr";
+    ASSERT_NE(g_app->OpenDatabase(file), nullptr);
+    Pump();
+    CMainFrame::Get()->Close(true);
+    Pump();
+    EXPECT_EQ(CMainFrame::Get(), nullptr);
+
+    // State files of the last active database folder go at exit.
+    Touch(g_dir / "STN001.nfd");
+    g_app->OnExit();
+    EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
+
+    wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
+                       wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(saved.Read("/Recent File List/File1", wxString()), file.string());
+    EXPECT_EQ(saved.Read("/Recent File List/File2", wxString()), (g_dir / "gone.cvr").string());
+    EXPECT_TRUE(headless.services.Messages().empty());
+}

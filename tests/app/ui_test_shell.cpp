@@ -59,6 +59,41 @@ void Touch(const fs::path& file, const std::string& text = "x")
     std::ofstream(file) << text;
 }
 
+// The view of a window that depends on a database document (as the climatology options do).
+class DependentView : public wxView
+{
+public:
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool) override { return true; }
+};
+
+// A plain-frame window ("CMDIChildWnd") on a database document.
+void OpenDependentWindow(wxDocument* doc, const wxString& title)
+{
+    auto* view = new DependentView;
+    view->SetDocument(doc);
+    auto* frame = new CMDIChildWnd(doc, view, CMainFrame::Get(), title);
+    view->SetFrame(frame);
+    frame->Show();
+    Pump();
+}
+
+// A database window on a new file of the scratch folder.
+wxDocument* OpenNewDatabase(const std::string& name)
+{
+    Touch(g_dir / name);
+    wxDocument* doc = g_app->OpenDatabase(g_dir / name);
+    Pump();
+    return doc;
+}
+
+// Every window closed, so that each test starts from the bare main frame.
+void CloseEverything()
+{
+    CMainFrame::Get()->CloseAllWindows();
+    Pump();
+}
+
 std::vector<wxString> FrameKinds()
 {
     std::vector<wxString> kinds;
@@ -187,6 +222,8 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     // The same file again brings its window forward instead of opening a second one.
     EXPECT_EQ(g_app->OpenDatabase(file), doc);
     EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), 1u);
+    CloseEverything();
+    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
 }
 
 TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
@@ -208,36 +245,50 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     Pump();
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     EXPECT_TRUE(headless.services.HasMessageContaining("Error: File does not exist:"));
+    CloseEverything();
 }
 
 TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
 {
+    platform::ScopedHeadless headless;
     CMainFrame* main = CMainFrame::Get();
-    ASSERT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
-    auto* doc = static_cast<wxDocument*>(g_app->GetDocManager()->GetDocuments().front());
+    wxDocument* doc = OpenNewDatabase("reports.cvr");
+    ASSERT_NE(doc, nullptr);
     new wxMDIChildFrame(main, wxID_ANY, "A report");
-    new CMDIChildWnd(doc, nullptr, main, "Climatology");
-    Pump();
+    OpenDependentWindow(doc, "Climatology");
     EXPECT_EQ(main->ChildFrames().size(), 3u);
     main->CloseReportsAndGraphs();
     Pump();
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    CloseEverything();
+    EXPECT_TRUE(FrameKinds().empty());
 }
 
 TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
 {
     platform::ScopedHeadless headless;
-    CMainFrame* main = CMainFrame::Get();
-    wxMDIChildFrame* database = nullptr;
-    for (wxMDIChildFrame* frame : main->ChildFrames())
-        if (CMainFrame::FrameClassName(frame) == "CChildFrame")
-            database = frame;
+    // A second database with a dependent window of its own is left alone.
+    wxDocument* other = OpenNewDatabase("other.cvr");
+    wxDocument* doc = OpenNewDatabase("dependent.cvr");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(doc, nullptr);
+    OpenDependentWindow(other, "Climatology of the other database");
+    // No dependent window of its own: closing asks nothing.
+    doc->GetFirstView()->GetFrame()->Close(false);
+    Pump();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    doc = OpenNewDatabase("dependent.cvr");
+    OpenDependentWindow(doc, "Climatology");
+
+    auto* database = wxDynamicCast(doc->GetFirstView()->GetFrame(), wxMDIChildFrame);
     ASSERT_NE(database, nullptr);
 
     headless.services.QueueAnswer(platform::Answer::Cancel);
     database->Close(false);
     Pump();
-    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CChildFrame", "CMDIChildWnd",
+                                                   "CMDIChildWnd"}));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancel);
     EXPECT_NE(headless.services.Messages()[0].text.find("has dependent windows open"),
@@ -246,16 +297,16 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     headless.services.QueueAnswer(platform::Answer::Ok);
     database->Close(false);
     Pump();
-    EXPECT_TRUE(FrameKinds().empty());
-    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), 1u);
+    CloseEverything();
 }
 
 TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
 {
     platform::ScopedHeadless headless;
     const fs::path file = g_dir / "Project One.cvr";
-    ASSERT_NE(g_app->OpenDatabase(file), nullptr);
-    Pump();
+    ASSERT_NE(OpenNewDatabase("Project One.cvr"), nullptr);
     CMainFrame::Get()->Close(true);
     Pump();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
@@ -268,6 +319,7 @@ TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
     wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
                        wxString(), wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(saved.Read("/Recent File List/File1", wxString()), file.string());
-    EXPECT_EQ(saved.Read("/Recent File List/File2", wxString()), (g_dir / "gone.cvr").string());
+    EXPECT_TRUE(saved.HasEntry("/Recent File List/File2"));
+    EXPECT_FALSE(saved.HasEntry("/Recent File List/File5")); // four entries at most
     EXPECT_TRUE(headless.services.Messages().empty());
 }

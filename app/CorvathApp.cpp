@@ -29,8 +29,10 @@ wxString ToWx(const std::filesystem::path& path)
 // ---------------------------------------------------------------------------------------------
 // Document manager
 
-CCorvathDocManager::CCorvathDocManager()
+CCorvathDocManager::CCorvathDocManager() : wxDocManager(0, false)
 {
+    // Initialised here, not by the base, so that the recent-file list is ours (four entries).
+    Initialize();
     for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW})
         Bind(wxEVT_UPDATE_UI, &CCorvathDocManager::OnUpdateDocumentCommand, this, id);
 }

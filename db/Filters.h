@@ -1,0 +1,54 @@
+// Texts of the SQL conditions that the analyses append to their queries: the working set's years
+// and annual window on a date column, the fire filter of a station's or SIG's associations and
+// the cause clause of the fire analyses, and the key values of stations and SIGs.
+//
+// Every value that comes from a user or a file is cut to its key width here and then quoted
+// with the one quoting helper of the database layer; nothing is pasted into SQL raw.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Month number of a month name: "January" to "November" (any case) give 1 to 11; any other
+// text, the empty text included, gives 12.
+int MonthFromName(const std::string& name);
+
+namespace filters
+{
+
+// The year condition and, unless yearsOnly, the annual window from startMonth/startDay to
+// endMonth/endDay (months 1..12) on the date column `column` (a name without brackets).
+// outsideYears selects the years before y1 and after y2 instead of y1..y2.
+std::string DateCondition(const std::string& column, long y1, long y2, int startMonth,
+                          long startDay, int endMonth, long endDay, bool yearsOnly,
+                          bool outsideYears);
+
+// A station id as its key: the first six characters ("%6.6s" without the left padding),
+// trailing blanks removed.
+std::string StationKey(const std::string& id);
+// A SIG name as its key: cut to twenty characters ("%-20.20s"), trailing blanks removed.
+std::string SigKey(const std::string& name);
+
+// The key under which a working-set entry keeps its fire associations: for "SIG - <name>" (an
+// entry longer than six characters) the SIG name after the first six characters, cut to the
+// SIG width; otherwise the station id.
+std::string AssociationKey(const std::string& sigStation);
+
+// "[column] = 'value'" with the value quoted.
+std::string EqualsText(const std::string& column, const std::string& value);
+
+// One fire association row: which of its ids are set.
+struct Association
+{
+    std::optional<long> regionId, unitId, subunitId;
+};
+
+// "[SubunitID] = %ld", else "[UnitID] = %ld", else "[RegionID] = %ld" per row, joined by " or ".
+// A row without any id names no agency unit and adds no term.
+std::string AssociationClause(const std::vector<Association>& rows);
+
+// The cause clause of the fire filter: cause type 1 lightning, 2 human (by mask), else nothing.
+std::string CauseClause(long causeType, long causeMask);
+
+} // namespace filters

@@ -1,0 +1,1080 @@
+#include "db/Recordset.h"
+
+#include "db/AccessSql.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+// ---- exchange ----
+
+void CFieldExchange::Bind(const char* name, FieldKind kind, void* value, int width, int maxLength)
+{
+    if (m_nFieldType != outputColumn || !m_prs)
+        return;
+    m_prs->m_fields.push_back(CRecordset::Field{name ? name : "", kind, value, width, maxLength});
+}
+
+void RFX_Text(CFieldExchange* pFX, const char* szName, std::string& value, int nMaxLength, int,
+              short)
+{
+    pFX->Bind(szName, FieldKind::Text, &value, 0, nMaxLength);
+}
+
+void RFX_Long(CFieldExchange* pFX, const char* szName, long& value)
+{
+    pFX->Bind(szName, FieldKind::Long, &value, sizeof(long), 0);
+}
+
+void RFX_Long(CFieldExchange* pFX, const char* szName, int& value)
+{
+    pFX->Bind(szName, FieldKind::Long, &value, sizeof(int), 0);
+}
+
+void RFX_Bool(CFieldExchange* pFX, const char* szName, bool& value)
+{
+    pFX->Bind(szName, FieldKind::Bool, &value, sizeof(bool), 0);
+}
+
+void RFX_Bool(CFieldExchange* pFX, const char* szName, int& value)
+{
+    pFX->Bind(szName, FieldKind::Bool, &value, sizeof(int), 0);
+}
+
+void RFX_Byte(CFieldExchange* pFX, const char* szName, unsigned char& value)
+{
+    pFX->Bind(szName, FieldKind::Byte, &value, 1, 0);
+}
+
+void RFX_Single(CFieldExchange* pFX, const char* szName, float& value)
+{
+    pFX->Bind(szName, FieldKind::Single, &value, 4, 0);
+}
+
+void RFX_Double(CFieldExchange* pFX, const char* szName, double& value)
+{
+    pFX->Bind(szName, FieldKind::Double, &value, 8, 0);
+}
+
+void RFX_Date(CFieldExchange* pFX, const char* szName, COleDateTime& value)
+{
+    pFX->Bind(szName, FieldKind::Date, &value, 0, 0);
+}
+
+// ---- record set ----
+
+namespace
+{
+
+inline std::string& TextOf(const CRecordset::Field& f)
+{
+    return *static_cast<std::string*>(f.value);
+}
+
+inline std::int64_t IntOf(const CRecordset::Field& f)
+{
+    switch (f.kind)
+    {
+    case FieldKind::Long:
+        return f.width == sizeof(long) ? *static_cast<long*>(f.value) : *static_cast<int*>(f.value);
+    case FieldKind::Bool:
+        return f.width == sizeof(bool) ? (*static_cast<bool*>(f.value) ? 1 : 0)
+                                       : *static_cast<int*>(f.value);
+    case FieldKind::Byte:
+        return *static_cast<unsigned char*>(f.value);
+    default:
+        return 0;
+    }
+}
+
+inline void SetInt(const CRecordset::Field& f, std::int64_t v)
+{
+    switch (f.kind)
+    {
+    case FieldKind::Long:
+        if (f.width == sizeof(long))
+            *static_cast<long*>(f.value) = static_cast<long>(static_cast<std::int32_t>(v));
+        else
+            *static_cast<int*>(f.value) = static_cast<int>(v);
+        break;
+    case FieldKind::Bool:
+        if (f.width == sizeof(bool))
+            *static_cast<bool*>(f.value) = v != 0;
+        else
+            *static_cast<int*>(f.value) = v != 0 ? 1 : 0;
+        break;
+    case FieldKind::Byte:
+        *static_cast<unsigned char*>(f.value) = static_cast<unsigned char>(v);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string ColumnList(const std::vector<CRecordset::Field>& fields)
+{
+    std::string out;
+    for (const auto& f : fields)
+    {
+        if (!out.empty())
+            out += ", ";
+        if (!f.name.empty() && (f.name[0] == '[' || f.name[0] == '"' || f.name[0] == '`'))
+            out += f.name;
+        else
+            out += "[" + f.name + "]";
+    }
+    return out;
+}
+
+std::string BareName(const std::string& name)
+{
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') ||
+                             (name.front() == '"' && name.back() == '"') ||
+                             (name.front() == '`' && name.back() == '`')))
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+CRecordset::CRecordset(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CRecordset::~CRecordset()
+{
+    Close();
+}
+
+void CRecordset::DoFieldExchange(CFieldExchange*) {}
+
+void CRecordset::BindFields()
+{
+    m_fields.clear();
+    CFieldExchange fx(this);
+    DoFieldExchange(&fx);
+    m_null.assign(m_fields.size(), 0);
+    m_setNull.assign(m_fields.size(), 0);
+    m_setDirty.assign(m_fields.size(), 0);
+}
+
+bool CRecordset::Open(unsigned nOpenType, const std::string& lpszSQL, unsigned long dwOptions)
+{
+    if (m_bOpen)
+        Close();
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        throw CDBException("The record set has no open database connection.");
+    m_nOpenType = nOpenType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+    m_dwOptions = dwOptions;
+    m_bReadOnly = (dwOptions & readOnly) != 0 || m_nOpenType == forwardOnly;
+    m_strOpenSQL = lpszSQL.empty() ? GetDefaultSQL() : lpszSQL;
+    BindFields();
+    BuildSQL();
+    ExecuteStream();
+    m_bOpen = true;
+    MoveNext();
+    m_bBOF = m_bEOF;
+    return true;
+}
+
+void CRecordset::BuildSQL()
+{
+    const accesssql::RecordsetQuery q = accesssql::ComposeRecordsetQuery(
+        m_strOpenSQL, ColumnList(m_fields), m_strFilter, m_strSort);
+    m_strSQL = q.sql;
+    m_strTableName = q.table;
+    m_bHasRowId = q.hasRowId;
+    m_strLookupSQL = q.lookupSql;
+    m_columnOffset = m_bHasRowId ? 1 : 0;
+}
+
+void CRecordset::ExecuteStream()
+{
+    m_lookup.reset();
+    m_stream = m_pDatabase->Prepare(m_strSQL);
+    m_streamDone = false;
+    m_streamCount = 0;
+    m_history.clear();
+    m_added.clear();
+    m_written.clear();
+    m_deleted.clear();
+    m_pos = -1;
+    m_currentRowId = 0;
+    m_bEOF = false;
+    m_bBOF = true;
+    m_bDeleted = false;
+    m_nEditMode = noMode;
+}
+
+void CRecordset::Close()
+{
+    m_stream.reset();
+    m_lookup.reset();
+    m_updateStmt.reset();
+    m_insertStmt.reset();
+    m_deleteStmt.reset();
+    m_updateMask.clear();
+    m_insertMask.clear();
+    m_history.clear();
+    m_history.shrink_to_fit();
+    m_added.clear();
+    m_written.clear();
+    m_deleted.clear();
+    m_bOpen = false;
+    m_bEOF = m_bBOF = true;
+    m_nEditMode = noMode;
+    m_pos = -1;
+    m_currentRowId = 0;
+}
+
+bool CRecordset::Requery()
+{
+    if (!m_bOpen)
+        return Open(m_nOpenType, m_strOpenSQL, m_dwOptions);
+    m_nEditMode = noMode;
+    BuildSQL();
+    ExecuteStream();
+    MoveNext();
+    m_bBOF = m_bEOF;
+    return true;
+}
+
+void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
+{
+    const int columns = sqlite3_column_count(stmt);
+    const std::size_t n = m_fields.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const Field& f = m_fields[i];
+        const int c = first + static_cast<int>(i);
+        const int type = c < columns ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+        const bool isNull = type == SQLITE_NULL;
+        m_null[i] = isNull ? 1 : 0;
+        switch (f.kind)
+        {
+        case FieldKind::Text:
+            if (isNull)
+                TextOf(f).clear();
+            else
+            {
+                const unsigned char* t = sqlite3_column_text(stmt, c);
+                TextOf(f).assign(reinterpret_cast<const char*>(t),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+            }
+            break;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+        case FieldKind::Byte:
+            if (isNull)
+                SetInt(f, 0);
+            else if (type == SQLITE_INTEGER)
+                SetInt(f, sqlite3_column_int64(stmt, c));
+            else
+                SetInt(f, static_cast<std::int64_t>(sqlite3_column_double(stmt, c)));
+            break;
+        case FieldKind::Single:
+            *static_cast<float*>(f.value) =
+                isNull ? 0.0f : static_cast<float>(sqlite3_column_double(stmt, c));
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_column_double(stmt, c);
+            break;
+        case FieldKind::Date:
+        {
+            COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            if (isNull)
+            {
+                d.m_dt = 0.0;
+                d.m_status = COleDateTime::null;
+            }
+            else if (type == SQLITE_TEXT)
+            {
+                const unsigned char* t = sqlite3_column_text(stmt, c);
+                d = COleDateTime::FromIsoText(
+                    reinterpret_cast<const char*>(t),
+                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                if (!d.IsValid())
+                {
+                    // Text in another form than the stored one.
+                    std::string s(reinterpret_cast<const char*>(t),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                    d.ParseDateTime(s);
+                }
+            }
+            else
+            {
+                d.m_dt = sqlite3_column_double(stmt, c);
+                d.m_status = COleDateTime::valid;
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool CRecordset::StepStream()
+{
+    sqlite3_stmt* st = m_stream.get();
+    for (;;)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+        {
+            m_streamDone = true;
+            sqlite3_reset(st); // ends the read so that writes commit at once
+            return false;
+        }
+        if (rc != SQLITE_ROW)
+        {
+            std::string msg = sqlite3_errmsg(m_pDatabase->Handle());
+            sqlite3_reset(st);
+            m_streamDone = true;
+            throw CDBException(msg, rc, m_strSQL);
+        }
+        if (m_bHasRowId)
+        {
+            const std::int64_t id = sqlite3_column_int64(st, 0);
+            if (!m_written.empty() && m_written.count(id))
+                continue; // written through this set during the walk: seen already
+            m_history.push_back(id);
+            m_currentRowId = id;
+        }
+        ++m_streamCount;
+        ReadRow(st, m_columnOffset);
+        return true;
+    }
+}
+
+bool CRecordset::FetchByRowId(std::int64_t rowid)
+{
+    if (m_deleted.count(rowid))
+        return false;
+    if (!m_lookup)
+        m_lookup = m_pDatabase->Prepare(m_strLookupSQL);
+    sqlite3_stmt* st = m_lookup.get();
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+    {
+        ReadRow(st, 1);
+        m_currentRowId = rowid;
+        sqlite3_reset(st);
+        return true;
+    }
+    std::string msg = sqlite3_errmsg(m_pDatabase->Handle());
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throw CDBException(msg, rc, m_strLookupSQL);
+    return false;
+}
+
+// Positions on row index pos (0-based in walk order), reading it. forward tells which way to
+// look for the next existing row when that row was deleted.
+void CRecordset::FetchPosition(long pos, bool forward)
+{
+    m_bDeleted = false;
+    for (;;)
+    {
+        if (pos < 0)
+        {
+            m_pos = -1;
+            m_bBOF = true;
+            m_bEOF = m_streamDone && m_history.empty() && m_added.empty() && m_streamCount == 0;
+            return;
+        }
+        const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
+        if (pos < known)
+        {
+            if (m_bHasRowId)
+            {
+                if (FetchByRowId(m_history[static_cast<std::size_t>(pos)]))
+                {
+                    m_pos = pos;
+                    m_bEOF = m_bBOF = false;
+                    return;
+                }
+                pos += forward ? 1 : -1;
+                continue;
+            }
+            // No row id: read the statement again up to the row.
+            m_stream.Reset();
+            m_streamDone = false;
+            m_streamCount = 0;
+            for (long k = 0; k <= pos; ++k)
+            {
+                if (!StepStream())
+                {
+                    m_pos = m_streamCount;
+                    m_bEOF = true;
+                    m_bBOF = m_streamCount == 0;
+                    return;
+                }
+            }
+            m_pos = pos;
+            m_bEOF = m_bBOF = false;
+            return;
+        }
+        if (!m_streamDone)
+        {
+            // The next row of the stream; it must be read in order.
+            if (m_pos != known - 1 && known > 0 && m_bHasRowId)
+            {
+                // The current row was reached by id; the stream still stands after the last
+                // row read, so stepping it goes on from there.
+            }
+            if (StepStream())
+            {
+                const long newPos = (m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount) - 1;
+                if (newPos == pos)
+                {
+                    m_pos = pos;
+                    m_bEOF = m_bBOF = false;
+                    return;
+                }
+                continue; // further to go
+            }
+            continue; // stream ended: look in the added rows
+        }
+        const long addedIndex = pos - known;
+        if (addedIndex < static_cast<long>(m_added.size()))
+        {
+            if (FetchByRowId(m_added[static_cast<std::size_t>(addedIndex)]))
+            {
+                m_pos = pos;
+                m_bEOF = m_bBOF = false;
+                return;
+            }
+            pos += forward ? 1 : -1;
+            continue;
+        }
+        // Beyond the last row.
+        m_pos = known + static_cast<long>(m_added.size());
+        m_bEOF = true;
+        if (known + static_cast<long>(m_added.size()) == 0)
+            m_bBOF = true;
+        m_currentRowId = 0;
+        return;
+    }
+}
+
+void CRecordset::MoveNext()
+{
+    if (!m_bOpen)
+        throw CDBException("The record set is not open.");
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    if (m_bEOF && m_pos >= 0)
+        throw CDBException("Attempt to move past the end of the record set.");
+    const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
+    // Fast path: the walk goes on from the last row read from the stream.
+    if (!m_streamDone && m_pos == known - 1)
+    {
+        m_bDeleted = false;
+        if (StepStream())
+        {
+            ++m_pos;
+            m_bEOF = m_bBOF = false;
+            return;
+        }
+    }
+    FetchPosition(m_pos + 1, true);
+}
+
+void CRecordset::MovePrev()
+{
+    if (!m_bOpen)
+        throw CDBException("The record set is not open.");
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    if (m_bBOF)
+        throw CDBException("Attempt to move before the start of the record set.");
+    FetchPosition(m_pos - 1, false);
+    if (m_pos < 0)
+    {
+        m_bBOF = true;
+        m_bEOF = false;
+        if (GetRecordCount() == 0)
+            m_bEOF = true;
+    }
+}
+
+void CRecordset::MoveFirst()
+{
+    if (!m_bOpen)
+        throw CDBException("The record set is not open.");
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
+    if (known == 0 && m_added.empty())
+    {
+        if (m_streamDone)
+        {
+            // Nothing was there at the start: read the table again (rows may have come).
+            if (!m_bHasRowId)
+            {
+                ExecuteStream();
+                MoveNext();
+                m_bBOF = m_bEOF;
+                return;
+            }
+        }
+        m_pos = -1;
+        MoveNext();
+        m_bBOF = m_bEOF;
+        return;
+    }
+    FetchPosition(0, true);
+    if (m_bEOF)
+        m_bBOF = true;
+}
+
+void CRecordset::MoveLast()
+{
+    if (!m_bOpen)
+        throw CDBException("The record set is not open.");
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    // Read the rest of the stream, keeping the last row.
+    if (!m_bHasRowId)
+    {
+        long last = m_streamCount - 1;
+        while (!m_streamDone && StepStream())
+            last = m_streamCount - 1;
+        if (last < 0)
+        {
+            m_bEOF = m_bBOF = true;
+            return;
+        }
+        FetchPosition(last, false);
+        return;
+    }
+    while (!m_streamDone && StepStream())
+    {
+    }
+    const long total = static_cast<long>(m_history.size() + m_added.size());
+    if (total == 0)
+    {
+        m_bEOF = m_bBOF = true;
+        m_pos = -1;
+        return;
+    }
+    FetchPosition(total - 1, false);
+    if (m_pos < 0)
+        m_bEOF = m_bBOF = true;
+}
+
+void CRecordset::Move(long nRows)
+{
+    if (nRows == 0)
+    {
+        if (m_pos >= 0 && !m_bEOF)
+            FetchPosition(m_pos, true);
+        return;
+    }
+    if (nRows == 1)
+    {
+        MoveNext();
+        return;
+    }
+    if (nRows == -1)
+    {
+        MovePrev();
+        return;
+    }
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    long target = m_pos + nRows;
+    if (target < 0)
+    {
+        FetchPosition(-1, false);
+        m_bBOF = true;
+        return;
+    }
+    FetchPosition(target, nRows > 0);
+}
+
+void CRecordset::SetAbsolutePosition(long nRows)
+{
+    if (nRows <= 0)
+    {
+        MoveFirst();
+        return;
+    }
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    FetchPosition(nRows - 1, true);
+}
+
+long CRecordset::GetRecordCount() const
+{
+    const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
+    return known + static_cast<long>(m_added.size());
+}
+
+bool CRecordset::CanUpdate() const
+{
+    return m_bOpen && m_bHasRowId && !m_bReadOnly && !m_strTableName.empty();
+}
+
+short CRecordset::GetODBCFieldCount() const
+{
+    if (!m_stream)
+        return 0;
+    return static_cast<short>(sqlite3_column_count(m_stream.get()) - m_columnOffset);
+}
+
+std::string CRecordset::GetColumnName(short index) const
+{
+    if (!m_stream || index < 0 || index >= GetODBCFieldCount())
+        return std::string();
+    const char* n = sqlite3_column_name(m_stream.get(), index + m_columnOffset);
+    return n ? n : "";
+}
+
+// ---- field state ----
+
+int CRecordset::FieldIndex(const void* pv) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].value == pv)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CRecordset::IsFieldNull(const void* pv) const
+{
+    if (pv == nullptr)
+    {
+        for (unsigned char n : m_null)
+            if (!n)
+                return false;
+        return true;
+    }
+    const int i = FieldIndex(pv);
+    if (i < 0)
+        return false;
+    if (m_fields[static_cast<std::size_t>(i)].kind == FieldKind::Date)
+        return static_cast<const COleDateTime*>(pv)->GetStatus() == COleDateTime::null ||
+               m_null[static_cast<std::size_t>(i)];
+    return m_null[static_cast<std::size_t>(i)] != 0;
+}
+
+void CRecordset::SetFieldNull(void* pv, bool bNull)
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+    {
+        if (pv != nullptr && m_fields[i].value != pv)
+            continue;
+        m_null[i] = bNull ? 1 : 0;
+        if (bNull)
+        {
+            m_setNull[i] = 1;
+            m_setDirty[i] = 0;
+            if (m_fields[i].kind == FieldKind::Date)
+                static_cast<COleDateTime*>(m_fields[i].value)->SetStatus(COleDateTime::null);
+        }
+        else
+        {
+            m_setNull[i] = 0;
+            m_setDirty[i] = 1;
+            if (m_fields[i].kind == FieldKind::Date)
+            {
+                auto* d = static_cast<COleDateTime*>(m_fields[i].value);
+                if (d->GetStatus() == COleDateTime::null)
+                    d->SetStatus(COleDateTime::valid);
+            }
+        }
+    }
+}
+
+bool CRecordset::IsFieldDirty(const void* pv) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+    {
+        if (pv != nullptr && m_fields[i].value != pv)
+            continue;
+        if (m_nEditMode == noMode)
+            continue;
+        if (m_setNull[i] || m_setDirty[i] ||
+            (i < m_snapshot.size() && Differs(i, m_snapshot[i])))
+            return true;
+    }
+    return false;
+}
+
+void CRecordset::SetFieldDirty(void* pv, bool bDirty)
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (pv == nullptr || m_fields[i].value == pv)
+            m_setDirty[i] = bDirty ? 1 : 0;
+}
+
+void CRecordset::Snapshot(std::vector<Value>& out) const
+{
+    out.resize(m_fields.size());
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+    {
+        const Field& f = m_fields[i];
+        Value& v = out[i];
+        switch (f.kind)
+        {
+        case FieldKind::Text:
+            v.s = TextOf(f);
+            break;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+        case FieldKind::Byte:
+            v.i = IntOf(f);
+            break;
+        case FieldKind::Single:
+            v.d = *static_cast<float*>(f.value);
+            break;
+        case FieldKind::Double:
+            v.d = *static_cast<double*>(f.value);
+            break;
+        case FieldKind::Date:
+        {
+            const COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            v.d = d.m_dt;
+            v.status = d.m_status;
+            break;
+        }
+        }
+    }
+}
+
+void CRecordset::Restore(const std::vector<Value>& in)
+{
+    for (std::size_t i = 0; i < m_fields.size() && i < in.size(); ++i)
+    {
+        const Field& f = m_fields[i];
+        const Value& v = in[i];
+        switch (f.kind)
+        {
+        case FieldKind::Text:
+            TextOf(f) = v.s;
+            break;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+        case FieldKind::Byte:
+            SetInt(f, v.i);
+            break;
+        case FieldKind::Single:
+            *static_cast<float*>(f.value) = static_cast<float>(v.d);
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(f.value) = v.d;
+            break;
+        case FieldKind::Date:
+        {
+            COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            d.m_dt = v.d;
+            d.m_status = static_cast<COleDateTime::DateTimeStatus>(v.status);
+            break;
+        }
+        }
+    }
+}
+
+bool CRecordset::Differs(std::size_t i, const Value& v) const
+{
+    const Field& f = m_fields[i];
+    switch (f.kind)
+    {
+    case FieldKind::Text:
+        return TextOf(f) != v.s;
+    case FieldKind::Long:
+    case FieldKind::Byte:
+        return IntOf(f) != v.i;
+    case FieldKind::Bool:
+        // A bool member cannot keep the pseudo-null value: always written.
+        return m_nEditMode == addnew && f.width == sizeof(bool) ? true : IntOf(f) != v.i;
+    case FieldKind::Single:
+    {
+        const float now = *static_cast<float*>(f.value);
+        const float was = static_cast<float>(v.d);
+        return std::memcmp(&now, &was, sizeof now) != 0;
+    }
+    case FieldKind::Double:
+    {
+        const double now = *static_cast<double*>(f.value);
+        return std::memcmp(&now, &v.d, sizeof now) != 0;
+    }
+    case FieldKind::Date:
+    {
+        const COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+        return d.m_status != v.status || std::memcmp(&d.m_dt, &v.d, sizeof v.d) != 0;
+    }
+    }
+    return false;
+}
+
+void CRecordset::SetPseudoNull()
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+    {
+        const Field& f = m_fields[i];
+        switch (f.kind)
+        {
+        case FieldKind::Text:
+            TextOf(f).clear();
+            break;
+        case FieldKind::Long:
+            SetInt(f, AFX_RFX_LONG_PSEUDO_NULL);
+            break;
+        case FieldKind::Bool:
+            if (f.width == sizeof(bool))
+                *static_cast<bool*>(f.value) = false;
+            else
+                *static_cast<int*>(f.value) = AFX_RFX_BOOL_PSEUDO_NULL;
+            break;
+        case FieldKind::Byte:
+            SetInt(f, AFX_RFX_BYTE_PSEUDO_NULL);
+            break;
+        case FieldKind::Single:
+            *static_cast<float*>(f.value) = AFX_RFX_SINGLE_PSEUDO_NULL;
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(f.value) = AFX_RFX_DOUBLE_PSEUDO_NULL;
+            break;
+        case FieldKind::Date:
+        {
+            COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            d.m_dt = 0.0;
+            d.m_status = COleDateTime::null;
+            break;
+        }
+        }
+        m_null[i] = 1;
+    }
+}
+
+void CRecordset::ClearFields()
+{
+    std::fill(m_setNull.begin(), m_setNull.end(), 0);
+    std::fill(m_setDirty.begin(), m_setDirty.end(), 0);
+}
+
+// ---- writes ----
+
+void CRecordset::AddNew()
+{
+    if (!CanUpdate())
+        throw CDBException("The record set is read-only.", 0, m_strSQL);
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    Snapshot(m_savedRow);
+    m_savedNull = m_null;
+    m_savedEOF = m_bEOF;
+    m_savedBOF = m_bBOF;
+    m_nEditMode = addnew;
+    SetPseudoNull();
+    ClearFields();
+    Snapshot(m_snapshot);
+}
+
+void CRecordset::Edit()
+{
+    if (!CanUpdate())
+        throw CDBException("The record set is read-only.", 0, m_strSQL);
+    if (m_bEOF || m_bBOF || m_pos < 0 || m_bDeleted)
+        throw CDBException("No current record.", 0, m_strSQL);
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    m_nEditMode = edit;
+    ClearFields();
+    Snapshot(m_snapshot);
+    m_savedNull = m_null;
+}
+
+void CRecordset::CancelUpdate()
+{
+    if (m_nEditMode == addnew)
+    {
+        Restore(m_savedRow);
+        m_null = m_savedNull;
+        m_bEOF = m_savedEOF;
+        m_bBOF = m_savedBOF;
+    }
+    else if (m_nEditMode == edit)
+    {
+        Restore(m_snapshot);
+        m_null = m_savedNull;
+    }
+    m_nEditMode = noMode;
+    ClearFields();
+}
+
+void CRecordset::BindValue(sqlite3_stmt* st, int index, std::size_t i) const
+{
+    const Field& f = m_fields[i];
+    if (m_setNull[i])
+    {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (f.kind)
+    {
+    case FieldKind::Text:
+    {
+        const std::string& s = TextOf(f);
+        sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        break;
+    }
+    case FieldKind::Long:
+    case FieldKind::Byte:
+        sqlite3_bind_int64(st, index, IntOf(f));
+        break;
+    case FieldKind::Bool:
+        sqlite3_bind_int(st, index, IntOf(f) != 0 ? 1 : 0);
+        break;
+    case FieldKind::Single:
+        sqlite3_bind_double(st, index, static_cast<double>(*static_cast<float*>(f.value)));
+        break;
+    case FieldKind::Double:
+        sqlite3_bind_double(st, index, *static_cast<double*>(f.value));
+        break;
+    case FieldKind::Date:
+    {
+        const COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+        if (d.GetStatus() != COleDateTime::valid)
+            sqlite3_bind_null(st, index);
+        else
+        {
+            const std::string iso = d.ToIsoText();
+            if (iso.empty())
+                sqlite3_bind_null(st, index);
+            else
+                sqlite3_bind_text(st, index, iso.data(), static_cast<int>(iso.size()),
+                                  SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    }
+}
+
+bool CRecordset::Update()
+{
+    if (m_nEditMode == noMode)
+        throw CDBException("Update without AddNew or Edit.", 0, m_strSQL);
+    const std::size_t n = m_fields.size();
+    std::vector<unsigned char> mask(n, 0);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (m_setNull[i] || m_setDirty[i] || Differs(i, m_snapshot[i]))
+        {
+            mask[i] = 1;
+            ++count;
+        }
+    }
+    if (m_nEditMode == edit)
+    {
+        if (count == 0)
+        {
+            m_nEditMode = noMode;
+            return false;
+        }
+        if (!m_updateStmt || mask != m_updateMask)
+        {
+            std::string sql = "UPDATE " + m_strTableName + " SET ";
+            bool first = true;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                if (!mask[i])
+                    continue;
+                if (!first)
+                    sql += ", ";
+                first = false;
+                sql += "[" + BareName(m_fields[i].name) + "] = ?";
+            }
+            sql += " WHERE rowid = ?";
+            m_updateStmt = m_pDatabase->Prepare(sql);
+            m_updateMask = mask;
+        }
+        sqlite3_stmt* st = m_updateStmt.get();
+        int index = 1;
+        for (std::size_t i = 0; i < n; ++i)
+            if (mask[i])
+                BindValue(st, index++, i);
+        sqlite3_bind_int64(st, index, m_currentRowId);
+        ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+        sqlite3_clear_bindings(st);
+        m_written.insert(m_currentRowId);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            if (!mask[i])
+                continue;
+            bool isNull = m_setNull[i] != 0;
+            if (m_fields[i].kind == FieldKind::Date &&
+                static_cast<COleDateTime*>(m_fields[i].value)->GetStatus() != COleDateTime::valid)
+                isNull = true;
+            m_null[i] = isNull ? 1 : 0;
+        }
+        m_nEditMode = noMode;
+        ClearFields();
+        return true;
+    }
+
+    // AddNew
+    if (!m_insertStmt || mask != m_insertMask)
+    {
+        std::string sql = "INSERT INTO " + m_strTableName;
+        if (count == 0)
+            sql += " DEFAULT VALUES";
+        else
+        {
+            std::string cols, vals;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                if (!mask[i])
+                    continue;
+                if (!cols.empty())
+                {
+                    cols += ", ";
+                    vals += ", ";
+                }
+                cols += "[" + BareName(m_fields[i].name) + "]";
+                vals += "?";
+            }
+            sql += " (" + cols + ") VALUES (" + vals + ")";
+        }
+        m_insertStmt = m_pDatabase->Prepare(sql);
+        m_insertMask = mask;
+    }
+    sqlite3_stmt* st = m_insertStmt.get();
+    int index = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        if (mask[i])
+            BindValue(st, index++, i);
+    ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+    sqlite3_clear_bindings(st);
+    const std::int64_t id = m_pDatabase->GetLastInsertRowId();
+    m_written.insert(id);
+    m_added.push_back(id);
+    // The row that was current before AddNew is current again.
+    m_nEditMode = noMode;
+    Restore(m_savedRow);
+    m_null = m_savedNull;
+    m_bEOF = m_savedEOF;
+    m_bBOF = m_savedBOF;
+    ClearFields();
+    return true;
+}
+
+void CRecordset::Delete()
+{
+    if (!CanUpdate())
+        throw CDBException("The record set is read-only.", 0, m_strSQL);
+    if (m_bEOF || m_bBOF || m_pos < 0 || m_bDeleted)
+        throw CDBException("No current record.", 0, m_strSQL);
+    if (m_nEditMode != noMode)
+        CancelUpdate();
+    if (!m_deleteStmt)
+        m_deleteStmt = m_pDatabase->Prepare("DELETE FROM " + m_strTableName + " WHERE rowid = ?");
+    sqlite3_stmt* st = m_deleteStmt.get();
+    sqlite3_bind_int64(st, 1, m_currentRowId);
+    ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+    m_deleted.insert(m_currentRowId);
+    m_written.insert(m_currentRowId);
+    m_bDeleted = true;
+}

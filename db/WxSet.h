@@ -1,0 +1,133 @@
+// Record sets of the weather observations (WXObs): CWxSet over all 45 columns with the
+// day-by-day step of the daily walks and the derived fields (daily-record mark, hourly
+// precipitation, 24-hour extremes and totals); WxSetOR, which the daily walks construct in its
+// place; CWxStationSet, the list of stations that have observations. Also the indexes that the
+// observation queries need.
+#pragma once
+
+#include <string>
+
+#include "db/Recordset.h"
+
+namespace platform
+{
+class Working;
+}
+
+// The "Working" dialog's record count and progress bar as a long pass advances them: the count
+// grows by hundreds, the bar by one percent a step. One object serves a pass over many stations.
+struct WorkingProgress
+{
+    platform::Working* dialog = nullptr;
+    long count = 0;
+    int percent = 0;
+
+    void AddToCount(long n);
+    void StepProgress();
+};
+
+class CWxSet : public CRecordset
+{
+public:
+    explicit CWxSet(CDatabase* pDatabase);
+    ~CWxSet() override;
+
+    std::string m_StationID;
+    COleDateTime m_ObsDate;
+    std::string m_ObsType; // "O" daily observation, "R" hourly reading
+    long m_UserWX = 0;
+    long m_SOW = 0;
+    long m_Temp = 0;
+    long m_RH = 0;
+    long m_WDir = 0;
+    long m_WS = 0;
+    float m_OMC10 = 0.0f;
+    float m_OMCWood = 0.0f;
+    COleDateTime m_OMCWoodDate;
+    long m_TmpMax = 0;
+    long m_TmpMin = 0;
+    long m_RHMax = 0;
+    long m_RHMin = 0;
+    long m_PPTDUR = 0;
+    float m_PPTAMT = 0.0f;
+    long m_Season = 0;
+    long m_GreenHerb = 0;
+    long m_GreenShrub = 0;
+    float m_MC1 = 0.0f;
+    float m_MC10 = 0.0f;
+    float m_MC100 = 0.0f;
+    float m_MC1000 = 0.0f;
+    float m_X1000 = 0.0f;
+    float m_MCHerb = 0.0f;
+    float m_MCWood = 0.0f;
+    long m_GREN = 0;
+    long m_HStage = 0;
+    float m_ROS = 0.0f;
+    float m_ERC = 0.0f;
+    long m_BI = 0;
+    long m_FIL = 0;
+    long m_CORCT2 = 0;
+    long m_SolarRadiation = 0;
+    long m_WetFlag = 0;
+    long m_GustDir = 0;
+    long m_GustSpd = 0;
+    float m_HourlyPrecip = 0.0f;
+    long m_SR_SOW = 0;
+    long m_SR_WetFlag = 0;
+    long m_SnowFlag = 0;
+    long m_Hour = 0;
+    long m_DailyObs = 0;
+
+    std::string GetDefaultConnect() override { return {}; }
+    std::string GetDefaultSQL() override { return "[WXObs]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override;
+
+    // The step of the daily walks over one station's daily records sorted by date: to the next
+    // row, passing over an hourly row whose day also has a following row of the same day.
+    void MoveNextDay();
+
+    // Sets DailyObs of every row of the set (one station's observations, any order) by the
+    // daily-record rule with the station's regular observation hour. progress, when given,
+    // counts rows by hundreds and steps the bar every `step` rows (0 or less: never). Only rows
+    // whose mark changes are written, in one transaction. A row that cannot be written is passed
+    // over; the first such error is shown once at the end.
+    void MarkDailyObs(long regularHour, WorkingProgress* progress, long step);
+
+    // Derives HourlyPrecip from the cumulative gauge readings in PPTAMT of one station's rows
+    // sorted by ObsDate. Returns the number of rows before the first reading of exactly 0 and
+    // stores that reading's date in start; -1, writing nothing, when the set is not open, is
+    // empty or has no such reading.
+    long ComputeHourlyPrecip(COleDateTime& start);
+
+    // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
+    // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate.
+    void Compute24HourSummaries();
+};
+
+// The record set that the daily walks construct; the same as CWxSet.
+class WxSetOR : public CWxSet
+{
+public:
+    explicit WxSetOR(CDatabase* pDatabase) : CWxSet(pDatabase) {}
+    ~WxSetOR() override;
+};
+
+// One column of WXObs, StationID; opened with
+// "SELECT DISTINCT WXObs.StationID FROM WXObs   ORDER BY WXObs.StationID;".
+class CWxStationSet : public CRecordset
+{
+public:
+    explicit CWxStationSet(CDatabase* pDatabase);
+    ~CWxStationSet() override;
+
+    std::string m_StationID;
+
+    std::string GetDefaultConnect() override { return {}; }
+    std::string GetDefaultSQL() override { return "[WXObs]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override;
+};
+
+// Creates, when missing, the indexes that the observation and station queries need (WXObs by
+// station and date, WxStation by station). Tables that do not exist are passed over. The open
+// of a database calls it; it is cheap when the indexes exist.
+void EnsureIndexes(CDatabase& db);

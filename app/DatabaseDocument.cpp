@@ -4,6 +4,7 @@
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
 #include "app/core/ProgramFiles.h"
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/panel.h>
@@ -17,6 +18,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseView, wxView);
 
 namespace fs = std::filesystem;
+
+CDatabaseDocument::CDatabaseDocument() = default;
+
+CDatabaseDocument::~CDatabaseDocument() = default;
 
 bool CDatabaseDocument::OnNewDocument()
 {
@@ -49,6 +54,20 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
         return false;
     }
 
+    auto database = std::make_unique<CDatabase>();
+    try
+    {
+        database->Open(path, false, true);
+    }
+    catch (const CDBException& error)
+    {
+        corvath::ReportDBException(error);
+        return false;
+    }
+    if (m_pDatabase)
+        m_pDatabase->Close();
+    m_pDatabase = std::move(database);
+
     m_strFolder = path.parent_path();
     corvath::CAppState& app = corvath::AppState();
     app.SetLastFolder(path.string());
@@ -65,6 +84,8 @@ bool CDatabaseDocument::OnCloseDocument()
 {
     // The fire-danger library's state files of this database's folder go with it.
     corvath::DeleteStateFiles(m_strFolder);
+    if (m_pDatabase)
+        m_pDatabase->Close();
     return wxDocument::OnCloseDocument();
 }
 

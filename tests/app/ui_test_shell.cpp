@@ -54,7 +54,8 @@ void Pump()
     }
 }
 
-void Touch(const fs::path& file, const std::string& text = "x")
+// An empty file is an empty database.
+void Touch(const fs::path& file, const std::string& text = std::string())
 {
     std::ofstream(file) << text;
 }
@@ -245,6 +246,15 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     Pump();
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     EXPECT_TRUE(headless.services.HasMessageContaining("Error: File does not exist:"));
+
+    // A file that is not a database: the driver's message in a warning box, no window.
+    headless.services.ClearMessages();
+    Touch(g_dir / "notes.cvr", std::string(4096, 'n'));
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "notes.cvr"), nullptr);
+    Pump();
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
     CloseEverything();
 }
 
@@ -312,7 +322,7 @@ TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
     EXPECT_EQ(CMainFrame::Get(), nullptr);
 
     // State files of the last active database folder go at exit.
-    Touch(g_dir / "STN001.nfd");
+    Touch(g_dir / "STN001.nfd", "state");
     g_app->OnExit();
     EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
 

@@ -91,10 +91,11 @@ constexpr int ID_RESTORE_RUN = Historical(32891);
 constexpr int ID_SAVED_RUN_MAINTENANCE = Historical(32905);
 constexpr int ID_ENABLE_RUN_SAVING = Historical(32940);
 
-// Commands whose handler (a window, dialog or document of a subsystem) is not part of the
-// workbench yet. They are shown disabled: the frames disable them unless a handler earlier in
-// the route (the active view or its document) answers their update-UI event. Remove a command
-// from this list when its handler is built.
+// Commands that only a window's view or document handles, and commands whose handler is not part
+// of the workbench yet. The frames show them disabled unless a handler earlier in the route (the
+// active view or its document) answers their update-UI event: a view that handles one of them
+// binds an update-UI handler that enables it, so the command is enabled exactly while that view
+// is active.
 const std::vector<int>& PendingCommands();
 
 } // namespace cmd

@@ -1,5 +1,7 @@
 #include "DatabaseDocument.h"
 
+#include "Calculator.h"
+#include "CommandIds.h"
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
@@ -103,6 +105,11 @@ bool CDatabaseView::OnCreate(wxDocument* doc, long flags)
     panel->SetSizer(sizer);
     SetFrame(frame);
     frame->Show(true);
+
+    // Weather > Mireth works from the database window without checking the working set.
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { StartCalculator(); }, cmd::ID_WEATHER_CALCULATOR);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+         cmd::ID_WEATHER_CALCULATOR);
     return true;
 }
 

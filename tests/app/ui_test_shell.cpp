@@ -258,6 +258,31 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     CloseEverything();
 }
 
+TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    wxToolBar* tools = main->GetToolBar();
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
+
+    ASSERT_NE(OpenNewDatabase("calculator.cvr"), nullptr);
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+
+    // Without the calculator in the program folder the command says so and nothing changes.
+    const fs::path programFolder = g_app->m_strProgramFolder;
+    g_app->m_strProgramFolder = g_dir;
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_WEATHER_CALCULATOR);
+    main->ProcessWindowEvent(command);
+    g_app->m_strProgramFolder = programFolder;
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error launching the Mireth.");
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    CloseEverything();
+}
+
 TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
 {
     platform::ScopedHeadless headless;

@@ -23,6 +23,16 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
 
 CChildFrame::~CChildFrame() = default;
 
+const void* WindowConnection(wxWindow* frame)
+{
+    if (auto* window = dynamic_cast<CDatabaseWindow*>(frame))
+        return window->DatabaseConnection();
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
+        if (auto* doc = dynamic_cast<CDatabaseWindow*>(docFrame->GetDocument()))
+            return doc->DatabaseConnection();
+    return nullptr;
+}
+
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
     static const std::array<const char*, 13> kinds = {
@@ -46,13 +56,7 @@ std::vector<wxMDIChildFrame*> CChildFrame::DependentWindows(const void* connecti
     {
         if (frame == this || !IsDependentKind(CMainFrame::FrameClassName(frame)))
             continue;
-        const void* theirs = nullptr;
-        if (auto* window = dynamic_cast<CDatabaseWindow*>(frame))
-            theirs = window->DatabaseConnection();
-        else if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
-            if (auto* doc = dynamic_cast<CDatabaseWindow*>(docFrame->GetDocument()))
-                theirs = doc->DatabaseConnection();
-        if (theirs == connection)
+        if (WindowConnection(frame) == connection)
             found.push_back(frame);
     }
     return found;

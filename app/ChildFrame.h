@@ -17,6 +17,10 @@ public:
     virtual const void* DatabaseConnection() const = 0;
 };
 
+// The connection a document window was opened on: its own, or its document's (null when it
+// names none).
+const void* WindowConnection(wxWindow* frame);
+
 class CChildFrame : public wxDocMDIChildFrame
 {
 public:

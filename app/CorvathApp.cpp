@@ -248,6 +248,8 @@ void CCorvathApp::LoadIndicatorBitmaps()
     const Entry files[] = {{kRY, "ry.bmp"}, {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
                            {kYG, "yg.bmp"}, {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
                            {kCheck, "check.bmp"}};
+    for (auto& dib : m_hDIB)
+        dib.reset();
     for (const auto& entry : files)
     {
         platform::BusyCursor busy;

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "ChildFrame.h"
 #include "CommandIds.h"
 #include "Menus.h"
 #include "app/core/AppServices.h"
@@ -184,6 +185,12 @@ void CMainFrame::UpdateWindowMenu()
         DetachMenuBar();
         SetMenuBar(wanted);
     }
+    // The caption names the active document.
+    wxString title = "Corvath";
+    if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
+        title += " - " + doc->GetUserReadableName();
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event)
@@ -270,6 +277,24 @@ void CMainFrame::CloseWithoutAsking(wxMDIChildFrame* frame)
     {
         frame->Destroy();
     }
+}
+
+wxMDIChildFrame* CMainFrame::FindWindowOn(const wxString& frameClassName, const void* connection) const
+{
+    for (wxMDIChildFrame* frame : ChildFrames())
+    {
+        if (FrameClassName(frame) != frameClassName)
+            continue;
+        if (WindowConnection(frame) == connection)
+            return frame;
+    }
+    return nullptr;
+}
+
+wxMDIChildFrame* FindCandidatesFrame(const void* connection)
+{
+    CMainFrame* main = CMainFrame::Get();
+    return main ? main->FindWindowOn("CCandidatesFrame", connection) : nullptr;
 }
 
 void CMainFrame::CloseReportsAndGraphs()

@@ -32,6 +32,8 @@ public:
     std::vector<wxMDIChildFrame*> ChildFrames() const;
     // The class name by which a window's kind is recognised ("CChildFrame", "CRichFrame" ...).
     static wxString FrameClassName(const wxWindow* window);
+    // The first window of a kind (frame class name) opened on a database connection.
+    wxMDIChildFrame* FindWindowOn(const wxString& frameClassName, const void* connection) const;
     // Closes a document window without asking about unsaved edits.
     static void CloseWithoutAsking(wxMDIChildFrame* frame);
 
@@ -68,3 +70,6 @@ private:
     std::map<wxString, wxMenuBar*> m_windowMenus;
     wxTimer m_lockTimer;
 };
+
+// The open fire-business candidates window of a database connection, or null.
+wxMDIChildFrame* FindCandidatesFrame(const void* connection);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
@@ -177,13 +178,80 @@ TEST(Shell, ProgramFolderFilesAreLoaded)
     EXPECT_NE(g_app->Dib(CCorvathApp::kCheck), nullptr);
 }
 
+TEST(Shell, EachMissingIndicatorBitmapIsReported)
+{
+    platform::ScopedHeadless headless;
+    const fs::path programFolder = g_app->m_strProgramFolder;
+    g_app->m_strProgramFolder = g_dir / "empty";
+    g_app->LoadIndicatorBitmaps();
+    g_app->m_strProgramFolder = programFolder;
+    ASSERT_EQ(headless.services.Messages().size(), 7u);
+    for (const auto& message : headless.services.Messages())
+    {
+        EXPECT_EQ(message.text, "File Not Found!");
+        EXPECT_EQ(message.icon, platform::Icon::Error);
+    }
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kY], wxRect());
+    EXPECT_EQ(g_app->Dib(CCorvathApp::kY), nullptr);
+    g_app->LoadIndicatorBitmaps();
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kY], wxRect(0, 0, 16, 16));
+}
+
+TEST(Shell, StatusTextStaysAfterPrompts)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    frame->SetStatusText("Current variable sort order: Alphabetical");
+    ASSERT_NE(OpenNewDatabase("status.cvr"), nullptr);
+    frame->UpdateWindowMenu();
+    wxMenuEvent highlighted(wxEVT_MENU_HIGHLIGHT, cmd::ID_DATA_IMPORT);
+    frame->ProcessWindowEvent(highlighted);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "Import External Weather, Fire and Station Data");
+    wxMenuEvent closed(wxEVT_MENU_CLOSE);
+    frame->ProcessWindowEvent(closed);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "Current variable sort order: Alphabetical");
+    frame->SetStatusText(wxString::FromUTF8(corvath::SortOrderCaption(0)));
+    CloseEverything();
+}
+
+TEST(Shell, WorkingDialogPumpsAndCancels)
+{
+    auto working = platform::Get().StartWorking("Working");
+    working->SetMessage("Reading observations");
+    working->SetCount(10);
+    working->SetProgress(50);
+    EXPECT_TRUE(working->Pump());
+    EXPECT_FALSE(working->Cancelled());
+    // The other windows take no input while it is open.
+    EXPECT_FALSE(CMainFrame::Get()->IsEnabled());
+
+    wxWindow* cancel = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top->GetLabel() == "Working")
+            cancel = top->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+    EXPECT_TRUE(working->Cancelled());
+    EXPECT_FALSE(working->Pump());
+    working->Reset();
+    EXPECT_FALSE(working->Cancelled());
+    working.reset();
+    Pump();
+    EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
+}
+
 TEST(Shell, MissingRecentDatabaseIsSkippedSilently)
 {
     EXPECT_TRUE(CMainFrame::Get()->ChildFrames().empty());
     EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
     // The entry stays in the list.
-    ASSERT_GE(g_app->GetDocManager()->GetHistoryFilesCount(), 1u);
-    EXPECT_EQ(g_app->GetDocManager()->GetHistoryFile(0), (g_dir / "gone.cvr").string());
+    bool listed = false;
+    for (size_t i = 0; i < g_app->GetDocManager()->GetHistoryFilesCount(); ++i)
+        listed = listed || g_app->GetDocManager()->GetHistoryFile(i) == (g_dir / "gone.cvr").string();
+    EXPECT_TRUE(listed);
 }
 
 TEST(Shell, CommandsWithoutTheirWindowAreDisabled)
@@ -211,6 +279,8 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
     wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
     EXPECT_EQ(frame->GetTitle(), "Project One.cvr");
+    CMainFrame::Get()->UpdateWindowMenu();
+    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr");
     // The database window's menu is on show while it is active.
     CMainFrame::Get()->UpdateWindowMenu();
     ASSERT_NE(CMainFrame::Get()->GetMenuBar(), nullptr);
@@ -328,6 +398,16 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancel);
     EXPECT_NE(headless.services.Messages()[0].text.find("has dependent windows open"),
               std::string::npos);
+
+    // File > Close asks the same question.
+    headless.services.QueueAnswer(platform::Answer::Cancel);
+    database->Activate();
+    Pump();
+    wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+    CMainFrame::Get()->ProcessWindowEvent(close);
+    Pump();
+    EXPECT_EQ(headless.services.Messages().size(), 2u);
+    EXPECT_EQ(FrameKinds().size(), 4u);
 
     headless.services.QueueAnswer(platform::Answer::Ok);
     database->Close(false);

@@ -36,9 +36,9 @@ const void* WindowConnection(wxWindow* frame)
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
     static const std::array<const char*, 13> kinds = {
-        "CMDIChildWnd",      "CSplitterFrame",  "CMergedFrame",      "CPocketCardFrame",
-        "CFireStatFrame",    "CDPFrame",        "CBatchOutputFrame", "CCumulativeFrame",
-        "CTermFrame",        "CWeatherFrame",   "CFiresFrame",       "CEventFrame",
+        "CMDIChildWnd",    "CSplitterFrame", "CMergedFrame",      "CPocketCardFrame",
+        "CFireStatFrame",  "CDPFrame",       "CBatchOutputFrame", "CCumulativeFrame",
+        "CTermFrame",      "CWeatherFrame",  "CFiresFrame",       "CEventFrame",
         "CCandidatesFrame"};
     for (const char* kind : kinds)
         if (name == kind)

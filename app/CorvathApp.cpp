@@ -11,8 +11,8 @@
 #include "platform/Platform.h"
 
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/printdlg.h>
 
 namespace
@@ -245,8 +245,8 @@ void CCorvathApp::LoadIndicatorBitmaps()
         const char* file;
     };
     // Loaded in this order; a missing file is reported once and leaves its slot empty.
-    const Entry files[] = {{kRY, "ry.bmp"}, {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
-                           {kYG, "yg.bmp"}, {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
+    const Entry files[] = {{kRY, "ry.bmp"},      {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
+                           {kYG, "yg.bmp"},      {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
                            {kCheck, "check.bmp"}};
     for (auto& dib : m_hDIB)
         dib.reset();

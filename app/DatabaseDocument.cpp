@@ -108,12 +108,15 @@ bool CDatabaseView::OnCreate(wxDocument* doc, long flags)
 
     // File > Close closes the window as its close box does, so that the windows that depend on
     // this database are offered for closing first and none is left on a closed connection.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
 
     // Weather > Mireth works from the database window without checking the working set.
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { StartCalculator(); }, cmd::ID_WEATHER_CALCULATOR);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
-         cmd::ID_WEATHER_CALCULATOR);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { StartCalculator(); }, cmd::ID_WEATHER_CALCULATOR);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        cmd::ID_WEATHER_CALCULATOR);
     return true;
 }
 

@@ -21,7 +21,6 @@ namespace
 {
 CMainFrame* g_mainFrame = nullptr;
 
-
 // A small toolbar picture: a coloured tile with a short label.
 wxBitmap ToolTile(const wxString& label, const wxColour& colour)
 {
@@ -100,8 +99,8 @@ bool CMainFrame::CreateBars()
     const int widths[] = {-1, 44, 44, 44};
     status->SetStatusWidths(4, widths);
     // The caption of the current variable sort order.
-    SetStatusText(wxString::FromUTF8(
-        corvath::SortOrderCaption(corvath::AppState().m_opts.VarSortOrder)));
+    SetStatusText(
+        wxString::FromUTF8(corvath::SortOrderCaption(corvath::AppState().m_opts.VarSortOrder)));
     m_lockTimer.Start(300);
     return true;
 }
@@ -279,7 +278,8 @@ void CMainFrame::CloseWithoutAsking(wxMDIChildFrame* frame)
     }
 }
 
-wxMDIChildFrame* CMainFrame::FindWindowOn(const wxString& frameClassName, const void* connection) const
+wxMDIChildFrame* CMainFrame::FindWindowOn(const wxString& frameClassName,
+                                          const void* connection) const
 {
     for (wxMDIChildFrame* frame : ChildFrames())
     {

@@ -209,8 +209,7 @@ TEST(Shell, StatusTextStaysAfterPrompts)
               "Import External Weather, Fire and Station Data");
     wxMenuEvent closed(wxEVT_MENU_CLOSE);
     frame->ProcessWindowEvent(closed);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
-              "Current variable sort order: Alphabetical");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Current variable sort order: Alphabetical");
     frame->SetStatusText(wxString::FromUTF8(corvath::SortOrderCaption(0)));
     CloseEverything();
 }
@@ -250,7 +249,8 @@ TEST(Shell, MissingRecentDatabaseIsSkippedSilently)
     // The entry stays in the list.
     bool listed = false;
     for (size_t i = 0; i < g_app->GetDocManager()->GetHistoryFilesCount(); ++i)
-        listed = listed || g_app->GetDocManager()->GetHistoryFile(i) == (g_dir / "gone.cvr").string();
+        listed =
+            listed || g_app->GetDocManager()->GetHistoryFile(i) == (g_dir / "gone.cvr").string();
     EXPECT_TRUE(listed);
 }
 

@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/DatabaseDocument.h"
+#include "app/DibPaint.h"
 #include "app/MainFrame.h"
 #include "app/core/AppServices.h"
 #include "platform/Headless.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
@@ -176,6 +178,29 @@ TEST(Shell, ProgramFolderFilesAreLoaded)
     EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kStopLight], wxRect(0, 0, 16, 40));
     EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kGY], wxRect(0, 0, 32, 16));
     EXPECT_NE(g_app->Dib(CCorvathApp::kCheck), nullptr);
+}
+
+TEST(Shell, IndicatorBitmapsPaintUnscaledAndStretched)
+{
+    const corvath::PackedDib* stop = g_app->Dib(CCorvathApp::kStopLight);
+    ASSERT_NE(stop, nullptr);
+    wxBitmap target(40, 80);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        // Unscaled at the top left, and the whole light stretched to twice its size.
+        EXPECT_TRUE(PaintDIB(dc, wxRect(0, 0, 16, 40), stop, wxRect(0, 0, 16, 40)));
+        EXPECT_TRUE(PaintDIB(dc, wxRect(16, 0, 24, 80), stop, wxRect(0, 0, 12, 40)));
+        EXPECT_FALSE(PaintDIB(dc, wxRect(0, 0, 16, 40), nullptr, wxRect(0, 0, 16, 40)));
+    }
+    const wxImage image = target.ConvertToImage();
+    // Red light on top, green at the bottom; the stretched copy keeps the order.
+    EXPECT_GT(image.GetRed(8, 7), 200);
+    EXPECT_LT(image.GetGreen(8, 7), 100);
+    EXPECT_GT(image.GetGreen(8, 33), 150);
+    EXPECT_GT(image.GetRed(28, 14), 200);
+    EXPECT_GT(image.GetGreen(28, 66), 150);
 }
 
 TEST(Shell, EachMissingIndicatorBitmapIsReported)

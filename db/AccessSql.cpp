@@ -1027,16 +1027,29 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
                 unique = true;
                 k = NextSolid(t, k + 1);
             }
+            // "IF NOT EXISTS" after TABLE or INDEX.
+            auto skipIfNotExists = [&](std::size_t i, bool& present)
+            {
+                std::size_t a = NextSolid(t, i);
+                const std::size_t b = NextSolid(t, a + 1);
+                const std::size_t c = NextSolid(t, b + 1);
+                present = c < t.size() && IsWord(t[a], "IF") && IsWord(t[b], "NOT") &&
+                          IsWord(t[c], "EXISTS");
+                return present ? NextSolid(t, c + 1) : a;
+            };
+            bool ifNotExists = false;
             if (k < t.size() && (IsWord(t[k], "TABLE")))
             {
-                const std::size_t name = NextSolid(t, k + 1);
+                const std::size_t name = skipIfNotExists(k + 1, ifNotExists);
+                if (name >= t.size())
+                    throw CDBException("Syntax error in CREATE TABLE statement.");
                 result.push_back(AdaptCreateTable(t, name));
             }
             else if (k < t.size() && IsWord(t[k], "INDEX"))
             {
                 // CREATE [UNIQUE] INDEX name ON table (cols) [WITH PRIMARY|DISALLOW NULL|IGNORE
                 // NULL]
-                const std::size_t name = NextSolid(t, k + 1);
+                const std::size_t name = skipIfNotExists(k + 1, ifNotExists);
                 const std::size_t on = NextSolid(t, name + 1);
                 const std::size_t table = NextSolid(t, on + 1);
                 if (on >= t.size() || !IsWord(t[on], "ON") || table >= t.size())
@@ -1048,6 +1061,7 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
                 if (with.find("PRIMARY") != std::string::npos)
                     unique = true;
                 result.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                                 (ifNotExists ? "IF NOT EXISTS " : "") +
                                  IndexName(t[table].text, t[name].text) + " ON " +
                                  Bracketed(t[table].text) + " " + Join(t, open, close + 1));
             }

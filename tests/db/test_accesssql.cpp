@@ -269,6 +269,14 @@ TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
     db.ExecuteSQL("INSERT INTO [T] ([e]) VALUES ('008')");
     EXPECT_EQ(Scalar(db, "SELECT Max([m]) FROM [T]"), "2");
     EXPECT_EQ(Scalar(db, "SELECT [e] FROM [T] WHERE [m] = 1"), "007");
+    // IF NOT EXISTS is kept, and the types are still carried.
+    db.ExecuteSQL("CREATE TABLE IF NOT EXISTS [V] ([a] YESNO, [e] MEMO)");
+    db.ExecuteSQL("CREATE TABLE IF NOT EXISTS [V] ([a] YESNO, [e] MEMO)");
+    db.ExecuteSQL("CREATE INDEX IF NOT EXISTS iA ON V ([a])");
+    db.ExecuteSQL("CREATE INDEX IF NOT EXISTS iA ON V ([a])");
+    Column c;
+    ASSERT_TRUE(Describe("V", "e", c));
+    EXPECT_EQ(c.dataType, SQL_LONGVARCHAR);
     // Unknown types are refused with a message.
     EXPECT_THROW(db.ExecuteSQL("CREATE TABLE [U] ([a] WIDGET)"), CDBException);
 }

@@ -501,3 +501,33 @@ TEST_F(RecordsetTest, RenumberingAnIntegerPrimaryKeyWhileWalking)
     s.MoveFirst();
     EXPECT_EQ(s.m_ID, 101);
 }
+
+TEST_F(RecordsetTest, TransactionsCommitWhileAWalkIsUnderWay)
+{
+    Fill(5);
+    db.ExecuteSQL("CREATE TABLE [Copy] ([ID] INTEGER, [Name] CHAR(20))");
+    CKindsSet source(&db);
+    source.m_strSort = "[ID]";
+    source.Open();
+    CStatement insert = db.Prepare("INSERT INTO [Copy] VALUES (?, ?)");
+    long n = 0;
+    db.BeginTrans();
+    while (!source.IsEOF())
+    {
+        insert.Bind(1, static_cast<std::int64_t>(source.m_ID));
+        insert.Bind(2, source.m_Name);
+        insert.Step();
+        insert.Reset();
+        if (++n % 2 == 0)
+        {
+            EXPECT_NO_THROW(db.CommitTrans()); // a read of the walk is pending
+            db.BeginTrans();
+        }
+        source.MoveNext();
+    }
+    db.CommitTrans();
+    EXPECT_EQ(n, 5);
+    CDatabase other;
+    other.Open(folder.file("test.cvr"));
+    EXPECT_EQ(Scalar(other, "SELECT Count(*) FROM [Copy]"), "5");
+}

@@ -782,7 +782,9 @@ bool CRecordset::IsFieldDirty(const void* pv) const
             continue;
         if (m_nEditMode == noMode)
             continue;
-        if (m_setNull[i] || m_setDirty[i] || (i < m_snapshot.size() && Differs(i, m_snapshot[i])))
+        if (m_setNull[i] || m_setDirty[i] ||
+            (m_nEditMode == addnew ? DiffersFromPseudoNull(i)
+                                   : i < m_snapshot.size() && Differs(i, m_snapshot[i])))
             return true;
     }
     return false;
@@ -860,6 +862,40 @@ void CRecordset::Restore(const std::vector<Value>& in)
         }
         }
     }
+}
+
+bool CRecordset::DiffersFromPseudoNull(std::size_t i) const
+{
+    const Field& f = m_fields[i];
+    switch (f.kind)
+    {
+    case FieldKind::Text:
+        return !TextOf(f).empty();
+    case FieldKind::Long:
+        return IntOf(f) != AFX_RFX_LONG_PSEUDO_NULL;
+    case FieldKind::Byte:
+        return IntOf(f) != AFX_RFX_BYTE_PSEUDO_NULL;
+    case FieldKind::Bool:
+        return f.width == sizeof(bool) ? true : IntOf(f) != AFX_RFX_BOOL_PSEUDO_NULL;
+    case FieldKind::Single:
+    {
+        const float now = *static_cast<float*>(f.value);
+        const float was = AFX_RFX_SINGLE_PSEUDO_NULL;
+        return std::memcmp(&now, &was, sizeof now) != 0;
+    }
+    case FieldKind::Double:
+    {
+        const double now = *static_cast<double*>(f.value);
+        const double was = AFX_RFX_DOUBLE_PSEUDO_NULL;
+        return std::memcmp(&now, &was, sizeof now) != 0;
+    }
+    case FieldKind::Date:
+    {
+        const COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+        return d.m_status != COleDateTime::null || d.m_dt != 0.0;
+    }
+    }
+    return false;
 }
 
 bool CRecordset::Differs(std::size_t i, const Value& v) const
@@ -949,14 +985,18 @@ void CRecordset::AddNew()
         throw CDBException("The record set is read-only.", 0, m_strSQL);
     if (m_nEditMode != noMode)
         CancelUpdate();
-    Snapshot(m_savedRow);
-    m_savedNull = m_null;
+    // The current row is kept to be shown again after Update (there is none at the ends).
+    m_savedCurrent = !m_bEOF && !m_bBOF;
+    if (m_savedCurrent)
+    {
+        Snapshot(m_savedRow);
+        m_savedNull = m_null;
+    }
     m_savedEOF = m_bEOF;
     m_savedBOF = m_bBOF;
     m_nEditMode = addnew;
     SetPseudoNull();
     ClearFields();
-    Snapshot(m_snapshot);
     AfterFieldsChanged();
 }
 
@@ -978,8 +1018,11 @@ void CRecordset::CancelUpdate()
 {
     if (m_nEditMode == addnew)
     {
-        Restore(m_savedRow);
-        m_null = m_savedNull;
+        if (m_savedCurrent)
+        {
+            Restore(m_savedRow);
+            m_null = m_savedNull;
+        }
         m_bEOF = m_savedEOF;
         m_bBOF = m_savedBOF;
     }
@@ -1050,7 +1093,8 @@ bool CRecordset::Update()
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
-        if (m_setNull[i] || m_setDirty[i] || Differs(i, m_snapshot[i]))
+        if (m_setNull[i] || m_setDirty[i] ||
+            (m_nEditMode == addnew ? DiffersFromPseudoNull(i) : Differs(i, m_snapshot[i])))
         {
             mask[i] = 1;
             ++count;
@@ -1160,10 +1204,17 @@ bool CRecordset::Update()
     const std::int64_t id = m_pDatabase->GetLastInsertRowId();
     m_written.insert(id);
     m_added.push_back(id);
-    // The row that was current before AddNew is current again.
+    // The row that was current before AddNew is current again (at the ends of the set the
+    // members keep the values just written).
     m_nEditMode = noMode;
-    Restore(m_savedRow);
-    m_null = m_savedNull;
+    if (m_savedCurrent)
+    {
+        Restore(m_savedRow);
+        m_null = m_savedNull;
+    }
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            m_null[i] = mask[i] && !m_setNull[i] ? 0 : 1;
     m_bEOF = m_savedEOF;
     m_bBOF = m_savedBOF;
     ClearFields();

@@ -26,7 +26,9 @@
 // - Edit/Update writes only the columns whose member changed (or whose null status was set);
 //   AddNew/Update writes only the columns assigned after AddNew, every other column of the new
 //   row is left NULL (or the table's default). After AddNew/Update the row that was current
-//   before AddNew is current again; the added row is visited at the end of the set.
+//   before AddNew is current again (at the ends of the set the members keep the values just
+//   written). Added rows are visited at the end of the set once it is walked again from its
+//   start (MoveFirst, MoveLast, SetAbsolutePosition) or requeried.
 // - Rows edited or added through the set while walking it are not visited a second time, so
 //   editing the sort key during a walk is safe. A deleted row is skipped by later moves.
 // - Text filters must quote values with SqlQuote/SqlEscape (Database.h).
@@ -275,6 +277,7 @@ protected:
     void Snapshot(std::vector<Value>& out) const;
     void Restore(const std::vector<Value>& in);
     bool Differs(std::size_t i, const Value& v) const;
+    bool DiffersFromPseudoNull(std::size_t i) const;
     void BindValue(sqlite3_stmt* stmt, int index, std::size_t field) const;
     int FieldIndex(const void* pv) const;
 
@@ -286,6 +289,7 @@ protected:
     std::vector<Value> m_savedRow;         // the current row kept over AddNew
     std::vector<unsigned char> m_savedNull;
     bool m_savedEOF = false, m_savedBOF = false;
+    bool m_savedCurrent = false;
 
     std::string m_strOpenSQL; // what Open was given (or the default SQL)
     std::string m_strSQL;     // the statement run

@@ -325,11 +325,13 @@ bool CRecordset::StepStream()
     {
         if (m_streamDone)
             return false;
+        // No write happens on the connection between here and the step ahead below.
+        const std::int64_t changesNow = sqlite3_total_changes64(h);
         bool changed = false;
         if (m_peeked)
         {
             m_peeked = false;
-            changed = sqlite3_total_changes64(h) != m_peekChanges;
+            changed = changesNow != m_peekChanges;
         }
         else
         {
@@ -358,7 +360,7 @@ bool CRecordset::StepStream()
         // Once the connection has written rows since the statement started, a row of the
         // stream may be outdated or gone (a sorted result was gathered at the start): rows are
         // then read by their id.
-        const bool rowsChanged = sqlite3_total_changes64(h) != m_streamChanges;
+        const bool rowsChanged = changesNow != m_streamChanges;
         if (changed && !m_bHasRowId)
         {
             // Read again from the start up to this row.
@@ -406,7 +408,7 @@ bool CRecordset::StepStream()
         if (rc == SQLITE_ROW)
         {
             m_peeked = true;
-            m_peekChanges = sqlite3_total_changes64(h);
+            m_peekChanges = changesNow;
         }
         else
         {

@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -115,6 +116,18 @@ public:
     }
 };
 
+const char* const kCreateWxObs =
+    "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "
+    "CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] "
+    "INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] "
+    "INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, "
+    "[PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] "
+    "REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] "
+    "REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] "
+    "INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] "
+    "INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] "
+    "INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)";
+
 std::filesystem::path BenchFile()
 {
     return std::filesystem::temp_directory_path() /
@@ -181,17 +194,7 @@ void BM_WriteWxObs(benchmark::State& state)
         RemoveFile(path);
         CDatabase db;
         db.Open(path);
-        db.ExecuteSQL(
-            "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "
-            "CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] "
-            "INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] "
-            "INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, "
-            "[PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] "
-            "REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] "
-            "REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] "
-            "INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] "
-            "INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] "
-            "INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
+        db.ExecuteSQL(kCreateWxObs);
         state.ResumeTiming();
         WriteRows(db, rows);
         state.PauseTiming();
@@ -213,17 +216,7 @@ void BM_ReadWxObs(benchmark::State& state)
     {
         CDatabase db;
         db.Open(path);
-        db.ExecuteSQL(
-            "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "
-            "CHAR(1), [UserWX] INTEGER, [SOW] INTEGER, [Temp] INTEGER, [RH] INTEGER, [WDir] "
-            "INTEGER, [WS] INTEGER, [OMC10] REAL, [OMCWood] REAL, [OMCWoodDate] DATETIME, [TmpMax] "
-            "INTEGER, [TmpMin] INTEGER, [RHMax] INTEGER, [RHMin] INTEGER, [PPTDUR] INTEGER, "
-            "[PPTAMT] REAL, [Season] INTEGER, [GreenHerb] INTEGER, [GreenShrub] INTEGER, [MC1] "
-            "REAL, [MC10] REAL, [MC100] REAL, [MC1000] REAL, [X1000] REAL, [MCHerb] REAL, [MCWood] "
-            "REAL, [GREN] INTEGER, [HStage] INTEGER, [ROS] REAL, [ERC] REAL, [BI] INTEGER, [FIL] "
-            "INTEGER, [CORCT2] INTEGER, [SolarRadiation] INTEGER, [WetFlag] INTEGER, [GustDir] "
-            "INTEGER, [GustSpd] INTEGER, [HourlyPrecip] REAL, [SR_SOW] INTEGER, [SR_WetFlag] "
-            "INTEGER, [SnowFlag] INTEGER, [Hour] INTEGER, [DailyObs] INTEGER)");
+        db.ExecuteSQL(kCreateWxObs);
         WriteRows(db, rows);
     }
     CDatabase db;
@@ -252,5 +245,59 @@ void BM_ReadWxObs(benchmark::State& state)
         static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadWxObs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the same rows stepped with SQLite alone, every column fetched once, nothing kept.
+void BM_ReadWxObsSqliteAlone(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    const auto path = BenchFile();
+    RemoveFile(path);
+    {
+        CDatabase db;
+        db.Open(path);
+        db.ExecuteSQL(kCreateWxObs);
+        WriteRows(db, rows);
+    }
+    CDatabase db;
+    db.Open(path);
+    double checksum = 0;
+    for (auto _ : state)
+    {
+        CStatement st = db.Prepare("SELECT rowid, * FROM [WXObs]");
+        long n = 0;
+        while (st.Step())
+        {
+            const int columns = sqlite3_data_count(st.get());
+            for (int c = 0; c < columns; ++c)
+            {
+                sqlite3_value* v = sqlite3_column_value(st.get(), c);
+                switch (sqlite3_value_type(v))
+                {
+                case SQLITE_INTEGER:
+                    checksum += static_cast<double>(sqlite3_value_int64(v));
+                    break;
+                case SQLITE_FLOAT:
+                    checksum += sqlite3_value_double(v);
+                    break;
+                case SQLITE_TEXT:
+                    checksum += sqlite3_value_bytes(v);
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++n;
+        }
+        if (n != rows)
+            state.SkipWithError("wrong row count");
+    }
+    benchmark::DoNotOptimize(checksum);
+    db.Close();
+    RemoveFile(path);
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadWxObsSqliteAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "ChildFrame.h"
+
+#include "CommandIds.h"
+#include "DatabaseDocument.h"
+#include "MainFrame.h"
+#include "Menus.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <array>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CChildFrame, wxDocMDIChildFrame);
+wxIMPLEMENT_DYNAMIC_CLASS(CMDIChildWnd, wxDocMDIChildFrame);
+
+CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
+                         const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
+{
+    SetMenuBar(CreateDatabaseMenuBar(doc ? doc->GetDocumentManager() : nullptr));
+    BindPendingCommands(this);
+    Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnClose, this);
+}
+
+CChildFrame::~CChildFrame()
+{
+    // The recent-file list stops updating this window's File menu.
+    wxMenuBar* bar = GetMenuBar();
+    wxDocument* doc = GetDocument();
+    if (bar && doc && doc->GetDocumentManager())
+    {
+        const int file = bar->FindMenu("&File");
+        if (file != wxNOT_FOUND)
+            doc->GetDocumentManager()->FileHistoryRemoveMenu(bar->GetMenu(file));
+    }
+}
+
+bool CChildFrame::IsDependentKind(const wxString& name)
+{
+    static const std::array<const char*, 13> kinds = {
+        "CMDIChildWnd",      "CSplitterFrame",  "CMergedFrame",      "CPocketCardFrame",
+        "CFireStatFrame",    "CDPFrame",        "CBatchOutputFrame", "CCumulativeFrame",
+        "CTermFrame",        "CWeatherFrame",   "CFiresFrame",       "CEventFrame",
+        "CCandidatesFrame"};
+    for (const char* kind : kinds)
+        if (name == kind)
+            return true;
+    return false;
+}
+
+std::vector<wxMDIChildFrame*> CChildFrame::DependentWindows(const void* connection) const
+{
+    std::vector<wxMDIChildFrame*> found;
+    CMainFrame* main = CMainFrame::Get();
+    if (!main || !connection)
+        return found;
+    for (wxMDIChildFrame* frame : main->ChildFrames())
+    {
+        if (frame == this || !IsDependentKind(CMainFrame::FrameClassName(frame)))
+            continue;
+        const void* theirs = nullptr;
+        if (auto* window = dynamic_cast<CDatabaseWindow*>(frame))
+            theirs = window->DatabaseConnection();
+        else if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
+            if (auto* doc = dynamic_cast<CDatabaseWindow*>(docFrame->GetDocument()))
+                theirs = doc->DatabaseConnection();
+        if (theirs == connection)
+            found.push_back(frame);
+    }
+    return found;
+}
+
+void CChildFrame::OnClose(wxCloseEvent& event)
+{
+    CMainFrame* main = CMainFrame::Get();
+    // The graph options sheet holds record sets on a database connection.
+    if (main && main->m_pGraphSheet)
+    {
+        main->m_pGraphSheet->Destroy();
+        main->m_pGraphSheet = nullptr;
+    }
+    const void* connection = nullptr;
+    if (auto* doc = dynamic_cast<CDatabaseWindow*>(GetDocument()))
+        connection = doc->DatabaseConnection();
+    const auto dependents = DependentWindows(connection);
+    if (!dependents.empty())
+    {
+        if (event.CanVeto() &&
+            wxMessageBox("The database you are attempting to close has dependent windows "
+                         "open.\nSelect OK to close the database and all dependent windows.",
+                         "Corvath", wxOK | wxCANCEL, this) != wxOK)
+        {
+            event.Veto();
+            return;
+        }
+        for (wxMDIChildFrame* frame : DependentWindows(connection))
+            CMainFrame::CloseWithoutAsking(frame);
+    }
+    // The framework's close of the frame closes the document with its last window.
+    event.Skip();
+}

@@ -1,0 +1,48 @@
+// The document of a database window (template 129, document name "Corvat"): the file checks and
+// the folders of an open database, the database document of db/ once it is there, and the view
+// that stands in for the working-set form until that form is built.
+#pragma once
+
+#include "ChildFrame.h"
+
+#include <wx/docview.h>
+
+#include <filesystem>
+
+class CDatabaseDocument : public wxDocument, public CDatabaseWindow
+{
+public:
+    CDatabaseDocument() = default;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& filename) override;
+    bool OnCloseDocument() override;
+    bool OnSaveModified() override { return true; }
+    bool IsModified() const override { return false; }
+
+    // The connection every window of this database is opened on.
+    const void* DatabaseConnection() const override { return this; }
+
+    // The folder of the database file.
+    std::filesystem::path m_strFolder;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CDatabaseDocument);
+};
+
+// Stands in for the working-set form view: shows which database the window holds.
+class CDatabaseView : public wxView
+{
+public:
+    CDatabaseView() = default;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+
+private:
+    class wxStaticText* m_label = nullptr;
+    wxDECLARE_DYNAMIC_CLASS(CDatabaseView);
+};

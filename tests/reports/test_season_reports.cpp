@@ -197,3 +197,78 @@ TEST_F(SeasonReports, ClimatologyDispatchWritesTheChosenReports)
 }
 
 } // namespace
+
+namespace
+{
+
+// A station with a full first half of June 2001 and only five days of early July: the later
+// periods have no value, and early July has values but no year with enough days for a total.
+class SparseStation : public ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabase::SetUp();
+        climfixture::AddStation(db, "SPARSE", "Few Days", 'G', 45.0);
+        for (int day = 1; day <= 15; ++day)
+            AddDay(6, day, 0.2);
+        for (int day = 1; day <= 5; ++day)
+            AddDay(7, day, 0.5);
+        UseKey("SPARSE");
+        db.ExecuteSQL("UPDATE [cvrDescription] SET [EndYear] = 2001");
+        RunIds({0, 8});
+    }
+    void AddDay(int month, int day, double rain)
+    {
+        climfixture::Obs o;
+        o.temp = 70 + day;
+        o.rh = 30;
+        o.pptamt = rain;
+        climfixture::AddObs(db, "SPARSE", 2001, month, day, o);
+    }
+};
+
+TEST_F(SparseStation, PeriodsWithoutValuesShowNA)
+{
+    UseOptionRow(1);
+    const std::string means = ReadAll(reports::WriteStatsSummaryReport(*analysis, 0, false, 0.75));
+    const std::string naRow = " 07/16     0      NA" + std::string(117 - 7, ' ') + "   07/16\n";
+    EXPECT_NE(means.find(naRow), std::string::npos) << means;
+    UseOptionRow(9);
+    const std::string precip =
+        ReadAll(reports::WritePrecipSummaryReport(*analysis, 8, false, 0.75));
+    const std::string precipNA = " 07/16     0      NA" + std::string(89 - 7, ' ') + "   07/16\n";
+    EXPECT_NE(precip.find(precipNA), std::string::npos) << precip;
+    // Early July has values but no total: the totals columns are zero, the highs are kept.
+    EXPECT_NE(precip.find(" 07/01     0   0.000   0.000   0.000   0.00     0   0.00     0     "
+                          " 0.50  2001   0.500   0.000   0.500   07/01\n"),
+              std::string::npos)
+        << precip;
+}
+
+TEST_F(SparseStation, PrecipitationListingNeverShowsMinusOne)
+{
+    analysis->m_strShortNames[8] = "Rain";
+    const std::string listing = ReadAll(reports::WriteFireDayStatsListing(*analysis, 8, false));
+    EXPECT_NE(listing.find("6/1\t       3.00       3.00        3.00       0.00\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("7/1\t       0.00       0.00        0.00       0.00\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("-1.00"), std::string::npos);
+    EXPECT_EQ(listing.find("7/16"), std::string::npos); // a period without values is left out
+}
+
+TEST_F(SparseStation, EmptyVariableGivesOneClass)
+{
+    // The station reports no precipitation duration: that variable has no value at all.
+    RunIds({0, 9});
+    const std::string text = ReadAll(reports::WriteFrequencyReport(*analysis, 9, false));
+    EXPECT_NE(text.find("\n0% = 0.00\n0% = 0.00\n0 Days\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("-------\n   0.0 -   0.9           0       0.00        0.00\n\n"),
+              std::string::npos)
+        << text;
+}
+
+} // namespace

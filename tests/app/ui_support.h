@@ -1,0 +1,62 @@
+// A wxWidgets application for the window tests: created once before the first test, with the
+// headless platform services installed so that message boxes are recorded, not shown.
+#pragma once
+
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace uitest
+{
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "ui_test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxTheApp->CallOnInit();
+        wxTheApp->SetExitOnFrameDelete(false);
+    }
+    void TearDown() override
+    {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+};
+
+inline ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Lets the toolkit run until done() or the timeout.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Pumps for a while.
+inline void Pump(int ms = 50)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+} // namespace uitest

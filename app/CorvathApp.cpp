@@ -11,8 +11,8 @@
 #include "platform/Platform.h"
 
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/printdlg.h>
 
 namespace
@@ -29,8 +29,10 @@ wxString ToWx(const std::filesystem::path& path)
 // ---------------------------------------------------------------------------------------------
 // Document manager
 
-CCorvathDocManager::CCorvathDocManager()
+CCorvathDocManager::CCorvathDocManager() : wxDocManager(0, false)
 {
+    // Initialised here, not by the base, so that the recent-file list is ours (four entries).
+    Initialize();
     for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW})
         Bind(wxEVT_UPDATE_UI, &CCorvathDocManager::OnUpdateDocumentCommand, this, id);
 }
@@ -243,9 +245,11 @@ void CCorvathApp::LoadIndicatorBitmaps()
         const char* file;
     };
     // Loaded in this order; a missing file is reported once and leaves its slot empty.
-    const Entry files[] = {{kRY, "ry.bmp"}, {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
-                           {kYG, "yg.bmp"}, {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
+    const Entry files[] = {{kRY, "ry.bmp"},      {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
+                           {kYG, "yg.bmp"},      {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
                            {kCheck, "check.bmp"}};
+    for (auto& dib : m_hDIB)
+        dib.reset();
     for (const auto& entry : files)
     {
         platform::BusyCursor busy;

@@ -1,9 +1,12 @@
 #include "DatabaseDocument.h"
 
+#include "Calculator.h"
+#include "CommandIds.h"
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
 #include "app/core/ProgramFiles.h"
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/panel.h>
@@ -17,6 +20,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseView, wxView);
 
 namespace fs = std::filesystem;
+
+CDatabaseDocument::CDatabaseDocument() = default;
+
+CDatabaseDocument::~CDatabaseDocument() = default;
 
 bool CDatabaseDocument::OnNewDocument()
 {
@@ -49,6 +56,20 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
         return false;
     }
 
+    auto database = std::make_unique<CDatabase>();
+    try
+    {
+        database->Open(path, false, true);
+    }
+    catch (const CDBException& error)
+    {
+        corvath::ReportDBException(error);
+        return false;
+    }
+    if (m_pDatabase)
+        m_pDatabase->Close();
+    m_pDatabase = std::move(database);
+
     m_strFolder = path.parent_path();
     corvath::CAppState& app = corvath::AppState();
     app.SetLastFolder(path.string());
@@ -65,6 +86,8 @@ bool CDatabaseDocument::OnCloseDocument()
 {
     // The fire-danger library's state files of this database's folder go with it.
     corvath::DeleteStateFiles(m_strFolder);
+    if (m_pDatabase)
+        m_pDatabase->Close();
     return wxDocument::OnCloseDocument();
 }
 
@@ -82,6 +105,18 @@ bool CDatabaseView::OnCreate(wxDocument* doc, long flags)
     panel->SetSizer(sizer);
     SetFrame(frame);
     frame->Show(true);
+
+    // File > Close closes the window as its close box does, so that the windows that depend on
+    // this database are offered for closing first and none is left on a closed connection.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
+
+    // Weather > Mireth works from the database window without checking the working set.
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { StartCalculator(); }, cmd::ID_WEATHER_CALCULATOR);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        cmd::ID_WEATHER_CALCULATOR);
     return true;
 }
 

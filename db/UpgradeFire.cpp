@@ -49,8 +49,8 @@ void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags)
     {
         schema_sql::Transaction tx(db);
         db.ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(12)");
-        db.ExecuteSQL("UPDATE [Fire] SET [FireNumber] = trim([FireNumber], ' ' || char(9, 10, "
-                      "11, 12, 13)) WHERE [FireNumber] IS NOT NULL");
+        db.ExecuteDirect("UPDATE Fire SET FireNumber = trim(FireNumber, ' ' || char(9, 10, 11, "
+                         "12, 13)) WHERE FireNumber IS NOT NULL");
         tx.Commit();
     }
     catch (const CDBException&)

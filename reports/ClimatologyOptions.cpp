@@ -175,7 +175,18 @@ int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,
         platform::Get().Message("ERROR: End year can not be less then Start Year.\n\n");
         return 1;
     }
-    // The days of the window for this run only; the stored working set keeps its own.
+    // The days of the window for this run only: the working set gets its own days back after
+    // the run, so that a later save of the form does not store the run's days.
+    struct DaysBack
+    {
+        CCorvathSet& set;
+        long start, end;
+        ~DaysBack()
+        {
+            set.m_StartDay = start;
+            set.m_EndDay = end;
+        }
+    } daysBack{workingSet, workingSet.m_StartDay, workingSet.m_EndDay};
     workingSet.m_StartDay = ClampWindowDay(workingSet.m_StartMonth, workingSet.m_StartDay);
     workingSet.m_EndDay = ClampWindowDay(workingSet.m_EndMonth, workingSet.m_EndDay);
 

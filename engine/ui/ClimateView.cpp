@@ -133,6 +133,8 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
     auto* frame = new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, FromUtf8(title),
                                          wxDefaultPosition, wxSize(1000, 560));
     frame->SetName("CMDIChildWnd");
+    // Save As has no meaning for this window.
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
     SetFrame(frame);
 
     auto* panel = new wxPanel(frame);

@@ -26,6 +26,7 @@ public:
     bool OnSaveModified() override { return true; }
     bool IsModified() const override { return false; }
     bool Save() override { return true; } // saving does nothing in this window
+    bool SaveAs() override { return false; }
 
     CCorvathSet* m_pWorkingSet = nullptr;
 

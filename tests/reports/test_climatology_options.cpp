@@ -115,10 +115,14 @@ TEST_F(ClimatologyRun, FebruaryThirtyFirstRunsAsTheTwentyEighth)
     o.temp = 40;
     climfixture::AddObs(db, "TEST01", 2001, 2, 28, o);
     EXPECT_EQ(Run(), kClimDone);
-    EXPECT_EQ(workingSet->m_EndDay, 28);
     ASSERT_EQ(opened.size(), 1u);
     const std::string text = reportfixture::ReadAll(opened[0].file);
+    // The header shows the run's window, and the run reached 28 February.
+    EXPECT_NE(text.find("Annual filter dates:  February 1  thru  February 28"), std::string::npos)
+        << text;
     EXPECT_NE(text.find(" 02/16  "), std::string::npos) << text;
+    // The working set keeps its own days.
+    EXPECT_EQ(workingSet->m_EndDay, 31);
 }
 
 TEST_F(ClimatologyRun, ClearAllClearsEveryOutput)

@@ -72,8 +72,8 @@ std::vector<std::string> OutputListEntries(const CClimateSet& row)
     return entries;
 }
 
-void UpdateOutputList(std::vector<std::string>& list, const std::string& variableName,
-                      int column, bool set)
+void UpdateOutputList(std::vector<std::string>& list, const std::string& variableName, int column,
+                      bool set)
 {
     const std::string text = variableName + OutputSuffix(column);
     if (OutputSuffix(column).empty())

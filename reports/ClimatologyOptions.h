@@ -32,8 +32,8 @@ std::vector<std::string> OutputListEntries(const CClimateSet& row);
 
 // Adds the entry for a check box that became set, or removes the first entry that begins with
 // that text (case ignored) when it was cleared.
-void UpdateOutputList(std::vector<std::string>& list, const std::string& variableName,
-                      int column, bool set);
+void UpdateOutputList(std::vector<std::string>& list, const std::string& variableName, int column,
+                      bool set);
 
 // The options filter of the window: the variable kinds it lists.
 inline constexpr const char* kOptionsFilter =

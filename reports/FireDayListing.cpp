@@ -127,9 +127,9 @@ std::string WriteFireDayStatsListing(const CClimAnalysis& a, int id, bool openWi
             const CPeriodBin& bin = bins[p];
             if (bin.GetCount() < 1)
                 continue;
-            const RowStats r = id == 8 ? PrecipTotals(bin)
-                                       : RowStats{bin.GetMean(), bin.GetMin(), bin.GetMax(),
-                                                  bin.GetStdDev()};
+            const RowStats r =
+                id == 8 ? PrecipTotals(bin)
+                        : RowStats{bin.GetMean(), bin.GetMin(), bin.GetMax(), bin.GetStdDev()};
             const PeriodSpan& period = a.Periods()[p];
             const char* row = d == 0   ? "%d/%d\t     %6.2f     %6.2f      %6.2f     %6.2f"
                               : d == 1 ? "%d/%d\t%6.2f\t%6.2f\t%6.2f\t%6.2f"

@@ -47,10 +47,10 @@ double CriticalValue(const std::vector<double>& values, long percent)
 void WriteCriticalAndDays(const ReportVariable& v, const std::vector<double>& values,
                           std::string& out)
 {
-    out += Format("\n%d%% = %.2f\n%d%% = %.2f\n", static_cast<int>(v.criticalPercentile),
-                  CriticalValue(values, v.criticalPercentile),
-                  static_cast<int>(v.criticalPercentile2),
-                  CriticalValue(values, v.criticalPercentile2));
+    out +=
+        Format("\n%d%% = %.2f\n%d%% = %.2f\n", static_cast<int>(v.criticalPercentile),
+               CriticalValue(values, v.criticalPercentile), static_cast<int>(v.criticalPercentile2),
+               CriticalValue(values, v.criticalPercentile2));
     out += Format("%ld Days\n     Range        Frequency  Relative %%  Cumulative %%\n"
                   "-------------------------------------------------------\n",
                   static_cast<long>(values.size()));
@@ -62,6 +62,21 @@ double Percent(long part, long n)
 }
 
 } // namespace
+
+FrequencyClasses MakeFrequencyClasses(double lo, double hi, double largest)
+{
+    long k = static_cast<long>(std::trunc(hi - lo));
+    long w = 1;
+    if (k > 100)
+    {
+        w = k / 100 + 1;
+        k = k / w;
+    }
+    // The largest value always falls into the last class.
+    if (largest >= lo + static_cast<double>(k * w))
+        ++k;
+    return {k, w};
+}
 
 std::string WriteFrequencyReport(const CClimAnalysis& a, int id, bool openWindow)
 {
@@ -82,15 +97,9 @@ std::string WriteFrequencyReport(const CClimAnalysis& a, int id, bool openWindow
     const double largest = n > 0 ? values.back() : 0.0;
     WriteCriticalAndDays(v, values, out);
 
-    long k = static_cast<long>(std::trunc(hi - lo));
-    long w = 1;
-    if (k > 100)
-    {
-        w = k / 100 + 1;
-        k = k / w;
-    }
-    if (largest >= lo + static_cast<double>(k * w))
-        ++k;
+    const FrequencyClasses classes = MakeFrequencyClasses(lo, hi, largest);
+    const long k = classes.count;
+    const long w = classes.width;
 
     const long d = report.Delimiter();
     const char* sep = d == 1 ? "\t" : d == 2 ? "," : (d == 3 || d == 4) ? "|" : " ";
@@ -129,16 +138,16 @@ std::string WritePrecipFrequencyReport(const CClimAnalysis& a, int id, bool open
         double limit;
     };
     static const PrecipClass kClasses[] = {
-        {"       0            ", 0.0},    {"     Trace          ", 0.005},
-        {"     0.01           ", 0.01},   {"  0.02 - 0.05       ", 0.05},
-        {"  0.06 - 0.10       ", 0.10},   {"  0.11 - 0.20       ", 0.20},
-        {"  0.21 - 0.30       ", 0.30},   {"  0.31 - 0.40       ", 0.40},
-        {"  0.41 - 0.50       ", 0.50},   {"  0.51 - 0.60       ", 0.60},
-        {"  0.61 - 0.70       ", 0.70},   {"  0.71 - 0.80       ", 0.80},
-        {"  0.81 - 0.90       ", 0.90},   {"  0.91 - 1.00       ", 1.00},
-        {"  1.01 - 1.50       ", 1.50},   {"  1.51 - 2.00       ", 2.00},
-        {"  2.01 - 2.50       ", 2.50},   {"  2.51 - 3.00       ", 3.00},
-        {"  3.01 - 3.50       ", 3.50},   {"  3.51 - 4.00       ", 4.00},
+        {"       0            ", 0.0},  {"     Trace          ", 0.005},
+        {"     0.01           ", 0.01}, {"  0.02 - 0.05       ", 0.05},
+        {"  0.06 - 0.10       ", 0.10}, {"  0.11 - 0.20       ", 0.20},
+        {"  0.21 - 0.30       ", 0.30}, {"  0.31 - 0.40       ", 0.40},
+        {"  0.41 - 0.50       ", 0.50}, {"  0.51 - 0.60       ", 0.60},
+        {"  0.61 - 0.70       ", 0.70}, {"  0.71 - 0.80       ", 0.80},
+        {"  0.81 - 0.90       ", 0.90}, {"  0.91 - 1.00       ", 1.00},
+        {"  1.01 - 1.50       ", 1.50}, {"  1.51 - 2.00       ", 2.00},
+        {"  2.01 - 2.50       ", 2.50}, {"  2.51 - 3.00       ", 3.00},
+        {"  3.01 - 3.50       ", 3.50}, {"  3.51 - 4.00       ", 4.00},
         {"     > 4.00         ", 0.0},
     };
     constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];

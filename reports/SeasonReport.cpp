@@ -155,8 +155,7 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
             if (analysis.m_models.library)
                 out += Format("    %6.6s - %-20.20s Model: %s      Weight: %.2f\n", id.c_str(),
                               s.name.c_str(),
-                              s.found ? analysis.FormatModelDescriptor(s).c_str() : "",
-                              weight);
+                              s.found ? analysis.FormatModelDescriptor(s).c_str() : "", weight);
             else
                 out += Format("    %6.6s - %-20.20s Weight: %.2f\n", id.c_str(), s.name.c_str(),
                               weight);
@@ -176,8 +175,7 @@ bool SeasonReport::Begin()
     std::ofstream reserve(m_path, std::ios::out | std::ios::trunc);
     if (!reserve)
     {
-        platform::ShowError("Error: could not create the report file " + m_path.string() +
-                            ".");
+        platform::ShowError("Error: could not create the report file " + m_path.string() + ".");
         m_path.clear();
         return false;
     }
@@ -187,12 +185,12 @@ bool SeasonReport::Begin()
 void SeasonReport::WriteHeading(const std::string& heading)
 {
     m_text += heading;
-    m_text += Format("   printed on: %s  (from run # %d)\n",
-                     platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p")
-                         .c_str(),
-                     CurrentRunId());
-    const std::string name = m_analysis.Database() ? m_analysis.Database()->GetDatabaseName()
-                                                   : std::string();
+    m_text +=
+        Format("   printed on: %s  (from run # %d)\n",
+               platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p").c_str(),
+               CurrentRunId());
+    const std::string name =
+        m_analysis.Database() ? m_analysis.Database()->GetDatabaseName() : std::string();
     m_text += Format("   using database: %s\n", name.c_str());
     m_text += "\n";
     if (!m_analysis.Database())
@@ -283,8 +281,7 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
         out.close();
         if (!out)
         {
-            platform::ShowError("Error: could not write the report file " + m_path.string() +
-                                ".");
+            platform::ShowError("Error: could not write the report file " + m_path.string() + ".");
             return {};
         }
     }

@@ -38,6 +38,14 @@ std::string WriteDataCountReport(const CClimAnalysis& analysis, int id, bool ope
 
 // Frequency distribution of the daily values: equal classes, or the fixed precipitation classes.
 std::string WriteFrequencyReport(const CClimAnalysis& analysis, int id, bool openWindow);
+// The equal classes of the general form: count classes of width whole units from lo (the floor
+// of the smallest value) towards hi (the ceiling of the largest), at most about a hundred.
+struct FrequencyClasses
+{
+    long count = 0;
+    long width = 1;
+};
+FrequencyClasses MakeFrequencyClasses(double lo, double hi, double largest);
 std::string WritePrecipFrequencyReport(const CClimAnalysis& analysis, int id, bool openWindow);
 
 // What a statistics graph adds to the fire-day listing: its overlay years (0 for an empty slot)

@@ -118,8 +118,8 @@ static void PrintStatsRowImpl(const CPeriodBin& bin, double p, std::string& out,
                 "  %5.1f  %4d  %5.1f  %5.1f  %5.1f";
     out += Format(format, bin.GetMean(), pooled.GetStdDev(), pooled.GetPercentile(p),
                   highMean.value, highMean.year, lowMean.value, lowMean.year, highest.value,
-                  highest.year, highs.GetMean(), highs.GetStdDev(), highs.GetMedian(),
-                  lowest.value, lowest.year, lows.GetMean(), lows.GetStdDev(), lows.GetMedian());
+                  highest.year, highs.GetMean(), highs.GetStdDev(), highs.GetMedian(), lowest.value,
+                  lowest.year, lows.GetMean(), lows.GetStdDev(), lows.GetMedian());
 }
 
 void PrintStatsRow(const CPeriodBin& bin, double p, std::string& out)
@@ -166,12 +166,13 @@ void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out)
         return;
     }
     const bool anyTotal = totals.GetCount() > 0;
-    out += Format(" %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  %6.3f",
-                  anyTotal ? totals.GetMean() : 0.0, anyTotal ? totals.GetStdDev() : 0.0,
-                  anyTotal ? totals.GetPercentile(p) : 0.0, anyTotal ? highTotal.value : 0.0,
-                  anyTotal ? highTotal.year : 0, anyTotal ? lowTotal.value : 0.0,
-                  anyTotal ? lowTotal.year : 0, highest.value, highest.year, highs.GetMean(),
-                  highs.GetStdDev(), highs.GetMedian());
+    out +=
+        Format(" %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  %6.3f",
+               anyTotal ? totals.GetMean() : 0.0, anyTotal ? totals.GetStdDev() : 0.0,
+               anyTotal ? totals.GetPercentile(p) : 0.0, anyTotal ? highTotal.value : 0.0,
+               anyTotal ? highTotal.year : 0, anyTotal ? lowTotal.value : 0.0,
+               anyTotal ? lowTotal.year : 0, highest.value, highest.year, highs.GetMean(),
+               highs.GetStdDev(), highs.GetMedian());
 }
 
 namespace
@@ -270,11 +271,11 @@ void WriteMonthlyMeans(const CClimAnalysis& a, int id, std::string& out)
                     "%5.0f  %5.0f  %5.0f  %5.0f  %4d  %5.0f  %5.1f  %5.0f    %3s\n"
                   : " %3s     %3d  %5.1f  %5.1f         %5.1f  %4d  %5.1f  %4d     %5.1f  %4d  "
                     "%5.1f  %5.1f  %5.1f  %5.1f  %4d  %5.1f  %5.1f  %5.1f    %3s\n";
-        out += Format(format, kMonthLabels[m - 1], yearsWithData, mean, sd, highMean.value,
-                      highMean.year, lowMean.value, lowMean.year, highest.value, highest.year,
-                      highs.GetMean(), highs.GetStdDev(), highs.GetMedian(), lowest.value,
-                      lowest.year, lows.GetMean(), lows.GetStdDev(), lows.GetMedian(),
-                      kMonthLabels[m - 1]);
+        out +=
+            Format(format, kMonthLabels[m - 1], yearsWithData, mean, sd, highMean.value,
+                   highMean.year, lowMean.value, lowMean.year, highest.value, highest.year,
+                   highs.GetMean(), highs.GetStdDev(), highs.GetMedian(), lowest.value, lowest.year,
+                   lows.GetMean(), lows.GetStdDev(), lows.GetMedian(), kMonthLabels[m - 1]);
     }
 }
 
@@ -402,11 +403,10 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
         totals.Finalize();
         out += Format(" %3s     %3d  %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  "
                       "%6.3f  %6.3f  %6.3f    %3s\n",
-                      kMonthLabels[m - 1], totals.GetCount(), totals.GetMean(),
-                      totals.GetStdDev(), totals.GetPercentile(critical), highTotal.value,
-                      highTotal.year, lowTotal.value, lowTotal.year, highest.value, highest.year,
-                      highs.GetMean(), highs.GetStdDev(), highs.GetMedian(),
-                      kMonthLabels[m - 1]);
+                      kMonthLabels[m - 1], totals.GetCount(), totals.GetMean(), totals.GetStdDev(),
+                      totals.GetPercentile(critical), highTotal.value, highTotal.year,
+                      lowTotal.value, lowTotal.year, highest.value, highest.year, highs.GetMean(),
+                      highs.GetStdDev(), highs.GetMedian(), kMonthLabels[m - 1]);
     }
     season.Finalize();
     out += RuleLine(112);

@@ -134,7 +134,8 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
                                          wxDefaultPosition, wxSize(1000, 560));
     frame->SetName("CMDIChildWnd");
     // Save As has no meaning for this window.
-    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
+    frame->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
     SetFrame(frame);
 
     auto* panel = new wxPanel(frame);
@@ -237,9 +238,8 @@ void CClimateView::FillGrid()
 
 void CClimateView::UpdateOutputList(int row, int col, bool checked)
 {
-    climopts::UpdateOutputList(m_entries,
-                               m_grid->GetCellValue(row, ClimateCUG::kVariable).utf8_string(),
-                               col, checked);
+    climopts::UpdateOutputList(
+        m_entries, m_grid->GetCellValue(row, ClimateCUG::kVariable).utf8_string(), col, checked);
     m_list->Clear();
     for (const std::string& entry : m_entries)
         m_list->Append(FromUtf8(entry));

@@ -24,8 +24,8 @@ protected:
         ReportDatabase::SetUp();
         manager = new wxDocManager(0, false);
         climui::RegisterClimatologyTemplate(manager);
-        frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
-                                        wxDefaultPosition, wxSize(1260, 1000));
+        frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                        wxSize(1260, 1000));
         wxTheApp->SetTopWindow(frame);
         frame->Show();
         // Reports open in plain text windows here, as the workbench's report windows do.
@@ -35,12 +35,11 @@ protected:
                 opened.push_back({file.string(), title});
                 auto* child = new wxMDIChildFrame(frame, wxID_ANY, wxString::FromUTF8(title),
                                                   wxDefaultPosition, wxSize(900, 420));
-                auto* text = new wxTextCtrl(child, wxID_ANY,
-                                            wxString::FromUTF8(reportfixture::ReadAll(file)),
-                                            wxDefaultPosition, wxDefaultSize,
-                                            wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-                text->SetFont(wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL,
-                                     wxFONTWEIGHT_NORMAL));
+                auto* text = new wxTextCtrl(
+                    child, wxID_ANY, wxString::FromUTF8(reportfixture::ReadAll(file)),
+                    wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
+                text->SetFont(
+                    wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
                 child->Show();
                 return true;
             });
@@ -95,8 +94,8 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     EXPECT_TRUE(frame->IsEnabled());
     // The choices were written back and are shown again.
     std::string stored;
-    ASSERT_TRUE(db.QueryScalar(
-        "SELECT COUNT(*) FROM [cvrClimateOptions] WHERE [Stats Table] <> 0", stored));
+    ASSERT_TRUE(db.QueryScalar("SELECT COUNT(*) FROM [cvrClimateOptions] WHERE [Stats Table] <> 0",
+                               stored));
     EXPECT_EQ(stored, "2");
     EXPECT_EQ(view->OutputList()->GetCount(), 4u);
 

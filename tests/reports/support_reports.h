@@ -36,8 +36,8 @@ inline std::string ReadAll(const std::filesystem::path& path)
     return s.str();
 }
 
-inline void AddOption(CDatabase& db, const char* name, const char* shortName, int varID,
-                      int cp1, int cp2)
+inline void AddOption(CDatabase& db, const char* name, const char* shortName, int varID, int cp1,
+                      int cp2)
 {
     CStatement s = db.Prepare(
         "INSERT INTO [cvrClimateOptions] ([Variable Name],[ShortName],[VarID],[BinSize],"

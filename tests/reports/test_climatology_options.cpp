@@ -17,7 +17,7 @@ TEST(ClimatologyOptions, WindowDaysAreKeptWithinTheirMonth)
         const char* month;
         long day, expected;
     } cases[] = {
-        {"February", 31, 28}, {"February", 29, 28}, {"February", 28, 28}, {"April", 31, 30},
+        {"February", 31, 28}, {"February", 29, 28},  {"February", 28, 28}, {"April", 31, 30},
         {"June", 31, 30},     {"September", 31, 30}, {"November", 31, 30}, {"July", 31, 31},
         {"December", 31, 31}, {"April", 30, 30},     {"January", 1, 1},
     };
@@ -137,8 +137,8 @@ TEST_F(ClimatologyRun, ClearAllClearsEveryOutput)
                                count));
     EXPECT_EQ(count, "0");
     // The minimum tables are no output of this window and stay as they were.
-    ASSERT_TRUE(db.QueryScalar(
-        "SELECT COUNT(*) FROM [cvrClimateOptions] WHERE [Period Mins] <> 0", count));
+    ASSERT_TRUE(
+        db.QueryScalar("SELECT COUNT(*) FROM [cvrClimateOptions] WHERE [Period Mins] <> 0", count));
     EXPECT_EQ(count, "3");
 }
 

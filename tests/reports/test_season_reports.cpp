@@ -4,6 +4,8 @@
 
 #include "reports/SeasonReports.h"
 
+#include <cmath>
+
 using reportfixture::ReadAll;
 using reportfixture::ReportDatabase;
 
@@ -269,6 +271,34 @@ TEST_F(SparseStation, EmptyVariableGivesOneClass)
     EXPECT_NE(text.find("-------\n   0.0 -   0.9           0       0.00        0.00\n\n"),
               std::string::npos)
         << text;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FrequencyClasses, WidthAndCountFollowTheRangeOfTheValues)
+{
+    struct Case
+    {
+        double smallest, largest;
+        long count, width;
+    } cases[] = {
+        {2.3, 35.8, 34, 1},   // classes 2.0 - 2.9 .. 35.0 - 35.9
+        {0.0, 20.0, 21, 1},   // a whole largest value gets a class of its own
+        {0.0, 100.0, 101, 1}, // a span of exactly 100 keeps width 1
+        {0.0, 101.0, 51, 2},  // a span of 101: width 2, 50 classes and the top class
+        {0.0, 130.0, 66, 2},  // the last class from 130.0 to 131.9
+        {0.0, 0.0, 1, 1},     // no values: one class from 0.0 to 0.9
+    };
+    for (const Case& c : cases)
+    {
+        const auto classes =
+            reports::MakeFrequencyClasses(std::floor(c.smallest), std::ceil(c.largest), c.largest);
+        EXPECT_EQ(classes.count, c.count) << c.smallest << ".." << c.largest;
+        EXPECT_EQ(classes.width, c.width) << c.smallest << ".." << c.largest;
+    }
 }
 
 } // namespace

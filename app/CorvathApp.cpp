@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
+#include "RichDoc.h"
 #include "WxServices.h"
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
@@ -176,6 +177,8 @@ void CCorvathApp::RegisterTemplates()
     new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
                       "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CDatabaseView),
                       wxTEMPLATE_VISIBLE);
+    // Text-report windows (template 130, "TextFile"), second after the databases.
+    RegisterTextReportTemplate(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

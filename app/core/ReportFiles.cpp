@@ -1,5 +1,6 @@
 #include "app/core/ReportFiles.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -81,6 +82,44 @@ CopyResult CopyTextFile(const fs::path& from, const fs::path& to)
     std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
               std::ostreambuf_iterator<char>(out));
     return CopyResult::Ok;
+}
+
+std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& path)
+{
+    std::string text;
+    switch (errorNumber)
+    {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        text = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        text = "Destination disk drive is full.";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case EIO:
+    case EISDIR:
+    case EINVAL:
+    case ESPIPE:
+    case EDEADLK:
+        text = saving ? "Encountered an unexpected error while writing %1."
+                      : "Encountered an unexpected error while reading %1.";
+        break;
+    default:
+        text = saving ? "Failed to save document." : "Failed to open document.";
+        break;
+    }
+    const std::string::size_type at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, path);
+    return text;
 }
 
 std::vector<PageRange> Paginate(std::size_t end,

@@ -61,6 +61,10 @@ enum class CopyResult
 };
 CopyResult CopyTextFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The message shown when a report file cannot be read (saving false) or written (saving
+// true), chosen by the system's error number, with %1 replaced by the path.
+std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& path);
+
 // One printed page: the range [first, end) of lines (or characters) it shows.
 struct PageRange
 {

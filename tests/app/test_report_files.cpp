@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,6 +220,30 @@ TEST_F(ReportFilesTest, OneInchPageTruncatesToWholeInches)
     EXPECT_EQ(page.TextHeight(), 8 * 1440);
     // Under two inches tall: no room for text.
     EXPECT_LE(corvath::OneInchMarginPage(600, 600, 600, 600).TextHeight(), 0);
+}
+
+TEST_F(ReportFilesTest, SaveLoadMessages)
+{
+    struct Case
+    {
+        int error;
+        bool saving;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ENOENT, false, "/r/CVR00000.txt\nCannot find this file.\nVerify that the correct path "
+                        "and file name are given."},
+        {ENOSPC, true, "Destination disk drive is full."},
+        {EACCES, false, "Unable to read from /r/CVR00000.txt, it is opened by someone else."},
+        {EROFS, true,
+         "Unable to write to /r/CVR00000.txt, it is read-only or opened by someone else."},
+        {EIO, false, "Encountered an unexpected error while reading /r/CVR00000.txt."},
+        {EISDIR, true, "Encountered an unexpected error while writing /r/CVR00000.txt."},
+        {EMFILE, false, "Failed to open document."},
+        {0, true, "Failed to save document."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(corvath::SaveLoadMessage(c.error, c.saving, "/r/CVR00000.txt"), c.expected);
 }
 
 } // namespace

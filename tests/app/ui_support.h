@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -24,6 +25,15 @@ public:
         static int argc = 1;
         static char name[] = "ui_test";
         static char* argv[] = {name, nullptr};
+        // Toolkit assertions are printed, never shown in a modal box that would stop the run.
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond,
+               const wxString& msg)
+            {
+                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(),
+                             line, func.utf8_str().data(), cond.utf8_str().data(),
+                             msg.utf8_str().data());
+            });
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         wxTheApp->CallOnInit();

@@ -33,6 +33,12 @@ const double kColumnWidths[ClimateCUG::kColumnCount] = {10, 4, 4, 2, 2, 3.5, 3.5
 const char* const kHeadings[ClimateCUG::kColumnCount] = {
     "Variable", "Stats Table", "Stats Graph", "CP #1", "CP #2", "Daily Freqs", "Data Count"};
 
+climui::FrameFactory& FrameMaker()
+{
+    static climui::FrameFactory factory;
+    return factory;
+}
+
 bool IsCheckColumn(int col)
 {
     return col == ClimateCUG::kStatsTable || col == ClimateCUG::kStatsGraph ||
@@ -130,9 +136,10 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
     if (!parent)
         return false;
     const std::string title = db->GetPath().filename().string() + " Climatology Options";
-    auto* frame = new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, FromUtf8(title),
-                                         wxDefaultPosition, wxSize(1000, 560));
-    frame->SetName("CMDIChildWnd");
+    wxDocMDIChildFrame* frame =
+        FrameMaker() ? FrameMaker()(doc, this, parent, FromUtf8(title))
+                     : new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, FromUtf8(title));
+    frame->SetSize(wxSize(1000, 560));
     // Save As has no meaning for this window.
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
@@ -342,6 +349,11 @@ void CClimateView::OnRun()
 
 namespace climui
 {
+
+void SetFrameFactory(FrameFactory factory)
+{
+    FrameMaker() = std::move(factory);
+}
 
 wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager)
 {

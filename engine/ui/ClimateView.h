@@ -7,6 +7,7 @@
 #include <wx/docview.h>
 #include <wx/grid.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,12 @@ private:
 
 namespace climui
 {
+
+// Makes the frame of the window; the workbench installs one that makes its plain MDI child
+// frame class. Without one the window gets a generic document child frame.
+using FrameFactory = std::function<wxDocMDIChildFrame*(wxDocument*, wxView*, wxMDIParentFrame*,
+                                                       const wxString& title)>;
+void SetFrameFactory(FrameFactory factory);
 
 // Registers the "ClimSet" template with the document manager.
 wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager);

@@ -334,6 +334,15 @@ void CClimateView::StoreGrid()
 void CClimateView::OnRun()
 {
     StoreGrid();
+    // The working set's row is written back (the form holds none of its fields).
+    try
+    {
+        m_pSet->Edit();
+        m_pSet->Update();
+    }
+    catch (const CDBException&)
+    {
+    }
     wxWindow* main = wxTheApp->GetTopWindow();
     climopts::RunFromOptions(*m_pSet->m_pDatabase, *m_options, *m_pSet,
                              [main](bool enable)

@@ -550,7 +550,16 @@ bool CRunSave::RestoreRunDescription(int runID, CCorvathSet* pWorkingSet)
         if (w.GetEditMode() != CRecordset::noMode)
             w.CancelUpdate();
         else if (workingSetWritten)
-            w.Move(0);
+        {
+            try
+            {
+                w.Move(0);
+            }
+            catch (const CDBException&)
+            {
+                // The restore's own error is the one the caller is to see.
+            }
+        }
         throw;
     }
 }

@@ -397,8 +397,8 @@ bool CRunSave::SaveStations(CCorvathSet* pWorkingSet)
     std::vector<std::string> stations;
     if (key.size() > 6)
     {
-        CStatement members = db.Prepare(
-            "SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ? ORDER BY rowid");
+        CStatement members =
+            db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ? ORDER BY rowid");
         members.Bind(1, key.substr(6));
         while (members.Step())
         {

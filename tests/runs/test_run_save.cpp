@@ -23,13 +23,12 @@ protected:
     std::vector<std::string> LiveState()
     {
         std::vector<std::string> all;
-        for (const char* sql :
-             {"SELECT * FROM [cvrDescription] ORDER BY rowid",
-              "SELECT * FROM [cvrClimateOptions] ORDER BY rowid",
-              "SELECT * FROM [cvrFireOptions] ORDER BY rowid",
-              "SELECT * FROM [cvrFireAssociations] ORDER BY rowid",
-              "SELECT * FROM [cvrOverlays] WHERE [runID] = 0 ORDER BY rowid",
-              "SELECT * FROM [WxStation] ORDER BY rowid"})
+        for (const char* sql : {"SELECT * FROM [cvrDescription] ORDER BY rowid",
+                                "SELECT * FROM [cvrClimateOptions] ORDER BY rowid",
+                                "SELECT * FROM [cvrFireOptions] ORDER BY rowid",
+                                "SELECT * FROM [cvrFireAssociations] ORDER BY rowid",
+                                "SELECT * FROM [cvrOverlays] WHERE [runID] = 0 ORDER BY rowid",
+                                "SELECT * FROM [WxStation] ORDER BY rowid"})
         {
             all.push_back(std::string("-- ") + sql);
             for (const std::string& r : Rows(sql))
@@ -41,10 +40,17 @@ protected:
     std::vector<std::string> WorkingSetInMemory() const
     {
         const CCorvathSet& w = *ws;
-        return {w.m_Description, w.m_SIGStation, std::to_string(w.m_StartYear),
-                std::to_string(w.m_EndYear), w.m_StartMonth, w.m_EndMonth,
-                std::to_string(w.m_StartDay), std::to_string(w.m_EndDay), w.m_PeriodLength,
-                std::to_string(w.m_Use78), std::to_string(w.m_Use88),
+        return {w.m_Description,
+                w.m_SIGStation,
+                std::to_string(w.m_StartYear),
+                std::to_string(w.m_EndYear),
+                w.m_StartMonth,
+                w.m_EndMonth,
+                std::to_string(w.m_StartDay),
+                std::to_string(w.m_EndDay),
+                w.m_PeriodLength,
+                std::to_string(w.m_Use78),
+                std::to_string(w.m_Use88),
                 std::to_string(w.m_UseCanadian)};
     }
 
@@ -112,9 +118,9 @@ TEST_F(RunSaveTest, RecordSetsBindTheSchemaTables)
     CBatchSet batch(db.get());
     CBatchRunsSet batchRuns(db.get());
     CBatchOptionsSet batchOptions(db.get());
-    for (CRecordset* set : std::initializer_list<CRecordset*>{
-             &runs, &description, &climate, &assoc, &fire, &station, &options, &card, &batch,
-             &batchRuns, &batchOptions})
+    for (CRecordset* set :
+         std::initializer_list<CRecordset*>{&runs, &description, &climate, &assoc, &fire, &station,
+                                            &options, &card, &batch, &batchRuns, &batchOptions})
     {
         ASSERT_NO_THROW(set->Open()) << set->GetDefaultSQL();
         EXPECT_EQ(set->Fields().size(), set->m_nFields) << set->GetDefaultSQL();
@@ -239,9 +245,8 @@ TEST_F(RunSaveTest, DescriptionFromBatchOptionsAndPrompt)
         std::string typed;
         std::string stored;
     };
-    for (const Case& c : {Case{false, "ignored", "North zone 'A' - Winds"},
-                          Case{true, "", "Winds"}, Case{true, "   ", "Winds"},
-                          Case{true, "  Mine ", "Mine - Winds"}})
+    for (const Case& c : {Case{false, "ignored", "North zone 'A' - Winds"}, Case{true, "", "Winds"},
+                          Case{true, "   ", "Winds"}, Case{true, "  Mine ", "Mine - Winds"}})
     {
         std::string shown;
         CRunSave::SetDescriptionPrompt(
@@ -273,9 +278,9 @@ TEST_F(RunSaveTest, SavingOffWritesNothing)
     EXPECT_FALSE(RecordClimatologyRun("Climatology: ERC", ws.get()));
     EXPECT_FALSE(save.SaveReportOption(0, 14, 0, "wind_0_4", "1", ws.get()));
     EXPECT_EQ(CRunSave::s_nCurrentRunID, 6);
-    for (const char* table : {"cvrRuns", "cvrRunDescription", "cvrRunClimateOptions",
-                              "cvrRunFireAssociations", "cvrRunFireOptions", "cvrRunWxStation",
-                              "cvrRunOptions"})
+    for (const char* table :
+         {"cvrRuns", "cvrRunDescription", "cvrRunClimateOptions", "cvrRunFireAssociations",
+          "cvrRunFireOptions", "cvrRunWxStation", "cvrRunOptions"})
         EXPECT_EQ(Count(table), 0) << table;
     EXPECT_EQ(Count("cvrOverlays", "[runID] <> 0"), 0);
     CClimAnalysis analysis(db.get());
@@ -310,8 +315,7 @@ TEST_F(RunSaveTest, ClimatologyRunRecordsEveryPart)
                    "ORDER BY rowid"),
               (std::vector<std::string>{"2015|255|2|1", "2018|65280|1|0"}));
     // The fractional bin size is kept as it is.
-    EXPECT_EQ(One("SELECT [BinSize] FROM [cvrRunClimateOptions] WHERE [ShortName] = 'ERC'"),
-              "7.6");
+    EXPECT_EQ(One("SELECT [BinSize] FROM [cvrRunClimateOptions] WHERE [ShortName] = 'ERC'"), "7.6");
     CClimAnalysis analysis(db.get());
     EXPECT_EQ(analysis.m_nRunID, 1);
 }
@@ -331,9 +335,9 @@ TEST_F(RunSaveTest, SavingTwiceKeepsOneCopy)
     // A key with a quote reaches SQL as a value, not as text of the statement.
     ASSERT_TRUE(save.SaveReportOption(run, 14, 0, "O'Neil' OR '1'='1", "a", ws.get()));
     ASSERT_TRUE(save.SaveReportOption(run, 14, 0, "O'Neil' OR '1'='1", "b", ws.get()));
-    EXPECT_EQ(Rows("SELECT [row],[Variable],[Value] FROM [cvrRunOptions] ORDER BY rowid"),
-              (std::vector<std::string>{"0|wind_0_4|0", "1|wind_0_4|row 1",
-                                        "0|O'Neil' OR '1'='1|b"}));
+    EXPECT_EQ(
+        Rows("SELECT [row],[Variable],[Value] FROM [cvrRunOptions] ORDER BY rowid"),
+        (std::vector<std::string>{"0|wind_0_4|0", "1|wind_0_4|row 1", "0|O'Neil' OR '1'='1|b"}));
     std::string value;
     ASSERT_TRUE(CRunSave::GetReportOption(run, 14, "O'Neil' OR '1'='1", &value, ws.get()));
     EXPECT_EQ(value, "b");
@@ -477,13 +481,14 @@ TEST_F(RunSaveTest, FailedRestoreLeavesLiveTablesAsTheyWere)
 
     // Each live table refuses the last row a restore would add, after the earlier ones went in.
     db->ExecuteDirect("CREATE TRIGGER [fail_climate] BEFORE INSERT ON [cvrClimateOptions] "
-         "WHEN NEW.[ShortName] = 'Precp' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                      "WHEN NEW.[ShortName] = 'Precp' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     db->ExecuteDirect("CREATE TRIGGER [fail_fire] BEFORE INSERT ON [cvrFireOptions] "
-         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     db->ExecuteDirect("CREATE TRIGGER [fail_overlay] BEFORE INSERT ON [cvrOverlays] "
-         "WHEN NEW.[Year] = 2018 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    db->ExecuteDirect("CREATE TRIGGER [fail_station] BEFORE UPDATE ON [WxStation] "
-         "WHEN NEW.[StationID] = '452918' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                      "WHEN NEW.[Year] = 2018 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db->ExecuteDirect(
+        "CREATE TRIGGER [fail_station] BEFORE UPDATE ON [WxStation] "
+        "WHEN NEW.[StationID] = '452918' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
     EXPECT_THROW(CRunSave::RestoreRunDescription(1, ws.get()), CDBException);
     EXPECT_THROW(CRunSave::RestoreClimateOptions(1, ws.get()), CDBException);

@@ -34,9 +34,8 @@ void AnswerPrompt(const std::string& typed, int id, std::string* shown)
                     EXPECT_EQ(dialog->GetTitle(), "Enter a description for this report");
                     EXPECT_EQ(dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK))->GetLabel(),
                               "Use this description");
-                    EXPECT_EQ(
-                        dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL))->GetLabel(),
-                        "Use default description");
+                    EXPECT_EQ(dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL))->GetLabel(),
+                              "Use default description");
                     *shown = dialog->Edit()->GetValue().utf8_string();
                     dialog->Edit()->SetValue(wxString::FromUTF8(typed));
                     wxWindow* button = dialog->FindWindow(id);
@@ -67,8 +66,8 @@ TEST_F(RunSavePromptTest, OkTakesTheTrimmedTextCancelKeepsTheDefault)
         std::string typed;
         std::string description;
     };
-    for (const Case& c : {Case{wxID_OK, "  Burn window  ", "Burn window"},
-                          Case{wxID_OK, "", ""}, Case{wxID_CANCEL, "ignored", "Default"}})
+    for (const Case& c : {Case{wxID_OK, "  Burn window  ", "Burn window"}, Case{wxID_OK, "", ""},
+                          Case{wxID_CANCEL, "ignored", "Default"}})
     {
         std::string description = "Default";
         std::string shown;

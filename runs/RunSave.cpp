@@ -158,12 +158,37 @@ std::string TrimBoth(const std::string& text)
     return TrimLeft(TrimRight(text));
 }
 
+namespace
+{
+
+// Characters of a UTF-8 text (continuation bytes do not count), and the byte length of its first
+// `count` characters.
+std::size_t CharacterCount(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::size_t PrefixBytes(const std::string& text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count)
+            return i;
+    return text.size();
+}
+
+} // namespace
+
 std::string BuildRunDescription(const std::string& user, const std::string& reportName)
 {
     std::string text = user.empty() ? reportName : user + " - " + reportName;
     text = TrimBoth(text);
-    if (text.size() > CRunSave::kMaxDescription)
-        text = text.substr(0, CRunSave::kMaxDescription - 3) + "...";
+    // Cut by characters, so that a name with accents is never cut inside a character.
+    if (CharacterCount(text) > CRunSave::kMaxDescription)
+        text = text.substr(0, PrefixBytes(text, CRunSave::kMaxDescription - 3)) + "...";
     return text;
 }
 

@@ -222,6 +222,12 @@ TEST(RunDescription, LengthLimits)
     const std::string over(120, 'o');
     EXPECT_EQ(BuildRunDescription("", over), std::string(116, 'o') + "...");
     EXPECT_EQ(BuildRunDescription("", "  Winds \t"), "Winds");
+    // Lengths count characters: 119 accented letters stay whole, 120 are cut between letters.
+    std::string accents;
+    for (int i = 0; i < 119; ++i)
+        accents += "\xC3\xA9";
+    EXPECT_EQ(BuildRunDescription("", accents), accents);
+    EXPECT_EQ(BuildRunDescription("", accents + "\xC3\xA9"), accents.substr(0, 232) + "...");
     EXPECT_EQ(AcceptPromptDescription("  typed here  "), "typed here");
     EXPECT_EQ(AcceptPromptDescription("   "), "");
 }

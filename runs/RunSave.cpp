@@ -219,9 +219,12 @@ CRunSave::DescriptionPrompt CRunSave::SetDescriptionPrompt(DescriptionPrompt pro
     return previous;
 }
 
-int CRunSave::NextRunID(CCorvathSet* pWorkingSet)
+namespace
 {
-    CDatabase& db = DatabaseOf(pWorkingSet);
+
+// The runID of the last cvrRuns row in stored order plus one; 1 for an empty table.
+int NextFreeRunID(CDatabase& db)
+{
     CRunsSet runs(&db);
     runs.Open();
     int id = 1;
@@ -232,6 +235,13 @@ int CRunSave::NextRunID(CCorvathSet* pWorkingSet)
     }
     runs.Close();
     return id;
+}
+
+} // namespace
+
+int CRunSave::NextRunID(CCorvathSet* pWorkingSet)
+{
+    return NextFreeRunID(DatabaseOf(pWorkingSet));
 }
 
 bool CRunSave::NewRun(const std::string& reportName, CCorvathSet* pWorkingSet,
@@ -318,15 +328,7 @@ int CRunSave::BeginCopy(CDatabase& db, bool& runExists)
     else
     {
         // No run yet: the rows go under the next free id, which the next new run takes too.
-        CRunsSet runs(&db);
-        runs.Open();
-        int id = 1;
-        if (!runs.IsEOF())
-        {
-            runs.MoveLast();
-            id = static_cast<int>(runs.m_runID) + 1;
-        }
-        s_nCurrentRunID = id;
+        s_nCurrentRunID = NextFreeRunID(db);
         runExists = false;
     }
     return entry > 0 ? entry : s_nCurrentRunID;

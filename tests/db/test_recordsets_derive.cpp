@@ -246,8 +246,13 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
         COleDateTime start;
         EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0) << c.name;
         EXPECT_EQ(start.Format("%Y-%m-%d %H:%M"), "1995-07-01 00:00") << c.name;
-        EXPECT_TRUE(wx.IsEOF());
         EXPECT_EQ(Column("HourlyPrecip"), c.expected) << c.name;
+        // The set is requeried and shows what was written.
+        ASSERT_FALSE(wx.IsEOF());
+        wx.MoveNext();
+        wx.MoveNext();
+        EXPECT_FALSE(wx.IsFieldNull(&wx.m_HourlyPrecip));
+        EXPECT_FLOAT_EQ(wx.m_HourlyPrecip, std::stof(c.expected[2])) << c.name;
     }
 }
 
@@ -319,7 +324,9 @@ TEST_F(DeriveTest, Summaries24RisingTemperatures)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.Compute24HourSummaries();
-    EXPECT_TRUE(wx.IsEOF());
+    ASSERT_FALSE(wx.IsEOF()); // requeried: the first row with its new extremes
+    EXPECT_EQ(wx.m_TmpMin, 51);
+    EXPECT_EQ(wx.m_RHMax, 80);
     const V tmin = Column("TmpMin"), tmax = Column("TmpMax");
     EXPECT_EQ(tmin[29], "57"); // the 7th row's temperature
     EXPECT_EQ(tmax[29], "80");
@@ -520,4 +527,42 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
         ASSERT_NEAR(std::stod(amt[k]), sum, 1e-5) << k;
         ASSERT_EQ(dur[k], std::to_string(wet)) << k;
     }
+}
+
+// The imports open the set on their work table, other callers with a statement of their own:
+// both reach the same rows in the same order as the set.
+TEST_F(DeriveTest, Summaries24OnAWorkTableAndOnAStatement)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 30; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 50 + (k + 1);
+        rows.push_back(r);
+    }
+    Insert(rows);
+    db.ExecuteDirect("CREATE TABLE cvrTempWx AS SELECT * FROM WXObs");
+
+    CWxSet work(&db);
+    work.m_strSort = "[ObsDate]";
+    work.Open(CRecordset::dynaset, "cvrTempWx");
+    work.Compute24HourSummaries();
+    EXPECT_EQ(Scalar("SELECT TmpMin FROM cvrTempWx ORDER BY ObsDate LIMIT 1 OFFSET 29"), "57");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WXObs WHERE TmpMin IS NOT NULL"), "0");
+
+    CWxSet statement(&db);
+    statement.Open(CRecordset::dynaset,
+                   "SELECT * FROM WXObs WHERE [StationID] = 'AB1234' ORDER BY [ObsDate] DESC");
+    statement.m_strSort.clear();
+    statement.Compute24HourSummaries();
+    // Walked latest first, every row is "earlier" than the one before: the window never moves.
+    EXPECT_EQ(Column("TmpMin").front(), "51");
+    statement.Close();
+
+    statement.Open(CRecordset::dynaset,
+                   "SELECT * FROM WXObs WHERE [StationID] = 'AB1234' ORDER BY [ObsDate]");
+    db.ExecuteSQL("UPDATE [WXObs] SET [TmpMin] = NULL, [TmpMax] = NULL");
+    statement.Compute24HourSummaries();
+    EXPECT_EQ(Column("TmpMin")[29], "57");
+    EXPECT_EQ(Column("TmpMax")[29], "80");
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <initializer_list>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -104,23 +104,30 @@ void CWxSet::MoveNextDay()
 namespace
 {
 
-// Holds a transaction over a derivation's writes unless the caller already has one. What was
-// written stays written when the walk ends early.
+// Holds a transaction over a derivation's writes unless the caller already has one. A walk that
+// ends with an error keeps what it wrote, as row-by-row writes would; the walk's own error is
+// what reaches the caller then.
 class WriteTransaction
 {
 public:
     explicit WriteTransaction(CDatabase* db) : m_db(db), m_own(db->BeginTrans()) {}
     ~WriteTransaction()
     {
-        if (m_own)
+        if (!m_own)
+            return;
+        try
+        {
+            m_db->CommitTrans();
+        }
+        catch (const CDBException&)
         {
             try
             {
-                m_db->CommitTrans();
+                m_db->Rollback();
             }
             catch (const CDBException&)
             {
-                // Commit() below reports a failed commit; here the walk already failed.
+                // The connection reports the state on its next statement.
             }
         }
     }
@@ -176,8 +183,8 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
         {
             const std::optional<long> hour =
                 IsFieldNull(&m_Hour) ? std::nullopt : std::optional<long>(m_Hour);
-            const long mark = wxderive::DailyObsValue(m_ObsType.c_str(), hour,
-                                                      !IsFieldNull(&m_SOW), regularHour);
+            const long mark =
+                wxderive::DailyObsValue(m_ObsType.c_str(), hour, !IsFieldNull(&m_SOW), regularHour);
             if (IsFieldNull(&m_DailyObs) || m_DailyObs != mark)
             {
                 Edit();
@@ -295,12 +302,12 @@ public:
         for (const char* column : columns)
         {
             const std::string name = SqlBracket(column);
-            set += (k == 1 ? "" : ", ") + name + " = IFNULL(?" + std::to_string(k) + ", " + name +
-                   ")";
+            set +=
+                (k == 1 ? "" : ", ") + name + " = IFNULL(?" + std::to_string(k) + ", " + name + ")";
             ++k;
         }
-        m_update = db.Prepare("UPDATE " + table + " SET " + set + " WHERE rowid = ?" +
-                              std::to_string(k));
+        m_update =
+            db.Prepare("UPDATE " + table + " SET " + set + " WHERE rowid = ?" + std::to_string(k));
     }
 
     void Write(std::int64_t rowid, std::initializer_list<Cell> cells)
@@ -363,9 +370,8 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
 
     const std::string open = m_strOpenSQL;
     std::size_t first = open.find_first_not_of(" \t\r\n");
-    const bool tableName =
-        first == std::string::npos || open.size() - first < 6 ||
-        sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
+    const bool tableName = first == std::string::npos || open.size() - first < 6 ||
+                           sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
     if (tableName)
     {
         // Opened on a table: the same rows and order with only the columns needed.
@@ -411,9 +417,9 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
         while (rows.Step())
         {
             sqlite3_stmt* row = rows.get();
-            const auto result = walker.Next(DateAt(row, c[ObsDateColumn]),
-                                            SingleAt(row, c[PPTAMTColumn]),
-                                            FirstCharAt(row, c[ObsTypeColumn]));
+            const auto result =
+                walker.Next(DateAt(row, c[ObsDateColumn]), SingleAt(row, c[PPTAMTColumn]),
+                            FirstCharAt(row, c[ObsTypeColumn]));
             if (!result.write)
                 continue;
             std::optional<double> hourly = result.hourly;
@@ -481,7 +487,7 @@ void CWxSet::Compute24HourSummaries()
             write.Write(sqlite3_column_int64(r, c[RowIdColumn]),
                         {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
                          LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
-                        SingleCell(result.pptAmt), LongCell(result.pptDur)});
+                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
         }
         rows.reset();
         transaction.Commit();

@@ -43,7 +43,8 @@ public:
                                        "WS, HourlyPrecip, Hour, DailyObs) "
                                        "VALUES ('020207', ?, 'R', ?, ?, ?, ?, ?, 0)");
         unsigned seed = 4242;
-        auto next = [&seed](int range) {
+        auto next = [&seed](int range)
+        {
             seed = seed * 1664525u + 1013904223u;
             return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
         };
@@ -104,8 +105,8 @@ void BM_Compute24HourSummaries(benchmark::State& state)
         benchmark::DoNotOptimize(wx.IsEOF());
     }
     state.counters["rows"] = static_cast<double>(data.rows);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(data.rows) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Compute24HourSummaries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -122,8 +123,8 @@ void BM_MarkDailyObs(benchmark::State& state)
         wx.Open();
         wx.MarkDailyObs(13, nullptr, 0);
     }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(data.rows) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MarkDailyObs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

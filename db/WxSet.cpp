@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -157,73 +159,6 @@ std::string BracketedTable(const std::string& name)
 
 } // namespace
 
-void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)
-{
-    if (!IsOpen() || IsEOF())
-        return;
-    MoveFirst();
-    if (IsEOF())
-        return;
-
-    WriteTransaction transaction(m_pDatabase);
-    long n = 0;
-    long failed = 0;
-    std::string firstError;
-    while (!IsEOF())
-    {
-        ++n;
-        if (progress)
-        {
-            if (n % 100 == 0)
-                progress->AddToCount(100);
-            if (step > 0 && n % step == 0)
-                progress->StepProgress();
-        }
-        try
-        {
-            const std::optional<long> hour =
-                IsFieldNull(&m_Hour) ? std::nullopt : std::optional<long>(m_Hour);
-            const long mark =
-                wxderive::DailyObsValue(m_ObsType.c_str(), hour, !IsFieldNull(&m_SOW), regularHour);
-            if (IsFieldNull(&m_DailyObs) || m_DailyObs != mark)
-            {
-                Edit();
-                m_DailyObs = mark;
-                SetFieldDirty(&m_DailyObs);
-                Update();
-            }
-        }
-        catch (const CDBException& e)
-        {
-            // The row is passed over; the walk goes on with the next one.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            if (GetEditMode() != noMode)
-                CancelUpdate();
-        }
-        try
-        {
-            MoveNext();
-        }
-        catch (const CDBException& e)
-        {
-            // The set cannot move on: the walk ends here.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            break;
-        }
-    }
-    transaction.Commit();
-
-    if (failed > 0)
-    {
-        std::string text = firstError;
-        if (failed > 1)
-            text += "\n\n(" + std::to_string(failed) + " observations were not marked.)";
-        platform::ShowWarning(text);
-    }
-}
-
 namespace
 {
 
@@ -324,7 +259,15 @@ public:
             ++index;
         }
         m_update.Bind(static_cast<int>(m_columns) + 1, rowid);
-        m_update.Step();
+        try
+        {
+            m_update.Step();
+        }
+        catch (const CDBException&)
+        {
+            m_update.Reset(); // ready for the next row
+            throw;
+        }
         m_update.Reset();
     }
 
@@ -361,10 +304,10 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
 
 CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& index)
 {
-    // The members the derivations read, in the order of DerivationColumn.
+    // The members the passes read, in the order of DerivationColumn.
     const void* const members[kDerivationColumns] = {
-        nullptr,   &m_ObsDate, &m_ObsType, &m_Temp,   &m_RH,     &m_TmpMin,
-        &m_TmpMax, &m_RHMin,   &m_RHMax,   &m_PPTDUR, &m_PPTAMT, &m_HourlyPrecip};
+        nullptr,  &m_ObsDate, &m_ObsType, &m_Temp,         &m_RH,   &m_TmpMin, &m_TmpMax,  &m_RHMin,
+        &m_RHMax, &m_PPTDUR,  &m_PPTAMT,  &m_HourlyPrecip, &m_Hour, &m_SOW,    &m_DailyObs};
     if (!m_bHasRowId || GetTableName().empty())
         throw CDBException("The observations of this query cannot be updated.");
 
@@ -378,7 +321,7 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
         const auto q = accesssql::ComposeRecordsetQuery(
             open,
             "[ObsDate], [ObsType], [Temp], [RH], [TmpMin], [TmpMax], [RHMin], [RHMax], [PPTDUR], "
-            "[PPTAMT], [HourlyPrecip]",
+            "[PPTAMT], [HourlyPrecip], [Hour], [SOW], [DailyObs]",
             m_strFilter, m_strSort);
         for (int k = 0; k < kDerivationColumns; ++k)
             index[k] = k; // the row id first, then the list above
@@ -398,6 +341,84 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
             throw CDBException("The observation query lacks a column the derivation needs.");
     }
     return m_pDatabase->Prepare(GetSQL());
+}
+
+void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)
+{
+    if (!IsOpen() || IsEOF())
+        return;
+    MoveFirst();
+    if (IsEOF())
+        return;
+
+    long failed = 0;
+    std::string firstError;
+    auto fail = [&](const CDBException& e)
+    {
+        if (failed++ == 0)
+            firstError = e.m_strError;
+    };
+
+    // First the rows whose mark changes, then their writes: the marks are written while no
+    // read of the same rows is under way.
+    std::vector<std::pair<std::int64_t, long>> changes;
+    try
+    {
+        std::array<int, kDerivationColumns> c{};
+        CStatement rows = PrepareDerivationQuery(c);
+        long n = 0;
+        while (rows.Step())
+        {
+            ++n;
+            if (progress)
+            {
+                if (n % 100 == 0)
+                    progress->AddToCount(100);
+                if (step > 0 && n % step == 0)
+                    progress->StepProgress();
+            }
+            sqlite3_stmt* row = rows.get();
+            const unsigned char* type = sqlite3_column_text(row, c[ObsTypeColumn]);
+            const long mark = wxderive::DailyObsValue(
+                type ? reinterpret_cast<const char*>(type) : "", LongAt(row, c[HourColumn]),
+                sqlite3_column_type(row, c[SOWColumn]) != SQLITE_NULL, regularHour);
+            const std::optional<long> stored = LongAt(row, c[DailyObsColumn]);
+            if (!stored || *stored != mark)
+                changes.emplace_back(sqlite3_column_int64(row, c[RowIdColumn]), mark);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        // The rows cannot be read on: the pass marks those it has.
+        fail(e);
+    }
+
+    {
+        WriteTransaction transaction(m_pDatabase);
+        DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"DailyObs"});
+        for (const auto& [rowid, mark] : changes)
+        {
+            try
+            {
+                write.Write(rowid, {LongCell(mark)});
+            }
+            catch (const CDBException& e)
+            {
+                // The row keeps its mark; the pass goes on with the next one.
+                fail(e);
+            }
+        }
+        transaction.Commit();
+    }
+    Requery();
+
+    if (failed > 0)
+    {
+        std::string text = firstError;
+        if (failed > 1)
+            text += "\n\n(" + std::to_string(failed) + " observations were not marked.)";
+        platform::ShowWarning(text);
+    }
 }
 
 long CWxSet::ComputeHourlyPrecip(COleDateTime& start)

@@ -116,7 +116,7 @@ void BM_MarkDailyObs(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        data.db.ExecuteSQL("UPDATE [WXObs] SET [DailyObs] = 0");
+        data.db.ExecuteSQL("UPDATE [WXObs] SET [DailyObs] = NULL"); // as after the upgrade adds it
         state.ResumeTiming();
         CWxSet wx(&data.db);
         wx.m_strFilter = filters::EqualsText("StationID", "020207");

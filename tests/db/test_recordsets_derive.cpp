@@ -150,8 +150,11 @@ TEST_F(DeriveTest, DailyObsRule)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "1", "1", "0", "0", "0", "0", "0"}));
+    ASSERT_FALSE(wx.IsEOF()); // requeried, showing the marks
+    wx.MoveLast();
+    EXPECT_FALSE(wx.IsFieldNull(&wx.m_DailyObs));
+    EXPECT_EQ(wx.m_DailyObs, 0);
 
     // Only rows whose mark changes are written: a second pass writes nothing.
     const int before = TotalChanges();
@@ -198,7 +201,6 @@ TEST_F(DeriveTest, DailyObsMovesOnAfterARowErrorAndReportsOnce)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "N", "1", "N", "1"}));
     const auto& messages = headless.services.Messages();
     ASSERT_EQ(messages.size(), 1u);

@@ -475,6 +475,19 @@ void CWxSet::Compute24HourSummaries()
         *m_pDatabase, BracketedTable(GetTableName()),
         {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
     wxderive::Summary24Walker walker;
+    // Writes go in chunks, so that the read goes on undisturbed between them.
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::pair<std::int64_t, wxderive::Summary24Walker::Result>> pending;
+    pending.reserve(kChunk);
+    auto flush = [&]()
+    {
+        for (const auto& [rowid, result] : pending)
+            write.Write(rowid,
+                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
+                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
+                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
+        pending.clear();
+    };
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
@@ -505,12 +518,12 @@ void CWxSet::Compute24HourSummaries()
             if (!result.tmpMin && !result.tmpMax && !result.rhMin && !result.rhMax &&
                 !result.hourlyPrecip && !result.pptAmt && !result.pptDur)
                 continue;
-            write.Write(sqlite3_column_int64(r, c[RowIdColumn]),
-                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
-                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
-                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
+            pending.emplace_back(sqlite3_column_int64(r, c[RowIdColumn]), result);
+            if (pending.size() == kChunk)
+                flush();
         }
         rows.reset();
+        flush();
         transaction.Commit();
     }
     Requery();

@@ -157,11 +157,6 @@ std::string BracketedTable(const std::string& name)
     return SqlBracket(name);
 }
 
-} // namespace
-
-namespace
-{
-
 // Column values of a derivation's own query, by result column.
 std::optional<long> LongAt(sqlite3_stmt* stmt, int column)
 {

@@ -119,6 +119,13 @@ std::string EqualsText(const std::string& column, const std::string& value)
     return "[" + column + "] = " + SqlQuote(value);
 }
 
+std::string StationDateRange(const std::string& stationId, const std::string& fromIso,
+                             const std::string& toIso)
+{
+    return EqualsText("StationID", StationKey(stationId)) +
+           " and [ObsDate] >= " + SqlQuote(fromIso) + " and [ObsDate] <= " + SqlQuote(toIso);
+}
+
 std::string AssociationClause(const std::vector<Association>& rows)
 {
     std::string out;

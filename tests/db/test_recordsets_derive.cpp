@@ -474,8 +474,7 @@ TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)
     Insert(rows, "AB1234");
     Insert(rows, "CD5678");
     CWxSet wx(&db);
-    wx.m_strFilter = filters::EqualsText("StationID", "AB1234") +
-                     " and [ObsDate] >= " + SqlQuote(HourAfterStart(24));
+    wx.m_strFilter = filters::StationDateRange("AB1234", HourAfterStart(24), HourAfterStart(47));
     wx.m_strSort = "[ObsDate]";
     wx.Open();
     wx.Compute24HourSummaries();

@@ -1,0 +1,52 @@
+// Frames of the document windows.
+//
+// CChildFrame is the frame of a database (working-set) window; closing it first offers to close
+// every window that depends on the same database connection. CMDIChildWnd is the plain frame of
+// the climatology options window. Window kinds are recognised by these class names, so they are
+// fixed. The main frame shows the menu of the active window kind (menu bars are swapped on the
+// main frame rather than held by each child window).
+#pragma once
+
+#include <wx/docmdi.h>
+
+// A window that was opened on a database connection tells which one.
+class CDatabaseWindow
+{
+public:
+    virtual ~CDatabaseWindow() = default;
+    virtual const void* DatabaseConnection() const = 0;
+};
+
+// The connection a document window was opened on: its own, or its document's (null when it
+// names none).
+const void* WindowConnection(wxWindow* frame);
+
+class CChildFrame : public wxDocMDIChildFrame
+{
+public:
+    CChildFrame() = default;
+    CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title);
+    ~CChildFrame() override;
+
+    // The frame class names of the windows that depend on a database connection.
+    static bool IsDependentKind(const wxString& frameClassName);
+    // The dependent windows open on a connection, starting with this frame's neighbours.
+    std::vector<wxMDIChildFrame*> DependentWindows(const void* connection) const;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    wxDECLARE_DYNAMIC_CLASS(CChildFrame);
+};
+
+class CMDIChildWnd : public wxDocMDIChildFrame
+{
+public:
+    CMDIChildWnd() = default;
+    CMDIChildWnd(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title)
+        : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
+    {
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CMDIChildWnd);
+};

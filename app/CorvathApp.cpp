@@ -1,0 +1,339 @@
+#include "CorvathApp.h"
+
+#include "AboutDialog.h"
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "DatabaseDocument.h"
+#include "MainFrame.h"
+#include "WxServices.h"
+#include "app/core/AppServices.h"
+#include "app/core/ProgramFiles.h"
+#include "platform/Platform.h"
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/printdlg.h>
+
+namespace
+{
+const char* const kRecentGroup = "/Recent File List";
+constexpr int kRecentCount = 4;
+
+wxString ToWx(const std::filesystem::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Document manager
+
+CCorvathDocManager::CCorvathDocManager() : wxDocManager(0, false)
+{
+    // Initialised here, not by the base, so that the recent-file list is ours (four entries).
+    Initialize();
+    for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW})
+        Bind(wxEVT_UPDATE_UI, &CCorvathDocManager::OnUpdateDocumentCommand, this, id);
+}
+
+void CCorvathDocManager::OnUpdateDocumentCommand(wxUpdateUIEvent& event)
+{
+    // A database window saves, prints and saves as through its working-set view; until that
+    // view is built, these commands are disabled there. Other documents keep the framework's rule.
+    if (wxDynamicCast(GetCurrentDocument(), CDatabaseDocument))
+        event.Enable(false);
+    else
+        event.Skip();
+}
+
+void CCorvathDocManager::AddFileToHistory(const wxString& file)
+{
+    if (corvath::PassesRecentFileFilter(file.utf8_string()))
+        wxDocManager::AddFileToHistory(file);
+}
+
+wxDocTemplate* CCorvathDocManager::FindTemplateForPath(const wxString& path)
+{
+    if (wxDocTemplate* found = wxDocManager::FindTemplateForPath(path))
+        return found;
+    // A file whose extension matches no template is opened as a database.
+    return TheApp().FindTemplate("Corvat");
+}
+
+wxDocTemplate* CCorvathDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates,
+                                                      wxString& path, long flags, bool save)
+{
+    if (save)
+        return wxDocManager::SelectDocumentPath(templates, noTemplates, path, flags, save);
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), _("Open"),
+                        ToWx(corvath::AppState().DialogFolder()), wxString(),
+                        "Corvath Projects (*.cvr;*.mdb;*.db)|*.cvr;*.mdb;*.db|All Files (*)|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return nullptr;
+    path = dialog.GetPath();
+    return FindTemplateForPath(path);
+}
+
+wxFileHistory* CCorvathDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(kRecentCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+CCorvathApp& TheApp()
+{
+    return *static_cast<CCorvathApp*>(wxApp::GetInstance());
+}
+
+CCorvathApp::CCorvathApp()
+{
+    m_previousState = corvath::InstallAppState(this);
+}
+
+CCorvathApp::~CCorvathApp()
+{
+    if (m_services)
+        platform::Install(m_previousServices);
+    corvath::InstallAppState(m_previousState);
+}
+
+std::filesystem::path CCorvathApp::LocateProgramFolder() const
+{
+    return platform::ExecutableFolder();
+}
+
+void CCorvathApp::CreateConfig()
+{
+    wxConfigBase::Set(new wxFileConfig("Corvath4"));
+}
+
+bool CCorvathApp::OnInit()
+{
+    // The desktop services every part of the program reaches through the platform layer.
+    m_services = std::make_unique<WxServices>();
+    m_previousServices = platform::Install(m_services.get());
+    wxInitAllImageHandlers();
+    SetAppName("Corvath");
+
+    // The recent-file list lives in the user's profile under "Corvath4", four entries.
+    CreateConfig();
+    m_docManager = new CCorvathDocManager;
+    LoadRecentFiles();
+
+    RegisterTemplates();
+
+    auto* frame = new CMainFrame(m_docManager);
+    if (!frame->CreateBars())
+    {
+        frame->Destroy();
+        return false;
+    }
+    SetTopWindow(frame);
+
+    m_strProgramFolder = LocateProgramFolder();
+    m_strLastFolder = m_strProgramFolder;
+
+    LoadIndicatorBitmaps();
+    m_readmeFile.open(m_strProgramFolder / "readme.txt");
+
+    frame->Show(true);
+    frame->Update();
+
+    // A database named on the command line (the run script passes the demo database) opens in
+    // place of the most recent one.
+    std::filesystem::path start;
+    if (argc > 1)
+        start = argv[1].utf8_string();
+    else if (m_docManager->GetHistoryFilesCount() > 0)
+        start = m_docManager->GetHistoryFile(0).utf8_string();
+    if (!start.empty() && std::ifstream(start).good())
+        OpenDatabase(start);
+    return true;
+}
+
+int CCorvathApp::OnExit()
+{
+    for (auto& dib : m_hDIB)
+        dib.reset();
+    if (m_readmeFile.is_open())
+        m_readmeFile.close();
+    corvath::DeleteStateFiles(m_strDatabaseFolder);
+    SaveRecentFiles();
+    delete m_docManager;
+    m_docManager = nullptr;
+    delete wxConfigBase::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+void CCorvathApp::RegisterTemplates()
+{
+    // Windows are created through the template whose document name (the second field of the
+    // document string) matches; templates are registered as their windows are built.
+    new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
+                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CDatabaseView),
+                      wxTEMPLATE_VISIBLE);
+
+    Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
+    Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);
+    Bind(wxEVT_MENU, &CCorvathApp::OnAppAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &CCorvathApp::OnNasfGuide, this, cmd::ID_NASF_GUIDE);
+    Bind(wxEVT_MENU, &CCorvathApp::OnHelpContents, this, cmd::ID_HELP_CONTENTS);
+    Bind(wxEVT_MENU, &CCorvathApp::OnHelpOpen, this, cmd::ID_HELP_OPEN);
+}
+
+wxDocTemplate* CCorvathApp::FindTemplate(const wxString& documentName) const
+{
+    if (!m_docManager)
+        return nullptr;
+    for (auto* node = m_docManager->GetTemplates().GetFirst(); node; node = node->GetNext())
+    {
+        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
+        if (temp->GetDocumentName() == documentName)
+            return temp;
+    }
+    return nullptr;
+}
+
+void CCorvathApp::LoadRecentFiles()
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    wxFileHistory* history = m_docManager->GetFileHistory();
+    if (!config || !history)
+        return;
+    // Entry 1 is the most recent: add from the oldest so that it ends on top.
+    for (int i = kRecentCount; i >= 1; --i)
+    {
+        wxString file;
+        if (config->Read(wxString::Format("%s/File%d", kRecentGroup, i), &file) && !file.empty())
+            history->AddFileToHistory(file);
+    }
+}
+
+void CCorvathApp::SaveRecentFiles()
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
+    if (!config || !history)
+        return;
+    config->DeleteGroup(kRecentGroup);
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        config->Write(wxString::Format("%s/File%d", kRecentGroup, static_cast<int>(i + 1)),
+                      history->GetHistoryFile(i));
+    config->Flush();
+}
+
+void CCorvathApp::AddToRecentFileList(const wxString& path)
+{
+    if (m_docManager)
+        m_docManager->AddFileToHistory(path);
+}
+
+wxDocument* CCorvathApp::OpenDatabase(const std::filesystem::path& path)
+{
+    return m_docManager->CreateDocument(ToWx(path), wxDOC_SILENT);
+}
+
+void CCorvathApp::LoadIndicatorBitmaps()
+{
+    struct Entry
+    {
+        Indicator which;
+        const char* file;
+    };
+    // Loaded in this order; a missing file is reported once and leaves its slot empty.
+    const Entry files[] = {{kRY, "ry.bmp"},      {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
+                           {kYG, "yg.bmp"},      {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
+                           {kCheck, "check.bmp"}};
+    for (auto& dib : m_hDIB)
+        dib.reset();
+    for (const auto& entry : files)
+    {
+        platform::BusyCursor busy;
+        corvath::PackedDib dib;
+        switch (corvath::ReadPackedDib(m_strProgramFolder / entry.file, dib))
+        {
+        case corvath::DibResult::Ok:
+            m_hDIB[entry.which] = std::move(dib);
+            break;
+        case corvath::DibResult::NotFound:
+            platform::Get().Message("File Not Found!", "Error", platform::Buttons::Ok,
+                                    platform::Icon::Error);
+            break;
+        case corvath::DibResult::NotBitmap:
+            break;
+        }
+    }
+    for (int i = 0; i < kIndicatorCount; ++i)
+        m_rcDIB[i] = m_hDIB[i] ? wxRect(0, 0, m_hDIB[i]->width, m_hDIB[i]->height) : wxRect();
+}
+
+const corvath::PackedDib* CCorvathApp::Dib(Indicator which) const
+{
+    return m_hDIB[which] ? &*m_hDIB[which] : nullptr;
+}
+
+void CCorvathApp::SetLandscapePrinter()
+{
+    m_printData.SetOrientation(wxLANDSCAPE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CCorvathApp::OnFileNew(wxCommandEvent&)
+{
+    wxFileDialog dialog(GetTopWindow(), "New Corvath Database", ToWx(DialogFolder()),
+                        "untitled.cvr", "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    std::filesystem::path destination = dialog.GetPath().utf8_string();
+    if (!destination.has_extension())
+        destination += ".cvr";
+
+    platform::BusyCursor busy;
+    // Every open database writes its options back first; the new file may replace one of them.
+    if (!m_docManager->CloseDocuments(false))
+        return;
+    std::string error;
+    if (!corvath::CopyTemplateDatabase(corvath::TemplateDatabasePath(m_strProgramFolder),
+                                       destination, error))
+    {
+        platform::ShowError(error);
+        return;
+    }
+    OpenDatabase(destination);
+}
+
+void CCorvathApp::OnPrintSetup(wxCommandEvent&)
+{
+    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialog dialog(GetTopWindow(), &data);
+    if (dialog.ShowModal() == wxID_OK)
+        m_printData = dialog.GetPageSetupDialogData().GetPrintData();
+}
+
+void CCorvathApp::OnAppAbout(wxCommandEvent&)
+{
+    CAboutDlg dialog(GetTopWindow());
+    dialog.ShowModal();
+}
+
+void CCorvathApp::OnNasfGuide(wxCommandEvent&)
+{
+    OpenProgramDocument("NASFFire.pdf");
+}
+
+void CCorvathApp::OnHelpContents(wxCommandEvent&)
+{
+    OpenProgramDocument("cvr4.chm");
+}
+
+void CCorvathApp::OnHelpOpen(wxCommandEvent&)
+{
+    OpenProgramDocument("cvr4.chm");
+}

@@ -1,0 +1,117 @@
+// The application object of the workbench: starts and stops the program, holds the program-wide
+// state (CAppState: folders, option mirrors), the indicator bitmaps, the readme file, the
+// recent-file list and the printer settings, registers the document templates and handles the
+// commands of the application (File New and Open, Print Setup, About, the guide and help).
+#pragma once
+
+#include "app/core/AppState.h"
+#include "app/core/Dib.h"
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/docview.h>
+#include <wx/gdicmn.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace platform
+{
+class Services;
+}
+class CMainFrame;
+
+// The document manager: keeps only databases in the recent-file list, opens a file whose
+// extension matches no template as a database, and starts its file dialogs in the last-used
+// folder.
+class CCorvathDocManager : public wxDocManager
+{
+public:
+    CCorvathDocManager();
+
+    void AddFileToHistory(const wxString& file) override;
+    wxDocTemplate* FindTemplateForPath(const wxString& path) override;
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path,
+                                      long flags, bool save = false) override;
+    wxFileHistory* OnCreateFileHistory() override;
+
+private:
+    void OnUpdateDocumentCommand(wxUpdateUIEvent& event);
+};
+
+class CCorvathApp : public wxApp, public corvath::CAppState
+{
+public:
+    // The indicator bitmaps in member order.
+    enum Indicator
+    {
+        kGY,
+        kRY,
+        kYG,
+        kYR,
+        kY,
+        kStopLight,
+        kCheck,
+        kIndicatorCount
+    };
+
+    CCorvathApp();
+    ~CCorvathApp() override;
+
+    bool OnInit() override; // start-up
+    int OnExit() override;  // shutdown
+
+    // Adds a path to the recent-file list when it names a database.
+    void AddToRecentFileList(const wxString& path);
+    // The template whose document name (second field of its document string) is name.
+    wxDocTemplate* FindTemplate(const wxString& documentName) const;
+    wxDocManager* GetDocManager() const { return m_docManager; }
+
+    // The application-wide printer settings; SetLandscapePrinter switches them to landscape.
+    wxPrintData& PrintData() { return m_printData; }
+    void SetLandscapePrinter();
+
+    // The indicator bitmaps ({0, 0, width, height}; an empty rectangle and no bitmap when its
+    // file was missing).
+    const corvath::PackedDib* Dib(Indicator which) const;
+    wxRect m_rcDIB[kIndicatorCount];
+
+    // Opens a database file through the templates (the database template for an unknown
+    // extension); null when the open failed.
+    wxDocument* OpenDatabase(const std::filesystem::path& path);
+
+    // Loads the seven indicator bitmaps of the program folder; each missing file is reported.
+    void LoadIndicatorBitmaps();
+
+protected:
+    // The folder of the program's files: the executable's own folder.
+    virtual std::filesystem::path LocateProgramFolder() const;
+    // The recent-file list lives in the user's configuration; tests point it elsewhere.
+    virtual void CreateConfig();
+
+private:
+    void RegisterTemplates();
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+
+    void OnFileNew(wxCommandEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnAppAbout(wxCommandEvent& event);
+    void OnNasfGuide(wxCommandEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnHelpOpen(wxCommandEvent& event);
+
+    wxDocManager* m_docManager = nullptr;
+    wxPrintData m_printData;
+    std::array<std::optional<corvath::PackedDib>, kIndicatorCount> m_hDIB;
+    std::ifstream m_readmeFile;
+    std::unique_ptr<platform::Services> m_services;
+    platform::Services* m_previousServices = nullptr;
+    corvath::CAppState* m_previousState = nullptr;
+};
+
+// The one application object.
+CCorvathApp& TheApp();

@@ -1,0 +1,342 @@
+#include "MainFrame.h"
+
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "Menus.h"
+#include "app/core/AppServices.h"
+#include "app/core/AppState.h"
+
+#include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+using namespace cmd;
+
+namespace
+{
+CMainFrame* g_mainFrame = nullptr;
+
+// A small toolbar picture: a coloured tile with a short label.
+wxBitmap ToolTile(const wxString& label, const wxColour& colour)
+{
+    wxBitmap bitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxTRANSPARENT_BRUSH);
+    dc.SetBrush(wxBrush(colour));
+    dc.SetPen(wxPen(colour.ChangeLightness(60)));
+    dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
+    dc.Clear();
+    dc.DrawRoundedRectangle(0, 0, 16, 16, 3);
+    wxFont font(wxFontInfo(6).Family(wxFONTFAMILY_SWISS).Bold());
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxWHITE);
+    const wxSize extent = dc.GetTextExtent(label);
+    dc.DrawText(label, (16 - extent.x) / 2, (16 - extent.y) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxBitmap Art(const wxArtID& id)
+{
+    return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(16, 16));
+}
+
+struct ToolDef
+{
+    int id;            // 0: separator
+    const char* label; // tile label when there is no stock picture
+    const char* art;
+    wxColour colour;
+};
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                          wxSize(1024, 720), wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
+      m_lockTimer(this)
+{
+    g_mainFrame = this;
+    Bind(wxEVT_MENU, &CMainFrame::OnCloseReportsAndGraphs, this, ID_CLOSE_REPORTS_GRAPHS);
+    Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    BindPendingCommands(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The menu bar on show goes with the frame; the others are deleted here.
+    wxMenuBar* shown = GetMenuBar();
+    if (m_mainMenu != shown)
+        delete m_mainMenu;
+    for (auto& [kind, bar] : m_windowMenus)
+        if (bar != shown)
+            delete bar;
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+CMainFrame* CMainFrame::Get()
+{
+    return g_mainFrame;
+}
+
+bool CMainFrame::CreateBars()
+{
+    m_mainMenu = CreateMainMenuBar(m_docManager);
+    SetMenuBar(m_mainMenu);
+    RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
+    CreateMainToolBar();
+    wxStatusBar* status = CreateStatusBar(4);
+    if (!GetToolBar() || !status)
+        return false;
+    const int widths[] = {-1, 44, 44, 44};
+    status->SetStatusWidths(4, widths);
+    // The caption of the current variable sort order.
+    SetStatusText(
+        wxString::FromUTF8(corvath::SortOrderCaption(corvath::AppState().m_opts.VarSortOrder)));
+    m_lockTimer.Start(300);
+    return true;
+}
+
+void CMainFrame::CreateMainToolBar()
+{
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    if (!bar)
+        return;
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    const wxColour data(70, 110, 170), weather(190, 110, 30), fires(180, 50, 40),
+        graphs(60, 140, 80), obs(110, 80, 150);
+    const ToolDef tools[] = {
+        {wxID_SAVEAS, nullptr, wxART_FILE_SAVE_AS, data},
+        {wxID_PRINT, nullptr, wxART_PRINT, data},
+        {0, nullptr, nullptr, data},
+        {ID_DATA_IMPORT, "Im", nullptr, data},
+        {ID_DATA_STATIONS, "St", nullptr, data},
+        {ID_DATA_SIGS, "SG", nullptr, data},
+        {0, nullptr, nullptr, data},
+        {ID_WEATHER_CLIMATOLOGY, "Cl", nullptr, weather},
+        {ID_DAILY_LISTING, "DL", nullptr, weather},
+        {ID_POCKET_CARD, "PC", nullptr, weather},
+        {ID_PERCENTILE_WEATHER, "PW", nullptr, weather},
+        {ID_EVENT_LOCATOR, "EL", nullptr, weather},
+        {ID_FIRE_DANGER_PROJECTIONS, "FP", nullptr, weather},
+        {ID_WEATHER_CALCULATOR, "Mi", nullptr, weather},
+        {0, nullptr, nullptr, data},
+        {ID_FIRE_SUMMARY_WORKING_SET, "FS", nullptr, fires},
+        {ID_FIRE_ANALYSIS, "FA", nullptr, fires},
+        {0, nullptr, nullptr, data},
+        {ID_GRAPH_OPTIONS, "GO", nullptr, graphs},
+        {ID_OVERLAYS, "Ov", nullptr, graphs},
+        {0, nullptr, nullptr, data},
+        {ID_ADD_TO_CANDIDATES, "+C", nullptr, fires},
+        {ID_FIRE_BUSINESS_CANDIDATES, "BC", nullptr, fires},
+        {ID_DECISION_POINTS, "DP", nullptr, fires},
+        {0, nullptr, nullptr, data},
+        {ID_VIEW_OBS_DAILY, "Dy", nullptr, obs},
+        {ID_VIEW_OBS_ALL, "All", nullptr, obs},
+        {0, nullptr, nullptr, data},
+        {wxID_ABOUT, nullptr, wxART_INFORMATION, data},
+        {ID_NASF_GUIDE, nullptr, wxART_HELP_BOOK, data},
+    };
+    for (const auto& tool : tools)
+    {
+        if (tool.id == 0)
+        {
+            bar->AddSeparator();
+            continue;
+        }
+        wxBitmap bitmap = tool.art ? Art(tool.art) : wxBitmap();
+        if (!bitmap.IsOk())
+            bitmap = ToolTile(tool.label ? tool.label : "?", tool.colour);
+        bar->AddTool(tool.id, CommandTooltip(tool.id), bitmap, CommandTooltip(tool.id),
+                     wxITEM_NORMAL);
+        bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
+    }
+    bar->Realize();
+}
+
+void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)
+{
+    auto& slot = m_windowMenus[frameClassName];
+    if (slot && slot != GetMenuBar())
+        delete slot;
+    slot = menuBar;
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    wxMenuBar* wanted = m_mainMenu;
+    if (wxMDIChildFrame* active = GetActiveChild(); active && !active->IsBeingDeleted())
+    {
+        auto it = m_windowMenus.find(FrameClassName(active));
+        if (it != m_windowMenus.end() && it->second)
+            wanted = it->second;
+    }
+    if (wanted && GetMenuBar() != wanted)
+    {
+        DetachMenuBar();
+        SetMenuBar(wanted);
+    }
+    // The caption names the active document.
+    wxString title = "Corvath";
+    if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
+        title += " - " + doc->GetUserReadableName();
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event)
+{
+    UpdateWindowMenu();
+    event.Skip();
+}
+
+void CMainFrame::SetStatusText(const wxString& text, int number)
+{
+    if (number == 0)
+        m_strStatusText = text;
+    wxDocMDIParentFrame::SetStatusText(text, number);
+}
+
+void CMainFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    if (!GetStatusBar())
+        return;
+    // A prompt shows while its item is highlighted; then the kept status text returns.
+    if (show && !text.empty())
+        wxDocMDIParentFrame::SetStatusText(text, 0);
+    else
+        wxDocMDIParentFrame::SetStatusText(m_strStatusText, 0);
+}
+
+void CMainFrame::OnLockTimer(wxTimerEvent&)
+{
+    wxStatusBar* status = GetStatusBar();
+    if (!status)
+        return;
+    const struct
+    {
+        int pane;
+        wxKeyCode key;
+        const char* text;
+    } locks[] = {{1, WXK_CAPITAL, "CAP"}, {2, WXK_NUMLOCK, "NUM"}, {3, WXK_SCROLL, "SCRL"}};
+    for (const auto& lock : locks)
+    {
+        const wxString text = wxGetKeyState(lock.key) ? lock.text : "";
+        if (status->GetStatusText(lock.pane) != text)
+            status->SetStatusText(text, lock.pane);
+    }
+}
+
+wxString CMainFrame::FrameClassName(const wxWindow* window)
+{
+    if (!window || !window->GetClassInfo())
+        return wxString();
+    return wxString(window->GetClassInfo()->GetClassName());
+}
+
+std::vector<wxMDIChildFrame*> CMainFrame::ChildFrames() const
+{
+    std::vector<wxMDIChildFrame*> frames;
+    wxMDIChildFrame* active = GetActiveChild();
+    if (active)
+        frames.push_back(active);
+    auto collect = [&](const wxWindowList& children)
+    {
+        for (wxWindow* child : children)
+        {
+            auto* frame = wxDynamicCast(child, wxMDIChildFrame);
+            if (frame && frame != active && !frame->IsBeingDeleted() &&
+                std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
+        }
+    };
+    collect(GetChildren());
+    if (GetClientWindow())
+        collect(GetClientWindow()->GetChildren());
+    return frames;
+}
+
+void CMainFrame::CloseWithoutAsking(wxMDIChildFrame* frame)
+{
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
+    {
+        if (wxDocument* doc = docFrame->GetDocument())
+            doc->Modify(false);
+        frame->Close(true);
+    }
+    else
+    {
+        frame->Destroy();
+    }
+}
+
+wxMDIChildFrame* CMainFrame::FindWindowOn(const wxString& frameClassName,
+                                          const void* connection) const
+{
+    for (wxMDIChildFrame* frame : ChildFrames())
+    {
+        if (FrameClassName(frame) != frameClassName)
+            continue;
+        if (WindowConnection(frame) == connection)
+            return frame;
+    }
+    return nullptr;
+}
+
+wxMDIChildFrame* FindCandidatesFrame(const void* connection)
+{
+    CMainFrame* main = CMainFrame::Get();
+    return main ? main->FindWindowOn("CCandidatesFrame", connection) : nullptr;
+}
+
+void CMainFrame::CloseReportsAndGraphs()
+{
+    for (wxMDIChildFrame* frame : ChildFrames())
+    {
+        const wxString name = FrameClassName(frame);
+        if (name != "CMainFrame" && name != "CMDIChildWnd" && name != "CChildFrame")
+            CloseWithoutAsking(frame);
+    }
+}
+
+void CMainFrame::CloseAllWindows()
+{
+    m_docManager->CloseDocuments(false);
+    for (wxMDIChildFrame* frame : ChildFrames())
+        CloseWithoutAsking(frame);
+}
+
+void CMainFrame::OnCloseReportsAndGraphs(wxCommandEvent&)
+{
+    CloseReportsAndGraphs();
+}
+
+void CMainFrame::OnCloseAllWindows(wxCommandEvent&)
+{
+    CloseAllWindows();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    m_lockTimer.Stop();
+    // The option sheets hold record sets on open databases: they go first.
+    for (wxWindow** sheet : {&m_pGraphSheet, &m_pBatchSheet, &m_pReportSheet})
+    {
+        if (*sheet)
+        {
+            (*sheet)->Destroy();
+            *sheet = nullptr;
+        }
+    }
+    CloseReportsAndGraphs();
+    // The framework then closes every document and the frame.
+    event.Skip();
+}

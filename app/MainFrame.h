@@ -1,0 +1,75 @@
+// The main window of the workbench: menus, toolbar, status bar with the kept status text, the
+// document windows, and the three modeless option sheets (graph, report, batch/run), each of
+// which clears its slot here when its window is destroyed.
+#pragma once
+
+#include <wx/docmdi.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class wxMenuBar;
+
+class CMainFrame : public wxDocMDIParentFrame
+{
+public:
+    explicit CMainFrame(wxDocManager* manager);
+    ~CMainFrame() override;
+
+    // Creates the menus, the toolbar and the status bar; false when one cannot be created.
+    bool CreateBars();
+
+    // The one main frame, or null before it exists and after it is gone.
+    static CMainFrame* Get();
+
+    // A status text that stays: it returns after every menu or toolbar prompt.
+    void SetStatusText(const wxString& text, int number = 0) override;
+    const wxString& KeptStatusText() const { return m_strStatusText; }
+
+    // The document windows, the active one first.
+    std::vector<wxMDIChildFrame*> ChildFrames() const;
+    // The class name by which a window's kind is recognised ("CChildFrame", "CRichFrame" ...).
+    static wxString FrameClassName(const wxWindow* window);
+    // The first window of a kind (frame class name) opened on a database connection.
+    wxMDIChildFrame* FindWindowOn(const wxString& frameClassName, const void* connection) const;
+    // Closes a document window without asking about unsaved edits.
+    static void CloseWithoutAsking(wxMDIChildFrame* frame);
+
+    // Window > Close All > Reports and Graphs: every window but the working-set and
+    // climatology options windows.
+    void CloseReportsAndGraphs();
+    // Window > Close All > Windows: every document, then every window left.
+    void CloseAllWindows();
+
+    // The menu shown while a document window of a kind (its frame class name) is active; kinds
+    // without one show the main frame's own menu. The frame owns the menu bars.
+    void RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar);
+    // Shows the menu of the active window's kind.
+    void UpdateWindowMenu();
+
+    // The modeless option sheets (null while closed).
+    wxWindow* m_pGraphSheet = nullptr;
+    wxWindow* m_pReportSheet = nullptr;
+    wxWindow* m_pBatchSheet = nullptr;
+
+protected:
+    void DoGiveHelp(const wxString& text, bool show) override;
+
+private:
+    void CreateMainToolBar();
+    void OnCloseReportsAndGraphs(wxCommandEvent& event);
+    void OnCloseAllWindows(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnLockTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    wxString m_strStatusText;
+    wxMenuBar* m_mainMenu = nullptr;
+    std::map<wxString, wxMenuBar*> m_windowMenus;
+    wxTimer m_lockTimer;
+};
+
+// The open fire-business candidates window of a database connection, or null.
+wxMDIChildFrame* FindCandidatesFrame(const void* connection);

@@ -1,0 +1,103 @@
+#include "WxServices.h"
+
+#include "MainFrame.h"
+#include "WorkingDialog.h"
+#include "app/core/AppState.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon)
+{
+    long style = 0;
+    switch (buttons)
+    {
+    case Buttons::Ok:
+        style = wxOK;
+        break;
+    case Buttons::OkCancel:
+        style = wxOK | wxCANCEL;
+        break;
+    case Buttons::YesNo:
+        style = wxYES_NO;
+        break;
+    case Buttons::YesNoCancel:
+        style = wxYES_NO | wxCANCEL;
+        break;
+    case Buttons::RetryCancel:
+        style = wxOK | wxCANCEL;
+        break;
+    }
+    switch (icon)
+    {
+    case Icon::Information:
+        style |= wxICON_INFORMATION;
+        break;
+    case Icon::Warning:
+        style |= wxICON_WARNING;
+        break;
+    case Icon::Error:
+        style |= wxICON_ERROR;
+        break;
+    case Icon::Question:
+        style |= wxICON_QUESTION;
+        break;
+    case Icon::None:
+        // A plain OK box gets the exclamation icon; other boxes show none.
+        style |= buttons == Buttons::Ok ? wxICON_EXCLAMATION : wxICON_NONE;
+        break;
+    }
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    if (buttons == Buttons::RetryCancel)
+        dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES:
+        return Answer::Yes;
+    case wxID_NO:
+        return Answer::No;
+    case wxID_CANCEL:
+        return Answer::Cancel;
+    default:
+        return buttons == Buttons::RetryCancel ? Answer::Retry : Answer::Ok;
+    }
+}
+
+std::unique_ptr<platform::Working> WxServices::StartWorking(const std::string& caption)
+{
+    return std::make_unique<WxWorking>(caption);
+}
+
+void WxServices::BeginBusy()
+{
+    wxBeginBusyCursor();
+}
+
+void WxServices::EndBusy()
+{
+    if (wxIsBusy())
+        wxEndBusyCursor();
+}
+
+void WxServices::SetStatusText(const std::string& text)
+{
+    if (auto* frame = CMainFrame::Get())
+        frame->SetStatusText(wxString::FromUTF8(text));
+}
+
+std::filesystem::path WxServices::ProgramFolder() const
+{
+    return corvath::AppState().m_strProgramFolder;
+}
+
+std::time_t WxServices::Now() const
+{
+    return std::time(nullptr);
+}

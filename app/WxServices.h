@@ -1,0 +1,19 @@
+// The desktop's implementation of the platform services: message boxes with their answers, the
+// "Working" dialog, the wait cursor, the main frame's status text, the program folder and the
+// clock. The application installs one at start-up.
+#pragma once
+
+#include "platform/Platform.h"
+
+class WxServices : public platform::Services
+{
+public:
+    platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon) override;
+    std::unique_ptr<platform::Working> StartWorking(const std::string& caption) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void SetStatusText(const std::string& text) override;
+    std::filesystem::path ProgramFolder() const override;
+    std::time_t Now() const override;
+};

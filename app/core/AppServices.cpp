@@ -1,0 +1,187 @@
+#include "AppServices.h"
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace corvath
+{
+
+namespace
+{
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && Lower(text.substr(text.size() - tail.size())) == tail;
+}
+} // namespace
+
+void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
+{
+    const bool negative = value < 0.0;
+    double whole = negative ? std::ceil(value) : std::floor(value);
+    const double m = std::fabs(value - whole) * 60.0;
+    double mins = std::floor(m);
+    const double s = (m - mins) * 60.0;
+    double secs = std::floor(s);
+    if (s - secs >= 0.5)
+        secs += 1.0;
+    if (secs >= 60.0)
+    {
+        mins += 1.0;
+        secs = 0.0;
+    }
+    if (mins >= 60.0)
+    {
+        mins = 0.0;
+        whole += negative ? -1.0 : 1.0;
+    }
+    degrees = static_cast<int>(whole);
+    minutes = static_cast<int>(mins);
+    seconds = static_cast<int>(secs);
+    // Zero degrees cannot carry the sign of a value between -1 and 0: the minutes and seconds do.
+    if (negative && degrees == 0)
+    {
+        minutes = -minutes;
+        seconds = -seconds;
+    }
+}
+
+void DMSToDecimal(int degrees, int minutes, int seconds, double& value)
+{
+    if (degrees < 0)
+        value = degrees - minutes / 60.0 - seconds / 3600.0;
+    else
+        value = degrees + minutes / 60.0 + seconds / 3600.0;
+}
+
+std::string ImageFilter(int imageType)
+{
+    switch (imageType)
+    {
+    case kImagePng:
+        return "PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF "
+               "Files (*.gif)|*.gif|TIFF Files (*.tif)|*.tif|All Files (*.*)|*.*||";
+    case kImageJpg:
+        return "JPEG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|GIF "
+               "Files (*.gif)|*.gif|TIFF Files (*.tif)|*.tif|All Files (*.*)|*.*||";
+    case kImageTif:
+        return "TIFF Files (*.tif)|*.tif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|JPEG "
+               "Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|All Files (*.*)|*.*||";
+    case kImageGif:
+        return "GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|JPEG "
+               "Files (*.jpg)|*.jpg|TIFF Files (*.tif)|*.tif|All Files (*.*)|*.*||";
+    default:
+        return "Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|JPEG Files (*.jpg)|*.jpg|GIF "
+               "Files (*.gif)|*.gif|TIFF Files (*.tif)|*.tif|All Files (*.*)|*.*||";
+    }
+}
+
+std::string ImageExtension(int imageType)
+{
+    switch (imageType)
+    {
+    case kImagePng:
+        return "png";
+    case kImageJpg:
+        return "jpg";
+    case kImageTif:
+        return "tif";
+    case kImageGif:
+        return "gif";
+    default:
+        return "bmp";
+    }
+}
+
+int ImageTypeFromExtension(const std::string& extension)
+{
+    const std::string ext = Lower(extension);
+    if (ext == "png")
+        return kImagePng;
+    if (ext == "jpg")
+        return kImageJpg;
+    if (ext == "gif")
+        return kImageGif;
+    if (ext == "tif")
+        return kImageTif;
+    return kImageBmp;
+}
+
+std::string WxFilter(const std::string& filter)
+{
+    std::string out = filter;
+    while (!out.empty() && out.back() == '|')
+        out.pop_back();
+    return out;
+}
+
+bool PassesRecentFileFilter(const std::string& path)
+{
+    if (path.size() <= 7)
+        return true;
+    return EndsWithNoCase(path, "mdb") || EndsWithNoCase(path, ".cvr") ||
+           EndsWithNoCase(path, ".db");
+}
+
+std::string FolderOfPath(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return path;
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string SortOrderCaption(int order)
+{
+    switch (order)
+    {
+    case 1:
+        return "Current variable sort order: Alphabetical";
+    case 2:
+        return "Current variable sort order: Group (WX/NFDRS/CFDR)";
+    default:
+        return "Current variable sort order: ID (cvrClimateOptions table)";
+    }
+}
+
+int NextSortOrder(int order)
+{
+    switch (order)
+    {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int PrinterScale(int screenDpiY, int outputDpiY, int length)
+{
+    if (screenDpiY <= 0)
+        return length;
+    const double ratio = static_cast<double>(outputDpiY) / screenDpiY;
+    if (ratio > 1.0)
+        return static_cast<int>(length * ratio);
+    return length;
+}
+
+void ReportDBException(const std::exception& error)
+{
+    platform::Get().Message(error.what(), "Corvath", platform::Buttons::Ok,
+                            platform::Icon::Warning);
+}
+
+} // namespace corvath

@@ -1,0 +1,69 @@
+// Small services that every part of the workbench uses: degrees-minutes-seconds conversions,
+// image export types and file-dialog filters, the recent-file filter, the folder rule of file
+// dialogs, the status-bar caption of the variable sort order and the printer pen scale.
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace corvath
+{
+
+// The program's version text, shown in the About box.
+inline constexpr const char* kVersionText = "4.2 build 24.19";
+
+// Decimal degrees to whole degrees, minutes and seconds (seconds rounded half up, carries into
+// minutes and degrees). Degrees are truncated toward zero. For a value between -1 and 0 the
+// degrees are 0 and cannot carry the sign, so the minutes and seconds are returned negative
+// (-0.5 gives 0, -30, 0); DMSToDecimal turns that back into -0.5.
+void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds);
+
+// Degrees, minutes and seconds to decimal degrees: for negative degrees the minutes and seconds
+// are subtracted, otherwise added.
+void DMSToDecimal(int degrees, int minutes, int seconds, double& value);
+
+// Image export types: 0 bmp, 1 png, 2 jpg, 3 tif, 4 gif.
+enum ImageType
+{
+    kImageBmp = 0,
+    kImagePng = 1,
+    kImageJpg = 2,
+    kImageTif = 3,
+    kImageGif = 4,
+};
+
+// The file-dialog filter of an image export, the given type's entry first (an unknown type is
+// bmp). The text ends in "||" as stored; WxFilter() gives the form a wx file dialog takes.
+std::string ImageFilter(int imageType);
+// The default extension of an image type ("bmp" for an unknown type).
+std::string ImageExtension(int imageType);
+// The type of a file extension (without the dot, any case): png 1, jpg 2, gif 4, tif 3,
+// anything else 0.
+int ImageTypeFromExtension(const std::string& extension);
+
+// A "a|b|c||" filter without its closing bars.
+std::string WxFilter(const std::string& filter);
+
+// Whether a path goes into the recent-file list: a path of 7 characters or fewer always; a
+// longer one only when it names a database (last three characters "mdb", or the extension
+// ".cvr" or ".db"), letters compared without regard to case.
+bool PassesRecentFileFilter(const std::string& path);
+
+// The folder part of a chosen path (the text before its last '/'); a path without a separator
+// is returned whole, a path directly under the root gives "/".
+std::string FolderOfPath(const std::string& path);
+
+// The status-bar caption of a variable sort order (0 id, 1 alphabetical, 2 group).
+std::string SortOrderCaption(int order);
+// The next variable sort order: 0 to 1, 1 to 2, 2 (and anything else) to 0.
+int NextSortOrder(int order);
+
+// A pen width for an output device: widened by the ratio of the output's vertical dots per inch
+// to the screen's when that ratio is above 1, otherwise unchanged.
+int PrinterScale(int screenDpiY, int outputDpiY, int length);
+
+// Shows a database error's message in a warning box (the error is not used afterwards).
+void ReportDBException(const std::exception& error);
+
+} // namespace corvath

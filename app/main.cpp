@@ -1,0 +1,4 @@
+// The workbench's entry point.
+#include "CorvathApp.h"
+
+wxIMPLEMENT_APP(CCorvathApp);

@@ -1,0 +1,411 @@
+// Services of the application that need no window: degree conversions, image types, the
+// recent-file filter, the last-used folder, captions, printer scale, new databases from the
+// template, state-file clean-up and the indicator bitmap reader.
+#include "app/core/AppServices.h"
+#include "app/core/AppState.h"
+#include "app/core/Dib.h"
+#include "app/core/ProgramFiles.h"
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+
+using namespace corvath;
+namespace fs = std::filesystem;
+
+namespace
+{
+// A fresh folder under the system's temporary folder, removed at the end of the test.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("corvath-app-" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void WriteFile(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+TEST(DegreesMinutesSeconds, DecimalToDMS)
+{
+    struct Case
+    {
+        double value;
+        int degrees, minutes, seconds;
+    };
+    const Case cases[] = {
+        {45.5, 45, 30, 0},       {-120.25, -120, 15, 0},
+        {10.999999, 11, 0, 0},   // seconds reach 60 and carry twice
+        {-10.999999, -11, 0, 0}, // the carry moves a negative value further from zero
+        {33.508333, 33, 30, 30}, // 0.508333 h -> 30.49998 min -> 29.999 s rounds up to 30
+        {0.0, 0, 0, 0},          {-0.5, 0, -30, 0}, // the sign of a value between -1 and 0 is kept
+        {-0.0125, 0, 0, -45},    {-0.5125, 0, -30, -45},
+    };
+    for (const auto& c : cases)
+    {
+        int d = 99, m = 99, s = 99;
+        DecimalToDMS(c.value, d, m, s);
+        EXPECT_EQ(d, c.degrees) << c.value;
+        EXPECT_EQ(m, c.minutes) << c.value;
+        EXPECT_EQ(s, c.seconds) << c.value;
+    }
+}
+
+TEST(DegreesMinutesSeconds, DMSToDecimal)
+{
+    struct Case
+    {
+        int degrees, minutes, seconds;
+        double value;
+    };
+    const Case cases[] = {
+        {-33, 30, 0, -33.5}, {45, 30, 0, 45.5},    {-120, 15, 36, -120.26},
+        {0, -30, 0, -0.5},   {0, 0, -45, -0.0125}, {0, 30, 0, 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        double value = 0;
+        DMSToDecimal(c.degrees, c.minutes, c.seconds, value);
+        EXPECT_NEAR(value, c.value, 1e-9) << c.degrees << " " << c.minutes << " " << c.seconds;
+    }
+}
+
+TEST(DegreesMinutesSeconds, RoundTripKeepsSignOfSmallNegativeValues)
+{
+    // Regression: -0.5 used to become 0 30 0 and come back as +0.5.
+    for (double value : {-0.5, -0.75, -0.0125, 0.75, -45.5, 119.25})
+    {
+        int d, m, s;
+        DecimalToDMS(value, d, m, s);
+        double back = 0;
+        DMSToDecimal(d, m, s, back);
+        EXPECT_NEAR(back, value, 1.0 / 3600) << value;
+    }
+}
+
+TEST(ImageTypes, ExtensionAndFilterByType)
+{
+    const struct
+    {
+        int type;
+        const char* extension;
+        const char* filterStart;
+    } cases[] = {
+        {0, "bmp", "Bitmap Files (*.bmp)|*.bmp|PNG Files"},
+        {1, "png", "PNG Files (*.png)|*.png|Bitmap Files"},
+        {2, "jpg", "JPEG Files (*.jpg)|*.jpg|PNG Files"},
+        {3, "tif", "TIFF Files (*.tif)|*.tif|PNG Files"},
+        {4, "gif", "GIF Files (*.gif)|*.gif|Bitmap Files"},
+        {7, "bmp", "Bitmap Files (*.bmp)|*.bmp|PNG Files"},
+        {-1, "bmp", "Bitmap Files (*.bmp)|*.bmp|PNG Files"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ImageExtension(c.type), c.extension) << c.type;
+        const std::string filter = ImageFilter(c.type);
+        EXPECT_EQ(filter.rfind(c.filterStart, 0), 0u) << c.type << ": " << filter;
+        EXPECT_TRUE(filter.ends_with("|All Files (*.*)|*.*||")) << filter;
+        EXPECT_EQ(WxFilter(filter), filter.substr(0, filter.size() - 2));
+    }
+    EXPECT_EQ(ImageFilter(3), "TIFF Files (*.tif)|*.tif|PNG Files (*.png)|*.png|Bitmap Files "
+                              "(*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|"
+                              "All Files (*.*)|*.*||");
+}
+
+TEST(ImageTypes, TypeFromExtension)
+{
+    const struct
+    {
+        const char* extension;
+        int type;
+    } cases[] = {{"PNG", 1},  {"png", 1}, {"jpg", 2}, {"JPG", 2}, {"jpeg", 0}, {"tif", 3},
+                 {"tiff", 0}, {"gif", 4}, {"bmp", 0}, {"", 0},    {"txt", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageTypeFromExtension(c.extension), c.type) << c.extension;
+
+    CAppState state;
+    state.SetImageType("Gif");
+    EXPECT_EQ(state.m_nImageType, 4);
+    EXPECT_EQ(state.GetImageExtension(), "gif");
+    EXPECT_EQ(state.GetImageFilter().rfind("GIF Files", 0), 0u);
+}
+
+TEST(RecentFiles, OnlyDatabasesAndShortPaths)
+{
+    const struct
+    {
+        const char* path;
+        bool added;
+    } cases[] = {
+        {"a.txt", true}, // 7 characters or fewer: always
+        {"abc.xyz", true},
+        {"/data/fire/Project.MDB", true},
+        {"/data/fire/project.mdb", true},
+        {"/data/fire/project.cvr", true},
+        {"/data/fire/project.CVR", true},
+        {"/data/fire/project.db", true},
+        {"/data/fire/project.accdb", false},
+        {"/data/fire/CVR00001.txt", false}, // a temporary report
+        {"/data/fire/picture.bmp", false},
+        {"/data/fire/project.cvr.txt", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PassesRecentFileFilter(c.path), c.added) << c.path;
+}
+
+TEST(LastFolder, FolderOfChosenPath)
+{
+    EXPECT_EQ(FolderOfPath("/home/ann/fire/project.cvr"), "/home/ann/fire");
+    EXPECT_EQ(FolderOfPath("/project.cvr"), "/");
+    EXPECT_EQ(FolderOfPath("project.cvr"), "project.cvr");
+    CAppState state;
+    state.m_strProgramFolder = "/opt/corvath";
+    EXPECT_EQ(state.DialogFolder(), fs::path("/opt/corvath"));
+    state.SetLastFolder("/home/ann/fire/project.cvr");
+    EXPECT_EQ(state.m_strLastFolder, fs::path("/home/ann/fire"));
+    EXPECT_EQ(state.DialogFolder(), fs::path("/home/ann/fire"));
+}
+
+TEST(AppState, InstalledStateIsTheOneLogicCodeSees)
+{
+    CAppState mine;
+    CAppState* previous = InstallAppState(&mine);
+    AppState().m_opts.VarSortOrder = 2;
+    EXPECT_EQ(mine.m_opts.VarSortOrder, 2);
+    EXPECT_EQ(InstallAppState(previous), &mine);
+    EXPECT_NE(&AppState(), &mine);
+}
+
+TEST(AppState, StartValues)
+{
+    CAppState state;
+    EXPECT_EQ(state.m_nMaxMissingWx, 5);
+    EXPECT_EQ(state.m_nImageType, 0);
+    EXPECT_EQ(state.m_nPctWxVarID, 12);
+    EXPECT_EQ(state.m_opts.CP1, 1);
+    EXPECT_EQ(state.m_opts.OverlayWidth[2], 1);
+    EXPECT_EQ(state.m_opts.MergeWidth[3], 1);
+    EXPECT_EQ(state.m_opts.VarSortOrder, 0);
+    EXPECT_EQ(state.m_dailyListOptions.largeFireAcres, 5);
+    EXPECT_TRUE(state.m_dailyListOptions.reportHeader);
+    EXPECT_FALSE(state.m_dailyListOptions.stationIdEachRecord);
+    EXPECT_EQ(state.m_dailyListOptions.timeFormat, 2);
+}
+
+TEST(SortOrder, CaptionAndNext)
+{
+    const struct
+    {
+        int order;
+        const char* caption;
+        int next;
+    } cases[] = {
+        {0, "Current variable sort order: ID (cvrClimateOptions table)", 1},
+        {1, "Current variable sort order: Alphabetical", 2},
+        {2, "Current variable sort order: Group (WX/NFDRS/CFDR)", 0},
+        {3, "Current variable sort order: ID (cvrClimateOptions table)", 0},
+        {-1, "Current variable sort order: ID (cvrClimateOptions table)", 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(SortOrderCaption(c.order), c.caption) << c.order;
+        EXPECT_EQ(NextSortOrder(c.order), c.next) << c.order;
+    }
+}
+
+TEST(Printing, PrinterScaleWidensPensOnFinerDevices)
+{
+    EXPECT_EQ(PrinterScale(96, 600, 3), 18);
+    EXPECT_EQ(PrinterScale(96, 72, 3), 3);
+    EXPECT_EQ(PrinterScale(96, 96, 3), 3);
+    EXPECT_EQ(PrinterScale(96, 300, 1), 3); // 3.125 truncated
+}
+
+TEST(DatabaseErrors, ShownAsWarning)
+{
+    platform::ScopedHeadless h;
+    ReportDBException(std::runtime_error("no such table: cvrOpts"));
+    ASSERT_EQ(h.services.Messages().size(), 1u);
+    EXPECT_EQ(h.services.Messages()[0].text, "no such table: cvrOpts");
+    EXPECT_EQ(h.services.Messages()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(h.services.Messages()[0].buttons, platform::Buttons::Ok);
+}
+
+TEST(NewDatabase, CopiesTheTemplate)
+{
+    TempFolder dir;
+    WriteFile(dir.path / "corvath4.cvr", "template");
+    std::string error;
+    const fs::path target = dir.path / "new.cvr";
+    ASSERT_TRUE(CopyTemplateDatabase(TemplateDatabasePath(dir.path), target, error)) << error;
+    EXPECT_EQ(ReadFile(target), "template");
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
+TEST(NewDatabase, FailedCopyKeepsTheExistingFile)
+{
+    // Regression: the chosen file used to be deleted before a copy that could fail, so a
+    // missing template lost the database the user had picked to overwrite.
+    TempFolder dir;
+    const fs::path target = dir.path / "project.cvr";
+    WriteFile(target, "stations and observations");
+    std::string error;
+    EXPECT_FALSE(CopyTemplateDatabase(dir.path / "corvath4.cvr", target, error));
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(target), "stations and observations");
+
+    // A destination folder that cannot be written also leaves the file alone.
+    WriteFile(dir.path / "corvath4.cvr", "template");
+    EXPECT_FALSE(CopyTemplateDatabase(dir.path / "corvath4.cvr",
+                                      dir.path / "missing-folder" / "x.cvr", error));
+    EXPECT_NE(error.find("Could not create"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(target), "stations and observations");
+}
+
+TEST(StateFiles, OnlyNfdFilesOfTheFolderAreDeleted)
+{
+    TempFolder dir;
+    WriteFile(dir.path / "STN001.nfd", "x");
+    WriteFile(dir.path / "STN002.nfd", "x");
+    WriteFile(dir.path / "project.cvr", "x");
+    WriteFile(dir.path / "notes.nfd.txt", "x");
+    fs::create_directory(dir.path / "sub");
+    WriteFile(dir.path / "sub" / "STN003.nfd", "x");
+    EXPECT_EQ(DeleteStateFiles(dir.path), 2);
+    EXPECT_FALSE(fs::exists(dir.path / "STN001.nfd"));
+    EXPECT_TRUE(fs::exists(dir.path / "project.cvr"));
+    EXPECT_TRUE(fs::exists(dir.path / "notes.nfd.txt"));
+    EXPECT_TRUE(fs::exists(dir.path / "sub" / "STN003.nfd"));
+    EXPECT_EQ(DeleteStateFiles(""), 0);
+    EXPECT_EQ(DeleteStateFiles(dir.path / "absent"), 0);
+}
+
+namespace
+{
+void Put16(std::string& out, uint16_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+void Put32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+} // namespace
+
+TEST(IndicatorBitmaps, TwentyFourBitWithoutImageSize)
+{
+    // 3 x 2 pixels, 24 bits: rows of 9 bytes padded to 12; header image size 0.
+    std::string file = "BM";
+    Put32(file, 14 + 40 + 24);
+    Put32(file, 0);
+    Put32(file, 54);
+    Put32(file, 40);
+    Put32(file, 3);
+    Put32(file, 2);
+    Put16(file, 1);
+    Put16(file, 24);
+    Put32(file, 0);
+    Put32(file, 0); // image size 0: computed
+    Put32(file, 0);
+    Put32(file, 0);
+    Put32(file, 0); // colours used 0: no table for 24 bits
+    Put32(file, 0);
+    // Bottom row: blue, green, red; top row: white, black, grey (stored B, G, R).
+    const uint8_t bottom[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+    const uint8_t top[] = {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0};
+    file.append(reinterpret_cast<const char*>(bottom), sizeof bottom);
+    file.append(reinterpret_cast<const char*>(top), sizeof top);
+    TempFolder dir;
+    WriteFile(dir.path / "t.bmp", file);
+
+    PackedDib dib;
+    ASSERT_EQ(ReadPackedDib(dir.path / "t.bmp", dib), DibResult::Ok);
+    EXPECT_EQ(GetDibWidth(dib), 3);
+    EXPECT_EQ(GetDibHeight(dib), 2);
+    EXPECT_EQ(dib.sizeImage, 24u);
+    EXPECT_EQ(GetDibColorCount(dib), 0);
+    EXPECT_EQ(GetDibColorTableSize(dib), 0);
+    const std::vector<uint8_t> rgb = DibToRgb(dib);
+    const std::vector<uint8_t> expected = {255, 255, 255, 0, 0,   0, 128, 128, 128,
+                                           0,   0,   255, 0, 255, 0, 255, 0,   0};
+    EXPECT_EQ(rgb, expected);
+}
+
+TEST(IndicatorBitmaps, ShippedBitmapsAreReadable)
+{
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } files[] = {{"ry.bmp", 32, 16},   {"gy.bmp", 32, 16}, {"yr.bmp", 32, 16},
+                 {"yg.bmp", 32, 16},   {"y.bmp", 16, 16},  {"stoplght.bmp", 16, 40},
+                 {"check.bmp", 16, 16}};
+    for (const auto& f : files)
+    {
+        PackedDib dib;
+        ASSERT_EQ(ReadPackedDib(fs::path(CORVATH_PROGRAM_DIR) / f.name, dib), DibResult::Ok)
+            << f.name;
+        EXPECT_EQ(dib.width, f.width) << f.name;
+        EXPECT_EQ(dib.height, f.height) << f.name;
+        EXPECT_EQ(dib.bitCount, 8) << f.name;
+        EXPECT_EQ(DibToRgb(dib).size(), static_cast<size_t>(f.width * f.height * 3)) << f.name;
+    }
+    // The stop light's top light is red, its bottom light green.
+    PackedDib stop;
+    ASSERT_EQ(ReadPackedDib(fs::path(CORVATH_PROGRAM_DIR) / "stoplght.bmp", stop), DibResult::Ok);
+    const auto rgb = DibToRgb(stop);
+    auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * 16 + x) * 3]; };
+    EXPECT_GT(at(8, 7)[0], 200);
+    EXPECT_LT(at(8, 7)[1], 100);
+    EXPECT_GT(at(8, 33)[1], 150);
+    EXPECT_LT(at(8, 33)[0], 100);
+}
+
+TEST(IndicatorBitmaps, MissingAndBrokenFiles)
+{
+    TempFolder dir;
+    PackedDib dib;
+    EXPECT_EQ(ReadPackedDib(dir.path / "absent.bmp", dib), DibResult::NotFound);
+    WriteFile(dir.path / "short.bmp", "BM12");
+    EXPECT_EQ(ReadPackedDib(dir.path / "short.bmp", dib), DibResult::NotBitmap);
+    WriteFile(dir.path / "png.bmp", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+    EXPECT_EQ(ReadPackedDib(dir.path / "png.bmp", dib), DibResult::NotBitmap);
+    // A header that promises more pixel rows than the file holds.
+    std::string truncated = "BM";
+    Put32(truncated, 0);
+    Put32(truncated, 0);
+    Put32(truncated, 54);
+    Put32(truncated, 40);
+    Put32(truncated, 100);
+    Put32(truncated, 100);
+    Put16(truncated, 1);
+    Put16(truncated, 24);
+    truncated += std::string(24, '\0');
+    WriteFile(dir.path / "cut.bmp", truncated);
+    EXPECT_EQ(ReadPackedDib(dir.path / "cut.bmp", dib), DibResult::NotBitmap);
+}

@@ -332,10 +332,13 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].value == members[k])
                 index[k] = m_columnOffset + static_cast<int>(i);
-        if (index[k] < 0)
-            throw CDBException("The observation query lacks a column the derivation needs.");
     }
-    return m_pDatabase->Prepare(GetSQL());
+    CStatement statement = m_pDatabase->Prepare(GetSQL());
+    const int columns = sqlite3_column_count(statement.get());
+    for (int k = 1; k < kDerivationColumns; ++k)
+        if (index[k] < 0 || index[k] >= columns)
+            throw CDBException("The observation query lacks a column the derivation needs.");
+    return statement;
 }
 
 void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)

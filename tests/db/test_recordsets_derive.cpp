@@ -582,4 +582,9 @@ TEST_F(DeriveTest, Summaries24OnAWorkTableAndOnAStatement)
     statement.Compute24HourSummaries();
     EXPECT_EQ(Column("TmpMin")[29], "57");
     EXPECT_EQ(Column("TmpMax")[29], "80");
+    statement.Close();
+
+    // A statement without the columns the pass reads is refused, not read as nulls.
+    statement.Open(CRecordset::dynaset, "SELECT [StationID], [ObsDate] FROM WXObs");
+    EXPECT_THROW(statement.Compute24HourSummaries(), CDBException);
 }

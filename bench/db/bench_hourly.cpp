@@ -110,6 +110,38 @@ void BM_Compute24HourSummaries(benchmark::State& state)
 }
 BENCHMARK(BM_Compute24HourSummaries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// For comparison: the same seven fields written to every row by row id, with nothing read or
+// computed; what one UPDATE per row of this 45-column table costs by itself.
+void BM_BareUpdateOfTheSameFields(benchmark::State& state)
+{
+    static HourlyDatabase data;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        data.Reset();
+        state.ResumeTiming();
+        data.db.BeginTrans();
+        CStatement update =
+            data.db.Prepare("UPDATE WXObs SET TmpMin = ?1, TmpMax = ?2, RHMin = ?3, RHMax = ?4, "
+                            "HourlyPrecip = ?5, PPTAMT = ?6, PPTDUR = ?7 WHERE rowid = ?8");
+        for (long rowid = 1; rowid <= data.rows; ++rowid)
+        {
+            for (int k = 1; k <= 4; ++k)
+                update.Bind(k, static_cast<std::int64_t>(40 + k));
+            update.Bind(5, 0.01);
+            update.Bind(6, 0.25);
+            update.Bind(7, static_cast<std::int64_t>(3));
+            update.Bind(8, static_cast<std::int64_t>(rowid));
+            update.Step();
+            update.Reset();
+        }
+        data.db.CommitTrans();
+    }
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareUpdateOfTheSameFields)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_MarkDailyObs(benchmark::State& state)
 {
     static HourlyDatabase data;

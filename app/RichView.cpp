@@ -65,7 +65,6 @@ bool CRichView::OnCreate(wxDocument* doc, long flags)
                             wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 |
                                 wxTE_NOHIDESEL);
     m_text->SetFont(ReportFont(corvath::kReportPointSize));
-    m_text->SetDefaultStyle(wxTextAttr(wxNullColour, wxNullColour, ReportFont(corvath::kReportPointSize)));
     // Edits mark the document, so that closing asks before they are lost.
     m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (GetDocument())

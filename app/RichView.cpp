@@ -2,6 +2,7 @@
 
 #include "RichDoc.h"
 #include "RichFrame.h"
+#include "TextPrintout.h"
 #include "app/core/AppState.h"
 #include "app/core/ReportFiles.h"
 
@@ -14,11 +15,10 @@
 #include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/tokenzr.h>
 
 #include <filesystem>
 #include <system_error>
-#include <vector>
+#include <memory>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichView, wxView);
 
@@ -39,97 +39,6 @@ void SetCurrentFolder(const std::filesystem::path& folder)
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
 }
-
-// The report text laid out on pages: half-inch margins at the left, top and bottom, no right
-// margin (a long line runs off the paper), each page drawn at most once per print job.
-class CRichPrintout : public wxPrintout
-{
-public:
-    CRichPrintout(CRichView* view, const wxString& text) : wxPrintout("Corvath Report"), m_view(view)
-    {
-        wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-        while (lines.HasMoreTokens())
-            m_lines.push_back(lines.GetNextToken());
-        if (!m_lines.empty() && m_lines.back().empty())
-            m_lines.pop_back();
-    }
-
-    void OnPreparePrinting() override
-    {
-        wxDC* dc = GetDC();
-        if (!dc)
-            return;
-        ScaleToPaper(*dc);
-        int pageW = 0, pageH = 0;
-        GetPageSizeMM(&pageW, &pageH);
-        const int pageHeight = static_cast<int>(pageH / 25.4 * m_unitsPerInch);
-        m_pages = corvath::PaginateLines(
-            m_lines.size(), corvath::LinesPerPage(pageHeight - 2 * Twips(corvath::kReportMarginTwips),
-                                                  m_lineHeight));
-    }
-
-    void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override
-    {
-        *minPage = 1;
-        *maxPage = static_cast<int>(m_pages.size());
-        *pageFrom = 1;
-        *pageTo = *maxPage;
-    }
-
-    bool HasPage(int page) override
-    {
-        return page >= 1 && page <= static_cast<int>(m_pages.size());
-    }
-
-    bool OnPrintPage(int page) override
-    {
-        if (!HasPage(page))
-            return false;
-        // A page is drawn once in a print job; a preview draws every time.
-        if (!IsPreview())
-        {
-            if (m_view && m_view->m_nLastPrintedPage == static_cast<unsigned>(page))
-                return true;
-            if (m_view)
-                m_view->m_nLastPrintedPage = static_cast<unsigned>(page);
-        }
-        wxDC* dc = GetDC();
-        if (!dc)
-            return false;
-        ScaleToPaper(*dc);
-        const corvath::PageRange& range = m_pages[static_cast<std::size_t>(page - 1)];
-        int y = Twips(corvath::kReportMarginTwips);
-        for (std::size_t i = range.first; i < range.end && i < m_lines.size(); ++i)
-        {
-            dc->DrawText(m_lines[i], Twips(corvath::kReportMarginTwips), y);
-            y += m_lineHeight;
-        }
-        return true;
-    }
-
-private:
-    // Logical units of a screen pixel mapped to paper, so that the report font has its size
-    // in points; m_unitsPerInch logical units make an inch.
-    void ScaleToPaper(wxDC& dc)
-    {
-        MapScreenSizeToPaper();
-        int ppiX = 0, ppiY = 0;
-        GetPPIScreen(&ppiX, &ppiY);
-        m_unitsPerInch = ppiY > 0 ? ppiY : 96;
-        dc.SetFont(CRichView::ReportFont(corvath::kReportPointSize));
-        dc.SetTextForeground(*wxBLACK);
-        m_lineHeight = dc.GetCharHeight();
-        if (m_lineHeight <= 0)
-            m_lineHeight = m_unitsPerInch / 8;
-    }
-    int Twips(int twips) const { return twips * m_unitsPerInch / 1440; }
-
-    CRichView* m_view;
-    std::vector<wxString> m_lines;
-    std::vector<corvath::PageRange> m_pages;
-    int m_lineHeight = 12;
-    int m_unitsPerInch = 96;
-};
 
 } // namespace
 
@@ -156,7 +65,6 @@ bool CRichView::OnCreate(wxDocument* doc, long flags)
                             wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 |
                                 wxTE_NOHIDESEL);
     m_text->SetFont(ReportFont(corvath::kReportPointSize));
-    m_text->SetDefaultStyle(wxTextAttr(wxNullColour, wxNullColour, ReportFont(corvath::kReportPointSize)));
     // Edits mark the document, so that closing asks before they are lost.
     m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (GetDocument())
@@ -213,7 +121,8 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
 
 wxPrintout* CRichView::CreatePrintout()
 {
-    return new CRichPrintout(this, m_text ? m_text->GetValue() : wxString());
+    return new CTextPrintout(CTextPrintout::kReport, m_text ? m_text->GetValue() : wxString(),
+                             ReportFont(corvath::kReportPointSize), &m_nLastPrintedPage);
 }
 
 void CRichView::OnFilePrint()

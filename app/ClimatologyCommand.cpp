@@ -10,6 +10,7 @@
 #include "engine/ui/ClimateView.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
+#include "runs/RunSave.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -82,6 +83,8 @@ void InstallClimatologyWindows(wxDocManager* manager)
     climui::SetFrameFactory(
         [](wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title)
         { return new CMDIChildWnd(doc, view, parent, title); });
+    // Reports name the current saved run.
+    reports::SetCurrentRunIdSource([] { return CRunSave::s_nCurrentRunID; });
     reports::SetReportWindowOpener([](const std::filesystem::path& file, const std::string& title)
                                    { return OpenTextReport(file, true, title) != nullptr; });
 

@@ -168,7 +168,8 @@ int AdvanceSortOrder(CDatabase& db, int current)
 }
 
 int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,
-                   const std::function<void(bool)>& enableMainWindow)
+                   const std::function<void(bool)>& enableMainWindow,
+                   const std::function<void(const std::string&)>& recordRun)
 {
     if (workingSet.m_EndYear < workingSet.m_StartYear)
     {
@@ -205,8 +206,9 @@ int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,
         platform::Get().Message("ERROR: No reports selected.\n\n");
         return 1;
     }
-    // The saved run of this description is recorded by the saved-run recorder once it exists;
-    // until then every report names run 1.
+    // The saved run is recorded before the analysis is made, so that the reports name it.
+    if (recordRun)
+        recordRun(description);
 
     if (enableMainWindow)
         enableMainWindow(false);

@@ -96,7 +96,7 @@ RunIdSource SetCurrentRunIdSource(RunIdSource source)
 
 int CurrentRunId()
 {
-    // Until the saved-run recorder keeps a current run, every report comes from run 1.
+    // Without an installed source (tools, tests) reports name run 1.
     return RunIds() ? RunIds()() : 1;
 }
 

@@ -6,7 +6,7 @@
 //
 // The writers know no toolkit: a window is opened through a hook that the workbench installs
 // (tests install one that records the call). The program-wide current saved-run id is read
-// through another hook, 1 until the saved-run recorder installs its own.
+// through another hook that the workbench installs (1 without one).
 #pragma once
 
 #include <cstdio>

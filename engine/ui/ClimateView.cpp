@@ -7,6 +7,7 @@
 #include "engine/ClimateSet.h"
 #include "platform/Platform.h"
 #include "reports/ClimatologyOptions.h"
+#include "runs/RunRecording.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -344,12 +345,14 @@ void CClimateView::OnRun()
     {
     }
     wxWindow* main = wxTheApp->GetTopWindow();
-    climopts::RunFromOptions(*m_pSet->m_pDatabase, *m_options, *m_pSet,
-                             [main](bool enable)
-                             {
-                                 if (main)
-                                     main->Enable(enable);
-                             });
+    climopts::RunFromOptions(
+        *m_pSet->m_pDatabase, *m_options, *m_pSet,
+        [main](bool enable)
+        {
+            if (main)
+                main->Enable(enable);
+        },
+        [this](const std::string& description) { RecordClimatologyRun(description, m_pSet); });
     // The set was walked by the run: show it again as stored.
     FillGrid();
 }

@@ -53,10 +53,17 @@ protected:
     }
     int Run()
     {
-        return climopts::RunFromOptions(db, *options, *workingSet,
-                                        [this](bool enable) { enables.push_back(enable); });
+        return climopts::RunFromOptions(
+            db, *options, *workingSet, [this](bool enable) { enables.push_back(enable); },
+            [this](const std::string& description)
+            {
+                // Recorded before the analysis opens its "Working" dialog.
+                EXPECT_EQ(headless.services.WorkingDialogsOpened(), 0);
+                recorded.push_back(description);
+            });
     }
     std::vector<bool> enables;
+    std::vector<std::string> recorded;
 };
 
 TEST_F(ClimatologyRun, RowsListTheirChosenOutputsInOrder)
@@ -76,6 +83,7 @@ TEST_F(ClimatologyRun, MinimumsAloneAreNoReport)
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(headless.services.HasMessageContaining("ERROR: No reports selected.\n\n"));
     EXPECT_TRUE(enables.empty());
+    EXPECT_TRUE(recorded.empty());
     EXPECT_TRUE(opened.empty());
 }
 
@@ -97,6 +105,7 @@ TEST_F(ClimatologyRun, ChosenReportsOpenAndTheMainWindowComesBack)
     options->Requery();
     EXPECT_EQ(climopts::RunDescription(*options), "Climatology: Temp, Rain");
     EXPECT_EQ(Run(), kClimDone);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"Climatology: Temp, Rain"}));
     EXPECT_EQ(enables, (std::vector<bool>{false, true}));
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].title, "TEST01 - Temperature - Statistics Table");

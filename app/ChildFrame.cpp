@@ -4,9 +4,9 @@
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
 #include "Menus.h"
+#include "platform/Platform.h"
 
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <array>
 
@@ -17,30 +17,28 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
                          const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
 {
-    SetMenuBar(CreateDatabaseMenuBar(doc ? doc->GetDocumentManager() : nullptr));
     BindPendingCommands(this);
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnClose, this);
 }
 
-CChildFrame::~CChildFrame()
+CChildFrame::~CChildFrame() = default;
+
+const void* WindowConnection(wxWindow* frame)
 {
-    // The recent-file list stops updating this window's File menu.
-    wxMenuBar* bar = GetMenuBar();
-    wxDocument* doc = GetDocument();
-    if (bar && doc && doc->GetDocumentManager())
-    {
-        const int file = bar->FindMenu("&File");
-        if (file != wxNOT_FOUND)
-            doc->GetDocumentManager()->FileHistoryRemoveMenu(bar->GetMenu(file));
-    }
+    if (auto* window = dynamic_cast<CDatabaseWindow*>(frame))
+        return window->DatabaseConnection();
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
+        if (auto* doc = dynamic_cast<CDatabaseWindow*>(docFrame->GetDocument()))
+            return doc->DatabaseConnection();
+    return nullptr;
 }
 
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
     static const std::array<const char*, 13> kinds = {
-        "CMDIChildWnd",      "CSplitterFrame",  "CMergedFrame",      "CPocketCardFrame",
-        "CFireStatFrame",    "CDPFrame",        "CBatchOutputFrame", "CCumulativeFrame",
-        "CTermFrame",        "CWeatherFrame",   "CFiresFrame",       "CEventFrame",
+        "CMDIChildWnd",    "CSplitterFrame", "CMergedFrame",      "CPocketCardFrame",
+        "CFireStatFrame",  "CDPFrame",       "CBatchOutputFrame", "CCumulativeFrame",
+        "CTermFrame",      "CWeatherFrame",  "CFiresFrame",       "CEventFrame",
         "CCandidatesFrame"};
     for (const char* kind : kinds)
         if (name == kind)
@@ -58,13 +56,7 @@ std::vector<wxMDIChildFrame*> CChildFrame::DependentWindows(const void* connecti
     {
         if (frame == this || !IsDependentKind(CMainFrame::FrameClassName(frame)))
             continue;
-        const void* theirs = nullptr;
-        if (auto* window = dynamic_cast<CDatabaseWindow*>(frame))
-            theirs = window->DatabaseConnection();
-        else if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
-            if (auto* doc = dynamic_cast<CDatabaseWindow*>(docFrame->GetDocument()))
-                theirs = doc->DatabaseConnection();
-        if (theirs == connection)
+        if (WindowConnection(frame) == connection)
             found.push_back(frame);
     }
     return found;
@@ -86,9 +78,10 @@ void CChildFrame::OnClose(wxCloseEvent& event)
     if (!dependents.empty())
     {
         if (event.CanVeto() &&
-            wxMessageBox("The database you are attempting to close has dependent windows "
-                         "open.\nSelect OK to close the database and all dependent windows.",
-                         "Corvath", wxOK | wxCANCEL, this) != wxOK)
+            platform::Get().Message("The database you are attempting to close has dependent "
+                                    "windows open.\nSelect OK to close the database and all "
+                                    "dependent windows.",
+                                    "Corvath", platform::Buttons::OkCancel) != platform::Answer::Ok)
         {
             event.Veto();
             return;

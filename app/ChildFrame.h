@@ -3,7 +3,8 @@
 // CChildFrame is the frame of a database (working-set) window; closing it first offers to close
 // every window that depends on the same database connection. CMDIChildWnd is the plain frame of
 // the climatology options window. Window kinds are recognised by these class names, so they are
-// fixed.
+// fixed. The main frame shows the menu of the active window kind (menu bars are swapped on the
+// main frame rather than held by each child window).
 #pragma once
 
 #include <wx/docmdi.h>
@@ -15,6 +16,10 @@ public:
     virtual ~CDatabaseWindow() = default;
     virtual const void* DatabaseConnection() const = 0;
 };
+
+// The connection a document window was opened on: its own, or its document's (null when it
+// names none).
+const void* WindowConnection(wxWindow* frame);
 
 class CChildFrame : public wxDocMDIChildFrame
 {

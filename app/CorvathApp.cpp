@@ -10,10 +10,11 @@
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
 #include "platform/Platform.h"
+#include "runs/ui/RunSavePromptDialog.h"
 
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/printdlg.h>
 
 namespace
@@ -30,8 +31,10 @@ wxString ToWx(const std::filesystem::path& path)
 // ---------------------------------------------------------------------------------------------
 // Document manager
 
-CCorvathDocManager::CCorvathDocManager()
+CCorvathDocManager::CCorvathDocManager() : wxDocManager(0, false)
 {
+    // Initialised here, not by the base, so that the recent-file list is ours (four entries).
+    Initialize();
     for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW})
         Bind(wxEVT_UPDATE_UI, &CCorvathDocManager::OnUpdateDocumentCommand, this, id);
 }
@@ -115,6 +118,8 @@ bool CCorvathApp::OnInit()
     // The desktop services every part of the program reaches through the platform layer.
     m_services = std::make_unique<WxServices>();
     m_previousServices = platform::Install(m_services.get());
+    // A new saved run asks for its description in this dialog when the batch options say so.
+    InstallRunSavePrompt(nullptr);
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 
@@ -246,9 +251,11 @@ void CCorvathApp::LoadIndicatorBitmaps()
         const char* file;
     };
     // Loaded in this order; a missing file is reported once and leaves its slot empty.
-    const Entry files[] = {{kRY, "ry.bmp"}, {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
-                           {kYG, "yg.bmp"}, {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
+    const Entry files[] = {{kRY, "ry.bmp"},      {kGY, "gy.bmp"}, {kYR, "yr.bmp"},
+                           {kYG, "yg.bmp"},      {kY, "y.bmp"},   {kStopLight, "stoplght.bmp"},
                            {kCheck, "check.bmp"}};
+    for (auto& dib : m_hDIB)
+        dib.reset();
     for (const auto& entry : files)
     {
         platform::BusyCursor busy;

@@ -83,6 +83,9 @@ public:
     // extension); null when the open failed.
     wxDocument* OpenDatabase(const std::filesystem::path& path);
 
+    // Loads the seven indicator bitmaps of the program folder; each missing file is reported.
+    void LoadIndicatorBitmaps();
+
 protected:
     // The folder of the program's files: the executable's own folder.
     virtual std::filesystem::path LocateProgramFolder() const;
@@ -93,7 +96,6 @@ private:
     void RegisterTemplates();
     void LoadRecentFiles();
     void SaveRecentFiles();
-    void LoadIndicatorBitmaps();
 
     void OnFileNew(wxCommandEvent& event);
     void OnPrintSetup(wxCommandEvent& event);

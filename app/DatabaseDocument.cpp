@@ -1,10 +1,13 @@
 #include "DatabaseDocument.h"
 
+#include "Calculator.h"
+#include "CommandIds.h"
 #include "ConnectionWindows.h"
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
 #include "app/core/ProgramFiles.h"
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/panel.h>
@@ -18,6 +21,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseView, wxView);
 
 namespace fs = std::filesystem;
+
+CDatabaseDocument::CDatabaseDocument() = default;
+
+CDatabaseDocument::~CDatabaseDocument() = default;
 
 bool CDatabaseDocument::OnNewDocument()
 {
@@ -50,6 +57,20 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
         return false;
     }
 
+    auto database = std::make_unique<CDatabase>();
+    try
+    {
+        database->Open(path, false, true);
+    }
+    catch (const CDBException& error)
+    {
+        corvath::ReportDBException(error);
+        return false;
+    }
+    if (m_pDatabase)
+        m_pDatabase->Close();
+    m_pDatabase = std::move(database);
+
     m_strFolder = path.parent_path();
     corvath::CAppState& app = corvath::AppState();
     app.SetLastFolder(path.string());
@@ -68,6 +89,8 @@ bool CDatabaseDocument::OnCloseDocument()
     corvath::DeleteStateFiles(m_strFolder);
     // The option sheets that hold record sets on this database go before it closes.
     CloseConnectionWindows(DatabaseConnection());
+    if (m_pDatabase)
+        m_pDatabase->Close();
     return wxDocument::OnCloseDocument();
 }
 
@@ -85,6 +108,18 @@ bool CDatabaseView::OnCreate(wxDocument* doc, long flags)
     panel->SetSizer(sizer);
     SetFrame(frame);
     frame->Show(true);
+
+    // File > Close closes the window as its close box does, so that the windows that depend on
+    // this database are offered for closing first and none is left on a closed connection.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
+
+    // Weather > Mireth works from the database window without checking the working set.
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { StartCalculator(); }, cmd::ID_WEATHER_CALCULATOR);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        cmd::ID_WEATHER_CALCULATOR);
     return true;
 }
 

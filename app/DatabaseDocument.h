@@ -1,6 +1,7 @@
-// The document of a database window (template 129, document name "Corvat"): the file checks and
-// the folders of an open database, the database document of db/ once it is there, and the view
-// that stands in for the working-set form until that form is built.
+// The document of a database window (template 129, document name "Corvat"): the file checks, the
+// connection and the folders of an open database, and the view that stands in for the working-set
+// form until that form is built. The open sequence of the database (tables, upgrades, options)
+// joins here as the database document of db/ is built.
 #pragma once
 
 #include "ChildFrame.h"
@@ -8,11 +9,15 @@
 #include <wx/docview.h>
 
 #include <filesystem>
+#include <memory>
+
+class CDatabase;
 
 class CDatabaseDocument : public wxDocument, public CDatabaseWindow
 {
 public:
-    CDatabaseDocument() = default;
+    CDatabaseDocument();
+    ~CDatabaseDocument() override;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& filename) override;
@@ -21,8 +26,10 @@ public:
     bool IsModified() const override { return false; }
 
     // The connection every window of this database is opened on.
-    const void* DatabaseConnection() const override { return this; }
+    const void* DatabaseConnection() const override { return m_pDatabase.get(); }
 
+    // The open connection (null before the open and after a failed one).
+    std::unique_ptr<CDatabase> m_pDatabase;
     // The folder of the database file.
     std::filesystem::path m_strFolder;
 

@@ -1,5 +1,7 @@
 #include "DibPaint.h"
 
+#include "app/core/AppServices.h"
+
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -30,4 +32,9 @@ bool PaintDIB(wxDC& dc, const wxRect& destination, const corvath::PackedDib* dib
                        source.GetTopLeft());
     return dc.StretchBlit(destination.GetTopLeft(), destination.GetSize(), &memory,
                           source.GetTopLeft(), source.GetSize());
+}
+
+int PrinterScale(wxDC& screen, wxDC& output, int length)
+{
+    return corvath::PrinterScale(screen.GetPPI().y, output.GetPPI().y, length);
 }

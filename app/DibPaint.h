@@ -1,4 +1,4 @@
-// Drawing the indicator bitmaps read by the packed-bitmap reader.
+// Drawing the indicator bitmaps read by the packed-bitmap reader, and the pen scale of printing.
 #pragma once
 
 #include "app/core/Dib.h"
@@ -15,3 +15,7 @@ wxBitmap DibToBitmap(const corvath::PackedDib& dib);
 // have the same size and stretched otherwise. False for a missing bitmap.
 bool PaintDIB(wxDC& dc, const wxRect& destination, const corvath::PackedDib* dib,
               const wxRect& source);
+
+// A pen width for an output device: widened by the ratio of the output's vertical dots per inch
+// to the screen's when that ratio is above 1 (graph printing passes 3).
+int PrinterScale(wxDC& screen, wxDC& output, int length);

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "ChildFrame.h"
 #include "CommandIds.h"
 #include "Menus.h"
 #include "app/core/AppServices.h"
@@ -19,9 +20,6 @@ using namespace cmd;
 namespace
 {
 CMainFrame* g_mainFrame = nullptr;
-
-constexpr int kToolbarId = 59392;
-constexpr int kStatusBarId = 59393;
 
 // A small toolbar picture: a coloured tile with a short label.
 wxBitmap ToolTile(const wxString& label, const wxColour& colour)
@@ -67,11 +65,19 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The menu bar on show goes with the frame; the others are deleted here.
+    wxMenuBar* shown = GetMenuBar();
+    if (m_mainMenu != shown)
+        delete m_mainMenu;
+    for (auto& [kind, bar] : m_windowMenus)
+        if (bar != shown)
+            delete bar;
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -83,23 +89,25 @@ CMainFrame* CMainFrame::Get()
 
 bool CMainFrame::CreateBars()
 {
-    SetMenuBar(CreateMainMenuBar(m_docManager));
+    m_mainMenu = CreateMainMenuBar(m_docManager);
+    SetMenuBar(m_mainMenu);
+    RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     CreateMainToolBar();
-    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, kStatusBarId);
+    wxStatusBar* status = CreateStatusBar(4);
     if (!GetToolBar() || !status)
         return false;
     const int widths[] = {-1, 44, 44, 44};
     status->SetStatusWidths(4, widths);
     // The caption of the current variable sort order.
-    SetStatusText(wxString::FromUTF8(
-        corvath::SortOrderCaption(corvath::AppState().m_opts.VarSortOrder)));
+    SetStatusText(
+        wxString::FromUTF8(corvath::SortOrderCaption(corvath::AppState().m_opts.VarSortOrder)));
     m_lockTimer.Start(300);
     return true;
 }
 
 void CMainFrame::CreateMainToolBar()
 {
-    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, kToolbarId);
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
     if (!bar)
         return;
     bar->SetToolBitmapSize(wxSize(16, 16));
@@ -152,6 +160,42 @@ void CMainFrame::CreateMainToolBar()
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
     }
     bar->Realize();
+}
+
+void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)
+{
+    auto& slot = m_windowMenus[frameClassName];
+    if (slot && slot != GetMenuBar())
+        delete slot;
+    slot = menuBar;
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    wxMenuBar* wanted = m_mainMenu;
+    if (wxMDIChildFrame* active = GetActiveChild(); active && !active->IsBeingDeleted())
+    {
+        auto it = m_windowMenus.find(FrameClassName(active));
+        if (it != m_windowMenus.end() && it->second)
+            wanted = it->second;
+    }
+    if (wanted && GetMenuBar() != wanted)
+    {
+        DetachMenuBar();
+        SetMenuBar(wanted);
+    }
+    // The caption names the active document.
+    wxString title = "Corvath";
+    if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
+        title += " - " + doc->GetUserReadableName();
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event)
+{
+    UpdateWindowMenu();
+    event.Skip();
 }
 
 void CMainFrame::SetStatusText(const wxString& text, int number)
@@ -232,6 +276,25 @@ void CMainFrame::CloseWithoutAsking(wxMDIChildFrame* frame)
     {
         frame->Destroy();
     }
+}
+
+wxMDIChildFrame* CMainFrame::FindWindowOn(const wxString& frameClassName,
+                                          const void* connection) const
+{
+    for (wxMDIChildFrame* frame : ChildFrames())
+    {
+        if (FrameClassName(frame) != frameClassName)
+            continue;
+        if (WindowConnection(frame) == connection)
+            return frame;
+    }
+    return nullptr;
+}
+
+wxMDIChildFrame* FindCandidatesFrame(const void* connection)
+{
+    CMainFrame* main = CMainFrame::Get();
+    return main ? main->FindWindowOn("CCandidatesFrame", connection) : nullptr;
 }
 
 void CMainFrame::CloseReportsAndGraphs()

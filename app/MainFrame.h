@@ -6,7 +6,11 @@
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
+#include <functional>
+#include <map>
 #include <vector>
+
+class wxMenuBar;
 
 class CMainFrame : public wxDocMDIParentFrame
 {
@@ -28,6 +32,8 @@ public:
     std::vector<wxMDIChildFrame*> ChildFrames() const;
     // The class name by which a window's kind is recognised ("CChildFrame", "CRichFrame" ...).
     static wxString FrameClassName(const wxWindow* window);
+    // The first window of a kind (frame class name) opened on a database connection.
+    wxMDIChildFrame* FindWindowOn(const wxString& frameClassName, const void* connection) const;
     // Closes a document window without asking about unsaved edits.
     static void CloseWithoutAsking(wxMDIChildFrame* frame);
 
@@ -36,6 +42,12 @@ public:
     void CloseReportsAndGraphs();
     // Window > Close All > Windows: every document, then every window left.
     void CloseAllWindows();
+
+    // The menu shown while a document window of a kind (its frame class name) is active; kinds
+    // without one show the main frame's own menu. The frame owns the menu bars.
+    void RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar);
+    // Shows the menu of the active window's kind.
+    void UpdateWindowMenu();
 
     // The modeless option sheets (null while closed).
     wxWindow* m_pGraphSheet = nullptr;
@@ -51,7 +63,13 @@ private:
     void OnCloseAllWindows(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnLockTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     wxString m_strStatusText;
+    wxMenuBar* m_mainMenu = nullptr;
+    std::map<wxString, wxMenuBar*> m_windowMenus;
     wxTimer m_lockTimer;
 };
+
+// The open fire-business candidates window of a database connection, or null.
+wxMDIChildFrame* FindCandidatesFrame(const void* connection);

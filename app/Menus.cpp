@@ -49,8 +49,7 @@ const std::map<int, const char*>& PromptTable()
         {ID_NELSON_HOURLY, "Run Nelson Dead Fuel Moisture calcs for the current working set, and "
                            "view resulting report."},
         {ID_HOURLY_EVENT_LOCATOR, "Locate hourly events\nHourly events"},
-        {ID_FIRE_BUSINESS_CANDIDATES,
-         "View Fire Business Candidates\nFire Business Candidates"},
+        {ID_FIRE_BUSINESS_CANDIDATES, "View Fire Business Candidates\nFire Business Candidates"},
         {ID_TERMS_GENERAL, "All Terms\nAll Terms"},
         {ID_TERMS_WORKING_SET, "Terms for Active Working Set\nWorking Set Terms"},
         {ID_NELSON_FIRES_ALL,

@@ -92,25 +92,8 @@ bool DateFromDayOfYear366(int year, int offset, int& outYear, int& outMonth, int
     return true;
 }
 
-int MonthFromName(const std::string& name)
-{
-    static const char* const names[11] = {"January",   "February", "March",   "April",
-                                          "May",       "June",     "July",    "August",
-                                          "September", "October",  "November"};
-    for (int i = 0; i < 11; ++i)
-    {
-        const std::string candidate = names[i];
-        if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(),
-                       [](char a, char b)
-                       {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       }))
-            return i + 1;
-    }
-    return 12;
-}
+// MonthFromName is defined once, with the working-set filters of the database layer
+// (db/Filters.cpp), which need it below the engine.
 
 double DewPoint(int relativeHumidity, double temperature)
 {

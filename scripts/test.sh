@@ -10,7 +10,7 @@ jobs="$(nproc)"
 status=0
 ctest --output-on-failure -j "$jobs" -LE ui || status=1
 if ctest -N -L ui | grep -q "Total Tests: [1-9]"; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 -L ui || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 1 -L ui || status=1
 fi
 if [ $status -eq 0 ]; then
   echo "All tests passed."

@@ -1,11 +1,14 @@
-// The program-wide state of the workbench that logic code reads and changes: the program,
-// database and last-used folders, the image export type and the mirrors of the program options
-// (the single row of cvrOpts), and the last choices of the listing options dialog.
+// The program-wide state of the workbench that logic code reads and changes: the application-wide
+// fire-danger library object, the program, database and last-used folders, the image export type
+// and the mirrors of the program options (the single row of cvrOpts), and the last choices of the
+// listing options dialog.
 //
 // The application object derives from CAppState and installs itself at construction, so logic
 // code reaches the same members through AppState() without a toolkit header. Without an
 // application (tests, tools) AppState() is a default-constructed state of its own.
 #pragma once
+
+#include "vornex/Vornex.h"
 
 #include <filesystem>
 #include <string>
@@ -56,6 +59,10 @@ public:
     virtual ~CAppState() = default;
     CAppState(const CAppState&) = delete;
     CAppState& operator=(const CAppState&) = delete;
+
+    // The application-wide fire-danger library object of the daily computation passes (one pass
+    // at a time).
+    Vornex m_Vornex;
 
     // The folder of the programs, the template database, bitmaps and readme.txt.
     std::filesystem::path m_strProgramFolder;

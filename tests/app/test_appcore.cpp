@@ -56,15 +56,12 @@ TEST(DegreesMinutesSeconds, DecimalToDMS)
         int degrees, minutes, seconds;
     };
     const Case cases[] = {
-        {45.5, 45, 30, 0},
-        {-120.25, -120, 15, 0},
+        {45.5, 45, 30, 0},       {-120.25, -120, 15, 0},
         {10.999999, 11, 0, 0},   // seconds reach 60 and carry twice
         {-10.999999, -11, 0, 0}, // the carry moves a negative value further from zero
         {33.508333, 33, 30, 30}, // 0.508333 h -> 30.49998 min -> 29.999 s rounds up to 30
-        {0.0, 0, 0, 0},
-        {-0.5, 0, -30, 0},       // the sign of a value between -1 and 0 is kept
-        {-0.0125, 0, 0, -45},
-        {-0.5125, 0, -30, -45},
+        {0.0, 0, 0, 0},          {-0.5, 0, -30, 0}, // the sign of a value between -1 and 0 is kept
+        {-0.0125, 0, 0, -45},    {-0.5125, 0, -30, -45},
     };
     for (const auto& c : cases)
     {
@@ -84,12 +81,8 @@ TEST(DegreesMinutesSeconds, DMSToDecimal)
         double value;
     };
     const Case cases[] = {
-        {-33, 30, 0, -33.5},
-        {45, 30, 0, 45.5},
-        {-120, 15, 36, -120.26},
-        {0, -30, 0, -0.5},
-        {0, 0, -45, -0.0125},
-        {0, 30, 0, 0.5},
+        {-33, 30, 0, -33.5}, {45, 30, 0, 45.5},    {-120, 15, 36, -120.26},
+        {0, -30, 0, -0.5},   {0, 0, -45, -0.0125}, {0, 30, 0, 0.5},
     };
     for (const auto& c : cases)
     {
@@ -147,8 +140,8 @@ TEST(ImageTypes, TypeFromExtension)
     {
         const char* extension;
         int type;
-    } cases[] = {{"PNG", 1}, {"png", 1}, {"jpg", 2}, {"JPG", 2}, {"jpeg", 0}, {"tif", 3},
-                 {"tiff", 0}, {"gif", 4}, {"bmp", 0}, {"", 0}, {"txt", 0}};
+    } cases[] = {{"PNG", 1},  {"png", 1}, {"jpg", 2}, {"JPG", 2}, {"jpeg", 0}, {"tif", 3},
+                 {"tiff", 0}, {"gif", 4}, {"bmp", 0}, {"", 0},    {"txt", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(ImageTypeFromExtension(c.extension), c.type) << c.extension;
 
@@ -166,7 +159,7 @@ TEST(RecentFiles, OnlyDatabasesAndShortPaths)
         const char* path;
         bool added;
     } cases[] = {
-        {"a.txt", true},                    // 7 characters or fewer: always
+        {"a.txt", true}, // 7 characters or fewer: always
         {"abc.xyz", true},
         {"/data/fire/Project.MDB", true},
         {"/data/fire/project.mdb", true},
@@ -358,7 +351,7 @@ TEST(IndicatorBitmaps, TwentyFourBitWithoutImageSize)
     EXPECT_EQ(GetDibColorCount(dib), 0);
     EXPECT_EQ(GetDibColorTableSize(dib), 0);
     const std::vector<uint8_t> rgb = DibToRgb(dib);
-    const std::vector<uint8_t> expected = {255, 255, 255, 0,   0, 0, 128, 128, 128,
+    const std::vector<uint8_t> expected = {255, 255, 255, 0, 0,   0, 128, 128, 128,
                                            0,   0,   255, 0, 255, 0, 255, 0,   0};
     EXPECT_EQ(rgb, expected);
 }
@@ -369,8 +362,8 @@ TEST(IndicatorBitmaps, ShippedBitmapsAreReadable)
     {
         const char* name;
         int width, height;
-    } files[] = {{"ry.bmp", 32, 16}, {"gy.bmp", 32, 16}, {"yr.bmp", 32, 16},
-                 {"yg.bmp", 32, 16}, {"y.bmp", 16, 16},  {"stoplght.bmp", 16, 40},
+    } files[] = {{"ry.bmp", 32, 16},   {"gy.bmp", 32, 16}, {"yr.bmp", 32, 16},
+                 {"yg.bmp", 32, 16},   {"y.bmp", 16, 16},  {"stoplght.bmp", 16, 40},
                  {"check.bmp", 16, 16}};
     for (const auto& f : files)
     {

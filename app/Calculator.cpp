@@ -1,0 +1,11 @@
+#include "Calculator.h"
+
+#include "app/core/AppState.h"
+#include "app/core/LaunchMireth.h"
+#include "platform/Platform.h"
+
+void StartCalculator()
+{
+    if (!LaunchMireth(corvath::AppState().m_strProgramFolder))
+        platform::Get().Message(kMirethLaunchError);
+}

@@ -1,0 +1,65 @@
+// CNumSpinCtrl: an edit box with spin arrows that steps a floating-point value. The text in the
+// edit box is the value: every arrow step starts from what the box shows, so a typed value is
+// the starting point of the next step. Limits, step, decimals, trimming and wrapping follow
+// NumSpinModel. Pass wxSP_WRAP in the style to wrap at the limits instead of clamping; the Up
+// and Down keys in the edit box step like the arrows.
+#pragma once
+
+#include "app/widgets/NumSpinModel.h"
+
+#include <wx/panel.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+class CNumSpinCtrl : public wxPanel
+{
+public:
+    CNumSpinCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0);
+    ~CNumSpinCtrl() override;
+
+    // Stores the limits and step; with a non-zero step the arrows' range and position follow
+    // (the position from the value in the edit box).
+    void SetLimits(double minimum, double maximum, double step);
+    void ApplyLimits();
+    // Shows value and moves the position to it.
+    void SetValue(double value);
+    // Shows value; the position is not changed.
+    void ShowValue(double value);
+    // Moves the arrows' position to value's place between the limits.
+    void SetPos(double value);
+    // The edit box's text as a number (its leading number; 0.0 when there is none).
+    double GetValue() const;
+    void SetDecimals(int decimals) { m_model.SetDecimals(decimals); }
+    void SetTrimTrailingZeros(bool trim) { m_model.SetTrimTrailingZeros(trim); }
+    // A printf-style format taking one double; false (and nothing changed) for any other.
+    bool SetFormat(const wxString& format) { return m_model.SetFormat(format.ToStdString()); }
+    void ClearFormat() { m_model.ClearFormat(); }
+    wxString FormatValue(double value) const
+    {
+        return wxString::FromUTF8(m_model.FormatValue(value));
+    }
+
+    void SetWrap(bool wrap) { m_wrap = wrap; }
+    bool IsWrapping() const { return m_wrap; }
+
+    // One arrow step (+1 up, -1 down; larger when the arrows accelerate).
+    void DoStep(int delta);
+
+    // The edit box ("buddy"): owners bind its text and focus events and move the focus to it.
+    wxTextCtrl* GetBuddy() const { return m_text; }
+    wxSpinButton* GetSpinButton() const { return m_spin; }
+    const widgets::NumSpinModel& Model() const { return m_model; }
+
+    bool Enable(bool enable = true) override;
+
+private:
+    void OnSpinUp(wxSpinEvent& event);
+    void OnSpinDown(wxSpinEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    widgets::NumSpinModel m_model;
+    bool m_wrap = false;
+    wxTextCtrl* m_text = nullptr;
+    wxSpinButton* m_spin = nullptr;
+};

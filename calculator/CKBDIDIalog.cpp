@@ -1,0 +1,128 @@
+#include "calculator/CKBDIDIalog.h"
+
+#include "app/widgets/CNumSpinCtrl.h"
+#include "calculator/core/CalculatorInputs.h"
+#include "calculator/core/DayCalculation.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+using namespace calculator;
+
+CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
+    : wxDialog(parent, wxID_ANY, "KBDI Calculator"), m_settings(settings)
+{
+    // The dialog's values before the settings are read.
+    int prevKbdi = 0, maxTemp = 0;
+    double rainfall = 0, cumPrecip = 0, annualPrecip = 0;
+    if (m_settings)
+    {
+        prevKbdi = m_settings->prevKbdi;
+        cumPrecip = m_settings->cumPrecip;
+        annualPrecip = m_settings->annualPrecip;
+        rainfall = m_settings->rainfall;
+        maxTemp = m_settings->maxTemp;
+    }
+
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
+    grid->AddGrowableCol(1);
+    auto row = [&](const char* label, int id, double high, double step, int decimals, double value)
+    {
+        grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        auto* spin = new CNumSpinCtrl(this, id, wxDefaultPosition, wxSize(120, -1));
+        spin->SetDecimals(decimals);
+        // Precipitation keeps its two decimals ("0.50", not "0.5").
+        spin->SetTrimTrailingZeros(decimals == 0);
+        spin->SetLimits(0, high, step);
+        spin->SetValue(value);
+        grid->Add(spin, 0, wxEXPAND);
+        return spin;
+    };
+    m_prevKbdi = row("Previous Day's KBDI:", ID_PREV_KBDI, 2000, 1, 0, prevKbdi);
+    m_rainfall = row("Current Day's Rainfall:", ID_RAINFALL, 500, 0.1, 2, rainfall);
+    m_maxTemp = row("Max Temperature:", ID_MAX_TEMP, 200, 1, 0, maxTemp);
+    m_cumPrecip = row("Cumulative Precip:", ID_CUM_PRECIP, 500, 0.1, 2, cumPrecip);
+    m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, 500, 0.1, 2, annualPrecip);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Calculated KBDI:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_result = new wxTextCtrl(this, ID_RESULT, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
+                              wxTE_READONLY | wxTE_RIGHT);
+    grid->Add(m_result, 0, wxEXPAND);
+
+    auto* calculate = new wxButton(this, ID_CALCULATE, "Calculate");
+    m_apply = new wxButton(this, wxID_OK, "Apply");
+    m_apply->SetDefault();
+    m_apply->Disable();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(calculate, 0, wxRIGHT, 6);
+    buttons->Add(m_apply, 0);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(grid, 1, wxEXPAND | wxALL, 10);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(top);
+
+    calculate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculate(); });
+    m_apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseAndStore(); });
+    Bind(wxEVT_CHAR_HOOK, &CKBDIDIalog::OnCharHook, this);
+}
+
+void CKBDIDIalog::OnCalculate()
+{
+    KbdiInputs in;
+    in.prevKbdi = m_prevKbdi->GetValue();
+    in.rainfall = m_rainfall->GetValue();
+    in.maxTemp = m_maxTemp->GetValue();
+    in.cumPrecip = m_cumPrecip->GetValue();
+    in.annualPrecip = m_annualPrecip->GetValue();
+    m_calculated = ComputeKbdi(m_vornex, in);
+    m_result->ChangeValue(wxString::Format("%ld", m_calculated));
+    m_apply->Enable();
+}
+
+void CKBDIDIalog::StoreInputs()
+{
+    if (!m_settings)
+        return;
+    m_settings->prevKbdi = TruncToInt(m_prevKbdi->GetValue());
+    m_settings->cumPrecip = static_cast<float>(m_cumPrecip->GetValue());
+    m_settings->annualPrecip = static_cast<float>(m_annualPrecip->GetValue());
+    m_settings->rainfall = static_cast<float>(m_rainfall->GetValue());
+    m_settings->maxTemp = TruncToInt(m_maxTemp->GetValue());
+}
+
+void CKBDIDIalog::OnApply()
+{
+    if (!m_apply->IsEnabled())
+        return;
+    StoreInputs();
+    EndWith(wxID_OK);
+}
+
+void CKBDIDIalog::CloseAndStore()
+{
+    StoreInputs();
+    EndWith(wxID_CANCEL);
+}
+
+void CKBDIDIalog::EndWith(int code)
+{
+    if (IsModal())
+        EndModal(code);
+    else
+        SetReturnCode(code);
+}
+
+void CKBDIDIalog::OnCharHook(wxKeyEvent& event)
+{
+    // Escape cancels without keeping the inputs.
+    if (event.GetKeyCode() == WXK_ESCAPE)
+    {
+        EndWith(wxID_CANCEL);
+        return;
+    }
+    event.Skip();
+}

@@ -1,0 +1,122 @@
+// mireth2: the one-day fire-danger calculator. The application reads the settings file of the
+// folder that is current at start, runs the main dialog as the program's only window and writes
+// the settings back when it has closed.
+#include "calculator/CMireth2Dlg.h"
+#include "calculator/core/CalculatorSettings.h"
+#include "platform/Headless.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <memory>
+
+namespace
+{
+
+// The platform services of the calculator: message boxes on screen; the rest as headless.
+class MirethServices : public platform::HeadlessServices
+{
+public:
+    platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon) override
+    {
+        long style = 0;
+        switch (buttons)
+        {
+        case platform::Buttons::Ok:
+            style = wxOK;
+            break;
+        case platform::Buttons::OkCancel:
+            style = wxOK | wxCANCEL;
+            break;
+        case platform::Buttons::YesNo:
+            style = wxYES_NO;
+            break;
+        case platform::Buttons::YesNoCancel:
+        case platform::Buttons::RetryCancel:
+            style = wxYES_NO | wxCANCEL;
+            break;
+        }
+        switch (icon)
+        {
+        case platform::Icon::Information:
+            style |= wxICON_INFORMATION;
+            break;
+        case platform::Icon::Warning:
+            style |= wxICON_WARNING;
+            break;
+        case platform::Icon::Error:
+            style |= wxICON_ERROR;
+            break;
+        case platform::Icon::Question:
+            style |= wxICON_QUESTION;
+            break;
+        case platform::Icon::None:
+            break;
+        }
+        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, parent))
+        {
+        case wxYES:
+            return buttons == platform::Buttons::RetryCancel ? platform::Answer::Retry
+                                                             : platform::Answer::Yes;
+        case wxNO:
+            return platform::Answer::No;
+        case wxCANCEL:
+            return platform::Answer::Cancel;
+        default:
+            return platform::Answer::Ok;
+        }
+    }
+};
+
+} // namespace
+
+class CMireth2App : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        platform::Install(&m_services);
+        // The start folder, not the program's: started from the workbench, this is the
+        // workbench's current folder, and each folder has a settings file of its own.
+        std::error_code ec;
+        m_strFolder = std::filesystem::current_path(ec);
+        m_pSettings = std::make_unique<calculator::CalculatorSettings>();
+        const auto file = calculator::SettingsPath(m_strFolder);
+        const std::string warning =
+            calculator::DescribeLoadProblems(file, calculator::LoadSettings(file, *m_pSettings));
+        if (!warning.empty())
+            platform::Get().Message(warning, "Mireth", platform::Buttons::Ok,
+                                    platform::Icon::Warning);
+        return true;
+    }
+
+    // The main dialog is the program: it runs modally and its end ends the program.
+    int OnRun() override
+    {
+        {
+            CMireth2Dlg dialog(nullptr, m_pSettings.get());
+            SetTopWindow(&dialog);
+            dialog.ShowModal();
+            SetTopWindow(nullptr);
+        }
+        return 0;
+    }
+
+    int OnExit() override
+    {
+        if (m_pSettings)
+            calculator::SaveSettings(calculator::SettingsPath(m_strFolder), *m_pSettings);
+        m_pSettings.reset();
+        platform::Install(nullptr);
+        return wxApp::OnExit();
+    }
+
+private:
+    MirethServices m_services;
+    std::filesystem::path m_strFolder;
+    std::unique_ptr<calculator::CalculatorSettings> m_pSettings;
+};
+
+wxIMPLEMENT_APP(CMireth2App);

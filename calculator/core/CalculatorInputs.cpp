@@ -1,0 +1,255 @@
+#include "calculator/core/CalculatorInputs.h"
+
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace calculator
+{
+
+namespace
+{
+
+constexpr std::array<const char*, 20> kFuelModels = {"A - Western Annual Grasses",
+                                                     "B - California Chaparral",
+                                                     "C - Pine-Grass Savanna",
+                                                     "D - Southern Rough",
+                                                     "E - Hardwood Litter (Winter)",
+                                                     "F - Intermediate Brush",
+                                                     "G - Short-Needle (Heavy Dead)",
+                                                     "H - Short-Needle (Normal Dead)",
+                                                     "I - Heavy Slash",
+                                                     "J - Intermediate Slash",
+                                                     "K - Light Slash",
+                                                     "L - Western Perennial Grasses",
+                                                     "N - Sawgrass",
+                                                     "O - High Pocosin",
+                                                     "P - Southern Pine Plantation",
+                                                     "Q - Alaskan Black Spruce",
+                                                     "R - Hardwood Litter (Summer)",
+                                                     "S - Tundra",
+                                                     "T - Sagebrush-Grass",
+                                                     "U - Western Pines"};
+
+constexpr std::array<const char*, 5> kSlopes = {"1 : 0 - 25%", "2 : 26 - 40%", "3 : 41 - 55%",
+                                                "4 : 56 - 75%", "5 : > 75%"};
+
+constexpr std::array<const char*, 10> kStatesOfWeather = {
+    "0 - Clear",         "1 - Scattered Clouds",
+    "2 - Broken Clouds", "3 - Overcast",
+    "4 - Foggy",         "5 - Drizzling",
+    "6 - Raining",       "7 - Snow or Sleet",
+    "8 - Showering",     "9 - Thunderstorms in progress"};
+
+constexpr std::array<const char*, 4> kSeasons = {"1- Winter", "2 - Spring", "3 - Summer",
+                                                 "4 - Fall"};
+
+bool Within(double value, double low, double high)
+{
+    // Written so that a value that is not a number fails.
+    return value >= low && value <= high;
+}
+
+struct BoxRule
+{
+    const char* name;   // as the messages name the box
+    size_t checkedFrom; // characters typed before the box is checked
+    double low;
+    double high;
+    const char* rangeText; // the range as the change message words it
+};
+
+const BoxRule& Rule(CheckedBox box)
+{
+    static const BoxRule rules[] = {
+        {"1 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
+        {"10 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
+        {"100 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
+        {"1000 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
+        {"Herb FM", 3, 30.0, 250.0, "30.0 and 250.0"},
+        {"Woody FM", 3, 50.0, 200.0, "50.0 and 200.0"},
+        {"Temperature", 2, -20.0, 120.0, "-20 and 120.0"},
+        {"20' Wind", 2, 0.0, 99.0, "0 and 99.0"},
+        {"Woody Greenness", 2, 0.0, 20.0, "0.0 and 20.0"},
+    };
+    return rules[static_cast<int>(box)];
+}
+
+// A whole-number input: finite, cut toward zero, then within its range.
+bool WholeWithin(double value, int low, int high)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double whole = std::trunc(value);
+    return whole >= low && whole <= high;
+}
+
+} // namespace
+
+std::span<const char* const> FuelModelEntries()
+{
+    return kFuelModels;
+}
+std::span<const char* const> SlopeClassEntries()
+{
+    return kSlopes;
+}
+std::span<const char* const> StateOfWeatherEntries()
+{
+    return kStatesOfWeather;
+}
+std::span<const char* const> SeasonEntries()
+{
+    return kSeasons;
+}
+
+int ListNumber(const std::string& entry)
+{
+    return static_cast<int>(std::strtol(entry.c_str(), nullptr, 10));
+}
+
+int FindEntryStartingWith(std::span<const char* const> entries, const std::string& prefix)
+{
+    if (prefix.empty())
+        return -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::string entry = entries[i];
+        if (entry.size() < prefix.size())
+            continue;
+        bool same = true;
+        for (size_t k = 0; k < prefix.size() && same; ++k)
+            same = std::tolower(static_cast<unsigned char>(entry[k])) ==
+                   std::tolower(static_cast<unsigned char>(prefix[k]));
+        if (same)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
+{
+    if (in.fuelModelText.empty())
+        return CheckFailure{InputField::FuelModel, "ERROR: A fuel model must be selected!"};
+    if (in.slopeText.empty())
+        return CheckFailure{InputField::SlopeClass, "ERROR: A slope class must be selected!"};
+    if (in.stateOfWeatherText.empty())
+        return CheckFailure{InputField::StateOfWeather,
+                            "ERROR: A State of Weather (SOW) must be selected!"};
+    if (in.use88 && in.seasonText.empty())
+        return CheckFailure{InputField::Season, "ERROR: A Season must be selected with 88 model!"};
+
+    const struct
+    {
+        double value;
+        InputField field;
+        double low, high;
+        const char* message;
+    } moistures[] = {
+        {in.fm1, InputField::Fm1, 1.0, 65.0, "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
+        {in.fm10, InputField::Fm10, 1.0, 65.0, "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0"},
+        {in.fm100, InputField::Fm100, 1.0, 65.0,
+         "ERROR: 100 - Hr FM must be betweeen 1.0 and 65.0"},
+        {in.fm1000, InputField::Fm1000, 1.0, 65.0,
+         "ERROR: 1000 - Hr FM must be betweeen 1.0 and 65.0"},
+        {in.fmHerb, InputField::FmHerb, 30.0, 250.0,
+         "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
+        {in.fmWoody, InputField::FmWoody, 50.0, 200.0,
+         "ERROR: Woody FM must be betweeen 50.0 and 200.0"},
+    };
+    for (const auto& m : moistures)
+        if (!Within(m.value, m.low, m.high))
+            return CheckFailure{m.field, m.message};
+
+    if (!WholeWithin(in.temperature, -20, 120))
+        return CheckFailure{InputField::Temperature,
+                            "ERROR: Temperature must be betweeen -20.0 and 120.0"};
+    if (!WholeWithin(in.windSpeed, 0, 99))
+        return CheckFailure{InputField::WindSpeed, "ERROR: 20' Wind must be betweeen 0.0 and 99.0"};
+    // Negative greenness is refused only with the 1988 model, which uses it.
+    if (!WholeWithin(in.greenness, in.use88 ? 0 : INT_MIN, 20))
+        return CheckFailure{InputField::Greenness,
+                            "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"};
+    return std::nullopt;
+}
+
+DayValues ToDayValues(const MainInputs& in)
+{
+    DayValues day;
+    day.fuelModel = in.fuelModelText.empty() ? 0 : in.fuelModelText.front();
+    day.slopeClass = ListNumber(in.slopeText);
+    day.stateOfWeather = ListNumber(in.stateOfWeatherText);
+    day.season = ListNumber(in.seasonText);
+    day.use88 = in.use88;
+    day.rainEvent = in.rainEvent;
+    day.deciduous = in.deciduous;
+    day.fm1 = in.fm1;
+    day.fm10 = in.fm10;
+    day.fm100 = in.fm100;
+    day.fm1000 = in.fm1000;
+    day.fmHerb = in.fmHerb;
+    day.fmWoody = in.fmWoody;
+    day.temperature = TruncToInt(in.temperature);
+    day.windSpeed = TruncToInt(in.windSpeed);
+    day.greenness = TruncToInt(in.greenness);
+    day.kbdi = TruncToInt(in.kbdi);
+    return day;
+}
+
+std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string& text)
+{
+    const BoxRule& rule = Rule(box);
+    if (text.size() < rule.checkedFrom)
+        return std::nullopt;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (Within(value, rule.low, rule.high))
+        return std::nullopt;
+    return std::string("Error: ") + rule.name + " must be between " + rule.rangeText;
+}
+
+std::string BlankMessage(CheckedBox box)
+{
+    return std::string("Error: ") + Rule(box).name + " can not be blank";
+}
+
+void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
+{
+    s.fuelModel = in.fuelModelText.empty() ? 0 : in.fuelModelText.front();
+    s.slopeClass = ListNumber(in.slopeText);
+    s.use88 = in.use88 ? 1 : 0;
+    s.temperature = TruncToInt(in.temperature);
+    s.windSpeed = TruncToInt(in.windSpeed);
+    s.stateOfWeather = ListNumber(in.stateOfWeatherText);
+    s.fm1 = TruncToInt(in.fm1);
+    s.fm10 = TruncToInt(in.fm10);
+    s.fm100 = TruncToInt(in.fm100);
+    s.fm1000 = TruncToInt(in.fm1000);
+    s.fmHerb = TruncToInt(in.fmHerb);
+    s.fmWoody = TruncToInt(in.fmWoody);
+    s.season = ListNumber(in.seasonText);
+    s.greenness = TruncToInt(in.greenness);
+    s.kbdi = TruncToInt(in.kbdi);
+    s.rainEvent = in.rainEvent ? 1 : 0;
+    s.deciduous = in.deciduous ? 1 : 0;
+}
+
+int RoundHalfUp(double value)
+{
+    const double floor = std::floor(value);
+    return TruncToInt(value - floor >= 0.5 ? std::ceil(value) : floor);
+}
+
+} // namespace calculator

@@ -1,0 +1,115 @@
+// The main calculator dialog's lists, its inputs as read from the controls, the checks that
+// Calculate runs before anything is computed, and the checks made while a box is edited. Kept
+// apart from the dialog so that they are tested without a window.
+#pragma once
+
+#include "calculator/core/CalculatorSettings.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace calculator
+{
+
+// The entries of the dialog's lists, in their order.
+std::span<const char* const> FuelModelEntries();
+std::span<const char* const> SlopeClassEntries();
+std::span<const char* const> StateOfWeatherEntries();
+std::span<const char* const> SeasonEntries();
+
+// The whole number at the start of a list entry ("3 - Summer" gives 3, "1- Winter" 1); 0 for
+// an empty text (no selection).
+int ListNumber(const std::string& entry);
+// The index of the first entry that begins with prefix, compared without regard to case; -1
+// when none does or the prefix is empty.
+int FindEntryStartingWith(std::span<const char* const> entries, const std::string& prefix);
+
+// A value read from an edit box, cut toward zero to a 32-bit integer (saturating; not a number
+// gives 0).
+int TruncToInt(double value);
+
+// What Calculate reads from the controls. An empty list text means no entry is selected.
+struct MainInputs
+{
+    std::string fuelModelText;
+    std::string slopeText;
+    std::string stateOfWeatherText;
+    std::string seasonText;
+    bool use88 = false;
+    bool rainEvent = false;
+    bool deciduous = false;
+    double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWoody = 0;
+    double temperature = 0, windSpeed = 0, greenness = 0, kbdi = 0;
+};
+
+// The boxes and lists a failed check points at.
+enum class InputField
+{
+    FuelModel,
+    SlopeClass,
+    StateOfWeather,
+    Season,
+    Fm1,
+    Fm10,
+    Fm100,
+    Fm1000,
+    FmHerb,
+    FmWoody,
+    Temperature,
+    WindSpeed,
+    Greenness,
+};
+
+struct CheckFailure
+{
+    InputField field;
+    std::string message;
+};
+
+// The checks of Calculate in their order; the first failure, or none when the day can be
+// computed. A value that is not a finite number fails its range check.
+std::optional<CheckFailure> CheckMainInputs(const MainInputs& inputs);
+
+// The values the library receives, after the checks passed.
+struct DayValues
+{
+    char fuelModel = 0;
+    int slopeClass = 0;
+    int stateOfWeather = 0;
+    int season = 0;
+    bool use88 = false;
+    bool rainEvent = false;
+    bool deciduous = false;
+    double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWoody = 0;
+    int temperature = 0, windSpeed = 0, greenness = 0, kbdi = 0;
+};
+DayValues ToDayValues(const MainInputs& inputs);
+
+// The nine boxes checked while they are edited and when they are left empty.
+enum class CheckedBox
+{
+    Fm1,
+    Fm10,
+    Fm100,
+    Fm1000,
+    FmHerb,
+    FmWoody,
+    Temperature,
+    WindSpeed,
+    Greenness,
+};
+
+// The message when a box's new text is long enough to be checked and its number is outside the
+// box's range; none otherwise.
+std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string& text);
+// The message when the box is left empty.
+std::string BlankMessage(CheckedBox box);
+
+// Copies the main dialog's values into the settings record (whole numbers, fractions dropped).
+void StoreMainValues(const MainInputs& inputs, CalculatorSettings& settings);
+
+// ERC as shown: the floor of the value, or its ceiling when the fraction is one half or more.
+int RoundHalfUp(double value);
+
+} // namespace calculator

@@ -1,0 +1,230 @@
+#include "calculator/core/CalculatorSettings.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <optional>
+
+namespace calculator
+{
+
+namespace
+{
+
+constexpr int kFieldLines = 23;
+
+std::string_view SkipBlanks(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    return text.substr(i);
+}
+
+// The whole number at the start of a line, as atol reads it; none when there is no number or
+// it does not fit a 32-bit integer.
+std::optional<int> LeadingInt(std::string_view text)
+{
+    text = SkipBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The number at the start of a line, as atof reads it in the C locale; none when there is no
+// finite number.
+std::optional<double> LeadingDouble(std::string_view text)
+{
+    text = SkipBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string FixedTwo(double value)
+{
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    if (ec != std::errc())
+        return "0.00";
+    return std::string(buffer, end);
+}
+
+} // namespace
+
+void CalculatorSettings::SetTable(std::vector<char> models, std::vector<int> use88Flags)
+{
+    use88Flags.resize(models.size(), 0);
+    tableModels = std::move(models);
+    tableUse88 = std::move(use88Flags);
+    tableCount = static_cast<int>(tableModels.size());
+}
+
+std::filesystem::path SettingsPath(const std::filesystem::path& folder)
+{
+    return folder / "Mireth.cfg";
+}
+
+LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings)
+{
+    LoadResult result;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return result;
+    result.opened = true;
+
+    auto problem = [&](int lineNumber, const std::string& what)
+    { result.problems.push_back("line " + std::to_string(lineNumber) + " (" + what + ")"); };
+
+    int* const intFields[] = {&settings.slopeClass, &settings.use88,          &settings.temperature,
+                              &settings.windSpeed,  &settings.stateOfWeather, &settings.fm1,
+                              &settings.fm10,       &settings.fm100,          &settings.fm1000,
+                              &settings.fmHerb,     &settings.fmWoody,        &settings.season,
+                              &settings.greenness,  &settings.kbdi,           &settings.rainEvent,
+                              &settings.deciduous,  &settings.prevKbdi};
+    const char* const intNames[] = {"slope class",        "model version",
+                                    "temperature",        "wind speed",
+                                    "state of weather",   "1-hour moisture",
+                                    "10-hour moisture",   "100-hour moisture",
+                                    "1000-hour moisture", "herbaceous moisture",
+                                    "woody moisture",     "season",
+                                    "greenness",          "KBDI",
+                                    "rain event",         "deciduous shrubs",
+                                    "previous KBDI"};
+
+    std::optional<int> count;
+    std::string line;
+    int lineNumber = 0;
+    while (lineNumber < kFieldLines && std::getline(in, line))
+    {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (lineNumber == 1)
+        {
+            // The fuel model is the line's first character, whatever follows.
+            if (line.empty())
+                problem(lineNumber, "fuel model");
+            else
+                settings.fuelModel = line.front();
+        }
+        else if (lineNumber <= 18)
+        {
+            if (auto value = LeadingInt(line))
+                *intFields[lineNumber - 2] = *value;
+            else
+                problem(lineNumber, intNames[lineNumber - 2]);
+        }
+        else if (lineNumber == 20)
+        {
+            if (auto value = LeadingInt(line))
+                settings.maxTemp = *value;
+            else
+                problem(lineNumber, "maximum temperature");
+        }
+        else if (lineNumber == 23)
+        {
+            count = LeadingInt(line);
+            if (!count || *count < 0)
+            {
+                problem(lineNumber, "table rows");
+                count.reset();
+            }
+        }
+        else
+        {
+            float* field = lineNumber == 19   ? &settings.rainfall
+                           : lineNumber == 21 ? &settings.cumPrecip
+                                              : &settings.annualPrecip;
+            const char* name = lineNumber == 19   ? "rainfall"
+                               : lineNumber == 21 ? "cumulative precipitation"
+                                                  : "annual precipitation";
+            if (auto value = LeadingDouble(line))
+                *field = static_cast<float>(*value);
+            else
+                problem(lineNumber, name);
+        }
+    }
+    if (lineNumber < kFieldLines)
+    {
+        result.problems.push_back("the file ends after line " + std::to_string(lineNumber));
+        return result;
+    }
+    if (!count)
+        return result;
+
+    // The table rows: "%c %d", a letter, blanks and the flag. Only the rows that are present and
+    // readable are kept, so a count larger than the file cannot invent rows.
+    std::vector<char> models;
+    std::vector<int> flags;
+    int rowsSeen = 0;
+    for (; rowsSeen < *count && std::getline(in, line); ++rowsSeen)
+    {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::optional<int> flag;
+        if (!line.empty())
+            flag = LeadingInt(std::string_view(line).substr(1));
+        if (!flag)
+        {
+            problem(lineNumber, "table row");
+            continue;
+        }
+        models.push_back(line.front());
+        flags.push_back(*flag);
+    }
+    if (rowsSeen < *count)
+        result.problems.push_back("the file holds fewer table rows than line 23 says");
+    settings.SetTable(std::move(models), std::move(flags));
+    return result;
+}
+
+std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result)
+{
+    if (!result.opened || result.problems.empty())
+        return {};
+    std::string text = "The settings file " + file.string() +
+                       " could not be read completely; these values keep their defaults:";
+    for (const auto& problem : result.problems)
+        text += "\n" + problem;
+    return text;
+}
+
+bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.imbue(std::locale::classic());
+    out << settings.fuelModel << '\n';
+    for (int value :
+         {settings.slopeClass, settings.use88, settings.temperature, settings.windSpeed,
+          settings.stateOfWeather, settings.fm1, settings.fm10, settings.fm100, settings.fm1000,
+          settings.fmHerb, settings.fmWoody, settings.season, settings.greenness, settings.kbdi,
+          settings.rainEvent, settings.deciduous, settings.prevKbdi})
+        out << value << '\n';
+    out << FixedTwo(settings.rainfall) << '\n';
+    out << settings.maxTemp << '\n';
+    out << FixedTwo(settings.cumPrecip) << '\n';
+    out << FixedTwo(settings.annualPrecip) << '\n';
+    const size_t rows = std::min(settings.tableModels.size(), settings.tableUse88.size());
+    out << rows << '\n';
+    for (size_t i = 0; i < rows; ++i)
+        out << settings.tableModels[i] << ' ' << settings.tableUse88[i] << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+} // namespace calculator

@@ -1,0 +1,438 @@
+// Reference rows from the master database and the agency and cause repairs of the open.
+#include "db/SchemaMaster.h"
+
+#include "db/Schema.h"
+#include "db/SchemaSql.h"
+#include "platform/Platform.h"
+
+#include <memory>
+#include <string>
+#include <system_error>
+
+using schema_sql::AsInt;
+using schema_sql::Error;
+using schema_sql::IsNull;
+using schema_sql::Row;
+using schema_sql::Value;
+
+namespace
+{
+
+constexpr const char* kMasterFileName = "corvath4.cvr";
+
+void ShowMasterMissing(const std::filesystem::path& master)
+{
+    platform::Get().Message("Error: Master Database does not exist:\n" + master.string(), "Corvath",
+                            platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+bool MasterExists(const std::filesystem::path& master)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(master, ec);
+}
+
+// Opens the master for reading; a database error is shown and gives null.
+std::unique_ptr<CDatabase> OpenMaster(const std::filesystem::path& master)
+{
+    try
+    {
+        return schema_sql::OpenReadOnly(master);
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return nullptr;
+    }
+}
+
+void DropQuietly(CDatabase& db, const char* table)
+{
+    try
+    {
+        schema_sql::Execute(db, std::string("DROP TABLE [") + table + "]");
+    }
+    catch (const Error&)
+    {
+    }
+}
+
+Value Int(std::int64_t v)
+{
+    return Value{v};
+}
+
+// The largest id of a hierarchy level, or nothing when the table has no row with an id.
+std::optional<std::int64_t> LargestId(CDatabase& db, const char* table, const char* idColumn)
+{
+    auto v = schema_sql::QueryValue(db, std::string("SELECT MAX([") + idColumn + "]) FROM [" +
+                                            table + "]");
+    if (!v || IsNull(*v))
+        return std::nullopt;
+    return AsInt(*v);
+}
+
+long LevelOffset(CDatabase& user, CDatabase& master, const char* table, const char* idColumn,
+                 long start)
+{
+    long offset = start;
+    if (auto m = LargestId(master, table, idColumn))
+        offset = static_cast<long>(*m);
+    if (auto u = LargestId(user, table, idColumn); u && *u > offset)
+        offset = static_cast<long>(*u) + 1;
+    return offset;
+}
+
+// Sets column = newId in every row of table where column = oldId.
+void Follow(CDatabase& db, const char* table, const char* column, std::int64_t oldId,
+            std::int64_t newId)
+{
+    schema_sql::ExecuteBound(db,
+                             std::string("UPDATE [") + table + "] SET [" + column +
+                                 "] = ? WHERE [" + column + "] = ?",
+                             {Int(newId), Int(oldId)});
+}
+
+struct Level
+{
+    const char* table; // FireSubunits, FireUnits, FireRegions
+    const char* id;    // SubunitID, UnitID, RegionID
+    long lastMasterId; // 660, 1230, 49
+    const char* child; // the table whose rows name this level's entries (or null)
+};
+
+// Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
+// the child level's rows, the fires and the fire associations follow each shifted id.
+void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
+{
+    const std::vector<Row> rows = schema_sql::Query(
+        db, std::string("SELECT rowid, [") + level.id + "] FROM [" + level.table + "] WHERE [" +
+                level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
+    for (const Row& row : rows)
+    {
+        const std::int64_t rowid = AsInt(row[0]);
+        const std::int64_t oldId = AsInt(row[1]);
+        if (oldId <= level.lastMasterId)
+        {
+            schema_sql::ExecuteBound(
+                db, std::string("DELETE FROM [") + level.table + "] WHERE rowid = ?", {Int(rowid)});
+            continue;
+        }
+        const std::int64_t newId = oldId + offset;
+        schema_sql::ExecuteBound(db,
+                                 std::string("UPDATE [") + level.table + "] SET [" + level.id +
+                                     "] = ? WHERE rowid = ?",
+                                 {Int(newId), Int(rowid)});
+        if (level.child)
+            Follow(db, level.child, level.id, oldId, newId);
+        Follow(db, "Fire", level.id, oldId, newId);
+        Follow(db, "cvrFireAssociations", level.id, oldId, newId);
+    }
+}
+
+// Adds the master's rows of a level to the user's table, or updates the user's first row of the
+// same id.
+void MergeMasterLevel(CDatabase& user, CDatabase& master, const char* table, const char* id,
+                      const char* parent)
+{
+    const std::vector<Row> rows =
+        schema_sql::Query(master, std::string("SELECT [") + id + "], [" + parent +
+                                      "], [Name] FROM [" + table + "] ORDER BY [" + id + "]");
+    for (const Row& row : rows)
+    {
+        auto existing = schema_sql::QueryValue(
+            user, std::string("SELECT MIN(rowid) FROM [") + table + "] WHERE [" + id + "] = ?",
+            {row[0]});
+        if (existing && !IsNull(*existing))
+            schema_sql::ExecuteBound(user,
+                                     std::string("UPDATE [") + table + "] SET [" + id + "] = ?, [" +
+                                         parent + "] = ?, [Name] = ? WHERE rowid = ?",
+                                     {row[0], row[1], row[2], *existing});
+        else
+            schema_sql::ExecuteBound(user,
+                                     std::string("INSERT INTO [") + table + "] ([" + id + "], [" +
+                                         parent + "], [Name]) VALUES (?, ?, ?)",
+                                     {row[0], row[1], row[2]});
+    }
+}
+
+// Copies every row of a table's listed columns from the master into the user's table.
+void CopyRows(CDatabase& user, CDatabase& master, const char* table, const std::string& columns,
+              std::size_t count)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks += i ? ", ?" : "?";
+    const std::vector<Row> rows =
+        schema_sql::Query(master, "SELECT " + columns + " FROM [" + table + "]");
+    const std::string insert =
+        std::string("INSERT INTO [") + table + "] (" + columns + ") VALUES (" + marks + ")";
+    for (const Row& row : rows)
+        schema_sql::ExecuteBound(user, insert, row);
+}
+
+// Steps shared by both copies: create the table, find and open the master. Null when the
+// operation ends there (the message has been shown).
+std::unique_ptr<CDatabase> BeginCopy(CDatabase& db, bool (*creator)(CDatabase&),
+                                     const std::filesystem::path& master)
+{
+    if (!creator(db)) // the table exists, or another database error (shown)
+        return nullptr;
+    if (!MasterExists(master))
+    {
+        ShowMasterMissing(master);
+        return nullptr;
+    }
+    return OpenMaster(master);
+}
+
+} // namespace
+
+std::filesystem::path MasterDatabasePath()
+{
+    return platform::Get().ProgramFolder() / kMasterFileName;
+}
+
+HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master)
+{
+    HierarchyOffsets o;
+    o.subunit = LevelOffset(user, master, "FireSubunits", "SubunitID", 100);
+    o.unit = LevelOffset(user, master, "FireUnits", "UnitID", 1000);
+    o.region = LevelOffset(user, master, "FireRegions", "RegionID", 100);
+    return o;
+}
+
+bool CopyDOIUnitsFromMaster(CDatabase& db)
+{
+    return CopyDOIUnitsFromMaster(db, MasterDatabasePath());
+}
+
+bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
+{
+    platform::BusyCursor busy;
+    std::unique_ptr<CDatabase> mdb = BeginCopy(db, &CreateDOIUnitsTable, master);
+    if (!mdb)
+        return false;
+    try
+    {
+        schema_sql::Transaction trans(db);
+        CopyRows(db, *mdb, "refDOIUnits",
+                 "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
+        const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
+        ShiftUserLevel(db, {"FireSubunits", "SubunitID", kMasterLastSubunitID, nullptr},
+                       offsets.subunit);
+        ShiftUserLevel(db, {"FireUnits", "UnitID", kMasterLastUnitID, "FireSubunits"},
+                       offsets.unit);
+        ShiftUserLevel(db, {"FireRegions", "RegionID", kMasterLastRegionID, "FireUnits"},
+                       offsets.region);
+        MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
+        MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
+        MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
+        trans.Commit();
+        return true;
+    }
+    catch (const Error& e)
+    {
+        DropQuietly(db, "refDOIUnits");
+        schema_sql::ReportError(e);
+        return false;
+    }
+}
+
+bool CopyDOICauseFromMaster(CDatabase& db)
+{
+    return CopyDOICauseFromMaster(db, MasterDatabasePath());
+}
+
+bool CopyDOICauseFromMaster(CDatabase& db, const std::filesystem::path& master)
+{
+    platform::BusyCursor busy;
+    std::unique_ptr<CDatabase> mdb = BeginCopy(db, &CreateDOICauseTable, master);
+    if (!mdb)
+        return false;
+    try
+    {
+        schema_sql::Transaction trans(db);
+        CopyRows(db, *mdb, "refDOICause",
+                 "[GeneralCause], [SpecificCause], [Abbr], [GeneralDescription], "
+                 "[SpecificDescription]",
+                 5);
+        trans.Commit();
+        return true;
+    }
+    catch (const Error& e)
+    {
+        DropQuietly(db, "refDOICause");
+        schema_sql::ReportError(e);
+        return false;
+    }
+}
+
+bool MoveAgencySix(CDatabase& db)
+{
+    constexpr std::int64_t kOld = 6, kNew = 206, kRegionShift = 500, kUnitShift = 10000;
+    try
+    {
+        schema_sql::Transaction trans(db);
+        const std::vector<Row> agencies =
+            schema_sql::Query(db, "SELECT rowid, [Name] FROM [FireAgency] WHERE ([AgencyID] = 6)");
+        if (agencies.empty() ||
+            (!IsNull(agencies[0][1]) && schema_sql::AsText(agencies[0][1]) == "NASF"))
+            return true;
+
+        const std::vector<Row> regions = schema_sql::Query(
+            db, "SELECT rowid, [RegionID] FROM [FireRegions] WHERE ([AgencyID] = 6)");
+        for (const Row& region : regions)
+        {
+            const bool regionHasId = !IsNull(region[1]);
+            const std::int64_t regionId = AsInt(region[1]);
+            if (regionHasId)
+            {
+                const std::vector<Row> units = schema_sql::Query(
+                    db, "SELECT rowid, [UnitID] FROM [FireUnits] WHERE ([RegionID] = ?)",
+                    {region[1]});
+                for (const Row& unit : units)
+                {
+                    if (!IsNull(unit[1]))
+                    {
+                        const std::int64_t unitId = AsInt(unit[1]);
+                        Follow(db, "FireSubunits", "UnitID", unitId, unitId + kUnitShift);
+                        Follow(db, "Fire", "UnitID", unitId, unitId + kUnitShift);
+                        Follow(db, "cvrFireAssociations", "UnitID", unitId, unitId + kUnitShift);
+                    }
+                    schema_sql::ExecuteBound(db,
+                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + 10000, "
+                                             "[RegionID] = [RegionID] + 500 WHERE rowid = ?",
+                                             {unit[0]});
+                }
+                Follow(db, "Fire", "RegionID", regionId, regionId + kRegionShift);
+                Follow(db, "cvrFireAssociations", "RegionID", regionId, regionId + kRegionShift);
+            }
+            schema_sql::ExecuteBound(db,
+                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + 500, "
+                                     "[AgencyID] = 206 WHERE rowid = ?",
+                                     {region[0]});
+        }
+        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = 206 WHERE rowid = ?",
+                                 {agencies[0][0]});
+        Follow(db, "Fire", "AgencyID", kOld, kNew);
+        Follow(db, "cvrFireAssociations", "AgencyID", kOld, kNew);
+        trans.Commit();
+        return true;
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return false;
+    }
+}
+
+bool AppendMasterAgencies(CDatabase& db)
+{
+    return AppendMasterAgencies(db, MasterDatabasePath());
+}
+
+bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
+{
+    try
+    {
+        auto newer =
+            schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [FireUnits] WHERE [RegionID] >= 53");
+        if (newer && AsInt(*newer) > 0)
+            return true;
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return false;
+    }
+    if (!MasterExists(master))
+    {
+        ShowMasterMissing(master);
+        return false;
+    }
+    std::unique_ptr<CDatabase> mdb = OpenMaster(master);
+    if (!mdb)
+        return false;
+    try
+    {
+        schema_sql::Transaction trans(db);
+        for (const Row& a : schema_sql::Query(
+                 *mdb,
+                 "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE [AgencyID] >= 6"))
+        {
+            auto present = schema_sql::QueryValue(
+                db, "SELECT COUNT(*) FROM [FireAgency] WHERE [AgencyID] = ?", {a[0]});
+            if (present && AsInt(*present) > 0)
+                continue;
+            schema_sql::ExecuteBound(
+                db, "INSERT INTO [FireAgency] ([AgencyID], [Name], [Permanent]) VALUES (?, ?, ?)",
+                {a[0], a[1], Int(AsInt(a[2], 0) ? 1 : 0)});
+        }
+        for (const Row& r : schema_sql::Query(
+                 *mdb,
+                 "SELECT [RegionID], [AgencyID], [Name] FROM [FireRegions] WHERE [AgencyID] >= 6"))
+        {
+            auto present = schema_sql::QueryValue(
+                db, "SELECT COUNT(*) FROM [FireRegions] WHERE [RegionID] = ?", {r[0]});
+            if (present && AsInt(*present) > 0)
+                continue;
+            schema_sql::ExecuteBound(
+                db, "INSERT INTO [FireRegions] ([RegionID], [AgencyID], [Name]) VALUES (?, ?, ?)",
+                r);
+        }
+        for (const Row& u : schema_sql::Query(
+                 *mdb,
+                 "SELECT [UnitID], [RegionID], [Name] FROM [FireUnits] WHERE [RegionID] >= 53"))
+        {
+            auto present = schema_sql::QueryValue(
+                db, "SELECT COUNT(*) FROM [FireUnits] WHERE [UnitID] = ?", {u[0]});
+            if (present && AsInt(*present) > 0)
+                continue;
+            schema_sql::ExecuteBound(
+                db, "INSERT INTO [FireUnits] ([UnitID], [RegionID], [Name]) VALUES (?, ?, ?)", u);
+        }
+        trans.Commit();
+        return true;
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return false;
+    }
+}
+
+bool SyncFireCauses(CDatabase& db, platform::Working* working)
+{
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Updating Fires...");
+    }
+    platform::BusyCursor busy;
+    try
+    {
+        schema_sql::Transaction trans(db);
+        auto changed = schema_sql::QueryValue(
+            db, "SELECT COUNT(*) FROM [Fire] WHERE [GeneralCause] IS NOT [StatisticalCause]");
+        const std::int64_t k = changed ? AsInt(*changed) : 0;
+        schema_sql::Execute(
+            db, "UPDATE [Fire] SET [StatisticalCause] = [GeneralCause] "
+                "WHERE [GeneralCause] > 0 AND [GeneralCause] IS NOT [StatisticalCause]");
+        schema_sql::Execute(db, "UPDATE [Fire] SET [GeneralCause] = [StatisticalCause] "
+                                "WHERE ([GeneralCause] IS NULL OR [GeneralCause] <= 0) "
+                                "AND [GeneralCause] IS NOT [StatisticalCause]");
+        trans.Commit();
+        if (working)
+        {
+            working->SetCount(static_cast<long>(k - k % 10));
+            working->SetProgress(100);
+        }
+        return true;
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return false;
+    }
+}

@@ -1,0 +1,66 @@
+// The master database (the template database corvath4.cvr of the program folder) and the rows
+// that the open of a user database takes from it: the DOI unit and cause codes with the agency
+// hierarchy, the newer agencies; and the agency and cause repairs of the open.
+#pragma once
+
+#include <filesystem>
+
+class CDatabase;
+
+namespace platform
+{
+class Working;
+}
+
+// The template database of the program folder.
+std::filesystem::path MasterDatabasePath();
+
+// Id ranges of the master's own hierarchy entries (inclusive); larger ids are the user's.
+constexpr long kMasterLastRegionID = 49;
+constexpr long kMasterLastUnitID = 1230;
+constexpr long kMasterLastSubunitID = 660;
+
+// Creates refDOIUnits and fills it from the master; then gives the user's own regions, units and
+// subunits new ids above every id of the master and of the user's tables (fires and fire
+// associations follow), and adds or updates the master's regions, units and subunits by id.
+// The copy and the renumbering are one transaction: on a database error nothing of them stays,
+// the new table is dropped again (so that the next open tries again), the driver's message is
+// shown and the result is false. A missing master shows "Error: Master Database does not
+// exist:\n<path>" and leaves the new table empty. An existing table fails at once.
+bool CopyDOIUnitsFromMaster(CDatabase& db);
+bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master);
+
+// Creates refDOICause and copies the master's rows into it, in one transaction, with the same
+// failures as above.
+bool CopyDOICauseFromMaster(CDatabase& db);
+bool CopyDOICauseFromMaster(CDatabase& db, const std::filesystem::path& master);
+
+// The offsets by which the user's own entries are shifted.
+struct HierarchyOffsets
+{
+    long subunit = 100;
+    long unit = 1000;
+    long region = 100;
+};
+HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
+
+// Moves an agency numbered 6 that is not named exactly "NASF" to 206, with its regions (+500),
+// their units (+10000) and the units' subunits (UnitID +10000); the fires and fire associations
+// that name the moved agency, regions and units follow. One transaction. Returns false after
+// showing the driver's message when a database error stopped it (nothing is moved then).
+bool MoveAgencySix(CDatabase& db);
+
+// When the user database has no unit in a region numbered 53 or above, appends the master's
+// agencies from number 6 on, their regions and the units of regions 53 and above, each only when
+// the user database has no row of that id yet. One transaction. Returns false when the master
+// is missing ("Error: Master Database does not exist:\n<path>"), cannot be connected, or a
+// database error stopped the append (the driver's message is shown); the open then ends.
+bool AppendMasterAgencies(CDatabase& db);
+bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master);
+
+// Brings the two cause codes of every fire into agreement: where GeneralCause is above 0,
+// StatisticalCause takes it; otherwise GeneralCause takes StatisticalCause. A NULL differs from
+// any number; two NULLs agree. With a working window, its message line reads "Updating
+// Fires..." and its count and bar show the fires changed. Returns false after showing the
+// driver's message when a database error stopped it (nothing is changed then).
+bool SyncFireCauses(CDatabase& db, platform::Working* working = nullptr);

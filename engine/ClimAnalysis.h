@@ -1,0 +1,281 @@
+// One run of the climatology engine: a working set (a station or a SIG, a range of years, an
+// annual window and a period length) becomes, for each chosen variable, one CPeriodBin per
+// period of the window holding that period's daily values of every year, plus per-year fire-day
+// summaries. The report writers, graphs and projections read the finished object.
+//
+// The daily pass reads the station's daily observations, steps the fire-danger library, the
+// Canadian fire weather index model and the three live-fuel engines day by day, and adds each
+// chosen variable's value to the bin of the day's period. A SIG runs every member through the
+// same pass into one-day periods and adds the weighted mean of the members to its own bins.
+//
+// Everything runs on the calling thread under the platform's "Working" service, which may be
+// cancelled between records.
+#pragma once
+
+#include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "engine/Canadian.h"
+#include "engine/CurrentRun.h"
+#include "engine/FireDay.h"
+#include "engine/PeriodBin.h"
+#include "engine/Variables.h"
+#include "platform/Platform.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Vornex;
+class CClimateSet;
+class CCorvathSet;
+
+// The working set of a run, as the run reads it from the working-set row.
+struct ClimWorkingSet
+{
+    std::string description;
+    std::string key; // [SIG/Station]: a station id, or "SIG - " and the SIG name
+    int startYear = 0;
+    int endYear = 0;
+    std::string startMonth = "January"; // month names
+    std::string endMonth = "December";
+    int startDay = 1;
+    int endDay = 31;
+    std::string periodLength = "1"; // leading digits are the period length in days
+    bool use78 = false;             // auxiliary-year overlays wanted
+
+    // A key longer than six characters (trailing blanks aside) names a SIG.
+    bool IsSIG() const;
+    // The working set of the current row of the working-set record set.
+    static ClimWorkingSet FromRow(const CCorvathSet& row);
+
+    // The SIG name (the key from its seventh character, cut to 20, trailing blanks removed).
+    std::string SIGName() const;
+    // The station id (first six characters, blanks trimmed).
+    std::string StationID() const;
+};
+
+// The columns of a WxStation row that the daily pass reads; nullopt where the column is null.
+struct ClimStation
+{
+    bool found = false;
+    std::string stationID, name, nfdrsFM;
+    std::optional<long> use88, climateCls, slopeCls, herbAnnual, startKBDI, deciduous, fm1Eq10,
+        useStick, useDormant;
+    std::optional<double> latDegrees, avgPrecip, start1000;
+    std::optional<COleDateTime> greenJulian, freezeJulian, dormantJulian;
+};
+
+// The WXObs columns of one daily record, as the daily pass reads them.
+struct ClimDayRecord
+{
+    enum Field
+    {
+        SOW,
+        Temp,
+        RH,
+        WDir,
+        WS,
+        TmpMax,
+        TmpMin,
+        RHMax,
+        RHMin,
+        PPTDUR,
+        Season,
+        GreenHerb,
+        GreenShrub,
+        SolarRadiation,
+        WetFlag,
+        GustDir,
+        GustSpd,
+        SR_SOW,
+        SR_WetFlag,
+        SnowFlag,
+        CORCT2,
+        OMC10,
+        PPTAMT,
+        HourlyPrecip,
+        FieldCount
+    };
+    std::string stationID;
+    std::optional<COleDateTime> obsDate;
+    char obsType = 0;
+    std::array<double, FieldCount> value{};
+    std::uint32_t present = 0;
+
+    bool Has(Field f) const { return (present >> f) & 1u; }
+    double Get(Field f) const { return value[f]; }
+    long Int(Field f, long missing = 0) const
+    {
+        return Has(f) ? static_cast<long>(value[f]) : missing;
+    }
+    void Set(Field f, double v)
+    {
+        value[f] = v;
+        present |= 1u << f;
+    }
+};
+
+// What the fire-danger library's daily step receives for one record: a missing extreme goes as
+// -10000, a missing or unused 10-hour stick reading as -1000, other missing inputs as 0; the
+// state of weather and wet flag are the ones the station's usage codes select.
+struct LibraryDayInputs
+{
+    short temp = 0, rh = 0, tmpMax = 0, tmpMin = 0, rhMax = 0, rhMin = 0, pptDur = 0;
+    double pptAmt = 0.0;
+    short sow = 0;
+    int wetFlag = 0;
+    int snowFlag = 0;
+    double stick10 = 0.0;
+    short herbGreen = 0, shrubGreen = 0, season = 0;
+    short wind = 0;
+    short slope = 1; // the station's slope class, kept within 1..5
+};
+LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& record, const ClimStation& station,
+                                   int sowUsage, int wetFlagUsage);
+
+// The 13:00 date of a bin's start or end.
+inline COleDateTime BinOleDate(const BinDate& d)
+{
+    return COleDateTime(d.year, d.month, d.day, 13, 0, 0);
+}
+// The smallest number of daily values one year needs in a period for its total or mean.
+inline int MinObsForPeriod(const COleDateTime& start, const COleDateTime& end)
+{
+    return MinObsForDays(end.GetDay() - start.GetDay() + 1);
+}
+
+// Result codes of CClimAnalysis::Run.
+enum ClimResult
+{
+    kClimDone = 0,
+    kClimCancelled = -1,
+    kClimNoData = -2,
+    kClimNoOutput = 1,      // RunClimatology: no output chosen
+    kClimNoMembers = 3,     // a SIG without member stations
+    kClimDatabaseError = 4, // a database error ended a pass
+};
+
+// FindVariableSlot's answer when no slot matches.
+inline constexpr int kNoVariableSlot = -1;
+
+class CClimAnalysis
+{
+public:
+    explicit CClimAnalysis(CDatabase* pDatabase);
+    virtual ~CClimAnalysis();
+    CClimAnalysis(const CClimAnalysis&) = delete;
+    CClimAnalysis& operator=(const CClimAnalysis&) = delete;
+
+    // The fire-danger library object the daily passes use (the application-wide one); without
+    // one the analysis uses an object of its own.
+    void SetVornex(Vornex* pVornex) { m_pVornex = pVornex; }
+
+    // Runs the variables that have an output chosen in the climatology options (1 when none).
+    int RunClimatology(CClimateSet& options, const ClimWorkingSet& workingSet);
+    // Fills and closes the bins of the given ids (duplicates and ids outside 0..99 ignored) and
+    // the fire days. 0 done, -1 cancelled, -2 no data, 3 (auxiliary runs only) a SIG without
+    // members, 4 a database error.
+    int Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet, bool auxiliary = false);
+    // The same on the current row of the working-set record set, which the report writers read
+    // for their headers (WorkingSetRow()).
+    int RunClimatology(CClimateSet& options, CCorvathSet& workingSet);
+    int Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary = false);
+
+    // The daily pass over one station (label: station id, " - ", name); sigKey is the SIG's
+    // working-set key when the pass runs for a SIG member. 0 done, -1 cancelled.
+    int ComputeStation(const std::string& label, const std::string& sigKey);
+    // The weighted combination of a SIG's members.
+    int RunSIG();
+    // Adds the user variables of a station; the number of rows read with a valid date.
+    int ReadUserVariables(const std::string& label);
+    // "%d%s%d%c%c%d" (model, fuel model, slope, A/P, D/E, climate class) for a station run,
+    // "%d%s" (model, fuel model) for a SIG.
+    std::string FormatModelDescriptor(const ClimStation& station) const;
+
+    // ---- The finished run ----
+    int GetPeriodCount() const { return static_cast<int>(m_periods.size()); }
+    const std::vector<PeriodSpan>& Periods() const { return m_periods; }
+    // Start date (first year, month, first day) and end date (last year, month, last day).
+    COleDateTime GetPeriodStart(int period) const;
+    COleDateTime GetPeriodEnd(int period) const;
+    // The period that holds the date (29 February as 28 February), or -1.
+    int GetPeriodIndex(const COleDateTime& date) const;
+    int GetPeriodIndex(int month, int day) const { return m_dayTable.PeriodOf(month, day); }
+    int GetFirstYear() const { return m_firstYear; }
+    int GetLastYear() const { return m_lastYear; }
+
+    // The bins of a variable (empty when the variable was not run).
+    bool HasBins(int id) const;
+    const std::vector<CPeriodBin>& Bins(int id) const;
+    const CPeriodBin* GetBin(int id, int period) const;
+
+    // Fire days: per year of the run (first year first) and period.
+    const FireDayTable& FireDays() const { return m_fireDays; }
+    int GetFireYears() const { return m_fireDays.Years(); }
+    void FreeFireDays() { m_fireDays.Clear(); }
+
+    const std::vector<int>& SelectedIds() const { return m_ids; }
+    int CountUserVariables() const;
+    // The smallest id whose short name equals the text and whose bins exist; kNoVariableSlot
+    // when none does (0 is a variable of its own, temperature).
+    int FindVariableSlot(const std::string& shortName) const;
+    // The latest date of the run with a value of the first selected variable (the start of its
+    // period in that year); the end of the last period when there is none.
+    COleDateTime GetLastDataDate() const;
+
+    const ClimWorkingSet& WorkingSet() const { return m_workingSet; }
+    // The working-set record set the run was given (null when it was given a plain description).
+    CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow; }
+    std::filesystem::path DatabaseFolder() const;
+    CDatabase* Database() const { return m_pDatabase; }
+
+    // ---- Fields read by the report writers, graphs and projections ----
+    std::array<std::string, kVariableSlots> m_strShortNames; // filled by graph output / batch
+    int m_nUserValueRows = 0;
+    CanadianState m_canadianState;
+    bool m_bReadFires = true;
+    bool m_bAuxiliary = false;
+    ModelFlags m_models;
+    CClimateSet* m_pClimateSet = nullptr; // options of an interactive run (not owned)
+    bool m_bBatch = false;
+    std::string m_strBatchFolder;
+    std::string m_strFuelModel; // fuel-model descriptor of the report header
+    std::string m_strStationName;
+    bool m_bCustomInitUsed = false;
+    long m_nRecordsProcessed = 0;
+    int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
+    int m_nHumanCauseMask = 0; // bit k: cause k + 1 counts as human (fire analysis)
+
+private:
+    void AllocateBins(const std::vector<PeriodSpan>& periods, int firstYear, int lastYear,
+                      std::array<std::vector<CPeriodBin>, kVariableSlots>& bins) const;
+    bool AnyValue() const;
+    int StationPass(const std::string& label, const std::string& sigKey);
+    void ReadFires();
+    void WidenYears(const std::vector<std::string>& stations);
+    bool Pump();
+    Vornex& Library();
+    void ReportDatabaseError(const CDBException& e);
+
+    CDatabase* m_pDatabase = nullptr;
+    Vornex* m_pVornex = nullptr;
+    std::unique_ptr<Vornex> m_ownVornex;
+    std::unique_ptr<platform::Working> m_working;
+    bool m_cancelled = false;
+    bool m_databaseError = false;
+    bool m_sigMemberPass = false; // member bins are read once and not closed
+
+    ClimWorkingSet m_workingSet;
+    CCorvathSet* m_pWorkingSetRow = nullptr;
+    std::vector<int> m_ids;
+    int m_firstYear = 0;
+    int m_lastYear = 0;
+    std::vector<PeriodSpan> m_periods;
+    PeriodDayTable m_dayTable;
+    std::array<std::vector<CPeriodBin>, kVariableSlots> m_bins;
+    FireDayTable m_fireDays;
+};

@@ -1,0 +1,341 @@
+#include "engine/PeriodBin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace clim
+{
+int DaysInMonth1993(int month);
+}
+using clim::DaysInMonth1993;
+
+namespace
+{
+constexpr int kMonthDays1993[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// Days of the 366-day calendar before the first of each month.
+constexpr int kDaysBefore366[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+
+// Safety net: a window has at most 366 periods of one day.
+constexpr int kMaxPeriods = 400;
+
+int NextMonth(int month)
+{
+    return month == 12 ? 1 : month + 1;
+}
+
+// The end of a period that starts on day s of month m: P days long, pulled back to the month's
+// last day.
+int PeriodEnd(int s, int m, int length)
+{
+    return std::min(s + length - 1, DaysInMonth1993(m));
+}
+
+const CStatAccumulator& EmptyAccumulator()
+{
+    static const CStatAccumulator empty = []
+    {
+        CStatAccumulator a;
+        a.Finalize();
+        return a;
+    }();
+    return empty;
+}
+} // namespace
+
+namespace clim
+{
+int DaysInMonth1993(int month)
+{
+    return month >= 1 && month <= 12 ? kMonthDays1993[month - 1] : 0;
+}
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DayOfYear366(int year, int month, int day)
+{
+    if (month < 1 || month > 12 || day < 1)
+        return -1;
+    const int length = month == 2 ? (IsLeapYear(year) ? 29 : 28) : kMonthDays1993[month - 1];
+    if (day > length)
+        return -1;
+    return kDaysBefore366[month - 1] + day;
+}
+} // namespace clim
+
+using clim::DayOfYear366;
+
+int ParsePeriodLength(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    int value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    {
+        value = value * 10 + (text[i] - '0');
+        if (value > 366)
+            return 366;
+    }
+    return value;
+}
+
+std::vector<PeriodSpan> CutAnnualWindow(int startMonth, int startDay, int endMonth, int endDay,
+                                        int periodLength)
+{
+    std::vector<PeriodSpan> periods;
+    if (startMonth < 1 || startMonth > 12 || endMonth < 1 || endMonth > 12)
+        return periods;
+    // A day that does not exist on the 1993 calendar would never be reached: cap it.
+    startDay = std::clamp(startDay, 1, DaysInMonth1993(startMonth));
+    endDay = std::clamp(endDay, 1, DaysInMonth1993(endMonth));
+    const int P = std::max(periodLength, 1);
+    const int h = P / 2;
+    const bool wraps = startMonth > endMonth || (startMonth == endMonth && startDay > endDay);
+
+    // Counting.
+    int count = 0;
+    {
+        int m = startMonth;
+        int s = startDay;
+        int e = PeriodEnd(s, m, P);
+        while (count < kMaxPeriods)
+        {
+            ++count;
+            if (m == endMonth && s <= endDay && endDay <= e)
+                break;
+            if (e + P <= DaysInMonth1993(m))
+            {
+                s = e + 1;
+                e = PeriodEnd(s, m, P);
+                continue;
+            }
+            const int d = e + P - DaysInMonth1993(m);
+            if (d <= h)
+                ++count;
+            if (m == endMonth && s <= endDay && endDay <= DaysInMonth1993(m))
+                break;
+            m = NextMonth(m);
+            s = 1;
+            e = PeriodEnd(s, m, P);
+        }
+    }
+
+    // Filling.
+    periods.reserve(count);
+    int m = startMonth;
+    int s = startDay;
+    int e = PeriodEnd(s, m, P);
+    while (static_cast<int>(periods.size()) < count)
+    {
+        periods.push_back({m, s, e});
+        const int dim = DaysInMonth1993(m);
+        if (e + P <= dim)
+        {
+            s = e + 1;
+            e = PeriodEnd(s, m, P);
+        }
+        else
+        {
+            const int d = e + P - dim;
+            if (d <= h && static_cast<int>(periods.size()) < count)
+            {
+                if (e + 1 <= dim)
+                    periods.push_back({m, e + 1, dim});
+                else
+                    periods.back().endDay = dim;
+            }
+            else
+            {
+                const bool toMonthEnd = m < endMonth || wraps;
+                periods.back().endDay = toMonthEnd ? dim : endDay;
+            }
+            m = NextMonth(m);
+            s = 1;
+            e = PeriodEnd(s, m, P);
+        }
+    }
+    return periods;
+}
+
+PeriodDayTable::PeriodDayTable(const std::vector<PeriodSpan>& periods)
+{
+    m_period.fill(-1);
+    for (std::size_t i = 0; i < periods.size(); ++i)
+    {
+        const PeriodSpan& p = periods[i];
+        for (int day = p.startDay; day <= p.endDay; ++day)
+        {
+            const int d366 = DayOfYear366(2000, p.month, day);
+            if (d366 > 0 && m_period[d366 - 1] < 0)
+                m_period[d366 - 1] = static_cast<std::int16_t>(i);
+        }
+    }
+    // 29 February counts as 28 February.
+    m_period[59] = m_period[58];
+}
+
+int PeriodDayTable::PeriodOf(int month, int day) const
+{
+    if (month == 2 && day == 29)
+        day = 28;
+    return PeriodOfDay366(DayOfYear366(2000, month, day));
+}
+
+int MinObsForDays(int n)
+{
+    switch (n)
+    {
+    case 1:
+        return 1;
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    case 6:
+    case 7:
+        return 5;
+    case 8:
+        return 6;
+    case 9:
+        return 7;
+    case 10:
+        return 8;
+    case 11:
+        return 9;
+    default:
+        return static_cast<int>(0.8 * n);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CPeriodBin::CPeriodBin(const BinDate& start, const BinDate& end)
+    : m_start(start), m_end(end), m_years(end.year - start.year + 1), m_firstYear(start.year)
+{
+    // Most runs add about one value per day and year: room for one per year avoids regrowth
+    // of short periods.
+    if (m_years > 0 && m_years < 1000)
+    {
+        m_values.reserve(m_years);
+        m_yearOf.reserve(m_years);
+    }
+}
+
+bool CPeriodBin::Add(double value, int year)
+{
+    int index = year - m_firstYear;
+    if (index < 0)
+        index = 0;
+    if (index >= SlotCount() || index > 0xFFFF || m_finalized)
+        return false;
+    m_values.push_back(value);
+    m_yearOf.push_back(static_cast<std::uint16_t>(index));
+    if (m_count == 0)
+    {
+        m_min = value;
+        m_max = value;
+    }
+    else
+    {
+        m_min = std::min(m_min, value);
+        m_max = std::max(m_max, value);
+    }
+    ++m_count;
+    m_sum += value;
+    m_sumSquares += value * value;
+    return true;
+}
+
+void CPeriodBin::Finalize()
+{
+    if (m_finalized)
+        return;
+    m_finalized = true;
+    const int slots = SlotCount();
+
+    // Group the values by year (a stable counting sort), then close each year over its part.
+    std::vector<int> first(slots + 1, 0);
+    for (std::uint16_t y : m_yearOf)
+        ++first[y + 1];
+    for (int y = 0; y < slots; ++y)
+        first[y + 1] += first[y];
+    if (!m_values.empty())
+    {
+        std::vector<double> grouped(m_values.size());
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            grouped[next[m_yearOf[i]]++] = m_values[i];
+        m_values.swap(grouped);
+    }
+    m_yearOf.clear();
+    m_yearOf.shrink_to_fit();
+
+    m_perYear.resize(slots);
+    for (int y = 0; y < slots; ++y)
+        m_perYear[y].FinalizeOver(m_values.data() + first[y], first[y + 1] - first[y]);
+
+    const double n = m_count;
+    m_stdDev =
+        m_count >= 2 ? std::sqrt(std::fabs(n * m_sumSquares - m_sum * m_sum) / (n * (n - 1))) : 0.0;
+    if (m_count > 0)
+        m_mean = m_sum / n;
+}
+
+const CStatAccumulator& CPeriodBin::GetYear(int yearIndex) const
+{
+    if (!m_finalized || yearIndex < 0 || yearIndex >= static_cast<int>(m_perYear.size()))
+        return EmptyAccumulator();
+    return m_perYear[yearIndex];
+}
+
+int CPeriodBin::YearCount(int yearIndex) const
+{
+    if (m_finalized)
+        return GetYear(yearIndex).GetCount();
+    int count = 0;
+    for (std::uint16_t y : m_yearOf)
+        count += y == yearIndex;
+    return count;
+}
+
+bool CPeriodBin::YearMean(int yearIndex, double& mean) const
+{
+    if (m_finalized)
+    {
+        const CStatAccumulator& a = GetYear(yearIndex);
+        if (a.GetCount() < 1)
+            return false;
+        mean = a.GetMean();
+        return true;
+    }
+    int count = 0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < m_yearOf.size(); ++i)
+        if (m_yearOf[i] == yearIndex)
+        {
+            ++count;
+            sum += m_values[i];
+        }
+    if (count < 1)
+        return false;
+    mean = sum / count;
+    return true;
+}
+
+double CPeriodBin::GetPercentileAllYears(double p) const
+{
+    if (m_count < 1)
+        return 0.0;
+    CStatAccumulator pooled;
+    for (double v : m_values)
+        pooled.Add(v);
+    pooled.Finalize();
+    return pooled.GetPercentile(p);
+}

@@ -1,0 +1,465 @@
+// The workbench under a virtual display: start-up, the main frame with its menus, toolbar and
+// status bar, database windows through the templates, the close-all commands, the question
+// before a database window with dependent windows closes, and shutdown.
+//
+// One application object serves the whole program, so the tests run in order on one start-up.
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/CorvathApp.h"
+#include "app/DatabaseDocument.h"
+#include "app/DibPaint.h"
+#include "app/MainFrame.h"
+#include "app/core/AppServices.h"
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path g_dir;        // scratch folder of this run
+fs::path g_configFile; // the recent-file list
+
+class TestApp : public CCorvathApp
+{
+protected:
+    fs::path LocateProgramFolder() const override { return CORVATH_PROGRAM_DIR; }
+    void CreateConfig() override
+    {
+        wxConfigBase::Set(new wxFileConfig("Corvath4", wxString(),
+                                           wxString::FromUTF8(g_configFile.string()), wxString(),
+                                           wxCONFIG_USE_LOCAL_FILE));
+    }
+};
+
+TestApp* g_app = nullptr;
+wxGUIEventLoop* g_loop = nullptr;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        g_loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// An empty file is an empty database.
+void Touch(const fs::path& file, const std::string& text = std::string())
+{
+    std::ofstream(file) << text;
+}
+
+// The view of a window that depends on a database document (as the climatology options do).
+class DependentView : public wxView
+{
+public:
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool) override { return true; }
+};
+
+// A plain-frame window ("CMDIChildWnd") on a database document.
+void OpenDependentWindow(wxDocument* doc, const wxString& title)
+{
+    auto* view = new DependentView;
+    view->SetDocument(doc);
+    auto* frame = new CMDIChildWnd(doc, view, CMainFrame::Get(), title);
+    view->SetFrame(frame);
+    frame->Show();
+    Pump();
+}
+
+// A database window on a new file of the scratch folder.
+wxDocument* OpenNewDatabase(const std::string& name)
+{
+    Touch(g_dir / name);
+    wxDocument* doc = g_app->OpenDatabase(g_dir / name);
+    Pump();
+    return doc;
+}
+
+// Every window closed, so that each test starts from the bare main frame.
+void CloseEverything()
+{
+    CMainFrame::Get()->CloseAllWindows();
+    Pump();
+}
+
+std::vector<wxString> FrameKinds()
+{
+    std::vector<wxString> kinds;
+    for (wxMDIChildFrame* frame : CMainFrame::Get()->ChildFrames())
+        kinds.push_back(CMainFrame::FrameClassName(frame));
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
+class ShellEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::random_device rd;
+        g_dir = fs::temp_directory_path() / ("corvath-shell-" + std::to_string(rd()));
+        fs::create_directories(g_dir);
+        g_configFile = g_dir / "Corvath4.ini";
+        // The most recent database of the last run has been deleted since.
+        Touch(g_configFile, "[Recent File List]\nFile1=" + (g_dir / "gone.cvr").string() + "\n");
+
+        static int argc = 1;
+        static char name[] = "corvath";
+        static char* argv[] = {name, nullptr};
+        g_app = new TestApp;
+        wxApp::SetInstance(g_app);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        g_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(g_loop);
+        ASSERT_TRUE(g_app->CallOnInit());
+        Pump();
+    }
+    void TearDown() override
+    {
+        wxEventLoopBase::SetActive(nullptr);
+        delete g_loop;
+        wxEntryCleanup();
+        std::error_code ec;
+        fs::remove_all(g_dir, ec);
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+} // namespace
+
+TEST(Shell, StartsWithMainFrameMenusToolbarAndStatusBar)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Corvath");
+
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->GetMenuCount(), 2u);
+    EXPECT_EQ(menus->GetMenuLabel(0), "&File");
+    EXPECT_EQ(menus->GetMenuLabel(1), "&Help");
+    EXPECT_NE(menus->FindItem(cmd::ID_FILE_NEW_DB), nullptr);
+    EXPECT_NE(menus->FindItem(cmd::ID_NASF_GUIDE), nullptr);
+
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_NE(tools->FindById(cmd::ID_WEATHER_CLIMATOLOGY), nullptr);
+    EXPECT_EQ(tools->GetToolShortHelp(cmd::ID_DATA_IMPORT), "Data Import");
+    EXPECT_EQ(tools->GetToolLongHelp(cmd::ID_DATA_IMPORT),
+              "Import External Weather, Fire and Station Data");
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 4);
+    EXPECT_EQ(status->GetStatusText(0), corvath::SortOrderCaption(0));
+}
+
+TEST(Shell, ProgramFolderFilesAreLoaded)
+{
+    EXPECT_EQ(g_app->m_strProgramFolder, fs::path(CORVATH_PROGRAM_DIR));
+    EXPECT_EQ(g_app->m_strLastFolder, g_app->m_strProgramFolder);
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kStopLight], wxRect(0, 0, 16, 40));
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kGY], wxRect(0, 0, 32, 16));
+    EXPECT_NE(g_app->Dib(CCorvathApp::kCheck), nullptr);
+}
+
+TEST(Shell, IndicatorBitmapsPaintUnscaledAndStretched)
+{
+    const corvath::PackedDib* stop = g_app->Dib(CCorvathApp::kStopLight);
+    ASSERT_NE(stop, nullptr);
+    wxBitmap target(40, 80);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        // Unscaled at the top left, and the whole light stretched to twice its size.
+        EXPECT_TRUE(PaintDIB(dc, wxRect(0, 0, 16, 40), stop, wxRect(0, 0, 16, 40)));
+        EXPECT_TRUE(PaintDIB(dc, wxRect(16, 0, 24, 80), stop, wxRect(0, 0, 12, 40)));
+        EXPECT_FALSE(PaintDIB(dc, wxRect(0, 0, 16, 40), nullptr, wxRect(0, 0, 16, 40)));
+    }
+    const wxImage image = target.ConvertToImage();
+    // Red light on top, green at the bottom; the stretched copy keeps the order.
+    EXPECT_GT(image.GetRed(8, 7), 200);
+    EXPECT_LT(image.GetGreen(8, 7), 100);
+    EXPECT_GT(image.GetGreen(8, 33), 150);
+    EXPECT_GT(image.GetRed(28, 14), 200);
+    EXPECT_GT(image.GetGreen(28, 66), 150);
+}
+
+TEST(Shell, EachMissingIndicatorBitmapIsReported)
+{
+    platform::ScopedHeadless headless;
+    const fs::path programFolder = g_app->m_strProgramFolder;
+    g_app->m_strProgramFolder = g_dir / "empty";
+    g_app->LoadIndicatorBitmaps();
+    g_app->m_strProgramFolder = programFolder;
+    ASSERT_EQ(headless.services.Messages().size(), 7u);
+    for (const auto& message : headless.services.Messages())
+    {
+        EXPECT_EQ(message.text, "File Not Found!");
+        EXPECT_EQ(message.icon, platform::Icon::Error);
+    }
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kY], wxRect());
+    EXPECT_EQ(g_app->Dib(CCorvathApp::kY), nullptr);
+    g_app->LoadIndicatorBitmaps();
+    EXPECT_EQ(g_app->m_rcDIB[CCorvathApp::kY], wxRect(0, 0, 16, 16));
+}
+
+TEST(Shell, StatusTextStaysAfterPrompts)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    frame->SetStatusText("Current variable sort order: Alphabetical");
+    ASSERT_NE(OpenNewDatabase("status.cvr"), nullptr);
+    frame->UpdateWindowMenu();
+    wxMenuEvent highlighted(wxEVT_MENU_HIGHLIGHT, cmd::ID_DATA_IMPORT);
+    frame->ProcessWindowEvent(highlighted);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "Import External Weather, Fire and Station Data");
+    wxMenuEvent closed(wxEVT_MENU_CLOSE);
+    frame->ProcessWindowEvent(closed);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Current variable sort order: Alphabetical");
+    frame->SetStatusText(wxString::FromUTF8(corvath::SortOrderCaption(0)));
+    CloseEverything();
+}
+
+TEST(Shell, WorkingDialogPumpsAndCancels)
+{
+    auto working = platform::Get().StartWorking("Working");
+    working->SetMessage("Reading observations");
+    working->SetCount(10);
+    working->SetProgress(50);
+    EXPECT_TRUE(working->Pump());
+    EXPECT_FALSE(working->Cancelled());
+    // The other windows take no input while it is open.
+    EXPECT_FALSE(CMainFrame::Get()->IsEnabled());
+
+    wxWindow* cancel = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top->GetLabel() == "Working")
+            cancel = top->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+    EXPECT_TRUE(working->Cancelled());
+    EXPECT_FALSE(working->Pump());
+    working->Reset();
+    EXPECT_FALSE(working->Cancelled());
+    working.reset();
+    Pump();
+    EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
+}
+
+TEST(Shell, MissingRecentDatabaseIsSkippedSilently)
+{
+    EXPECT_TRUE(CMainFrame::Get()->ChildFrames().empty());
+    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
+    // The entry stays in the list.
+    bool listed = false;
+    for (size_t i = 0; i < g_app->GetDocManager()->GetHistoryFilesCount(); ++i)
+        listed =
+            listed || g_app->GetDocManager()->GetHistoryFile(i) == (g_dir / "gone.cvr").string();
+    EXPECT_TRUE(listed);
+}
+
+TEST(Shell, CommandsWithoutTheirWindowAreDisabled)
+{
+    CMainFrame* frame = CMainFrame::Get();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxToolBar* tools = frame->GetToolBar();
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
+    EXPECT_TRUE(tools->GetToolEnabled(wxID_ABOUT));
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_NASF_GUIDE));
+}
+
+TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = g_dir / "Project One.cvr";
+    Touch(file);
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
+    EXPECT_EQ(frame->GetTitle(), "Project One.cvr");
+    CMainFrame::Get()->UpdateWindowMenu();
+    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr");
+    // The database window's menu is on show while it is active.
+    CMainFrame::Get()->UpdateWindowMenu();
+    ASSERT_NE(CMainFrame::Get()->GetMenuBar(), nullptr);
+    EXPECT_NE(CMainFrame::Get()->GetMenuBar()->FindMenu("Weathe&r"), wxNOT_FOUND);
+    EXPECT_EQ(g_app->m_strDatabaseFolder, g_dir);
+    EXPECT_EQ(g_app->m_strLastFolder, g_dir);
+    EXPECT_EQ(g_app->GetDocManager()->GetHistoryFile(0), file.string());
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // The same file again brings its window forward instead of opening a second one.
+    EXPECT_EQ(g_app->OpenDatabase(file), doc);
+    EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), 1u);
+    CloseEverything();
+    EXPECT_TRUE(g_app->GetDocManager()->GetDocuments().empty());
+}
+
+TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
+{
+    platform::ScopedHeadless headless;
+    const fs::path other = g_dir / "project.dat";
+    Touch(other);
+    wxDocument* doc = g_app->OpenDatabase(other);
+    Pump();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    // Not a database name: not in the recent-file list.
+    EXPECT_NE(g_app->GetDocManager()->GetHistoryFile(0), other.string());
+    doc->GetFirstView()->GetFrame()->Close(true);
+    Pump();
+
+    const size_t before = g_app->GetDocManager()->GetDocuments().size();
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "absent.cvr"), nullptr);
+    Pump();
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
+    EXPECT_TRUE(headless.services.HasMessageContaining("Error: File does not exist:"));
+
+    // A file that is not a database: the driver's message in a warning box, no window.
+    headless.services.ClearMessages();
+    Touch(g_dir / "notes.cvr", std::string(4096, 'n'));
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "notes.cvr"), nullptr);
+    Pump();
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
+    CloseEverything();
+}
+
+TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    wxToolBar* tools = main->GetToolBar();
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
+
+    ASSERT_NE(OpenNewDatabase("calculator.cvr"), nullptr);
+    tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+
+    // Without the calculator in the program folder the command says so and nothing changes.
+    const fs::path programFolder = g_app->m_strProgramFolder;
+    g_app->m_strProgramFolder = g_dir;
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_WEATHER_CALCULATOR);
+    main->ProcessWindowEvent(command);
+    g_app->m_strProgramFolder = programFolder;
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error launching the Mireth.");
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    CloseEverything();
+}
+
+TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    wxDocument* doc = OpenNewDatabase("reports.cvr");
+    ASSERT_NE(doc, nullptr);
+    new wxMDIChildFrame(main, wxID_ANY, "A report");
+    OpenDependentWindow(doc, "Climatology");
+    EXPECT_EQ(main->ChildFrames().size(), 3u);
+    main->CloseReportsAndGraphs();
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    CloseEverything();
+    EXPECT_TRUE(FrameKinds().empty());
+}
+
+TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
+{
+    platform::ScopedHeadless headless;
+    // A second database with a dependent window of its own is left alone.
+    wxDocument* other = OpenNewDatabase("other.cvr");
+    wxDocument* doc = OpenNewDatabase("dependent.cvr");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(doc, nullptr);
+    OpenDependentWindow(other, "Climatology of the other database");
+    // No dependent window of its own: closing asks nothing.
+    doc->GetFirstView()->GetFrame()->Close(false);
+    Pump();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    doc = OpenNewDatabase("dependent.cvr");
+    OpenDependentWindow(doc, "Climatology");
+
+    auto* database = wxDynamicCast(doc->GetFirstView()->GetFrame(), wxMDIChildFrame);
+    ASSERT_NE(database, nullptr);
+
+    headless.services.QueueAnswer(platform::Answer::Cancel);
+    database->Close(false);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CChildFrame", "CMDIChildWnd",
+                                                   "CMDIChildWnd"}));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_NE(headless.services.Messages()[0].text.find("has dependent windows open"),
+              std::string::npos);
+
+    // File > Close asks the same question.
+    headless.services.QueueAnswer(platform::Answer::Cancel);
+    database->Activate();
+    Pump();
+    wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+    CMainFrame::Get()->ProcessWindowEvent(close);
+    Pump();
+    EXPECT_EQ(headless.services.Messages().size(), 2u);
+    EXPECT_EQ(FrameKinds().size(), 4u);
+
+    headless.services.QueueAnswer(platform::Answer::Ok);
+    database->Close(false);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), 1u);
+    CloseEverything();
+}
+
+TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = g_dir / "Project One.cvr";
+    ASSERT_NE(OpenNewDatabase("Project One.cvr"), nullptr);
+    CMainFrame::Get()->Close(true);
+    Pump();
+    EXPECT_EQ(CMainFrame::Get(), nullptr);
+
+    // State files of the last active database folder go at exit.
+    Touch(g_dir / "STN001.nfd", "state");
+    g_app->OnExit();
+    EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
+
+    wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
+                       wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(saved.Read("/Recent File List/File1", wxString()), file.string());
+    EXPECT_TRUE(saved.HasEntry("/Recent File List/File2"));
+    EXPECT_FALSE(saved.HasEntry("/Recent File List/File5")); // four entries at most
+    EXPECT_TRUE(headless.services.Messages().empty());
+}

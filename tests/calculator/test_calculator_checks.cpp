@@ -1,0 +1,299 @@
+// The main calculator dialog's checks: Calculate's table in its order, the checks while a box is
+// edited and when it is left empty, the list numbers, ERC rounding and what Close stores.
+#include "calculator/core/CalculatorInputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace calculator;
+
+namespace
+{
+
+// A day that passes every check (the 1988 model, so every check applies).
+MainInputs GoodDay()
+{
+    MainInputs in;
+    in.fuelModelText = "G - Short-Needle (Heavy Dead)";
+    in.slopeText = "1 : 0 - 25%";
+    in.stateOfWeatherText = "1 - Scattered Clouds";
+    in.seasonText = "3 - Summer";
+    in.use88 = true;
+    in.fm1 = 4;
+    in.fm10 = 5;
+    in.fm100 = 10;
+    in.fm1000 = 12;
+    in.fmHerb = 30;
+    in.fmWoody = 60;
+    in.temperature = 80;
+    in.windSpeed = 5;
+    in.greenness = 5;
+    in.kbdi = 100;
+    return in;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TEST(CalculateChecks, EachRejectedValueWithItsMessage)
+{
+    ASSERT_FALSE(CheckMainInputs(GoodDay()));
+    struct Case
+    {
+        std::function<void(MainInputs&)> change;
+        InputField field;
+        const char* message;
+    } cases[] = {
+        {[](MainInputs& m) { m.fuelModelText.clear(); }, InputField::FuelModel,
+         "ERROR: A fuel model must be selected!"},
+        {[](MainInputs& m) { m.slopeText.clear(); }, InputField::SlopeClass,
+         "ERROR: A slope class must be selected!"},
+        {[](MainInputs& m) { m.stateOfWeatherText.clear(); }, InputField::StateOfWeather,
+         "ERROR: A State of Weather (SOW) must be selected!"},
+        {[](MainInputs& m) { m.seasonText.clear(); }, InputField::Season,
+         "ERROR: A Season must be selected with 88 model!"},
+        {[](MainInputs& m) { m.fm1 = 0.99; }, InputField::Fm1,
+         "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.fm1 = 65.01; }, InputField::Fm1,
+         "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.fm10 = 0; }, InputField::Fm10,
+         "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.fm100 = 66; }, InputField::Fm100,
+         "ERROR: 100 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.fm1000 = -1; }, InputField::Fm1000,
+         "ERROR: 1000 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.fmHerb = 29.9; }, InputField::FmHerb,
+         "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
+        {[](MainInputs& m) { m.fmHerb = 250.1; }, InputField::FmHerb,
+         "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
+        {[](MainInputs& m) { m.fmWoody = 49; }, InputField::FmWoody,
+         "ERROR: Woody FM must be betweeen 50.0 and 200.0"},
+        {[](MainInputs& m) { m.fmWoody = 201; }, InputField::FmWoody,
+         "ERROR: Woody FM must be betweeen 50.0 and 200.0"},
+        {[](MainInputs& m) { m.temperature = -21; }, InputField::Temperature,
+         "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+        {[](MainInputs& m) { m.temperature = 121; }, InputField::Temperature,
+         "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+        {[](MainInputs& m) { m.windSpeed = 100; }, InputField::WindSpeed,
+         "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
+        {[](MainInputs& m) { m.windSpeed = -1; }, InputField::WindSpeed,
+         "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
+        {[](MainInputs& m) { m.greenness = 21; }, InputField::Greenness,
+         "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        {[](MainInputs& m) { m.greenness = -3; }, InputField::Greenness,
+         "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        {[](MainInputs& m)
+         {
+             m.use88 = false;
+             m.greenness = 25;
+         },
+         InputField::Greenness, "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        // Text such as "nan" reads as not-a-number: refused, not passed on to the library.
+        {[](MainInputs& m) { m.fm10 = kNaN; }, InputField::Fm10,
+         "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0"},
+        {[](MainInputs& m) { m.temperature = kNaN; }, InputField::Temperature,
+         "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+        {[](MainInputs& m) { m.windSpeed = INFINITY; }, InputField::WindSpeed,
+         "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
+        // The first failure wins: no fuel model and a bad moisture report the fuel model.
+        {[](MainInputs& m)
+         {
+             m.fuelModelText.clear();
+             m.fm1 = 0;
+         },
+         InputField::FuelModel, "ERROR: A fuel model must be selected!"},
+        {[](MainInputs& m)
+         {
+             m.fmWoody = 0;
+             m.temperature = 500;
+         },
+         InputField::FmWoody, "ERROR: Woody FM must be betweeen 50.0 and 200.0"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE("case " + std::to_string(i));
+        MainInputs in = GoodDay();
+        cases[i].change(in);
+        const auto failure = CheckMainInputs(in);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->field, cases[i].field);
+        EXPECT_EQ(failure->message, cases[i].message);
+    }
+}
+
+TEST(CalculateChecks, AcceptedEdges)
+{
+    const std::function<void(MainInputs&)> accepted[] = {
+        [](MainInputs& m) { m.fm1 = 1.0; },
+        [](MainInputs& m) { m.fm1 = 65.0; },
+        [](MainInputs& m) { m.fm1000 = 64.99; },
+        [](MainInputs& m) { m.fmHerb = 30.0; },
+        [](MainInputs& m) { m.fmHerb = 250.0; },
+        [](MainInputs& m) { m.fmWoody = 50.0; },
+        [](MainInputs& m) { m.fmWoody = 200.0; },
+        [](MainInputs& m) { m.temperature = -20.7; }, // cut to -20 first
+        [](MainInputs& m) { m.temperature = 120.9; },
+        [](MainInputs& m) { m.windSpeed = 0; },
+        [](MainInputs& m) { m.windSpeed = 99.9; }, // cut to 99
+        [](MainInputs& m) { m.greenness = 0; },
+        [](MainInputs& m) { m.greenness = 20.5; },
+        [](MainInputs& m) { m.greenness = -0.5; }, // cut to 0 (toward zero)
+        // The 1978 model: no season needed, negative greenness accepted.
+        [](MainInputs& m)
+        {
+            m.use88 = false;
+            m.seasonText.clear();
+        },
+        [](MainInputs& m)
+        {
+            m.use88 = false;
+            m.greenness = -3;
+        },
+        // The drought index is not checked.
+        [](MainInputs& m) { m.kbdi = 5000; },
+        [](MainInputs& m) { m.kbdi = -7; },
+    };
+    for (size_t i = 0; i < std::size(accepted); ++i)
+    {
+        MainInputs in = GoodDay();
+        accepted[i](in);
+        const auto failure = CheckMainInputs(in);
+        EXPECT_FALSE(failure) << "case " << i << ": " << failure->message;
+    }
+}
+
+TEST(CalculateChecks, ValuesSentAfterTheChecks)
+{
+    MainInputs in = GoodDay();
+    in.use88 = false;
+    in.seasonText.clear();
+    in.temperature = -20.7;
+    in.windSpeed = 99.9;
+    in.greenness = -3.5;
+    in.kbdi = 123.9;
+    in.fm1 = 4.6;
+    in.stateOfWeatherText = "9 - Thunderstorms in progress";
+    in.slopeText = "5 : > 75%";
+    const DayValues day = ToDayValues(in);
+    EXPECT_EQ(day.fuelModel, 'G');
+    EXPECT_EQ(day.slopeClass, 5);
+    EXPECT_EQ(day.stateOfWeather, 9);
+    EXPECT_EQ(day.season, 0); // no season with the 1978 model: 0 reaches the library
+    EXPECT_EQ(day.temperature, -20);
+    EXPECT_EQ(day.windSpeed, 99);
+    EXPECT_EQ(day.greenness, -3);
+    EXPECT_EQ(day.kbdi, 123);
+    EXPECT_DOUBLE_EQ(day.fm1, 4.6); // moistures keep their fractions
+}
+
+TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
+{
+    struct Case
+    {
+        CheckedBox box;
+        const char* text;
+        const char* message; // nullptr: no message
+    } cases[] = {
+        {CheckedBox::Fm10, "0", nullptr}, // one character: not yet checked
+        {CheckedBox::Fm10, "80", "Error: 10 - Hr FM must be between 1.0 and 65.0"},
+        {CheckedBox::Fm10, "65", nullptr},
+        {CheckedBox::Fm1, "00", "Error: 1 - Hr FM must be between 1.0 and 65.0"},
+        {CheckedBox::Fm100, "70", "Error: 100 - Hr FM must be between 1.0 and 65.0"},
+        {CheckedBox::Fm1000, "99", "Error: 1000 - Hr FM must be between 1.0 and 65.0"},
+        {CheckedBox::FmHerb, "25", nullptr}, // two characters: not yet checked
+        {CheckedBox::FmHerb, "300", "Error: Herb FM must be between 30.0 and 250.0"},
+        {CheckedBox::FmHerb, "250", nullptr},
+        {CheckedBox::FmWoody, "201", "Error: Woody FM must be between 50.0 and 200.0"},
+        {CheckedBox::FmWoody, "abc", "Error: Woody FM must be between 50.0 and 200.0"},
+        {CheckedBox::Temperature, "-5", nullptr},
+        {CheckedBox::Temperature, "-30", "Error: Temperature must be between -20 and 120.0"},
+        {CheckedBox::Temperature, "121", "Error: Temperature must be between -20 and 120.0"},
+        {CheckedBox::WindSpeed, "99", nullptr},
+        {CheckedBox::WindSpeed, "100", "Error: 20' Wind must be between 0 and 99.0"},
+        {CheckedBox::Greenness, "21", "Error: Woody Greenness must be between 0.0 and 20.0"},
+        {CheckedBox::Greenness, "-1", "Error: Woody Greenness must be between 0.0 and 20.0"},
+        {CheckedBox::Greenness, "nan", "Error: Woody Greenness must be between 0.0 and 20.0"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto message = ChangeCheckMessage(c.box, c.text);
+        if (c.message)
+        {
+            ASSERT_TRUE(message) << c.text;
+            EXPECT_EQ(*message, c.message);
+        }
+        else
+            EXPECT_FALSE(message) << c.text << ": " << *message;
+    }
+}
+
+TEST(ChangeChecks, BlankMessages)
+{
+    EXPECT_EQ(BlankMessage(CheckedBox::Fm1), "Error: 1 - Hr FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::Fm10), "Error: 10 - Hr FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::Fm100), "Error: 100 - Hr FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::Fm1000), "Error: 1000 - Hr FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::FmHerb), "Error: Herb FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::FmWoody), "Error: Woody FM can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::Temperature), "Error: Temperature can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::WindSpeed), "Error: 20' Wind can not be blank");
+    EXPECT_EQ(BlankMessage(CheckedBox::Greenness), "Error: Woody Greenness can not be blank");
+}
+
+TEST(Lists, NumbersAndPrefixMatches)
+{
+    EXPECT_EQ(ListNumber("3 - Summer"), 3);
+    EXPECT_EQ(ListNumber("1- Winter"), 1);
+    EXPECT_EQ(ListNumber("5 : > 75%"), 5);
+    EXPECT_EQ(ListNumber(""), 0);
+    EXPECT_EQ(FuelModelEntries().size(), 20u);
+    EXPECT_EQ(FindEntryStartingWith(FuelModelEntries(), "g"), 6);
+    EXPECT_EQ(FindEntryStartingWith(FuelModelEntries(), "U"), 19);
+    EXPECT_EQ(FindEntryStartingWith(FuelModelEntries(), "M"), -1); // there is no model M
+    EXPECT_EQ(FindEntryStartingWith(FuelModelEntries(), std::string(1, '\0')), -1);
+    EXPECT_EQ(FindEntryStartingWith(SlopeClassEntries(), "4"), 3);
+    EXPECT_EQ(FindEntryStartingWith(SlopeClassEntries(), "6"), -1);
+    EXPECT_EQ(FindEntryStartingWith(StateOfWeatherEntries(), "0"), 0);
+    EXPECT_EQ(FindEntryStartingWith(SeasonEntries(), "1"), 0);
+    EXPECT_EQ(FindEntryStartingWith(SeasonEntries(), "0"), -1);
+}
+
+TEST(Results, ErcRoundsHalfUp)
+{
+    EXPECT_EQ(RoundHalfUp(41.5), 42);
+    EXPECT_EQ(RoundHalfUp(41.49), 41);
+    EXPECT_EQ(RoundHalfUp(0.0), 0);
+    EXPECT_EQ(RoundHalfUp(12.999), 13);
+    EXPECT_EQ(RoundHalfUp(-2.5), -2); // floor -3, fraction 0.5: the ceiling
+}
+
+TEST(Close, StoresWholeNumbers)
+{
+    MainInputs in = GoodDay();
+    in.fm1 = 4.6;
+    in.temperature = -12.8;
+    in.rainEvent = true;
+    in.kbdi = 250.7;
+    CalculatorSettings s;
+    StoreMainValues(in, s);
+    EXPECT_EQ(s.fuelModel, 'G');
+    EXPECT_EQ(s.slopeClass, 1);
+    EXPECT_EQ(s.use88, 1);
+    EXPECT_EQ(s.fm1, 4);
+    EXPECT_EQ(s.temperature, -12);
+    EXPECT_EQ(s.season, 3);
+    EXPECT_EQ(s.stateOfWeather, 1);
+    EXPECT_EQ(s.kbdi, 250);
+    EXPECT_EQ(s.rainEvent, 1);
+    EXPECT_EQ(s.deciduous, 0);
+    // Nothing selected: a zero letter and number 0.
+    in.fuelModelText.clear();
+    in.slopeText.clear();
+    StoreMainValues(in, s);
+    EXPECT_EQ(s.fuelModel, 0);
+    EXPECT_EQ(s.slopeClass, 0);
+}

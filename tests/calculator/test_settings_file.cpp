@@ -1,0 +1,208 @@
+// The calculator's settings file: defaults, round trip, and files that are missing, short or
+// damaged.
+#include "calculator/core/CalculatorSettings.h"
+#include "support_temp_folder.h"
+
+using namespace calculator;
+
+namespace
+{
+
+// Lines 1 to 22 of a record of defaults, and the whole file it gives.
+const std::string kDefaultHead = "G\n1\n0\n80\n5\n1\n4\n5\n10\n12\n30\n60\n1\n5\n100\n0\n0\n100\n"
+                                 "0.00\n87\n9.00\n18.00\n";
+const std::string kDefaultFile = kDefaultHead + "0\n";
+
+using SettingsFile = TempFolderTest;
+
+} // namespace
+
+TEST_F(SettingsFile, DefaultsWriteTwentyThreeLinesAndNoRows)
+{
+    CalculatorSettings s;
+    s.SetDefaults();
+    const auto file = SettingsPath(m_folder);
+    EXPECT_EQ(file.filename(), "Mireth.cfg");
+    ASSERT_TRUE(SaveSettings(file, s));
+    EXPECT_EQ(ReadText(file), kDefaultFile);
+}
+
+TEST_F(SettingsFile, RoundTripKeepsEveryFieldAndRow)
+{
+    CalculatorSettings s;
+    s.fuelModel = 'U';
+    s.slopeClass = 4;
+    s.use88 = 1;
+    s.temperature = -15;
+    s.windSpeed = 42;
+    s.stateOfWeather = 9;
+    s.fm1 = 2;
+    s.fm10 = 3;
+    s.fm100 = 17;
+    s.fm1000 = 21;
+    s.fmHerb = 250;
+    s.fmWoody = 199;
+    s.season = 4;
+    s.greenness = 20;
+    s.kbdi = 750;
+    s.rainEvent = 1;
+    s.deciduous = 1;
+    s.prevKbdi = 612;
+    s.rainfall = 1.25f;
+    s.maxTemp = 101;
+    s.cumPrecip = 0.5f;
+    s.annualPrecip = 47.75f;
+    s.SetTable({'G', 'A', 'T'}, {1, 0, 1});
+
+    const auto file = SettingsPath(m_folder);
+    ASSERT_TRUE(SaveSettings(file, s));
+    const std::string text = ReadText(file);
+    EXPECT_NE(text.find("\n1.25\n101\n0.50\n47.75\n3\nG 1\nA 0\nT 1\n"), std::string::npos) << text;
+
+    CalculatorSettings back;
+    const LoadResult r = LoadSettings(file, back);
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_EQ(back, s);
+}
+
+TEST_F(SettingsFile, PrecipitationIsSavedWithTwoDecimals)
+{
+    CalculatorSettings s;
+    s.rainfall = 0.126f;
+    s.cumPrecip = 12.0f;
+    const auto file = SettingsPath(m_folder);
+    ASSERT_TRUE(SaveSettings(file, s));
+    CalculatorSettings back;
+    LoadSettings(file, back);
+    EXPECT_FLOAT_EQ(back.rainfall, 0.13f);
+    EXPECT_NE(ReadText(file).find("\n0.13\n87\n12.00\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, MissingFileLeavesTheDefaultsWithoutAMessage)
+{
+    CalculatorSettings s;
+    const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
+    EXPECT_FALSE(r.opened);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_EQ(s, CalculatorSettings{});
+    EXPECT_EQ(DescribeLoadProblems(SettingsPath(m_folder), r), "");
+}
+
+TEST_F(SettingsFile, EachStartFolderHasItsOwnFile)
+{
+    std::filesystem::create_directories(m_folder / "one");
+    std::filesystem::create_directories(m_folder / "two");
+    CalculatorSettings first;
+    first.fuelModel = 'B';
+    ASSERT_TRUE(SaveSettings(SettingsPath(m_folder / "one"), first));
+    CalculatorSettings s;
+    EXPECT_FALSE(LoadSettings(SettingsPath(m_folder / "two"), s).opened);
+    EXPECT_EQ(s.fuelModel, 'G');
+    EXPECT_TRUE(LoadSettings(SettingsPath(m_folder / "one"), s).opened);
+    EXPECT_EQ(s.fuelModel, 'B');
+}
+
+TEST_F(SettingsFile, UnwritableFileReportsFailure)
+{
+    CalculatorSettings s;
+    EXPECT_FALSE(SaveSettings(m_folder / "no such folder" / "Mireth.cfg", s));
+}
+
+TEST_F(SettingsFile, FirstLineIsReadByItsFirstCharacter)
+{
+    std::string text = kDefaultFile;
+    text.replace(0, 1, "Gabc xyz");
+    WriteText(SettingsPath(m_folder), text);
+    CalculatorSettings s;
+    s.fuelModel = 'A';
+    EXPECT_TRUE(LoadSettings(SettingsPath(m_folder), s).problems.empty());
+    EXPECT_EQ(s.fuelModel, 'G');
+}
+
+TEST_F(SettingsFile, WindowsLineEndingsAreRead)
+{
+    std::string text;
+    for (char c : kDefaultHead + "2\nB 1\nC 0\n")
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteText(SettingsPath(m_folder), text);
+    CalculatorSettings s;
+    EXPECT_TRUE(LoadSettings(SettingsPath(m_folder), s).problems.empty());
+    EXPECT_EQ(s.tableModels, (std::vector<char>{'B', 'C'}));
+    EXPECT_EQ(s.tableUse88, (std::vector<int>{1, 0}));
+    EXPECT_FLOAT_EQ(s.annualPrecip, 18.0f);
+}
+
+TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        size_t problems;
+        void (*check)(const CalculatorSettings&);
+    } cases[] = {
+        {"short file: the lines present are read, the rest stay as they were", "A\n3\n1\n95\n", 1,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.fuelModel, 'A');
+             EXPECT_EQ(s.slopeClass, 3);
+             EXPECT_EQ(s.use88, 1);
+             EXPECT_EQ(s.temperature, 95);
+             EXPECT_EQ(s.windSpeed, 5);
+             EXPECT_FLOAT_EQ(s.annualPrecip, 18.0f);
+         }},
+        {"empty file", "", 1,
+         [](const CalculatorSettings& s) { EXPECT_EQ(s, CalculatorSettings{}); }},
+        {"a word where a number belongs keeps that field",
+         "G\n1\n0\nhot\n5\n1\n4\n5\n10\n12\n30\n60\n1\n5\n100\n0\n0\n100\nwet\n87\n9.00\n18."
+         "00\n0\n",
+         2,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.temperature, 80);
+             EXPECT_FLOAT_EQ(s.rainfall, 0.0f);
+         }},
+        {"more rows counted than present", kDefaultHead + "5\nG 1\nA 0\n", 1,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.tableCount, 2);
+             EXPECT_EQ(s.tableModels, (std::vector<char>{'G', 'A'}));
+         }},
+        {"negative row count reads no rows", kDefaultHead + "-4\nG 1\n", 1,
+         [](const CalculatorSettings& s) { EXPECT_EQ(s.tableCount, 0); }},
+        {"huge row count reads the rows that are there", kDefaultHead + "2000000000\nT 1\n", 1,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.tableCount, 1);
+             EXPECT_EQ(s.tableUse88, (std::vector<int>{1}));
+         }},
+        {"unreadable row is skipped", kDefaultHead + "3\nG 1\n?\nH 0\n", 1,
+         [](const CalculatorSettings& s) {
+             EXPECT_EQ(s.tableModels, (std::vector<char>{'G', 'H'}));
+         }},
+        {"a line far longer than a line of the file ever is does not shift the others",
+         "G" + std::string(500, 'x') + "\n" + kDefaultFile.substr(2), 0,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.fuelModel, 'G');
+             EXPECT_EQ(s.slopeClass, 1);
+             EXPECT_EQ(s.temperature, 80);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteText(SettingsPath(m_folder), c.text);
+        CalculatorSettings s;
+        const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
+        EXPECT_TRUE(r.opened);
+        EXPECT_EQ(r.problems.size(), c.problems);
+        c.check(s);
+        // A damaged file is reported once at start, naming what could not be read.
+        const std::string warning = DescribeLoadProblems(SettingsPath(m_folder), r);
+        EXPECT_EQ(warning.empty(), c.problems == 0);
+        for (const auto& problem : r.problems)
+            EXPECT_NE(warning.find(problem), std::string::npos);
+    }
+}

@@ -1,0 +1,679 @@
+// mireth2's dialogs as windows: what the main dialog shows and computes, its messages, what
+// closing keeps, the drought calculator and the fuel-model parameter table.
+#include "app/widgets/CNumSpinCtrl.h"
+#include "calculator/CFMParamsDlg.h"
+#include "calculator/CKBDIDIalog.h"
+#include "calculator/CMireth2Dlg.h"
+#include "platform/Headless.h"
+#include "support_direct_vornex.h"
+#include "support_reference.h"
+#include "support_temp_folder.h"
+#include "support_wx.h"
+#include "vornex/Vornex.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+using namespace calculator;
+
+namespace
+{
+
+class WxCleanup : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (wxTheApp)
+            wxEntryCleanup();
+    }
+};
+::testing::Environment* const g_wxCleanup = ::testing::AddGlobalTestEnvironment(new WxCleanup);
+
+void Choose(wxChoice* list, const std::string& prefix)
+{
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (list->GetString(i).utf8_string().rfind(prefix, 0) == 0)
+        {
+            list->SetSelection(static_cast<int>(i));
+            return;
+        }
+    FAIL() << "no entry " << prefix;
+}
+
+void PressEscape(wxWindow* window)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(key);
+}
+
+template <class Dialog> struct WindowDeleter
+{
+    void operator()(Dialog* d) const { delete d; }
+};
+
+class CalculatorDialogTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(EnsureWxApp());
+    }
+    std::unique_ptr<CMireth2Dlg, WindowDeleter<CMireth2Dlg>> Open()
+    {
+        return std::unique_ptr<CMireth2Dlg, WindowDeleter<CMireth2Dlg>>(
+            new CMireth2Dlg(nullptr, &settings));
+    }
+    std::string Text(wxTextCtrl* box) { return box->GetValue().utf8_string(); }
+    std::string Text(CNumSpinCtrl* spin) { return Text(spin->GetBuddy()); }
+
+    platform::ScopedHeadless headless;
+    CalculatorSettings settings;
+};
+
+// Runs the drought calculator's modal window through a script when the main dialog opens it.
+class KbdiScript : public wxModalDialogHook
+{
+public:
+    explicit KbdiScript(std::function<void(CKBDIDIalog&)> script) : m_script(std::move(script))
+    {
+        Register();
+    }
+    ~KbdiScript() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* kbdi = dynamic_cast<CKBDIDIalog*>(dialog))
+            kbdi->CallAfter([this, kbdi] { m_script(*kbdi); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(CKBDIDIalog&)> m_script;
+};
+
+} // namespace
+
+TEST_F(CalculatorDialogTest, StartShowsTheSettingsRecord)
+{
+    settings.fuelModel = 'a'; // matched without regard to case
+    settings.slopeClass = 3;
+    settings.stateOfWeather = 6;
+    settings.season = 4;
+    settings.temperature = -12;
+    settings.fmHerb = 120;
+    settings.kbdi = 640;
+    settings.rainEvent = 1;
+    auto dlg = Open();
+    EXPECT_EQ(dlg->FuelModelList()->GetStringSelection(), "A - Western Annual Grasses");
+    EXPECT_EQ(dlg->SlopeList()->GetStringSelection(), "3 : 41 - 55%");
+    EXPECT_EQ(dlg->StateOfWeatherList()->GetStringSelection(), "6 - Raining");
+    EXPECT_EQ(dlg->SeasonList()->GetStringSelection(), "4 - Fall");
+    EXPECT_EQ(Text(dlg->Spin(InputField::Temperature)), "-12");
+    EXPECT_EQ(Text(dlg->Spin(InputField::FmHerb)), "120");
+    EXPECT_EQ(Text(dlg->KbdiSpin()), "640");
+    EXPECT_TRUE(dlg->RainEventBox()->GetValue());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(dlg->ResultBox(i)), "0");
+    // Every moisture box is enabled at start, though model A has no 10-h, 100-h, 1000-h or
+    // woody fuel.
+    for (auto field : {InputField::Fm1, InputField::Fm10, InputField::Fm100, InputField::Fm1000,
+                       InputField::FmHerb, InputField::FmWoody})
+        EXPECT_TRUE(dlg->Spin(field)->GetBuddy()->IsEnabled());
+    // The 1978 model: the 1988 inputs are disabled.
+    EXPECT_FALSE(dlg->SeasonList()->IsEnabled());
+    EXPECT_FALSE(dlg->KbdiSpin()->GetBuddy()->IsEnabled());
+    EXPECT_FALSE(dlg->RainEventBox()->IsEnabled());
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CalculatorDialogTest, StoredValuesMatchingNoEntryLeaveTheListsEmpty)
+{
+    settings.fuelModel = 'M';
+    settings.slopeClass = 9;
+    settings.stateOfWeather = -1;
+    settings.season = 0;
+    auto dlg = Open();
+    EXPECT_EQ(dlg->FuelModelList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(dlg->SlopeList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(dlg->StateOfWeatherList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(dlg->SeasonList()->GetSelection(), wxNOT_FOUND);
+}
+
+TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
+{
+    struct Day
+    {
+        bool use88;
+        const char* model;
+        const char* slope;
+        const char* sow;
+        const char* season;
+        const char* fm[6];
+        const char* temp;
+        const char* wind;
+        const char* green;
+        const char* kbdi;
+        bool rain, deciduous;
+    } days[] = {
+        {false,
+         "G",
+         "1",
+         "1",
+         "1",
+         {"4", "5", "10", "12", "30", "60"},
+         "80",
+         "5",
+         "5",
+         "100",
+         false,
+         false},
+        {false,
+         "A",
+         "2",
+         "0",
+         "1",
+         {"3.5", "4", "8", "10", "50", "80"},
+         "95",
+         "20.9",
+         "0",
+         "0",
+         false,
+         false},
+        {true,
+         "F",
+         "4",
+         "0",
+         "3",
+         {"5", "7", "11", "14", "90", "90"},
+         "88",
+         "15",
+         "12",
+         "600",
+         true,
+         true},
+        {true,
+         "T",
+         "5",
+         "2",
+         "2",
+         {"2", "3", "6", "9", "60", "70"},
+         "102.7",
+         "30",
+         "18",
+         "350",
+         false,
+         false},
+    };
+    auto dlg = Open();
+    for (const Day& d : days)
+    {
+        SCOPED_TRACE(std::string(d.model) + (d.use88 ? " 1988" : " 1978"));
+        Choose(dlg->FuelModelList(), d.model);
+        Choose(dlg->SlopeList(), d.slope);
+        Choose(dlg->StateOfWeatherList(), d.sow);
+        Choose(dlg->SeasonList(), d.season);
+        dlg->Use88Box()->SetValue(d.use88);
+        dlg->RainEventBox()->SetValue(d.rain);
+        dlg->DeciduousBox()->SetValue(d.deciduous);
+        const InputField fields[] = {InputField::Fm1,    InputField::Fm10,   InputField::Fm100,
+                                     InputField::Fm1000, InputField::FmHerb, InputField::FmWoody};
+        for (int i = 0; i < 6; ++i)
+            dlg->Spin(fields[i])->GetBuddy()->SetValue(d.fm[i]);
+        dlg->Spin(InputField::Temperature)->GetBuddy()->SetValue(d.temp);
+        dlg->Spin(InputField::WindSpeed)->GetBuddy()->SetValue(d.wind);
+        dlg->Spin(InputField::Greenness)->GetBuddy()->SetValue(d.green);
+        dlg->KbdiSpin()->GetBuddy()->SetValue(d.kbdi);
+        dlg->OnCalculate();
+        ASSERT_TRUE(headless.services.Messages().empty())
+            << headless.services.Messages().front().text;
+
+        // The same day, typed straight into the library (whole numbers cut toward zero).
+        const DirectIndices want = CallVornexDirectly(
+            d.use88 ? 88 : 78, d.model[0], atof(d.fm[0]), atof(d.fm[1]), atof(d.fm[2]),
+            atof(d.fm[3]), atof(d.fm[4]), atof(d.fm[5]), short(atof(d.temp)), short(atof(d.wind)),
+            short(atoi(d.slope)), short(atoi(d.sow)), short(atoi(d.season)), short(atof(d.green)),
+            short(atoi(d.kbdi)), d.rain, d.deciduous);
+        EXPECT_EQ(Text(dlg->ResultBox(0)), std::to_string(want.sc));
+        // ERC is shown rounded half up.
+        EXPECT_EQ(Text(dlg->ResultBox(1)), std::to_string(int(std::floor(want.erc + 0.5))));
+        EXPECT_EQ(Text(dlg->ResultBox(2)), std::to_string(want.bi));
+        EXPECT_EQ(Text(dlg->ResultBox(3)), std::to_string(want.ic));
+        EXPECT_GT(want.erc, 0.0);
+    }
+}
+
+TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheResults)
+{
+    auto dlg = Open();
+    dlg->OnCalculate();
+    const std::string erc = Text(dlg->ResultBox(1));
+    ASSERT_NE(erc, "0");
+
+    dlg->Spin(InputField::Fm10)->GetBuddy()->SetValue("0"); // one character: no change message
+    EXPECT_TRUE(headless.services.Messages().empty());
+    dlg->OnCalculate();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0");
+    EXPECT_EQ(Text(dlg->ResultBox(1)), erc);
+
+    // With the 1988 model and no season Calculate stops at the season check; with the 1978
+    // model the same state computes.
+    headless.services.ClearMessages();
+    dlg->Spin(InputField::Fm10)->GetBuddy()->SetValue("5");
+    dlg->SeasonList()->SetSelection(wxNOT_FOUND);
+    dlg->Use88Box()->SetValue(true);
+    dlg->OnCalculate();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: A Season must be selected with 88 model!");
+    dlg->Use88Box()->SetValue(false);
+    headless.services.ClearMessages();
+    dlg->OnCalculate();
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CalculatorDialogTest, TypingOutOfRangeWarnsOnceLongEnough)
+{
+    auto dlg = Open();
+    auto type = [&](InputField field, const char* text)
+    {
+        headless.services.ClearMessages();
+        dlg->Spin(field)->GetBuddy()->SetValue(text);
+        return headless.services.Messages().empty() ? std::string()
+                                                    : headless.services.Messages()[0].text;
+    };
+    EXPECT_EQ(type(InputField::Fm10, "0"), "");
+    EXPECT_EQ(type(InputField::Fm10, "80"), "Error: 10 - Hr FM must be between 1.0 and 65.0");
+    // The text stays in the box.
+    EXPECT_EQ(Text(dlg->Spin(InputField::Fm10)), "80");
+    EXPECT_EQ(type(InputField::FmHerb, "25"), "");
+    EXPECT_EQ(type(InputField::FmHerb, "300"), "Error: Herb FM must be between 30.0 and 250.0");
+    EXPECT_EQ(type(InputField::WindSpeed, "100"), "Error: 20' Wind must be between 0 and 99.0");
+    // The drought index box has no change check.
+    headless.services.ClearMessages();
+    dlg->KbdiSpin()->GetBuddy()->SetValue("99999");
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CalculatorDialogTest, LeavingAnEmptyBoxWarns)
+{
+    auto dlg = Open();
+    wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
+    wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
+    auto messages = [&]
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : headless.services.Messages())
+            texts.push_back(m.text);
+        headless.services.ClearMessages();
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+
+    // Left with text in it: nothing to say.
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    EXPECT_EQ(messages(), Texts{});
+    wind->SetValue("");
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    EXPECT_EQ(messages(), Texts{"Error: 20' Wind can not be blank"});
+    // The focus going to another window (the message box itself, another program) is not
+    // leaving the box.
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, nullptr);
+    EXPECT_EQ(messages(), Texts{});
+
+    // Two empty boxes do not pass the focus and the message to and fro: while the first is
+    // empty, leaving the other says nothing...
+    temp->SetValue("");
+    dlg->CheckLeftBox(CheckedBox::Temperature, wind);
+    EXPECT_EQ(messages(), Texts{});
+    // ...and once it is filled in, the other one speaks for itself.
+    wind->SetValue("12");
+    dlg->CheckLeftBox(CheckedBox::WindSpeed, temp);
+    dlg->CheckLeftBox(CheckedBox::Temperature, wind);
+    EXPECT_EQ(messages(), Texts{"Error: Temperature can not be blank"});
+}
+
+TEST_F(CalculatorDialogTest, TheFocusReturnsToTheEmptyBox)
+{
+    auto dlg = Open();
+    dlg->Show();
+    dlg->Raise();
+    Pump();
+    wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
+    wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
+    // Other test programs share the virtual display and may hold its keyboard focus.
+    auto focusOn = [](wxWindow* w)
+    {
+        w->SetFocus();
+        Pump();
+        return wxWindow::FindFocus() == w;
+    };
+    if (!focusOn(wind))
+        GTEST_SKIP() << "the window did not get the keyboard focus";
+    wind->SetValue("");
+    temp->SetFocus();
+    Pump();
+    if (headless.services.Messages().empty() && wxWindow::FindFocus() != temp)
+        GTEST_SKIP() << "the keyboard focus went to another program's window";
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
+    EXPECT_EQ(wxWindow::FindFocus(), wind);
+    dlg->Hide();
+}
+
+TEST_F(CalculatorDialogTest, ZeroLoadingDisablesTheMoistureBoxButItIsStillChecked)
+{
+    auto dlg = Open();
+    Choose(dlg->FuelModelList(), "A");
+    dlg->OnSelchangeFuelModel();
+    // Model A (1978): 1-h and herbaceous fuel only.
+    EXPECT_TRUE(dlg->Spin(InputField::Fm1)->GetBuddy()->IsEnabled());
+    EXPECT_TRUE(dlg->Spin(InputField::FmHerb)->GetBuddy()->IsEnabled());
+    EXPECT_FALSE(dlg->Spin(InputField::Fm1000)->GetBuddy()->IsEnabled());
+    EXPECT_FALSE(dlg->Spin(InputField::Fm1000)->GetSpinButton()->IsEnabled());
+    EXPECT_FALSE(dlg->Spin(InputField::FmWoody)->GetBuddy()->IsEnabled());
+
+    dlg->Spin(InputField::Fm1000)->GetBuddy()->SetValue("0");
+    dlg->OnCalculate();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: 1000 - Hr FM must be betweeen 1.0 and 65.0");
+
+    Choose(dlg->FuelModelList(), "G");
+    dlg->OnSelchangeFuelModel();
+    EXPECT_TRUE(dlg->Spin(InputField::Fm1000)->GetBuddy()->IsEnabled());
+}
+
+TEST_F(CalculatorDialogTest, Use88ModelEnablesTheModelInputs)
+{
+    auto dlg = Open();
+    dlg->Use88Box()->SetValue(true);
+    dlg->OnUse88Model();
+    EXPECT_TRUE(dlg->SeasonList()->IsEnabled());
+    EXPECT_TRUE(dlg->Spin(InputField::Greenness)->GetBuddy()->IsEnabled());
+    EXPECT_TRUE(dlg->KbdiSpin()->GetSpinButton()->IsEnabled());
+    EXPECT_TRUE(dlg->DeciduousBox()->IsEnabled());
+    dlg->Use88Box()->SetValue(false);
+    dlg->OnUse88Model();
+    EXPECT_FALSE(dlg->SeasonList()->IsEnabled());
+    EXPECT_FALSE(dlg->DeciduousBox()->IsEnabled());
+}
+
+TEST_F(CalculatorDialogTest, CloseKeepsTheValuesEscapeDoesNot)
+{
+    {
+        auto dlg = Open();
+        dlg->Spin(InputField::Temperature)->GetBuddy()->SetValue("95");
+        dlg->Spin(InputField::Fm1)->GetBuddy()->SetValue("4.6");
+        Choose(dlg->FuelModelList(), "T");
+        PressEscape(dlg.get());
+    }
+    EXPECT_EQ(settings, CalculatorSettings{});
+    {
+        auto dlg = Open();
+        dlg->Spin(InputField::Temperature)->GetBuddy()->SetValue("95");
+        dlg->Spin(InputField::Fm1)->GetBuddy()->SetValue("4.6");
+        Choose(dlg->FuelModelList(), "T");
+        dlg->Close();
+    }
+    EXPECT_EQ(settings.temperature, 95);
+    EXPECT_EQ(settings.fm1, 4); // whole numbers
+    EXPECT_EQ(settings.fuelModel, 'T');
+}
+
+TEST_F(CalculatorDialogTest, DroughtCalculatorHandsBackItsIndex)
+{
+    auto dlg = Open();
+    long computed = 0;
+    {
+        KbdiScript script(
+            [&](CKBDIDIalog& k)
+            {
+                k.OnCalculate();
+                computed = k.CalculatedKbdi();
+                k.OnApply();
+            });
+        dlg->OnKBDICalculator();
+    }
+    Vornex v;
+    EXPECT_EQ(computed, v.iCalcKBDI(0.0, 87, 9.0, 100, 18.0)); // the record's defaults
+    EXPECT_EQ(Text(dlg->KbdiSpin()), std::to_string(computed));
+
+    // Closed with the window's close command: the inputs are kept, the index is not taken.
+    dlg->KbdiSpin()->SetValue(100);
+    {
+        KbdiScript script(
+            [&](CKBDIDIalog& k)
+            {
+                k.MaxTempSpin()->GetBuddy()->SetValue("101");
+                k.OnCalculate();
+                k.Close();
+            });
+        dlg->OnKBDICalculator();
+    }
+    EXPECT_EQ(Text(dlg->KbdiSpin()), "100");
+    EXPECT_EQ(settings.maxTemp, 101);
+}
+
+TEST_F(CalculatorDialogTest, DroughtCalculatorApplyAndEscape)
+{
+    settings.prevKbdi = 250;
+    settings.rainfall = 0.5f;
+    CKBDIDIalog k(nullptr, &settings);
+    EXPECT_EQ(Text(k.PrevKbdiSpin()), "250");
+    EXPECT_EQ(Text(k.RainfallSpin()), "0.50"); // two decimals, zeros kept
+    EXPECT_EQ(Text(k.CumPrecipSpin()), "9.00");
+    EXPECT_FALSE(k.ApplyButton()->IsEnabled());
+    k.OnApply(); // disabled: nothing happens
+    EXPECT_EQ(settings.prevKbdi, 250);
+
+    k.OnCalculate();
+    EXPECT_TRUE(k.ApplyButton()->IsEnabled());
+    const long first = k.CalculatedKbdi();
+    EXPECT_EQ(Text(k.ResultBox()), std::to_string(first));
+    Vornex v;
+    EXPECT_EQ(first, v.iCalcKBDI(0.5, 87, 9.0, 250, 18.0));
+
+    // Inputs changed after Calculate: Apply stores them but hands back the last index.
+    k.PrevKbdiSpin()->GetBuddy()->SetValue("400.7");
+    k.AnnualPrecipSpin()->GetBuddy()->SetValue("33.333");
+    PressEscape(&k); // Escape stores nothing
+    EXPECT_EQ(settings.prevKbdi, 250);
+    k.OnApply();
+    EXPECT_EQ(k.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(k.CalculatedKbdi(), first);
+    EXPECT_EQ(settings.prevKbdi, 400);
+    EXPECT_FLOAT_EQ(settings.annualPrecip, 33.333f);
+}
+
+TEST_F(CalculatorDialogTest, ParameterTableShowsTheStoredRows)
+{
+    settings.SetTable({'G', 'A'}, {1, 0});
+    auto dlg = Open();
+    dlg->OnFuelModelParameters();
+    CFMParamsDlg* params = dlg->ParamsWindow();
+    ASSERT_TRUE(params);
+    EXPECT_TRUE(params->IsShown());
+    EXPECT_EQ(params->GetTitle(), "Fuel Model Paraneters");
+    FMPViewCUG* grid = params->Grid();
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(grid->GetNumberCols(), 20);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "G");
+    EXPECT_EQ(grid->GetCellValue(0, 1), "1");
+    EXPECT_EQ(grid->GetCellValue(1, 0), "A");
+    EXPECT_EQ(grid->GetCellValue(1, 1), "0");
+    for (int row = 0; row < 2; ++row)
+        for (int col = 2; col < 20; ++col)
+            EXPECT_FALSE(grid->GetCellValue(row, col).empty()) << row << "," << col;
+    EXPECT_EQ(grid->GetColLabelValue(18), "Wind\nFactor");
+
+    // Adding with no fuel model selected.
+    params->OnAddToTable();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: No Fuel Model selected!");
+    EXPECT_EQ(grid->GetNumberRows(), 2);
+
+    // The same model any number of times; the rows reach the record when the window closes.
+    Choose(params->FuelModelList(), "T");
+    params->Use88Box()->SetValue(true);
+    params->OnAddToTable();
+    params->OnAddToTable();
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    params->Close();
+    EXPECT_FALSE(params->IsShown());
+    EXPECT_EQ(settings.tableModels, (std::vector<char>{'G', 'A', 'T', 'T'}));
+    EXPECT_EQ(settings.tableUse88, (std::vector<int>{1, 0, 1, 1}));
+
+    // Shown again with its rows; Remove Current takes the current row.
+    dlg->OnFuelModelParameters();
+    EXPECT_EQ(dlg->ParamsWindow(), params);
+    grid->SetGridCursor(1, 3);
+    params->OnRemoveCurrent();
+    EXPECT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_EQ(grid->GetCellValue(1, 0), "T");
+    // Rows added after the last close reach the record when the main dialog goes.
+    params->OnClearTable();
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    params->OnRemoveCurrent(); // no current row: nothing happens
+    dlg.reset();
+    EXPECT_EQ(settings.tableCount, 0);
+    EXPECT_TRUE(settings.tableModels.empty());
+
+    ASSERT_TRUE(SaveSettings(SettingsPath(m_folder), settings));
+    const std::string file = ReadText(SettingsPath(m_folder));
+    EXPECT_EQ(file.substr(file.size() - 9), "\n18.00\n0\n");
+}
+
+TEST_F(CalculatorDialogTest, ParameterTableListsThePublished1978Models)
+{
+    const ReferenceFuelTable reference = LoadReferenceFuelTable1978();
+    auto dlg = Open();
+    dlg->OnFuelModelParameters();
+    CFMParamsDlg* params = dlg->ParamsWindow();
+    FMPViewCUG* grid = params->Grid();
+    for (const auto& [letter, row] : reference)
+    {
+        Choose(params->FuelModelList(), std::string(1, letter));
+        params->Use88Box()->SetValue(false);
+        params->OnAddToTable();
+        params->Use88Box()->SetValue(true);
+        params->OnAddToTable();
+    }
+    ASSERT_EQ(grid->GetNumberRows(), 40);
+
+    // Columns 2..19 and the notes' names for them; loadings first, then SAV ratios.
+    const char* const columns[20] = {nullptr,  nullptr, "W1",  "W10",   "W100",  "W1000",  "WHERB",
+                                     "WWOOD",  nullptr, "SG1", "SG10",  "SG100", "SG1000", "SGHERB",
+                                     "SGWOOD", "HD",    "MXD", "DEPTH", "WNDFC", "SCM"};
+    Vornex v;
+    int compared = 0;
+    int row = 0;
+    for (const auto& [letter, ref] : reference)
+    {
+        // The 1978 row against the published table. Disputed cells, and SAV ratios of classes
+        // the model does not have, say nothing either way.
+        EXPECT_EQ(grid->GetCellValue(row, 0), wxString(letter));
+        EXPECT_EQ(grid->GetCellValue(row, 1), "0");
+        for (int col = 2; col < 20; ++col)
+        {
+            if (!columns[col])
+                continue;
+            const ReferenceCell& cell = ref.at(columns[col]);
+            if (cell.disputed || !cell.value)
+                continue;
+            if (col >= 9 && col <= 14)
+            {
+                const char* load = columns[col - 7];
+                if (ref.at(load).value.value_or(0.0) == 0.0)
+                    continue;
+            }
+            double shown = 0;
+            ASSERT_TRUE(grid->GetCellValue(row, col).ToCDouble(&shown));
+            EXPECT_NEAR(shown, *cell.value, 1e-9) << letter << " " << columns[col];
+            ++compared;
+        }
+        // The 1988 row: the 1988 table is not in the reference notes (they could not obtain
+        // it); the row shows what the library holds for the 1988 model.
+        ++row;
+        EXPECT_EQ(grid->GetCellValue(row, 1), "1");
+        v.SetNFDRSVersion(88);
+        v.iSetFuelModel(letter, 0);
+        const double library88[18] = {
+            v.GetL1(),       v.GetL10(), v.GetL100(), v.GetL1000(), v.GetLHerb(),  v.GetLWood(),
+            v.GetLDrought(), v.GetSG1(), v.GetSG10(), v.GetSG100(), v.GetSG1000(), v.GetSGHerb(),
+            v.GetSGWood(),   v.GetHD(),  v.GetMXD(),  v.GetDepth(), v.GetWindFC(), v.GetSCM()};
+        for (int col = 2; col < 20; ++col)
+        {
+            double shown = 0;
+            ASSERT_TRUE(grid->GetCellValue(row, col).ToCDouble(&shown));
+            EXPECT_NEAR(shown, library88[col - 2], 1e-5 * std::fabs(library88[col - 2]))
+                << letter << " 1988 column " << col;
+        }
+        ++row;
+    }
+    EXPECT_GT(compared, 250);
+}
+
+// A picture of the main dialog after a computation, for looking at: written only when
+// CORVATH_SCREENSHOT names a file.
+TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
+{
+    const char* target = std::getenv("CORVATH_SCREENSHOT");
+    if (!target)
+        GTEST_SKIP() << "set CORVATH_SCREENSHOT to a .png path to take the picture";
+    auto dlg = Open();
+    dlg->Move(0, 0);
+    dlg->Show();
+    dlg->OnCalculate();
+    for (int i = 0; i < 20; ++i)
+    {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    auto shoot = [](wxWindow* window, const std::string& path)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // The X server's own picture of the window's place on the screen.
+        const wxRect r = window->GetScreenRect();
+        const wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);
+        const wxString file = wxString::FromUTF8(path);
+        const wchar_t* argv[] = {L"import",         L"-window",    L"root", L"-crop",
+                                 geometry.wc_str(), file.wc_str(), nullptr};
+        EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC), 0) << "ImageMagick's import";
+    };
+    shoot(dlg.get(), target);
+
+    // The parameter table with a few rows, beside the main dialog.
+    settings.SetTable({'G', 'A', 'T'}, {0, 1, 0});
+    dlg->Hide();
+    dlg->OnFuelModelParameters();
+    dlg->ParamsWindow()->Move(0, 0);
+    shoot(dlg->ParamsWindow(), std::string(target) + "-params.png");
+    dlg->ParamsWindow()->Hide();
+    CKBDIDIalog kbdi(dlg.get(), &settings);
+    kbdi.Move(0, 0);
+    kbdi.Show();
+    kbdi.OnCalculate();
+    shoot(&kbdi, std::string(target) + "-kbdi.png");
+    kbdi.Hide();
+    dlg->Hide();
+}

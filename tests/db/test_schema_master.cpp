@@ -1,0 +1,374 @@
+// Reference rows from the master database: the DOI tables with the renumbering of the user's
+// agency hierarchy, the move of agency 6, the append of the newer agencies and the cause
+// synchronisation; on small user and master databases.
+#include "db/Schema.h"
+#include "db/SchemaMaster.h"
+#include "platform/Headless.h"
+#include "support_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace schema_test;
+
+namespace
+{
+
+void Exec(CDatabase& db, const std::string& sql)
+{
+    schema_sql::Execute(db, sql);
+}
+
+void CreateHierarchy(CDatabase& db)
+{
+    ASSERT_TRUE(CreateFireAgencyTable(db));
+    ASSERT_TRUE(CreateFireRegionsTable(db));
+    ASSERT_TRUE(CreateFireUnitsTable(db));
+    ASSERT_TRUE(CreateFireSubunitsTable(db));
+    ASSERT_TRUE(CreateFireTable(db));
+    ASSERT_TRUE(CreateFireAssociationsTable(db));
+}
+
+void AddRegion(CDatabase& db, long id, long agency, const std::string& name)
+{
+    schema_sql::ExecuteBound(db,
+                             "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (?,?,?)",
+                             {std::int64_t{id}, std::int64_t{agency}, name});
+}
+void AddUnit(CDatabase& db, long id, long region, const std::string& name)
+{
+    schema_sql::ExecuteBound(db, "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (?,?,?)",
+                             {std::int64_t{id}, std::int64_t{region}, name});
+}
+void AddSubunit(CDatabase& db, long id, long unit, const std::string& name)
+{
+    schema_sql::ExecuteBound(db,
+                             "INSERT INTO FireSubunits (SubunitID, UnitID, Name) VALUES (?,?,?)",
+                             {std::int64_t{id}, std::int64_t{unit}, name});
+}
+void AddFire(CDatabase& db, long fireId, long agency, long region, long unit, long subunit)
+{
+    schema_sql::ExecuteBound(
+        db, "INSERT INTO Fire (FireID, AgencyID, RegionID, UnitID, SubunitID) VALUES (?,?,?,?,?)",
+        {std::int64_t{fireId}, std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
+         std::int64_t{subunit}});
+}
+void AddAssoc(CDatabase& db, const std::string& key, long agency, long region, long unit,
+              long subunit)
+{
+    schema_sql::ExecuteBound(db,
+                             "INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID, "
+                             "UnitID, SubunitID) VALUES (?,?,?,?,?)",
+                             {key, std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
+                              std::int64_t{subunit}});
+}
+
+class MasterFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        headless.services.SetProgramFolder(folder.path());
+        CreateHierarchy(*user);
+        CreateHierarchy(*master);
+        ASSERT_TRUE(CreateDOIUnitsTable(*master));
+        ASSERT_TRUE(CreateDOICauseTable(*master));
+        Exec(*master, "INSERT INTO refDOIUnits VALUES ('ORPRD', 3, 31, 1200, 600)");
+        Exec(*master, "INSERT INTO refDOIUnits VALUES ('AKAFS', 3, 22, 1201, NULL)");
+        Exec(*master, "INSERT INTO refDOICause VALUES (1, 1, 'Natural', 'Lightning', 'LTNG')");
+    }
+
+    platform::ScopedHeadless headless;
+    ScratchFolder folder;
+    std::unique_ptr<CDatabase> user = NewDatabase(folder, "user.cvr");
+    std::unique_ptr<CDatabase> master = NewDatabase(folder, "corvath4.cvr");
+};
+
+} // namespace
+
+// Offsets: the master's largest id of a level, raised above the user's largest id; an empty
+// master level keeps the start value.
+TEST_F(MasterFixture, OffsetsLieAboveEveryMasterAndUserId)
+{
+    AddRegion(*master, 60, 1, "master 60");
+    AddRegion(*user, 50, 1, "user 50");
+    AddRegion(*user, 55, 1, "user 55");
+    AddUnit(*master, 1230, 1, "m");
+    HierarchyOffsets o = ComputeHierarchyOffsets(*user, *master);
+    EXPECT_EQ(o.region, 60);
+    EXPECT_EQ(o.unit, 1230);
+    EXPECT_EQ(o.subunit, 100);
+
+    AddRegion(*user, 120, 1, "user 120");
+    o = ComputeHierarchyOffsets(*user, *master);
+    EXPECT_EQ(o.region, 121);
+}
+
+// The id examples: master largest region 60 and user largest 55 give offset 60 (region 50
+// becomes 110); the master-range ids 49, 660 and 1230 are replaced by the master's rows while
+// 50, 661 and 1231 are shifted; a fire with subunit 700 and unit 1300 follows both shifts.
+TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
+{
+    AddRegion(*master, 49, 1, "master region 49");
+    AddRegion(*master, 60, 6, "master region 60");
+    AddUnit(*master, 1230, 49, "master unit 1230");
+    AddSubunit(*master, 660, 1230, "master subunit 660");
+
+    AddRegion(*user, 49, 1, "user region 49");
+    AddRegion(*user, 50, 1, "user region 50");
+    AddRegion(*user, 55, 1, "user region 55");
+    AddUnit(*user, 1230, 50, "user unit 1230");
+    AddUnit(*user, 1231, 50, "user unit 1231");
+    AddUnit(*user, 1300, 55, "user unit 1300");
+    AddSubunit(*user, 660, 1231, "user subunit 660");
+    AddSubunit(*user, 661, 1231, "user subunit 661");
+    AddSubunit(*user, 700, 1300, "user subunit 700");
+    AddFire(*user, 1, 1, 55, 1300, 700);
+    AddFire(*user, 2, 1, 49, 1230, 660); // master-range ids: kept, now naming the master's rows
+    AddAssoc(*user, "452701", 1, 55, 1300, 700);
+
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // Offsets: region 60 (master 60 > user 55), unit 1301 (user 1300 > master 1230), subunit 701.
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || Name, ';') FROM "
+                          "(SELECT * FROM FireRegions ORDER BY RegionID)"),
+              "49:master region 49;60:master region 60;110:user region 50;115:user region 55");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(UnitID || ':' || RegionID || ':' || Name, ';') FROM "
+                          "(SELECT * FROM FireUnits ORDER BY UnitID)"),
+              "1230:49:master unit 1230;2532:110:user unit 1231;2601:115:user unit 1300");
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(SubunitID || ':' || UnitID || ':' || Name, ';') FROM "
+                   "(SELECT * FROM FireSubunits ORDER BY SubunitID)"),
+              "660:1230:master subunit 660;1362:2532:user subunit 661;1401:2601:user subunit 700");
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 1"),
+        "115,2601,1401");
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 2"),
+        "49,1230,660");
+    EXPECT_EQ(Text(*user,
+                   "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM cvrFireAssociations"),
+              "115,2601,1401");
+    // refDOIUnits as the master has it, not shifted.
+    EXPECT_EQ(Text(*user, "SELECT group_concat(WFMIcode || ':' || UnitID || ':' || "
+                          "IFNULL(SubunitID, 'null'), ';') "
+                          "FROM refDOIUnits"),
+              "ORPRD:1200:600;AKAFS:1201:null");
+
+    // A second open does not repeat anything: the CREATE statement fails on the table.
+    EXPECT_FALSE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_EQ(Int(*user, "SELECT COUNT(*) FROM refDOIUnits"), 2);
+    EXPECT_EQ(Int(*user, "SELECT MAX(RegionID) FROM FireRegions"), 115);
+}
+
+// Region offset 121 when the user's largest region is 120: region 50 becomes 171, 120 becomes 241.
+TEST_F(MasterFixture, UserRegionAboveTheMastersRaisesTheOffset)
+{
+    AddRegion(*master, 60, 6, "master region 60");
+    AddRegion(*user, 50, 1, "user 50");
+    AddRegion(*user, 120, 1, "user 120");
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM FireRegions "
+                   "ORDER BY RegionID)"),
+              "60,171,241");
+}
+
+// A missing master: the message names the full path, the new tables stay empty, the hierarchy
+// is untouched, and the next open does not try again.
+TEST_F(MasterFixture, MissingMasterLeavesTheTablesEmptyAndSaysSo)
+{
+    master.reset();
+    std::filesystem::remove(folder / "corvath4.cvr");
+    AddRegion(*user, 50, 1, "user 50");
+
+    EXPECT_FALSE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_FALSE(CopyDOICauseFromMaster(*user));
+    const auto& messages = headless.services.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    const std::string expected =
+        "Error: Master Database does not exist:\n" + (folder / "corvath4.cvr").string();
+    EXPECT_EQ(messages[0].text, expected);
+    EXPECT_EQ(messages[1].text, expected);
+    EXPECT_TRUE(SchemaTableExists(*user, "refDOIUnits"));
+    EXPECT_TRUE(SchemaTableExists(*user, "refDOICause"));
+    EXPECT_EQ(Int(*user, "SELECT COUNT(*) FROM refDOIUnits"), 0);
+    EXPECT_EQ(Int(*user, "SELECT COUNT(*) FROM refDOICause"), 0);
+    EXPECT_EQ(Int(*user, "SELECT RegionID FROM FireRegions"), 50);
+
+    headless.services.ClearMessages();
+    EXPECT_FALSE(CopyDOIUnitsFromMaster(*user)); // the table exists: nothing is tried
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(headless.services.Messages()[0].text.find("refDOIUnits"), std::string::npos);
+}
+
+TEST_F(MasterFixture, CopiesTheCauseCodes)
+{
+    ASSERT_TRUE(CopyDOICauseFromMaster(*user));
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT GeneralCause || ',' || SpecificCause || ',' || GeneralDescription || ',' "
+             "|| SpecificDescription || ',' || Abbr FROM refDOICause"),
+        "1,1,Natural,Lightning,LTNG");
+}
+
+// The renumbering is all or nothing: a database error part-way (here a user database without
+// the fire association table) leaves every id as it was and drops the new table again, so the
+// next open tries anew; the driver's message is shown.
+TEST_F(MasterFixture, RenumberingIsAllOrNothing)
+{
+    AddRegion(*master, 49, 1, "master region 49");
+    AddRegion(*user, 49, 1, "user region 49");
+    AddRegion(*user, 50, 1, "user region 50");
+    AddSubunit(*user, 700, 1300, "user subunit 700");
+    AddFire(*user, 1, 1, 50, 1300, 700);
+    Exec(*user, "DROP TABLE cvrFireAssociations");
+
+    EXPECT_FALSE(CopyDOIUnitsFromMaster(*user));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
+    EXPECT_FALSE(SchemaTableExists(*user, "refDOIUnits"));
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || Name, ';') FROM "
+                          "(SELECT * FROM FireRegions ORDER BY RegionID)"),
+              "49:user region 49;50:user region 50");
+    EXPECT_EQ(Int(*user, "SELECT SubunitID FROM FireSubunits"), 700);
+    EXPECT_EQ(Int(*user, "SELECT SubunitID FROM Fire"), 700);
+
+    // With the table back the next attempt goes through.
+    ASSERT_TRUE(CreateFireAssociationsTable(*user));
+    headless.services.ClearMessages();
+    EXPECT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_EQ(Int(*user, "SELECT SubunitID FROM Fire"), 1401);
+}
+
+// Agency 6 not named "NASF" moves to 206 with its hierarchy; its fires and fire associations
+// follow (region 12 / unit 300 / subunit 7 become 512 / 10300 / 7).
+TEST_F(MasterFixture, AgencySixMovesWithItsHierarchyFiresAndAssociations)
+{
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'nasf', 0)");
+    Exec(*user, "INSERT INTO FireAgency VALUES (7, 'Other', 0)");
+    AddRegion(*user, 12, 6, "r12");
+    AddRegion(*user, 13, 7, "r13 of agency 7");
+    AddUnit(*user, 300, 12, "u300");
+    AddUnit(*user, 301, 13, "u301");
+    AddSubunit(*user, 7, 300, "s7");
+    AddFire(*user, 1, 6, 12, 300, 7);
+    AddFire(*user, 2, 7, 13, 301, 0);
+    AddAssoc(*user, "SIG - North", 6, 12, 300, 7);
+
+    ASSERT_TRUE(MoveAgencySix(*user));
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM "
+                          "FireAgency ORDER BY AgencyID)"),
+              "7,206");
+    EXPECT_EQ(Text(*user, "SELECT RegionID || ',' || AgencyID FROM FireRegions WHERE Name = 'r12'"),
+              "512,206");
+    EXPECT_EQ(Text(*user, "SELECT UnitID || ',' || RegionID FROM FireUnits WHERE Name = 'u300'"),
+              "10300,512");
+    EXPECT_EQ(Text(*user, "SELECT SubunitID || ',' || UnitID FROM FireSubunits WHERE Name = 's7'"),
+              "7,10300");
+    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID "
+                          "FROM Fire WHERE FireID = 1"),
+              "206,512,10300,7");
+    EXPECT_EQ(Text(*user, "SELECT AgencyID || ',' || RegionID || ',' || UnitID || ',' || SubunitID "
+                          "FROM cvrFireAssociations"),
+              "206,512,10300,7");
+    // Other agencies' rows are untouched.
+    EXPECT_EQ(
+        Text(*user,
+             "SELECT AgencyID || ',' || RegionID || ',' || UnitID FROM Fire WHERE FireID = 2"),
+        "7,13,301");
+    EXPECT_EQ(Text(*user, "SELECT RegionID FROM FireUnits WHERE Name = 'u301'"), "13");
+}
+
+TEST_F(MasterFixture, AgencySixNamedNASFOrAbsentStays)
+{
+    AddRegion(*user, 12, 6, "r12");
+    ASSERT_TRUE(MoveAgencySix(*user)); // no agency 6
+    EXPECT_EQ(Int(*user, "SELECT RegionID FROM FireRegions"), 12);
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'NASF', 1)");
+    ASSERT_TRUE(MoveAgencySix(*user));
+    EXPECT_EQ(Int(*user, "SELECT AgencyID FROM FireAgency"), 6);
+    EXPECT_EQ(Int(*user, "SELECT RegionID FROM FireRegions"), 12);
+}
+
+// The move is one transaction: an error part-way moves nothing.
+TEST_F(MasterFixture, AgencySixMoveIsAllOrNothing)
+{
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'Local', 0)");
+    AddRegion(*user, 12, 6, "r12");
+    AddUnit(*user, 300, 12, "u300");
+    Exec(*user, "DROP TABLE cvrFireAssociations");
+    EXPECT_FALSE(MoveAgencySix(*user));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(Int(*user, "SELECT AgencyID FROM FireAgency"), 6);
+    EXPECT_EQ(Int(*user, "SELECT RegionID FROM FireRegions"), 12);
+    EXPECT_EQ(Int(*user, "SELECT UnitID FROM FireUnits"), 300);
+}
+
+// The newer agencies: appended when the user database has no unit in a region of 53 or above,
+// and only the rows not present yet.
+TEST_F(MasterFixture, AppendsOnlyTheNewerAgenciesNotPresent)
+{
+    Exec(*master, "INSERT INTO FireAgency VALUES (5, 'FWS', 1)");
+    Exec(*master, "INSERT INTO FireAgency VALUES (6, 'NASF', 1)");
+    Exec(*master, "INSERT INTO FireAgency VALUES (7, 'Tribal', 1)");
+    AddRegion(*master, 48, 5, "old");
+    AddRegion(*master, 53, 6, "Northeast-Midwest");
+    AddRegion(*master, 54, 7, "Tribal region");
+    AddUnit(*master, 1101, 53, "CT Connecticut");
+    AddUnit(*master, 1102, 54, "T unit");
+    AddUnit(*master, 1000, 48, "old unit");
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'NASF', 1)"); // already there
+    AddRegion(*user, 53, 6, "Northeast-Midwest");
+
+    ASSERT_TRUE(AppendMasterAgencies(*user));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM "
+                          "FireAgency ORDER BY AgencyID)"),
+              "6,7");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM "
+                          "FireRegions ORDER BY RegionID)"),
+              "53,54");
+    EXPECT_EQ(
+        Text(
+            *user,
+            "SELECT group_concat(UnitID, ',') FROM (SELECT UnitID FROM FireUnits ORDER BY UnitID)"),
+        "1101,1102");
+
+    // The next open finds a unit of region 53 and neither needs nor opens the master.
+    master.reset();
+    std::filesystem::remove(folder / "corvath4.cvr");
+    ASSERT_TRUE(AppendMasterAgencies(*user));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Int(*user, "SELECT COUNT(*) FROM FireUnits"), 2);
+}
+
+TEST_F(MasterFixture, AppendWithoutMasterEndsTheOpen)
+{
+    master.reset();
+    std::filesystem::remove(folder / "corvath4.cvr");
+    EXPECT_FALSE(AppendMasterAgencies(*user));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Error: Master Database does not exist:\n" + (folder / "corvath4.cvr").string());
+}
+
+// Causes: GeneralCause above 0 wins, otherwise StatisticalCause is taken; equal values, two NULLs
+// included, are not touched.
+TEST_F(MasterFixture, FireCausesAreBroughtIntoAgreement)
+{
+    Exec(*user, "INSERT INTO Fire (FireID, GeneralCause, StatisticalCause) VALUES "
+                "(1, 5, 2), (2, 0, 9), (3, 4, 4), (4, NULL, 3), (5, 6, NULL), (6, NULL, NULL)");
+    auto working = headless.services.StartWorking("Working");
+    ASSERT_TRUE(SyncFireCauses(*user, working.get()));
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(IFNULL(GeneralCause, 'n') || '/' || "
+                   "IFNULL(StatisticalCause, 'n'), ' ') FROM (SELECT * FROM Fire ORDER BY FireID)"),
+              "5/5 9/9 4/4 3/3 6/6 n/n");
+    const auto& shown = headless.services.WorkingMessages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Updating Fires..."), shown.end());
+}

@@ -1,0 +1,200 @@
+// State files: a projection that starts from a saved state goes on exactly as the
+// uninterrupted run; bad, foreign, damaged and unknown-format files are refused with a clear
+// status and leave the object as it was.
+#include "support_vornex.h"
+#include "vornex/Vornex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+using vornex_test::Day;
+using vornex_test::Out;
+using vornex_test::Step;
+using vornex_test::SyntheticDay;
+
+namespace {
+
+class StateFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                (std::string("vornex_state_") + info->name() + "_" +
+                 std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+    std::filesystem::path m_dir;
+};
+
+Vornex Station(int version)
+{
+    Vornex v;
+    v.iInitialize(static_cast<short>(version), 3, 300, 110, 38, 0, 1, 0, 18.0, 23.0, 150, 45.0);
+    v.iSetFuelModel('G', 0);
+    v.iSetJulianShrubDormant(290);
+    return v;
+}
+
+struct Record
+{
+    Out moist;
+    vornex_test::Indexes idx;
+};
+
+// One day as the daily pass makes it: the yearly initialisation at each new year, the moisture
+// step, the indices and IC.
+Record RunDay(Vornex& v, int index, bool first, int& lastYear)
+{
+    const Day d = SyntheticDay(index);
+    if (d.year != lastYear)
+    {
+        v.iSetAnnualInit(110, 23.0, 150);
+        lastYear = d.year;
+    }
+    Record r;
+    r.moist = Step(v, d, first);
+    r.idx = vornex_test::Calc(v, 12, 2, d.temp, d.sow, r.moist.fm1);
+    return r;
+}
+
+void ExpectSame(const Record& a, const Record& b, int day)
+{
+    SCOPED_TRACE("day " + std::to_string(day));
+    EXPECT_EQ(a.moist.fm1, b.moist.fm1);
+    EXPECT_EQ(a.moist.fm10, b.moist.fm10);
+    EXPECT_EQ(a.moist.fm100, b.moist.fm100);
+    EXPECT_EQ(a.moist.fm1000, b.moist.fm1000);
+    EXPECT_EQ(a.moist.herb, b.moist.herb);
+    EXPECT_EQ(a.moist.wood, b.moist.wood);
+    EXPECT_EQ(a.moist.x1000, b.moist.x1000);
+    EXPECT_EQ(a.moist.stage, b.moist.stage);
+    EXPECT_EQ(a.moist.kbdi, b.moist.kbdi);
+    EXPECT_EQ(a.moist.rainEvent, b.moist.rainEvent);
+    EXPECT_EQ(a.idx.erc, b.idx.erc);
+    EXPECT_EQ(a.idx.sc, b.idx.sc);
+    EXPECT_EQ(a.idx.bi, b.idx.bi);
+    EXPECT_EQ(a.idx.ic, b.idx.ic);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+} // namespace
+
+// Run to day D, save, load into a fresh object: the following days equal those of the
+// uninterrupted run, in both model versions and across a year end.
+TEST_F(StateFiles, ProjectionContinuesTheUninterruptedRun)
+{
+    for (int version : {78, 88})
+    {
+        for (int saveDay : {200, 364, 600})
+        {
+            SCOPED_TRACE("version " + std::to_string(version) + " day " +
+                         std::to_string(saveDay));
+            Vornex run = Station(version);
+            int lastYear = 0;
+            for (int day = 0; day <= saveDay; ++day)
+                RunDay(run, day, day == 0, lastYear);
+            const std::string path = Path("STN001.nfd");
+            ASSERT_EQ(run.SaveState(path), Vornex::kOk);
+
+            Vornex projection;
+            ASSERT_EQ(projection.LoadState(path), Vornex::kOk);
+            int projectionYear = lastYear;
+            for (int day = saveDay + 1; day <= saveDay + 90; ++day)
+            {
+                const Record a = RunDay(run, day, false, lastYear);
+                const Record b = RunDay(projection, day, false, projectionYear);
+                ExpectSame(a, b, day);
+            }
+        }
+    }
+}
+
+// A state saved right after set-up and before the first day (the pass of a station without
+// records still writes one) restores the set-up, including a pending yearly initialisation.
+TEST_F(StateFiles, StateBeforeAnyDay)
+{
+    Vornex v = Station(88);
+    v.iSetAnnualInit(120, 26.0, 320);
+    ASSERT_EQ(v.SaveState(Path("empty.nfd")), Vornex::kOk);
+    Vornex w;
+    ASSERT_EQ(w.LoadState(Path("empty.nfd")), Vornex::kOk);
+    EXPECT_EQ(w.GetL1000(), 12.0);
+    EXPECT_GT(w.GetLDrought(), 0.0);
+    int ya = 0, yb = 0;
+    ExpectSame(RunDay(v, 0, true, ya), RunDay(w, 0, true, yb), 0);
+}
+
+TEST_F(StateFiles, BadFilesAreRefusedAndLoseNothing)
+{
+    Vornex run = Station(88);
+    int lastYear = 0;
+    for (int day = 0; day < 150; ++day)
+        RunDay(run, day, day == 0, lastYear);
+    const std::string good = Path("good.nfd");
+    ASSERT_EQ(run.SaveState(good), Vornex::kOk);
+    const std::string text = ReadAll(good);
+
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        short status;
+    };
+    std::string altered = text;
+    altered.replace(altered.find("kbdi "), 6, "kbdi 7");
+    std::string unknownFormat = text;
+    unknownFormat.replace(unknownFormat.find("format 1"), 8, "format 2");
+    const Case cases[] = {
+        {"foreign.nfd", "Station,Date,Temp\nABC,2020-01-01,55\n", Vornex::kFileFormatError},
+        {"empty.nfd", "", Vornex::kFileFormatError},
+        {"truncated.nfd", text.substr(0, text.size() / 2), Vornex::kFileFormatError},
+        {"altered.nfd", altered, Vornex::kFileFormatError},
+        {"newer.nfd", unknownFormat, Vornex::kFileVersionError},
+    };
+
+    Vornex other = Station(78);
+    other.iSetFuelModel('A', 0);
+    Vornex twin = other;
+    for (const Case& c : cases)
+    {
+        WriteAll(Path(c.name), c.content);
+        EXPECT_EQ(other.LoadState(Path(c.name)), c.status) << c.name;
+    }
+    EXPECT_EQ(other.LoadState(Path("missing.nfd")), Vornex::kFileOpenError);
+    // The object that refused the files goes on as its untouched twin.
+    EXPECT_EQ(other.GetL1(), 0.2);
+    int ya = 0, yb = 0;
+    for (int day = 0; day < 5; ++day)
+        ExpectSame(RunDay(other, day, day == 0, ya), RunDay(twin, day, day == 0, yb), day);
+
+    // A state file cannot be written into a folder that does not exist.
+    EXPECT_EQ(run.SaveState(Path("no/such/folder/x.nfd")), Vornex::kFileOpenError);
+    // Saving over an existing file replaces it whole.
+    ASSERT_EQ(other.SaveState(good), Vornex::kOk);
+    Vornex reloaded;
+    ASSERT_EQ(reloaded.LoadState(good), Vornex::kOk);
+    EXPECT_EQ(reloaded.GetL1(), 0.2);
+}

@@ -1,0 +1,362 @@
+// State files: one station's library state as text, so that projections can go on from the
+// end of a climatology run.
+//
+// Layout: the line "VORNEX-STATE", the line "format 1", one "key value..." line per field, the
+// line "end", then "checksum <16 hex digits>", an FNV-1a 64-bit hash of every byte before the
+// checksum line. Doubles are written in their shortest exact form, so a restored object goes on
+// exactly as the saved one would have. A file with another first line, a damaged body, a wrong
+// checksum or a missing field is refused with kFileFormatError; another format number gives
+// kFileVersionError. The object is changed only by a file that passed every check.
+#include "vornex/VornexState.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace vornex {
+
+namespace {
+
+constexpr const char* kMagic = "VORNEX-STATE";
+constexpr int kFormat = 1;
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+
+std::uint64_t Fnv1a(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string FormatDouble(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+class Writer
+{
+public:
+    void Int(const char* key, long value) { m_out << key << ' ' << value << '\n'; }
+    void Real(const char* key, double value) { m_out << key << ' ' << FormatDouble(value) << '\n'; }
+    template <std::size_t N>
+    void Reals(const char* key, const std::array<double, N>& values)
+    {
+        m_out << key;
+        for (double v : values)
+            m_out << ' ' << FormatDouble(v);
+        m_out << '\n';
+    }
+    std::string Text() const { return m_out.str(); }
+
+private:
+    std::ostringstream m_out;
+};
+
+// The fields of a state file by key, each a list of numbers as text.
+class Reader
+{
+public:
+    bool Load(const std::string& body)
+    {
+        std::istringstream in(body);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            std::istringstream words(line);
+            std::string key;
+            if (!(words >> key))
+                return false;
+            std::vector<std::string> values;
+            std::string word;
+            while (words >> word)
+                values.push_back(word);
+            if (!m_fields.emplace(key, std::move(values)).second)
+                return false; // a key twice
+        }
+        return true;
+    }
+
+    bool Int(const char* key, long lo, long hi, int& target)
+    {
+        long value = 0;
+        if (!Number(key, 0, 1, value) || value < lo || value > hi)
+            return Fail();
+        target = static_cast<int>(value);
+        return true;
+    }
+    bool Bool(const char* key, bool& target)
+    {
+        int value = 0;
+        if (!Int(key, 0, 1, value))
+            return false;
+        target = value != 0;
+        return true;
+    }
+    bool Real(const char* key, double lo, double hi, double& target)
+    {
+        double value = 0;
+        if (!Number(key, 0, 1, value) || !(value >= lo && value <= hi))
+            return Fail();
+        target = value;
+        return true;
+    }
+    template <std::size_t N>
+    bool Reals(const char* key, double lo, double hi, std::array<double, N>& target)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+        {
+            double value = 0;
+            if (!Number(key, i, N, value) || !(value >= lo && value <= hi))
+                return Fail();
+            target[i] = value;
+        }
+        return true;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    template <typename T>
+    bool Number(const char* key, std::size_t index, std::size_t count, T& value)
+    {
+        const auto it = m_fields.find(key);
+        if (it == m_fields.end() || it->second.size() != count)
+            return false;
+        const std::string& text = it->second[index];
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    }
+    bool Fail()
+    {
+        m_ok = false;
+        return false;
+    }
+
+    std::map<std::string, std::vector<std::string>> m_fields;
+    bool m_ok = true;
+};
+
+} // namespace
+
+std::string FormatState(const StationState& s)
+{
+    Writer w;
+    w.Int("version", s.version);
+    w.Int("initialized", s.initialized);
+    w.Int("climate", s.climateClass);
+    w.Int("julianFreeze", s.julianFreeze);
+    w.Int("julianGreen", s.julianGreen);
+    w.Int("julianDormant", s.julianDormant);
+    w.Int("latitude", s.latitude);
+    w.Int("herbAnnual", s.herbAnnual);
+    w.Int("deciduous", s.deciduous);
+    w.Int("fm1Eq10", s.fm1Eq10);
+    w.Real("start100", s.start100);
+    w.Real("start1000", s.start1000);
+    w.Real("startKbdi", s.startKbdi);
+    w.Real("avgPrecip", s.avgPrecip);
+    w.Int("fuelModel", static_cast<unsigned char>(s.fuelLetter));
+    w.Int("fuelCustom", s.fuelCustom);
+    w.Int("annualPending", s.annualPending);
+    w.Real("annualStart1000", s.annualStart1000);
+    w.Real("annualStartKbdi", s.annualStartKbdi);
+    w.Int("started", s.started);
+    w.Int("lastYear", s.lastYear);
+    w.Int("lastJulian", s.lastJulian);
+    w.Real("ymc100", s.ymc100);
+    w.Reals("bndryt", s.bndryt);
+    w.Reals("mc1000h", s.mc1000h);
+    w.Int("ring", s.ring);
+    w.Real("ym1000", s.ym1000);
+    w.Real("yx1000", s.yx1000);
+    w.Int("herbStage", s.herbStage);
+    w.Int("woodStage", s.woodStage);
+    w.Int("greenDeclared", s.greenDeclared);
+    w.Int("freezeDeclared", s.freezeDeclared);
+    w.Int("dormantDeclared", s.dormantDeclared);
+    w.Real("mchrbi", s.mchrbi);
+    w.Real("ymcherb", s.ymcherb);
+    w.Real("ymcwood", s.ymcwood);
+    w.Real("kbdi", s.kbdi);
+    w.Real("spellRain", s.spellRain);
+    w.Real("yesterdayRain", s.yesterdayRain);
+    w.Reals("current", std::array<double, 6>{s.current.mc1, s.current.mc10, s.current.mc100,
+                                             s.current.mc1000, s.current.mcHerb,
+                                             s.current.mcWood});
+    w.Real("x1000", s.x1000);
+    w.Real("fractionCured", s.fractionCured);
+    w.Real("indexKbdi", s.indexKbdi);
+    w.Int("rainEvent", s.rainEvent);
+    w.Int("snow", s.snow);
+    w.Int("herbGreen", s.herbGreen);
+    w.Int("shrubGreen", s.shrubGreen);
+    w.Int("season", s.season);
+
+    std::string text = std::string(kMagic) + "\nformat " + std::to_string(kFormat) + "\n" +
+                       w.Text() + "end\n";
+    char checksum[40];
+    std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
+                  static_cast<unsigned long long>(Fnv1a(text)));
+    return text + checksum;
+}
+
+short ParseState(const std::string& text, StationState& out)
+{
+    // Header.
+    const std::string magicLine = std::string(kMagic) + "\n";
+    if (text.compare(0, magicLine.size(), magicLine) != 0)
+        return Vornex::kFileFormatError;
+    std::size_t pos = magicLine.size();
+    const std::size_t formatEnd = text.find('\n', pos);
+    if (formatEnd == std::string::npos || text.compare(pos, 7, "format ") != 0)
+        return Vornex::kFileFormatError;
+    int format = 0;
+    const char* first = text.data() + pos + 7;
+    const char* last = text.data() + formatEnd;
+    const auto parsed = std::from_chars(first, last, format);
+    if (parsed.ec != std::errc() || parsed.ptr != last)
+        return Vornex::kFileFormatError;
+    if (format != kFormat)
+        return Vornex::kFileVersionError;
+
+    // Checksum over everything before its own line, which must be the last.
+    const std::size_t endPos = text.rfind("\nend\nchecksum ");
+    if (endPos == std::string::npos)
+        return Vornex::kFileFormatError;
+    const std::size_t checksumPos = endPos + 5;
+    const std::string checksumLine = text.substr(checksumPos);
+    unsigned long long stored = 0;
+    if (checksumLine.size() != 9 + 16 + 1 || checksumLine.back() != '\n')
+        return Vornex::kFileFormatError;
+    const auto hex = std::from_chars(checksumLine.data() + 9, checksumLine.data() + 25, stored, 16);
+    if (hex.ec != std::errc() || hex.ptr != checksumLine.data() + 25)
+        return Vornex::kFileFormatError;
+    if (stored != Fnv1a(text.substr(0, checksumPos)))
+        return Vornex::kFileFormatError;
+
+    // Fields.
+    Reader r;
+    if (!r.Load(text.substr(formatEnd + 1, endPos + 1 - (formatEnd + 1))))
+        return Vornex::kFileFormatError;
+    StationState s;
+    int fuel = 0;
+    std::array<double, 6> current{};
+    constexpr double kBig = 1.0e6;
+    r.Int("version", 78, 88, s.version);
+    r.Bool("initialized", s.initialized);
+    r.Int("climate", 1, 4, s.climateClass);
+    r.Int("julianFreeze", 0, 366, s.julianFreeze);
+    r.Int("julianGreen", 0, 366, s.julianGreen);
+    r.Int("julianDormant", 0, 366, s.julianDormant);
+    r.Int("latitude", -90, 90, s.latitude);
+    r.Bool("herbAnnual", s.herbAnnual);
+    r.Bool("deciduous", s.deciduous);
+    r.Bool("fm1Eq10", s.fm1Eq10);
+    r.Real("start100", 0.0, 100.0, s.start100);
+    r.Real("start1000", 0.0, 100.0, s.start1000);
+    r.Real("startKbdi", 0.0, 800.0, s.startKbdi);
+    r.Real("avgPrecip", 0.0, kBig, s.avgPrecip);
+    r.Int("fuelModel", 0, 127, fuel);
+    r.Int("fuelCustom", -32768, 32767, s.fuelCustom);
+    r.Bool("annualPending", s.annualPending);
+    r.Real("annualStart1000", 0.0, 100.0, s.annualStart1000);
+    r.Real("annualStartKbdi", 0.0, 800.0, s.annualStartKbdi);
+    r.Bool("started", s.started);
+    r.Int("lastYear", -32768, 32767, s.lastYear);
+    r.Int("lastJulian", 0, 366, s.lastJulian);
+    r.Real("ymc100", -kBig, kBig, s.ymc100);
+    r.Reals("bndryt", -kBig, kBig, s.bndryt);
+    r.Reals("mc1000h", -kBig, kBig, s.mc1000h);
+    r.Int("ring", 0, 6, s.ring);
+    r.Real("ym1000", -kBig, kBig, s.ym1000);
+    r.Real("yx1000", -kBig, kBig, s.yx1000);
+    r.Int("herbStage", kPregreen, kFrozen, s.herbStage);
+    r.Int("woodStage", kWoodPregreen, kWoodDormant, s.woodStage);
+    r.Bool("greenDeclared", s.greenDeclared);
+    r.Bool("freezeDeclared", s.freezeDeclared);
+    r.Bool("dormantDeclared", s.dormantDeclared);
+    r.Real("mchrbi", -kBig, kBig, s.mchrbi);
+    r.Real("ymcherb", -kBig, kBig, s.ymcherb);
+    r.Real("ymcwood", -kBig, kBig, s.ymcwood);
+    r.Real("kbdi", 0.0, 800.0, s.kbdi);
+    r.Real("spellRain", 0.0, kBig, s.spellRain);
+    r.Real("yesterdayRain", 0.0, kBig, s.yesterdayRain);
+    r.Reals("current", 0.0, kBig, current);
+    r.Real("x1000", -kBig, kBig, s.x1000);
+    r.Real("fractionCured", 0.0, 1.0, s.fractionCured);
+    r.Real("indexKbdi", 0.0, 800.0, s.indexKbdi);
+    r.Int("rainEvent", 0, 1, s.rainEvent);
+    r.Int("snow", 0, 1, s.snow);
+    r.Int("herbGreen", 0, 20, s.herbGreen);
+    r.Int("shrubGreen", 0, 20, s.shrubGreen);
+    r.Int("season", -32768, 32767, s.season);
+    if (!r.ok() || (s.version != 78 && s.version != 88))
+        return Vornex::kFileFormatError;
+    s.fuelLetter = static_cast<char>(fuel);
+    s.current = {current[0], current[1], current[2], current[3], current[4], current[5]};
+    s.Rebuild();
+    if (fuel != 0 && !s.fuel)
+        return Vornex::kFileFormatError;
+    out = s;
+    return Vornex::kOk;
+}
+
+} // namespace vornex
+
+short Vornex::SaveState(const std::string& path) const
+{
+    const std::string text = vornex::FormatState(*m_state);
+    // Written beside the target and renamed over it, so that a failed write never leaves a
+    // half-written state file behind.
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return kFileOpenError;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            std::remove(temp.c_str());
+            return kFileOpenError;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temp.c_str());
+        return kFileOpenError;
+    }
+    return kOk;
+}
+
+short Vornex::LoadState(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return kFileOpenError;
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > vornex::kMaxFileSize)
+            return kFileFormatError;
+    }
+    vornex::StationState loaded;
+    const short status = vornex::ParseState(text, loaded);
+    if (status != kOk)
+        return status;
+    static_cast<vornex::StationState&>(*m_state) = loaded;
+    return kOk;
+}

@@ -11,43 +11,37 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
 namespace uitest
 {
 
-class WxEnvironment : public ::testing::Environment
+// Starts a plain application unless the program has one already (the workbench's own, which
+// the shell tests of this program start before any test runs). Call it at the start of each
+// test; the application stays until the program ends.
+inline void EnsureApp()
 {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "ui_test";
-        static char* argv[] = {name, nullptr};
-        // Toolkit assertions are printed, never shown in a modal box that would stop the run.
-        wxSetAssertHandler(
-            [](const wxString& file, int line, const wxString& func, const wxString& cond,
-               const wxString& msg)
-            {
-                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(),
-                             line, func.utf8_str().data(), cond.utf8_str().data(),
-                             msg.utf8_str().data());
-            });
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->CallOnInit();
-        wxTheApp->SetExitOnFrameDelete(false);
-    }
-    void TearDown() override
-    {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-};
-
-inline ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    if (wxTheApp)
+        return;
+    // Toolkit assertions are printed, never shown in a modal box that would stop the run.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond,
+           const wxString& msg)
+        {
+            std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                         func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+        });
+    static int argc = 1;
+    static char name[] = "ui_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+        std::abort();
+    wxTheApp->CallOnInit();
+    wxTheApp->SetExitOnFrameDelete(false);
+}
 
 // Lets the toolkit run until done() or the timeout.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)

@@ -16,9 +16,18 @@
 namespace
 {
 
+struct CancelDialogTest : ::testing::Test
+{
+    void SetUp() override { uitest::EnsureApp(); }
+};
+struct UPDialogTest : ::testing::Test
+{
+    void SetUp() override { uitest::EnsureApp(); }
+};
+
 // ---- Working dialog ----
 
-TEST(CancelDialog, CancelOnlyRaisesTheFlag)
+TEST_F(CancelDialogTest, CancelOnlyRaisesTheFlag)
 {
     auto* dialog = new CCancelDialog(nullptr);
     ASSERT_TRUE(dialog->Create());
@@ -65,7 +74,7 @@ TEST(CancelDialog, CancelOnlyRaisesTheFlag)
     uitest::Pump();
 }
 
-TEST(CancelDialog, PlatformWorkingService)
+TEST_F(CancelDialogTest, PlatformWorkingService)
 {
     CancelWorking working("Processing...");
     CCancelDialog* dialog = working.Dialog();
@@ -135,7 +144,7 @@ struct Job
     std::atomic<bool> sawTerminate{false};
 };
 
-TEST(UPDialog, WorkerSucceedsAndReportsThroughTheInterfaceThread)
+TEST_F(UPDialogTest, WorkerSucceedsAndReportsThroughTheInterfaceThread)
 {
     Job job;
     RecordingDialog dialog(
@@ -156,7 +165,7 @@ TEST(UPDialog, WorkerSucceedsAndReportsThroughTheInterfaceThread)
     EXPECT_EQ(dialog.Window(), nullptr);
 }
 
-TEST(UPDialog, WorkerFailureGivesTwo)
+TEST_F(UPDialogTest, WorkerFailureGivesTwo)
 {
     Job job;
     RecordingDialog dialog(
@@ -164,7 +173,7 @@ TEST(UPDialog, WorkerFailureGivesTwo)
     EXPECT_EQ(dialog.DoModal(), CUPDialog::kFailed);
 }
 
-TEST(UPDialog, CancelBeforeTheWorkerStarts)
+TEST_F(UPDialogTest, CancelBeforeTheWorkerStarts)
 {
     Job job;
     RecordingDialog dialog(
@@ -188,7 +197,7 @@ TEST(UPDialog, CancelBeforeTheWorkerStarts)
     EXPECT_EQ(job.calls.load(), 0);
 }
 
-TEST(UPDialog, LateCancelWaitsForTheWorkerThenRunsAgain)
+TEST_F(UPDialogTest, LateCancelWaitsForTheWorkerThenRunsAgain)
 {
     Job job;
     std::atomic<bool> untilCancelled{true};
@@ -250,7 +259,7 @@ TEST(UPDialog, LateCancelWaitsForTheWorkerThenRunsAgain)
     EXPECT_EQ(dialog.texts, (std::vector<std::string>{"Initializing.."}));
 }
 
-TEST(UPDialog, DisabledCancelIgnoresTheCloseBox)
+TEST_F(UPDialogTest, DisabledCancelIgnoresTheCloseBox)
 {
     Job job;
     std::atomic<bool> closeTried{false};
@@ -280,7 +289,7 @@ TEST(UPDialog, DisabledCancelIgnoresTheCloseBox)
     EXPECT_TRUE(closeTried.load());
 }
 
-TEST(UPDialog, ThreadStartFailureAndLongCaption)
+TEST_F(UPDialogTest, ThreadStartFailureAndLongCaption)
 {
     Job job;
     RecordingDialog dialog(

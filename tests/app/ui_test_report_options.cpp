@@ -22,6 +22,7 @@ class ReportOptionsSheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        uitest::EnsureApp();
         dir = fs::temp_directory_path() /
               ("corvath_sheet_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -126,8 +127,14 @@ TEST_F(ReportOptionsSheetTest, WithoutADatabaseNothingIsShownOrWritten)
 
 TEST_F(ReportOptionsSheetTest, OneSheetThatClosesWithItsDatabase)
 {
-    auto* manager = new wxDocManager;
-    auto* frame = new CMainFrame(manager);
+    // The workbench's main frame when the program runs one, else one of the test's own.
+    CMainFrame* frame = CMainFrame::Get();
+    wxDocManager* manager = nullptr;
+    if (!frame)
+    {
+        manager = new wxDocManager;
+        frame = new CMainFrame(manager);
+    }
     CReportPropSheet* sheet = ShowReportOptionsSheet(frame, &db);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(frame->m_pReportSheet, sheet);
@@ -142,9 +149,12 @@ TEST_F(ReportOptionsSheetTest, OneSheetThatClosesWithItsDatabase)
     EXPECT_EQ(CloseConnectionWindows(&db), 0);
     uitest::Pump();
 
-    frame->Destroy();
-    uitest::Pump();
-    delete manager;
+    if (manager)
+    {
+        frame->Destroy();
+        uitest::Pump();
+        delete manager;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // template, the file each sequence of saves and closes leaves behind, and the close prompt.
 #include "ui_support.h"
 
+#include "app/CorvathApp.h"
+#include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "app/RichView.h"
 #include "app/TextReport.h"
@@ -27,6 +29,7 @@ class TextReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        uitest::EnsureApp();
         dir = fs::temp_directory_path() /
               ("corvath_textreport_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -34,23 +37,53 @@ protected:
         fs::create_directories(dir);
         corvath::AppState().m_strDatabaseFolder = dir;
         corvath::AppState().m_strLastFolder = dir;
-        manager = new wxDocManager;
-        RegisterTextReportTemplate(manager);
-        frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
-                                        wxDefaultPosition, wxSize(900, 640));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
+        // Inside the workbench when the program runs one (its templates include "TextFile"),
+        // else on a document manager and main window of the test's own.
+        if (auto* app = dynamic_cast<CCorvathApp*>(wxTheApp); app && CMainFrame::Get())
+        {
+            manager = app->GetDocManager();
+            frame = CMainFrame::Get();
+        }
+        else
+        {
+            manager = new wxDocManager;
+            RegisterTextReportTemplate(manager);
+            frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
+                                            wxDefaultPosition, wxSize(900, 640));
+            previousTop = wxTheApp->GetTopWindow();
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+            ownWorkbench = true;
+        }
     }
 
     void TearDown() override
     {
-        manager->CloseDocuments(true);
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (wxDynamicCast(doc, CRichDoc))
+            {
+                doc->Modify(false);
+                manager->CloseDocument(doc, true);
+            }
         uitest::Pump();
-        frame->Destroy();
-        uitest::Pump();
-        delete manager;
-        wxTheApp->SetTopWindow(nullptr);
+        if (ownWorkbench)
+        {
+            frame->Destroy();
+            uitest::Pump();
+            delete manager;
+            wxTheApp->SetTopWindow(previousTop);
+        }
         fs::remove_all(dir);
+    }
+
+    // The report documents open now.
+    std::size_t ReportCount() const
+    {
+        std::size_t count = 0;
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (wxDynamicCast(doc, CRichDoc))
+                ++count;
+        return count;
     }
 
     fs::path Write(const std::string& name, const std::string& text)
@@ -78,6 +111,8 @@ protected:
     fs::path dir;
     wxDocManager* manager = nullptr;
     wxDocMDIParentFrame* frame = nullptr;
+    wxWindow* previousTop = nullptr;
+    bool ownWorkbench = false;
 };
 
 TEST_F(TextReportTest, OpensInAReportWindowAndCloseUnchangedDeletesTheFile)
@@ -180,7 +215,7 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
         EXPECT_EQ(fs::exists(report), c.fileSurvives);
         if (c.answer == platform::Answer::Yes)
             EXPECT_EQ(Read(report), "report\nmore\n");
-        EXPECT_EQ(manager->GetDocuments().GetCount() == 1, c.windowStays);
+        EXPECT_EQ(ReportCount() == 1, c.windowStays);
         if (c.windowStays)
         {
             doc->Modify(false);
@@ -203,7 +238,7 @@ TEST_F(TextReportTest, KeptFileAndMissingFile)
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_NE(headless.services.Messages()[0].text.find("Cannot find this file."),
               std::string::npos);
-    EXPECT_EQ(manager->GetDocuments().GetCount(), 0u);
+    EXPECT_EQ(ReportCount(), 0u);
 }
 
 TEST_F(TextReportTest, FileDeletedByHandClosesQuietly)

@@ -34,6 +34,7 @@ protected:
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "last");
+        uitest::EnsureApp();
         corvath::AppState().m_strDatabaseFolder = dir;
         corvath::AppState().m_strLastFolder = dir / "last";
         frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(600, 400));

@@ -21,6 +21,7 @@ class ClimateWindow : public reportfixture::ReportDatabase
 protected:
     void SetUp() override
     {
+        uitest::EnsureApp();
         ReportDatabase::SetUp();
         manager = new wxDocManager(0, false);
         climui::RegisterClimatologyTemplate(manager);

@@ -188,14 +188,14 @@ void CDatabase::Close()
 
 std::string CDatabase::GetDatabaseName() const
 {
+    return m_path.stem().string();
+}
+
+std::string CDatabase::GetDatabasePathName() const
+{
     std::filesystem::path p = m_path;
     p.replace_extension();
     return p.string();
-}
-
-std::string CDatabase::GetDatabaseTitle() const
-{
-    return m_path.stem().string();
 }
 
 void CDatabase::ThrowError(int rc, const std::string& statement) const

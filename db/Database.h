@@ -93,13 +93,13 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The database name as the connection reports it: the file's full path without its
-    // extension ("/home/u/data/Sample" for "/home/u/data/Sample.cvr").
+    // The file name without folder and extension ("Sample" for "/home/u/data/Sample.cvr"),
+    // as the report headings print it.
     std::string GetDatabaseName() const;
-    // The same (kept for callers that name it so).
-    std::string GetDatabasePathName() const { return GetDatabaseName(); }
-    // The file name without folder and extension ("Sample").
-    std::string GetDatabaseTitle() const;
+    std::string GetDatabaseTitle() const { return GetDatabaseName(); }
+    // The database name as the Access driver reported it: the file's full path without its
+    // extension ("/home/u/data/Sample"); the upgrade backup and messages are built from it.
+    std::string GetDatabasePathName() const;
     // The full path of the file.
     const std::filesystem::path& GetPath() const { return m_path; }
     std::string GetConnect() const { return m_path.string(); }

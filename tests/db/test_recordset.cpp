@@ -422,8 +422,8 @@ TEST_F(RecordsetTest, TransactionsRollBack)
     db.ExecuteSQL("DELETE FROM [Kinds]");
     EXPECT_TRUE(db.Rollback());
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "2");
-    EXPECT_EQ(db.GetDatabaseName(), (folder.path() / "test").string());
-    EXPECT_EQ(db.GetDatabaseTitle(), "test");
+    EXPECT_EQ(db.GetDatabasePathName(), (folder.path() / "test").string());
+    EXPECT_EQ(db.GetDatabaseName(), "test");
     EXPECT_EQ(Scalar(db, "PRAGMA journal_mode"), "wal");
 }
 

@@ -356,6 +356,13 @@ TEST_F(AccessSqlTest, AFailedTableRebuildLeavesTheTableAsItWas)
         EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [R]"), "2");
         EXPECT_FALSE(db.TableExists("R__rebuild"));
     }
+    // A key added and dropped again by rebuilds.
+    db.ExecuteSQL("UPDATE [R] SET [ID] = 2 WHERE [ID] IS NULL");
+    db.ExecuteSQL("ALTER TABLE [R] ADD CONSTRAINT PrimaryKey PRIMARY KEY ([ID])");
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO [R] VALUES (2, 'dup')"), CDBException);
+    db.ExecuteSQL("ALTER TABLE [R] DROP CONSTRAINT PrimaryKey");
+    EXPECT_NO_THROW(db.ExecuteSQL("INSERT INTO [R] VALUES (2, 'dup')"));
+    db.ExecuteSQL("DELETE FROM [R] WHERE [V] = 'dup'");
     // The index survives a rebuild that succeeds.
     db.ExecuteSQL("ALTER TABLE [R] ALTER COLUMN [V] TEXT(20)");
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM sqlite_master WHERE type = 'index' AND "

@@ -47,9 +47,12 @@ bool CRichCtrlView::Create(wxWindow* parent, wxWindowID id)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ctrlText, 1, wxEXPAND);
     SetSizer(sizer);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditCopy(); }, wxID_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditCut(); }, wxID_CUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditPaste(); }, wxID_PASTE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCopy(); }, wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCut(); }, wxID_CUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditPaste(); }, wxID_PASTE);
     return true;
 }
 

@@ -45,8 +45,10 @@ CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
     SetSizerAndFit(sizer);
     CentreOnParent();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrintLog(); }, kIdPrint);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveLogAs(); }, kIdSaveAs);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrintLog(); }, kIdPrint);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveLogAs(); }, kIdSaveAs);
 
     // The log in the dialog's own font.
     if (!m_strLogFile.empty())

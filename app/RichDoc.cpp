@@ -190,8 +190,8 @@ wxDocument* OpenTextReport(const std::filesystem::path& path, bool ownsFile,
     auto* report = wxDynamicCast(doc, CRichDoc);
     if (report && ownsFile)
         report->SetTemporary(true);
-    const wxString shown = title.empty() ? wxString::FromUTF8(path.filename().string())
-                                         : wxString::FromUTF8(title);
+    const wxString shown =
+        title.empty() ? wxString::FromUTF8(path.filename().string()) : wxString::FromUTF8(title);
     doc->SetTitle(shown);
     if (wxView* view = doc->GetFirstView())
     {

@@ -77,7 +77,7 @@ void CRichCtrlView::LoadTextFile(const std::string& path)
     m_ctrlText->SetFont(CRichView::ReportFont(corvath::kReportPointSize));
     m_ctrlText->SetDefaultStyle(
         wxTextAttr(wxNullColour, wxNullColour, CRichView::ReportFont(corvath::kReportPointSize)));
-    m_ctrlText->ChangeValue(wxString::FromUTF8(m_strText));
+    m_ctrlText->ChangeValue(CRichView::ReportText(m_strText));
     m_ctrlText->SetInsertionPoint(0);
     m_ctrlText->ShowPosition(0);
 }

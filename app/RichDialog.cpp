@@ -1,6 +1,7 @@
 #include "RichDialog.h"
 
 #include "RichCtrlView.h"
+#include "RichView.h"
 #include "TextPrintout.h"
 #include "app/core/AppState.h"
 #include "app/core/ReportFiles.h"
@@ -54,7 +55,7 @@ CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
     if (!m_strLogFile.empty())
     {
         corvath::ReadTextFile(std::filesystem::u8path(m_strLogFile), m_strText);
-        m_ctrlText->ChangeValue(wxString::FromUTF8(m_strText));
+        m_ctrlText->ChangeValue(CRichView::ReportText(m_strText));
     }
 }
 

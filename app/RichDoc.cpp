@@ -74,7 +74,7 @@ bool CRichDoc::DoOpenDocument(const wxString& file)
     {
         wxTextCtrl* ctrl = view->TextCtrl();
         ctrl->Freeze();
-        ctrl->ChangeValue(wxString::FromUTF8(text));
+        ctrl->ChangeValue(CRichView::ReportText(text));
         ctrl->SetInsertionPoint(0);
         ctrl->ShowPosition(0);
         ctrl->Thaw();

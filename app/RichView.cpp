@@ -51,6 +51,14 @@ wxFont CRichView::ReportFont(int pointSize)
     return wxFont(info);
 }
 
+wxString CRichView::ReportText(const std::string& bytes)
+{
+    wxString text = wxString::FromUTF8(bytes);
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
 bool CRichView::OnCreate(wxDocument* doc, long flags)
 {
     if (!wxView::OnCreate(doc, flags))

@@ -225,6 +225,18 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
     }
 }
 
+TEST_F(TextReportTest, ReportThatIsNotUtf8StillShows)
+{
+    // "Señal" written one byte per character.
+    const fs::path report = Write("CVR00008.txt", std::string("Station Se\xf1"
+                                                              "al\n"));
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    EXPECT_EQ(view->TextCtrl()->GetValue(), wxString::FromUTF8("Station Se\xc3\xb1"
+                                                               "al\n"));
+}
+
 TEST_F(TextReportTest, KeptFileAndMissingFile)
 {
     const fs::path kept = Write("export.csv", "a,b\n");

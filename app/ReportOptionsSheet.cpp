@@ -234,14 +234,14 @@ void CReportPropSheet::OnCloseButton()
     Destroy();
 }
 
-CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database)
+CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database, wxWindow* parent)
 {
     if (owner && owner->m_pReportSheet)
     {
         owner->m_pReportSheet->Raise();
         return dynamic_cast<CReportPropSheet*>(owner->m_pReportSheet);
     }
-    auto* sheet = new CReportPropSheet(owner, 0, database, owner);
+    auto* sheet = new CReportPropSheet(parent ? parent : owner, 0, database, owner);
     if (owner)
         owner->m_pReportSheet = sheet;
     sheet->Show();

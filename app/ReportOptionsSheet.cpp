@@ -174,8 +174,9 @@ CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabas
 
 CReportPropSheet::~CReportPropSheet()
 {
-    // Also when the window goes with its parent rather than through Destroy.
-    if (m_owner && m_owner->m_pReportSheet == this)
+    // Also when the window goes with its parent rather than through Destroy (a main frame
+    // already on its way out is left alone).
+    if (m_owner && CMainFrame::Get() == m_owner && m_owner->m_pReportSheet == this)
         m_owner->m_pReportSheet = nullptr;
     UnregisterConnectionWindow(this);
     if (m_options && m_options->IsOpen())

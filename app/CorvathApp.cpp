@@ -1,4 +1,5 @@
 #include "CorvathApp.h"
+#include "ClimatologyCommand.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
@@ -182,6 +183,8 @@ void CCorvathApp::RegisterTemplates()
                       wxTEMPLATE_VISIBLE);
     // Text-report windows (template 130, "TextFile"), second after the databases.
     RegisterTextReportTemplate(m_docManager);
+    // The climatology options window ("ClimSet") and Weather > Climatology.
+    InstallClimatologyWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -10,9 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-CCancelDialog::CCancelDialog(wxWindow* parent) : m_parentWindow(parent)
-{
-}
+CCancelDialog::CCancelDialog(wxWindow* parent) : m_parentWindow(parent) {}
 
 bool CCancelDialog::Create()
 {
@@ -21,9 +19,9 @@ bool CCancelDialog::Create()
         return false;
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxStaticBitmap(this, wxID_ANY,
-                                wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX,
-                                                         wxSize(32, 32))),
+    top->Add(new wxStaticBitmap(
+                 this, wxID_ANY,
+                 wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, wxSize(32, 32))),
              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 12);
     top->Add(new wxStaticText(this, wxID_ANY, "Record Count:"), 0,
              wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
@@ -31,20 +29,21 @@ bool CCancelDialog::Create()
                                  wxTE_READONLY | wxTE_RIGHT);
     top->Add(m_countEdit, 0, wxALIGN_CENTER_VERTICAL);
 
-    m_messageEdit = new wxTextCtrl(this, 1403, wxString(), wxDefaultPosition, wxSize(360, -1),
-                                   wxTE_READONLY);
+    m_messageEdit =
+        new wxTextCtrl(this, 1403, wxString(), wxDefaultPosition, wxSize(360, -1), wxTE_READONLY);
     m_progress = new wxGauge(this, 1599, 100, wxDefaultPosition, wxSize(300, 18));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(top, 0, wxALL, 12);
     sizer->Add(m_messageEdit, 0, wxLEFT | wxRIGHT | wxEXPAND, 12);
     sizer->Add(m_progress, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 14);
-    sizer->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0,
-               wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 12);
+    sizer->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxBOTTOM | wxALIGN_CENTER_HORIZONTAL,
+               12);
     SetSizerAndFit(sizer);
 
     // The button, Escape and the close box all arrive here and only raise the flag.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW,
          [this](wxCloseEvent& event)
          {

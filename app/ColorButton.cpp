@@ -6,14 +6,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CColorButton, wxControl);
 
-CColorButton::CColorButton(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size)
+CColorButton::CColorButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
     Create(parent, id, pos, size);
 }
 
-bool CColorButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                          const wxSize& size)
+bool CColorButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
     if (!wxControl::Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS))
         return false;
@@ -53,8 +51,8 @@ bool CColorButton::OnClicked()
 void CColorButton::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetParent() ? GetParent()->GetBackgroundColour()
-                                         : GetBackgroundColour()));
+    dc.SetBackground(
+        wxBrush(GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour()));
     dc.Clear();
     wxRect rect = GetClientRect();
     // A push-button frame, pressed while the mouse holds it down, and the swatch 2 pixels in.

@@ -16,9 +16,9 @@ public:
     // it return false without showing anything.
     bool DoBrowse(wxWindow* parent = nullptr);
 
-    std::string m_strResultPath; // the chosen folder after a successful browse
-    std::string m_strRootFolder; // the folder the choice starts from; empty: the home folder
+    std::string m_strResultPath;  // the chosen folder after a successful browse
+    std::string m_strRootFolder;  // the folder the choice starts from; empty: the home folder
     std::string m_strStartFolder; // the folder selected when the chooser opens; empty: none
-    std::string m_strTitle;      // empty: "Open"
-    int m_nImageIndex = 0;       // kept for callers; the desktop has no system image list
+    std::string m_strTitle;       // empty: "Open"
+    int m_nImageIndex = 0;        // kept for callers; the desktop has no system image list
 };

@@ -72,9 +72,8 @@ CReportDelimiterProp::CReportDelimiterProp(wxWindow* parent, CReportOptionsSet* 
     const char* labels[4] = {"Spaces (fixed width)", "Tabs", "Commas ( , )", "Pipes ( | )"};
     for (int i = 0; i < 4; ++i)
     {
-        m_buttons[i] = new wxRadioButton(box->GetStaticBox(), ids[i], labels[i],
-                                         wxDefaultPosition, wxDefaultSize,
-                                         i == 0 ? wxRB_GROUP : 0);
+        m_buttons[i] = new wxRadioButton(box->GetStaticBox(), ids[i], labels[i], wxDefaultPosition,
+                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         box->Add(m_buttons[i], 0, wxALL, 6);
     }
     // The toolkit always keeps one button of a group on: a hidden fifth one stands for none.
@@ -132,8 +131,7 @@ CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabas
                                    CMainFrame* owner)
     : wxDialog(parent, wxID_ANY, "Report Detail Options", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
-      m_options(std::make_unique<CReportOptionsSet>(database)), m_owner(owner),
-      m_database(database)
+      m_options(std::make_unique<CReportOptionsSet>(database)), m_owner(owner), m_database(database)
 {
     if (database)
     {
@@ -163,8 +161,10 @@ CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabas
     sizer->Add(m_book, 1, wxALL | wxEXPAND, 6);
     sizer->Add(buttons, 0, wxTOP | wxRIGHT, 20);
     SetSizerAndFit(sizer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kIdOK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCloseButton(); }, kIdClose);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kIdOK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCloseButton(); }, kIdClose);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCloseButton(); });
 
     // The header page is the one shown first.
@@ -174,6 +174,10 @@ CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabas
 
 CReportPropSheet::~CReportPropSheet()
 {
+    // Also when the window goes with its parent rather than through Destroy (a main frame
+    // already on its way out is left alone).
+    if (m_owner && CMainFrame::Get() == m_owner && m_owner->m_pReportSheet == this)
+        m_owner->m_pReportSheet = nullptr;
     UnregisterConnectionWindow(this);
     if (m_options && m_options->IsOpen())
         m_options->Close();
@@ -234,14 +238,14 @@ void CReportPropSheet::OnCloseButton()
     Destroy();
 }
 
-CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database)
+CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database, wxWindow* parent)
 {
     if (owner && owner->m_pReportSheet)
     {
         owner->m_pReportSheet->Raise();
         return dynamic_cast<CReportPropSheet*>(owner->m_pReportSheet);
     }
-    auto* sheet = new CReportPropSheet(owner, 0, database, owner);
+    auto* sheet = new CReportPropSheet(parent ? parent : owner, 0, database, owner);
     if (owner)
         owner->m_pReportSheet = sheet;
     sheet->Show();

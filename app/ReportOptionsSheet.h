@@ -87,5 +87,8 @@ private:
     bool m_delimiterShown = false;
 };
 
-// Options > Report Options: brings the open sheet to the front, or builds one on the database.
-CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database);
+// Options > Report Options: brings the open sheet to the front, or builds one on the database
+// of the first database window (null: none) with that window's view as parent (null: the
+// main frame).
+CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database,
+                                         wxWindow* parent = nullptr);

@@ -47,9 +47,12 @@ bool CRichCtrlView::Create(wxWindow* parent, wxWindowID id)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ctrlText, 1, wxEXPAND);
     SetSizer(sizer);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditCopy(); }, wxID_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditCut(); }, wxID_CUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditPaste(); }, wxID_PASTE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCopy(); }, wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCut(); }, wxID_CUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditPaste(); }, wxID_PASTE);
     return true;
 }
 
@@ -74,7 +77,7 @@ void CRichCtrlView::LoadTextFile(const std::string& path)
     m_ctrlText->SetFont(CRichView::ReportFont(corvath::kReportPointSize));
     m_ctrlText->SetDefaultStyle(
         wxTextAttr(wxNullColour, wxNullColour, CRichView::ReportFont(corvath::kReportPointSize)));
-    m_ctrlText->ChangeValue(wxString::FromUTF8(m_strText));
+    m_ctrlText->ChangeValue(CRichView::ReportText(m_strText));
     m_ctrlText->SetInsertionPoint(0);
     m_ctrlText->ShowPosition(0);
 }

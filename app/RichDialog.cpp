@@ -1,6 +1,7 @@
 #include "RichDialog.h"
 
 #include "RichCtrlView.h"
+#include "RichView.h"
 #include "TextPrintout.h"
 #include "app/core/AppState.h"
 #include "app/core/ReportFiles.h"
@@ -45,14 +46,16 @@ CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
     SetSizerAndFit(sizer);
     CentreOnParent();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrintLog(); }, kIdPrint);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveLogAs(); }, kIdSaveAs);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrintLog(); }, kIdPrint);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveLogAs(); }, kIdSaveAs);
 
     // The log in the dialog's own font.
     if (!m_strLogFile.empty())
     {
         corvath::ReadTextFile(std::filesystem::u8path(m_strLogFile), m_strText);
-        m_ctrlText->ChangeValue(wxString::FromUTF8(m_strText));
+        m_ctrlText->ChangeValue(CRichView::ReportText(m_strText));
     }
 }
 

@@ -74,7 +74,7 @@ bool CRichDoc::DoOpenDocument(const wxString& file)
     {
         wxTextCtrl* ctrl = view->TextCtrl();
         ctrl->Freeze();
-        ctrl->ChangeValue(wxString::FromUTF8(text));
+        ctrl->ChangeValue(CRichView::ReportText(text));
         ctrl->SetInsertionPoint(0);
         ctrl->ShowPosition(0);
         ctrl->Thaw();
@@ -190,8 +190,8 @@ wxDocument* OpenTextReport(const std::filesystem::path& path, bool ownsFile,
     auto* report = wxDynamicCast(doc, CRichDoc);
     if (report && ownsFile)
         report->SetTemporary(true);
-    const wxString shown = title.empty() ? wxString::FromUTF8(path.filename().string())
-                                         : wxString::FromUTF8(title);
+    const wxString shown =
+        title.empty() ? wxString::FromUTF8(path.filename().string()) : wxString::FromUTF8(title);
     doc->SetTitle(shown);
     if (wxView* view = doc->GetFirstView())
     {

@@ -17,8 +17,8 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
-#include <system_error>
 #include <memory>
+#include <system_error>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichView, wxView);
 
@@ -51,6 +51,14 @@ wxFont CRichView::ReportFont(int pointSize)
     return wxFont(info);
 }
 
+wxString CRichView::ReportText(const std::string& bytes)
+{
+    wxString text = wxString::FromUTF8(bytes);
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
 bool CRichView::OnCreate(wxDocument* doc, long flags)
 {
     if (!wxView::OnCreate(doc, flags))
@@ -61,24 +69,29 @@ bool CRichView::OnCreate(wxDocument* doc, long flags)
     if (!parent)
         return false;
     auto* frame = new CRichFrame(doc, this, parent, doc->GetUserReadableName());
-    m_text = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 |
-                                wxTE_NOHIDESEL);
+    m_text =
+        new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 | wxTE_NOHIDESEL);
     m_text->SetFont(ReportFont(corvath::kReportPointSize));
     // Edits mark the document, so that closing asks before they are lost.
-    m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        if (GetDocument())
-            GetDocument()->Modify(true);
-    });
+    m_text->Bind(wxEVT_TEXT,
+                 [this](wxCommandEvent&)
+                 {
+                     if (GetDocument())
+                         GetDocument()->Modify(true);
+                 });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_text, 1, wxEXPAND);
     frame->SetSizer(sizer);
     SetFrame(frame);
 
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileSaveAs(); }, wxID_SAVEAS);
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrint(); }, wxID_PRINT);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileSaveAs(); }, wxID_SAVEAS);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrint(); }, wxID_PRINT);
     for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT})
-        frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+        frame->Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
     frame->Show(true);
     frame->Layout();
     return true;
@@ -99,9 +112,9 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
     wxString path = chosenPath;
     if (path.empty())
     {
-        wxFileDialog dialog(GetFrame(), "Save As", wxString::FromUTF8(state.DialogFolder().string()),
-                            wxString(), "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(
+            GetFrame(), "Save As", wxString::FromUTF8(state.DialogFolder().string()), wxString(),
+            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
         {
             path = dialog.GetPath();

@@ -6,6 +6,8 @@
 #include <wx/docview.h>
 #include <wx/font.h>
 
+#include <string>
+
 class wxTextCtrl;
 class wxPrintout;
 
@@ -34,6 +36,10 @@ public:
     // The report font: "courier new" 8 point, or the system's fixed font where that face is
     // missing.
     static wxFont ReportFont(int pointSize = 8);
+    // The text of a report file for a text control: UTF-8, or, when the file is not valid
+    // UTF-8 (an older report with accented names), one character per byte, so that nothing
+    // shows empty.
+    static wxString ReportText(const std::string& bytes);
 
 private:
     wxTextCtrl* m_text = nullptr;

@@ -80,8 +80,8 @@ void CTextPrintout::OnPreparePrinting()
             } while (!rest.empty() && m_textWidth > 0);
         }
     }
-    m_pages = corvath::PaginateLines(m_lines.size(),
-                                     corvath::LinesPerPage(textHeight, m_lineHeight));
+    m_pages =
+        corvath::PaginateLines(m_lines.size(), corvath::LinesPerPage(textHeight, m_lineHeight));
 }
 
 void CTextPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)

@@ -107,8 +107,8 @@ int CUPDialog::DoModal()
     dialog.SetSizerAndFit(sizer);
     dialog.Centre();
 
-    dialog.Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Handle(kUPRequestTerminate, 0, {}); },
-                wxID_CANCEL);
+    dialog.Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Handle(kUPRequestTerminate, 0, {}); }, wxID_CANCEL);
     dialog.Bind(wxEVT_CLOSE_WINDOW,
                 [this](wxCloseEvent& event)
                 {
@@ -120,8 +120,8 @@ int CUPDialog::DoModal()
                 });
     // The initialisation (and the start of the thread) runs once the modal loop is running, so
     // that an early end (no thread, Cancel at once) can end the loop.
-    dialog.Bind(wxEVT_INIT_DIALOG,
-                [this, &dialog](wxInitDialogEvent&) { dialog.CallAfter([this]() { InitDialog(); }); });
+    dialog.Bind(wxEVT_INIT_DIALOG, [this, &dialog](wxInitDialogEvent&)
+                { dialog.CallAfter([this]() { InitDialog(); }); });
     m_shared.m_window = &dialog;
 
     const int result = dialog.ShowModal();
@@ -145,7 +145,8 @@ void CUPDialog::InitDialog()
     try
     {
         if (m_bFailThreadStart)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         m_thread = std::thread(&CUPDialog::ThreadProc, this);
     }
     catch (const std::system_error&)

@@ -122,8 +122,7 @@ std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& pat
     return text;
 }
 
-std::vector<PageRange> Paginate(std::size_t end,
-                                const std::function<std::size_t(std::size_t)>& fit)
+std::vector<PageRange> Paginate(std::size_t end, const std::function<std::size_t(std::size_t)>& fit)
 {
     std::vector<PageRange> pages;
     std::size_t start = 0;
@@ -154,12 +153,9 @@ int LinesPerPage(int printableHeight, int lineHeight)
 
 std::vector<PageRange> PaginateLines(std::size_t lineCount, int linesPerPage)
 {
-    return Paginate(lineCount,
-                    [&](std::size_t start)
-                    {
-                        return linesPerPage > 0 ? start + static_cast<std::size_t>(linesPerPage)
-                                                : start;
-                    });
+    return Paginate(
+        lineCount, [&](std::size_t start)
+        { return linesPerPage > 0 ? start + static_cast<std::size_t>(linesPerPage) : start; });
 }
 
 TwipsPage OneInchMarginPage(int horzResPixels, int horzPixelsPerInch, int vertResPixels,

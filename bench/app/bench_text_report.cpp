@@ -54,9 +54,10 @@ fs::path WriteReport(int lines)
     char line[128];
     for (int i = 0; i < lines; ++i)
     {
-        std::snprintf(line, sizeof line,
-                      "241513  %05d  06/%02d/2004  13  78.0  22.0  5.0  12.4  %6.2f  %6.2f  ERC %3d\n",
-                      i, i % 30 + 1, (i % 97) * 1.5, (i % 53) * 0.75, i % 100);
+        std::snprintf(
+            line, sizeof line,
+            "241513  %05d  06/%02d/2004  13  78.0  22.0  5.0  12.4  %6.2f  %6.2f  ERC %3d\n", i,
+            i % 30 + 1, (i % 97) * 1.5, (i % 53) * 0.75, i % 100);
         out << line;
     }
     return path;

@@ -58,8 +58,8 @@ struct OwnershipCase
     const char* name;
     bool temporary;
     std::vector<Step> steps;
-    bool reportSurvives;     // CVR00000.txt after the last step
-    const char* copyName;    // a second file expected to exist, or null
+    bool reportSurvives;  // CVR00000.txt after the last step
+    const char* copyName; // a second file expected to exist, or null
 };
 
 TEST_F(ReportFilesTest, OwnershipTable)
@@ -81,8 +81,11 @@ TEST_F(ReportFilesTest, OwnershipTable)
          {{Step::SaveTo, "link.txt"}, {Step::Close, ""}},
          true,
          nullptr},
-        {"save in place (Ctrl+S)", true, {{Step::SaveTo, "CVR00000.txt"}, {Step::Close, ""}},
-         true, nullptr},
+        {"save in place (Ctrl+S)",
+         true,
+         {{Step::SaveTo, "CVR00000.txt"}, {Step::Close, ""}},
+         true,
+         nullptr},
         {"second save as deletes nothing more",
          true,
          {{Step::SaveTo, "copy.txt"}, {Step::SaveTo, "second.txt"}, {Step::Close, ""}},
@@ -231,8 +234,9 @@ TEST_F(ReportFilesTest, SaveLoadMessages)
         const char* expected;
     };
     const Case cases[] = {
-        {ENOENT, false, "/r/CVR00000.txt\nCannot find this file.\nVerify that the correct path "
-                        "and file name are given."},
+        {ENOENT, false,
+         "/r/CVR00000.txt\nCannot find this file.\nVerify that the correct path "
+         "and file name are given."},
         {ENOSPC, true, "Destination disk drive is full."},
         {EACCES, false, "Unable to read from /r/CVR00000.txt, it is opened by someone else."},
         {EROFS, true,

@@ -49,7 +49,8 @@ protected:
     std::string Row()
     {
         std::string out;
-        for (const char* column : {"WorkingSet", "AnnualFilter", "SIGStation", "Addtl", "Delimiter"})
+        for (const char* column :
+             {"WorkingSet", "AnnualFilter", "SIGStation", "Addtl", "Delimiter"})
         {
             std::string value;
             db.QueryScalar(std::string("SELECT [") + column + "] FROM [cvrReportOptions]", value);

@@ -225,6 +225,18 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
     }
 }
 
+TEST_F(TextReportTest, ReportThatIsNotUtf8StillShows)
+{
+    // "Señal" written one byte per character.
+    const fs::path report = Write("CVR00008.txt", std::string("Station Se\xf1"
+                                                              "al\n"));
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    EXPECT_EQ(view->TextCtrl()->GetValue(), wxString::FromUTF8("Station Se\xc3\xb1"
+                                                               "al\n"));
+}
+
 TEST_F(TextReportTest, KeptFileAndMissingFile)
 {
     const fs::path kept = Write("export.csv", "a,b\n");
@@ -265,6 +277,36 @@ TEST_F(TextReportTest, FailedSaveDeletesNothing)
     EXPECT_FALSE(fs::exists(report));
 }
 
+TEST_F(TextReportTest, WorkbenchRegistersTheTemplateSecond)
+{
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench";
+    const wxList& templates = manager->GetTemplates();
+    ASSERT_GE(templates.GetCount(), 2u);
+    auto* second = static_cast<wxDocTemplate*>(templates.Item(1)->GetData());
+    EXPECT_EQ(second->GetDocumentName(), "TextFile");
+    EXPECT_FALSE(second->IsVisible()); // never offered by File New or File Open
+    EXPECT_EQ(TheApp().FindTemplate("TextFile"), second);
+}
+
+TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
+{
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench's main frame";
+    const fs::path edited = Write("CVR00006.txt", "edited\n");
+    const fs::path plain = Write("CVR00007.txt", "plain\n");
+    wxDocument* first = OpenTextReport(edited, true);
+    ASSERT_NE(OpenTextReport(plain, true), nullptr);
+    ASSERT_NE(first, nullptr);
+    wxDynamicCast(first->GetFirstView(), CRichView)->TextCtrl()->AppendText("more");
+    CMainFrame::Get()->CloseReportsAndGraphs();
+    uitest::Pump();
+    EXPECT_EQ(ReportCount(), 0u);
+    EXPECT_FALSE(fs::exists(edited));
+    EXPECT_FALSE(fs::exists(plain));
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
 TEST_F(TextReportTest, LargeReportAndScreenshot)
 {
     // 50,000 lines of a fixed-width listing.
@@ -273,9 +315,10 @@ TEST_F(TextReportTest, LargeReportAndScreenshot)
     for (int i = 0; i < 50000; ++i)
     {
         char line[128];
-        std::snprintf(line, sizeof line,
-                      "241513  %05d  06/%02d/2004  13  78.0  22.0  5.0  12.4  %6.2f  %6.2f  ERC %3d\n",
-                      i, i % 30 + 1, (i % 97) * 1.5, (i % 53) * 0.75, i % 100);
+        std::snprintf(
+            line, sizeof line,
+            "241513  %05d  06/%02d/2004  13  78.0  22.0  5.0  12.4  %6.2f  %6.2f  ERC %3d\n", i,
+            i % 30 + 1, (i % 97) * 1.5, (i % 53) * 0.75, i % 100);
         text += line;
     }
     const fs::path report = Write("CVR00005.txt", text);

@@ -213,8 +213,8 @@ TEST_F(ViewersTest, DialogBarFillsItsControlsThenInitialises)
     {
         explicit Bar(wxWindow* parent) : CDialogBarEx(parent)
         {
-            edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  0, wxTextValidator(wxFILTER_NONE, &value));
+            edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxTextValidator(wxFILTER_NONE, &value));
         }
         void InitControls() override { initialisedWith = edit->GetValue(); }
         wxString value = "Candidates";

@@ -22,9 +22,10 @@ protected:
     {
         // 2026-03-01 12:00:00 UTC: the "printed on" line of every golden text.
         headless.services.SetNow(1772366400);
-        dir = fs::temp_directory_path() /
-              ("corvath_header_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() /
+            ("corvath_header_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         db.Open(dir / "header.cvr");
@@ -81,8 +82,7 @@ protected:
         db.ExecuteSQL("INSERT INTO [cvrSIGCatalog] VALUES ('Bitterroot','241513',1,0.75)");
         db.ExecuteSQL("INSERT INTO [cvrSIGCatalog] VALUES ('Bitterroot','45605',2,0.25)");
         // A name of 25 characters: only the first 20 are the key.
-        db.ExecuteSQL(
-            "INSERT INTO [cvrSIGCatalog] VALUES ('Clearwater Highlands','35201',1,1.0)");
+        db.ExecuteSQL("INSERT INTO [cvrSIGCatalog] VALUES ('Clearwater Highlands','35201',1,1.0)");
     }
 
     void TearDown() override
@@ -125,8 +125,7 @@ protected:
 };
 
 const std::string kRule = "------------------------------------------------------\n";
-const std::string kPreamble =
-    "Test Report\nPrinted on: 2026/03/01\nUsing database: header\n\n";
+const std::string kPreamble = "Test Report\nPrinted on: 2026/03/01\nUsing database: header\n\n";
 
 const std::string kNinemileSig = kRule +
                                  "Station Details:\n"
@@ -171,26 +170,25 @@ TEST_F(ReportHeaderTest, StationGolden)
 
 TEST_F(ReportHeaderTest, SigWithWeightedMembersGolden)
 {
-    const std::string expected =
-        kPreamble + kRule +
-        "Active Working Set:\n"
-        "   SIG:     SIG - Bitterroot    \n" // padded to 20
-        "   Data years:  1995 - 2024\n"
-        "   Analysis Period Length: 28 (Monthly) days\n"
-        "   Annual filter dates:  June 1  thru  September 30\n" +
-        kNinemileSig + kRule +
-        "Station Details:\n"
-        "   45605 Lolo Pass              Fuel model: C   (Use 88?: N)\n"
-        "\n"
-        "   Slope class: 5   Climate class: 1   Greenup:    Freeze: \n"
-        "   Start KBDI:   0  Start FM1000:  30  Avg. Precip: 60.50\n"
-        "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
-        "   Aspect:      E   Slope posit.:  R   Elevation: 5200\n"
-        "   Latitude:   46.60   Longitude: -114.60\n"
-        "   Weighed Stick Moistures Used:   No\n"
-        "   SOW:       Never Use SR_SOW\n"
-        "   WetFlag:   Never Use SR_WetFlag\n" +
-        kRule + "\n";
+    const std::string expected = kPreamble + kRule +
+                                 "Active Working Set:\n"
+                                 "   SIG:     SIG - Bitterroot    \n" // padded to 20
+                                 "   Data years:  1995 - 2024\n"
+                                 "   Analysis Period Length: 28 (Monthly) days\n"
+                                 "   Annual filter dates:  June 1  thru  September 30\n" +
+                                 kNinemileSig + kRule +
+                                 "Station Details:\n"
+                                 "   45605 Lolo Pass              Fuel model: C   (Use 88?: N)\n"
+                                 "\n"
+                                 "   Slope class: 5   Climate class: 1   Greenup:    Freeze: \n"
+                                 "   Start KBDI:   0  Start FM1000:  30  Avg. Precip: 60.50\n"
+                                 "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
+                                 "   Aspect:      E   Slope posit.:  R   Elevation: 5200\n"
+                                 "   Latitude:   46.60   Longitude: -114.60\n"
+                                 "   Weighed Stick Moistures Used:   No\n"
+                                 "   SOW:       Never Use SR_SOW\n"
+                                 "   WetFlag:   Never Use SR_WetFlag\n" +
+                                 kRule + "\n";
     EXPECT_EQ(Report("SIG - Bitterroot"), expected);
 }
 
@@ -211,26 +209,25 @@ TEST_F(ReportHeaderTest, NullCoordinatesStickAndDatesGolden)
     // Null longitude reads NA, null UseStick reads Yes, null dates are empty, UseDormant on
     // with a null date writes no dormancy line, and a station without a SOW row never uses
     // the calculated values.
-    const std::string expected =
-        kPreamble + kRule +
-        "Active Working Set:\n"
-        "   Station: 35201  - A very long station \n"
-        "   Data years:  1995 - 2024\n"
-        "   Analysis Period Length: 28 (Monthly) days\n"
-        "   Annual filter dates:  June 1  thru  September 30\n" +
-        kRule +
-        "Station Details:\n"
-        "   35201 A very long station    Fuel model: H   (Use 88?: N)\n"
-        "\n"
-        "   Slope class: 1   Climate class: 3   Greenup:    Freeze: \n"
-        "   Start KBDI:   5  Start FM1000:18   Avg. Precip: 32.00\n"
-        "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
-        "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
-        "   Latitude:   45.50   Longitude: NA\n"
-        "   Weighed Stick Moistures Used:   Yes\n"
-        "   SOW:       Never Use SR_SOW\n"
-        "   WetFlag:   Never Use SR_WetFlag\n" +
-        kRule + "\n";
+    const std::string expected = kPreamble + kRule +
+                                 "Active Working Set:\n"
+                                 "   Station: 35201  - A very long station \n"
+                                 "   Data years:  1995 - 2024\n"
+                                 "   Analysis Period Length: 28 (Monthly) days\n"
+                                 "   Annual filter dates:  June 1  thru  September 30\n" +
+                                 kRule +
+                                 "Station Details:\n"
+                                 "   35201 A very long station    Fuel model: H   (Use 88?: N)\n"
+                                 "\n"
+                                 "   Slope class: 1   Climate class: 3   Greenup:    Freeze: \n"
+                                 "   Start KBDI:   5  Start FM1000:18   Avg. Precip: 32.00\n"
+                                 "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
+                                 "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
+                                 "   Latitude:   45.50   Longitude: NA\n"
+                                 "   Weighed Stick Moistures Used:   Yes\n"
+                                 "   SOW:       Never Use SR_SOW\n"
+                                 "   WetFlag:   Never Use SR_WetFlag\n" +
+                                 kRule + "\n";
     EXPECT_EQ(Report("35201"), expected);
 }
 
@@ -238,26 +235,25 @@ TEST_F(ReportHeaderTest, SigNameOf25CharactersUsesItsFirst20)
 {
     // The working-set line shows the key cut to 20 characters ("SIG - " included); the
     // membership is found by the first 20 characters of the name.
-    const std::string expected =
-        kPreamble + kRule +
-        "Active Working Set:\n"
-        "   SIG:     SIG - Clearwater Hig\n"
-        "   Data years:  1995 - 2024\n"
-        "   Analysis Period Length: 28 (Monthly) days\n"
-        "   Annual filter dates:  June 1  thru  September 30\n" +
-        kRule +
-        "Station Details:\n"
-        "   35201 A very long station    Fuel model: H   (Use 88?: N)\n"
-        "\n"
-        "   Slope class: 1   Climate class: 3   Greenup:    Freeze: \n"
-        "   Start KBDI:   5  Start FM1000:  18  Avg. Precip: 32.00\n"
-        "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
-        "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
-        "   Latitude:   45.50   Longitude: NA\n"
-        "   Weighed Stick Moistures Used:   Yes\n"
-        "   SOW:       Never Use SR_SOW\n"
-        "   WetFlag:   Never Use SR_WetFlag\n" +
-        kRule + "\n";
+    const std::string expected = kPreamble + kRule +
+                                 "Active Working Set:\n"
+                                 "   SIG:     SIG - Clearwater Hig\n"
+                                 "   Data years:  1995 - 2024\n"
+                                 "   Analysis Period Length: 28 (Monthly) days\n"
+                                 "   Annual filter dates:  June 1  thru  September 30\n" +
+                                 kRule +
+                                 "Station Details:\n"
+                                 "   35201 A very long station    Fuel model: H   (Use 88?: N)\n"
+                                 "\n"
+                                 "   Slope class: 1   Climate class: 3   Greenup:    Freeze: \n"
+                                 "   Start KBDI:   5  Start FM1000:  18  Avg. Precip: 32.00\n"
+                                 "   FM1 = FM10?  Y   Herb Annual?   Y   Deciduous?  N\n"
+                                 "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
+                                 "   Latitude:   45.50   Longitude: NA\n"
+                                 "   Weighed Stick Moistures Used:   Yes\n"
+                                 "   SOW:       Never Use SR_SOW\n"
+                                 "   WetFlag:   Never Use SR_WetFlag\n" +
+                                 kRule + "\n";
     EXPECT_EQ(Report("SIG - Clearwater Highlands East"), expected);
 }
 

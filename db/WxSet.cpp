@@ -158,32 +158,36 @@ std::string BracketedTable(const std::string& name)
     return SqlBracket(name);
 }
 
-// Column values of a derivation's own query, by result column.
+// Column values of a derivation's own query, by result column. Each takes the column once and
+// reads it through the value, the cheapest way through the library's column calls.
 std::optional<long> LongAt(sqlite3_stmt* stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
         return std::nullopt;
-    return static_cast<long>(static_cast<std::int32_t>(sqlite3_column_int64(stmt, column)));
+    return static_cast<long>(static_cast<std::int32_t>(sqlite3_value_int64(v)));
 }
 
 std::optional<double> SingleAt(sqlite3_stmt* stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
         return std::nullopt;
     // The record set holds these columns in single precision.
-    return static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, column)));
+    return static_cast<double>(static_cast<float>(sqlite3_value_double(v)));
 }
 
 // The day count of a date-time column (ISO text as stored, or a day count); 0 when null.
 double DateAt(sqlite3_stmt* stmt, int column)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return 0.0;
     if (type != SQLITE_TEXT)
-        return sqlite3_column_double(stmt, column);
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+        return sqlite3_value_double(v);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const auto length = static_cast<std::size_t>(sqlite3_value_bytes(v));
     COleDateTime d = COleDateTime::FromIsoText(text, length);
     if (!d.IsValid())
         d.ParseDateTime(std::string(text, length));
@@ -192,7 +196,7 @@ double DateAt(sqlite3_stmt* stmt, int column)
 
 char FirstCharAt(sqlite3_stmt* stmt, int column)
 {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const unsigned char* text = sqlite3_value_text(sqlite3_column_value(stmt, column));
     return text ? static_cast<char>(text[0]) : '\0';
 }
 

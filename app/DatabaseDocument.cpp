@@ -5,7 +5,7 @@
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
-#include "app/core/ProgramFiles.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "platform/Platform.h"
 
@@ -13,8 +13,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <fstream>
-#include <unistd.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDocument, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseView, wxView);
@@ -23,57 +21,114 @@ namespace fs = std::filesystem;
 
 CDatabaseDocument::CDatabaseDocument() = default;
 
-CDatabaseDocument::~CDatabaseDocument() = default;
-
 bool CDatabaseDocument::OnNewDocument()
 {
     // A database is always created from the template (File > New) and then opened.
     return false;
 }
 
+namespace
+{
+
+// The document whose options the application's members show now.
+CDatabaseDocument* g_optionsOwner = nullptr;
+
+} // namespace
+
+CDatabaseDocument::~CDatabaseDocument()
+{
+    if (g_optionsOwner == this)
+        g_optionsOwner = nullptr;
+}
+
+CDatabase* CDatabaseDocument::Database() const
+{
+    return m_doc ? m_doc->m_pDatabase : nullptr;
+}
+
+void CDatabaseDocument::MirrorOptionsToApp()
+{
+    if (!m_doc)
+        return;
+    corvath::CAppState& app = corvath::AppState();
+    const ProgramOptions& o = m_doc->m_options;
+    app.m_nMaxMissingWx = o.MaxMissingWx;
+    app.m_nImageType = o.ImageType;
+    app.m_nPctWxVarID = o.PctWxVarID;
+    app.m_opts.CP1 = o.CP1;
+    app.m_opts.CP1Color = o.CP1Color;
+    app.m_opts.CP2 = o.CP2;
+    app.m_opts.CP2Color = o.CP2Color;
+    app.m_opts.EnableFuture = o.EnableFuture;
+    app.m_opts.VarSortOrder = o.VarSortOrder;
+    for (int i = 0; i < 3; ++i)
+    {
+        app.m_opts.OverlayYear[i] = o.OverlayYear[i];
+        app.m_opts.OverlayColor[i] = o.OverlayColor[i];
+        app.m_opts.OverlayWidth[i] = o.OverlayWidth[i];
+        app.m_opts.OverlayStyle[i] = o.OverlayStyle[i];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        app.m_opts.MergeColor[i] = o.MergeColor[i];
+        app.m_opts.MergeWidth[i] = o.MergeWidth[i];
+        app.m_opts.MergeStyle[i] = o.MergeStyle[i];
+    }
+    g_optionsOwner = this;
+}
+
+void CDatabaseDocument::TakeOptionsFromApp()
+{
+    if (!m_doc || g_optionsOwner != this)
+        return;
+    const corvath::CAppState& app = corvath::AppState();
+    ProgramOptions& o = m_doc->m_options;
+    o.MaxMissingWx = app.m_nMaxMissingWx;
+    o.ImageType = app.m_nImageType;
+    o.PctWxVarID = app.m_nPctWxVarID;
+    o.CP1 = app.m_opts.CP1;
+    o.CP1Color = app.m_opts.CP1Color;
+    o.CP2 = app.m_opts.CP2;
+    o.CP2Color = app.m_opts.CP2Color;
+    o.EnableFuture = app.m_opts.EnableFuture;
+    o.VarSortOrder = app.m_opts.VarSortOrder;
+    for (int i = 0; i < 3; ++i)
+    {
+        o.OverlayYear[i] = app.m_opts.OverlayYear[i];
+        o.OverlayColor[i] = app.m_opts.OverlayColor[i];
+        o.OverlayWidth[i] = app.m_opts.OverlayWidth[i];
+        o.OverlayStyle[i] = app.m_opts.OverlayStyle[i];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        o.MergeColor[i] = app.m_opts.MergeColor[i];
+        o.MergeWidth[i] = app.m_opts.MergeWidth[i];
+        o.MergeStyle[i] = app.m_opts.MergeStyle[i];
+    }
+}
+
 bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 {
     const fs::path path = filename.utf8_string();
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-    {
-        platform::Get().Message("Error: File does not exist:\n" + path.string());
-        return false;
-    }
-    if (access(path.c_str(), W_OK) != 0)
-    {
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-        if (ec || access(path.c_str(), W_OK) != 0)
-        {
-            platform::Get().Message("Error: Could not gain write access to the file:\n" +
-                                    path.string());
-            return false;
-        }
-    }
-    if (!std::ifstream(path).good())
-    {
-        platform::Get().Message("Error: File could not be opened:\n" + path.string());
-        return false;
-    }
 
-    auto database = std::make_unique<CDatabase>();
-    try
+    // The new database starts from the options in force now; its row replaces what it holds.
+    auto doc = std::make_unique<CCorvathDoc>();
+    if (g_optionsOwner && g_optionsOwner->m_doc)
     {
-        database->Open(path, false, true);
+        g_optionsOwner->TakeOptionsFromApp();
+        doc->m_options = g_optionsOwner->m_doc->m_options;
     }
-    catch (const CDBException& error)
-    {
-        corvath::ReportDBException(error);
+    if (!doc->OnOpenDocument(path))
         return false;
-    }
-    if (m_pDatabase)
-        m_pDatabase->Close();
-    m_pDatabase = std::move(database);
+    if (m_doc)
+        m_doc->OnCloseDocument();
+    m_doc = std::move(doc);
 
-    m_strFolder = path.parent_path();
+    m_strFolder = m_doc->m_strFolder;
     corvath::CAppState& app = corvath::AppState();
     app.SetLastFolder(path.string());
     app.m_strDatabaseFolder = m_strFolder;
+    MirrorOptionsToApp();
 
     SetFilename(filename, true);
     SetTitle(wxString::FromUTF8(path.filename().string()));
@@ -84,10 +139,14 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 
 bool CDatabaseDocument::OnCloseDocument()
 {
-    // The fire-danger library's state files of this database's folder go with it.
-    corvath::DeleteStateFiles(m_strFolder);
-    if (m_pDatabase)
-        m_pDatabase->Close();
+    // Options written back and this database's state files removed by the database document.
+    if (m_doc)
+    {
+        TakeOptionsFromApp();
+        m_doc->OnCloseDocument();
+    }
+    if (g_optionsOwner == this)
+        g_optionsOwner = nullptr;
     return wxDocument::OnCloseDocument();
 }
 
@@ -143,6 +202,11 @@ void CDatabaseView::OnActivateView(bool activate, wxView*, wxView*)
     if (!activate)
         return;
     if (auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument))
+    {
         if (!doc->m_strFolder.empty())
             corvath::AppState().m_strDatabaseFolder = doc->m_strFolder;
+        if (g_optionsOwner && g_optionsOwner != doc)
+            g_optionsOwner->TakeOptionsFromApp();
+        doc->MirrorOptionsToApp();
+    }
 }

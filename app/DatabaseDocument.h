@@ -12,6 +12,7 @@
 #include <memory>
 
 class CDatabase;
+class CCorvathDoc;
 
 class CDatabaseDocument : public wxDocument, public CDatabaseWindow
 {
@@ -22,14 +23,19 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& filename) override;
     bool OnCloseDocument() override;
+    // The application's option members mirror the options of the active database.
+    void MirrorOptionsToApp();
+    void TakeOptionsFromApp();
     bool OnSaveModified() override { return true; }
     bool IsModified() const override { return false; }
 
     // The connection every window of this database is opened on.
-    const void* DatabaseConnection() const override { return m_pDatabase.get(); }
+    const void* DatabaseConnection() const override { return Database(); }
 
     // The open connection (null before the open and after a failed one).
-    std::unique_ptr<CDatabase> m_pDatabase;
+    CDatabase* Database() const;
+    // The database document: open sequence, working set, this database's program options.
+    std::unique_ptr<CCorvathDoc> m_doc;
     // The folder of the database file.
     std::filesystem::path m_strFolder;
 

@@ -356,8 +356,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
 
     if (m_flags.weatherRecalc)
     {
-        if (upgrade::FillObservationHours(db, working) > 0)
-            upgrade::RecalcDailyObs(db, working);
+        upgrade::FillHoursAndDailyObs(db, working);
     }
 
     if (working)

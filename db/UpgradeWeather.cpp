@@ -262,7 +262,43 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
     tx.Commit();
 }
 
-long FillObservationHours(CDatabase& db, platform::Working* working)
+namespace
+{
+
+// The hour of ObsDate: of a stored date-time text (read directly in the stored form, through the
+// date functions otherwise), of an OLE date number's fraction of a day; -1 for anything that is
+// not a date.
+const char* const kHourExpr =
+    "(CASE typeof(ObsDate) "
+    "WHEN 'text' THEN CASE WHEN ObsDate GLOB "
+    "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]*' "
+    "AND julianday(substr(ObsDate, 1, 19)) IS NOT NULL "
+    "THEN CAST(substr(ObsDate, 12, 2) AS INTEGER) "
+    "ELSE coalesce(CAST(strftime('%H', ObsDate) AS INTEGER), -1) END "
+    "WHEN 'real' THEN CAST((abs(ObsDate) - CAST(abs(ObsDate) AS INTEGER)) * 24.0 + "
+    "0.5 / 3600.0 AS INTEGER) % 24 "
+    "WHEN 'integer' THEN 0 ELSE -1 END)";
+
+// The daily-record rule: an "O" row, or an "R" row at the station's regular hour (?1) that
+// carries a state of weather; a type padded with blanks counts as its letter.
+std::string MarkExpr(const std::string& hour)
+{
+    return "(CASE WHEN upper(rtrim(ObsType, ' ')) = 'O' THEN 1 "
+           "WHEN upper(rtrim(ObsType, ' ')) = 'R' AND ?1 IS NOT NULL AND " +
+           hour + " = ?1 AND SOW IS NOT NULL THEN 1 ELSE 0 END)";
+}
+
+void BindRegularHour(CStatement& st, const schema_sql::Value& regSchedObs)
+{
+    if (schema_sql::IsNull(regSchedObs))
+        st.BindNull(1);
+    else
+        st.Bind(1, static_cast<std::int64_t>(schema_sql::AsInt(regSchedObs)));
+}
+
+} // namespace
+
+long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
 {
     if (working)
     {
@@ -274,23 +310,50 @@ long FillObservationHours(CDatabase& db, platform::Working* working)
     const long n = count ? static_cast<long>(schema_sql::AsInt(*count)) : 0;
     if (n == 0)
         return 0;
-    // The hour of a stored date-time text, or of an OLE date number's fraction of a day; -1 for
-    // anything that is not a date. Only rows whose hour changes are written.
-    const std::string hourExpr =
-        "CASE typeof([ObsDate]) "
-        "WHEN 'text' THEN coalesce(CAST(strftime('%H', [ObsDate]) AS INTEGER), -1) "
-        "WHEN 'real' THEN CAST((abs([ObsDate]) - CAST(abs([ObsDate]) AS INTEGER)) * 24.0 + "
-        "0.5 / 3600.0 AS INTEGER) % 24 "
-        "WHEN 'integer' THEN 0 ELSE -1 END";
+
+    const auto stations = schema_sql::Query(
+        db, "SELECT [StationID], [RegSchedObs] FROM [WxStation] ORDER BY [StationID]");
+    // One pass writes each station's rows once: the hour and the mark that reads it. Only rows
+    // whose values change are written.
+    const std::string hour = kHourExpr;
+    const std::string mark = MarkExpr(hour);
+    CStatement both = db.Prepare("UPDATE WXObs SET Hour = " + hour + ", DailyObs = " + mark +
+                                 " WHERE StationID = ?2 AND (Hour IS NOT " + hour +
+                                 " OR DailyObs IS NOT " + mark + ")");
     schema_sql::Transaction tx(db);
-    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hourExpr + " WHERE Hour IS NOT (" + hourExpr + ")");
+    bool cancelled = false;
+    long done = 0;
+    const long total = static_cast<long>(stations.size());
+    if (working)
+        working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
+    for (const auto& s : stations)
+    {
+        if (working)
+        {
+            working->Pump();
+            if (working->Cancelled())
+            {
+                cancelled = true;
+                break;
+            }
+        }
+        both.Reset();
+        BindRegularHour(both, s[1]);
+        both.Bind(2, schema_sql::AsText(s[0]));
+        both.Step();
+        ++done;
+        if (working && total > 0)
+            working->SetProgress(static_cast<int>(done * 100 / total));
+    }
+    // Every row has its hour, also the rows of stations that are not in the station table and
+    // those of the stations that a Cancel left out (their marks wait for the next recomputation).
+    const std::string rest = cancelled ? std::string()
+                                       : " AND (StationID IS NULL OR StationID NOT IN "
+                                         "(SELECT StationID FROM WxStation))";
+    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour + rest);
     tx.Commit();
     if (working)
-    {
         working->SetCount(n);
-        working->SetProgress(100);
-        working->Pump();
-    }
     return n;
 }
 
@@ -303,14 +366,9 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
         working->Reset();
         working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
     }
-    // The daily-record rule: an "O" row, or an "R" row at the station's regular hour that
-    // carries a state of weather (a type padded with blanks counts as its letter).
-    const std::string markExpr =
-        "CASE WHEN upper(rtrim(ObsType, ' ')) = 'O' THEN 1 "
-        "WHEN upper(rtrim(ObsType, ' ')) = 'R' AND Hour IS NOT NULL AND ?1 IS NOT NULL AND "
-        "Hour = ?1 AND SOW IS NOT NULL THEN 1 ELSE 0 END";
-    CStatement update = db.Prepare("UPDATE WXObs SET DailyObs = " + markExpr +
-                                   " WHERE StationID = ?2 AND DailyObs IS NOT (" + markExpr + ")");
+    const std::string mark = MarkExpr("Hour");
+    CStatement update = db.Prepare("UPDATE WXObs SET DailyObs = " + mark +
+                                   " WHERE StationID = ?2 AND DailyObs IS NOT " + mark);
     schema_sql::Transaction tx(db);
     long done = 0;
     const long total = static_cast<long>(stations.size());
@@ -323,10 +381,7 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
                 break;
         }
         update.Reset();
-        if (schema_sql::IsNull(s[1]))
-            update.BindNull(1);
-        else
-            update.Bind(1, static_cast<std::int64_t>(schema_sql::AsInt(s[1])));
+        BindRegularHour(update, s[1]);
         update.Bind(2, schema_sql::AsText(s[0]));
         update.Step();
         ++done;

@@ -163,8 +163,7 @@ TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)
               "('A', 'junk', 'R', 1, NULL),"
               "('B', '2010-07-01 13:00:00', 'R', 1, 1),"
               "('Z', '2010-07-01 14:00:00', 'R', 1, 7)");
-    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 7);
-    upgrade::RecalcDailyObs(*db, nullptr);
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 7);
     EXPECT_EQ(Text(*db, "SELECT group_concat(Hour || ':' || coalesce(DailyObs, 'n'), ',') FROM "
                         "(SELECT * FROM WXObs ORDER BY rowid)"),
               "14:1,14:0,13:1,18:0,-1:0,13:0,14:7");
@@ -180,7 +179,7 @@ TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
     upgrade::UpgradeWxObsTable(*db, flags);
     EXPECT_TRUE(flags.weatherRecalc);
     EXPECT_FALSE(flags.needsUpgrade);
-    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 0);
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 0);
 }
 
 TEST(UpgradeRuns, PocketCardOfTheOldLayoutLosesItsKeyAndKeepsItsRows)

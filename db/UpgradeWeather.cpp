@@ -7,7 +7,11 @@
 #include <memory>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "db/WxDerive.h"
 #include "db/SchemaSql.h"
 #include "platform/Platform.h"
 
@@ -265,27 +269,67 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
 namespace
 {
 
-// The hour of ObsDate: of a stored date-time text (read directly in the stored form, through the
-// date functions otherwise), of an OLE date number's fraction of a day; -1 for anything that is
-// not a date.
-const char* const kHourExpr =
-    "(CASE typeof(ObsDate) "
-    "WHEN 'text' THEN CASE WHEN ObsDate GLOB "
-    "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]*' "
-    "AND julianday(substr(ObsDate, 1, 19)) IS NOT NULL "
-    "THEN CAST(substr(ObsDate, 12, 2) AS INTEGER) "
-    "ELSE coalesce(CAST(strftime('%H', ObsDate) AS INTEGER), -1) END "
-    "WHEN 'real' THEN CAST((abs(ObsDate) - CAST(abs(ObsDate) AS INTEGER)) * 24.0 + "
-    "0.5 / 3600.0 AS INTEGER) % 24 "
-    "WHEN 'integer' THEN 0 ELSE -1 END)";
-
-// The daily-record rule: an "O" row, or an "R" row at the station's regular hour (?1) that
-// carries a state of weather; a type padded with blanks counts as its letter.
-std::string MarkExpr(const std::string& hour)
+// The hour of an ObsDate value as the observation record set reads it: a stored date-time text
+// (in the stored form or another form of date and time), or an OLE date number; -1 when it holds
+// no valid date.
+int ObsHour(sqlite3_value* v)
 {
-    return "(CASE WHEN upper(rtrim(ObsType, ' ')) = 'O' THEN 1 "
-           "WHEN upper(rtrim(ObsType, ' ')) = 'R' AND ?1 IS NOT NULL AND " +
-           hour + " = ?1 AND SOW IS NOT NULL THEN 1 ELSE 0 END)";
+    switch (sqlite3_value_type(v))
+    {
+    case SQLITE_TEXT:
+    {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const auto length = static_cast<std::size_t>(sqlite3_value_bytes(v));
+        COleDateTime d = COleDateTime::FromIsoText(text, length);
+        if (!d.IsValid())
+            d.ParseDateTime(std::string(text, length));
+        return d.IsValid() ? d.GetHour() : -1;
+    }
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER:
+    {
+        const COleDateTime d(sqlite3_value_double(v));
+        return d.GetHour();
+    }
+    default:
+        return -1;
+    }
+}
+
+// corvath_obs_hour(ObsDate)
+void ObsHourFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, ObsHour(argv[0]));
+}
+
+// corvath_daily_mark(ObsType, hour, SOW, regular hour): the daily-record rule of the record set.
+void DailyMarkFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const char* type = sqlite3_value_type(argv[0]) == SQLITE_NULL
+                           ? nullptr
+                           : reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (sqlite3_value_type(argv[3]) == SQLITE_NULL)
+    {
+        // No regular hour: only daily observations count.
+        sqlite3_result_int(ctx, wxderive::DailyObsValue(type, std::nullopt, false, 0));
+        return;
+    }
+    const std::optional<long> hour =
+        sqlite3_value_type(argv[1]) == SQLITE_NULL
+            ? std::nullopt
+            : std::optional<long>(static_cast<long>(sqlite3_value_int64(argv[1])));
+    sqlite3_result_int(ctx, wxderive::DailyObsValue(type, hour,
+                                                    sqlite3_value_type(argv[2]) != SQLITE_NULL,
+                                                    static_cast<long>(sqlite3_value_int64(argv[3]))));
+}
+
+void RegisterPassFunctions(CDatabase& db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db.Handle(), "corvath_obs_hour", 1, flags, nullptr,
+                               ObsHourFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db.Handle(), "corvath_daily_mark", 4, flags, nullptr,
+                               DailyMarkFunction, nullptr, nullptr, nullptr);
 }
 
 void BindRegularHour(CStatement& st, const schema_sql::Value& regSchedObs)
@@ -311,16 +355,42 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
     if (n == 0)
         return 0;
 
+    RegisterPassFunctions(db);
     const auto stations = schema_sql::Query(
         db, "SELECT [StationID], [RegSchedObs] FROM [WxStation] ORDER BY [StationID]");
-    // One pass writes each station's rows once: the hour and the mark that reads it. Only rows
-    // whose values change are written.
-    const std::string hour = kHourExpr;
-    const std::string mark = MarkExpr(hour);
+    const std::string hour = "corvath_obs_hour(ObsDate)";
+    const std::string mark = "corvath_daily_mark(ObsType, " + hour + ", SOW, ?1)";
+    // Rows of an upgraded table are all written; otherwise only those whose values change.
+    const bool bulk =
+        schema_sql::QueryValue(db, "SELECT 1 FROM WXObs WHERE Hour IS NULL OR DailyObs IS NULL "
+                                   "LIMIT 1")
+            .has_value();
+    // One pass writes each station's rows once: the hour and the mark that reads it.
     CStatement both = db.Prepare("UPDATE WXObs SET Hour = " + hour + ", DailyObs = " + mark +
-                                 " WHERE StationID = ?2 AND (Hour IS NOT " + hour +
-                                 " OR DailyObs IS NOT " + mark + ")");
+                                 " WHERE StationID = ?2" +
+                                 (bulk ? std::string()
+                                       : " AND (Hour IS NOT " + hour + " OR DailyObs IS NOT " +
+                                             mark + ")"));
     schema_sql::Transaction tx(db);
+    // When the pass rewrites a large table (an upgrade: the new columns are empty), the indexes
+    // on the two columns are dropped and built again afterwards, which is several times faster
+    // than moving every row within them.
+    std::vector<std::string> rebuild;
+    if (n >= 100000 && bulk)
+    {
+        const auto indexes = schema_sql::Query(
+            db, "SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
+                "WHERE m.type = 'index' AND m.tbl_name = 'WXObs' COLLATE NOCASE AND m.sql IS NOT NULL AND "
+                "i.name IN ('Hour', 'DailyObs')");
+        for (const auto& ix : indexes)
+        {
+            std::string name = schema_sql::AsText(ix[0]);
+            for (std::size_t q = name.find('"'); q != std::string::npos; q = name.find('"', q + 2))
+                name.insert(q, 1, '"');
+            db.ExecuteDirect("DROP INDEX \"" + name + "\"");
+            rebuild.push_back(schema_sql::AsText(ix[1]));
+        }
+    }
     bool cancelled = false;
     long done = 0;
     const long total = static_cast<long>(stations.size());
@@ -351,6 +421,8 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
                                        : " AND (StationID IS NULL OR StationID NOT IN "
                                          "(SELECT StationID FROM WxStation))";
     db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour + rest);
+    for (const std::string& sql : rebuild)
+        db.ExecuteDirect(sql);
     tx.Commit();
     if (working)
         working->SetCount(n);
@@ -366,7 +438,8 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
         working->Reset();
         working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
     }
-    const std::string mark = MarkExpr("Hour");
+    RegisterPassFunctions(db);
+    const std::string mark = "corvath_daily_mark(ObsType, Hour, SOW, ?1)";
     CStatement update = db.Prepare("UPDATE WXObs SET DailyObs = " + mark +
                                    " WHERE StationID = ?2 AND DailyObs IS NOT " + mark);
     schema_sql::Transaction tx(db);

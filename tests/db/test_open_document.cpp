@@ -74,8 +74,12 @@ TEST_F(OpenTest, NewDatabaseOpensWithoutQuestionAndSecondOpenChangesNothing)
     }
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     for (const SchemaTable& t : SchemaTables())
+    {
         if (t.probeOrder > 0)
+        {
             EXPECT_TRUE(schema_sql::TableExists(*Connect(file), t.name)) << t.name;
+        }
+    }
 
     const std::string before = Picture(file);
     ui.services.ClearMessages();
@@ -114,8 +118,12 @@ TEST_F(OpenTest, OlderLayoutIsUpgradedAfterConsentWithBackupAndThenStaysPut)
 
     auto db = Connect(file);
     for (const SchemaTable& t : SchemaTables())
+    {
         if (t.probeOrder > 0)
+        {
             EXPECT_TRUE(schema_sql::TableExists(*db, t.name)) << t.name;
+        }
+    }
 
     // cvrInit completed.
     EXPECT_EQ(Text(*db, "SELECT StartUpDay FROM cvrInit"), "2001-04-15 13:00:00");

@@ -169,6 +169,38 @@ TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)
               "14:1,14:0,13:1,18:0,-1:0,13:0,14:7");
 }
 
+TEST(UpgradeWeather, LargeTableKeepsItsIndexesAndCancelStillFillsEveryHour)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "big.cvr");
+    ASSERT_TRUE(CreateWxObsTable(*db));
+    ASSERT_TRUE(CreateWxStationTable(*db));
+    Exec(*db, "INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('A', 13), ('B', 13)");
+    // 60000 hourly rows for each of two stations.
+    Exec(*db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59999) "
+              "INSERT INTO WXObs (StationID, ObsDate, ObsType, SOW) SELECT s.id, "
+              "datetime('2000-01-01', '+' || n.i || ' hours'), 'R', 1 FROM n, "
+              "(SELECT 'A' AS id UNION ALL SELECT 'B') s");
+    const std::string indexes =
+        Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
+                  "type = 'index' ORDER BY name)");
+
+    // Cancelled before the first station: no marks, but every hour.
+    ui.services.CancelAfterPumps(1);
+    auto working = ui.services.StartWorking("Working");
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, working.get()), 120000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour IS NULL"), 0);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs IS NOT NULL"), 0);
+
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 120000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs = 1"), 5000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour = 13 AND DailyObs = 0"), 0);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
+                        "type = 'index' ORDER BY name)"),
+              indexes);
+}
+
 TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
 {
     platform::ScopedHeadless ui;
@@ -319,4 +351,32 @@ TEST(PruneParse, LastRunTexts)
     EXPECT_FALSE(ParseLastRun("2026/02/30-10:00:00"));
     EXPECT_FALSE(ParseLastRun("2026/12/01-10:00:00 extra"));
     EXPECT_FALSE(ParseLastRun(""));
+}
+
+TEST(UpgradeFire, ShortFireNumberIsWidenedAlsoInAnEmptyTableAndAMissingOneIsNotAdded)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "f.cvr");
+    ASSERT_TRUE(CreateFireTable(*db));
+    db->ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(8)");
+    upgrade::UpgradeFlags flags;
+    upgrade::UpgradeFireTable(*db, flags);
+    EXPECT_TRUE(flags.needsUpgrade);
+    EXPECT_EQ(Text(*db, "SELECT type FROM pragma_table_info('Fire') WHERE name = 'FireNumber'")
+                  .substr(0, 8),
+              "CHAR(12)");
+
+    // A current table: nothing to do, no flag.
+    upgrade::UpgradeFlags again;
+    upgrade::UpgradeFireTable(*db, again);
+    EXPECT_FALSE(again.needsUpgrade);
+
+    Exec(*db, "ALTER TABLE Fire DROP COLUMN FireNumber");
+    Exec(*db, "ALTER TABLE Fire DROP COLUMN Slope");
+    upgrade::UpgradeFlags missing;
+    upgrade::UpgradeFireTable(*db, missing);
+    EXPECT_TRUE(missing.needsUpgrade);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'FireNumber'"), 0);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'Slope'"), 1);
 }

@@ -82,10 +82,17 @@ void OpenDependentWindow(wxDocument* doc, const wxString& title)
     Pump();
 }
 
-// A database window on a new file of the scratch folder.
+// A new database: a copy of the template database of the program folder.
+void CopyTemplate(const fs::path& file)
+{
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file,
+                  fs::copy_options::overwrite_existing);
+}
+
+// A database window on a new database of the scratch folder.
 wxDocument* OpenNewDatabase(const std::string& name)
 {
-    Touch(g_dir / name);
+    CopyTemplate(g_dir / name);
     wxDocument* doc = g_app->OpenDatabase(g_dir / name);
     Pump();
     return doc;
@@ -295,7 +302,7 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
 {
     platform::ScopedHeadless headless;
     const fs::path file = g_dir / "Project One.cvr";
-    Touch(file);
+    CopyTemplate(file);
     wxDocument* doc = g_app->OpenDatabase(file);
     Pump();
     ASSERT_NE(doc, nullptr);
@@ -326,7 +333,7 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
 {
     platform::ScopedHeadless headless;
     const fs::path other = g_dir / "project.dat";
-    Touch(other);
+    CopyTemplate(other);
     wxDocument* doc = g_app->OpenDatabase(other);
     Pump();
     ASSERT_NE(doc, nullptr);

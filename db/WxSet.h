@@ -5,6 +5,7 @@
 // observation queries need.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "db/Recordset.h"
@@ -102,6 +103,33 @@ public:
     // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
     // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate.
     void Compute24HourSummaries();
+
+    // Both derivations make one pass over the set's rows (its filter may limit them to a date
+    // range of one station), write only the fields whose value changes, in one transaction, and
+    // requery the set at the end so that it shows the written values.
+
+private:
+    // The columns that the two derivations read, in this order, the row id first.
+    enum DerivationColumn
+    {
+        RowIdColumn,
+        ObsDateColumn,
+        ObsTypeColumn,
+        TempColumn,
+        RHColumn,
+        TmpMinColumn,
+        TmpMaxColumn,
+        RHMinColumn,
+        RHMaxColumn,
+        PPTDURColumn,
+        PPTAMTColumn,
+        HourlyPrecipColumn,
+        kDerivationColumns
+    };
+    // A statement over the same rows, in the same order, as the set: only the columns above
+    // when the set was opened on its table, otherwise the set's own statement. index receives
+    // the result column of each.
+    CStatement PrepareDerivationQuery(std::array<int, kDerivationColumns>& index);
 };
 
 // The record set that the daily walks construct; the same as CWxSet.

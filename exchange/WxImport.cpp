@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -196,6 +197,11 @@ CWxImport::CWxImport(CDatabase& db) : m_db(db)
     };
 }
 
+CWxImport::~CWxImport()
+{
+    std::free(m_lineBuffer);
+}
+
 bool CWxImport::Pump()
 {
     if (!m_working)
@@ -217,6 +223,7 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
     auto dropStaging = [this] {
         try
         {
+            m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWx]");
             if (TempWxTableExists(m_db))
                 m_db.ExecuteSQL("DROP TABLE [cvrTempWx]");
         }
@@ -225,7 +232,9 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
         }
     };
     dropStaging();
-    CreateTempWxTable(m_db);
+    // The staging table has the columns of WXObs and lives on this connection only: it is never
+    // part of the user's file, so staging a large file costs no writes to the database.
+    m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
 
     Log(log, "\n*****************************************************************\n"
              "Import File Name: %s\n",
@@ -233,6 +242,7 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
 
     m_nRecords = 0;
     m_stations.clear();
+    m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
 
@@ -263,6 +273,8 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
 
         if (!cancelled)
         {
+            // The move reads the staged rows one station at a time in date order.
+            m_db.ExecuteDirect("CREATE INDEX temp.[cvrTempWxStationDate] ON [cvrTempWx] ([StationID],[ObsDate])");
             if (m_working)
             {
                 m_working->Reset();
@@ -324,16 +336,11 @@ bool CWxImport::ReadRecords(std::FILE* in, bool wide, std::FILE* log, Counters& 
         }
         else
         {
-            int ch = std::getc(in);
-            if (ch == EOF)
+            const ssize_t n = ::getline(&m_lineBuffer, &m_lineCapacity, in);
+            if (n < 0)
                 break;
             // A line longer than 1023 characters keeps its first 1023.
-            while (ch != EOF && ch != '\n')
-            {
-                if (record.size() < 1023)
-                    record += static_cast<char>(ch);
-                ch = std::getc(in);
-            }
+            record.assign(m_lineBuffer, static_cast<std::size_t>(std::min<ssize_t>(n, 1023)));
             TrimCrLf(record);
         }
         ++lineNo;
@@ -385,7 +392,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     const int day = std::atoi(Field(rec, 16, 17).c_str());
     COleDateTime date;
     bool goodDate = year >= 1900 && date.SetDate(year, month, day) == 0;
-    if (goodDate && !m_bEnableFuture && date.m_dt > COleDateTime(platform::Get().Now()).m_dt)
+    if (goodDate && !m_bEnableFuture && date.m_dt > m_now)
         goodDate = false;
     if (!goodDate)
     {
@@ -396,7 +403,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         return false;
     }
 
-    if (std::find(m_stations.begin(), m_stations.end(), id) == m_stations.end())
+    if ((m_stations.empty() || m_stations.back() != id) &&
+        std::find(m_stations.begin(), m_stations.end(), id) == m_stations.end())
         m_stations.push_back(id);
 
     const int hour = std::atoi(Field(rec, 18, 19).c_str());
@@ -415,21 +423,45 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         return false;
     }
 
-    WxRow row;
+    WxRow& row = m_row;
     row.stationId = id;
-    double when = date.m_dt + hour / 24.0;
+    // Minutes 31 and more round up to the next hour (which may be the next day).
+    int y = year, mo = month, d = day, h = hour;
     if (minute >= 31)
-        when += 1.0 / 24.0;
-    const COleDateTime obs(when);
-    row.obsDate = obs.m_dt;
-    row.hour = obs.GetHour();
+    {
+        if (++h == 24)
+        {
+            const COleDateTime next(date.m_dt + 1.0);
+            y = next.GetYear();
+            mo = next.GetMonth();
+            d = next.GetDay();
+            h = 0;
+        }
+    }
+    char iso[20];
+    auto two = [](char* p, int v) {
+        p[0] = static_cast<char>('0' + v / 10);
+        p[1] = static_cast<char>('0' + v % 10);
+    };
+    two(iso, y / 100);
+    two(iso + 2, y % 100);
+    iso[4] = '-';
+    two(iso + 5, mo);
+    iso[7] = '-';
+    two(iso + 8, d);
+    iso[10] = ' ';
+    two(iso + 11, h);
+    std::memcpy(iso + 13, ":00:00", 7);
+    row.hour = h;
     row.obsType = type == 'R' ? "R" : "O";
+    for (WxValue& value : row.v)
+        value.kind = WxValue::Null;
     ReadDataFields(rec, row);
 
     CStatement& st = m_statements->stage;
-    st.Reset();
+    sqlite3_reset(st.get()); // every parameter is bound again below
     st.Bind(1, row.stationId);
-    st.Bind(2, obs.ToIsoText());
+    sqlite3_bind_text(st.get(), 2, iso, 19, SQLITE_TRANSIENT);
     st.Bind(3, row.obsType);
     st.Bind(4, static_cast<std::int64_t>(row.hour));
     for (int i = 0; i < kMergeColumns; ++i)
@@ -580,6 +612,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     s.stagedRows.Bind(1, id);
     WxRow staged;
     ExistingRow fresh;
+    char isoBuffer[32];
     while (s.stagedRows.Step())
     {
         if (!Pump())
@@ -590,6 +623,12 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         sqlite3_stmt* st = s.stagedRows.get();
         staged.stationId = ColumnText(st, 0);
         staged.obsDate = ColumnDate(st, 1);
+        // The staged time text is already in the stored form.
+        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const int isoLength = sqlite3_column_bytes(st, 1);
+        std::memcpy(isoBuffer, isoText, static_cast<std::size_t>(std::min(isoLength, 31)));
+        isoBuffer[std::min(isoLength, 31)] = 0;
+        staged.hour = sqlite3_column_int(st, 3);
         const bool stagedTypeNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
         staged.obsType = ColumnText(st, 2);
         for (int i = 0; i < kMergeColumns; ++i)
@@ -622,7 +661,12 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         }
         else
         {
-            fresh = ExistingRow();
+            fresh.rowid = 0;
+            fresh.obsDate = t;
+            fresh.obsType.clear();
+            fresh.typeNull = true;
+            for (WxValue& value : fresh.v)
+                value.kind = WxValue::Null;
             row = &fresh;
             ++c.appended;
         }
@@ -651,17 +695,16 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         if (replace)
             ++c.replaced;
 
-        const COleDateTime when(t);
-        const int hour = when.GetHour();
+        const int hour = staged.hour;
         std::string type = row->obsType;
         for (char& ch : type)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const int daily = !row->typeNull && (type == "O" || (type == "R" && hour == regHour)) ? 1 : 0;
 
         CStatement& w = meets ? s.update : s.insert;
-        w.Reset();
+        sqlite3_reset(w.get()); // every parameter is bound again below
         w.Bind(1, target);
-        w.Bind(2, when.ToIsoText());
+        sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_TRANSIENT);
         w.Bind(3, static_cast<std::int64_t>(hour));
         if (row->typeNull)
             w.BindNull(4);
@@ -686,7 +729,6 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         return false;
     }
     m_db.CommitTrans();
-
     // Derived columns over the dates the station received, with a day on either side for the
     // hours that depend on their neighbours.
     CWxSet set(&m_db);
@@ -705,12 +747,30 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
                 target.c_str(), static_cast<int>(skipped), start.Format("%m/%d/%Y %H:%M").c_str());
         else
             Log(log, "Station: %s, unable to calculate hourly precip\n", target.c_str());
-        if (!set.IsEOF())
+        // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
+        // three rows before each: it starts two days before the first daily row of the range (at
+        // the last staged row when the range has none, which still gives the station its
+        // thresholds row).
+        double sowFrom = last;
         {
-            set.MoveFirst();
-            RecalcSowWetFlag(set);
+            CStatement firstDaily = m_db.Prepare(
+                "SELECT MIN([ObsDate]) FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
+                "[ObsDate] <= ?3 AND [ObsType] = 'O'");
+            firstDaily.Bind(1, target);
+            firstDaily.Bind(2, IsoOf(first - 1.0));
+            firstDaily.Bind(3, IsoOf(last + 1.0));
+            if (firstDaily.Step() && sqlite3_column_type(firstDaily.get(), 0) != SQLITE_NULL)
+                sowFrom = std::max(first - 1.0, ColumnDate(firstDaily.get(), 0) - 2.0);
         }
-        set.Requery();
+        CWxSet sow(&m_db);
+        sow.m_strFilter = filters::EqualsText("StationID", target) + " and [ObsDate] >= " +
+                          SqlQuote(IsoOf(sowFrom)) + " and [ObsDate] <= " +
+                          SqlQuote(IsoOf(last + 1.0));
+        sow.m_strSort = "[ObsDate]";
+        sow.Open();
+        if (!sow.IsEOF())
+            RecalcSowWetFlag(sow);
+        sow.Close();
     }
     set.Close();
     return true;

@@ -25,6 +25,9 @@ class CWxImport
 {
 public:
     explicit CWxImport(CDatabase& db);
+    ~CWxImport();
+    CWxImport(const CWxImport&) = delete;
+    CWxImport& operator=(const CWxImport&) = delete;
 
     // Reads one FW9 or FW13 file into the database. Returns the file's error count, or -1 when
     // the user cancelled.
@@ -56,6 +59,10 @@ private:
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();
 
+    WxRow m_row;                  // the row being staged
+    char* m_lineBuffer = nullptr; // the reader's line buffer
+    std::size_t m_lineCapacity = 0;
+    double m_now = 0.0; // the clock when the file's import began
     struct FileStatements;
     FileStatements* m_statements = nullptr;
     CDatabase& m_db;

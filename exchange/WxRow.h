@@ -68,6 +68,19 @@ struct WxValue
     double d = 0.0;
     std::string s;
 
+    WxValue() = default;
+    WxValue(const WxValue& other) { *this = other; }
+    // Copies the text only for a text value (the other kinds are two plain fields).
+    WxValue& operator=(const WxValue& other)
+    {
+        kind = other.kind;
+        i = other.i;
+        d = other.d;
+        if (kind == Text)
+            s = other.s;
+        return *this;
+    }
+
     bool IsNull() const { return kind == Null; }
     void SetInt(std::int64_t v)
     {

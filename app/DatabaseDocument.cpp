@@ -2,6 +2,7 @@
 
 #include "Calculator.h"
 #include "CommandIds.h"
+#include "ConnectionWindows.h"
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
@@ -86,6 +87,8 @@ bool CDatabaseDocument::OnCloseDocument()
 {
     // The fire-danger library's state files of this database's folder go with it.
     corvath::DeleteStateFiles(m_strFolder);
+    // The option sheets that hold record sets on this database go before it closes.
+    CloseConnectionWindows(DatabaseConnection());
     if (m_pDatabase)
         m_pDatabase->Close();
     return wxDocument::OnCloseDocument();

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -104,23 +106,30 @@ void CWxSet::MoveNextDay()
 namespace
 {
 
-// Holds a transaction over a derivation's writes unless the caller already has one. What was
-// written stays written when the walk ends early.
+// Holds a transaction over a derivation's writes unless the caller already has one. A walk that
+// ends with an error keeps what it wrote, as row-by-row writes would; the walk's own error is
+// what reaches the caller then.
 class WriteTransaction
 {
 public:
     explicit WriteTransaction(CDatabase* db) : m_db(db), m_own(db->BeginTrans()) {}
     ~WriteTransaction()
     {
-        if (m_own)
+        if (!m_own)
+            return;
+        try
+        {
+            m_db->CommitTrans();
+        }
+        catch (const CDBException&)
         {
             try
             {
-                m_db->CommitTrans();
+                m_db->Rollback();
             }
             catch (const CDBException&)
             {
-                // Commit() below reports a failed commit; here the walk already failed.
+                // The connection reports the state on its next statement.
             }
         }
     }
@@ -147,78 +156,6 @@ std::string BracketedTable(const std::string& name)
         return name;
     return SqlBracket(name);
 }
-
-} // namespace
-
-void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)
-{
-    if (!IsOpen() || IsEOF())
-        return;
-    MoveFirst();
-    if (IsEOF())
-        return;
-
-    WriteTransaction transaction(m_pDatabase);
-    long n = 0;
-    long failed = 0;
-    std::string firstError;
-    while (!IsEOF())
-    {
-        ++n;
-        if (progress)
-        {
-            if (n % 100 == 0)
-                progress->AddToCount(100);
-            if (step > 0 && n % step == 0)
-                progress->StepProgress();
-        }
-        try
-        {
-            const std::optional<long> hour =
-                IsFieldNull(&m_Hour) ? std::nullopt : std::optional<long>(m_Hour);
-            const long mark = wxderive::DailyObsValue(m_ObsType.c_str(), hour,
-                                                      !IsFieldNull(&m_SOW), regularHour);
-            if (IsFieldNull(&m_DailyObs) || m_DailyObs != mark)
-            {
-                Edit();
-                m_DailyObs = mark;
-                SetFieldDirty(&m_DailyObs);
-                Update();
-            }
-        }
-        catch (const CDBException& e)
-        {
-            // The row is passed over; the walk goes on with the next one.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            if (GetEditMode() != noMode)
-                CancelUpdate();
-        }
-        try
-        {
-            MoveNext();
-        }
-        catch (const CDBException& e)
-        {
-            // The set cannot move on: the walk ends here.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            break;
-        }
-    }
-    transaction.Commit();
-
-    if (failed > 0)
-    {
-        std::string text = firstError;
-        if (failed > 1)
-            text += "\n\n(" + std::to_string(failed) + " observations were not marked.)";
-        platform::ShowWarning(text);
-    }
-}
-
-namespace
-{
 
 // Column values of a derivation's own query, by result column.
 std::optional<long> LongAt(sqlite3_stmt* stmt, int column)
@@ -295,12 +232,12 @@ public:
         for (const char* column : columns)
         {
             const std::string name = SqlBracket(column);
-            set += (k == 1 ? "" : ", ") + name + " = IFNULL(?" + std::to_string(k) + ", " + name +
-                   ")";
+            set +=
+                (k == 1 ? "" : ", ") + name + " = IFNULL(?" + std::to_string(k) + ", " + name + ")";
             ++k;
         }
-        m_update = db.Prepare("UPDATE " + table + " SET " + set + " WHERE rowid = ?" +
-                              std::to_string(k));
+        m_update =
+            db.Prepare("UPDATE " + table + " SET " + set + " WHERE rowid = ?" + std::to_string(k));
     }
 
     void Write(std::int64_t rowid, std::initializer_list<Cell> cells)
@@ -317,7 +254,15 @@ public:
             ++index;
         }
         m_update.Bind(static_cast<int>(m_columns) + 1, rowid);
-        m_update.Step();
+        try
+        {
+            m_update.Step();
+        }
+        catch (const CDBException&)
+        {
+            m_update.Reset(); // ready for the next row
+            throw;
+        }
         m_update.Reset();
     }
 
@@ -354,25 +299,24 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
 
 CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& index)
 {
-    // The members the derivations read, in the order of DerivationColumn.
+    // The members the passes read, in the order of DerivationColumn.
     const void* const members[kDerivationColumns] = {
-        nullptr,   &m_ObsDate, &m_ObsType, &m_Temp,   &m_RH,     &m_TmpMin,
-        &m_TmpMax, &m_RHMin,   &m_RHMax,   &m_PPTDUR, &m_PPTAMT, &m_HourlyPrecip};
+        nullptr,  &m_ObsDate, &m_ObsType, &m_Temp,         &m_RH,   &m_TmpMin, &m_TmpMax,  &m_RHMin,
+        &m_RHMax, &m_PPTDUR,  &m_PPTAMT,  &m_HourlyPrecip, &m_Hour, &m_SOW,    &m_DailyObs};
     if (!m_bHasRowId || GetTableName().empty())
         throw CDBException("The observations of this query cannot be updated.");
 
     const std::string open = m_strOpenSQL;
     std::size_t first = open.find_first_not_of(" \t\r\n");
-    const bool tableName =
-        first == std::string::npos || open.size() - first < 6 ||
-        sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
+    const bool tableName = first == std::string::npos || open.size() - first < 6 ||
+                           sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
     if (tableName)
     {
         // Opened on a table: the same rows and order with only the columns needed.
         const auto q = accesssql::ComposeRecordsetQuery(
             open,
             "[ObsDate], [ObsType], [Temp], [RH], [TmpMin], [TmpMax], [RHMin], [RHMax], [PPTDUR], "
-            "[PPTAMT], [HourlyPrecip]",
+            "[PPTAMT], [HourlyPrecip], [Hour], [SOW], [DailyObs]",
             m_strFilter, m_strSort);
         for (int k = 0; k < kDerivationColumns; ++k)
             index[k] = k; // the row id first, then the list above
@@ -388,10 +332,91 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].value == members[k])
                 index[k] = m_columnOffset + static_cast<int>(i);
-        if (index[k] < 0)
-            throw CDBException("The observation query lacks a column the derivation needs.");
     }
-    return m_pDatabase->Prepare(GetSQL());
+    CStatement statement = m_pDatabase->Prepare(GetSQL());
+    const int columns = sqlite3_column_count(statement.get());
+    for (int k = 1; k < kDerivationColumns; ++k)
+        if (index[k] < 0 || index[k] >= columns)
+            throw CDBException("The observation query lacks a column the derivation needs.");
+    return statement;
+}
+
+void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)
+{
+    if (!IsOpen() || IsEOF())
+        return;
+    MoveFirst();
+    if (IsEOF())
+        return;
+
+    long failed = 0;
+    std::string firstError;
+    auto fail = [&](const CDBException& e)
+    {
+        if (failed++ == 0)
+            firstError = e.m_strError;
+    };
+
+    // First the rows whose mark changes, then their writes: the marks are written while no
+    // read of the same rows is under way.
+    std::vector<std::pair<std::int64_t, long>> changes;
+    try
+    {
+        std::array<int, kDerivationColumns> c{};
+        CStatement rows = PrepareDerivationQuery(c);
+        long n = 0;
+        while (rows.Step())
+        {
+            ++n;
+            if (progress)
+            {
+                if (n % 100 == 0)
+                    progress->AddToCount(100);
+                if (step > 0 && n % step == 0)
+                    progress->StepProgress();
+            }
+            sqlite3_stmt* row = rows.get();
+            const unsigned char* type = sqlite3_column_text(row, c[ObsTypeColumn]);
+            const long mark = wxderive::DailyObsValue(
+                type ? reinterpret_cast<const char*>(type) : "", LongAt(row, c[HourColumn]),
+                sqlite3_column_type(row, c[SOWColumn]) != SQLITE_NULL, regularHour);
+            const std::optional<long> stored = LongAt(row, c[DailyObsColumn]);
+            if (!stored || *stored != mark)
+                changes.emplace_back(sqlite3_column_int64(row, c[RowIdColumn]), mark);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        // The rows cannot be read on: the pass marks those it has.
+        fail(e);
+    }
+
+    {
+        WriteTransaction transaction(m_pDatabase);
+        DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"DailyObs"});
+        for (const auto& [rowid, mark] : changes)
+        {
+            try
+            {
+                write.Write(rowid, {LongCell(mark)});
+            }
+            catch (const CDBException& e)
+            {
+                // The row keeps its mark; the pass goes on with the next one.
+                fail(e);
+            }
+        }
+        transaction.Commit();
+    }
+    Requery();
+
+    if (failed > 0)
+    {
+        std::string text = firstError;
+        if (failed > 1)
+            text += "\n\n(" + std::to_string(failed) + " observations were not marked.)";
+        platform::ShowWarning(text);
+    }
 }
 
 long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
@@ -411,9 +436,9 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
         while (rows.Step())
         {
             sqlite3_stmt* row = rows.get();
-            const auto result = walker.Next(DateAt(row, c[ObsDateColumn]),
-                                            SingleAt(row, c[PPTAMTColumn]),
-                                            FirstCharAt(row, c[ObsTypeColumn]));
+            const auto result =
+                walker.Next(DateAt(row, c[ObsDateColumn]), SingleAt(row, c[PPTAMTColumn]),
+                            FirstCharAt(row, c[ObsTypeColumn]));
             if (!result.write)
                 continue;
             std::optional<double> hourly = result.hourly;
@@ -448,6 +473,19 @@ void CWxSet::Compute24HourSummaries()
         *m_pDatabase, BracketedTable(GetTableName()),
         {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
     wxderive::Summary24Walker walker;
+    // Writes go in chunks, so that the read goes on undisturbed between them.
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::pair<std::int64_t, wxderive::Summary24Walker::Result>> pending;
+    pending.reserve(kChunk);
+    auto flush = [&]()
+    {
+        for (const auto& [rowid, result] : pending)
+            write.Write(rowid,
+                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
+                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
+                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
+        pending.clear();
+    };
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
@@ -478,12 +516,12 @@ void CWxSet::Compute24HourSummaries()
             if (!result.tmpMin && !result.tmpMax && !result.rhMin && !result.rhMax &&
                 !result.hourlyPrecip && !result.pptAmt && !result.pptDur)
                 continue;
-            write.Write(sqlite3_column_int64(r, c[RowIdColumn]),
-                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
-                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
-                        SingleCell(result.pptAmt), LongCell(result.pptDur)});
+            pending.emplace_back(sqlite3_column_int64(r, c[RowIdColumn]), result);
+            if (pending.size() == kChunk)
+                flush();
         }
         rows.reset();
+        flush();
         transaction.Commit();
     }
     Requery();

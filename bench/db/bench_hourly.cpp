@@ -43,7 +43,8 @@ public:
                                        "WS, HourlyPrecip, Hour, DailyObs) "
                                        "VALUES ('020207', ?, 'R', ?, ?, ?, ?, ?, 0)");
         unsigned seed = 4242;
-        auto next = [&seed](int range) {
+        auto next = [&seed](int range)
+        {
             seed = seed * 1664525u + 1013904223u;
             return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
         };
@@ -104,10 +105,42 @@ void BM_Compute24HourSummaries(benchmark::State& state)
         benchmark::DoNotOptimize(wx.IsEOF());
     }
     state.counters["rows"] = static_cast<double>(data.rows);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(data.rows) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Compute24HourSummaries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// For comparison: the same seven fields written to every row by row id, with nothing read or
+// computed; what one UPDATE per row of this 45-column table costs by itself.
+void BM_BareUpdateOfTheSameFields(benchmark::State& state)
+{
+    static HourlyDatabase data;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        data.Reset();
+        state.ResumeTiming();
+        data.db.BeginTrans();
+        CStatement update =
+            data.db.Prepare("UPDATE WXObs SET TmpMin = ?1, TmpMax = ?2, RHMin = ?3, RHMax = ?4, "
+                            "HourlyPrecip = ?5, PPTAMT = ?6, PPTDUR = ?7 WHERE rowid = ?8");
+        for (long rowid = 1; rowid <= data.rows; ++rowid)
+        {
+            for (int k = 1; k <= 4; ++k)
+                update.Bind(k, static_cast<std::int64_t>(40 + k));
+            update.Bind(5, 0.01);
+            update.Bind(6, 0.25);
+            update.Bind(7, static_cast<std::int64_t>(3));
+            update.Bind(8, static_cast<std::int64_t>(rowid));
+            update.Step();
+            update.Reset();
+        }
+        data.db.CommitTrans();
+    }
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareUpdateOfTheSameFields)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_MarkDailyObs(benchmark::State& state)
 {
@@ -115,15 +148,15 @@ void BM_MarkDailyObs(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        data.db.ExecuteSQL("UPDATE [WXObs] SET [DailyObs] = 0");
+        data.db.ExecuteSQL("UPDATE [WXObs] SET [DailyObs] = NULL"); // as after the upgrade adds it
         state.ResumeTiming();
         CWxSet wx(&data.db);
         wx.m_strFilter = filters::EqualsText("StationID", "020207");
         wx.Open();
         wx.MarkDailyObs(13, nullptr, 0);
     }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(data.rows) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(data.rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MarkDailyObs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -83,7 +83,8 @@ protected:
     }
 
     // One column of the station's rows in date order, "N" for NULL; numbers as %g.
-    std::vector<std::string> Column(const std::string& column, const std::string& station = "AB1234")
+    std::vector<std::string> Column(const std::string& column,
+                                    const std::string& station = "AB1234")
     {
         std::vector<std::string> out;
         CStatement q = db.Prepare("SELECT " + column + " FROM WXObs WHERE StationID = '" + station +
@@ -149,8 +150,11 @@ TEST_F(DeriveTest, DailyObsRule)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "1", "1", "0", "0", "0", "0", "0"}));
+    ASSERT_FALSE(wx.IsEOF()); // requeried, showing the marks
+    wx.MoveLast();
+    EXPECT_FALSE(wx.IsFieldNull(&wx.m_DailyObs));
+    EXPECT_EQ(wx.m_DailyObs, 0);
 
     // Only rows whose mark changes are written: a second pass writes nothing.
     const int before = TotalChanges();
@@ -197,7 +201,6 @@ TEST_F(DeriveTest, DailyObsMovesOnAfterARowErrorAndReportsOnce)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "N", "1", "N", "1"}));
     const auto& messages = headless.services.Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -218,16 +221,30 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
     };
     const Case cases[] = {
         {"consecutive hours",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 3), 0.5},
-          {Hourly(1, 4), 0.5}, {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0},
+          {Hourly(1, 2), 0.25},
+          {Hourly(1, 3), 0.5},
+          {Hourly(1, 4), 0.5},
+          {Hourly(1, 5), 0},
+          {Hourly(1, 6), 0.125}},
          {"0", "0", "0.25", "0.25", "0", "0", "0.125"}},
         {"two hours after the last reading",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 4), 0.5},
-          {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0},
+          {Hourly(1, 2), 0.25},
+          {Hourly(1, 4), 0.5},
+          {Hourly(1, 5), 0},
+          {Hourly(1, 6), 0.125}},
          {"0", "0", "0.25", "0.5", "0", "0.125"}},
         {"a reset gauge gives no negative hour",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0.5}, {Hourly(1, 2), 1.0}, {Hourly(1, 3), 0.2},
-          {Hourly(1, 4), 0.4}, {Hourly(1, 5), std::nullopt}, {Hourly(1, 6), 0.1}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0.5},
+          {Hourly(1, 2), 1.0},
+          {Hourly(1, 3), 0.2},
+          {Hourly(1, 4), 0.4},
+          {Hourly(1, 5), std::nullopt},
+          {Hourly(1, 6), 0.1}},
          {"0", "0.5", "0.5", "0", "0.2", "0", "0.1"}},
     };
     for (const Case& c : cases)
@@ -457,8 +474,7 @@ TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)
     Insert(rows, "AB1234");
     Insert(rows, "CD5678");
     CWxSet wx(&db);
-    wx.m_strFilter = filters::EqualsText("StationID", "AB1234") + " and [ObsDate] >= " +
-                     SqlQuote(HourAfterStart(24));
+    wx.m_strFilter = filters::StationDateRange("AB1234", HourAfterStart(24), HourAfterStart(47));
     wx.m_strSort = "[ObsDate]";
     wx.Open();
     wx.Compute24HourSummaries();
@@ -474,7 +490,8 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
 {
     const int n = 24 * 40;
     unsigned seed = 2718;
-    auto next = [&seed](int range) {
+    auto next = [&seed](int range)
+    {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
     };
@@ -565,4 +582,9 @@ TEST_F(DeriveTest, Summaries24OnAWorkTableAndOnAStatement)
     statement.Compute24HourSummaries();
     EXPECT_EQ(Column("TmpMin")[29], "57");
     EXPECT_EQ(Column("TmpMax")[29], "80");
+    statement.Close();
+
+    // A statement without the columns the pass reads is refused, not read as nulls.
+    statement.Open(CRecordset::dynaset, "SELECT [StationID], [ObsDate] FROM WXObs");
+    EXPECT_THROW(statement.Compute24HourSummaries(), CDBException);
 }

@@ -83,7 +83,7 @@ CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Import Complete")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_message = new wxStaticText(this, kIdMessage, "", wxDefaultPosition, wxSize(300, -1));
+    m_message = new wxStaticText(this, kIdMessage, "");
     sizer->Add(m_message, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* close = new wxButton(this, wxID_OK, "Close");
@@ -99,7 +99,9 @@ CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
 bool CImportDoneDialog::TransferDataToWindow()
 {
     m_message->SetLabel(wxString::FromUTF8(m_strMessage));
-    GetSizer()->Fit(this);
+    m_message->SetMinSize(m_message->GetBestSize());
+    GetSizer()->SetSizeHints(this);
+    Layout();
     return wxDialog::TransferDataToWindow();
 }
 

@@ -135,6 +135,14 @@ std::string Placeholders(int n)
     return p;
 }
 
+// The columns that a fire-weather record can set; the others stay null in the staging table.
+constexpr WxMergeColumn kFwColumns[] = {kSOW,    kTemp,      kRH,       kWDir,     kWS,
+                                        kOMC10,  kTmpMax,    kTmpMin,   kRHMax,    kRHMin,
+                                        kPPTDUR, kPPTAMT,    kSeason,   kGreenHerb, kGreenShrub,
+                                        kCORCT2, kSolarRadiation, kWetFlag, kGustDir, kGustSpd,
+                                        kSnowFlag};
+constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
+
 } // namespace
 
 // The statements of one file, prepared once.
@@ -145,8 +153,11 @@ struct CWxImport::FileStatements
     explicit FileStatements(CDatabase& db)
     {
         const std::string cols = MergeColumnList();
+        std::string fwCols;
+        for (WxMergeColumn c : kFwColumns)
+            fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
         stage = db.Prepare("INSERT INTO [cvrTempWx] ([StationID],[ObsDate],[ObsType],[Hour]" +
-                           cols + ") VALUES (" + Placeholders(4 + kMergeColumns) + ")");
+                           fwCols + ") VALUES (" + Placeholders(4 + kFwColumnCount) + ")");
         stagedRows = db.Prepare("SELECT [StationID],[ObsDate],[ObsType],[Hour]" + cols +
                                 " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
         stagedRange = db.Prepare(
@@ -464,13 +475,12 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     sqlite3_bind_text(st.get(), 2, iso, 19, SQLITE_TRANSIENT);
     st.Bind(3, row.obsType);
     st.Bind(4, static_cast<std::int64_t>(row.hour));
-    for (int i = 0; i < kMergeColumns; ++i)
-        BindValue(st, 5 + i, row.v[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kFwColumnCount; ++i)
+        BindValue(st, 5 + i, row.v[kFwColumns[i]]);
     st.Step();
-    if (m_working)
-    {
+    // The count line is redrawn every hundred records.
+    if (m_working && lineNo % 100 == 0)
         m_working->SetCount(lineNo);
-    }
     return true;
 }
 

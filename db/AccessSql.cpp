@@ -14,6 +14,8 @@
 namespace accesssql
 {
 
+constexpr int SQL_VARCHAR_CODE = 12;
+
 namespace
 {
 
@@ -1043,7 +1045,8 @@ std::string AdaptQuery(const std::string& sql)
 }
 
 RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::string& columns,
-                                     const std::string& filter, const std::string& sort)
+                                     const std::string& filter, const std::string& sort,
+                                     bool wantRowId)
 {
     RecordsetQuery q;
     std::vector<Token> t = Tokenize(openSql);
@@ -1059,14 +1062,16 @@ RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::stri
         std::string name = Trimmed(Join(t));
         q.table = Bracketed(name);
         const std::string list = columns.empty() ? "*" : columns;
-        std::string base = "SELECT rowid, " + list + " FROM " + q.table;
-        q.lookupSql = AdaptQuery(base + " WHERE rowid = ?");
+        std::string base = std::string("SELECT ") + (wantRowId ? "rowid, " : "") + list +
+                           " FROM " + q.table;
+        if (wantRowId)
+            q.lookupSql = AdaptQuery(base + " WHERE rowid = ?");
         if (!f.empty())
             base += " WHERE (" + f + ")";
         if (!s.empty())
             base += " ORDER BY " + s;
         q.sql = AdaptQuery(base);
-        q.hasRowId = true;
+        q.hasRowId = wantRowId;
         return q;
     }
     SelectClauses c = FindClauses(t);
@@ -1074,10 +1079,12 @@ RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::stri
                         c.group == std::string::npos && c.from != std::string::npos &&
                         c.into == std::string::npos;
     std::size_t tableIdx = c.from != std::string::npos ? NextSolid(t, c.from + 1) : t.size();
-    if (simple && tableIdx < t.size() && t[tableIdx].text != "(")
+    const std::size_t afterTable = tableIdx < t.size() ? NextSolid(t, tableIdx + 1) : t.size();
+    const bool isCall = afterTable < t.size() && t[afterTable].text == "(";
+    if (simple && tableIdx < t.size() && t[tableIdx].text != "(" && !isCall)
     {
         q.table = Bracketed(t[tableIdx].text);
-        q.hasRowId = true;
+        q.hasRowId = wantRowId;
     }
     // Clause ends.
     const std::size_t endOfWhereOrFrom = std::min({c.group, c.having, c.order, c.limit, t.size()});
@@ -1126,6 +1133,67 @@ RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::stri
         sql += " " + Trimmed(limitPart);
     q.sql = AdaptQuery(sql);
     return q;
+}
+
+OdbcType DescribeDeclaredType(const std::string& declared)
+{
+    std::vector<Token> t = Tokenize(declared);
+    const std::size_t i = NextSolid(t, 0);
+    if (i >= t.size() || t[i].type != Tok::Word)
+        return {SQL_VARCHAR_CODE, "VARCHAR", 255, 255, -1, -1};
+    std::string word, args;
+    ReadType(t, i, word, args);
+    const std::string up = Upper(word);
+    long size = args.empty() ? 0 : std::strtol(args.c_str(), nullptr, 10);
+    int scale = 0;
+    const std::size_t comma = args.find(',');
+    if (comma != std::string::npos)
+        scale = static_cast<int>(std::strtol(args.c_str() + comma + 1, nullptr, 10));
+    if (up == "TEXT" || up == "CHAR" || up == "VARCHAR" || up == "CHARACTER" || up == "NCHAR" ||
+        up == "NVARCHAR" || up == "STRING" || up == "ALPHANUMERIC" || up == "NTEXT" ||
+        up == "VARYING CHARACTER")
+    {
+        const long n = size > 0 ? size : 255;
+        return {SQL_VARCHAR_CODE, "VARCHAR", n, n, -1, -1};
+    }
+    if (up == "LONGTEXT" || up == "MEMO" || up == "LONGCHAR" || up == "NOTE" || up == "CLOB" ||
+        up == "LONG TEXT")
+        return {-1, "LONGCHAR", 1073741823, 1073741823, -1, -1};
+    if (up == "YESNO" || up == "BIT" || up == "LOGICAL" || up == "BOOLEAN")
+        return {-7, "BIT", 1, 1, -1, -1};
+    if (up == "BYTE" || up == "TINYINT")
+        return {-6, "BYTE", 3, 1, 0, 10};
+    if (up == "SHORT" || up == "SMALLINT")
+        return {5, "SMALLINT", 5, 2, 0, 10};
+    if (up == "INTEGER" || up == "INT" || up == "LONG" || up == "COUNTER" || up == "BIGINT")
+        return {4, "INTEGER", 10, 4, 0, 10};
+    if (up == "REAL" || up == "SINGLE" || up == "FLOAT4")
+        return {7, "REAL", 7, 4, -1, 10};
+    if (up == "DOUBLE" || up == "FLOAT" || up == "FLOAT8" || up == "NUMBER" ||
+        up == "DOUBLE PRECISION")
+        return {8, "DOUBLE", 15, 8, -1, 10};
+    if (up == "DECIMAL" || up == "NUMERIC" || up == "DEC")
+        return {2, "DECIMAL", size > 0 ? size : 18, (size > 0 ? size : 18) + 2, scale, 10};
+    if (up == "CURRENCY" || up == "MONEY")
+        return {2, "CURRENCY", 19, 21, 4, 10};
+    if (up == "DATETIME" || up == "DATE" || up == "TIME" || up == "TIMESTAMP")
+        return {93, "DATETIME", 19, 16, 0, -1};
+    if (up == "BINARY" || up == "VARBINARY")
+        return {-2, "BINARY", size > 0 ? size : 255, size > 0 ? size : 255, -1, -1};
+    if (up == "LONGBINARY" || up == "BLOB" || up == "OLEOBJECT" || up == "IMAGE")
+        return {-4, "LONGBINARY", 1073741823, 1073741823, -1, -1};
+    if (up == "GUID")
+        return {-11, "GUID", 36, 16, -1, -1};
+    // Other declared types by SQLite's affinity rules.
+    if (up.find("INT") != std::string::npos)
+        return {4, "INTEGER", 10, 4, 0, 10};
+    if (up.find("CHAR") != std::string::npos || up.find("CLOB") != std::string::npos ||
+        up.find("TEXT") != std::string::npos)
+        return {SQL_VARCHAR_CODE, "VARCHAR", 255, 255, -1, -1};
+    if (up.find("REAL") != std::string::npos || up.find("FLOA") != std::string::npos ||
+        up.find("DOUB") != std::string::npos)
+        return {8, "DOUBLE", 15, 8, -1, 10};
+    return {2, "NUMERIC", 15, 17, 0, 10};
 }
 
 // ---------------------------------------------------------------- functions
@@ -1660,6 +1728,25 @@ void FormatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
+template <int What>
+void OdbcTypeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const OdbcType t = DescribeDeclaredType(ArgText(argv[0]));
+    long v = 0;
+    switch (What)
+    {
+    case 0: v = t.dataType; break;
+    case 1: return ResultText(ctx, t.typeName);
+    case 2: v = t.precision; break;
+    case 3: v = t.length; break;
+    case 4: v = t.scale; break;
+    case 5: v = t.radix; break;
+    }
+    if (v < 0 && (What == 4 || What == 5))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, v);
+}
+
 void Register(sqlite3* db, const char* name, int argc,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
@@ -1672,6 +1759,12 @@ void Register(sqlite3* db, const char* name, int argc,
 
 void RegisterFunctions(sqlite3* db)
 {
+    Register(db, "corvath_odbc_type", 1, OdbcTypeFunction<0>);
+    Register(db, "corvath_odbc_type_name", 1, OdbcTypeFunction<1>);
+    Register(db, "corvath_odbc_precision", 1, OdbcTypeFunction<2>);
+    Register(db, "corvath_odbc_length", 1, OdbcTypeFunction<3>);
+    Register(db, "corvath_odbc_scale", 1, OdbcTypeFunction<4>);
+    Register(db, "corvath_odbc_radix", 1, OdbcTypeFunction<5>);
     Register(db, "Year", 1, DatePartFunction<0>);
     Register(db, "Month", 1, DatePartFunction<1>);
     Register(db, "Day", 1, DatePartFunction<2>);

@@ -50,8 +50,23 @@ struct RecordsetQuery
 
 // openSql: a table name or a full SELECT (Access dialect); columns: the bound select list
 // ("[A], [B]"), empty for "*"; filter and sort as the record set holds them.
+// wantRowId false: the set is read-only and needs no row id.
 RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::string& columns,
-                                     const std::string& filter, const std::string& sort);
+                                     const std::string& filter, const std::string& sort,
+                                     bool wantRowId = true);
+
+// The ODBC description of a declared column type, as the Access driver reports it
+// (SQL type code, type name, precision, length in bytes, scale, radix; -1 for none).
+struct OdbcType
+{
+    int dataType;
+    std::string typeName;
+    long precision;
+    long length;
+    int scale;
+    int radix;
+};
+OdbcType DescribeDeclaredType(const std::string& declared);
 
 // Splits a script into statements at semicolons outside quotes and brackets.
 std::vector<std::string> SplitStatements(const std::string& sql);

@@ -68,7 +68,7 @@ double FromLinear(double lin)
     const double frac = lin - day;
     if (frac == 0.0)
         return day;
-    return (day + 1.0) == 0.0 ? -frac : day - frac;
+    return day - frac;
 }
 
 locale_t CLocale()

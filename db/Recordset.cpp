@@ -169,6 +169,7 @@ bool CRecordset::Open(unsigned nOpenType, const std::string& lpszSQL, unsigned l
     BindFields();
     BuildSQL();
     ExecuteStream();
+    OnStatementPrepared();
     m_bOpen = true;
     MoveNext();
     m_bBOF = m_bEOF;
@@ -177,8 +178,9 @@ bool CRecordset::Open(unsigned nOpenType, const std::string& lpszSQL, unsigned l
 
 void CRecordset::BuildSQL()
 {
+    const bool wantRowId = !m_bReadOnly;
     const accesssql::RecordsetQuery q = accesssql::ComposeRecordsetQuery(
-        m_strOpenSQL, ColumnList(m_fields), m_strFilter, m_strSort);
+        m_strOpenSQL, ColumnList(m_fields), m_strFilter, m_strSort, wantRowId);
     m_strSQL = q.sql;
     m_strTableName = q.table;
     m_bHasRowId = q.hasRowId;
@@ -194,6 +196,7 @@ void CRecordset::ExecuteStream()
     m_streamCount = 0;
     m_history.clear();
     m_added.clear();
+    m_addedVisible = 0;
     m_written.clear();
     m_deleted.clear();
     m_pos = -1;
@@ -232,6 +235,7 @@ bool CRecordset::Requery()
     m_nEditMode = noMode;
     BuildSQL();
     ExecuteStream();
+    OnStatementPrepared();
     MoveNext();
     m_bBOF = m_bEOF;
     return true;
@@ -339,6 +343,7 @@ bool CRecordset::StepStream()
         }
         ++m_streamCount;
         ReadRow(st, m_columnOffset);
+        AfterFieldsChanged();
         return true;
     }
 }
@@ -356,6 +361,7 @@ bool CRecordset::FetchByRowId(std::int64_t rowid)
     if (rc == SQLITE_ROW)
     {
         ReadRow(st, 1);
+        AfterFieldsChanged();
         m_currentRowId = rowid;
         sqlite3_reset(st);
         return true;
@@ -435,7 +441,7 @@ void CRecordset::FetchPosition(long pos, bool forward)
             continue; // stream ended: look in the added rows
         }
         const long addedIndex = pos - known;
-        if (addedIndex < static_cast<long>(m_added.size()))
+        if (addedIndex < static_cast<long>(m_addedVisible))
         {
             if (FetchByRowId(m_added[static_cast<std::size_t>(addedIndex)]))
             {
@@ -447,9 +453,9 @@ void CRecordset::FetchPosition(long pos, bool forward)
             continue;
         }
         // Beyond the last row.
-        m_pos = known + static_cast<long>(m_added.size());
+        m_pos = known + static_cast<long>(m_addedVisible);
         m_bEOF = true;
-        if (known + static_cast<long>(m_added.size()) == 0)
+        if (known + static_cast<long>(m_addedVisible) == 0)
             m_bBOF = true;
         m_currentRowId = 0;
         return;
@@ -503,6 +509,7 @@ void CRecordset::MoveFirst()
         throw CDBException("The record set is not open.");
     if (m_nEditMode != noMode)
         CancelUpdate();
+    m_addedVisible = m_added.size();
     const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
     if (known == 0 && m_added.empty())
     {
@@ -550,6 +557,7 @@ void CRecordset::MoveLast()
     while (!m_streamDone && StepStream())
     {
     }
+    m_addedVisible = m_added.size();
     const long total = static_cast<long>(m_history.size() + m_added.size());
     if (total == 0)
     {
@@ -601,13 +609,14 @@ void CRecordset::SetAbsolutePosition(long nRows)
     }
     if (m_nEditMode != noMode)
         CancelUpdate();
+    m_addedVisible = m_added.size();
     FetchPosition(nRows - 1, true);
 }
 
 long CRecordset::GetRecordCount() const
 {
     const long known = m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount;
-    return known + static_cast<long>(m_added.size());
+    return known + static_cast<long>(m_addedVisible);
 }
 
 bool CRecordset::CanUpdate() const
@@ -870,6 +879,7 @@ void CRecordset::AddNew()
     SetPseudoNull();
     ClearFields();
     Snapshot(m_snapshot);
+    AfterFieldsChanged();
 }
 
 void CRecordset::Edit()
@@ -902,6 +912,7 @@ void CRecordset::CancelUpdate()
     }
     m_nEditMode = noMode;
     ClearFields();
+    AfterFieldsChanged();
 }
 
 void CRecordset::BindValue(sqlite3_stmt* st, int index, std::size_t i) const
@@ -1012,6 +1023,7 @@ bool CRecordset::Update()
         }
         m_nEditMode = noMode;
         ClearFields();
+        AfterFieldsChanged();
         return true;
     }
 
@@ -1058,6 +1070,7 @@ bool CRecordset::Update()
     m_bEOF = m_savedEOF;
     m_bBOF = m_savedBOF;
     ClearFields();
+    AfterFieldsChanged();
     return true;
 }
 

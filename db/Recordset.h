@@ -198,12 +198,12 @@ public:
     bool CanTransact() const { return true; }
     bool CanRestart() const { return true; }
 
-    void AddNew();
-    void Edit();
+    virtual void AddNew();
+    virtual void Edit();
     // Writes the row begun by AddNew or Edit; false when nothing was changed. Throws on failure.
     virtual bool Update();
     // Abandons AddNew or Edit and puts back the current row's values.
-    void CancelUpdate();
+    virtual void CancelUpdate();
     // Deletes the current row; move away from it afterwards.
     void Delete();
     int GetEditMode() const { return m_nEditMode; }
@@ -249,6 +249,13 @@ protected:
     virtual void ReadRow(sqlite3_stmt* stmt, int first);
     // Collects the bound fields by running DoFieldExchange.
     virtual void BindFields();
+    // Called once the statement is prepared (before the first row is read).
+    virtual void OnStatementPrepared() {}
+    // Called whenever the members' values or null status changed (a row read, AddNew,
+    // CancelUpdate, the end of Update).
+    virtual void AfterFieldsChanged() {}
+    // The field null status (after a row is read).
+    bool FieldIsNull(std::size_t i) const { return i < m_null.size() && m_null[i]; }
     // Builds the statement from the open SQL, filter and sort.
     void BuildSQL();
     void ExecuteStream();
@@ -300,6 +307,8 @@ protected:
     long m_streamCount = 0;                 // rows read from the stream
     std::vector<std::int64_t> m_history;    // row ids in walk order (with a row id)
     std::vector<std::int64_t> m_added;      // rows added through the set, visited at the end
+    std::size_t m_addedVisible = 0;         // added rows that a walk reaches (those added
+                                            // before the latest MoveFirst/MoveLast/...)
     std::unordered_set<std::int64_t> m_written; // rows written through the set in this walk
     std::unordered_set<std::int64_t> m_deleted;
     long m_pos = -1;                        // index of the current row

@@ -1,0 +1,165 @@
+#include "db/Compact.h"
+
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <system_error>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+bool SyncPath(const fs::path& p, bool directory)
+{
+    const int fd = ::open(p.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+fs::path TemporaryBeside(const fs::path& destination)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path folder = destination.parent_path();
+    if (folder.empty())
+        folder = fs::current_path();
+    return folder / ("$temp$" + std::to_string(::getpid()) + "_" + std::to_string(stamp) + "_" +
+                     std::to_string(counter++) + ".cvr");
+}
+
+void RemoveWithCompanions(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+    fs::remove(fs::path(p.string() + "-wal"), ec);
+    fs::remove(fs::path(p.string() + "-shm"), ec);
+    fs::remove(fs::path(p.string() + "-journal"), ec);
+}
+
+int Fail(int code, const std::string& text, std::string* message)
+{
+    if (message)
+        *message = text;
+    return code;
+}
+
+// Copies source into temp; the source connection is closed on return, so that its journal has
+// been folded back into the file.
+int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* message)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec))
+        return Fail(COMPACT_E_SOURCE, "Could not find file '" + source.string() + "'.", message);
+    CDatabase db;
+    try
+    {
+        db.Open(source, false, true);
+    }
+    catch (const CDBException& e)
+    {
+        return Fail(COMPACT_E_SOURCE, e.m_strError, message);
+    }
+    try
+    {
+        CStatement st = db.Prepare("VACUUM INTO ?");
+        st.Bind(1, temp.string());
+        st.Step();
+    }
+    catch (const CDBException& e)
+    {
+        db.Close();
+        RemoveWithCompanions(temp);
+        return Fail(COMPACT_E_COPY, e.m_strError, message);
+    }
+    db.Close();
+    if (fs::exists(fs::path(source.string() + "-wal"), ec))
+    {
+        RemoveWithCompanions(temp);
+        return Fail(COMPACT_E_IN_USE,
+                    "The database '" + source.string() + "' is in use by another program.", message);
+    }
+    return COMPACT_OK;
+}
+
+int VerifyCopy(const fs::path& temp, std::string* message)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool ok = rc == SQLITE_OK;
+    std::string why;
+    if (ok)
+    {
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW &&
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        if (!ok)
+            why = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    if (!ok)
+        return Fail(COMPACT_E_VERIFY, "The compacted copy could not be verified. " + why, message);
+    if (!SyncPath(temp, false))
+        return Fail(COMPACT_E_VERIFY, "The compacted copy could not be written to disk.", message);
+    return COMPACT_OK;
+}
+
+int MoveInto(const fs::path& temp, const fs::path& destination, std::string* message)
+{
+    std::error_code ec;
+    // A destination's stale journal files would be read with the new file.
+    fs::remove(fs::path(destination.string() + "-wal"), ec);
+    fs::remove(fs::path(destination.string() + "-shm"), ec);
+    fs::rename(temp, destination, ec);
+    if (ec)
+        return Fail(COMPACT_E_REPLACE,
+                    "Could not replace '" + destination.string() + "': " + ec.message(), message);
+    fs::path folder = destination.parent_path();
+    if (folder.empty())
+        folder = fs::current_path();
+    SyncPath(folder, true);
+    return COMPACT_OK;
+}
+
+} // namespace
+
+int CompactDatabase(const fs::path& source, const fs::path& destination, std::string* message)
+{
+    std::error_code ec;
+    if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec))
+        return Fail(COMPACT_E_SAME_FILE, "The source and the destination are the same file.",
+                    message);
+    const fs::path temp = TemporaryBeside(destination);
+    int rc = CopyCompacted(source, temp, message);
+    if (rc == COMPACT_OK)
+        rc = VerifyCopy(temp, message);
+    if (rc == COMPACT_OK)
+        rc = MoveInto(temp, destination, message);
+    if (rc != COMPACT_OK)
+        RemoveWithCompanions(temp);
+    return rc;
+}
+
+int CompactDatabaseInPlace(const fs::path& file, std::string* message)
+{
+    const fs::path temp = TemporaryBeside(file);
+    int rc = CopyCompacted(file, temp, message);
+    if (rc == COMPACT_OK)
+        rc = VerifyCopy(temp, message);
+    if (rc == COMPACT_OK)
+        rc = MoveInto(temp, file, message);
+    if (rc != COMPACT_OK)
+        RemoveWithCompanions(temp);
+    return rc;
+}

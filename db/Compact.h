@@ -1,0 +1,35 @@
+// Compaction of a closed database file: the file is copied by SQLite's VACUUM INTO into a
+// temporary file beside the destination, the copy is checked and synced, and only then moved
+// over the destination in one rename. On any failure the temporary file is removed and both the
+// source and an existing destination are left as they were.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Texts of the confirmation dialog of Data > Compact (the dialog itself belongs to the app).
+inline constexpr const char* kCompactDialogCaption = "Compact Database";
+inline constexpr const char* kCompactDialogText =
+    "Compacting the database removes storage used by deleted records.\n\nSelect 'OK' to compact "
+    "the database.";
+
+// Result codes: 0 on success, negative on failure.
+enum CompactResult
+{
+    COMPACT_OK = 0,
+    COMPACT_E_SOURCE = -1,      // the source is missing or is not a database
+    COMPACT_E_IN_USE = -2,      // the source is open elsewhere (its journal is still there)
+    COMPACT_E_COPY = -3,        // VACUUM INTO failed (disk full, folder not writable ...)
+    COMPACT_E_VERIFY = -4,      // the copy did not read back as a sound database
+    COMPACT_E_REPLACE = -5,     // the copy could not be moved to the destination
+    COMPACT_E_SAME_FILE = -6,   // source and destination are one file (use CompactDatabaseInPlace)
+};
+
+// Compacts source into destination (Save As). The source must not be open in the program. The
+// destination is replaced only after the copy succeeded. message receives the reason on failure.
+int CompactDatabase(const std::filesystem::path& source, const std::filesystem::path& destination,
+                    std::string* message = nullptr);
+
+// Compacts a database file into a temporary file of its folder and replaces the file with it
+// (Data > Compact). The file must not be open in the program.
+int CompactDatabaseInPlace(const std::filesystem::path& file, std::string* message = nullptr);

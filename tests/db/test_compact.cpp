@@ -1,0 +1,102 @@
+#include "db/Compact.h"
+#include "db/Database.h"
+#include "support_db.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+
+std::string ReadAll(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void MakeDatabase(const std::filesystem::path& p, int rows)
+{
+    CDatabase db;
+    db.Open(p);
+    db.ExecuteSQL("CREATE TABLE [T] ([ID] INTEGER, [Name] CHAR(50))");
+    db.ExecuteSQL("CREATE INDEX iID ON T ([ID])");
+    db.BeginTrans();
+    CStatement st = db.Prepare("INSERT INTO T VALUES (?, ?)");
+    for (int i = 0; i < rows; ++i)
+    {
+        st.Bind(1, static_cast<std::int64_t>(i));
+        st.Bind(2, std::string(40, static_cast<char>('a' + i % 26)));
+        st.Step();
+        st.Reset();
+    }
+    db.CommitTrans();
+    db.ExecuteSQL("DELETE FROM [T] WHERE [ID] % 2 = 1"); // leaves free pages
+}
+
+} // namespace
+
+TEST(Compact, KeepsEveryRowAndShrinksTheFile)
+{
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 20000);
+    const auto before = std::filesystem::file_size(src);
+    std::string message;
+    ASSERT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_OK) << message;
+    EXPECT_LT(std::filesystem::file_size(src), before);
+    CDatabase db;
+    db.Open(src);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "10000");
+    EXPECT_EQ(Scalar(db, "SELECT Sum([ID]) FROM T"), std::to_string(10000LL * 9999));
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM sqlite_master WHERE type = 'index'"), "1");
+    db.Close();
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        files += e.path().filename().string().find("$temp$") != std::string::npos;
+    EXPECT_EQ(files, 0);
+
+    // Save As: into another file, the source untouched.
+    const auto dst = folder.file("b.cvr");
+    const std::string srcBytes = ReadAll(src);
+    ASSERT_EQ(CompactDatabase(src, dst, &message), COMPACT_OK) << message;
+    EXPECT_EQ(ReadAll(src), srcBytes);
+    CDatabase copy;
+    copy.Open(dst);
+    EXPECT_EQ(Scalar(copy, "SELECT Count(*) FROM T"), "10000");
+}
+
+TEST(Compact, FailureLeavesSourceAndDestinationUntouched)
+{
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 100);
+    const std::string srcBytes = ReadAll(src);
+    const auto dst = folder.file("existing.cvr");
+    {
+        std::ofstream out(dst, std::ios::binary);
+        out << "the user's other file";
+    }
+    // A source that is no database: the existing destination stays.
+    const auto notDb = folder.file("notes.cvr");
+    {
+        std::ofstream out(notDb, std::ios::binary);
+        out << "plain text, not a database at all; long enough to have a header";
+    }
+    std::string message;
+    EXPECT_EQ(CompactDatabase(notDb, dst, &message), COMPACT_E_SOURCE);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(ReadAll(dst), "the user's other file");
+    EXPECT_EQ(CompactDatabase(folder.file("missing.cvr"), dst, &message), COMPACT_E_SOURCE);
+    EXPECT_EQ(ReadAll(dst), "the user's other file");
+    // A destination folder that does not exist: the copy fails, the source is untouched.
+    EXPECT_EQ(CompactDatabase(src, folder.file("no/such/folder/x.cvr"), &message), COMPACT_E_COPY);
+    EXPECT_EQ(ReadAll(src), srcBytes);
+    // The same file as source and destination.
+    EXPECT_EQ(CompactDatabase(src, src, &message), COMPACT_E_SAME_FILE);
+    EXPECT_EQ(ReadAll(src), srcBytes);
+    // In place on a file that is no database.
+    EXPECT_NE(CompactDatabaseInPlace(notDb, &message), COMPACT_OK);
+    EXPECT_EQ(ReadAll(notDb), "plain text, not a database at all; long enough to have a header");
+}

@@ -1,0 +1,523 @@
+// The derived observation fields: the daily-record mark, the hourly precipitation of a
+// cumulative gauge and the 24-hour extremes and totals, on small documented fixtures and, for
+// the 24-hour summaries, on a gap-free hourly series against a brute-force window over the last
+// 24 rows.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordsetsFixture.h"
+#include "db/Filters.h"
+#include "db/WxSet.h"
+#include "platform/Platform.h"
+
+using recordsets_test::RecordsetsTest;
+
+namespace
+{
+
+// One observation row of a fixture; unset optionals are stored as NULL.
+struct Obs
+{
+    std::string date; // "YYYY-MM-DD HH:MM:SS"
+    std::string type = "R";
+    std::optional<long> hour{}, sow{}, temp{}, rh{}, tmpMin{}, pptDur{};
+    std::optional<double> pptAmt{}, hourlyPrecip{};
+};
+
+std::string Hourly(int dayOfMonth, int hour)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "1995-07-%02d %02d:00:00", dayOfMonth, hour);
+    return text;
+}
+
+// The k-th hour (0-based) after 1995-07-01 00:00.
+std::string HourAfterStart(int k)
+{
+    COleDateTime d(1995, 7, 1, 0, 0, 0);
+    d += COleDateTimeSpan(0, k, 0, 0);
+    return d.ToIsoText();
+}
+
+class DeriveTest : public RecordsetsTest
+{
+protected:
+    void Insert(const std::vector<Obs>& rows, const std::string& station = "AB1234")
+    {
+        db.BeginTrans();
+        CStatement insert = db.Prepare(
+            "INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, SOW, Temp, RH, TmpMin, PPTDUR, "
+            "PPTAMT, HourlyPrecip) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        for (const Obs& r : rows)
+        {
+            insert.Bind(1, station);
+            insert.Bind(2, r.date);
+            insert.Bind(3, r.type);
+            int i = 4;
+            for (const auto& v : {r.hour, r.sow, r.temp, r.rh, r.tmpMin, r.pptDur})
+            {
+                if (v)
+                    insert.Bind(i, static_cast<std::int64_t>(*v));
+                else
+                    insert.BindNull(i);
+                ++i;
+            }
+            for (const auto& v : {r.pptAmt, r.hourlyPrecip})
+            {
+                if (v)
+                    insert.Bind(i, *v);
+                else
+                    insert.BindNull(i);
+                ++i;
+            }
+            insert.Step();
+            insert.Reset();
+        }
+        db.CommitTrans();
+    }
+
+    // One column of the station's rows in date order, "N" for NULL; numbers as %g.
+    std::vector<std::string> Column(const std::string& column, const std::string& station = "AB1234")
+    {
+        std::vector<std::string> out;
+        CStatement q = db.Prepare("SELECT " + column + " FROM WXObs WHERE StationID = '" + station +
+                                  "' ORDER BY ObsDate, rowid");
+        while (q.Step())
+        {
+            if (sqlite3_column_type(q.get(), 0) == SQLITE_NULL)
+            {
+                out.push_back("N");
+                continue;
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", sqlite3_column_double(q.get(), 0));
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    void OpenStation(CWxSet& wx, const std::string& sort = "[ObsDate]")
+    {
+        wx.m_strFilter = filters::EqualsText("StationID", filters::StationKey("AB1234"));
+        wx.m_strSort = sort;
+        wx.Open();
+    }
+
+    int TotalChanges() { return sqlite3_total_changes(db.Handle()); }
+};
+
+using V = std::vector<std::string>;
+
+// A "Working" dialog that records what the pass shows.
+class RecordingWorking : public platform::Working
+{
+public:
+    void SetCaption(const std::string&) override {}
+    void SetMessage(const std::string&) override {}
+    void SetCount(long count) override { counts.push_back(count); }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    bool Pump() override { return true; }
+    bool Cancelled() const override { return false; }
+    void Reset() override {}
+    std::vector<long> counts;
+    std::vector<int> progress;
+};
+
+} // namespace
+
+// ---- daily-record mark ----
+
+TEST_F(DeriveTest, DailyObsRule)
+{
+    Obs o{Hourly(1, 13), "O"}; // an "O" row needs neither hour nor state of weather
+    Obs lowerO{Hourly(2, 13), "o"};
+    Obs rAtHourWithSow{Hourly(3, 13), "r", 13, 1};
+    Obs rAtHourNoSow{Hourly(4, 13), "R", 13};
+    Obs rNullHour{Hourly(5, 13), "R", std::nullopt, 1};
+    Obs rOtherHour{Hourly(6, 14), "R", 14, 1};
+    Obs typeF{Hourly(7, 13), "F", 13, 1};
+    Obs typeEmpty{Hourly(8, 13), "", 13, 1};
+    Insert({o, lowerO, rAtHourWithSow, rAtHourNoSow, rNullHour, rOtherHour, typeF, typeEmpty});
+    db.ExecuteSQL("UPDATE [WXObs] SET [DailyObs] = 1 WHERE [ObsType] = 'F'"); // a stale mark
+
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.MarkDailyObs(13, nullptr, 0);
+    EXPECT_TRUE(wx.IsEOF());
+    EXPECT_EQ(Column("DailyObs"), (V{"1", "1", "1", "0", "0", "0", "0", "0"}));
+
+    // Only rows whose mark changes are written: a second pass writes nothing.
+    const int before = TotalChanges();
+    wx.Requery();
+    wx.MarkDailyObs(13, nullptr, 0);
+    EXPECT_EQ(TotalChanges(), before);
+}
+
+TEST_F(DeriveTest, DailyObsProgressCountsAndSteps)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 250; ++k)
+        rows.push_back({HourAfterStart(k), "R", k % 24, 1});
+    Insert(rows);
+
+    for (long step : {7L, 0L})
+    {
+        RecordingWorking dialog;
+        WorkingProgress progress{&dialog};
+        CWxSet wx(&db);
+        OpenStation(wx);
+        wx.MarkDailyObs(13, &progress, step);
+        EXPECT_EQ(dialog.counts, (std::vector<long>{100, 200})) << step;
+        EXPECT_EQ(dialog.progress.size(), step == 7 ? 35u : 0u);
+        if (step == 7)
+        {
+            EXPECT_EQ(dialog.progress.back(), 35);
+        }
+    }
+}
+
+// Fault fixed: after a row whose write failed, the pass stayed on that row for ever. Fixture:
+// 5 rows, two of them refused by a trigger. Before: no return. After: the other three rows are
+// marked, the two keep their old value, and one warning names the error once.
+TEST_F(DeriveTest, DailyObsMovesOnAfterARowErrorAndReportsOnce)
+{
+    Insert({{Hourly(1, 13), "O"},
+            {Hourly(2, 13), "O", std::nullopt, std::nullopt, 99},
+            {Hourly(3, 13), "O"},
+            {Hourly(4, 13), "O", std::nullopt, std::nullopt, 99},
+            {Hourly(5, 13), "O"}});
+    db.ExecuteDirect("CREATE TRIGGER lockrow BEFORE UPDATE ON WXObs WHEN OLD.Temp = 99 "
+                     "BEGIN SELECT RAISE(ABORT, 'observation is locked'); END");
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.MarkDailyObs(13, nullptr, 0);
+    EXPECT_TRUE(wx.IsEOF());
+    EXPECT_EQ(Column("DailyObs"), (V{"1", "N", "1", "N", "1"}));
+    const auto& messages = headless.services.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("observation is locked"), std::string::npos);
+    EXPECT_NE(messages[0].text.find("2 observations were not marked"), std::string::npos);
+    EXPECT_EQ(messages[0].icon, platform::Icon::Warning);
+}
+
+// ---- hourly precipitation from a cumulative gauge ----
+
+TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::optional<double>>> readings;
+        V expected;
+    };
+    const Case cases[] = {
+        {"consecutive hours",
+         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 3), 0.5},
+          {Hourly(1, 4), 0.5}, {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {"0", "0", "0.25", "0.25", "0", "0", "0.125"}},
+        {"two hours after the last reading",
+         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 4), 0.5},
+          {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {"0", "0", "0.25", "0.5", "0", "0.125"}},
+        {"a reset gauge gives no negative hour",
+         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0.5}, {Hourly(1, 2), 1.0}, {Hourly(1, 3), 0.2},
+          {Hourly(1, 4), 0.4}, {Hourly(1, 5), std::nullopt}, {Hourly(1, 6), 0.1}},
+         {"0", "0.5", "0.5", "0", "0.2", "0", "0.1"}},
+    };
+    for (const Case& c : cases)
+    {
+        db.ExecuteSQL("DELETE FROM [WXObs]");
+        std::vector<Obs> rows;
+        for (const auto& [date, reading] : c.readings)
+        {
+            Obs r{date};
+            r.pptAmt = reading;
+            rows.push_back(r);
+        }
+        Insert(rows);
+        CWxSet wx(&db);
+        OpenStation(wx);
+        COleDateTime start;
+        EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0) << c.name;
+        EXPECT_EQ(start.Format("%Y-%m-%d %H:%M"), "1995-07-01 00:00") << c.name;
+        EXPECT_TRUE(wx.IsEOF());
+        EXPECT_EQ(Column("HourlyPrecip"), c.expected) << c.name;
+    }
+}
+
+TEST_F(DeriveTest, HourlyPrecipStartsAtTheFirstZeroReading)
+{
+    Insert({{Hourly(1, 0), "R", {}, {}, {}, {}, {}, {}, 0.3, 9.0},
+            {Hourly(1, 1), "R", {}, {}, {}, {}, {}, {}, std::nullopt, 8.0},
+            {Hourly(1, 2), "R", {}, {}, {}, {}, {}, {}, 0.0, std::nullopt},
+            {Hourly(1, 3), "R", {}, {}, {}, {}, {}, {}, 0.1, std::nullopt}});
+    CWxSet wx(&db);
+    OpenStation(wx);
+    COleDateTime start;
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 2);
+    EXPECT_EQ(start.Format("%H"), "02");
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"9", "8", "0", "0.1"}));
+
+    // Unchanged values are not written again.
+    const int before = TotalChanges();
+    wx.Requery();
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 2);
+    EXPECT_EQ(TotalChanges(), before);
+
+    // No reading of exactly 0: -1 and nothing written.
+    db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = 0.5 WHERE [PPTAMT] = 0");
+    wx.Requery();
+    COleDateTime untouched(2000, 1, 1, 0, 0, 0);
+    EXPECT_EQ(wx.ComputeHourlyPrecip(untouched), -1);
+    EXPECT_EQ(untouched.GetYear(), 2000);
+    EXPECT_EQ(TotalChanges(), before + 1);
+
+    // An empty set.
+    CWxSet empty(&db);
+    empty.m_strFilter = "[StationID] = 'NONE'";
+    empty.Open();
+    EXPECT_EQ(empty.ComputeHourlyPrecip(untouched), -1);
+}
+
+TEST_F(DeriveTest, HourlyPrecipRowsAtTheSameTimeAndDailyRows)
+{
+    Insert({{Hourly(1, 9), "R", {}, {}, {}, {}, {}, {}, 0.0},
+            {Hourly(1, 10), "R", {}, {}, {}, {}, {}, {}, 0.25},
+            {Hourly(1, 11), "R", {}, {}, {}, {}, {}, {}, 0.5},
+            {Hourly(1, 11), "R", {}, {}, {}, {}, {}, {}, 0.75},
+            // A daily row 24 hours after its predecessor keeps its value ...
+            {Hourly(2, 11), "O", {}, {}, {}, {}, {}, {}, 0.9, 7.0},
+            // ... one an hour after an hourly row is written like any other.
+            {Hourly(2, 12), "R", {}, {}, {}, {}, {}, {}, 1.0, 7.0},
+            {Hourly(2, 13), "O", {}, {}, {}, {}, {}, {}, 1.5, 7.0}});
+    CWxSet wx(&db);
+    OpenStation(wx, "[ObsDate], [PPTAMT]");
+    COleDateTime start;
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0);
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"0", "0.25", "0.25", "0.5", "7", "0.1", "0.5"}));
+}
+
+// ---- 24-hour extremes and totals ----
+
+TEST_F(DeriveTest, Summaries24RisingTemperatures)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 30; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 50 + (k + 1); // row k+1 holds 50 + (k+1) degrees
+        r.rh = 80 - k;
+        rows.push_back(r);
+    }
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    EXPECT_TRUE(wx.IsEOF());
+    const V tmin = Column("TmpMin"), tmax = Column("TmpMax");
+    EXPECT_EQ(tmin[29], "57"); // the 7th row's temperature
+    EXPECT_EQ(tmax[29], "80");
+    EXPECT_EQ(Column("RHMax")[29], "74");
+    EXPECT_EQ(Column("RHMin")[29], "51");
+    EXPECT_EQ(tmin[0], "51");
+    EXPECT_EQ(tmax[0], "51");
+}
+
+TEST_F(DeriveTest, Summaries24TotalsFromHourlyPrecip)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 30; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 60;
+        r.hourlyPrecip = k % 5 == 0 ? 0.25 : 0.0;
+        rows.push_back(r);
+    }
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    const V amt = Column("PPTAMT"), dur = Column("PPTDUR");
+    for (int k = 0; k < 24; ++k)
+    {
+        EXPECT_EQ(amt[k], "N") << k;
+        EXPECT_EQ(dur[k], "N") << k;
+    }
+    // Row 25 (k = 24) covers rows 2..25: wet at k = 5, 10, 15, 20 -> 4 wet hours (k = 0 left).
+    EXPECT_EQ(amt[24], "1");
+    EXPECT_EQ(dur[24], "4");
+    EXPECT_EQ(dur[25], "5"); // k = 25 is wet
+}
+
+TEST_F(DeriveTest, Summaries24GapEmptiesTheWindow)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 5; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 90 - k;
+        r.rh = 10 + k;
+        rows.push_back(r);
+    }
+    Obs after{HourAfterStart(4 + 30)};
+    after.temp = 40;
+    after.rh = 70;
+    rows.push_back(after);
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    EXPECT_EQ(Column("TmpMin").back(), "40");
+    EXPECT_EQ(Column("TmpMax").back(), "40");
+    EXPECT_EQ(Column("RHMin").back(), "70");
+    EXPECT_EQ(Column("RHMax").back(), "70");
+}
+
+// Fault fixed: an hourly value derived from a 24-hour total that falls while the duration grows
+// came out negative. Fixture: 24 hours with duration 2 and amount 0.5, then duration 3 with the
+// amount 0.3, then duration 4 with 0.4. Before: -0.2 for the 25th row. After: 0, and 0.1 for the
+// 26th.
+TEST_F(DeriveTest, Summaries24NoNegativeHourFromFallingTotals)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 26; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 60;
+        r.pptDur = k < 24 ? 2 : (k == 24 ? 3 : 4);
+        r.pptAmt = k < 24 ? 0.5 : (k == 24 ? 0.3 : 0.4);
+        rows.push_back(r);
+    }
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    const V hp = Column("HourlyPrecip");
+    EXPECT_EQ(hp[23], "0");
+    EXPECT_EQ(hp[24], "0");
+    EXPECT_EQ(std::stod(hp[25]), std::stod("0.1")) << hp[25];
+}
+
+// Fault fixed: a first row with neither a temperature nor stored extremes stored the starting
+// minimum 9999 as its TmpMin. After: TmpMin stays as it was (NULL).
+TEST_F(DeriveTest, Summaries24StoresNoMarkerValues)
+{
+    Obs first{HourAfterStart(0)};
+    first.rh = 40;
+    Obs second{HourAfterStart(1)};
+    second.temp = 70;
+    second.rh = 30;
+    Insert({first, second});
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    EXPECT_EQ(Column("TmpMin"), (V{"N", "70"}));
+    EXPECT_EQ(Column("TmpMax"), (V{"N", "70"}));
+    EXPECT_EQ(Column("RHMin"), (V{"40", "30"}));
+}
+
+TEST_F(DeriveTest, Summaries24DailyRowAfterADayIsLeftAlone)
+{
+    Obs hourly{HourAfterStart(0)};
+    hourly.temp = 70;
+    Obs daily{HourAfterStart(24), "O"};
+    daily.temp = 50;
+    daily.tmpMin = 45;
+    Insert({hourly, daily});
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    EXPECT_EQ(Column("TmpMin"), (V{"70", "45"}));
+    EXPECT_EQ(Column("TmpMax"), (V{"70", "N"}));
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"0", "N"}));
+}
+
+TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 48; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 60 + k % 7;
+        rows.push_back(r);
+    }
+    Insert(rows, "AB1234");
+    Insert(rows, "CD5678");
+    CWxSet wx(&db);
+    wx.m_strFilter = filters::EqualsText("StationID", "AB1234") + " and [ObsDate] >= " +
+                     SqlQuote(HourAfterStart(24));
+    wx.m_strSort = "[ObsDate]";
+    wx.Open();
+    wx.Compute24HourSummaries();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WXObs WHERE TmpMin IS NOT NULL"), "24");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WXObs WHERE TmpMin IS NOT NULL AND "
+                     "(StationID <> 'AB1234' OR ObsDate < '" +
+                     HourAfterStart(24) + "')"),
+              "0");
+}
+
+// A gap-free hourly series against the brute-force window over the last 24 rows.
+TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
+{
+    const int n = 24 * 40;
+    unsigned seed = 2718;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    std::vector<Obs> rows;
+    std::vector<long> temp(n), rh(n);
+    std::vector<double> precip(n);
+    for (int k = 0; k < n; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        temp[k] = 30 + next(70);
+        rh[k] = 5 + next(95);
+        precip[k] = next(4) == 0 ? 0.01 * (1 + next(30)) : 0.0;
+        r.temp = temp[k];
+        r.rh = rh[k];
+        r.hourlyPrecip = precip[k];
+        rows.push_back(r);
+    }
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+
+    const V tmin = Column("TmpMin"), tmax = Column("TmpMax"), hmin = Column("RHMin"),
+            hmax = Column("RHMax"), amt = Column("PPTAMT"), dur = Column("PPTDUR");
+    for (int k = 0; k < n; ++k)
+    {
+        const int from = std::max(0, k - 23);
+        const long tMin = *std::min_element(temp.begin() + from, temp.begin() + k + 1);
+        const long tMax = *std::max_element(temp.begin() + from, temp.begin() + k + 1);
+        const long hMin = *std::min_element(rh.begin() + from, rh.begin() + k + 1);
+        const long hMax = *std::max_element(rh.begin() + from, rh.begin() + k + 1);
+        ASSERT_EQ(tmin[k], std::to_string(tMin)) << k;
+        ASSERT_EQ(tmax[k], std::to_string(tMax)) << k;
+        ASSERT_EQ(hmin[k], std::to_string(hMin)) << k;
+        ASSERT_EQ(hmax[k], std::to_string(hMax)) << k;
+        if (k + 1 <= 24)
+        {
+            ASSERT_EQ(amt[k], "N") << k;
+            ASSERT_EQ(dur[k], "N") << k;
+            continue;
+        }
+        double sum = 0.0;
+        long wet = 0;
+        for (int j = from; j <= k; ++j)
+        {
+            sum += precip[j];
+            wet += precip[j] > 0.0 ? 1 : 0;
+        }
+        // Amounts are stored in single precision.
+        ASSERT_NEAR(std::stod(amt[k]), sum, 1e-5) << k;
+        ASSERT_EQ(dur[k], std::to_string(wet)) << k;
+    }
+}

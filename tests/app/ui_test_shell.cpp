@@ -82,10 +82,17 @@ void OpenDependentWindow(wxDocument* doc, const wxString& title)
     Pump();
 }
 
+// A new database: a copy of the template database.
+void NewDatabaseFile(const fs::path& file)
+{
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file,
+                  fs::copy_options::overwrite_existing);
+}
+
 // A database window on a new file of the scratch folder.
 wxDocument* OpenNewDatabase(const std::string& name)
 {
-    Touch(g_dir / name);
+    NewDatabaseFile(g_dir / name);
     wxDocument* doc = g_app->OpenDatabase(g_dir / name);
     Pump();
     return doc;
@@ -295,7 +302,7 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
 {
     platform::ScopedHeadless headless;
     const fs::path file = g_dir / "Project One.cvr";
-    Touch(file);
+    NewDatabaseFile(file);
     wxDocument* doc = g_app->OpenDatabase(file);
     Pump();
     ASSERT_NE(doc, nullptr);
@@ -303,9 +310,9 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
     EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
     wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
-    EXPECT_EQ(frame->GetTitle(), "Project One.cvr");
+    EXPECT_EQ(frame->GetTitle(), "Project One.cvr - Working Set");
     CMainFrame::Get()->UpdateWindowMenu();
-    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr");
+    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr - Working Set");
     // The database window's menu is on show while it is active.
     CMainFrame::Get()->UpdateWindowMenu();
     ASSERT_NE(CMainFrame::Get()->GetMenuBar(), nullptr);
@@ -326,7 +333,7 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
 {
     platform::ScopedHeadless headless;
     const fs::path other = g_dir / "project.dat";
-    Touch(other);
+    NewDatabaseFile(other);
     wxDocument* doc = g_app->OpenDatabase(other);
     Pump();
     ASSERT_NE(doc, nullptr);

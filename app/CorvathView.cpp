@@ -17,6 +17,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -214,10 +215,17 @@ void CVRViewCUG::OnSetup()
     // Tab moves on along the row and from the last column to the first of the next row.
     SetTabBehaviour(wxGrid::Tab_Wrap);
 
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
     for (int col = 0; col < kStationGridColumns; ++col)
     {
         SetColLabelValue(col, Wx(kColumns[col].heading));
-        SetColSize(col, kColumns[col].width * w);
+        // A column is at least as wide as its heading.
+        int heading = dc.GetTextExtent(Wx(kColumns[col].heading)).GetWidth() + 12;
+        if (col == kColFuelModel) // and as wide as the longest model's line
+            for (const std::string& model : FuelModelChoices())
+                heading = std::max(heading, GetTextExtent(Wx(model)).GetWidth() + 28);
+        SetColSize(col, std::max(kColumns[col].width * w, heading));
         auto* attr = new wxGridCellAttr;
         int intDigits = 0, fracDigits = 0, decimals = 0;
         if (col == kColStationID)
@@ -543,7 +551,7 @@ void CCorvathView::CreateForm(wxWindow* parent)
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* annual = new wxStaticBoxSizer(wxVERTICAL, ab, "Annual Filter (Time of Year)");
     wxWindow* an = annual->GetStaticBox();
-    auto* window = new wxFlexGridSizer(3, 4, 6);
+    auto* window = new wxFlexGridSizer(2, 4, 12);
     wxArrayString months;
     for (const char* month : kMonthNames)
         months.Add(month);

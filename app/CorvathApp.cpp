@@ -10,6 +10,7 @@
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
 #include "platform/Platform.h"
+#include "runs/ui/RunSavePromptDialog.h"
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -117,6 +118,8 @@ bool CCorvathApp::OnInit()
     // The desktop services every part of the program reaches through the platform layer.
     m_services = std::make_unique<WxServices>();
     m_previousServices = platform::Install(m_services.get());
+    // A new saved run asks for its description in this dialog when the batch options say so.
+    InstallRunSavePrompt(nullptr);
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

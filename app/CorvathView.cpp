@@ -780,6 +780,22 @@ void CCorvathView::OnSelchangeStation()
     }
 }
 
+void CCorvathView::Reload(bool saveGrid)
+{
+    try
+    {
+        if (saveGrid)
+            SaveStationGrid();
+        FillStationList();
+    }
+    catch (const CDBException& e)
+    {
+        ReportDBException(e);
+    }
+    m_bSkipGridSave = true;
+    OnSelchangeStation();
+}
+
 void CCorvathView::ShowInitialSelection()
 {
     ShowSelection(true);

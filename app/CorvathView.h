@@ -83,6 +83,10 @@ public:
 
     void FillStationList();
     void OnSelchangeStation();
+    // After a command changed stations, SIGs, observations or the working set: the list is
+    // rebuilt and the choice shown again; saveGrid false leaves the rows shown before
+    // unwritten (their stations may have been changed or deleted meanwhile).
+    void Reload(bool saveGrid);
     void ShowInitialSelection();
 
     // True when the form and the grid are valid; otherwise the first failed check is shown.

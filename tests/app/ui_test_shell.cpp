@@ -706,3 +706,29 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     EXPECT_FALSE(view->RunCommand(32830));
     CloseEverything();
 }
+
+TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("reload.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_station->GetCount(), 3u);
+
+    // An editor deletes the shown station's row and adds observations of a new station: the
+    // stale row shown before is not written back.
+    auto* database = wxDynamicCast(doc, CDatabaseDocument)->Database();
+    database->ExecuteDirect("DELETE FROM WxStation WHERE StationID = '041203'");
+    database->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs) VALUES "
+                            "('777777', '2010-01-01 13:00:00', 1)");
+    view->Reload(false);
+    ASSERT_EQ(view->m_station->GetCount(), 4u);
+    EXPECT_EQ(view->m_station->GetString(2), "777777 - ");
+    EXPECT_EQ(view->m_station->GetStringSelection(), "041203 - ");
+    EXPECT_EQ(view->m_grid->GetNumberRows(), 0);
+    EXPECT_EQ(Stored(file, "SELECT count(*) FROM WxStation WHERE StationID = '041203'"), "0");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}

@@ -17,15 +17,15 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
@@ -108,20 +108,22 @@ public:
     void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override
     {
         wxGridCellTextEditor::Create(parent, id, handler);
-        Text()->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-            const wxString text = Text()->GetValue();
-            if (NumericTextFits(Utf8(text), m_int, m_frac))
-                m_lastGood = text;
-            else
-            {
-                const long point = Text()->GetInsertionPoint();
-                Text()->ChangeValue(m_lastGood);
-                Text()->SetInsertionPoint(std::min<long>(point > 0 ? point - 1 : 0,
-                                                         Text()->GetLastPosition()));
-                wxBell();
-            }
-            event.Skip();
-        });
+        Text()->Bind(wxEVT_TEXT,
+                     [this](wxCommandEvent& event)
+                     {
+                         const wxString text = Text()->GetValue();
+                         if (NumericTextFits(Utf8(text), m_int, m_frac))
+                             m_lastGood = text;
+                         else
+                         {
+                             const long point = Text()->GetInsertionPoint();
+                             Text()->ChangeValue(m_lastGood);
+                             Text()->SetInsertionPoint(std::min<long>(point > 0 ? point - 1 : 0,
+                                                                      Text()->GetLastPosition()));
+                             wxBell();
+                         }
+                         event.Skip();
+                     });
     }
     void BeginEdit(int row, int col, wxGrid* grid) override
     {
@@ -165,13 +167,27 @@ struct ColumnSpec
 };
 
 const ColumnSpec kColumns[kStationGridColumns] = {
-    {"StationID", 3},     {"Name", 5},          {"NFDRS Fuel Model", 8},
-    {"Use 88 Model", 4},  {"Slope Class", 4},   {"Climate Class", 4},
-    {"Greenup DOY", 5},   {"Freeze DOY", 4},    {"Start KBDI", 4},
-    {"Start FM 1000", 5}, {"Avg Precip", 4},    {"FM1 = FM10", 4},
-    {"Herb Annual", 4},   {"Deciduous", 4},     {"Aspect", 4},
-    {"Slope Position", 5}, {"Elevation", 4},    {"Latitude", 4},
-    {"Brush Dormant DOY", 7}, {"Use Brush Dormant DOY", 8}, {"Use weighted 10-h sticks", 8},
+    {"StationID", 3},
+    {"Name", 5},
+    {"NFDRS Fuel Model", 8},
+    {"Use 88 Model", 4},
+    {"Slope Class", 4},
+    {"Climate Class", 4},
+    {"Greenup DOY", 5},
+    {"Freeze DOY", 4},
+    {"Start KBDI", 4},
+    {"Start FM 1000", 5},
+    {"Avg Precip", 4},
+    {"FM1 = FM10", 4},
+    {"Herb Annual", 4},
+    {"Deciduous", 4},
+    {"Aspect", 4},
+    {"Slope Position", 5},
+    {"Elevation", 4},
+    {"Latitude", 4},
+    {"Brush Dormant DOY", 7},
+    {"Use Brush Dormant DOY", 8},
+    {"Use weighted 10-h sticks", 8},
 };
 
 bool IsCheckColumn(int col)
@@ -237,8 +253,8 @@ void CVRViewCUG::OnSetup()
         else if (col == kColClimateClass)
             attr->SetEditor(new wxGridCellChoiceEditor(Items({"1", "2", "3", "4"})));
         else if (col == kColAspect)
-            attr->SetEditor(new wxGridCellChoiceEditor(
-                Items({"0", "1", "2", "3", "4", "5", "6", "7", "8"})));
+            attr->SetEditor(
+                new wxGridCellChoiceEditor(Items({"0", "1", "2", "3", "4", "5", "6", "7", "8"})));
         else if (col == kColSlopePosition)
             attr->SetEditor(new wxGridCellChoiceEditor(Items({"L", "M", "U"})));
         else if (IsCheckColumn(col))
@@ -435,7 +451,8 @@ void CCorvathView::BindCommands()
             // (the document manager) gets the working set validated and saved first.
             Bind(
                 wxEVT_MENU,
-                [this](wxCommandEvent& event) {
+                [this](wxCommandEvent& event)
+                {
                     if (ValidateAndSave())
                         event.Skip();
                 },
@@ -509,8 +526,8 @@ void CCorvathView::CreateForm(wxWindow* parent)
     // Left column: the choice, its data years and the period length.
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* station = new wxStaticBoxSizer(wxVERTICAL, ab, "SIG/Station");
-    m_station = new wxChoice(station->GetStaticBox(), IDC_STATION, wxDefaultPosition,
-                             wxSize(240, -1));
+    m_station =
+        new wxChoice(station->GetStaticBox(), IDC_STATION, wxDefaultPosition, wxSize(240, -1));
     station->Add(m_station, 0, wxEXPAND | wxALL, 2);
     left->Add(station, 0, wxEXPAND | wxBOTTOM, 4);
 
@@ -518,12 +535,12 @@ void CCorvathView::CreateForm(wxWindow* parent)
     m_dataYears = years->GetStaticBox();
     auto* yearRow = new wxBoxSizer(wxHORIZONTAL);
     wxValidator digits = wxTextValidator(wxFILTER_DIGITS);
-    m_startYear = new wxTextCtrl(m_dataYears, IDC_START_YEAR, wxString(), wxDefaultPosition,
-                                 wxSize(64, -1));
+    m_startYear =
+        new wxTextCtrl(m_dataYears, IDC_START_YEAR, wxString(), wxDefaultPosition, wxSize(64, -1));
     m_startYearSpin = new wxSpinButton(m_dataYears, IDC_START_YEAR_SPIN, wxDefaultPosition,
                                        wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    m_endYear = new wxTextCtrl(m_dataYears, IDC_END_YEAR, wxString(), wxDefaultPosition,
-                               wxSize(64, -1));
+    m_endYear =
+        new wxTextCtrl(m_dataYears, IDC_END_YEAR, wxString(), wxDefaultPosition, wxSize(64, -1));
     m_endYearSpin = new wxSpinButton(m_dataYears, IDC_END_YEAR_SPIN, wxDefaultPosition,
                                      wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     yearRow->Add(m_startYear, 0, wxALIGN_CENTER_VERTICAL);
@@ -557,15 +574,16 @@ void CCorvathView::CreateForm(wxWindow* parent)
         months.Add(month);
     m_startMonth = new wxChoice(an, IDC_START_MONTH, wxDefaultPosition, wxSize(130, -1), months);
     m_endMonth = new wxChoice(an, IDC_END_MONTH, wxDefaultPosition, wxSize(130, -1), months);
-    m_startDay = new wxTextCtrl(an, IDC_START_DAY, wxString(), wxDefaultPosition, wxSize(48, -1),
-                                0, digits);
-    m_endDay = new wxTextCtrl(an, IDC_END_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0,
-                              digits);
+    m_startDay =
+        new wxTextCtrl(an, IDC_START_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
+    m_endDay =
+        new wxTextCtrl(an, IDC_END_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
     m_startDaySpin = new wxSpinButton(an, IDC_START_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
                                       wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_endDaySpin = new wxSpinButton(an, IDC_END_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
                                     wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    auto dayBox = [](wxTextCtrl* text, wxSpinButton* spin) {
+    auto dayBox = [](wxTextCtrl* text, wxSpinButton* spin)
+    {
         auto* box = new wxBoxSizer(wxHORIZONTAL);
         box->Add(text, 0, wxALIGN_CENTER_VERTICAL);
         box->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
@@ -692,9 +710,8 @@ bool CCorvathView::DoDataExchange(bool save)
     if (!save)
     {
         m_description->ChangeValue(Wx(s.m_Description));
-        auto number = [&](wxTextCtrl* text, long& field) {
-            text->ChangeValue(s.IsFieldNull(&field) ? wxString() : wxString::Format("%ld", field));
-        };
+        auto number = [&](wxTextCtrl* text, long& field)
+        { text->ChangeValue(s.IsFieldNull(&field) ? wxString() : wxString::Format("%ld", field)); };
         number(m_startYear, s.m_StartYear);
         number(m_endYear, s.m_EndYear);
         number(m_startDay, s.m_StartDay);
@@ -818,7 +835,8 @@ void CCorvathView::ShowSelection(bool initial)
     DataYears years;
     CSIGStationSet station(db);
     station.Open();
-    auto addRow = [&](const std::string& id) {
+    auto addRow = [&](const std::string& id)
+    {
         station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(id));
         station.Requery();
         if (!station.IsEOF())

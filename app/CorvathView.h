@@ -151,9 +151,9 @@ public:
     };
     struct Route
     {
-        int id;           // historical command number (cmd::Historical gives the menu id)
+        int id; // historical command number (cmd::Historical gives the menu id)
         Preamble preamble;
-        bool hourly;      // enabled only while the choice has hourly observations
+        bool hourly; // enabled only while the choice has hourly observations
     };
     // Every command of the database window with its preamble, in menu order.
     static const std::vector<Route>& Routes();

@@ -22,13 +22,26 @@ namespace
 {
 
 const char* const kFuelModelList[] = {
-    "A - Western Annual Grasses",  "B - California Chaparral",     "C - Pine-Grass Savanna",
-    "D - Southern Rough",          "E - Hardwood Litter (Winter)", "F - Intermediate Brush",
-    "G - Short-Needle (Heavy Dead)", "H - Short-Needle (Normal Dead)", "I - Heavy Slash",
-    "J - Intermediate Slash",      "K - Light Slash",              "L - Western Perennial Grasses",
-    "N - Sawgrass",                "O - High Pocosin",             "P - Southern Pine Plantation",
-    "Q - Alaskan Black Spruce",    "R - Hardwood Litter (Summer)", "S - Tundra",
-    "T - Sagebrush-Grass",         "U - Western Pines",
+    "A - Western Annual Grasses",
+    "B - California Chaparral",
+    "C - Pine-Grass Savanna",
+    "D - Southern Rough",
+    "E - Hardwood Litter (Winter)",
+    "F - Intermediate Brush",
+    "G - Short-Needle (Heavy Dead)",
+    "H - Short-Needle (Normal Dead)",
+    "I - Heavy Slash",
+    "J - Intermediate Slash",
+    "K - Light Slash",
+    "L - Western Perennial Grasses",
+    "N - Sawgrass",
+    "O - High Pocosin",
+    "P - Southern Pine Plantation",
+    "Q - Alaskan Black Spruce",
+    "R - Hardwood Litter (Summer)",
+    "S - Tundra",
+    "T - Sagebrush-Grass",
+    "U - Western Pines",
 };
 
 std::string Number(double value)
@@ -100,8 +113,7 @@ bool DatesDiffer(const COleDateTime& stored, const COleDateTime& typed)
     if (stored.IsNull() && typed.IsNull())
         return false;
     if (stored.IsValid() && typed.IsValid())
-        return std::fabs(static_cast<double>(stored) - static_cast<double>(typed)) >=
-               0.5 / 86400.0;
+        return std::fabs(static_cast<double>(stored) - static_cast<double>(typed)) >= 0.5 / 86400.0;
     return true;
 }
 
@@ -137,7 +149,8 @@ bool ParseMonthDay(const std::string& text, int year, COleDateTime& out)
     int month = 0;
     int day = 0;
     std::size_t i = 0;
-    auto digits = [&](int& value) {
+    auto digits = [&](int& value)
+    {
         const std::size_t start = i;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
                i - start < 2)
@@ -304,15 +317,18 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
             if (s.IsEOF())
                 continue;
             bool changed = false;
-            auto setLong = [&](long& field, long value) {
+            auto setLong = [&](long& field, long value)
+            {
                 changed |= field != value; // a NULL reads as 0
                 field = value;
             };
-            auto setText = [&](std::string& field, const std::string& value) {
+            auto setText = [&](std::string& field, const std::string& value)
+            {
                 changed |= field != value;
                 field = value;
             };
-            auto setDate = [&](COleDateTime& field, const std::string& text) {
+            auto setDate = [&](COleDateTime& field, const std::string& text)
+            {
                 COleDateTime typed = COleDateTime::Null();
                 if (!ParseMonthDay(text, year, typed))
                     typed = COleDateTime::Null();
@@ -434,7 +450,8 @@ std::vector<StationListItem> StationListItems(CDatabase& db)
     std::set<std::string> listed; // identifiers in lower case
     CSIGStationSet station(&db);
     station.Open();
-    auto addStation = [&](const std::string& returned) {
+    auto addStation = [&](const std::string& returned)
+    {
         const std::string id = TrimRight(returned);
         std::string lower = id;
         for (char& c : lower)
@@ -545,8 +562,7 @@ bool ObservationStationClause(CDatabase& db, const std::string& key, std::string
     return true;
 }
 
-bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode,
-                       std::string& filter)
+bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode, std::string& filter)
 {
     std::string datePart;
     workingSet.BuildDateFilter(datePart, "ObsDate", false, false);

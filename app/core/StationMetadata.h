@@ -82,9 +82,9 @@ StationGridRow LoadStationGridRow(CSIGStationSet& station);
 // The outcome of writing grid rows back to the station table.
 struct StationSaveResult
 {
-    bool changed = false;             // a value other than a name differed from the stored one
-    std::vector<std::string> failed;  // stations whose row could not be written
-    std::string error;                // the driver's text of the first failure
+    bool changed = false;            // a value other than a name differed from the stored one
+    std::vector<std::string> failed; // stations whose row could not be written
+    std::string error;               // the driver's text of the first failure
 };
 
 // Writes every row to the station table; a row whose station is not in the table is skipped.
@@ -139,8 +139,7 @@ bool ObservationStationClause(CDatabase& db, const std::string& key, std::string
 // The filter of the weather-observation browser: mode 0 every observation, mode 1 the daily
 // ones (daily rows, and hourly rows at the regular observation hour). False for a SIG without
 // members.
-bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode,
-                       std::string& filter);
+bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode, std::string& filter);
 // The statement of the user-variable browser; false for a SIG without members.
 bool UserValuesStatement(CDatabase& db, const CCorvathSet& workingSet, std::string& statement);
 

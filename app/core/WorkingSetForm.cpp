@@ -14,9 +14,9 @@ namespace corvath
 const std::array<const char*, 12> kPeriodLengths = {"1", "2", "3", "4",  "5",  "6",
                                                     "7", "8", "9", "10", "15", "28 (Monthly)"};
 
-const std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                 "May",     "June",     "July",      "August",
-                                                 "September", "October", "November", "December"};
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 
 namespace
 {
@@ -124,7 +124,8 @@ std::string DayFieldMessage(const std::string& text, bool start)
 {
     const long day = LeadingInteger(text.substr(0, 63));
     if (day <= 0 || day >= 32)
-        return start ? "Error: Start Day must be from 1 to 31" : "Error: End Day must be from 1 to 31";
+        return start ? "Error: Start Day must be from 1 to 31"
+                     : "Error: End Day must be from 1 to 31";
     return {};
 }
 
@@ -208,13 +209,17 @@ bool EntryMatchesKey(const std::string& entry, bool isSig, const std::string& ke
 
 void SortListEntries(std::vector<std::string>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) <
-                       std::tolower(static_cast<unsigned char>(y));
-            });
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::string& a, const std::string& b)
+                     {
+                         return std::lexicographical_compare(
+                             a.begin(), a.end(), b.begin(), b.end(),
+                             [](char x, char y)
+                             {
+                                 return std::tolower(static_cast<unsigned char>(x)) <
+                                        std::tolower(static_cast<unsigned char>(y));
+                             });
+                     });
 }
 
 } // namespace corvath

@@ -44,8 +44,7 @@ CDatabase& Fixture()
     if (built)
         return db;
     std::random_device rd;
-    fixture.file =
-        fs::temp_directory_path() / ("corvath-bench-" + std::to_string(rd()) + ".cvr");
+    fixture.file = fs::temp_directory_path() / ("corvath-bench-" + std::to_string(rd()) + ".cvr");
     db.Open(fixture.file);
     CreateWxObsTable(db);
     CreateWxStationTable(db);
@@ -115,8 +114,8 @@ void BM_DataYearsByWalk(benchmark::State& state)
     CDatabase& db = Fixture();
     for (auto _ : state)
     {
-        CStatement walk = db.Prepare(
-            "SELECT ObsDate FROM WXObs WHERE StationID = '041204' ORDER BY ObsDate");
+        CStatement walk =
+            db.Prepare("SELECT ObsDate FROM WXObs WHERE StationID = '041204' ORDER BY ObsDate");
         long rows = 0;
         while (walk.Step())
             ++rows;

@@ -42,14 +42,15 @@ protected:
 
     void AddStation(const std::string& id, const std::string& name, const std::string& extra = "")
     {
-        db.ExecuteDirect("INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, "
-                         "Elevation, LatDegrees, Start1000, AvgPrecip, Aspect, PsnOnSlope, "
-                         "GreenJulian, FreezeJulian, DormantJulian, UseStick, RegSchedObs) VALUES (" +
-                         SqlQuote(id) + ", " + SqlQuote(name) +
-                         ", 'G', 2, 3, 1500, 45.67, 20.5, 30.25, '4', 'M', "
-                         "'2008-03-15 13:00:00', '2008-11-30 13:00:00', "
-                         "'2008-09-15 13:00:00', 1, 13)" +
-                         extra);
+        db.ExecuteDirect(
+            "INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, "
+            "Elevation, LatDegrees, Start1000, AvgPrecip, Aspect, PsnOnSlope, "
+            "GreenJulian, FreezeJulian, DormantJulian, UseStick, RegSchedObs) VALUES (" +
+            SqlQuote(id) + ", " + SqlQuote(name) +
+            ", 'G', 2, 3, 1500, 45.67, 20.5, 30.25, '4', 'M', "
+            "'2008-03-15 13:00:00', '2008-11-30 13:00:00', "
+            "'2008-09-15 13:00:00', 1, 13)" +
+            extra);
     }
     void AddObs(const std::string& id, const std::string& date, int daily, int hour = 13)
     {
@@ -289,9 +290,8 @@ TEST_F(StationDb, ObservationQueriesOfStationsAndSigs)
     ws.m_StartDay = 1;
     ws.m_EndMonth = "September";
     ws.m_EndDay = 30;
-    auto count = [&](const std::string& filter) {
-        return Scalar("SELECT count(*) FROM WXObs WHERE " + filter);
-    };
+    auto count = [&](const std::string& filter)
+    { return Scalar("SELECT count(*) FROM WXObs WHERE " + filter); };
     std::string filter;
     ASSERT_TRUE(ObservationFilter(db, ws, 0, filter));
     EXPECT_EQ(count(filter), "3");

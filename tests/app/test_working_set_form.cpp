@@ -57,8 +57,7 @@ TEST(WorkingSetChecks, EachCheckInOrderWithItsMessage)
          "ERROR: End year can not be less then Start Year.\n\n"},
         {"5 start year below the data years", [](auto& f) { f.startYear = "1980"; },
          "ERROR: Start year must be from 1985 - 2010\n\n"},
-        {"5 no data years: every year fails",
-         [](auto& f) { f.yearLow = 2030, f.yearHigh = 0; },
+        {"5 no data years: every year fails", [](auto& f) { f.yearLow = 2030, f.yearHigh = 0; },
          "ERROR: Start year must be from 2030 - 0\n\n"},
         {"6 end year above the data years", [](auto& f) { f.endYear = "2011"; },
          "ERROR: End year must be from 1985 - 2010\n\n"},
@@ -123,8 +122,10 @@ TEST(WorkingSetChecks, TypingMessagesOfYearAndDayFields)
     EXPECT_EQ(DayFieldMessage("31", true), "");
     // Nothing is said until a fourth character is typed.
     EXPECT_EQ(YearFieldMessage("19", 1990, 2010, true), "");
-    EXPECT_EQ(YearFieldMessage("1985", 1990, 2010, true), "Error: Start Year must be from 1990 to 2010");
-    EXPECT_EQ(YearFieldMessage("2011", 1990, 2010, false), "Error: End Year must be from 1990 to 2010");
+    EXPECT_EQ(YearFieldMessage("1985", 1990, 2010, true),
+              "Error: Start Year must be from 1990 to 2010");
+    EXPECT_EQ(YearFieldMessage("2011", 1990, 2010, false),
+              "Error: End Year must be from 1990 to 2010");
     EXPECT_EQ(YearFieldMessage("1995", 1990, 2010, false), "");
     // A station without data (range 2030 down to 0) is left to the checks of the commands.
     EXPECT_EQ(YearFieldMessage("1995", 2030, 0, true), "");

@@ -17,16 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
-#include <wx/choice.h>
-#include <wx/statbox.h>
-#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -503,12 +503,14 @@ fs::path ViewDatabase(const std::string& name)
     db.BeginTrans();
     for (int year = 1990; year <= 2005; ++year)
         db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
-                         "('041203', '" + std::to_string(year) + "-06-01 13:00:00', 1, 13)");
+                         "('041203', '" +
+                         std::to_string(year) + "-06-01 13:00:00', 1, 13)");
     db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
                      "('041203', '1995-06-01 14:00:00', 0, 14)");
     for (int year = 2001; year <= 2003; ++year)
         db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
-                         "('1234', '" + std::to_string(year) + "-06-01 13:00:00', 1, 13)");
+                         "('1234', '" +
+                         std::to_string(year) + "-06-01 13:00:00', 1, 13)");
     db.CommitTrans();
     db.ExecuteDirect("INSERT INTO cvrSIGS (SIG) VALUES ('North')");
     db.ExecuteDirect("INSERT INTO cvrSIGCatalog (SIG, StationID) VALUES ('North', '041203'), "
@@ -612,12 +614,9 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
 
     // The four-character identifier is stored as it is; the days exist in their months.
     EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "1234");
-    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"),
-              "2001-2002");
-    EXPECT_EQ(Stored(file, "SELECT StartMonth || ' ' || StartDay FROM cvrDescription"),
-              "April 30");
-    EXPECT_EQ(Stored(file, "SELECT EndMonth || ' ' || EndDay FROM cvrDescription"),
-              "February 28");
+    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"), "2001-2002");
+    EXPECT_EQ(Stored(file, "SELECT StartMonth || ' ' || StartDay FROM cvrDescription"), "April 30");
+    EXPECT_EQ(Stored(file, "SELECT EndMonth || ' ' || EndDay FROM cvrDescription"), "February 28");
     EXPECT_EQ(Stored(file, "SELECT PsnOnSlope FROM WxStation WHERE StationID = '1234'"), "U");
 
     // A SIG is stored as its whole entry.

@@ -532,6 +532,13 @@ std::string Stored(const fs::path& file, const std::string& sql)
     return out;
 }
 
+// A handler of a command further along the route than the view.
+int g_handled = 0;
+void CountHandled(wxCommandEvent&)
+{
+    ++g_handled;
+}
+
 void Select(CCorvathView* view, const wxString& entry)
 {
     const int index = view->m_station->FindString(entry);
@@ -701,6 +708,26 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
 
     for (int id : {32830, 32773, 32900})
         CCorvathView::SetCommandTarget(id, nullptr);
+
+    // A command whose target another part of the workbench handles further along the route
+    // (as the climatology window does on the document manager) gets the preamble first.
+    view->m_grid->SetCellValue(0, corvath::kColFuelModel, "G - Short-Needle (Heavy Dead)");
+    wxDocManager* manager = g_app->GetDocManager();
+    g_handled = 0;
+    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST);
+    view->m_endYear->ChangeValue("1980");
+    headless.services.ClearMessages();
+    wxCommandEvent severity(wxEVT_MENU, cmd::ID_SEVERITY_LIST);
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: End year can not be less then Start Year.\n\n");
+    view->m_endYear->ChangeValue("2004");
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 1);
+    EXPECT_EQ(Stored(file, "SELECT EndYear FROM cvrDescription"), "2004");
+    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST));
     // A command without a target does nothing.
     EXPECT_FALSE(view->RunCommand(32830));
     CloseEverything();

@@ -590,6 +590,37 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     EXPECT_EQ(view->m_grid->GetCellValue(0, 0), "041203");
     EXPECT_EQ(view->m_grid->GetCellValue(1, 0), "1234");
     EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (1990 - 2005)");
+
+    // Tab from the last column goes on to the first column of the next row.
+    // A key as the toolkit delivers it: the character follows unless the key-down was taken.
+    auto key = [&](int code) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(view->m_grid);
+        if (!view->m_grid->ProcessWindowEvent(down) || down.GetSkipped())
+        {
+            wxKeyEvent character(wxEVT_CHAR);
+            character.m_keyCode = code;
+            character.m_uniChar = code;
+            character.SetEventObject(view->m_grid);
+            view->m_grid->ProcessWindowEvent(character);
+        }
+        Pump();
+    };
+    view->m_grid->SetGridCursor(0, corvath::kStationGridColumns - 1);
+    key(WXK_TAB);
+    EXPECT_EQ(view->m_grid->GetGridCursorRow(), 1);
+    EXPECT_EQ(view->m_grid->GetGridCursorCol(), 0);
+    // Typing into a list cell starts no editor; only its list changes it.
+    view->m_grid->SetGridCursor(0, corvath::kColAspect);
+    key('7');
+    EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColAspect), "4");
+    // ... while a text cell starts its editor with the key typed.
+    view->m_grid->SetGridCursor(0, corvath::kColName);
+    key('Q');
+    EXPECT_TRUE(view->m_grid->IsCellEditControlEnabled());
+    view->m_grid->DisableCellEditControl();
     EXPECT_TRUE(headless.services.Messages().empty());
     CloseEverything();
 }

@@ -378,7 +378,8 @@ TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
     ASSERT_NE(OpenNewDatabase("calculator.cvr"), nullptr);
     tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
-    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+    // Weather > Climatology belongs to the database window too.
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
 
     // Without the calculator in the program folder the command says so and nothing changes.
     const fs::path programFolder = g_app->m_strProgramFolder;

@@ -594,7 +594,8 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
 
     // Tab from the last column goes on to the first column of the next row.
     // A key as the toolkit delivers it: the character follows unless the key-down was taken.
-    auto key = [&](int code) {
+    auto key = [&](int code)
+    {
         wxKeyEvent down(wxEVT_KEY_DOWN);
         down.m_keyCode = code;
         down.SetEventObject(view->m_grid);
@@ -788,5 +789,32 @@ TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
     EXPECT_EQ(view->m_grid->GetNumberRows(), 0);
     EXPECT_EQ(Stored(file, "SELECT count(*) FROM WxStation WHERE StationID = '041203'"), "0");
     EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("climatology.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
+    view->m_startDay->ChangeValue("0");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Start day can not be zero or blank.\n\n");
+
+    // Valid: the form is saved, then the window opens on it.
+    view->m_startDay->ChangeValue("15");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(Stored(file, "SELECT StartDay FROM cvrDescription"), "15");
     CloseEverything();
 }

@@ -763,6 +763,18 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST));
     // A command without a target does nothing.
     EXPECT_FALSE(view->RunCommand(32830));
+
+    // A refusal comes after the save: the SIG is stored, the target does not run.
+    CCorvathView::SetCommandTarget(32785, [&](CCorvathView&) { ++runs; });
+    Select(view, "SIG - North");
+    headless.services.ClearMessages();
+    EXPECT_FALSE(view->RunCommand(32785));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Wendo analysis can not be done with SIGs.\n");
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "SIG - North");
+    CCorvathView::SetCommandTarget(32785, nullptr);
     CloseEverything();
 }
 

@@ -175,6 +175,7 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     auto* close = new wxButton(this, wxID_OK, "Close");
     top->Add(close, 0, wxALIGN_CENTER | wxALL, 6);
     SetSizerAndFit(top);
+    SetEscapeId(wxID_OK);
 
     // Only the readers that exist take commands; the others stay disabled until they are built.
     catalogs->Disable();

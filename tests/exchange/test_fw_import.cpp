@@ -136,7 +136,9 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         const long n = Import(c.line + "\n");
         EXPECT_EQ(n, c.errors);
         if (*c.logFragment)
+        {
             EXPECT_NE(log.find(c.logFragment), std::string::npos) << log;
+        }
         EXPECT_EQ(Rows(*db, std::string(kColumns) + "ORDER BY ObsDate"), c.row) << log;
     }
 }

@@ -359,3 +359,33 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
 }
 
 } // namespace
+
+namespace
+{
+
+// The derived columns are recomputed over the dates a station received (and a day on either
+// side), not over its whole record.
+TEST_F(FwImport, DerivedColumnsOnlyOverTheTouchedDates)
+{
+    std::string first, second;
+    for (int h = 0; h < 24; ++h)
+    {
+        char hh[3];
+        std::snprintf(hh, sizeof hh, "%02d", h);
+        // a gauge reading of zero, then none
+        const std::string hourly = With(With(kGood, 22, "R"), 50, h == 0 ? " 0    0" : " 0     ");
+        first += With(With(hourly, 10, "20230701"), 18, hh) + "\n";
+        second += With(With(hourly, 10, "20230720"), 18, hh) + "\n";
+    }
+    EXPECT_EQ(Import(first), 0);
+    EXPECT_NE(log.find("Station: 123456, skipped"), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "0");
+    db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = 9.5");
+    EXPECT_EQ(Import(second), 0);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip = 9.5"), "24");
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-20' AND "
+                        "HourlyPrecip IS NOT NULL AND HourlyPrecip <> 9.5"),
+              "24");
+}
+
+} // namespace

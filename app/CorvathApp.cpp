@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DatabaseDocument.h"
+#include "CorvathView.h"
 #include "MainFrame.h"
 #include "WxServices.h"
 #include "app/core/AppServices.h"
@@ -177,7 +178,7 @@ void CCorvathApp::RegisterTemplates()
     // Windows are created through the template whose document name (the second field of the
     // document string) matches; templates are registered as their windows are built.
     new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
-                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CDatabaseView),
+                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CCorvathView),
                       wxTEMPLATE_VISIBLE);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);

@@ -1,0 +1,476 @@
+// The open and close of a user database.
+#include "db/CorvathDoc.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "db/Database.h"
+#include "db/RunMaintenance.h"
+#include "db/Schema.h"
+#include "db/SchemaMaster.h"
+#include "db/SchemaSql.h"
+#include "db/WorkingSet.h"
+#include "db/WxSet.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kUpgradeCaption = "Upgrade Database?";
+const char* const kUpgradeText =
+    "Upgrade this database to version 4.2?\n\n(After upgrade, this database cannot be opened "
+    "with previous versions of CVR.\nIf this is a v3 database, a backup copy will be retained.)";
+const char* const kIntegrityMessage =
+    "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
+
+void Plain(const std::string& text)
+{
+    platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
+}
+
+// The quiet tables in the order they are created.
+constexpr const char* kQuietTables[] = {
+    "cvrSowOptions",         "cvrSowThresholds",      "cvrTerm",
+    "cvrTermDates",          "cvrTermPercentiles",    "cvrUserVars",
+    "cvrGenericFireImports", "cvrGenericFireFields",  "cvrGenericWxImports",
+    "cvrGenericWxFields",    "cvrOpts",               "cvrOverlays",
+    "cvrMerges",             "cvrHourlyEvents",       "cvrDailyEvents",
+    "cvrCandidates",         "cvrFxOpts",             "cvrFxVars",
+};
+
+// The upgrade tables created after the consent, before the fire-table upgrade.
+constexpr const char* kBatchTables[] = {
+    "cvrRunDescription", "cvrRunClimateOptions", "cvrRunFireAssociations",
+    "cvrRunFireOptions", "cvrRunWxStation",      "cvrRuns",
+    "cvrLFI",            "cvrReports",           "cvrRunOptions",
+    "cvrReportOptions",  "cvrBatch",             "cvrBatchRuns",
+    "cvrBatchOptions",
+};
+
+// ... and after it.
+constexpr const char* kLaterTables[] = {"refDOIUnits", "refDOICause", "cvrFireRisk", "cvrInit",
+                                        "cvrRunPocketCard"};
+
+bool IEquals(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CCorvathDoc::CCorvathDoc(const ProgramOptions& initial)
+    : m_masterPath(MasterDatabasePath()), m_options(initial)
+{
+}
+
+CCorvathDoc::~CCorvathDoc()
+{
+    Release();
+}
+
+void CCorvathDoc::Release()
+{
+    if (m_pWorkingSet)
+    {
+        try
+        {
+            if (m_pWorkingSet->IsOpen())
+                m_pWorkingSet->Close();
+        }
+        catch (const CDBException&)
+        {
+        }
+        delete m_pWorkingSet;
+        m_pWorkingSet = nullptr;
+    }
+    if (m_pDatabase)
+    {
+        if (m_pDatabase->IsOpen())
+            m_pDatabase->Close();
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+    }
+}
+
+void CCorvathDoc::SyncFlags(const upgrade::UpgradeFlags& f)
+{
+    m_bNeedsUpgrade = f.needsUpgrade ? 1 : 0;
+    m_bFireOptionsUpgraded = f.fireOptionsUpgraded ? 1 : 0;
+    m_bWeatherRecalc = f.weatherRecalc ? 1 : 0;
+    m_bLFITableFound = f.lfiTableFound;
+}
+
+fs::path CCorvathDoc::BackupPath(const fs::path& database)
+{
+    fs::path p = database;
+    p.replace_filename(database.stem().string() + "_v3" + database.extension().string());
+    return p;
+}
+
+bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& target, std::string& message)
+{
+    // Written beside the target first, so that an older backup is replaced only by a whole one.
+    fs::path partial = target;
+    partial += ".partial";
+    std::error_code ec;
+    fs::remove(partial, ec);
+
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(partial.string().c_str(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.Handle(), "main");
+        if (backup)
+        {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finish;
+        }
+        else
+            rc = sqlite3_errcode(dest);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        message = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+    sqlite3_close(dest);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+    {
+        fs::remove(partial, ec);
+        return false;
+    }
+    fs::rename(partial, target, ec);
+    if (ec)
+    {
+        message = ec.message();
+        fs::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+bool CCorvathDoc::OnOpenDocument(const fs::path& path)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+    {
+        Plain("Error: File does not exist:\n" + path.string());
+        return false;
+    }
+    if (::access(path.c_str(), W_OK) != 0)
+    {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+        if (ec || ::access(path.c_str(), W_OK) != 0)
+        {
+            Plain("Error: Could not gain write access to the file:\n" + path.string());
+            return false;
+        }
+    }
+
+    auto db = std::make_unique<CDatabase>();
+    try
+    {
+        db->Open(path, false, true);
+        std::string tables;
+        db->QueryScalar("SELECT count(*) FROM sqlite_master", tables); // not a database: throws
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.m_strError);
+        return false;
+    }
+    Release();
+    m_pDatabase = db.release();
+    m_strPath = path;
+    m_strFolder = path.parent_path();
+    m_flags = upgrade::UpgradeFlags();
+    SyncFlags(m_flags);
+
+    std::unique_ptr<platform::Working> owned;
+    platform::Working* working = nullptr;
+    bool ok = false;
+    try
+    {
+        ok = OpenSteps(working, owned);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.m_strError);
+        ok = false;
+    }
+    catch (const schema_sql::Error& e)
+    {
+        schema_sql::ReportError(e);
+        ok = false;
+    }
+    owned.reset(); // the "Working" window closes on every way out
+    if (!ok)
+        Release();
+    return ok;
+}
+
+bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned)
+{
+    CDatabase& db = *m_pDatabase;
+
+    // Probes: read only.
+    std::vector<const SchemaTable*> probed;
+    for (const SchemaTable& t : SchemaTables())
+        if (t.probeOrder > 0)
+            probed.push_back(&t);
+    std::sort(probed.begin(), probed.end(),
+              [](const SchemaTable* a, const SchemaTable* b) { return a->probeOrder < b->probeOrder; });
+    std::vector<std::string> missing;
+    bool tablesAskUpgrade = false;
+    for (const SchemaTable* t : probed)
+    {
+        const bool present = SchemaTableExists(db, t->name);
+        if (IEquals(t->name, "cvrLFI"))
+            m_flags.lfiTableFound = present;
+        if (!present)
+        {
+            missing.emplace_back(t->name);
+            if (t->group == SchemaGroup::Upgrade || t->group == SchemaGroup::QuietUpgrade)
+                tablesAskUpgrade = true;
+        }
+    }
+    auto isMissing = [&](const char* name) {
+        for (const std::string& m : missing)
+            if (IEquals(m, name))
+                return true;
+        return false;
+    };
+
+    // Consent and backup before anything is changed, also when only columns are missing.
+    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db))
+    {
+        if (platform::Get().Message(kUpgradeText, kUpgradeCaption, platform::Buttons::YesNo,
+                                    platform::Icon::Question) != platform::Answer::Yes)
+            return false;
+        const fs::path backup = BackupPath(m_strPath);
+        std::string why;
+        if (!BackupDatabase(db, backup, why))
+        {
+            Plain("Error: Could not make the backup copy of the database:\n" + backup.string() +
+                  "\n\n" + why + "\n\nThe database has not been upgraded.");
+            return false;
+        }
+    }
+    m_flags.needsUpgrade = tablesAskUpgrade;
+    SyncFlags(m_flags);
+
+    if (!isMissing("cvrInit"))
+        CompleteInitColumns();
+
+    for (const char* name : kQuietTables)
+        if (isMissing(name))
+            if (const SchemaTable* t = FindSchemaTable(name))
+                CreateTableReported(db, *t);
+
+    owned = platform::Get().StartWorking("Working");
+    working = owned.get();
+    if (!working)
+        Plain("CVR will now perform database upgrade checks...");
+    else
+    {
+        working->Reset();
+        working->SetCaption("Checking v4 tables...");
+    }
+
+    for (const char* name : kBatchTables)
+        if (isMissing(name))
+            if (const SchemaTable* t = FindSchemaTable(name))
+                CreateTableReported(db, *t);
+    upgrade::UpgradeFireTable(db, m_flags);
+    for (const char* name : kLaterTables)
+    {
+        if (!isMissing(name))
+            continue;
+        const SchemaTable* t = FindSchemaTable(name);
+        if (!t)
+            continue;
+        if (IEquals(name, "refDOIUnits") || IEquals(name, "refDOICause"))
+        {
+            const bool done = IEquals(name, "refDOIUnits")
+                                  ? CopyDOIUnitsFromMaster(db, m_masterPath)
+                                  : CopyDOICauseFromMaster(db, m_masterPath);
+            if (!done && t->failureMessage)
+                Plain(t->failureMessage);
+        }
+        else
+            CreateTableReported(db, *t);
+    }
+
+    if (working)
+    {
+        working->Pump();
+        if (working->Cancelled())
+        {
+            Plain(kIntegrityMessage);
+            working->Reset();
+        }
+        working->SetMessage("Checking batch tables...");
+    }
+
+    upgrade::PurgeSeasonBins(db);
+    upgrade::UpgradeGraphOptionsTable(db, m_flags);
+    upgrade::UpgradeRunsTable(db);
+    upgrade::UpgradeBatchOptionsTable(db, m_flags);
+    upgrade::UpgradePocketCardTable(db);
+    upgrade::UpgradeFireOptionsTable(db, m_flags);
+    upgrade::UpgradeWxObsTable(db, m_flags);
+    upgrade::UpgradeWxStationTable(db, m_flags, working, m_masterPath);
+    upgrade::UpgradeClimateOptionsTable(db);
+    upgrade::UpgradeRunWxStationTable(db, working);
+    upgrade::UpgradeOptsTable(db);
+    upgrade::UpgradeLFITable(db, m_flags);
+    SyncFlags(m_flags);
+
+    // Agency and cause rows.
+    if (!MoveAgencySix(db))
+        return false;
+    if (!AppendMasterAgencies(db, m_masterPath))
+        return false;
+    if (m_flags.needsUpgrade)
+    {
+        if (working)
+            working->Reset();
+        if (!SyncFireCauses(db, working))
+            return false;
+    }
+
+    LoadOptions();
+    upgrade::CheckAutoSaveFolder(db, m_strFolder);
+
+    if (m_flags.weatherRecalc)
+    {
+        if (upgrade::FillObservationHours(db, working) > 0)
+            upgrade::RecalcDailyObs(db, working);
+    }
+
+    if (working)
+        working->SetMessage("Performing run maintenance tasks...");
+    RunMaintenance();
+
+    EnsureIndexes(db);
+    OpenWorkingSet();
+
+    if (m_flags.needsUpgrade || m_flags.fireOptionsUpgraded)
+    {
+        upgrade::TryExecute(db, "CREATE INDEX iyear ON Fire (Year)");
+        upgrade::TryExecute(db, "CREATE INDEX iFireNumber ON Fire (FireNumber)");
+        upgrade::TryExecute(db, "CREATE INDEX iStatisticalCause ON Fire (StatisticalCause)");
+        Plain("Updated database: " + db.GetDatabasePathName() +
+              "\n\nThis database has been updated to Corvath v4.2. ");
+    }
+    return true;
+}
+
+void CCorvathDoc::CompleteInitColumns()
+{
+    CDatabase& db = *m_pDatabase;
+    const auto present = upgrade::DetectColumns(db, "cvrInit", {"StartUpDay", "FFMC", "DMC", "DC"});
+    static const char* const statements[] = {
+        "ALTER TABLE [cvrInit] ADD [StartUpDay] DATETIME",
+        "ALTER TABLE [cvrInit] ADD [FFMC] NUMBER",
+        "ALTER TABLE [cvrInit] ADD [DMC] NUMBER",
+        "ALTER TABLE [cvrInit] ADD [DC] NUMBER",
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!present[i])
+        {
+            any = true;
+            upgrade::TryExecute(db, statements[i]);
+        }
+    if (any)
+        upgrade::TryExecute(db, "UPDATE [cvrInit] SET [StartUpDay]=[GreenJulian], [FFMC]=0, "
+                                "[DMC]=0, [DC]=0");
+}
+
+void CCorvathDoc::LoadOptions()
+{
+    LoadProgramOptions(*m_pDatabase, m_options, m_bRunSaving);
+}
+
+void CCorvathDoc::OpenWorkingSet()
+{
+    CDatabase& db = *m_pDatabase;
+    // The description is widened to 100 characters when it is narrower; a wider column keeps
+    // its width (narrowing would cut stored descriptions).
+    for (const upgrade::CatalogColumn& c : upgrade::ReadCatalog(db, "cvrDescription"))
+        if (IEquals(c.name, "Description") && c.precision < 100)
+            db.ExecuteSQL("ALTER TABLE [cvrDescription] ALTER COLUMN Description TEXT(100)");
+    m_pWorkingSet = new CCorvathSet(&db);
+    m_pWorkingSet->Open(CRecordset::dynaset, "SELECT * FROM cvrDescription");
+}
+
+void CCorvathDoc::OnCloseDocument()
+{
+    if (m_pDatabase && m_pDatabase->IsOpen())
+    {
+        try
+        {
+            SaveProgramOptions(*m_pDatabase, m_options, m_bRunSaving);
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowWarning(e.m_strError);
+        }
+    }
+    for (const fs::path& file : m_stateFiles)
+    {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+    m_stateFiles.clear();
+    Release();
+}
+
+void CCorvathDoc::OnEnableRunSaving()
+{
+    m_bRunSaving = m_bRunSaving ? 0 : 1;
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    try
+    {
+        SaveRunSaving(*m_pDatabase, m_bRunSaving);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.m_strError);
+    }
+}
+
+int CCorvathDoc::RunMaintenance()
+{
+    return ::RunMaintenance(*m_pDatabase, platform::Get().Now());
+}
+
+int CCorvathDoc::DeleteRun(long runID)
+{
+    return ::DeleteRun(*m_pDatabase, runID);
+}
+
+void CCorvathDoc::RecordStateFile(const fs::path& file)
+{
+    // Only the library's state files, and each once.
+    if (file.extension() != ".nfd")
+        return;
+    for (const fs::path& known : m_stateFiles)
+        if (known == file)
+            return;
+    m_stateFiles.push_back(file);
+}

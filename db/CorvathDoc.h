@@ -1,0 +1,91 @@
+// One open user database: its connection, its working set and its program options, and the
+// whole life of the database from the open (table probes and creation, the upgrade of an older
+// layout after the user's consent and a backup, program options, saved-run pruning, the working
+// set) to the close (options written back, the state files this database wrote removed).
+//
+// The document talks to the user only through the platform services, so the whole sequence runs
+// without windows in tests. Several documents may be open at once; each owns its connection,
+// its working set and its options.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/ProgramOptions.h"
+#include "db/Upgrade.h"
+
+class CDatabase;
+class CCorvathSet;
+
+namespace platform
+{
+class Working;
+}
+
+class CCorvathDoc
+{
+public:
+    // initial: the program options in force when the document is made (the application's
+    // current values); a NULL column of the database's row keeps them.
+    explicit CCorvathDoc(const ProgramOptions& initial = ProgramOptions());
+    ~CCorvathDoc();
+    CCorvathDoc(const CCorvathDoc&) = delete;
+    CCorvathDoc& operator=(const CCorvathDoc&) = delete;
+
+    // Opens the database file. True when the document is ready (connection, current schema,
+    // options, working set); false when it is to be discarded (the user was told why, and the
+    // document holds no connection).
+    bool OnOpenDocument(const std::filesystem::path& path);
+    // Writes the program options back into the database, removes the state files that this
+    // database wrote, closes the working set and the connection. Safe to call twice.
+    void OnCloseDocument();
+
+    // Batch > Enable Run Saving: the check mark, and the toggle (stored in cvrOpts at once).
+    bool IsRunSavingChecked() const { return m_bRunSaving != 0; }
+    void OnEnableRunSaving();
+
+    // Saved-run pruning and the removal of one saved run.
+    int RunMaintenance();
+    int DeleteRun(long runID);
+
+    // The fire-danger library's state files ("*.nfd") written for this database; the close
+    // removes exactly these.
+    void RecordStateFile(const std::filesystem::path& file);
+    const std::vector<std::filesystem::path>& StateFiles() const { return m_stateFiles; }
+
+    // The template database used for reference rows (default: corvath4.cvr of the program
+    // folder).
+    std::filesystem::path m_masterPath;
+
+    CDatabase* m_pDatabase = nullptr;      // owned
+    CCorvathSet* m_pWorkingSet = nullptr;  // owned
+    std::filesystem::path m_strFolder;     // folder of the database file
+    std::filesystem::path m_strPath;       // the database file
+    ProgramOptions m_options;              // this database's program options
+
+    int m_bNeedsUpgrade = 0;
+    int m_bFireOptionsUpgraded = 0;
+    int m_bWeatherRecalc = 0;
+    int m_bRunSaving = 1;
+    bool m_bLFITableFound = false;
+
+    // The backup copy made before an upgrade: "<name>_v3" beside the database file.
+    static std::filesystem::path BackupPath(const std::filesystem::path& database);
+    // Copies the open database into a file with SQLite's backup API (an existing file is
+    // replaced only when the copy succeeded). False with the driver's message on failure.
+    static bool BackupDatabase(CDatabase& db, const std::filesystem::path& target,
+                               std::string& message);
+
+private:
+    bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned);
+    void CompleteInitColumns();
+    void LoadOptions();
+    void OpenWorkingSet();
+    void Release();
+    void SyncFlags(const upgrade::UpgradeFlags& f);
+
+    upgrade::UpgradeFlags m_flags;
+    std::vector<std::filesystem::path> m_stateFiles;
+};

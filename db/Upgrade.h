@@ -1,0 +1,93 @@
+// The steps that bring a database written by an older release up to the current layout. Each
+// step reads the column catalog of its table and changes only what is missing, so a current
+// database passes through every step without a statement. The steps report what they changed in
+// an UpgradeFlags; the open of the database acts on those flags afterwards.
+//
+// A step's column statements run in guards of their own: a failed statement is passed over
+// silently and tried again at the next open. The row work named "unguarded" below raises
+// CDBException (or schema_sql::Error) to the caller, which ends the open.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CDatabase;
+
+namespace platform
+{
+class Working;
+}
+
+namespace upgrade
+{
+
+// What the steps of one open found and changed.
+struct UpgradeFlags
+{
+    bool needsUpgrade = false;        // the schema was upgraded: causes, indexes, closing message
+    bool fireOptionsUpgraded = false; // the fire options got CauseFlag
+    bool weatherRecalc = false;       // Hour and DailyObs of every observation are recomputed
+    bool lfiTableFound = false;       // cvrLFI existed when the database was probed
+};
+
+// One column of the catalog.
+struct CatalogColumn
+{
+    std::string name;
+    long dataType = 0;
+    long precision = 0;
+    long length = 0;
+};
+
+// The column catalog of a table; a database error ends the walk silently (what was read stands).
+std::vector<CatalogColumn> ReadCatalog(CDatabase& db, const std::string& table);
+// For each wanted name, whether the catalog lists it (names compared without regard to case).
+std::vector<bool> DetectColumns(CDatabase& db, const std::string& table,
+                                const std::vector<std::string>& wanted);
+// Runs one statement; a database error is discarded. Returns whether it succeeded.
+bool TryExecute(CDatabase& db, const std::string& sql);
+
+// ---- option tables ----
+void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags);
+void UpgradeOptsTable(CDatabase& db);
+void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags);
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags);
+// Makes sure the batch auto-save folder of cvrGraphOptions names a folder; a relative folder is
+// taken from the database folder. When it does not, tells the user and stores the database
+// folder in its place.
+void CheckAutoSaveFolder(CDatabase& db, const std::filesystem::path& databaseFolder);
+
+// ---- climatology variables and season bins ----
+void PurgeSeasonBins(CDatabase& db);
+void UpgradeClimateOptionsTable(CDatabase& db);
+
+// ---- live fuel index ----
+void UpgradeLFITable(CDatabase& db, const UpgradeFlags& flags);
+
+// ---- fire table ----
+void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags);
+
+// ---- weather observations and stations ----
+void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags);
+void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
+                           const std::filesystem::path& master);
+// Hour of every observation from its ObsDate (-1 when it holds no valid date), in one
+// set-based statement. Returns the rows of WXObs (0: nothing was done).
+long FillObservationHours(CDatabase& db, platform::Working* working);
+// DailyObs of every observation of every station of WxStation by the daily-record rule with the
+// station's regular observation hour, one set-based statement per station, in one transaction.
+// Cancel in the working window stops it after the current station (what is done stays).
+void RecalcDailyObs(CDatabase& db, platform::Working* working);
+
+// ---- saved runs and pocket cards ----
+void UpgradeRunsTable(CDatabase& db);
+void UpgradePocketCardTable(CDatabase& db);
+void UpgradeRunWxStationTable(CDatabase& db, platform::Working* working);
+
+// ---- what an open would change ----
+// True when the column steps would change the schema in a way that counts as an upgrade (the
+// steps that set needsUpgrade or fireOptionsUpgraded). Reads the catalog only.
+bool ColumnUpgradePending(CDatabase& db);
+
+} // namespace upgrade

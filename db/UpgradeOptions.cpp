@@ -1,0 +1,174 @@
+// Upgrade of the option tables (graph defaults, program options, batch options, fire options) and
+// the check of the batch auto-save folder.
+#include "db/Upgrade.h"
+
+#include <system_error>
+
+#include "db/Database.h"
+#include "db/SchemaSql.h"
+#include "platform/Platform.h"
+
+namespace upgrade
+{
+
+namespace
+{
+
+struct ColumnDef
+{
+    const char* name;
+    const char* type;
+};
+
+std::vector<std::string> Names(const std::vector<ColumnDef>& defs)
+{
+    std::vector<std::string> out;
+    for (const ColumnDef& d : defs)
+        out.emplace_back(d.name);
+    return out;
+}
+
+std::string AddColumnSql(const char* table, const ColumnDef& def)
+{
+    return std::string("ALTER TABLE [") + table + "] ADD [" + def.name + "] " + def.type;
+}
+
+// The rowid of the first row of a table in stored order; throws when the table has no row.
+std::int64_t FirstRowId(CDatabase& db, const std::string& table)
+{
+    auto v = schema_sql::QueryValue(db, "SELECT rowid FROM [" + table + "] ORDER BY rowid LIMIT 1");
+    if (!v || schema_sql::IsNull(*v))
+        throw CDBException("No current record.");
+    return schema_sql::AsInt(*v);
+}
+
+std::string Trim(const std::string& s)
+{
+    const char* ws = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return std::string();
+    const auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags)
+{
+    static const std::vector<ColumnDef> defs = {
+        {"AutoSave", "YESNO NOT NULL"},     {"AutoSaveWidth", "INTEGER"},
+        {"AutoSaveHeight", "INTEGER"},      {"AutoSaveFileType", "INTEGER"},
+        {"AutoSaveLocation", "CHAR(255)"},
+    };
+    const auto present = DetectColumns(db, "cvrGraphOptions", Names(defs));
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        if (!present[i])
+        {
+            TryExecute(db, AddColumnSql("cvrGraphOptions", defs[i]));
+            flags.needsUpgrade = true;
+        }
+    if (!present[0])
+    {
+        // Unguarded: a table without a row raises to the open.
+        const std::int64_t row = FirstRowId(db, "cvrGraphOptions");
+        schema_sql::ExecuteBound(db,
+                                 "UPDATE [cvrGraphOptions] SET [AutoSave]=0, [AutoSaveWidth]=640, "
+                                 "[AutoSaveHeight]=480, [AutoSaveFileType]=0, "
+                                 "[AutoSaveLocation]='.' WHERE rowid=?",
+                                 {row});
+        flags.needsUpgrade = true;
+    }
+}
+
+void UpgradeOptsTable(CDatabase& db)
+{
+    static const std::vector<std::string> names = {
+        "OverlayYear1", "OverlayYear2", "OverlayYear3", "OverlayColor1", "OverlayColor2",
+        "OverlayColor3", "OverlayWidth1", "OverlayWidth2", "OverlayWidth3", "OverlayStyle1",
+        "OverlayStyle2", "OverlayStyle3", "MergeColor1", "MergeColor2", "MergeColor3",
+        "MergeColor4", "MergeStyle1", "MergeStyle2", "MergeStyle3", "MergeStyle4",
+        "MergeWidth1", "MergeWidth2", "MergeWidth3", "MergeWidth4", "EnableFuture",
+        "VarSortOrder", "DL_Export"};
+    const auto present = DetectColumns(db, "cvrOpts", names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!present[i])
+            TryExecute(db, "ALTER TABLE [cvrOpts] ADD [" + names[i] + "] INTEGER");
+    if (!present.back())
+        TryExecute(db, "UPDATE [cvrOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0");
+}
+
+void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags)
+{
+    if (DetectColumns(db, "cvrBatchOptions", {"PromptDesc"})[0])
+        return;
+    try
+    {
+        db.ExecuteSQL("ALTER TABLE [cvrBatchOptions] ADD [PromptDesc] INTEGER");
+        const std::int64_t row = FirstRowId(db, "cvrBatchOptions");
+        schema_sql::ExecuteBound(db, "UPDATE [cvrBatchOptions] SET [PromptDesc]=0 WHERE rowid=?",
+                                 {row});
+    }
+    catch (const CDBException&)
+    {
+    }
+    catch (const schema_sql::Error&)
+    {
+    }
+    flags.needsUpgrade = true;
+}
+
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
+{
+    const auto present = DetectColumns(db, "cvrFireOptions", {"Conditional", "CauseFlag"});
+    if (!present[0])
+    {
+        TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [Conditional] YESNO NOT NULL");
+        flags.needsUpgrade = true;
+    }
+    if (!present[1])
+    {
+        TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [CauseFlag] INTEGER");
+        TryExecute(db, "ALTER TABLE [cvrRunFireOptions] ADD [CauseFlag] INTEGER");
+        TryExecute(db, "UPDATE [cvrRunFireOptions] SET [CauseFlag] = 1022");
+        TryExecute(db, "UPDATE [cvrFireOptions] SET [CauseFlag] = 1022");
+        flags.fireOptionsUpgraded = true;
+    }
+}
+
+void CheckAutoSaveFolder(CDatabase& db, const std::filesystem::path& databaseFolder)
+{
+    std::string folder = databaseFolder.string();
+    auto row = schema_sql::Query(
+        db, "SELECT rowid, [AutoSaveLocation] FROM [cvrGraphOptions] ORDER BY rowid LIMIT 1");
+    if (!row.empty())
+        folder = schema_sql::AsText(row[0][1]);
+    folder = Trim(folder);
+
+    // The folder as it would be reached from the database folder (the current directory of an
+    // open database); an empty name names no folder.
+    bool valid = false;
+    if (!folder.empty())
+    {
+        std::filesystem::path p(folder);
+        if (p.is_relative())
+            p = databaseFolder / p;
+        std::error_code ec;
+        valid = std::filesystem::is_directory(p, ec);
+    }
+    if (valid)
+        return;
+
+    const std::string dbFolder = databaseFolder.string();
+    platform::Get().Message(
+        "ERROR: The Batch AutoSave directory '" + folder +
+            "' was invalid.\n\nBatch files will now be autosaved to '" + dbFolder +
+            "'.\n\nThis location may be changed in the Batch AutoSave options menu.\n\n",
+        "Corvath", platform::Buttons::Ok, platform::Icon::None);
+    if (!row.empty())
+        schema_sql::ExecuteBound(db,
+                                 "UPDATE [cvrGraphOptions] SET [AutoSaveLocation]=? WHERE rowid=?",
+                                 {Trim(dbFolder), schema_sql::AsInt(row[0][0])});
+}
+
+} // namespace upgrade

@@ -1,0 +1,321 @@
+// The database document: open of a new database, of the older layout (consent, backup, every
+// upgrade step, the closing message), a second open that changes nothing, the declined upgrade,
+// the failed backup, the missing template; program options per document; state files at close.
+#include "db/CorvathDoc.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/WorkingSet.h"
+#include "platform/Headless.h"
+#include "support_open.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace schema_test;
+using namespace open_test;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class OpenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR); }
+
+    bool Asked() const
+    {
+        for (const auto& m : ui.services.Messages())
+            if (m.caption == "Upgrade Database?")
+                return true;
+        return false;
+    }
+    bool Said(const std::string& fragment) const { return ui.services.HasMessageContaining(fragment); }
+
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+};
+
+std::vector<std::string> ColumnNames(CDatabase& db, const std::string& table)
+{
+    std::vector<std::string> out;
+    for (const auto& c : schema_sql::Columns(db, table))
+        out.push_back(c.name);
+    return out;
+}
+
+bool HasColumn(CDatabase& db, const std::string& table, const std::string& column)
+{
+    for (const auto& c : ColumnNames(db, table))
+        if (c == column)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(OpenTest, NewDatabaseOpensWithoutQuestionAndSecondOpenChangesNothing)
+{
+    const auto file = NewUserDatabase(folder, "New.cvr");
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_FALSE(Asked());
+        EXPECT_FALSE(Said("Updated database"));
+        EXPECT_EQ(doc.m_bNeedsUpgrade, 0);
+        EXPECT_EQ(doc.m_bFireOptionsUpgraded, 0);
+        ASSERT_NE(doc.m_pWorkingSet, nullptr);
+        EXPECT_TRUE(doc.m_pWorkingSet->IsOpen());
+        EXPECT_EQ(doc.m_strFolder, folder.path());
+        EXPECT_EQ(ui.services.WorkingDialogsOpened(), 1);
+        doc.OnCloseDocument();
+        EXPECT_EQ(doc.m_pDatabase, nullptr);
+    }
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+    for (const SchemaTable& t : SchemaTables())
+        if (t.probeOrder > 0)
+            EXPECT_TRUE(schema_sql::TableExists(*Connect(file), t.name)) << t.name;
+
+    const std::string before = Picture(file);
+    ui.services.ClearMessages();
+    CCorvathDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(file));
+    again.OnCloseDocument();
+    EXPECT_TRUE(ui.services.Messages().empty());
+    EXPECT_EQ(Picture(file), before);
+}
+
+TEST_F(OpenTest, OlderLayoutIsUpgradedAfterConsentWithBackupAndThenStaysPut)
+{
+    const auto file = NewUserDatabase(folder, "Old.cvr");
+    MakeOlderLayout(file);
+    const std::string old = Picture(file);
+
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("Updated database: " + (folder / "Old").string() +
+                     "\n\nThis database has been updated to Corvath v4.2. "));
+    EXPECT_EQ(doc.m_bNeedsUpgrade, 1);
+    EXPECT_EQ(doc.m_bFireOptionsUpgraded, 1);
+    // Options of the old row were loaded; the columns it lacked keep the start values.
+    EXPECT_EQ(doc.m_options.CP1, 85);
+    EXPECT_EQ(doc.m_options.MaxMissingWx, 9);
+    EXPECT_EQ(doc.m_options.OverlayWidth[0], 1);
+    EXPECT_EQ(doc.m_bRunSaving, 1);
+    doc.OnCloseDocument();
+
+    // The backup is the database as it was before the open.
+    const fs::path backup = CCorvathDoc::BackupPath(file);
+    EXPECT_EQ(backup.filename(), "Old_v3.cvr");
+    ASSERT_TRUE(fs::exists(backup));
+    EXPECT_EQ(Picture(backup), old);
+
+    auto db = Connect(file);
+    for (const SchemaTable& t : SchemaTables())
+        if (t.probeOrder > 0)
+            EXPECT_TRUE(schema_sql::TableExists(*db, t.name)) << t.name;
+
+    // cvrInit completed.
+    EXPECT_EQ(Text(*db, "SELECT StartUpDay FROM cvrInit"), "2001-04-15 13:00:00");
+    EXPECT_EQ(Int(*db, "SELECT DC FROM cvrInit"), 0);
+    // Weather: columns, hours, daily marks (regular hour 13 given by the station defaults).
+    EXPECT_TRUE(HasColumn(*db, "WXObs", "SolarRadiation"));
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE "
+                       "'%DailyObs%'"),
+              1);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(Hour || ':' || DailyObs, ',') FROM (SELECT * FROM "
+                        "WXObs ORDER BY rowid)"),
+              "13:1,14:0,13:1,13:0,-1:0");
+    // Stations: double coordinates, new columns, defaults.
+    EXPECT_EQ(Text(*db, "SELECT type FROM pragma_table_info('WxStation') WHERE name='LatDegrees'")
+                  .substr(0, 6),
+              "DOUBLE");
+    EXPECT_EQ(Int(*db, "SELECT LatDegrees = 46.25 FROM WxStation WHERE StationID='100202'"), 1);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(GreenJulian || '/' || FreezeJulian || '/' || "
+                        "RegSchedObs, ',') FROM WxStation"),
+              "2008-01-01 13:00:00/2008-12-31 13:00:00/13,"
+              "2008-01-01 13:00:00/2008-12-31 13:00:00/13");
+    // Fires: site columns, twelve-character numbers without blanks, causes agreed, indexes.
+    EXPECT_TRUE(HasColumn(*db, "Fire", "FireType"));
+    EXPECT_EQ(Text(*db, "SELECT group_concat(FireNumber, ',') FROM (SELECT * FROM Fire ORDER BY "
+                        "FireID)"),
+              "A17,B2,C3");
+    EXPECT_EQ(Text(*db, "SELECT group_concat(GeneralCause || '=' || StatisticalCause, ',') FROM "
+                        "(SELECT * FROM Fire ORDER BY FireID)"),
+              "5=5,9=9,4=4");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='Fire' "
+                       "AND name LIKE '%i%'"),
+              3);
+    // Option tables.
+    EXPECT_EQ(Text(*db, "SELECT AutoSaveWidth || 'x' || AutoSaveHeight || ' ' || AutoSaveLocation "
+                        "FROM cvrGraphOptions"),
+              "640x480 .");
+    EXPECT_TRUE(HasColumn(*db, "cvrOpts", "DL_Export"));
+    EXPECT_EQ(Int(*db, "SELECT EventHours + EventDays FROM cvrOpts"), 2);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrFireOptions WHERE CauseFlag <> 1022"), 0);
+    // Live fuel: one defaults row.
+    EXPECT_EQ(Text(*db, "SELECT SIG_Station || ' ' || HerbDaysAvg || ' ' || UseVPDAvg FROM cvrLFI"),
+              "###### 21 0");
+    // Pocket cards keyed by SIG/Station; the old row kept its values.
+    EXPECT_FALSE(HasColumn(*db, "cvrPocketCard", "StationID"));
+    EXPECT_EQ(Text(*db, "SELECT FireDangerArea FROM cvrPocketCard"), "North Slope");
+    // The working-set description widened, its row kept.
+    EXPECT_EQ(Text(*db, "SELECT type FROM pragma_table_info('cvrDescription') WHERE "
+                        "name='Description'")
+                  .substr(4, 5),
+              "(100)");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrDescription WHERE Description = 'My set'"), 1);
+    db.reset();
+
+    // The next open asks nothing and changes nothing.
+    const std::string upgraded = Picture(file);
+    ui.services.ClearMessages();
+    CCorvathDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(file));
+    EXPECT_EQ(again.m_bNeedsUpgrade, 0);
+    again.OnCloseDocument();
+    EXPECT_TRUE(ui.services.Messages().empty());
+    EXPECT_EQ(Picture(file), upgraded);
+}
+
+TEST_F(OpenTest, DatabaseLackingOnlyColumnsIsAskedAndBackedUpToo)
+{
+    const auto file = NewUserDatabase(folder, "Cols.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("ALTER TABLE WXObs DROP COLUMN SolarRadiation");
+    }
+    const std::string before = Picture(file);
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("Updated database"));
+    doc.OnCloseDocument();
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+}
+
+TEST_F(OpenTest, DeclinedUpgradeChangesNothing)
+{
+    const auto file = NewUserDatabase(folder, "Keep.cvr");
+    MakeOlderLayout(file);
+    const std::string before = Picture(file);
+    ui.services.QueueAnswer(platform::Answer::No);
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(ui.services.Messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+    EXPECT_EQ(Picture(file), before);
+}
+
+TEST_F(OpenTest, FailedBackupStopsTheUpgradeAndKeepsTheOldBackupPlace)
+{
+    const auto file = NewUserDatabase(folder, "NoCopy.cvr");
+    MakeOlderLayout(file);
+    const std::string before = Picture(file);
+    // A folder where the backup file should go: the copy cannot be put there.
+    fs::create_directories(CCorvathDoc::BackupPath(file) / "inside");
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Said("Error: Could not make the backup copy of the database:"));
+    EXPECT_TRUE(Said("The database has not been upgraded."));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(Picture(file), before);
+    EXPECT_TRUE(fs::is_directory(CCorvathDoc::BackupPath(file) / "inside"));
+}
+
+TEST_F(OpenTest, SecondUpgradeReplacesAnOlderBackup)
+{
+    const auto file = NewUserDatabase(folder, "Twice.cvr");
+    MakeOlderLayout(file);
+    {
+        std::ofstream stale(CCorvathDoc::BackupPath(file));
+        stale << "stale";
+    }
+    const std::string before = Picture(file);
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    doc.OnCloseDocument();
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+}
+
+TEST_F(OpenTest, MissingTemplateEndsTheOpenAndLosesNothing)
+{
+    const auto file = NewUserDatabase(folder, "Lonely.cvr");
+    {
+        CCorvathDoc first; // brings the copy of the template to the current layout
+        ASSERT_TRUE(first.OnOpenDocument(file));
+        first.OnCloseDocument();
+    }
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
+        db->ExecuteDirect("INSERT INTO Fire (FireID, FireNumber) VALUES (1, 'X1')");
+    }
+    const std::string before = Picture(file);
+    ScratchFolder empty;
+    ui.services.SetProgramFolder(empty.path());
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Said("Error: Master Database does not exist:\n" +
+                     (empty.path() / "corvath4.cvr").string()));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(Picture(file), before);
+}
+
+TEST_F(OpenTest, FileChecks)
+{
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(folder / "absent.cvr"));
+    EXPECT_TRUE(Said("Error: File does not exist:\n" + (folder / "absent.cvr").string()));
+
+    {
+        std::ofstream junk(folder / "junk.cvr");
+        junk << "this is not a database, not even close; it is plain text of some length.";
+    }
+    EXPECT_FALSE(doc.OnOpenDocument(folder / "junk.cvr"));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+
+    const auto file = NewUserDatabase(folder, "ReadOnly.cvr");
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_TRUE(doc.OnOpenDocument(file));
+    doc.OnCloseDocument();
+}
+
+TEST_F(OpenTest, DescriptionIsWidenedButNeverNarrowed)
+{
+    const auto file = NewUserDatabase(folder, "Wide.cvr");
+    const std::string longText(200, 'w');
+    {
+        auto db = Connect(file);
+        db->ExecuteSQL("ALTER TABLE [cvrDescription] ALTER COLUMN [Description] CHAR(255)");
+        schema_sql::ExecuteBound(*db, "INSERT INTO cvrDescription (Description) VALUES (?)",
+                                 {longText});
+    }
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    doc.OnCloseDocument();
+    auto db = Connect(file);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrDescription WHERE length(Description) = 200"), 1);
+    EXPECT_EQ(Text(*db, "SELECT type FROM pragma_table_info('cvrDescription') WHERE "
+                        "name='Description'")
+                  .substr(0, 9),
+              "CHAR(255)");
+}
+
+TEST_F(OpenTest, CancelInTheWorkingWindowIsAnsweredAndTheUpgradeGoesOn)
+{
+    const auto file = NewUserDatabase(folder, "Cancel.cvr");
+    MakeOlderLayout(file);
+    ui.services.CancelAfterPumps(1);
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Said("To ensure the integrity of this database, the CVR4 upgrade routine needs to "
+                     "run completely."));
+    EXPECT_TRUE(Said("Updated database"));
+    doc.OnCloseDocument();
+}

@@ -1,0 +1,323 @@
+// The upgrade steps one by one on small databases: climatology variables and season bins, the
+// live-fuel table, the option tables and the auto-save folder, hours and daily marks, and the
+// saved-run pruning.
+#include "db/RunMaintenance.h"
+#include "db/Schema.h"
+#include "db/Upgrade.h"
+#include "platform/Headless.h"
+#include "support_schema.h"
+
+#include <gtest/gtest.h>
+
+using namespace schema_test;
+
+namespace
+{
+
+void Exec(CDatabase& db, const std::string& sql)
+{
+    db.ExecuteDirect(sql);
+}
+
+} // namespace
+
+TEST(UpgradeClimate, UserVariablesMoveOutOfTheNewIdsAndDefinitionsAreWritten)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "c.cvr");
+    ASSERT_TRUE(CreateClimateOptionsTable(*db));
+    ASSERT_TRUE(CreateSeasonBinsTable(*db));
+    ASSERT_TRUE(CreateUserVarsTable(*db));
+    Exec(*db, "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
+    Exec(*db, "INSERT INTO cvrClimateOptions ([Variable Name], VarID, CriticalPercentile) VALUES "
+              "('u34', 34, 11), ('u35', 35, 12), ('Dew Point Temperature', 37, 13), "
+              "('Mine', 40, 14), ('solar radiation', 36, 15)");
+    Exec(*db, "INSERT INTO cvrSeasonBins (VarID, Bin1Max) VALUES (34, 1.5), (35, 2.5), (99, 3.5)");
+
+    upgrade::PurgeSeasonBins(*db);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrSeasonBins WHERE VarID = 99"), 0);
+    upgrade::UpgradeClimateOptionsTable(*db);
+
+    EXPECT_EQ(Text(*db, "SELECT group_concat(VarID, ',') FROM (SELECT VarID FROM cvrUserVars "
+                        "ORDER BY rowid)"),
+              "51,52,50");
+    EXPECT_EQ(Int(*db, "SELECT CriticalPercentile FROM cvrClimateOptions WHERE VarID = 51"), 11);
+    EXPECT_EQ(Text(*db, "SELECT Bin1Max FROM cvrSeasonBins WHERE VarID = 52"), "2.500000");
+    // Row 37 held its current name: row 40 keeps the user's settings.
+    EXPECT_EQ(Text(*db, "SELECT [Variable Name] FROM cvrClimateOptions WHERE VarID = 40"), "Mine");
+    // A name differing only in letter case is overwritten with the definition.
+    EXPECT_EQ(Text(*db, "SELECT [Variable Name] || '/' || CriticalPercentile FROM "
+                        "cvrClimateOptions WHERE VarID = 36"),
+              "Wet Flag/50");
+    EXPECT_EQ(Int(*db, "SELECT count(DISTINCT VarID) FROM cvrClimateOptions WHERE VarID BETWEEN "
+                       "33 AND 45"),
+              13);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrSeasonBins WHERE VarID BETWEEN 33 AND 45 AND "
+                       "Bin1Max IS NULL"),
+              13);
+
+    // A second pass changes nothing.
+    const std::string before =
+        Text(*db, "SELECT group_concat(VarID || [Variable Name] || CriticalPercentile) FROM "
+                  "cvrClimateOptions") +
+        Text(*db, "SELECT group_concat(VarID) FROM cvrSeasonBins");
+    upgrade::PurgeSeasonBins(*db);
+    upgrade::UpgradeClimateOptionsTable(*db);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(VarID || [Variable Name] || CriticalPercentile) FROM "
+                        "cvrClimateOptions") +
+                  Text(*db, "SELECT group_concat(VarID) FROM cvrSeasonBins"),
+              before);
+}
+
+TEST(UpgradeLFI, OldTableWithSeveralRowsGetsColumnsAndOneDefaultsRow)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "l.cvr");
+    ASSERT_TRUE(CreateLFITable(*db));
+    Exec(*db, "INSERT INTO cvrLFI (LFIdaysAvg, TminMin, UseVPDAvg) VALUES (30, -4.0, 0), (7, 1.0, 1)");
+    upgrade::UpgradeFlags flags;
+    flags.lfiTableFound = true;
+    upgrade::UpgradeLFITable(*db, flags);
+    EXPECT_EQ(Text(*db, "SELECT LFIdaysAvg || '/' || SIG_Station || '/' || HerbMin || '/' || "
+                        "WoodyMin FROM cvrLFI ORDER BY rowid LIMIT 1"),
+              "30/######/30.0/60.0");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrLFI WHERE SIG_Station IS NULL AND HerbMin IS NULL"), 1);
+
+    // An existing empty table gets one row, UseVPDAvg true.
+    auto empty = NewDatabase(folder, "e.cvr");
+    ASSERT_TRUE(CreateLFITable(*empty));
+    upgrade::UpgradeLFITable(*empty, flags);
+    EXPECT_EQ(Text(*empty, "SELECT count(*) || '/' || max(UseVPDAvg) || '/' || max(SIG_Station) "
+                           "FROM cvrLFI"),
+              "1/1/######");
+}
+
+TEST(UpgradeOptions, GraphOptionsLackingOnlyTheFolderGetItAndTheFolderCheckFixesIt)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "g.cvr");
+    ASSERT_TRUE(CreateGraphOptionsTable(*db));
+    Exec(*db, "INSERT INTO cvrGraphOptions (AutoSaveWidth) VALUES (800)");
+    Exec(*db, "ALTER TABLE cvrGraphOptions DROP COLUMN AutoSaveLocation");
+    upgrade::UpgradeFlags flags;
+    upgrade::UpgradeGraphOptionsTable(*db, flags);
+    EXPECT_TRUE(flags.needsUpgrade);
+    EXPECT_EQ(Int(*db, "SELECT AutoSaveWidth FROM cvrGraphOptions"), 800);
+    upgrade::CheckAutoSaveFolder(*db, folder.path());
+    EXPECT_TRUE(ui.services.HasMessageContaining(
+        "ERROR: The Batch AutoSave directory '' was invalid.\n\nBatch files will now be "
+        "autosaved to '" +
+        folder.path().string() + "'."));
+    EXPECT_EQ(Text(*db, "SELECT AutoSaveLocation FROM cvrGraphOptions"), folder.path().string());
+
+    // A folder that exists once trimmed passes, and keeps its blanks.
+    ui.services.ClearMessages();
+    Exec(*db, "UPDATE cvrGraphOptions SET AutoSaveLocation = '  .  '");
+    upgrade::CheckAutoSaveFolder(*db, folder.path());
+    EXPECT_TRUE(ui.services.Messages().empty());
+    EXPECT_EQ(Text(*db, "SELECT AutoSaveLocation FROM cvrGraphOptions"), "  .  ");
+}
+
+TEST(UpgradeOptions, OptsColumnsAndFireOptionsCauseFlag)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "o.cvr");
+    Exec(*db, "CREATE TABLE cvrOpts (CP1 INTEGER)");
+    Exec(*db, "INSERT INTO cvrOpts VALUES (5)");
+    upgrade::UpgradeOptsTable(*db);
+    EXPECT_EQ(Text(*db, "SELECT coalesce(DL_Export, 'null') || '/' || coalesce(VarSortOrder, "
+                        "'null') FROM cvrOpts"),
+              "null/null");
+
+    ASSERT_TRUE(CreateFireOptionsTable(*db));
+    Exec(*db, "CREATE TABLE cvrRunFireOptions (runID INTEGER, CauseFlag INTEGER)");
+    Exec(*db, "ALTER TABLE cvrFireOptions DROP COLUMN CauseFlag");
+    Exec(*db, "INSERT INTO cvrFireOptions ([SIG/Station]) VALUES ('A')");
+    Exec(*db, "INSERT INTO cvrRunFireOptions (runID, CauseFlag) VALUES (1, 3)");
+    upgrade::UpgradeFlags flags;
+    upgrade::UpgradeFireOptionsTable(*db, flags);
+    EXPECT_TRUE(flags.fireOptionsUpgraded);
+    EXPECT_FALSE(flags.needsUpgrade);
+    EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrFireOptions"), 1022);
+    EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrRunFireOptions"), 1022);
+}
+
+TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "w.cvr");
+    ASSERT_TRUE(CreateWxObsTable(*db));
+    ASSERT_TRUE(CreateWxStationTable(*db));
+    Exec(*db, "INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('A', 14), ('B', NULL)");
+    // ObsDate as text, as an OLE date number (0.75 = 18:00), and not a date.
+    Exec(*db, "INSERT INTO WXObs (StationID, ObsDate, ObsType, SOW, DailyObs) VALUES "
+              "('A', '2010-07-01 14:00:00', 'R', 0, NULL),"
+              "('A', '2010-07-01 14:00:00', 'R', NULL, 1),"
+              "('A', '2010-07-01 13:00:00', 'o', NULL, 0),"
+              "('A', 40360.75, 'R', 1, NULL),"
+              "('A', 'junk', 'R', 1, NULL),"
+              "('B', '2010-07-01 13:00:00', 'R', 1, 1),"
+              "('Z', '2010-07-01 14:00:00', 'R', 1, 7)");
+    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 7);
+    upgrade::RecalcDailyObs(*db, nullptr);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(Hour || ':' || coalesce(DailyObs, 'n'), ',') FROM "
+                        "(SELECT * FROM WXObs ORDER BY rowid)"),
+              "14:1,14:0,13:1,18:0,-1:0,13:0,14:7");
+}
+
+TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "e.cvr");
+    ASSERT_TRUE(CreateWxObsTable(*db));
+    upgrade::UpgradeFlags flags;
+    upgrade::UpgradeWxObsTable(*db, flags);
+    EXPECT_TRUE(flags.weatherRecalc);
+    EXPECT_FALSE(flags.needsUpgrade);
+    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 0);
+}
+
+TEST(UpgradeRuns, PocketCardOfTheOldLayoutLosesItsKeyAndKeepsItsRows)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "p.cvr");
+    db->ExecuteSQL("CREATE TABLE [cvrPocketCard] ([StationID] CHAR(6),[FireDangerArea] CHAR(30),"
+                   "CONSTRAINT PrimaryKey PRIMARY KEY ([StationID]))");
+    Exec(*db, "INSERT INTO cvrPocketCard VALUES ('A', 'Ridge')");
+    upgrade::UpgradePocketCardTable(*db);
+    EXPECT_EQ(Text(*db, "SELECT FireDangerArea || '/' || coalesce([SIG/Station], 'null') || '/' "
+                        "|| NWCGStd FROM cvrPocketCard"),
+              "Ridge/null/0");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('cvrPocketCard') WHERE "
+                       "name = 'StationID'"),
+              0);
+}
+
+// ---- saved-run pruning ----
+
+namespace
+{
+
+class PruneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = NewDatabase(folder, "r.cvr");
+        for (auto create : {CreateRunsTable, CreateRunDescriptionTable, CreateRunClimateOptionsTable,
+                            CreateRunFireAssociationsTable, CreateRunFireOptionsTable,
+                            CreateRunWxStationTable, CreateRunOptionsTable,
+                            CreateRunPocketCardTable, CreateBatchTable, CreateBatchRunsTable,
+                            CreateBatchOptionsTable, CreateOverlaysTable})
+            ASSERT_TRUE(create(*db));
+        // 2026-12-14 12:00:00 local time.
+        std::tm tm{};
+        tm.tm_year = 126;
+        tm.tm_mon = 11;
+        tm.tm_mday = 14;
+        tm.tm_hour = 12;
+        tm.tm_isdst = -1;
+        now = std::mktime(&tm);
+    }
+    void AddRun(long id, const std::string& lastRun)
+    {
+        schema_sql::ExecuteBound(*db, "INSERT INTO cvrRuns (runID, LastRun) VALUES (?, ?)",
+                                 {std::int64_t{id}, lastRun});
+        for (const char* t : {"cvrRunOptions", "cvrRunWxStation"})
+            schema_sql::ExecuteBound(*db, std::string("INSERT INTO ") + t + " (runID) VALUES (?)",
+                                     {std::int64_t{id}});
+    }
+    void Scheme(const std::string& scheme, const std::string& value)
+    {
+        Exec(*db, "UPDATE cvrBatchOptions SET maintScheme = " + scheme + ", maintValue = " + value);
+    }
+    std::string Runs()
+    {
+        return Text(*db, "SELECT group_concat(runID, ',') FROM (SELECT runID FROM cvrRuns ORDER "
+                         "BY runID)");
+    }
+
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    std::unique_ptr<CDatabase> db;
+    std::time_t now = 0;
+};
+
+} // namespace
+
+TEST_F(PruneTest, NumberOfRecordsKeepsTheNewestRuns)
+{
+    // Stored out of order: the newest are the highest ids whatever the order.
+    for (long id : {3L, 1L, 5L, 2L, 4L})
+        AddRun(id, "2026/12/01-10:00:00");
+    Exec(*db, "INSERT INTO cvrBatch (batchID) VALUES (1), (2)");
+    Exec(*db, "INSERT INTO cvrBatchRuns (batchID, runID) VALUES (1, 1), (2, 1), (1, 5)");
+    Exec(*db, "INSERT INTO cvrOverlays (runID) VALUES (1)");
+    Scheme("0", "2");
+    EXPECT_EQ(RunMaintenance(*db, now), 0);
+    EXPECT_EQ(Runs(), "4,5");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrRunOptions WHERE runID < 4"), 0);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(runID) FROM cvrBatchRuns"), "5");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrBatch"), 2);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrOverlays WHERE runID = 1"), 1);
+
+    // A new run, then the next open: the oldest goes, the new one stays.
+    AddRun(6, "2026/12/14-11:00:00");
+    RunMaintenance(*db, now);
+    EXPECT_EQ(Runs(), "5,6");
+}
+
+TEST_F(PruneTest, SchemesAndValuesThatKeepEverything)
+{
+    for (long id = 1; id <= 3; ++id)
+        AddRun(id, "2000/01/01-00:00:00");
+    const std::pair<const char*, const char*> keepAll[] = {
+        {"2", "0"}, {"7", "0"}, {"NULL", "0"}, {"0", "NULL"}, {"0", "3"}, {"0", "10"}};
+    for (const auto& [scheme, value] : keepAll)
+    {
+        Scheme(scheme, value);
+        RunMaintenance(*db, now);
+        EXPECT_EQ(Runs(), "1,2,3") << scheme << " " << value;
+    }
+    Scheme("0", "-1");
+    RunMaintenance(*db, now);
+    EXPECT_EQ(Runs(), "");
+}
+
+TEST_F(PruneTest, LeastRecentlyUsedDeletesOnlyOldRunsBeyondTheKeptOnes)
+{
+    AddRun(1, "2026/11/30-12:00:00"); // exactly 14 days: kept
+    AddRun(2, "2026/11/29-12:00:00"); // 15 days: deleted
+    AddRun(3, "2027/01/01-00:00:00"); // in the future: kept
+    AddRun(4, "yesterday");           // unreadable: kept
+    AddRun(5, "2026/11/30-11:59:58"); // 14 days and 2 seconds: deleted
+    AddRun(9, "1999/01/01-00:00:00"); // very old but among the newest kept back
+    Scheme("1", "1");
+    RunMaintenance(*db, now);
+    EXPECT_EQ(Runs(), "1,3,4,9");
+}
+
+TEST_F(PruneTest, EmptyOptionsGetTheDefaultRowAndNothingIsDeleted)
+{
+    Exec(*db, "DELETE FROM cvrBatchOptions");
+    AddRun(1, "2000/01/01-00:00:00");
+    RunMaintenance(*db, now);
+    EXPECT_EQ(Text(*db, "SELECT maintScheme || '/' || maintValue FROM cvrBatchOptions"), "2/1000");
+    EXPECT_EQ(Runs(), "1");
+}
+
+TEST(PruneParse, LastRunTexts)
+{
+    EXPECT_TRUE(ParseLastRun("2026/12/01-10:00:00"));
+    EXPECT_TRUE(ParseLastRun("2026-12-01 10:00:00"));
+    EXPECT_FALSE(ParseLastRun("2026/02/30-10:00:00"));
+    EXPECT_FALSE(ParseLastRun("2026/12/01-10:00:00 extra"));
+    EXPECT_FALSE(ParseLastRun(""));
+}

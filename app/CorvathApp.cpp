@@ -1,4 +1,5 @@
 #include "CorvathApp.h"
+#include "ClimatologyCommand.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
@@ -6,6 +7,7 @@
 #include "DatabaseDocument.h"
 #include "CorvathView.h"
 #include "MainFrame.h"
+#include "RichDoc.h"
 #include "StationOptionTargets.h"
 #include "WxServices.h"
 #include "app/core/AppServices.h"
@@ -183,6 +185,10 @@ void CCorvathApp::RegisterTemplates()
     new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
                       "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CCorvathView),
                       wxTEMPLATE_VISIBLE);
+    // Text-report windows (template 130, "TextFile"), second after the databases.
+    RegisterTextReportTemplate(m_docManager);
+    // The climatology options window ("ClimSet") and Weather > Climatology.
+    InstallClimatologyWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

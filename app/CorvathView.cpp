@@ -425,6 +425,16 @@ bool CCorvathView::RunCommand(int historicalId)
     case Preamble::ProbeFirst:
         break;
     }
+    // Refusals come after the save, so the form is stored even when the command is refused.
+    if (m_pSet)
+    {
+        const std::string refusal = CommandRefusal(historicalId, m_pSet->m_SIGStation);
+        if (!refusal.empty())
+        {
+            Say(refusal);
+            return false;
+        }
+    }
     target->second(*this);
     return true;
 }

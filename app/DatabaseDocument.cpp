@@ -1,5 +1,6 @@
 #include "DatabaseDocument.h"
 
+#include "ConnectionWindows.h"
 #include "CorvathView.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
@@ -100,6 +101,8 @@ bool CDatabaseDocument::OnCloseDocument()
 {
     // The fire-danger library's state files of this database's folder go with it.
     corvath::DeleteStateFiles(m_strFolder);
+    // The option sheets that hold record sets on this database go before it closes.
+    CloseConnectionWindows(DatabaseConnection());
     if (m_doc)
     {
         m_doc->OnCloseDocument();

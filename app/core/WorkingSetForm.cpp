@@ -207,6 +207,26 @@ bool EntryMatchesKey(const std::string& entry, bool isSig, const std::string& ke
     return !key.empty() && !IsSigEntry(key) && StationIdOfEntry(entry) == StationIdOfEntry(key);
 }
 
+const std::array<const char*, 3> kFireSummaryMessages = {
+    "######",
+    "WARNING: No fires filter specified.\n Corvath will not process fires\nwithout Fire "
+    "Associations set.\n",
+    "Error: No fires found for specified associations.\nCheck your working set data years and "
+    "annual filter.\n\n",
+};
+
+std::string CommandRefusal(int historicalId, const std::string& key)
+{
+    const bool sig = key.size() > 6;
+    if (historicalId == 32785 && sig)
+        return "ERROR: Wendo analysis can not be done with SIGs.\n";
+    if (historicalId == 32934 && (sig || LeadingInteger(key) < 1))
+        return "You cannot create custom inits for a SIG. To create custom inits for an "
+               "individual station within a SIG, first select that station in the 'Working "
+               "Set' window.";
+    return {};
+}
+
 void SortListEntries(std::vector<std::string>& entries)
 {
     std::stable_sort(entries.begin(), entries.end(),

@@ -90,6 +90,15 @@ std::string WorkingSetKeyOfEntry(const std::string& entry);
 // for a short identifier, "1234 -", names the entry of station 1234).
 bool EntryMatchesKey(const std::string& entry, bool isSig, const std::string& key);
 
+// What a command refuses for a working-set key after the form was saved: Percentile Weather
+// (32785) and Custom Yearly Initialization (32934) work on one station only. The message, or
+// the empty text when the command may go on.
+std::string CommandRefusal(int historicalId, const std::string& key);
+
+// The texts of the fire summary commands by the status they receive; entry 0 is also the key
+// of the general fire associations.
+extern const std::array<const char*, 3> kFireSummaryMessages;
+
 // Sorts list entries as the sorted list shows them (by text, without regard to case).
 void SortListEntries(std::vector<std::string>& entries);
 

@@ -195,3 +195,21 @@ TEST(StationListEntries, SortedByTextWithoutRegardToCase)
     EXPECT_EQ(entries, (std::vector<std::string>{"041203 - x", "9 - z", "sat001 - y", "SIG - A",
                                                  "SIG - b"}));
 }
+
+TEST(CommandRoutes, RefusalsOfCommandsThatTakeOneStation)
+{
+    const std::string sig = "ERROR: Wendo analysis can not be done with SIGs.\n";
+    const std::string inits =
+        "You cannot create custom inits for a SIG. To create custom inits for an individual "
+        "station within a SIG, first select that station in the 'Working Set' window.";
+    EXPECT_EQ(CommandRefusal(32785, "SIG - North"), sig);
+    EXPECT_EQ(CommandRefusal(32785, "041203"), "");
+    EXPECT_EQ(CommandRefusal(32934, "SIG - North"), inits);
+    // A key that does not read as a positive number is refused too.
+    EXPECT_EQ(CommandRefusal(32934, "000000"), inits);
+    EXPECT_EQ(CommandRefusal(32934, "AB1234"), inits);
+    EXPECT_EQ(CommandRefusal(32934, "041203"), "");
+    // Other commands take SIGs.
+    EXPECT_EQ(CommandRefusal(32830, "SIG - North"), "");
+    EXPECT_EQ(std::string(kFireSummaryMessages[0]), "######");
+}

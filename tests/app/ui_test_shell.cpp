@@ -378,7 +378,8 @@ TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
     ASSERT_NE(OpenNewDatabase("calculator.cvr"), nullptr);
     tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CALCULATOR));
-    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
+    // Weather > Climatology belongs to the database window too.
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
 
     // Without the calculator in the program folder the command says so and nothing changes.
     const fs::path programFolder = g_app->m_strProgramFolder;
@@ -532,6 +533,13 @@ std::string Stored(const fs::path& file, const std::string& sql)
     return out;
 }
 
+// A handler of a command further along the route than the view.
+int g_handled = 0;
+void CountHandled(wxCommandEvent&)
+{
+    ++g_handled;
+}
+
 void Select(CCorvathView* view, const wxString& entry)
 {
     const int index = view->m_station->FindString(entry);
@@ -583,6 +591,38 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     EXPECT_EQ(view->m_grid->GetCellValue(0, 0), "041203");
     EXPECT_EQ(view->m_grid->GetCellValue(1, 0), "1234");
     EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (1990 - 2005)");
+
+    // Tab from the last column goes on to the first column of the next row.
+    // A key as the toolkit delivers it: the character follows unless the key-down was taken.
+    auto key = [&](int code)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(view->m_grid);
+        if (!view->m_grid->ProcessWindowEvent(down) || down.GetSkipped())
+        {
+            wxKeyEvent character(wxEVT_CHAR);
+            character.m_keyCode = code;
+            character.m_uniChar = code;
+            character.SetEventObject(view->m_grid);
+            view->m_grid->ProcessWindowEvent(character);
+        }
+        Pump();
+    };
+    view->m_grid->SetGridCursor(0, corvath::kStationGridColumns - 1);
+    key(WXK_TAB);
+    EXPECT_EQ(view->m_grid->GetGridCursorRow(), 1);
+    EXPECT_EQ(view->m_grid->GetGridCursorCol(), 0);
+    // Typing into a list cell starts no editor; only its list changes it.
+    view->m_grid->SetGridCursor(0, corvath::kColAspect);
+    key('7');
+    EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColAspect), "4");
+    // ... while a text cell starts its editor with the key typed.
+    view->m_grid->SetGridCursor(0, corvath::kColName);
+    key('Q');
+    EXPECT_TRUE(view->m_grid->IsCellEditControlEnabled());
+    view->m_grid->DisableCellEditControl();
     EXPECT_TRUE(headless.services.Messages().empty());
     CloseEverything();
 }
@@ -701,8 +741,40 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
 
     for (int id : {32830, 32773, 32900})
         CCorvathView::SetCommandTarget(id, nullptr);
+
+    // A command whose target another part of the workbench handles further along the route
+    // (as the climatology window does on the document manager) gets the preamble first.
+    view->m_grid->SetCellValue(0, corvath::kColFuelModel, "G - Short-Needle (Heavy Dead)");
+    wxDocManager* manager = g_app->GetDocManager();
+    g_handled = 0;
+    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST);
+    view->m_endYear->ChangeValue("1980");
+    headless.services.ClearMessages();
+    wxCommandEvent severity(wxEVT_MENU, cmd::ID_SEVERITY_LIST);
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: End year can not be less then Start Year.\n\n");
+    view->m_endYear->ChangeValue("2004");
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 1);
+    EXPECT_EQ(Stored(file, "SELECT EndYear FROM cvrDescription"), "2004");
+    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST));
     // A command without a target does nothing.
     EXPECT_FALSE(view->RunCommand(32830));
+
+    // A refusal comes after the save: the SIG is stored, the target does not run.
+    CCorvathView::SetCommandTarget(32785, [&](CCorvathView&) { ++runs; });
+    Select(view, "SIG - North");
+    headless.services.ClearMessages();
+    EXPECT_FALSE(view->RunCommand(32785));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Wendo analysis can not be done with SIGs.\n");
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "SIG - North");
+    CCorvathView::SetCommandTarget(32785, nullptr);
     CloseEverything();
 }
 
@@ -729,5 +801,32 @@ TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
     EXPECT_EQ(view->m_grid->GetNumberRows(), 0);
     EXPECT_EQ(Stored(file, "SELECT count(*) FROM WxStation WHERE StationID = '041203'"), "0");
     EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("climatology.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
+    view->m_startDay->ChangeValue("0");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Start day can not be zero or blank.\n\n");
+
+    // Valid: the form is saved, then the window opens on it.
+    view->m_startDay->ChangeValue("15");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(Stored(file, "SELECT StartDay FROM cvrDescription"), "15");
     CloseEverything();
 }

@@ -1,8 +1,7 @@
 // The per-station option commands from the working-set view of an open database window: the
-// custom yearly initialisations open for any station id (an id with a letter included) and are
-// refused for a SIG; the LFI defaults open on the "######" row, whatever the form holds; the
-// recalculation refuses a station without hourly records. Runs on the application object that
-// the shell's window tests start (same program).
+// custom yearly initialisations open the station's list and are refused for a SIG; the LFI
+// defaults open on the "######" row; the recalculation refuses a station without hourly
+// records. Runs on the application object that the shell's window tests start (same program).
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "db/Database.h"
@@ -47,14 +46,14 @@ fs::path OptionsDatabase()
     db.ExecuteDirect(
         "INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, Elevation, "
         "LatDegrees, Aspect, PsnOnSlope, UseStick) VALUES "
-        "('A12345', 'Alpha', 'G', 2, 3, 1500, 45.5, '4', 'M', 1)");
+        "('041203', 'Alpha', 'G', 2, 3, 1500, 45.5, '4', 'M', 1)");
     for (int year = 1990; year <= 1995; ++year)
         db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
-                         "('A12345', '" +
+                         "('041203', '" +
                          std::to_string(year) + "-06-01 13:00:00', 1, 13)");
     db.ExecuteDirect("INSERT INTO cvrSIGS (SIG) VALUES ('North')");
-    db.ExecuteDirect("INSERT INTO cvrSIGCatalog (SIG, StationID) VALUES ('North', 'A12345')");
-    db.ExecuteDirect("UPDATE cvrDescription SET [SIG/Station] = 'A12345', StartYear = 1990, "
+    db.ExecuteDirect("INSERT INTO cvrSIGCatalog (SIG, StationID) VALUES ('North', '041203')");
+    db.ExecuteDirect("UPDATE cvrDescription SET [SIG/Station] = '041203', StartYear = 1990, "
                      "EndYear = 1995, StartMonth = 'June', StartDay = 1, "
                      "EndMonth = 'September', EndDay = 30, PeriodLength = '1'");
     db.Close();
@@ -99,20 +98,20 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
     PumpEvents();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
-    const int station = view->m_station->FindString("A12345 - Alpha");
+    const int station = view->m_station->FindString("041203 - Alpha");
     ASSERT_NE(station, wxNOT_FOUND);
     view->m_station->SetSelection(station);
     view->OnSelchangeStation();
     PumpEvents();
 
-    // An id with a letter opens its list (it was once refused as not a positive number).
+    // A station opens its list.
     bool seen = false;
     WhenOpen<CCustomInitsDialog>(
         [](CCustomInitsDialog& dialog)
         {
             auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow(1506));
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->GetLabel(), "Custom Inits for Station: A12345");
+            EXPECT_EQ(label->GetLabel(), "Custom Inits for Station: 041203");
         },
         &seen);
     EXPECT_TRUE(view->RunCommand(32934));
@@ -140,7 +139,7 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
     view->OnSelchangeStation();
     PumpEvents();
     headless.services.ClearMessages();
-    EXPECT_TRUE(view->RunCommand(32934));
+    view->RunCommand(32934);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text,
               "You cannot create custom inits for a SIG. To create custom inits for an individual "

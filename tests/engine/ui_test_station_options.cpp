@@ -9,7 +9,9 @@
 #include "engine/ui/CustomInitsDialog.h"
 #include "engine/ui/LFIPropertySheet.h"
 #include "engine/ui/SowDialogs.h"
+#include "engine/ui/StationOptionCommands.h"
 #include "platform/Headless.h"
+#include "tests/app/ui_support.h"
 #include "tests/engine/station_options_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -30,44 +33,6 @@ using stationfixture::Scalar;
 
 namespace
 {
-bool EnsureWxApp()
-{
-    static const bool ready = []
-    {
-        wxSetAssertHandler(
-            [](const wxString& file, int line, const wxString& func, const wxString& cond,
-               const wxString& msg)
-            {
-                ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at "
-                              << file << ":" << line;
-            });
-        static int argc = 1;
-        static char name[] = "ui_test_engine";
-        static char* argv[] = {name, nullptr};
-        for (int attempt = 1; attempt <= 20; ++attempt)
-        {
-            wxApp::SetInstance(new wxApp);
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            if (wxEntryStart(argc, argv))
-                return wxTheApp->CallOnInit();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
-        }
-        return false;
-    }();
-    return ready;
-}
-
-class WxCleanup : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        if (wxTheApp)
-            wxEntryCleanup();
-    }
-};
-::testing::Environment* const g_wxCleanup = ::testing::AddGlobalTestEnvironment(new WxCleanup);
-
 void Pump()
 {
     for (int i = 0; i < 10; ++i)
@@ -127,7 +92,7 @@ class StationOptionDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureWxApp());
+        uitest::EnsureApp();
         folder = climfixture::FreshFolder(
             std::string("stationopts_ui_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -289,4 +254,28 @@ TEST_F(StationOptionDialogs, LFISheetRefusesZeroMaxGSI)
     EXPECT_EQ(Scalar(db, "SELECT [HerbMaxGSI] || ',' || [HerbMax] FROM [cvrLFI] WHERE "
                          "[SIG_Station]='041203'"),
               "0.75,200.0");
+}
+
+TEST_F(StationOptionDialogs, CustomInitsOpenForEveryStationIdAndNotForASIG)
+{
+    // "000000" and an id with a letter are stations like any other (they were once refused as
+    // ids that do not read as a positive number); only a SIG is refused.
+    for (const char* id : {"000000", "A12345", "041203"})
+    {
+        bool seen = false;
+        WhenOpen<CCustomInitsDialog>(
+            [&](CCustomInitsDialog& dialog)
+            {
+                seen = true;
+                auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow(1506));
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->GetLabel(), wxString("Custom Inits for Station: ") + id);
+            });
+        stationopts::CustomYearlyInits(nullptr, db, id);
+        EXPECT_TRUE(seen) << id;
+    }
+    EXPECT_TRUE(Messages().empty());
+    stationopts::CustomYearlyInits(nullptr, db, "SIG - North");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, kCustomInitSigMessage);
 }

@@ -418,3 +418,23 @@ TEST_F(StationOptionRows, RecalculationNeedsHourlyRecords)
                   " records.");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM [WXObs] WHERE [SR_SOW] IS NOT NULL"), updated);
 }
+
+TEST_F(StationOptionRows, RecalculationVisitsRecordsInTimeOrder)
+{
+    // The 13:00 record is stored first, the three wet hours before it afterwards: visited in
+    // time order it sees 0.6 in over the three hours before it.
+    // The day's rain (0.6 in) is below the 24-hour amount of climate class 2 (1.5 in), so only
+    // the three wet hours before (more than its 2) make the record wet.
+    auto add = [this](int hour, const char* type, const char* solar, double rain, double day)
+    {
+        db.ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
+                      "[SolarRadiation],[HourlyPrecip],[PPTAMT],[DailyObs]) VALUES ('041203','" +
+                      climfixture::Iso(2000, 7, 2, hour) + "','" + type + "',70,40," + solar + "," +
+                      std::to_string(rain) + "," + std::to_string(day) + ",0)");
+    };
+    add(13, "O", "800", 0.0, 0.6);
+    for (int hour : {10, 11, 12})
+        add(hour, "R", "NULL", 0.2, 0.0);
+    EXPECT_EQ(RecalculateSowWetFlagCommand(db, "041203"), 1);
+    EXPECT_EQ(Scalar(db, "SELECT [SR_WetFlag] FROM [WXObs] WHERE [ObsType]='O'"), "1");
+}

@@ -210,6 +210,30 @@ TEST_F(StationOptionDialogs, CustomInitListGridAndSwitch)
                                  "[SIG_Station]='041203'"),
                       "300");
 
+            // A date typed or picked as "%m/%d" is stored in the row's year.
+            grid->SetCellValue(0, kInitColGreenup, "05/02");
+            EXPECT_EQ(Scalar(db, "SELECT [GreenJulian] FROM [cvrInit] WHERE [Year]=1998 AND "
+                                 "[SIG_Station]='041203'"),
+                      "1998-05-02 00:00:00");
+            EXPECT_EQ(grid->GetCellValue(0, kInitColGreenup), "5/2");
+
+            // Tab from Start1000 passes the separator; Shift+Tab from the first column goes
+            // to the previous row's last.
+            auto tab = [grid](bool shift)
+            {
+                wxKeyboardState keys(false, shift);
+                wxGridEvent event(grid->GetId(), wxEVT_GRID_TABBING, grid, grid->GetGridCursorRow(),
+                                  grid->GetGridCursorCol(), -1, -1, true, keys);
+                grid->GetEventHandler()->ProcessEvent(event);
+            };
+            grid->SetGridCursor(0, kInitColStart1000);
+            tab(false);
+            EXPECT_EQ(grid->GetGridCursorCol(), kInitColStartUpDay);
+            grid->SetGridCursor(1, kInitColYear);
+            tab(true);
+            EXPECT_EQ(grid->GetGridCursorRow(), 0);
+            EXPECT_EQ(grid->GetGridCursorCol(), kInitColDC);
+
             // Switch off, then Close: every row of this station disabled, the other kept.
             dialog.Switch()->SetValue(false);
             wxCommandEvent toggled(wxEVT_CHECKBOX, 1505);

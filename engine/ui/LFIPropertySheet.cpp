@@ -14,7 +14,7 @@
 
 namespace
 {
-struct SpinSpec
+struct SpinLayout
 {
     int editId;
     const char* label;
@@ -22,7 +22,7 @@ struct SpinSpec
     int decimals;
 };
 
-const SpinSpec kRamps[6] = {
+const SpinLayout kRamps[6] = {
     {1525, "Temp Min Index Min (C):", -50, 200, 0.1, 1},
     {1527, "Temp Min Index Max (C):", -50, 200, 0.1, 1},
     {1529, "VPD Index Min:", 0, 10000, 10, 1},
@@ -31,7 +31,7 @@ const SpinSpec kRamps[6] = {
     {1535, "Day Length Index Max (sec):", 0, 86400, 10, 1},
 };
 
-SpinSpec MoistureSpec(int kind, int index)
+SpinLayout MoistureLayout(int kind, int index)
 {
     const bool herb = kind == 1;
     switch (index)
@@ -63,13 +63,13 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    auto addSpin = [&](const SpinSpec& spec) -> CNumSpinCtrl*
+    auto addSpin = [&](const SpinLayout& layout) -> CNumSpinCtrl*
     {
-        grid->Add(new wxStaticText(this, wxID_ANY, spec.label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* spin = new CNumSpinCtrl(this, spec.editId + 1, wxDefaultPosition, wxSize(110, -1));
-        spin->SetDecimals(spec.decimals);
+        grid->Add(new wxStaticText(this, wxID_ANY, layout.label), 0, wxALIGN_CENTER_VERTICAL);
+        auto* spin = new CNumSpinCtrl(this, layout.editId + 1, wxDefaultPosition, wxSize(110, -1));
+        spin->SetDecimals(layout.decimals);
         spin->SetTrimTrailingZeros(false);
-        spin->SetLimits(spec.lo, spec.hi, spec.step);
+        spin->SetLimits(layout.lo, layout.hi, layout.step);
         grid->Add(spin, 0);
         spin->GetBuddy()->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SetModified(); });
         return spin;
@@ -85,7 +85,7 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
     grid->Add(m_days, 0);
     if (kind != 0)
         for (int i = 0; i < 4; ++i)
-            m_spins[6 + i] = addSpin(MoistureSpec(kind, i));
+            m_spins[6 + i] = addSpin(MoistureLayout(kind, i));
     top->Add(grid, 0, wxALL, 10);
 
     auto* side = new wxBoxSizer(wxVERTICAL);

@@ -1,7 +1,7 @@
 #include "WxServices.h"
 
 #include "MainFrame.h"
-#include "WorkingDialog.h"
+#include "CancelDialog.h"
 #include "app/core/AppState.h"
 
 #include <wx/app.h>
@@ -72,7 +72,7 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
 
 std::unique_ptr<platform::Working> WxServices::StartWorking(const std::string& caption)
 {
-    return std::make_unique<WxWorking>(caption);
+    return std::make_unique<CancelWorking>(caption);
 }
 
 void WxServices::BeginBusy()

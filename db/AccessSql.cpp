@@ -90,7 +90,8 @@ std::vector<Token> Tokenize(const std::string& s)
         {
             while (i < n && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.'))
             {
-                if ((s[i] == 'e' || s[i] == 'E') && i + 1 < n && (s[i + 1] == '-' || s[i + 1] == '+'))
+                if ((s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
+                    (s[i + 1] == '-' || s[i + 1] == '+'))
                     ++i;
                 ++i;
             }
@@ -159,7 +160,8 @@ std::vector<Token> Tokenize(const std::string& s)
     return out;
 }
 
-std::string Join(const std::vector<Token>& t, std::size_t from = 0, std::size_t to = std::string::npos)
+std::string Join(const std::vector<Token>& t, std::size_t from = 0,
+                 std::size_t to = std::string::npos)
 {
     std::string out;
     to = std::min(to, t.size());
@@ -195,9 +197,9 @@ std::size_t PrevSolid(const std::vector<Token>& t, std::size_t i)
 // A name token without its brackets or quotes.
 std::string BareName(const std::string& s)
 {
-    if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') ||
-                          (s.front() == '"' && s.back() == '"') ||
-                          (s.front() == '`' && s.back() == '`')))
+    if (s.size() >= 2 &&
+        ((s.front() == '[' && s.back() == ']') || (s.front() == '"' && s.back() == '"') ||
+         (s.front() == '`' && s.back() == '`')))
         return s.substr(1, s.size() - 2);
     return s;
 }
@@ -225,12 +227,12 @@ std::string SingleQuoted(const std::string& text)
 const char* RenamedFunction(const std::string& upper)
 {
     static const std::pair<const char*, const char*> names[] = {
-        {"LEFT", "access_left"},   {"RIGHT", "access_right"}, {"MID", "access_mid"},
-        {"DATE", "access_date"},   {"TIME", "access_time"},   {"NOW", "access_now"},
+        {"LEFT", "access_left"},   {"RIGHT", "access_right"},   {"MID", "access_mid"},
+        {"DATE", "access_date"},   {"TIME", "access_time"},     {"NOW", "access_now"},
         {"INT", "access_int"},     {"FORMAT", "access_format"}, {"REPLACE", "access_replace"},
-        {"INSTR", "access_instr"}, {"TRIM", "access_trim"},   {"LTRIM", "access_ltrim"},
-        {"RTRIM", "access_rtrim"}, {"LEN", "access_len"},     {"UCASE", "access_ucase"},
-        {"LCASE", "access_lcase"}, {"STR", "access_str"},     {"CHR", "access_chr"},
+        {"INSTR", "access_instr"}, {"TRIM", "access_trim"},     {"LTRIM", "access_ltrim"},
+        {"RTRIM", "access_rtrim"}, {"LEN", "access_len"},       {"UCASE", "access_ucase"},
+        {"LCASE", "access_lcase"}, {"STR", "access_str"},       {"CHR", "access_chr"},
         {"ROUND", "access_round"},
     };
     for (const auto& p : names)
@@ -320,7 +322,8 @@ struct TypeInfo
 };
 
 // Reads a type at t[i] (a word, maybe with "(n)" or "(n,m)"); returns the index after it.
-std::size_t ReadType(const std::vector<Token>& t, std::size_t i, std::string& word, std::string& args)
+std::size_t ReadType(const std::vector<Token>& t, std::size_t i, std::string& word,
+                     std::string& args)
 {
     word = t[i].text;
     args.clear();
@@ -347,9 +350,8 @@ TypeInfo MapType(const std::string& word, const std::string& args)
 {
     const std::string up = Upper(word);
     TypeInfo ti;
-    auto sized = [&](const std::string& name) {
-        return args.empty() ? name : name + "(" + args + ")";
-    };
+    auto sized = [&](const std::string& name)
+    { return args.empty() ? name : name + "(" + args + ")"; };
     if (up == "TEXT" || up == "CHAR" || up == "VARCHAR" || up == "CHARACTER" || up == "NCHAR" ||
         up == "NVARCHAR" || up == "STRING" || up == "ALPHANUMERIC" || up == "NTEXT")
     {
@@ -541,10 +543,10 @@ std::string AdaptCreateTable(std::vector<Token>& t, std::size_t nameIndex)
 struct TableShape
 {
     std::string name;
-    std::vector<std::string> defs;       // column definitions and table constraints, SQLite text
-    std::vector<std::string> columns;    // column names (bare), one per column definition
-    std::vector<int> defOfColumn;        // index in defs per column
-    std::vector<std::string> indexSql;   // CREATE INDEX statements to run again
+    std::vector<std::string> defs;     // column definitions and table constraints, SQLite text
+    std::vector<std::string> columns;  // column names (bare), one per column definition
+    std::vector<int> defOfColumn;      // index in defs per column
+    std::vector<std::string> indexSql; // CREATE INDEX statements to run again
 };
 
 TableShape ReadShape(CDatabase& db, const std::string& table)
@@ -581,7 +583,8 @@ TableShape ReadShape(CDatabase& db, const std::string& table)
                                "COLLATE NOCASE AND sql IS NOT NULL");
     ix.Bind(1, shape.name);
     while (ix.Step())
-        shape.indexSql.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ix.get(), 0)));
+        shape.indexSql.emplace_back(
+            reinterpret_cast<const char*>(sqlite3_column_text(ix.get(), 0)));
     return shape;
 }
 
@@ -615,7 +618,8 @@ std::vector<std::string> RebuildStatements(const TableShape& shape,
         cols += (cols.empty() ? "" : ", ") + Bracketed(c);
     }
     out.push_back("INSERT INTO " + tmp + " (rowid" + (cols.empty() ? "" : ", " + cols) +
-                  ") SELECT rowid" + (cols.empty() ? "" : ", " + cols) + " FROM [" + shape.name + "]");
+                  ") SELECT rowid" + (cols.empty() ? "" : ", " + cols) + " FROM [" + shape.name +
+                  "]");
     out.push_back("DROP TABLE [" + shape.name + "]");
     out.push_back("ALTER TABLE " + tmp + " RENAME TO [" + shape.name + "]");
     for (const std::string& ix : shape.indexSql)
@@ -664,7 +668,8 @@ bool IndexExists(CDatabase& db, const std::string& bareName, const std::string& 
 void AdaptTop(std::vector<Token>& t, std::size_t selectIndex, std::string& limit)
 {
     std::size_t i = NextSolid(t, selectIndex + 1);
-    if (i < t.size() && (IsWord(t[i], "DISTINCT") || IsWord(t[i], "DISTINCTROW") || IsWord(t[i], "ALL")))
+    if (i < t.size() &&
+        (IsWord(t[i], "DISTINCT") || IsWord(t[i], "DISTINCTROW") || IsWord(t[i], "ALL")))
     {
         if (IsWord(t[i], "DISTINCTROW"))
             t[i].text = "DISTINCT";
@@ -745,8 +750,8 @@ SelectClauses FindClauses(const std::vector<Token>& t)
 
 void StripTrailingSemicolons(std::vector<Token>& t)
 {
-    while (!t.empty() && (t.back().type == Tok::Space ||
-                          (t.back().type == Tok::Symbol && t.back().text == ";")))
+    while (!t.empty() &&
+           (t.back().type == Tok::Space || (t.back().type == Tok::Symbol && t.back().text == ";")))
         t.pop_back();
 }
 
@@ -768,6 +773,57 @@ std::string AdaptSelect(std::vector<Token>& t, std::size_t selectIndex)
     if (!limit.empty())
         out += " LIMIT " + limit;
     return out;
+}
+
+std::string Trimmed(std::string s);
+
+// A SELECT run as a statement: "SELECT ... INTO t FROM ..." makes t with the declared types of
+// the source columns (text columns keep their width and case rule) and fills it.
+std::vector<std::string> AdaptSelectStatement(CDatabase& db, std::vector<Token>& t,
+                                              std::size_t selectIndex)
+{
+    std::string limit;
+    AdaptTop(t, selectIndex, limit);
+    SelectClauses c = FindClauses(t);
+    if (c.into == std::string::npos || c.from == std::string::npos)
+    {
+        std::string out = Join(t);
+        if (!limit.empty())
+            out += " LIMIT " + limit;
+        return {out};
+    }
+    const std::size_t target = NextSolid(t, c.into + 1);
+    const std::string table = Bracketed(t[target].text);
+    std::string select = Trimmed(Join(t, 0, c.into)) + " " + Trimmed(Join(t, target + 1));
+    if (!limit.empty())
+        select += " LIMIT " + limit;
+    CStatement probe = db.Prepare(select);
+    const int n = sqlite3_column_count(probe.get());
+    std::vector<std::string> seen;
+    std::string defs;
+    for (int i = 0; i < n; ++i)
+    {
+        const char* name = sqlite3_column_name(probe.get(), i);
+        const char* decl = sqlite3_column_decltype(probe.get(), i);
+        const std::string up = Upper(name ? name : "");
+        if (std::find(seen.begin(), seen.end(), up) != seen.end())
+            return {"CREATE TABLE " + table + " AS " + select}; // repeated names: SQLite's own
+        seen.push_back(up);
+        std::string type;
+        if (decl && *decl)
+        {
+            try
+            {
+                type = " " + MapColumnType(decl);
+            }
+            catch (const CDBException&)
+            {
+                type = " " + std::string(decl);
+            }
+        }
+        defs += (i ? ", " : "") + Bracketed(name ? name : "") + type;
+    }
+    return {"CREATE TABLE " + table + " (" + defs + ")", "INSERT INTO " + table + " " + select};
 }
 
 std::string Trimmed(std::string s)
@@ -884,8 +940,7 @@ std::vector<std::string> AdaptAlter(CDatabase& db, std::vector<Token>& t, std::s
                 return {"DROP INDEX " + IndexName(table, t[k].text)};
             if (IndexExists(db, BareName(t[k].text), table))
                 return {"DROP INDEX " + Bracketed(t[k].text)};
-            throw CDBException("CHECK constraint '" + BareName(t[k].text) +
-                               "' does not exist.");
+            throw CDBException("CHECK constraint '" + BareName(t[k].text) + "' does not exist.");
         }
         if (i < t.size() && IsWord(t[i], "COLUMN"))
             i = NextSolid(t, i + 1);
@@ -960,7 +1015,8 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
         const std::string verb = Upper(t[first].text);
         if (verb == "SELECT")
         {
-            result.push_back(AdaptSelect(t, first));
+            for (std::string& st : AdaptSelectStatement(db, t, first))
+                result.push_back(std::move(st));
         }
         else if (verb == "CREATE")
         {
@@ -971,15 +1027,29 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
                 unique = true;
                 k = NextSolid(t, k + 1);
             }
+            // "IF NOT EXISTS" after TABLE or INDEX.
+            auto skipIfNotExists = [&](std::size_t i, bool& present)
+            {
+                std::size_t a = NextSolid(t, i);
+                const std::size_t b = NextSolid(t, a + 1);
+                const std::size_t c = NextSolid(t, b + 1);
+                present = c < t.size() && IsWord(t[a], "IF") && IsWord(t[b], "NOT") &&
+                          IsWord(t[c], "EXISTS");
+                return present ? NextSolid(t, c + 1) : a;
+            };
+            bool ifNotExists = false;
             if (k < t.size() && (IsWord(t[k], "TABLE")))
             {
-                const std::size_t name = NextSolid(t, k + 1);
+                const std::size_t name = skipIfNotExists(k + 1, ifNotExists);
+                if (name >= t.size())
+                    throw CDBException("Syntax error in CREATE TABLE statement.");
                 result.push_back(AdaptCreateTable(t, name));
             }
             else if (k < t.size() && IsWord(t[k], "INDEX"))
             {
-                // CREATE [UNIQUE] INDEX name ON table (cols) [WITH PRIMARY|DISALLOW NULL|IGNORE NULL]
-                const std::size_t name = NextSolid(t, k + 1);
+                // CREATE [UNIQUE] INDEX name ON table (cols) [WITH PRIMARY|DISALLOW NULL|IGNORE
+                // NULL]
+                const std::size_t name = skipIfNotExists(k + 1, ifNotExists);
                 const std::size_t on = NextSolid(t, name + 1);
                 const std::size_t table = NextSolid(t, on + 1);
                 if (on >= t.size() || !IsWord(t[on], "ON") || table >= t.size())
@@ -991,6 +1061,7 @@ std::vector<std::string> Adapt(CDatabase& db, const std::string& sql)
                 if (with.find("PRIMARY") != std::string::npos)
                     unique = true;
                 result.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                                 (ifNotExists ? "IF NOT EXISTS " : "") +
                                  IndexName(t[table].text, t[name].text) + " ON " +
                                  Bracketed(t[table].text) + " " + Join(t, open, close + 1));
             }
@@ -1062,8 +1133,8 @@ RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::stri
         std::string name = Trimmed(Join(t));
         q.table = Bracketed(name);
         const std::string list = columns.empty() ? "*" : columns;
-        std::string base = std::string("SELECT ") + (wantRowId ? "rowid, " : "") + list +
-                           " FROM " + q.table;
+        std::string base =
+            std::string("SELECT ") + (wantRowId ? "rowid, " : "") + list + " FROM " + q.table;
         if (wantRowId)
             q.lookupSql = AdaptQuery(base + " WHERE rowid = ?");
         if (!f.empty())
@@ -1103,9 +1174,11 @@ RecordsetQuery ComposeRecordsetQuery(const std::string& openSql, const std::stri
     if (q.hasRowId)
     {
         // The row id goes first: "SELECT rowid, ...".
-        head = Join(t, 0, c.select + 1) + " rowid," + Join(t, c.select + 1, c.where != std::string::npos ? c.where : endOfWhereOrFrom);
-        std::string lookup = Join(t, 0, c.select + 1) + " rowid," +
-                             Join(t, c.select + 1, c.where != std::string::npos ? c.where : endOfWhereOrFrom);
+        head = Join(t, 0, c.select + 1) + " rowid," +
+               Join(t, c.select + 1, c.where != std::string::npos ? c.where : endOfWhereOrFrom);
+        std::string lookup =
+            Join(t, 0, c.select + 1) + " rowid," +
+            Join(t, c.select + 1, c.where != std::string::npos ? c.where : endOfWhereOrFrom);
         q.lookupSql = AdaptQuery(Trimmed(lookup) + " WHERE rowid = ?");
     }
     std::string sql = Trimmed(head);
@@ -1225,8 +1298,7 @@ bool ArgDate(sqlite3_value* v, COleDateTime& out)
 }
 
 // Year, Month, Day, Hour, Minute, Second read straight from ISO text when they can.
-template <int Part>
-void DatePartFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <int Part> void DatePartFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc != 1)
         return sqlite3_result_null(ctx);
@@ -1243,12 +1315,24 @@ void DatePartFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             int r = 0;
             switch (Part)
             {
-            case 0: r = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0'); break;
-            case 1: r = (t[5] - '0') * 10 + (t[6] - '0'); break;
-            case 2: r = (t[8] - '0') * 10 + (t[9] - '0'); break;
-            case 3: r = (t[11] - '0') * 10 + (t[12] - '0'); break;
-            case 4: r = (t[14] - '0') * 10 + (t[15] - '0'); break;
-            case 5: r = (t[17] - '0') * 10 + (t[18] - '0'); break;
+            case 0:
+                r = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+                break;
+            case 1:
+                r = (t[5] - '0') * 10 + (t[6] - '0');
+                break;
+            case 2:
+                r = (t[8] - '0') * 10 + (t[9] - '0');
+                break;
+            case 3:
+                r = (t[11] - '0') * 10 + (t[12] - '0');
+                break;
+            case 4:
+                r = (t[14] - '0') * 10 + (t[15] - '0');
+                break;
+            case 5:
+                r = (t[17] - '0') * 10 + (t[18] - '0');
+                break;
             }
             return sqlite3_result_int(ctx, r);
         }
@@ -1259,12 +1343,24 @@ void DatePartFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     int r = 0;
     switch (Part)
     {
-    case 0: r = dt.GetYear(); break;
-    case 1: r = dt.GetMonth(); break;
-    case 2: r = dt.GetDay(); break;
-    case 3: r = dt.GetHour(); break;
-    case 4: r = dt.GetMinute(); break;
-    case 5: r = dt.GetSecond(); break;
+    case 0:
+        r = dt.GetYear();
+        break;
+    case 1:
+        r = dt.GetMonth();
+        break;
+    case 2:
+        r = dt.GetDay();
+        break;
+    case 3:
+        r = dt.GetHour();
+        break;
+    case 4:
+        r = dt.GetMinute();
+        break;
+    case 5:
+        r = dt.GetSecond();
+        break;
     }
     sqlite3_result_int(ctx, r);
 }
@@ -1359,7 +1455,8 @@ void DateAddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         int last = dim[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
         day = std::min(day, last);
-        return ResultDate(ctx, COleDateTime(y, m, day, dt.GetHour(), dt.GetMinute(), dt.GetSecond()));
+        return ResultDate(ctx,
+                          COleDateTime(y, m, day, dt.GetHour(), dt.GetMinute(), dt.GetSecond()));
     }
     double days = 0;
     if (unit == "D" || unit == "Y" || unit == "W")
@@ -1383,8 +1480,10 @@ void DateDiffFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || !ArgDate(argv[1], a) || !ArgDate(argv[2], b))
         return sqlite3_result_null(ctx);
     std::string unit = Upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-    auto dayNumber = [](const COleDateTime& d) {
-        return std::floor(static_cast<double>(COleDateTime(d.GetYear(), d.GetMonth(), d.GetDay(), 0, 0, 0).m_dt));
+    auto dayNumber = [](const COleDateTime& d)
+    {
+        return std::floor(
+            static_cast<double>(COleDateTime(d.GetYear(), d.GetMonth(), d.GetDay(), 0, 0, 0).m_dt));
     };
     long long r = 0;
     if (unit == "YYYY")
@@ -1415,23 +1514,35 @@ void DatePartAccessFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     std::string unit = Upper(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     int r;
-    if (unit == "YYYY") r = dt.GetYear();
-    else if (unit == "M") r = dt.GetMonth();
-    else if (unit == "D") r = dt.GetDay();
-    else if (unit == "H") r = dt.GetHour();
-    else if (unit == "N") r = dt.GetMinute();
-    else if (unit == "S") r = dt.GetSecond();
-    else if (unit == "Y") r = dt.GetDayOfYear();
-    else if (unit == "W") r = dt.GetDayOfWeek();
-    else if (unit == "Q") r = (dt.GetMonth() - 1) / 3 + 1;
-    else if (unit == "WW") r = (dt.GetDayOfYear() - 1) / 7 + 1;
-    else return sqlite3_result_error(ctx, "Invalid interval in DatePart", -1);
+    if (unit == "YYYY")
+        r = dt.GetYear();
+    else if (unit == "M")
+        r = dt.GetMonth();
+    else if (unit == "D")
+        r = dt.GetDay();
+    else if (unit == "H")
+        r = dt.GetHour();
+    else if (unit == "N")
+        r = dt.GetMinute();
+    else if (unit == "S")
+        r = dt.GetSecond();
+    else if (unit == "Y")
+        r = dt.GetDayOfYear();
+    else if (unit == "W")
+        r = dt.GetDayOfWeek();
+    else if (unit == "Q")
+        r = (dt.GetMonth() - 1) / 3 + 1;
+    else if (unit == "WW")
+        r = (dt.GetDayOfYear() - 1) / 7 + 1;
+    else
+        return sqlite3_result_error(ctx, "Invalid interval in DatePart", -1);
     sqlite3_result_int(ctx, r);
 }
 
 void IIfFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
+    const bool cond =
+        sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
     sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
 }
 
@@ -1463,7 +1574,8 @@ void ValFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 std::string ArgText(sqlite3_value* v)
 {
     const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
 }
 
@@ -1478,7 +1590,8 @@ void LeftFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     const std::string s = ArgText(argv[0]);
     const long long n = std::max<long long>(0, sqlite3_value_int64(argv[1]));
-    ResultText(ctx, s.substr(0, static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(s.size())))));
+    ResultText(ctx, s.substr(0, static_cast<std::size_t>(
+                                    std::min<long long>(n, static_cast<long long>(s.size())))));
 }
 
 void RightFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -1486,7 +1599,8 @@ void RightFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const std::string s = ArgText(argv[0]);
-    const std::size_t n = static_cast<std::size_t>(std::max<long long>(0, sqlite3_value_int64(argv[1])));
+    const std::size_t n =
+        static_cast<std::size_t>(std::max<long long>(0, sqlite3_value_int64(argv[1])));
     ResultText(ctx, n >= s.size() ? s : s.substr(s.size() - n));
 }
 
@@ -1529,8 +1643,7 @@ void TrimFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     ResultText(ctx, s);
 }
 
-template <bool ToUpper>
-void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <bool ToUpper> void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
@@ -1560,7 +1673,8 @@ void CIntFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_error(ctx, "Invalid use of Null", -1);
-    sqlite3_result_int64(ctx, static_cast<long long>(std::nearbyint(sqlite3_value_double(argv[0]))));
+    sqlite3_result_int64(ctx,
+                         static_cast<long long>(std::nearbyint(sqlite3_value_double(argv[0]))));
 }
 
 void CDblFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -1594,7 +1708,8 @@ void InStrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         start = sqlite3_value_int64(argv[0]);
         a = 1;
     }
-    if (sqlite3_value_type(argv[a]) == SQLITE_NULL || sqlite3_value_type(argv[a + 1]) == SQLITE_NULL)
+    if (sqlite3_value_type(argv[a]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[a + 1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     std::string h = ArgText(argv[a]), n = ArgText(argv[a + 1]);
     for (char& c : h)
@@ -1689,7 +1804,8 @@ void FormatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     std::string up = Upper(fmt);
     for (std::size_t i = 0; i < fmt.size();)
     {
-        auto take = [&](const char* code) {
+        auto take = [&](const char* code)
+        {
             if (up.compare(i, std::strlen(code), code) == 0)
             {
                 i += std::strlen(code);
@@ -1728,19 +1844,29 @@ void FormatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultText(ctx, out);
 }
 
-template <int What>
-void OdbcTypeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <int What> void OdbcTypeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const OdbcType t = DescribeDeclaredType(ArgText(argv[0]));
     long v = 0;
     switch (What)
     {
-    case 0: v = t.dataType; break;
-    case 1: return ResultText(ctx, t.typeName);
-    case 2: v = t.precision; break;
-    case 3: v = t.length; break;
-    case 4: v = t.scale; break;
-    case 5: v = t.radix; break;
+    case 0:
+        v = t.dataType;
+        break;
+    case 1:
+        return ResultText(ctx, t.typeName);
+    case 2:
+        v = t.precision;
+        break;
+    case 3:
+        v = t.length;
+        break;
+    case 4:
+        v = t.scale;
+        break;
+    case 5:
+        v = t.radix;
+        break;
     }
     if (v < 0 && (What == 4 || What == 5))
         return sqlite3_result_null(ctx);
@@ -1751,8 +1877,8 @@ void Register(sqlite3* db, const char* name, int argc,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, argc,
-                               SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, fn,
-                               nullptr, nullptr, nullptr);
+                               SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
+                               fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ bool CColumns::Open(unsigned, const std::string&, unsigned long)
         "corvath_odbc_type_name(type) AS type_name, corvath_odbc_precision(type) AS precision, "
         "corvath_odbc_length(type) AS length, corvath_odbc_scale(type) AS scale, "
         "corvath_odbc_radix(type) AS radix, CASE WHEN \"notnull\" THEN 0 ELSE 1 END AS nullable "
-        "FROM pragma_table_info(" + table + ") ORDER BY cid";
+        "FROM pragma_table_info(" +
+        table + ") ORDER BY cid";
     const std::string filter = m_strFilter, sort = m_strSort;
     m_strFilter.clear();
     m_strSort.clear();
@@ -55,7 +56,8 @@ void CColumns::DoFieldExchange(CFieldExchange* pFX)
 
 bool ColumnExists(CDatabase& db, const std::string& table, const std::string& column)
 {
-    auto upper = [](std::string s) {
+    auto upper = [](std::string s)
+    {
         for (char& c : s)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;

@@ -86,7 +86,8 @@ int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* mes
     {
         RemoveWithCompanions(temp);
         return Fail(COMPACT_E_IN_USE,
-                    "The database '" + source.string() + "' is in use by another program.", message);
+                    "The database '" + source.string() + "' is in use by another program.",
+                    message);
     }
     return COMPACT_OK;
 }

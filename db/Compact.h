@@ -17,12 +17,12 @@ inline constexpr const char* kCompactDialogText =
 enum CompactResult
 {
     COMPACT_OK = 0,
-    COMPACT_E_SOURCE = -1,      // the source is missing or is not a database
-    COMPACT_E_IN_USE = -2,      // the source is open elsewhere (its journal is still there)
-    COMPACT_E_COPY = -3,        // VACUUM INTO failed (disk full, folder not writable ...)
-    COMPACT_E_VERIFY = -4,      // the copy did not read back as a sound database
-    COMPACT_E_REPLACE = -5,     // the copy could not be moved to the destination
-    COMPACT_E_SAME_FILE = -6,   // source and destination are one file (use CompactDatabaseInPlace)
+    COMPACT_E_SOURCE = -1,    // the source is missing or is not a database
+    COMPACT_E_IN_USE = -2,    // the source is open elsewhere (its journal is still there)
+    COMPACT_E_COPY = -3,      // VACUUM INTO failed (disk full, folder not writable ...)
+    COMPACT_E_VERIFY = -4,    // the copy did not read back as a sound database
+    COMPACT_E_REPLACE = -5,   // the copy could not be moved to the destination
+    COMPACT_E_SAME_FILE = -6, // source and destination are one file (use CompactDatabaseInPlace)
 };
 
 // Compacts source into destination (Save As). The source must not be open in the program. The

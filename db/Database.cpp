@@ -161,8 +161,7 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
-        throw CDBException("Could not open '" + file.string() + "': " + e.m_strError,
-                           e.m_nRetCode);
+        throw CDBException("Could not open '" + file.string() + "': " + e.m_strError, e.m_nRetCode);
     }
     return true;
 }
@@ -225,7 +224,8 @@ CStatement CDatabase::PrepareAccess(const std::string& sql)
     return Prepare(accesssql::AdaptQuery(sql));
 }
 
-void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage)
+void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage,
+                  std::int64_t* firstValue)
 {
     sqlite3* h = db.Handle();
     // In autocommit mode a write is only committed once every pending read on the connection
@@ -245,10 +245,19 @@ void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMe
     }
     if (wrap && sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         db.ThrowError(sqlite3_errcode(h), sqlForMessage);
+    // A statement that only reads (a probe such as "SELECT * FROM t") runs to its first row.
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
     int rc;
+    bool first = true;
     do
+    {
         rc = sqlite3_step(stmt);
-    while (rc == SQLITE_ROW);
+        if (rc == SQLITE_ROW && first && firstValue)
+            *firstValue = sqlite3_column_int64(stmt, 0);
+        first = false;
+    } while (rc == SQLITE_ROW && !readOnly);
+    if (rc == SQLITE_ROW)
+        rc = SQLITE_DONE;
     if (rc != SQLITE_DONE)
     {
         std::string msg = sqlite3_errmsg(h);
@@ -310,10 +319,9 @@ void CDatabase::ExecuteSQL(const std::string& sql)
             ExecuteDirect(s);
         return;
     }
-    // A statement carried by several (a table rebuild) runs whole or not at all.
-    const bool own = sqlite3_get_autocommit(m_db) != 0;
-    if (own)
-        ExecuteDirect("SAVEPOINT corvath_adapt");
+    // A statement carried by several (a table rebuild) runs whole or not at all, also inside
+    // a transaction of the caller.
+    ExecuteDirect("SAVEPOINT corvath_adapt");
     try
     {
         for (const std::string& s : statements)
@@ -321,15 +329,11 @@ void CDatabase::ExecuteSQL(const std::string& sql)
     }
     catch (...)
     {
-        if (own)
-        {
-            sqlite3_exec(m_db, "ROLLBACK TO corvath_adapt", nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, "RELEASE corvath_adapt", nullptr, nullptr, nullptr);
-        }
+        sqlite3_exec(m_db, "ROLLBACK TO corvath_adapt", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE corvath_adapt", nullptr, nullptr, nullptr);
         throw;
     }
-    if (own)
-        ExecuteDirect("RELEASE corvath_adapt");
+    ExecuteDirect("RELEASE corvath_adapt");
 }
 
 bool CDatabase::InTransaction() const
@@ -402,9 +406,9 @@ std::int64_t CDatabase::GetLastInsertRowId() const
 std::vector<std::string> CDatabase::GetTableNames()
 {
     std::vector<std::string> names;
-    CStatement st = Prepare(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-        "ORDER BY name");
+    CStatement st =
+        Prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                "ORDER BY name");
     while (st.Step())
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     return names;

@@ -93,12 +93,15 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
-    // The file name without folder and extension ("Sample" for ".../Sample.cvr").
+    // The file name without folder and extension ("Sample" for "/home/u/data/Sample.cvr"),
+    // as the report headings print it.
     std::string GetDatabaseName() const;
+    std::string GetDatabaseTitle() const { return GetDatabaseName(); }
+    // The database name as the Access driver reported it: the file's full path without its
+    // extension ("/home/u/data/Sample"); the upgrade backup and messages are built from it.
+    std::string GetDatabasePathName() const;
     // The full path of the file.
     const std::filesystem::path& GetPath() const { return m_path; }
-    // The path without extension ("/home/u/data/Sample").
-    std::string GetDatabasePathName() const;
     std::string GetConnect() const { return m_path.string(); }
 
     // Runs one statement (or several separated by ';') in the Access dialect. Throws
@@ -144,4 +147,7 @@ protected:
 
 // Runs one write statement so that it is committed at once even while read statements of open
 // record sets are pending on the connection (internal to the layer).
-void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage);
+// When firstValue is given, it receives the first column of the first row the statement
+// returns (a RETURNING clause), and stays unchanged when there is none.
+void ExecuteWrite(CDatabase& db, sqlite3_stmt* stmt, const std::string& sqlForMessage,
+                  std::int64_t* firstValue = nullptr);

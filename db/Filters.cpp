@@ -7,9 +7,9 @@
 
 int MonthFromName(const std::string& name)
 {
-    static const char* const kNames[] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November"};
+    static const char* const kNames[] = {"January",   "February", "March",   "April",
+                                         "May",       "June",     "July",    "August",
+                                         "September", "October",  "November"};
     for (int m = 0; m < 11; ++m)
     {
         const char* candidate = kNames[m];
@@ -57,9 +57,9 @@ std::string DateCondition(const std::string& column, long y1, long y2, int start
                           bool outsideYears)
 {
     const char* c = column.c_str();
-    std::string out =
-        outsideYears ? Format("(Year([%s]) < %ld or Year([%s]) > %ld)", c, y1, c, y2)
-                     : Format("(Year([%s]) >= %ld and Year([%s]) <= %ld)", c, y1, c, y2);
+    std::string out = outsideYears
+                          ? Format("(Year([%s]) < %ld or Year([%s]) > %ld)", c, y1, c, y2)
+                          : Format("(Year([%s]) >= %ld and Year([%s]) <= %ld)", c, y1, c, y2);
     if (yearsOnly)
         return out;
 
@@ -79,8 +79,8 @@ std::string DateCondition(const std::string& column, long y1, long y2, int start
     else if (wraps)
     {
         out += Format(" and ((Month([%s]) > %d or Month([%s]) < %d)", c, m1, c, m2);
-        out += Format(" or (Month([%s]) = %d and Day([%s]) >= %ld or Day([%s]) <= %ld))", c, m1,
-                      c, d1, c, d2);
+        out += Format(" or (Month([%s]) = %d and Day([%s]) >= %ld or Day([%s]) <= %ld))", c, m1, c,
+                      d1, c, d2);
     }
     else if (m1 != m2)
     {
@@ -91,8 +91,8 @@ std::string DateCondition(const std::string& column, long y1, long y2, int start
     }
     else
     {
-        out += Format(" and Month([%s]) = %d and Day([%s]) >= %ld and Day([%s]) <= %ld", c, m1,
-                      c, d1, c, d2);
+        out += Format(" and Month([%s]) = %d and Day([%s]) >= %ld and Day([%s]) <= %ld", c, m1, c,
+                      d1, c, d2);
     }
     return out;
 }
@@ -117,6 +117,13 @@ std::string AssociationKey(const std::string& sigStation)
 std::string EqualsText(const std::string& column, const std::string& value)
 {
     return "[" + column + "] = " + SqlQuote(value);
+}
+
+std::string StationDateRange(const std::string& stationId, const std::string& fromIso,
+                             const std::string& toIso)
+{
+    return EqualsText("StationID", StationKey(stationId)) +
+           " and [ObsDate] >= " + SqlQuote(fromIso) + " and [ObsDate] <= " + SqlQuote(toIso);
 }
 
 std::string AssociationClause(const std::vector<Association>& rows)

@@ -38,6 +38,12 @@ std::string AssociationKey(const std::string& sigStation);
 // "[column] = 'value'" with the value quoted.
 std::string EqualsText(const std::string& column, const std::string& value);
 
+// The observations of one station from one date-time to another, both included, as the
+// derived-field passes take them after an import of that range:
+// "[StationID] = 'id' and [ObsDate] >= 'from' and [ObsDate] <= 'to'" (dates as stored).
+std::string StationDateRange(const std::string& stationId, const std::string& fromIso,
+                             const std::string& toIso);
+
 // One fire association row: which of its ids are set.
 struct Association
 {

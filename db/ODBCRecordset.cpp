@@ -77,14 +77,22 @@ bool CDBField::GetBool() const
         return false;
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal == 1;
-    case DBVT_UCHAR: return m_chVal == 'T' || m_chVal == '1';
-    case DBVT_SHORT: return m_iVal != 0;
-    case DBVT_LONG: return m_lVal != 0;
-    case DBVT_SINGLE: return m_fltVal != 0.0f;
-    case DBVT_DOUBLE: return m_dblVal != 0.0;
-    case DBVT_STRING: return TextIsTrue(m_str);
-    default: return false;
+    case DBVT_BOOL:
+        return m_boolVal == 1;
+    case DBVT_UCHAR:
+        return m_chVal == 'T' || m_chVal == '1';
+    case DBVT_SHORT:
+        return m_iVal != 0;
+    case DBVT_LONG:
+        return m_lVal != 0;
+    case DBVT_SINGLE:
+        return m_fltVal != 0.0f;
+    case DBVT_DOUBLE:
+        return m_dblVal != 0.0;
+    case DBVT_STRING:
+        return TextIsTrue(m_str);
+    default:
+        return false;
     }
 }
 
@@ -94,14 +102,22 @@ char CDBField::GetChar() const
         return ' ';
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal != 0 ? 'T' : 'F';
-    case DBVT_UCHAR: return static_cast<char>(m_chVal);
-    case DBVT_SHORT: return static_cast<char>(m_iVal);
-    case DBVT_LONG: return static_cast<char>(m_lVal);
-    case DBVT_SINGLE: return static_cast<char>(TruncLong(m_fltVal));
-    case DBVT_DOUBLE: return static_cast<char>(TruncLong(m_dblVal));
-    case DBVT_STRING: return m_str.empty() ? ' ' : m_str[0];
-    default: return ' ';
+    case DBVT_BOOL:
+        return m_boolVal != 0 ? 'T' : 'F';
+    case DBVT_UCHAR:
+        return static_cast<char>(m_chVal);
+    case DBVT_SHORT:
+        return static_cast<char>(m_iVal);
+    case DBVT_LONG:
+        return static_cast<char>(m_lVal);
+    case DBVT_SINGLE:
+        return static_cast<char>(TruncLong(m_fltVal));
+    case DBVT_DOUBLE:
+        return static_cast<char>(TruncLong(m_dblVal));
+    case DBVT_STRING:
+        return m_str.empty() ? ' ' : m_str[0];
+    default:
+        return ' ';
     }
 }
 
@@ -111,14 +127,22 @@ short CDBField::GetShort() const
         return 0;
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal != 0 ? 1 : 0;
-    case DBVT_UCHAR: return m_chVal;
-    case DBVT_SHORT: return m_iVal;
-    case DBVT_LONG: return static_cast<short>(m_lVal);
-    case DBVT_SINGLE: return static_cast<short>(TruncLong(m_fltVal));
-    case DBVT_DOUBLE: return static_cast<short>(TruncLong(m_dblVal));
-    case DBVT_STRING: return static_cast<short>(std::strtol(m_str.c_str(), nullptr, 10));
-    default: return 0;
+    case DBVT_BOOL:
+        return m_boolVal != 0 ? 1 : 0;
+    case DBVT_UCHAR:
+        return m_chVal;
+    case DBVT_SHORT:
+        return m_iVal;
+    case DBVT_LONG:
+        return static_cast<short>(m_lVal);
+    case DBVT_SINGLE:
+        return static_cast<short>(TruncLong(m_fltVal));
+    case DBVT_DOUBLE:
+        return static_cast<short>(TruncLong(m_dblVal));
+    case DBVT_STRING:
+        return static_cast<short>(std::strtol(m_str.c_str(), nullptr, 10));
+    default:
+        return 0;
     }
 }
 
@@ -128,15 +152,23 @@ long CDBField::GetLong() const
         return 0;
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal != 0 ? 1 : 0;
-    case DBVT_UCHAR: return m_chVal;
-    case DBVT_SHORT: return m_iVal;
-    case DBVT_LONG: return m_lVal;
-    case DBVT_SINGLE: return TruncLong(m_fltVal);
-    case DBVT_DOUBLE: return TruncLong(m_dblVal);
+    case DBVT_BOOL:
+        return m_boolVal != 0 ? 1 : 0;
+    case DBVT_UCHAR:
+        return m_chVal;
+    case DBVT_SHORT:
+        return m_iVal;
+    case DBVT_LONG:
+        return m_lVal;
+    case DBVT_SINGLE:
+        return TruncLong(m_fltVal);
+    case DBVT_DOUBLE:
+        return TruncLong(m_dblVal);
     case DBVT_STRING:
-        return static_cast<long>(static_cast<std::int32_t>(std::strtoll(m_str.c_str(), nullptr, 10)));
-    default: return 0;
+        return static_cast<long>(
+            static_cast<std::int32_t>(std::strtoll(m_str.c_str(), nullptr, 10)));
+    default:
+        return 0;
     }
 }
 
@@ -146,14 +178,22 @@ double CDBField::GetDouble() const
         return 0.0;
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal != 0 ? 1.0 : 0.0;
-    case DBVT_UCHAR: return m_chVal;
-    case DBVT_SHORT: return m_iVal;
-    case DBVT_LONG: return m_lVal;
-    case DBVT_SINGLE: return m_fltVal;
-    case DBVT_DOUBLE: return m_dblVal;
-    case DBVT_STRING: return std::strtod(m_str.c_str(), nullptr);
-    default: return 0.0;
+    case DBVT_BOOL:
+        return m_boolVal != 0 ? 1.0 : 0.0;
+    case DBVT_UCHAR:
+        return m_chVal;
+    case DBVT_SHORT:
+        return m_iVal;
+    case DBVT_LONG:
+        return m_lVal;
+    case DBVT_SINGLE:
+        return m_fltVal;
+    case DBVT_DOUBLE:
+        return m_dblVal;
+    case DBVT_STRING:
+        return std::strtod(m_str.c_str(), nullptr);
+    default:
+        return 0.0;
     }
 }
 
@@ -168,11 +208,16 @@ COleDateTime CDBField::GetDate() const
         return COleDateTime::Null();
     switch (m_dwType)
     {
-    case DBVT_SHORT: return FromSeconds(m_iVal);
-    case DBVT_LONG: return FromSeconds(m_lVal);
-    case DBVT_SINGLE: return FromSeconds(m_fltVal);
-    case DBVT_DOUBLE: return FromSeconds(m_dblVal);
-    case DBVT_DATE: return m_date;
+    case DBVT_SHORT:
+        return FromSeconds(m_iVal);
+    case DBVT_LONG:
+        return FromSeconds(m_lVal);
+    case DBVT_SINGLE:
+        return FromSeconds(m_fltVal);
+    case DBVT_DOUBLE:
+        return FromSeconds(m_dblVal);
+    case DBVT_DATE:
+        return m_date;
     case DBVT_STRING:
     {
         COleDateTime d;
@@ -180,7 +225,8 @@ COleDateTime CDBField::GetDate() const
             return Invalid();
         return d;
     }
-    default: return Invalid();
+    default:
+        return Invalid();
     }
 }
 
@@ -188,16 +234,25 @@ std::string CDBField::GetString() const
 {
     switch (m_dwType)
     {
-    case DBVT_BOOL: return m_boolVal != 0 ? "T" : "F";
-    case DBVT_UCHAR: return std::string(1, static_cast<char>(m_chVal));
-    case DBVT_SHORT: return std::to_string(m_iVal);
-    case DBVT_LONG: return std::to_string(m_lVal);
-    case DBVT_SINGLE: return Printf("%f", static_cast<double>(m_fltVal));
-    case DBVT_DOUBLE: return Printf("%f", m_dblVal);
-    case DBVT_DATE: return m_bNull ? std::string() : m_date.Format();
+    case DBVT_BOOL:
+        return m_boolVal != 0 ? "T" : "F";
+    case DBVT_UCHAR:
+        return std::string(1, static_cast<char>(m_chVal));
+    case DBVT_SHORT:
+        return std::to_string(m_iVal);
+    case DBVT_LONG:
+        return std::to_string(m_lVal);
+    case DBVT_SINGLE:
+        return Printf("%f", static_cast<double>(m_fltVal));
+    case DBVT_DOUBLE:
+        return Printf("%f", m_dblVal);
+    case DBVT_DATE:
+        return m_bNull ? std::string() : m_date.Format();
     case DBVT_STRING:
-    case DBVT_BINARY: return m_str;
-    default: return std::string();
+    case DBVT_BINARY:
+        return m_str;
+    default:
+        return std::string();
     }
 }
 
@@ -210,14 +265,29 @@ CDBField& CDBField::SetBool(bool b)
 {
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = b ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = b ? 'T' : 'F'; break;
-    case DBVT_SHORT: m_iVal = b ? 1 : 0; break;
-    case DBVT_LONG: m_lVal = b ? 1 : 0; break;
-    case DBVT_SINGLE: m_fltVal = b ? 1.0f : 0.0f; break;
-    case DBVT_DOUBLE: m_dblVal = b ? 1.0 : 0.0; break;
-    case DBVT_STRING: m_str = b ? "T" : "F"; break;
-    default: return *this;
+    case DBVT_BOOL:
+        m_boolVal = b ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = b ? 'T' : 'F';
+        break;
+    case DBVT_SHORT:
+        m_iVal = b ? 1 : 0;
+        break;
+    case DBVT_LONG:
+        m_lVal = b ? 1 : 0;
+        break;
+    case DBVT_SINGLE:
+        m_fltVal = b ? 1.0f : 0.0f;
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = b ? 1.0 : 0.0;
+        break;
+    case DBVT_STRING:
+        m_str = b ? "T" : "F";
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -228,14 +298,29 @@ CDBField& CDBField::SetChar(char c)
     const unsigned char u = static_cast<unsigned char>(c);
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = (c == 'T' || c == '1') ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = u; break;
-    case DBVT_SHORT: m_iVal = u; break;
-    case DBVT_LONG: m_lVal = u; break;
-    case DBVT_SINGLE: m_fltVal = u; break;
-    case DBVT_DOUBLE: m_dblVal = u; break;
-    case DBVT_STRING: m_str = std::string(1, c); break;
-    default: return *this;
+    case DBVT_BOOL:
+        m_boolVal = (c == 'T' || c == '1') ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = u;
+        break;
+    case DBVT_SHORT:
+        m_iVal = u;
+        break;
+    case DBVT_LONG:
+        m_lVal = u;
+        break;
+    case DBVT_SINGLE:
+        m_fltVal = u;
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = u;
+        break;
+    case DBVT_STRING:
+        m_str = std::string(1, c);
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -245,14 +330,29 @@ CDBField& CDBField::SetShort(short s)
 {
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = s != 0 ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = static_cast<unsigned char>(s); break;
-    case DBVT_SHORT: m_iVal = s; break;
-    case DBVT_LONG: m_lVal = s; break;
-    case DBVT_SINGLE: m_fltVal = s; break;
-    case DBVT_DOUBLE: m_dblVal = s; break;
-    case DBVT_STRING: m_str = std::to_string(s); break;
-    default: return *this;
+    case DBVT_BOOL:
+        m_boolVal = s != 0 ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = static_cast<unsigned char>(s);
+        break;
+    case DBVT_SHORT:
+        m_iVal = s;
+        break;
+    case DBVT_LONG:
+        m_lVal = s;
+        break;
+    case DBVT_SINGLE:
+        m_fltVal = s;
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = s;
+        break;
+    case DBVT_STRING:
+        m_str = std::to_string(s);
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -263,14 +363,29 @@ CDBField& CDBField::SetLong(long l)
     const std::int32_t v = static_cast<std::int32_t>(l);
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = v != 0 ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = static_cast<unsigned char>(v); break;
-    case DBVT_SHORT: m_iVal = static_cast<short>(v); break;
-    case DBVT_LONG: m_lVal = v; break;
-    case DBVT_SINGLE: m_fltVal = static_cast<float>(v); break;
-    case DBVT_DOUBLE: m_dblVal = v; break;
-    case DBVT_STRING: m_str = std::to_string(v); break;
-    default: return *this;
+    case DBVT_BOOL:
+        m_boolVal = v != 0 ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = static_cast<unsigned char>(v);
+        break;
+    case DBVT_SHORT:
+        m_iVal = static_cast<short>(v);
+        break;
+    case DBVT_LONG:
+        m_lVal = v;
+        break;
+    case DBVT_SINGLE:
+        m_fltVal = static_cast<float>(v);
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = v;
+        break;
+    case DBVT_STRING:
+        m_str = std::to_string(v);
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -280,14 +395,29 @@ CDBField& CDBField::SetDouble(double d)
 {
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = d != 0.0 ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = static_cast<unsigned char>(TruncLong(d)); break;
-    case DBVT_SHORT: m_iVal = static_cast<short>(TruncLong(d)); break;
-    case DBVT_LONG: m_lVal = static_cast<int>(TruncLong(d)); break;
-    case DBVT_SINGLE: m_fltVal = static_cast<float>(d); break;
-    case DBVT_DOUBLE: m_dblVal = d; break;
-    case DBVT_STRING: m_str = Printf("%f", d); break;
-    default: return *this;
+    case DBVT_BOOL:
+        m_boolVal = d != 0.0 ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = static_cast<unsigned char>(TruncLong(d));
+        break;
+    case DBVT_SHORT:
+        m_iVal = static_cast<short>(TruncLong(d));
+        break;
+    case DBVT_LONG:
+        m_lVal = static_cast<int>(TruncLong(d));
+        break;
+    case DBVT_SINGLE:
+        m_fltVal = static_cast<float>(d);
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = d;
+        break;
+    case DBVT_STRING:
+        m_str = Printf("%f", d);
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -326,22 +456,35 @@ CDBField& CDBField::SetText(const std::string& x)
 {
     switch (m_dwType)
     {
-    case DBVT_BOOL: m_boolVal = TextIsTrue(x) ? 1 : 0; break;
-    case DBVT_UCHAR: m_chVal = x.empty() ? 0 : static_cast<unsigned char>(x[0]); break;
-    case DBVT_SHORT: m_iVal = static_cast<short>(std::strtol(x.c_str(), nullptr, 10)); break;
+    case DBVT_BOOL:
+        m_boolVal = TextIsTrue(x) ? 1 : 0;
+        break;
+    case DBVT_UCHAR:
+        m_chVal = x.empty() ? 0 : static_cast<unsigned char>(x[0]);
+        break;
+    case DBVT_SHORT:
+        m_iVal = static_cast<short>(std::strtol(x.c_str(), nullptr, 10));
+        break;
     case DBVT_LONG:
         m_lVal = static_cast<std::int32_t>(std::strtoll(x.c_str(), nullptr, 10));
         break;
-    case DBVT_SINGLE: m_fltVal = static_cast<float>(std::strtod(x.c_str(), nullptr)); break;
-    case DBVT_DOUBLE: m_dblVal = std::strtod(x.c_str(), nullptr); break;
+    case DBVT_SINGLE:
+        m_fltVal = static_cast<float>(std::strtod(x.c_str(), nullptr));
+        break;
+    case DBVT_DOUBLE:
+        m_dblVal = std::strtod(x.c_str(), nullptr);
+        break;
     case DBVT_DATE:
     {
         COleDateTime d;
         d.ParseDateTime(x);
         return SetDate(d);
     }
-    case DBVT_STRING: m_str = x; break;
-    default: return *this;
+    case DBVT_STRING:
+        m_str = x;
+        break;
+    default:
+        return *this;
     }
     m_bNull = false;
     return *this;
@@ -389,29 +532,39 @@ int CODBCRecordset::KindOfSqlType(int sqlType)
 {
     switch (sqlType)
     {
-    case -7: return CDBField::DBVT_BOOL;
-    case -6: return CDBField::DBVT_UCHAR;
-    case 5: return CDBField::DBVT_SHORT;
-    case 4: return CDBField::DBVT_LONG;
-    case 7: return CDBField::DBVT_SINGLE;
+    case -7:
+        return CDBField::DBVT_BOOL;
+    case -6:
+        return CDBField::DBVT_UCHAR;
+    case 5:
+        return CDBField::DBVT_SHORT;
+    case 4:
+        return CDBField::DBVT_LONG;
+    case 7:
+        return CDBField::DBVT_SINGLE;
     case 6:
-    case 8: return CDBField::DBVT_DOUBLE;
+    case 8:
+        return CDBField::DBVT_DOUBLE;
     case 9:
     case 10:
     case 11:
     case 91:
     case 92:
-    case 93: return CDBField::DBVT_DATE;
+    case 93:
+        return CDBField::DBVT_DATE;
     case 1:
     case 2:
     case 3:
     case 12:
-    case -5: return CDBField::DBVT_STRING;
+    case -5:
+        return CDBField::DBVT_STRING;
     case -1:
     case -2:
     case -3:
-    case -4: return CDBField::DBVT_BINARY;
-    default: return CDBField::DBVT_NULL;
+    case -4:
+        return CDBField::DBVT_BINARY;
+    default:
+        return CDBField::DBVT_NULL;
     }
 }
 
@@ -470,18 +623,30 @@ void CODBCRecordset::DoFieldExchange(CFieldExchange* pFX)
         const std::string name = "[" + f.m_strName + "]";
         switch (f.m_dwType)
         {
-        case CDBField::DBVT_BOOL: RFX_Bool(pFX, name.c_str(), f.m_boolVal); break;
-        case CDBField::DBVT_UCHAR: RFX_Byte(pFX, name.c_str(), f.m_chVal); break;
+        case CDBField::DBVT_BOOL:
+            RFX_Bool(pFX, name.c_str(), f.m_boolVal);
+            break;
+        case CDBField::DBVT_UCHAR:
+            RFX_Byte(pFX, name.c_str(), f.m_chVal);
+            break;
         case CDBField::DBVT_SHORT:
             // SMALLINT columns are seen as 32-bit integers.
             f.m_dwType = CDBField::DBVT_LONG;
             f.m_lVal = f.m_iVal;
             RFX_Long(pFX, name.c_str(), f.m_lVal);
             break;
-        case CDBField::DBVT_LONG: RFX_Long(pFX, name.c_str(), f.m_lVal); break;
-        case CDBField::DBVT_SINGLE: RFX_Single(pFX, name.c_str(), f.m_fltVal); break;
-        case CDBField::DBVT_DOUBLE: RFX_Double(pFX, name.c_str(), f.m_dblVal); break;
-        case CDBField::DBVT_DATE: RFX_Date(pFX, name.c_str(), f.m_date); break;
+        case CDBField::DBVT_LONG:
+            RFX_Long(pFX, name.c_str(), f.m_lVal);
+            break;
+        case CDBField::DBVT_SINGLE:
+            RFX_Single(pFX, name.c_str(), f.m_fltVal);
+            break;
+        case CDBField::DBVT_DOUBLE:
+            RFX_Double(pFX, name.c_str(), f.m_dblVal);
+            break;
+        case CDBField::DBVT_DATE:
+            RFX_Date(pFX, name.c_str(), f.m_date);
+            break;
         case CDBField::DBVT_STRING:
         case CDBField::DBVT_BINARY:
         case CDBField::DBVT_NULL:

@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr double kMinDate = -657434.0;  // 0100-01-01
+constexpr double kMinDate = -657434.0;     // 0100-01-01
 constexpr double kMaxDate = 2958465.99999; // 9999-12-31 23:59:59
 constexpr double kHalfSecond = 0.5 / 86400.0;
 constexpr long kEpochOffset = 25569; // days from 1899-12-30 to 1970-01-01
@@ -196,17 +196,16 @@ bool COleDateTime::DateFromParts(int year, int month, int day, int hour, int min
         day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59)
         return false;
-    const double days =
-        static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day)) +
-                            kEpochOffset);
+    const double days = static_cast<double>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kEpochOffset);
     const double frac = (hour * 3600 + minute * 60 + second) / 86400.0;
     out = days >= 0 ? days + frac : days - frac;
     return true;
 }
 
-bool COleDateTime::PartsFromDate(double dt, int& year, int& month, int& day, int& hour,
-                                 int& minute, int& second, int& dayOfWeek, int& dayOfYear)
+bool COleDateTime::PartsFromDate(double dt, int& year, int& month, int& day, int& hour, int& minute,
+                                 int& second, int& dayOfWeek, int& dayOfYear)
 {
     if (!(dt >= kMinDate && dt <= kMaxDate + 1.0))
         return false;
@@ -264,13 +263,13 @@ int COleDateTime::SetTime(int hour, int minute, int second)
     return 0;
 }
 
-#define COLE_PART(name, expr)                                                                     \
-    int COleDateTime::name() const                                                                \
-    {                                                                                             \
-        int y, mo, d, h, mi, s, dow, doy;                                                         \
-        if (m_status != valid || !PartsFromDate(m_dt, y, mo, d, h, mi, s, dow, doy))              \
-            return -1;                                                                            \
-        return expr;                                                                              \
+#define COLE_PART(name, expr)                                                                      \
+    int COleDateTime::name() const                                                                 \
+    {                                                                                              \
+        int y, mo, d, h, mi, s, dow, doy;                                                          \
+        if (m_status != valid || !PartsFromDate(m_dt, y, mo, d, h, mi, s, dow, doy))               \
+            return -1;                                                                             \
+        return expr;                                                                               \
     }
 COLE_PART(GetYear, y)
 COLE_PART(GetMonth, mo)
@@ -479,7 +478,8 @@ bool COleDateTime::ParseDateTime(const std::string& input)
     }
     if (ok && pos < text.size())
     {
-        if (text[pos] == '-' || text[pos] == 'T' || std::isspace(static_cast<unsigned char>(text[pos])))
+        if (text[pos] == '-' || text[pos] == 'T' ||
+            std::isspace(static_cast<unsigned char>(text[pos])))
         {
             ++pos;
             SkipSpaces(text, pos);
@@ -509,7 +509,8 @@ COleDateTime COleDateTime::FromIsoText(const char* p, std::size_t n)
 {
     COleDateTime r;
     auto dig = [&](std::size_t i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
-    auto num = [&](std::size_t i, int len) {
+    auto num = [&](std::size_t i, int len)
+    {
         int v = 0;
         for (int k = 0; k < len; ++k)
             v = v * 10 + (p[i + k] - '0');
@@ -522,8 +523,8 @@ COleDateTime COleDateTime::FromIsoText(const char* p, std::size_t n)
         bool ok = true;
         if (n > 10)
         {
-            ok = n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) &&
-                 p[13] == ':' && dig(14) && dig(15);
+            ok = n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' &&
+                 dig(14) && dig(15);
             if (ok)
             {
                 h = num(11, 2);
@@ -574,7 +575,7 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
     COleDateTimeSpan r(ToLinear(m_dt) - ToLinear(other.m_dt));
     if (m_status != valid || other.m_status != valid)
         r.m_status = m_status == null || other.m_status == null ? COleDateTimeSpan::null
-                                                                 : COleDateTimeSpan::invalid;
+                                                                : COleDateTimeSpan::invalid;
     return r;
 }
 

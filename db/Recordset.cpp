@@ -192,7 +192,10 @@ void CRecordset::ExecuteStream()
 {
     m_lookup.reset();
     m_stream = m_pDatabase->Prepare(m_strSQL);
+    m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
     m_streamDone = false;
+    m_peeked = false;
+    m_peekError = 0;
     m_streamCount = 0;
     m_history.clear();
     m_added.clear();
@@ -243,13 +246,15 @@ bool CRecordset::Requery()
 
 void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
 {
-    const int columns = sqlite3_column_count(stmt);
+    const int columns = sqlite3_data_count(stmt);
     const std::size_t n = m_fields.size();
     for (std::size_t i = 0; i < n; ++i)
     {
         const Field& f = m_fields[i];
         const int c = first + static_cast<int>(i);
-        const int type = c < columns ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+        // One call for the column; the value is read through it while the row stands.
+        sqlite3_value* v = c < columns ? sqlite3_column_value(stmt, c) : nullptr;
+        const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
         const bool isNull = type == SQLITE_NULL;
         m_null[i] = isNull ? 1 : 0;
         switch (f.kind)
@@ -259,9 +264,9 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
                 TextOf(f).clear();
             else
             {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
+                const unsigned char* t = sqlite3_value_text(v);
                 TextOf(f).assign(reinterpret_cast<const char*>(t),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                                 static_cast<std::size_t>(sqlite3_value_bytes(v)));
             }
             break;
         case FieldKind::Long:
@@ -270,16 +275,16 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
             if (isNull)
                 SetInt(f, 0);
             else if (type == SQLITE_INTEGER)
-                SetInt(f, sqlite3_column_int64(stmt, c));
+                SetInt(f, sqlite3_value_int64(v));
             else
-                SetInt(f, static_cast<std::int64_t>(sqlite3_column_double(stmt, c)));
+                SetInt(f, static_cast<std::int64_t>(sqlite3_value_double(v)));
             break;
         case FieldKind::Single:
             *static_cast<float*>(f.value) =
-                isNull ? 0.0f : static_cast<float>(sqlite3_column_double(stmt, c));
+                isNull ? 0.0f : static_cast<float>(sqlite3_value_double(v));
             break;
         case FieldKind::Double:
-            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_column_double(stmt, c);
+            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_value_double(v);
             break;
         case FieldKind::Date:
         {
@@ -291,21 +296,15 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
             }
             else if (type == SQLITE_TEXT)
             {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
-                d = COleDateTime::FromIsoText(
-                    reinterpret_cast<const char*>(t),
-                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const std::size_t len = static_cast<std::size_t>(sqlite3_value_bytes(v));
+                d = COleDateTime::FromIsoText(t, len);
                 if (!d.IsValid())
-                {
-                    // Text in another form than the stored one.
-                    std::string s(reinterpret_cast<const char*>(t),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
-                    d.ParseDateTime(s);
-                }
+                    d.ParseDateTime(std::string(t, len)); // text in another form
             }
             else
             {
-                d.m_dt = sqlite3_column_double(stmt, c);
+                d.m_dt = sqlite3_value_double(v);
                 d.m_status = COleDateTime::valid;
             }
             break;
@@ -314,36 +313,114 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
     }
 }
 
+// Reads the next row of the stream into the members. The stream is kept one row ahead: once a
+// row is read, the next one is stepped to, so that a set standing on its last row holds no
+// pending read (a pending read keeps the connection's WAL from being recycled). When the
+// connection wrote rows since that step, the row is read again by its id.
 bool CRecordset::StepStream()
 {
     sqlite3_stmt* st = m_stream.get();
+    sqlite3* h = m_pDatabase->Handle();
     for (;;)
     {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-        {
-            m_streamDone = true;
-            sqlite3_reset(st); // ends the read so that writes commit at once
+        if (m_streamDone)
             return false;
-        }
-        if (rc != SQLITE_ROW)
+        // No write happens on the connection between here and the step ahead below.
+        const std::int64_t changesNow = sqlite3_total_changes64(h);
+        bool changed = false;
+        if (m_peeked)
         {
-            std::string msg = sqlite3_errmsg(m_pDatabase->Handle());
+            m_peeked = false;
+            changed = changesNow != m_peekChanges;
+        }
+        else
+        {
+            if (m_peekError != 0)
+            {
+                const int rc = m_peekError;
+                m_peekError = 0;
+                m_streamDone = true;
+                throw CDBException(m_peekMessage, rc, m_strSQL);
+            }
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+            {
+                m_streamDone = true;
+                sqlite3_reset(st); // ends the read so that writes commit at once
+                return false;
+            }
+            if (rc != SQLITE_ROW)
+            {
+                std::string msg = sqlite3_errmsg(h);
+                sqlite3_reset(st);
+                m_streamDone = true;
+                throw CDBException(msg, rc, m_strSQL);
+            }
+        }
+        // Once the connection has written rows since the statement started, a row of the
+        // stream may be outdated or gone (a sorted result was gathered at the start): rows are
+        // then read by their id.
+        const bool rowsChanged = changesNow != m_streamChanges;
+        if (changed && !m_bHasRowId)
+        {
+            // Read again from the start up to this row.
             sqlite3_reset(st);
-            m_streamDone = true;
-            throw CDBException(msg, rc, m_strSQL);
+            for (long k = 0; k <= m_streamCount; ++k)
+            {
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_ROW)
+                {
+                    sqlite3_reset(st);
+                    m_streamDone = true;
+                    if (rc == SQLITE_DONE)
+                        return false;
+                    m_pDatabase->ThrowError(rc, m_strSQL);
+                }
+            }
+            changed = false;
         }
         if (m_bHasRowId)
         {
             const std::int64_t id = sqlite3_column_int64(st, 0);
             if (!m_written.empty() && m_written.count(id))
                 continue; // written through this set during the walk: seen already
+            if (changed || rowsChanged)
+            {
+                if (!FetchByRowId(id))
+                    continue; // deleted meanwhile
+            }
+            else
+            {
+                ReadRow(st, m_columnOffset);
+                AfterFieldsChanged();
+            }
             m_history.push_back(id);
             m_currentRowId = id;
         }
+        else
+        {
+            ReadRow(st, m_columnOffset);
+            AfterFieldsChanged();
+        }
         ++m_streamCount;
-        ReadRow(st, m_columnOffset);
-        AfterFieldsChanged();
+        // One row ahead.
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+        {
+            m_peeked = true;
+            m_peekChanges = changesNow;
+        }
+        else
+        {
+            if (rc != SQLITE_DONE)
+            {
+                m_peekError = rc;
+                m_peekMessage = sqlite3_errmsg(h);
+            }
+            else
+                m_streamDone = true;
+            sqlite3_reset(st);
+        }
         return true;
     }
 }
@@ -403,7 +480,10 @@ void CRecordset::FetchPosition(long pos, bool forward)
             }
             // No row id: read the statement again up to the row.
             m_stream.Reset();
+            m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
             m_streamDone = false;
+            m_peeked = false;
+            m_peekError = 0;
             m_streamCount = 0;
             for (long k = 0; k <= pos; ++k)
             {
@@ -429,7 +509,8 @@ void CRecordset::FetchPosition(long pos, bool forward)
             }
             if (StepStream())
             {
-                const long newPos = (m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount) - 1;
+                const long newPos =
+                    (m_bHasRowId ? static_cast<long>(m_history.size()) : m_streamCount) - 1;
                 if (newPos == pos)
                 {
                     m_pos = pos;
@@ -704,7 +785,8 @@ bool CRecordset::IsFieldDirty(const void* pv) const
         if (m_nEditMode == noMode)
             continue;
         if (m_setNull[i] || m_setDirty[i] ||
-            (i < m_snapshot.size() && Differs(i, m_snapshot[i])))
+            (m_nEditMode == addnew ? DiffersFromPseudoNull(i)
+                                   : i < m_snapshot.size() && Differs(i, m_snapshot[i])))
             return true;
     }
     return false;
@@ -782,6 +864,40 @@ void CRecordset::Restore(const std::vector<Value>& in)
         }
         }
     }
+}
+
+bool CRecordset::DiffersFromPseudoNull(std::size_t i) const
+{
+    const Field& f = m_fields[i];
+    switch (f.kind)
+    {
+    case FieldKind::Text:
+        return !TextOf(f).empty();
+    case FieldKind::Long:
+        return IntOf(f) != AFX_RFX_LONG_PSEUDO_NULL;
+    case FieldKind::Byte:
+        return IntOf(f) != AFX_RFX_BYTE_PSEUDO_NULL;
+    case FieldKind::Bool:
+        return f.width == sizeof(bool) ? true : IntOf(f) != AFX_RFX_BOOL_PSEUDO_NULL;
+    case FieldKind::Single:
+    {
+        const float now = *static_cast<float*>(f.value);
+        const float was = AFX_RFX_SINGLE_PSEUDO_NULL;
+        return std::memcmp(&now, &was, sizeof now) != 0;
+    }
+    case FieldKind::Double:
+    {
+        const double now = *static_cast<double*>(f.value);
+        const double was = AFX_RFX_DOUBLE_PSEUDO_NULL;
+        return std::memcmp(&now, &was, sizeof now) != 0;
+    }
+    case FieldKind::Date:
+    {
+        const COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+        return d.m_status != COleDateTime::null || d.m_dt != 0.0;
+    }
+    }
+    return false;
 }
 
 bool CRecordset::Differs(std::size_t i, const Value& v) const
@@ -871,14 +987,18 @@ void CRecordset::AddNew()
         throw CDBException("The record set is read-only.", 0, m_strSQL);
     if (m_nEditMode != noMode)
         CancelUpdate();
-    Snapshot(m_savedRow);
-    m_savedNull = m_null;
+    // The current row is kept to be shown again after Update (there is none at the ends).
+    m_savedCurrent = !m_bEOF && !m_bBOF;
+    if (m_savedCurrent)
+    {
+        Snapshot(m_savedRow);
+        m_savedNull = m_null;
+    }
     m_savedEOF = m_bEOF;
     m_savedBOF = m_bBOF;
     m_nEditMode = addnew;
     SetPseudoNull();
     ClearFields();
-    Snapshot(m_snapshot);
     AfterFieldsChanged();
 }
 
@@ -900,8 +1020,11 @@ void CRecordset::CancelUpdate()
 {
     if (m_nEditMode == addnew)
     {
-        Restore(m_savedRow);
-        m_null = m_savedNull;
+        if (m_savedCurrent)
+        {
+            Restore(m_savedRow);
+            m_null = m_savedNull;
+        }
         m_bEOF = m_savedEOF;
         m_bBOF = m_savedBOF;
     }
@@ -972,7 +1095,8 @@ bool CRecordset::Update()
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
-        if (m_setNull[i] || m_setDirty[i] || Differs(i, m_snapshot[i]))
+        if (m_setNull[i] || m_setDirty[i] ||
+            (m_nEditMode == addnew ? DiffersFromPseudoNull(i) : Differs(i, m_snapshot[i])))
         {
             mask[i] = 1;
             ++count;
@@ -998,7 +1122,8 @@ bool CRecordset::Update()
                 first = false;
                 sql += "[" + BareName(m_fields[i].name) + "] = ?";
             }
-            sql += " WHERE rowid = ?";
+            // The row id changes with a column that is the table's integer primary key.
+            sql += " WHERE rowid = ? RETURNING rowid";
             m_updateStmt = m_pDatabase->Prepare(sql);
             m_updateMask = mask;
         }
@@ -1008,9 +1133,27 @@ bool CRecordset::Update()
             if (mask[i])
                 BindValue(st, index++, i);
         sqlite3_bind_int64(st, index, m_currentRowId);
-        ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+        std::int64_t newRowId = m_currentRowId;
+        ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st), &newRowId);
         sqlite3_clear_bindings(st);
+        if (sqlite3_changes(m_pDatabase->Handle()) == 0)
+        {
+            CancelUpdate();
+            throw CDBException("The record to update no longer exists.", 0, m_strSQL);
+        }
         m_written.insert(m_currentRowId);
+        if (newRowId != m_currentRowId)
+        {
+            m_written.insert(newRowId);
+            if (m_pos >= 0 && static_cast<std::size_t>(m_pos) < m_history.size() &&
+                m_history[static_cast<std::size_t>(m_pos)] == m_currentRowId)
+                m_history[static_cast<std::size_t>(m_pos)] = newRowId;
+            else
+                for (std::int64_t& id : m_added)
+                    if (id == m_currentRowId)
+                        id = newRowId;
+            m_currentRowId = newRowId;
+        }
         for (std::size_t i = 0; i < n; ++i)
         {
             if (!mask[i])
@@ -1063,10 +1206,17 @@ bool CRecordset::Update()
     const std::int64_t id = m_pDatabase->GetLastInsertRowId();
     m_written.insert(id);
     m_added.push_back(id);
-    // The row that was current before AddNew is current again.
+    // The row that was current before AddNew is current again (at the ends of the set the
+    // members keep the values just written).
     m_nEditMode = noMode;
-    Restore(m_savedRow);
-    m_null = m_savedNull;
+    if (m_savedCurrent)
+    {
+        Restore(m_savedRow);
+        m_null = m_savedNull;
+    }
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            m_null[i] = mask[i] && !m_setNull[i] ? 0 : 1;
     m_bEOF = m_savedEOF;
     m_bBOF = m_savedBOF;
     ClearFields();
@@ -1087,6 +1237,8 @@ void CRecordset::Delete()
     sqlite3_stmt* st = m_deleteStmt.get();
     sqlite3_bind_int64(st, 1, m_currentRowId);
     ExecuteWrite(*m_pDatabase, st, sqlite3_sql(st));
+    if (sqlite3_changes(m_pDatabase->Handle()) == 0)
+        throw CDBException("The record to delete no longer exists.", 0, m_strSQL);
     m_deleted.insert(m_currentRowId);
     m_written.insert(m_currentRowId);
     m_bDeleted = true;

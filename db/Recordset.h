@@ -26,7 +26,9 @@
 // - Edit/Update writes only the columns whose member changed (or whose null status was set);
 //   AddNew/Update writes only the columns assigned after AddNew, every other column of the new
 //   row is left NULL (or the table's default). After AddNew/Update the row that was current
-//   before AddNew is current again; the added row is visited at the end of the set.
+//   before AddNew is current again (at the ends of the set the members keep the values just
+//   written). Added rows are visited at the end of the set once it is walked again from its
+//   start (MoveFirst, MoveLast, SetAbsolutePosition) or requeried.
 // - Rows edited or added through the set while walking it are not visited a second time, so
 //   editing the sort key during a walk is safe. A deleted row is skipped by later moves.
 // - Text filters must quote values with SqlQuote/SqlEscape (Database.h).
@@ -275,6 +277,7 @@ protected:
     void Snapshot(std::vector<Value>& out) const;
     void Restore(const std::vector<Value>& in);
     bool Differs(std::size_t i, const Value& v) const;
+    bool DiffersFromPseudoNull(std::size_t i) const;
     void BindValue(sqlite3_stmt* stmt, int index, std::size_t field) const;
     int FieldIndex(const void* pv) const;
 
@@ -286,6 +289,7 @@ protected:
     std::vector<Value> m_savedRow;         // the current row kept over AddNew
     std::vector<unsigned char> m_savedNull;
     bool m_savedEOF = false, m_savedBOF = false;
+    bool m_savedCurrent = false;
 
     std::string m_strOpenSQL; // what Open was given (or the default SQL)
     std::string m_strSQL;     // the statement run
@@ -304,16 +308,21 @@ protected:
     CStatement m_stream;
     CStatement m_lookup;
     bool m_streamDone = false;
-    long m_streamCount = 0;                 // rows read from the stream
-    std::vector<std::int64_t> m_history;    // row ids in walk order (with a row id)
-    std::vector<std::int64_t> m_added;      // rows added through the set, visited at the end
-    std::size_t m_addedVisible = 0;         // added rows that a walk reaches (those added
-                                            // before the latest MoveFirst/MoveLast/...)
+    std::int64_t m_streamChanges = 0; // the connection's change count when the stream started
+    bool m_peeked = false;            // the stream stands on a row not read yet
+    std::int64_t m_peekChanges = 0;   // the connection's change count when it was stepped to
+    int m_peekError = 0;              // a failure met when stepping ahead, raised at the next move
+    std::string m_peekMessage;
+    long m_streamCount = 0;                     // rows read from the stream
+    std::vector<std::int64_t> m_history;        // row ids in walk order (with a row id)
+    std::vector<std::int64_t> m_added;          // rows added through the set, visited at the end
+    std::size_t m_addedVisible = 0;             // added rows that a walk reaches (those added
+                                                // before the latest MoveFirst/MoveLast/...)
     std::unordered_set<std::int64_t> m_written; // rows written through the set in this walk
     std::unordered_set<std::int64_t> m_deleted;
-    long m_pos = -1;                        // index of the current row
+    long m_pos = -1; // index of the current row
     std::int64_t m_currentRowId = 0;
-    int m_columnOffset = 0;                 // 1 when the row id is the first column
+    int m_columnOffset = 0; // 1 when the row id is the first column
 
     // Prepared writes, kept across rows.
     CStatement m_updateStmt;

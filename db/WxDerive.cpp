@@ -190,9 +190,8 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
     // 5. Starting extremes (the first row keeps those taken above).
     if (!first)
     {
-        auto start = [n](const std::optional<long>& stored, long current) {
-            return (n < 24 && stored && *stored != kMissing) ? *stored : current;
-        };
+        auto start = [n](const std::optional<long>& stored, long current)
+        { return (n < 24 && stored && *stored != kMissing) ? *stored : current; };
         m_tmin = start(row.tmpMin, m_T[23]);
         m_tmax = start(row.tmpMax, m_T[23]);
         m_hmin = start(row.rhMin, m_H[23]);
@@ -221,7 +220,8 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
     {
         // Neither marker is a value: -9999 is a missing reading, 9999 the untouched starting
         // minimum of a first row without any temperature or humidity.
-        auto value = [](long v) -> std::optional<long> {
+        auto value = [](long v) -> std::optional<long>
+        {
             if (v == kMissing || v == 9999)
                 return std::nullopt;
             return v;

@@ -30,7 +30,7 @@ class HourlyPrecipWalker
 public:
     struct Result
     {
-        bool write = false;   // the row takes `hourly` into HourlyPrecip
+        bool write = false; // the row takes `hourly` into HourlyPrecip
         double hourly = 0.0;
     };
 

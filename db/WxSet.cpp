@@ -1,7 +1,15 @@
 #include "db/WxSet.h"
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include <sqlite3.h>
+
+#include "db/AccessSql.h"
 #include "db/WxDerive.h"
 #include "platform/Platform.h"
 
@@ -98,23 +106,30 @@ void CWxSet::MoveNextDay()
 namespace
 {
 
-// Holds a transaction over a derivation's writes unless the caller already has one. What was
-// written stays written when the walk ends early.
+// Holds a transaction over a derivation's writes unless the caller already has one. A walk that
+// ends with an error keeps what it wrote, as row-by-row writes would; the walk's own error is
+// what reaches the caller then.
 class WriteTransaction
 {
 public:
     explicit WriteTransaction(CDatabase* db) : m_db(db), m_own(db->BeginTrans()) {}
     ~WriteTransaction()
     {
-        if (m_own)
+        if (!m_own)
+            return;
+        try
+        {
+            m_db->CommitTrans();
+        }
+        catch (const CDBException&)
         {
             try
             {
-                m_db->CommitTrans();
+                m_db->Rollback();
             }
             catch (const CDBException&)
             {
-                // Commit() below reports a failed commit; here the walk already failed.
+                // The connection reports the state on its next statement.
             }
         }
     }
@@ -134,12 +149,197 @@ private:
     bool m_own;
 };
 
-char FirstChar(const std::string& text)
+// The table name as the record set keeps it ("[WXObs]" or "cvrTempWx"), in brackets.
+std::string BracketedTable(const std::string& name)
 {
-    return text.empty() ? '\0' : text[0];
+    if (!name.empty() && name.front() == '[')
+        return name;
+    return SqlBracket(name);
+}
+
+// Column values of a derivation's own query, by result column.
+std::optional<long> LongAt(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return std::nullopt;
+    return static_cast<long>(static_cast<std::int32_t>(sqlite3_column_int64(stmt, column)));
+}
+
+std::optional<double> SingleAt(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return std::nullopt;
+    // The record set holds these columns in single precision.
+    return static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, column)));
+}
+
+// The day count of a date-time column (ISO text as stored, or a day count); 0 when null.
+double DateAt(sqlite3_stmt* stmt, int column)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL)
+        return 0.0;
+    if (type != SQLITE_TEXT)
+        return sqlite3_column_double(stmt, column);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+    COleDateTime d = COleDateTime::FromIsoText(text, length);
+    if (!d.IsValid())
+        d.ParseDateTime(std::string(text, length));
+    return d.m_dt;
+}
+
+char FirstCharAt(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? static_cast<char>(text[0]) : '\0';
+}
+
+// A value that equals the stored one needs no write.
+void DropUnchanged(const std::optional<long>& stored, std::optional<long>& value)
+{
+    if (value && stored && *stored == *value)
+        value.reset();
+}
+
+void DropUnchanged(const std::optional<double>& stored, std::optional<double>& value)
+{
+    if (value && stored && static_cast<float>(*stored) == static_cast<float>(*value))
+        value.reset();
+}
+
+// Writes derived fields by row id with one prepared statement. An empty value keeps the stored
+// one: the derivations never clear a field.
+class DerivedFieldWriter
+{
+public:
+    static constexpr std::size_t kMaxColumns = 8;
+
+    struct Cell
+    {
+        bool present = false;
+        bool integer = false;
+        std::int64_t i = 0;
+        double d = 0.0;
+    };
+
+    DerivedFieldWriter(CDatabase& db, const std::string& table,
+                       std::initializer_list<const char*> columns)
+        : m_columns(columns.size())
+    {
+        std::string set;
+        int k = 1;
+        for (const char* column : columns)
+        {
+            const std::string name = SqlBracket(column);
+            set +=
+                (k == 1 ? "" : ", ") + name + " = IFNULL(?" + std::to_string(k) + ", " + name + ")";
+            ++k;
+        }
+        m_update =
+            db.Prepare("UPDATE " + table + " SET " + set + " WHERE rowid = ?" + std::to_string(k));
+    }
+
+    void Write(std::int64_t rowid, std::initializer_list<Cell> cells)
+    {
+        int index = 1;
+        for (const Cell& cell : cells)
+        {
+            if (!cell.present)
+                m_update.BindNull(index);
+            else if (cell.integer)
+                m_update.Bind(index, cell.i);
+            else
+                m_update.Bind(index, cell.d);
+            ++index;
+        }
+        m_update.Bind(static_cast<int>(m_columns) + 1, rowid);
+        try
+        {
+            m_update.Step();
+        }
+        catch (const CDBException&)
+        {
+            m_update.Reset(); // ready for the next row
+            throw;
+        }
+        m_update.Reset();
+    }
+
+private:
+    std::size_t m_columns;
+    CStatement m_update;
+};
+
+DerivedFieldWriter::Cell LongCell(const std::optional<long>& value)
+{
+    DerivedFieldWriter::Cell cell;
+    if (value.has_value())
+    {
+        cell.present = true;
+        cell.integer = true;
+        cell.i = value.value_or(0);
+    }
+    return cell;
+}
+
+DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
+{
+    DerivedFieldWriter::Cell cell;
+    if (value.has_value())
+    {
+        cell.present = true;
+        // Stored in single precision, as the record set stores these columns.
+        cell.d = static_cast<double>(static_cast<float>(value.value_or(0.0)));
+    }
+    return cell;
 }
 
 } // namespace
+
+CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& index)
+{
+    // The members the passes read, in the order of DerivationColumn.
+    const void* const members[kDerivationColumns] = {
+        nullptr,  &m_ObsDate, &m_ObsType, &m_Temp,         &m_RH,   &m_TmpMin, &m_TmpMax,  &m_RHMin,
+        &m_RHMax, &m_PPTDUR,  &m_PPTAMT,  &m_HourlyPrecip, &m_Hour, &m_SOW,    &m_DailyObs};
+    if (!m_bHasRowId || GetTableName().empty())
+        throw CDBException("The observations of this query cannot be updated.");
+
+    const std::string open = m_strOpenSQL;
+    std::size_t first = open.find_first_not_of(" \t\r\n");
+    const bool tableName = first == std::string::npos || open.size() - first < 6 ||
+                           sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
+    if (tableName)
+    {
+        // Opened on a table: the same rows and order with only the columns needed.
+        const auto q = accesssql::ComposeRecordsetQuery(
+            open,
+            "[ObsDate], [ObsType], [Temp], [RH], [TmpMin], [TmpMax], [RHMin], [RHMax], [PPTDUR], "
+            "[PPTAMT], [HourlyPrecip], [Hour], [SOW], [DailyObs]",
+            m_strFilter, m_strSort);
+        for (int k = 0; k < kDerivationColumns; ++k)
+            index[k] = k; // the row id first, then the list above
+        return m_pDatabase->Prepare(q.sql);
+    }
+
+    // Opened with a statement of its own: run it again and read the bound columns by position.
+    index[0] = 0;
+    const auto& fields = Fields();
+    for (int k = 1; k < kDerivationColumns; ++k)
+    {
+        index[k] = -1;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].value == members[k])
+                index[k] = m_columnOffset + static_cast<int>(i);
+    }
+    CStatement statement = m_pDatabase->Prepare(GetSQL());
+    const int columns = sqlite3_column_count(statement.get());
+    for (int k = 1; k < kDerivationColumns; ++k)
+        if (index[k] < 0 || index[k] >= columns)
+            throw CDBException("The observation query lacks a column the derivation needs.");
+    return statement;
+}
 
 void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step)
 {
@@ -149,55 +349,66 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
     if (IsEOF())
         return;
 
-    WriteTransaction transaction(m_pDatabase);
-    long n = 0;
     long failed = 0;
     std::string firstError;
-    while (!IsEOF())
+    auto fail = [&](const CDBException& e)
     {
-        ++n;
-        if (progress)
+        if (failed++ == 0)
+            firstError = e.m_strError;
+    };
+
+    // First the rows whose mark changes, then their writes: the marks are written while no
+    // read of the same rows is under way.
+    std::vector<std::pair<std::int64_t, long>> changes;
+    try
+    {
+        std::array<int, kDerivationColumns> c{};
+        CStatement rows = PrepareDerivationQuery(c);
+        long n = 0;
+        while (rows.Step())
         {
-            if (n % 100 == 0)
-                progress->AddToCount(100);
-            if (step > 0 && n % step == 0)
-                progress->StepProgress();
-        }
-        try
-        {
-            const std::optional<long> hour =
-                IsFieldNull(&m_Hour) ? std::nullopt : std::optional<long>(m_Hour);
-            const long mark = wxderive::DailyObsValue(m_ObsType.c_str(), hour,
-                                                      !IsFieldNull(&m_SOW), regularHour);
-            if (IsFieldNull(&m_DailyObs) || m_DailyObs != mark)
+            ++n;
+            if (progress)
             {
-                Edit();
-                m_DailyObs = mark;
-                SetFieldDirty(&m_DailyObs);
-                Update();
+                if (n % 100 == 0)
+                    progress->AddToCount(100);
+                if (step > 0 && n % step == 0)
+                    progress->StepProgress();
             }
-        }
-        catch (const CDBException& e)
-        {
-            // The row is passed over; the walk goes on with the next one.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            if (GetEditMode() != noMode)
-                CancelUpdate();
-        }
-        try
-        {
-            MoveNext();
-        }
-        catch (const CDBException& e)
-        {
-            // The set cannot move on: the walk ends here.
-            if (failed++ == 0)
-                firstError = e.m_strError;
-            break;
+            sqlite3_stmt* row = rows.get();
+            const unsigned char* type = sqlite3_column_text(row, c[ObsTypeColumn]);
+            const long mark = wxderive::DailyObsValue(
+                type ? reinterpret_cast<const char*>(type) : "", LongAt(row, c[HourColumn]),
+                sqlite3_column_type(row, c[SOWColumn]) != SQLITE_NULL, regularHour);
+            const std::optional<long> stored = LongAt(row, c[DailyObsColumn]);
+            if (!stored || *stored != mark)
+                changes.emplace_back(sqlite3_column_int64(row, c[RowIdColumn]), mark);
         }
     }
-    transaction.Commit();
+    catch (const CDBException& e)
+    {
+        // The rows cannot be read on: the pass marks those it has.
+        fail(e);
+    }
+
+    {
+        WriteTransaction transaction(m_pDatabase);
+        DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"DailyObs"});
+        for (const auto& [rowid, mark] : changes)
+        {
+            try
+            {
+                write.Write(rowid, {LongCell(mark)});
+            }
+            catch (const CDBException& e)
+            {
+                // The row keeps its mark; the pass goes on with the next one.
+                fail(e);
+            }
+        }
+        transaction.Commit();
+    }
+    Requery();
 
     if (failed > 0)
     {
@@ -216,24 +427,31 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
     if (IsEOF())
         return -1;
 
-    WriteTransaction transaction(m_pDatabase);
+    std::array<int, kDerivationColumns> c{};
+    CStatement rows = PrepareDerivationQuery(c);
+    DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
     wxderive::HourlyPrecipWalker walker;
-    for (; !IsEOF(); MoveNext())
     {
-        const std::optional<double> reading =
-            IsFieldNull(&m_PPTAMT) ? std::nullopt : std::optional<double>(m_PPTAMT);
-        const auto result = walker.Next(m_ObsDate.m_dt, reading, FirstChar(m_ObsType));
-        if (!result.write)
-            continue;
-        const float hourly = static_cast<float>(result.hourly);
-        if (!IsFieldNull(&m_HourlyPrecip) && m_HourlyPrecip == hourly)
-            continue;
-        Edit();
-        m_HourlyPrecip = hourly;
-        SetFieldDirty(&m_HourlyPrecip);
-        Update();
+        WriteTransaction transaction(m_pDatabase);
+        while (rows.Step())
+        {
+            sqlite3_stmt* row = rows.get();
+            const auto result =
+                walker.Next(DateAt(row, c[ObsDateColumn]), SingleAt(row, c[PPTAMTColumn]),
+                            FirstCharAt(row, c[ObsTypeColumn]));
+            if (!result.write)
+                continue;
+            std::optional<double> hourly = result.hourly;
+            DropUnchanged(SingleAt(row, c[HourlyPrecipColumn]), hourly);
+            if (!hourly)
+                continue;
+            write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {SingleCell(hourly)});
+        }
+        rows.reset();
+        transaction.Commit();
     }
-    transaction.Commit();
+    // The set shows the rows as they are now.
+    Requery();
 
     if (!walker.Started())
         return -1;
@@ -249,70 +467,64 @@ void CWxSet::Compute24HourSummaries()
     if (IsEOF())
         return;
 
-    auto optLong = [this](long& member) -> std::optional<long> {
-        return IsFieldNull(&member) ? std::nullopt : std::optional<long>(member);
-    };
-    auto optFloat = [this](float& member) -> std::optional<double> {
-        return IsFieldNull(&member) ? std::nullopt : std::optional<double>(member);
-    };
-
-    WriteTransaction transaction(m_pDatabase);
+    std::array<int, kDerivationColumns> c{};
+    CStatement rows = PrepareDerivationQuery(c);
+    DerivedFieldWriter write(
+        *m_pDatabase, BracketedTable(GetTableName()),
+        {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
     wxderive::Summary24Walker walker;
-    for (; !IsEOF(); MoveNext())
+    // Writes go in chunks, so that the read goes on undisturbed between them.
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::pair<std::int64_t, wxderive::Summary24Walker::Result>> pending;
+    pending.reserve(kChunk);
+    auto flush = [&]()
     {
-        wxderive::Summary24Walker::Row row;
-        row.obsDate = m_ObsDate.m_dt;
-        row.firstType = FirstChar(m_ObsType);
-        row.temp = optLong(m_Temp);
-        row.rh = optLong(m_RH);
-        row.tmpMin = optLong(m_TmpMin);
-        row.tmpMax = optLong(m_TmpMax);
-        row.rhMin = optLong(m_RHMin);
-        row.rhMax = optLong(m_RHMax);
-        row.pptDur = optLong(m_PPTDUR);
-        row.pptAmt = optFloat(m_PPTAMT);
-        row.hourlyPrecip = optFloat(m_HourlyPrecip);
-        const auto result = walker.Next(row);
-        if (!result.write)
-            continue;
-
-        // Only the fields whose stored value changes are written.
-        bool editing = false;
-        auto begin = [&]() {
-            if (!editing)
-            {
-                Edit();
-                editing = true;
-            }
-        };
-        auto setLong = [&](long& member, const std::optional<long>& value) {
-            if (!value || (!IsFieldNull(&member) && member == *value))
-                return;
-            begin();
-            member = *value;
-            SetFieldDirty(&member);
-        };
-        auto setFloat = [&](float& member, const std::optional<double>& value) {
-            if (!value)
-                return;
-            const float v = static_cast<float>(*value);
-            if (!IsFieldNull(&member) && member == v)
-                return;
-            begin();
-            member = v;
-            SetFieldDirty(&member);
-        };
-        setLong(m_TmpMin, result.tmpMin);
-        setLong(m_TmpMax, result.tmpMax);
-        setLong(m_RHMin, result.rhMin);
-        setLong(m_RHMax, result.rhMax);
-        setFloat(m_HourlyPrecip, result.hourlyPrecip);
-        setFloat(m_PPTAMT, result.pptAmt);
-        setLong(m_PPTDUR, result.pptDur);
-        if (editing)
-            Update();
+        for (const auto& [rowid, result] : pending)
+            write.Write(rowid,
+                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
+                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
+                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
+        pending.clear();
+    };
+    {
+        WriteTransaction transaction(m_pDatabase);
+        while (rows.Step())
+        {
+            sqlite3_stmt* r = rows.get();
+            wxderive::Summary24Walker::Row row;
+            row.obsDate = DateAt(r, c[ObsDateColumn]);
+            row.firstType = FirstCharAt(r, c[ObsTypeColumn]);
+            row.temp = LongAt(r, c[TempColumn]);
+            row.rh = LongAt(r, c[RHColumn]);
+            row.tmpMin = LongAt(r, c[TmpMinColumn]);
+            row.tmpMax = LongAt(r, c[TmpMaxColumn]);
+            row.rhMin = LongAt(r, c[RHMinColumn]);
+            row.rhMax = LongAt(r, c[RHMaxColumn]);
+            row.pptDur = LongAt(r, c[PPTDURColumn]);
+            row.pptAmt = SingleAt(r, c[PPTAMTColumn]);
+            row.hourlyPrecip = SingleAt(r, c[HourlyPrecipColumn]);
+            auto result = walker.Next(row);
+            if (!result.write)
+                continue;
+            DropUnchanged(row.tmpMin, result.tmpMin);
+            DropUnchanged(row.tmpMax, result.tmpMax);
+            DropUnchanged(row.rhMin, result.rhMin);
+            DropUnchanged(row.rhMax, result.rhMax);
+            DropUnchanged(row.hourlyPrecip, result.hourlyPrecip);
+            DropUnchanged(row.pptAmt, result.pptAmt);
+            DropUnchanged(row.pptDur, result.pptDur);
+            if (!result.tmpMin && !result.tmpMax && !result.rhMin && !result.rhMax &&
+                !result.hourlyPrecip && !result.pptAmt && !result.pptDur)
+                continue;
+            pending.emplace_back(sqlite3_column_int64(r, c[RowIdColumn]), result);
+            if (pending.size() == kChunk)
+                flush();
+        }
+        rows.reset();
+        flush();
+        transaction.Commit();
     }
-    transaction.Commit();
+    Requery();
 }
 
 // ---- WxSetOR ----

@@ -5,6 +5,7 @@
 // observation queries need.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "db/Recordset.h"
@@ -88,9 +89,8 @@ public:
 
     // Sets DailyObs of every row of the set (one station's observations, any order) by the
     // daily-record rule with the station's regular observation hour. progress, when given,
-    // counts rows by hundreds and steps the bar every `step` rows (0 or less: never). Only rows
-    // whose mark changes are written, in one transaction. A row that cannot be written is passed
-    // over; the first such error is shown once at the end.
+    // counts rows by hundreds and steps the bar every `step` rows (0 or less: never). A row that
+    // cannot be written is passed over; the first such error is shown once at the end.
     void MarkDailyObs(long regularHour, WorkingProgress* progress, long step);
 
     // Derives HourlyPrecip from the cumulative gauge readings in PPTAMT of one station's rows
@@ -102,6 +102,36 @@ public:
     // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
     // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate.
     void Compute24HourSummaries();
+
+    // The three passes read the set's rows (its filter may limit them to a date range of one
+    // station), write only the fields whose value changes, by row id in one transaction, and
+    // requery the set at the end so that it shows the written values.
+
+private:
+    // The columns that the derived-field passes read, in this order, the row id first.
+    enum DerivationColumn
+    {
+        RowIdColumn,
+        ObsDateColumn,
+        ObsTypeColumn,
+        TempColumn,
+        RHColumn,
+        TmpMinColumn,
+        TmpMaxColumn,
+        RHMinColumn,
+        RHMaxColumn,
+        PPTDURColumn,
+        PPTAMTColumn,
+        HourlyPrecipColumn,
+        HourColumn,
+        SOWColumn,
+        DailyObsColumn,
+        kDerivationColumns
+    };
+    // A statement over the same rows, in the same order, as the set: only the columns above
+    // when the set was opened on its table, otherwise the set's own statement. index receives
+    // the result column of each.
+    CStatement PrepareDerivationQuery(std::array<int, kDerivationColumns>& index);
 };
 
 // The record set that the daily walks construct; the same as CWxSet.

@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "engine/Canadian.h"
+#include "engine/CurrentRun.h"
 #include "engine/FireDay.h"
 #include "engine/PeriodBin.h"
 #include "engine/Variables.h"
@@ -246,7 +247,7 @@ public:
     std::string m_strStationName;
     bool m_bCustomInitUsed = false;
     long m_nRecordsProcessed = 0;
-    int m_nRunID = 1;
+    int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
     int m_nHumanCauseMask = 0; // bit k: cause k + 1 counts as human (fire analysis)
 
 private:

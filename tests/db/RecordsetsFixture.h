@@ -45,7 +45,8 @@ inline const char* const kCoreTables[] = {
     "[WeightFactor] DOUBLE)",
     "CREATE TABLE [cvrSIGS] ([SIG] CHAR(20), [DESCRIPTION] CHAR(50), [WEIGHTED] YESNO NOT NULL)",
 
-    "CREATE TABLE [Fire] ([FireID] INTEGER, [Year] CHAR(4), [AgencyID] INTEGER, [RegionID] INTEGER, "
+    "CREATE TABLE [Fire] ([FireID] INTEGER, [Year] CHAR(4), [AgencyID] INTEGER, [RegionID] "
+    "INTEGER, "
     "[UnitID] INTEGER, [SubunitID] INTEGER, [FireNumber] CHAR(12), [State] CHAR(2), "
     "[County] INTEGER, [TotalAcres] DOUBLE, [SizeClass] CHAR(1), [FireName] CHAR(25), "
     "[StatisticalCause] INTEGER, [SpecificCause] INTEGER, [GeneralCause] INTEGER, "

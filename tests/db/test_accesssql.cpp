@@ -168,6 +168,64 @@ TEST_F(AccessSqlTest, EveryStatementFormOfTheSchemaCode)
     EXPECT_THROW(db.ExecuteSQL("DROP INDEX nothere ON Fire"), CDBException);
 }
 
+// Statement forms of the output tables, the user-variable import and the saved-run lists.
+TEST_F(AccessSqlTest, StatementFormsOfOtherSubsystems)
+{
+    const char* forms[] = {
+        "CREATE TABLE [DL_Output] ([ID] INTEGER,[ObsDate] VARCHAR(30) NOT NULL,CONSTRAINT "
+        "IDConstraint PRIMARY KEY ([ID]))",
+        "ALTER TABLE [DL_Output] ADD [StationID] VARCHAR(20)",
+        "ALTER TABLE [DL_Output] ADD [memo] LONGTEXT",
+        "ALTER TABLE [DL_Output] ADD [numAcres] REAL",
+        "CREATE TABLE [cvrUserVals] ([StationID] CHAR(6),[ObsDate] DATETIME)",
+        "ALTER TABLE [cvrUserVals] ADD [46] REAL",
+        "INSERT INTO [cvrUserVals] VALUES ('020207', '2004-07-09 00:00:00', 3.5)",
+        "SELECT * INTO cvrTempUser FROM cvrUserVals WHERE 1 = 0",
+        "CREATE TABLE [cvrRuns] ([runID] INTEGER,[CreatedOn] CHAR(20),[LastRun] CHAR(20),"
+        "[Description] CHAR(120),[BatchInc] INTEGER)",
+        "CREATE TABLE [cvrRunDescription] ([runID] INTEGER, [Description] TEXT(100))",
+        "CREATE TABLE [cvrRunOptions] ([runID] INTEGER,[reportID] INTEGER,[row] INTEGER,"
+        "[Variable] CHAR(30),[Value] CHAR(30))",
+        "INSERT INTO [cvrRuns] ([runID]) VALUES (1)",
+        "INSERT INTO [cvrRunDescription] VALUES (1, 'first')",
+        "INSERT INTO [cvrRunOptions] ([runID],[reportID]) VALUES (1, 3), (1, 3), (1, 4)",
+    };
+    for (const char* s : forms)
+        ASSERT_NO_THROW(db.ExecuteSQL(s)) << s;
+    Column c;
+    ASSERT_TRUE(Describe("cvrTempUser", "ObsDate", c)); // the copy keeps the declared types
+    EXPECT_EQ(c.dataType, SQL_TYPE_TIMESTAMP);
+    ASSERT_TRUE(Describe("cvrTempUser", "StationID", c));
+    EXPECT_EQ(c.precision, 6);
+    ASSERT_TRUE(Describe("cvrTempUser", "46", c));
+    EXPECT_EQ(c.dataType, SQL_REAL);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM cvrTempUser"), "0");
+    ASSERT_TRUE(Describe("DL_Output", "memo", c));
+    EXPECT_EQ(c.dataType, SQL_LONGVARCHAR);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [cvrTempUser] WHERE [StationID] = '020207'"), "0");
+
+    const char* queries[] = {
+        "SELECT *  FROM cvrRuns, cvrRunDescription WHERE (cvrRuns.runID = "
+        "cvrRunDescription.runID ) ORDER BY cvrRuns.runID",
+        "SELECT DISTINCT cvrRunOptions.reportID FROM cvrRunOptions WHERE cvrRunOptions.runID = 1",
+        "SELECT DISTINCT cvrUserVals.StationID FROM cvrUserVals ORDER BY cvrUserVals.StationID;",
+        "SELECT * FROM  cvrUserVals",
+        "SELECT * FROM DL_Output",
+    };
+    const int rows[] = {1, 2, 1, 1, 0};
+    for (std::size_t i = 0; i < std::size(queries); ++i)
+    {
+        CRecordset rs(&db);
+        ASSERT_NO_THROW(rs.Open(CRecordset::dynaset, queries[i])) << queries[i];
+        int n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ++n;
+        EXPECT_EQ(n, rows[i]) << queries[i];
+    }
+    for (const char* s : {"DROP TABLE cvrTempUser", "DROP TABLE [DL_Output]"})
+        EXPECT_NO_THROW(db.ExecuteSQL(s)) << s;
+}
+
 TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
 {
     db.ExecuteSQL("CREATE TABLE [T] ([a] YESNO, [b] SHORT, [c] LONG, [d] DOUBLE, [e] MEMO, "
@@ -180,13 +238,19 @@ TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
         const char* typeName;
         long precision;
     } cases[] = {
-        {"a", SQL_BIT, "BIT", 1},          {"b", SQL_SMALLINT, "SMALLINT", 5},
-        {"c", SQL_INTEGER, "INTEGER", 10}, {"d", SQL_DOUBLE, "DOUBLE", 15},
+        {"a", SQL_BIT, "BIT", 1},
+        {"b", SQL_SMALLINT, "SMALLINT", 5},
+        {"c", SQL_INTEGER, "INTEGER", 10},
+        {"d", SQL_DOUBLE, "DOUBLE", 15},
         {"e", SQL_LONGVARCHAR, "LONGCHAR", 1073741823},
-        {"f", SQL_VARCHAR, "VARCHAR", 6},  {"g", SQL_TYPE_TIMESTAMP, "DATETIME", 19},
-        {"h", SQL_VARCHAR, "VARCHAR", 40}, {"i", SQL_VARCHAR, "VARCHAR", 255},
-        {"j", SQL_TINYINT, "BYTE", 3},     {"k", SQL_REAL, "REAL", 7},
-        {"l", SQL_DOUBLE, "DOUBLE", 15},   {"m", SQL_INTEGER, "INTEGER", 10},
+        {"f", SQL_VARCHAR, "VARCHAR", 6},
+        {"g", SQL_TYPE_TIMESTAMP, "DATETIME", 19},
+        {"h", SQL_VARCHAR, "VARCHAR", 40},
+        {"i", SQL_VARCHAR, "VARCHAR", 255},
+        {"j", SQL_TINYINT, "BYTE", 3},
+        {"k", SQL_REAL, "REAL", 7},
+        {"l", SQL_DOUBLE, "DOUBLE", 15},
+        {"m", SQL_INTEGER, "INTEGER", 10},
         {"n", SQL_NUMERIC, "CURRENCY", 19},
     };
     for (const Case& k : cases)
@@ -205,6 +269,14 @@ TEST_F(AccessSqlTest, DeclaredTypesAndTheCatalog)
     db.ExecuteSQL("INSERT INTO [T] ([e]) VALUES ('008')");
     EXPECT_EQ(Scalar(db, "SELECT Max([m]) FROM [T]"), "2");
     EXPECT_EQ(Scalar(db, "SELECT [e] FROM [T] WHERE [m] = 1"), "007");
+    // IF NOT EXISTS is kept, and the types are still carried.
+    db.ExecuteSQL("CREATE TABLE IF NOT EXISTS [V] ([a] YESNO, [e] MEMO)");
+    db.ExecuteSQL("CREATE TABLE IF NOT EXISTS [V] ([a] YESNO, [e] MEMO)");
+    db.ExecuteSQL("CREATE INDEX IF NOT EXISTS iA ON V ([a])");
+    db.ExecuteSQL("CREATE INDEX IF NOT EXISTS iA ON V ([a])");
+    Column c;
+    ASSERT_TRUE(Describe("V", "e", c));
+    EXPECT_EQ(c.dataType, SQL_LONGVARCHAR);
     // Unknown types are refused with a message.
     EXPECT_THROW(db.ExecuteSQL("CREATE TABLE [U] ([a] WIDGET)"), CDBException);
 }
@@ -247,7 +319,8 @@ TEST_F(AccessSqlTest, AccessFunctionsDatesAndTop)
         {"Format([ObsDate], 'yyyy-mm-dd')", "2000-02-29"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.expr + " FROM [W] WHERE [V] = 2.5"), c.value)
+        EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.expr + " FROM [W] WHERE [V] = 2.5"),
+                  c.value)
             << c.expr;
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [W] WHERE [ObsDate] >= #1/1/2000# AND "
                          "[ObsDate] < #2001-01-01#"),
@@ -262,4 +335,40 @@ TEST_F(AccessSqlTest, AccessFunctionsDatesAndTop)
                          "15) or (Month([ObsDate]) = 3 and Day([ObsDate]) <= 1))"),
               "2");
     EXPECT_THROW(db.ExecuteSQL("DELETE FROM [W] WHERE [ObsDate] < #13/45/2000#"), CDBException);
+}
+
+TEST_F(AccessSqlTest, AFailedTableRebuildLeavesTheTableAsItWas)
+{
+    db.ExecuteSQL("CREATE TABLE [R] ([ID] INTEGER, [V] CHAR(10))");
+    db.ExecuteSQL("CREATE INDEX iV ON R ([V])");
+    db.ExecuteSQL("INSERT INTO [R] VALUES (1, 'a'), (NULL, 'b')");
+    for (bool inTransaction : {false, true})
+    {
+        if (inTransaction)
+            db.BeginTrans();
+        EXPECT_THROW(db.ExecuteSQL("ALTER TABLE [R] ALTER COLUMN [ID] INTEGER NOT NULL"),
+                     CDBException);
+        if (inTransaction)
+            db.CommitTrans();
+        Column c;
+        ASSERT_TRUE(Describe("R", "V", c));
+        EXPECT_EQ(c.precision, 10);
+        EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [R]"), "2");
+        EXPECT_FALSE(db.TableExists("R__rebuild"));
+    }
+    // A key added and dropped again by rebuilds.
+    db.ExecuteSQL("UPDATE [R] SET [ID] = 2 WHERE [ID] IS NULL");
+    db.ExecuteSQL("ALTER TABLE [R] ADD CONSTRAINT PrimaryKey PRIMARY KEY ([ID])");
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO [R] VALUES (2, 'dup')"), CDBException);
+    db.ExecuteSQL("ALTER TABLE [R] DROP CONSTRAINT PrimaryKey");
+    EXPECT_NO_THROW(db.ExecuteSQL("INSERT INTO [R] VALUES (2, 'dup')"));
+    db.ExecuteSQL("DELETE FROM [R] WHERE [V] = 'dup'");
+    // The index survives a rebuild that succeeds.
+    db.ExecuteSQL("ALTER TABLE [R] ALTER COLUMN [V] TEXT(20)");
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "tbl_name = 'R'"),
+              "1");
+    Column c;
+    ASSERT_TRUE(Describe("R", "V", c));
+    EXPECT_EQ(c.precision, 20);
 }

@@ -100,3 +100,20 @@ TEST(Compact, FailureLeavesSourceAndDestinationUntouched)
     EXPECT_NE(CompactDatabaseInPlace(notDb, &message), COMPACT_OK);
     EXPECT_EQ(ReadAll(notDb), "plain text, not a database at all; long enough to have a header");
 }
+
+TEST(Compact, ADatabaseStillOpenElsewhereIsNotReplaced)
+{
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 100);
+    CDatabase open;
+    open.Open(src);
+    open.ExecuteSQL("INSERT INTO T VALUES (1000, 'x')"); // kept in the journal for now
+    std::string message;
+    EXPECT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_E_IN_USE);
+    EXPECT_EQ(Scalar(open, "SELECT Count(*) FROM T"), "51");
+    open.Close();
+    CDatabase again;
+    again.Open(src);
+    EXPECT_EQ(Scalar(again, "SELECT Count(*) FROM T WHERE [ID] = 1000"), "1");
+}

@@ -15,7 +15,8 @@ protected:
         db.ExecuteSQL("CREATE TABLE [cvrUserVals] ([StationID] CHAR(6),[ObsDate] DATETIME)");
         db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [12] REAL");
         db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [15] REAL");
-        db.ExecuteSQL("INSERT INTO [cvrUserVals] VALUES ('020207', '2004-07-09 00:00:00', 1.5, NULL)");
+        db.ExecuteSQL(
+            "INSERT INTO [cvrUserVals] VALUES ('020207', '2004-07-09 00:00:00', 1.5, NULL)");
         db.ExecuteSQL("CREATE TABLE [K] ([b] YESNO, [y] BYTE, [s] SHORT, [l] INTEGER, [f] REAL, "
                       "[d] DOUBLE, [t] DATETIME, [x] CHAR(20), [m] MEMO, [g] GUID, [n] DECIMAL)");
     }

@@ -11,10 +11,10 @@ TEST(OleDateTime, DayCountsOfKnownDates)
         int y, mo, d, h, mi, s;
         double days;
     } cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},       {1900, 1, 1, 0, 0, 0, 2.0},
-        {1970, 1, 1, 0, 0, 0, 25569.0},     {2000, 1, 1, 0, 0, 0, 36526.0},
-        {1899, 12, 29, 6, 0, 0, -1.25},     {2020, 3, 1, 12, 30, 45, 43891.0 + 45045.0 / 86400.0},
-        {100, 1, 1, 0, 0, 0, -657434.0},    {9999, 12, 31, 0, 0, 0, 2958465.0},
+        {1899, 12, 30, 0, 0, 0, 0.0},    {1900, 1, 1, 0, 0, 0, 2.0},
+        {1970, 1, 1, 0, 0, 0, 25569.0},  {2000, 1, 1, 0, 0, 0, 36526.0},
+        {1899, 12, 29, 6, 0, 0, -1.25},  {2020, 3, 1, 12, 30, 45, 43891.0 + 45045.0 / 86400.0},
+        {100, 1, 1, 0, 0, 0, -657434.0}, {9999, 12, 31, 0, 0, 0, 2958465.0},
     };
     for (const Case& c : cases)
     {
@@ -34,7 +34,7 @@ TEST(OleDateTime, DayCountsOfKnownDates)
 TEST(OleDateTime, WeekdayDayOfYearAndInvalidDates)
 {
     COleDateTime sat(2000, 1, 1, 0, 0, 0);
-    EXPECT_EQ(sat.GetDayOfWeek(), 7); // Saturday
+    EXPECT_EQ(sat.GetDayOfWeek(), 7);                               // Saturday
     EXPECT_EQ(COleDateTime(2023, 7, 4, 0, 0, 0).GetDayOfWeek(), 3); // Tuesday
     EXPECT_EQ(COleDateTime(2000, 12, 31, 0, 0, 0).GetDayOfYear(), 366);
     EXPECT_EQ(COleDateTime(2001, 3, 1, 0, 0, 0).GetDayOfYear(), 60);

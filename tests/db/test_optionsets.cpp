@@ -56,10 +56,11 @@ TEST(OptionSets, DefaultsStorageAndMissingTable)
     EXPECT_EQ(n, 3);
 
     CcvrDescription desc(&db);
-    db.ExecuteSQL("CREATE TABLE [cvrDescription] ([Description] TEXT(100), [SIG/Station] CHAR(30), "
-                  "[StartYear] INTEGER, [EndYear] INTEGER, [StartMonth] CHAR(10), [EndMonth] "
-                  "CHAR(10), [StartDay] INTEGER, [EndDay] INTEGER, [PeriodLength] CHAR(10), [Use78] "
-                  "YESNO, [Use88] YESNO, [UseCanadian] YESNO)");
+    db.ExecuteSQL(
+        "CREATE TABLE [cvrDescription] ([Description] TEXT(100), [SIG/Station] CHAR(30), "
+        "[StartYear] INTEGER, [EndYear] INTEGER, [StartMonth] CHAR(10), [EndMonth] "
+        "CHAR(10), [StartDay] INTEGER, [EndDay] INTEGER, [PeriodLength] CHAR(10), [Use78] "
+        "YESNO, [Use88] YESNO, [UseCanadian] YESNO)");
     desc.Open();
     desc.AddNew();
     desc.m_SIG_Station = "020207";

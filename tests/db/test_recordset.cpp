@@ -2,6 +2,7 @@
 #include "support_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -188,6 +189,16 @@ TEST_F(RecordsetTest, DeleteThenMove)
     s.MoveNext();
     EXPECT_TRUE(s.IsEOF());
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "3");
+    // A row deleted by another operation cannot be updated or deleted: a failure, not a
+    // silent success.
+    s.MoveFirst();
+    db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 1");
+    s.Edit();
+    s.m_Name = "lost";
+    EXPECT_THROW(s.Update(), CDBException);
+    EXPECT_EQ(s.GetEditMode(), CRecordset::noMode);
+    EXPECT_THROW(s.Delete(), CDBException);
+    db.ExecuteSQL("INSERT INTO [Kinds] ([ID]) VALUES (1)");
     // Deleting every row while walking.
     s.Requery();
     while (!s.IsEOF())
@@ -279,9 +290,10 @@ TEST_F(RecordsetTest, NullsOfEachKind)
     s.Open();
     ASSERT_FALSE(s.IsEOF());
     EXPECT_FALSE(s.IsFieldNull(&s.m_ID));
-    for (const void* p : {static_cast<const void*>(&s.m_Name), static_cast<const void*>(&s.m_Flag),
-                          static_cast<const void*>(&s.m_Byte), static_cast<const void*>(&s.m_Single),
-                          static_cast<const void*>(&s.m_Double), static_cast<const void*>(&s.m_When)})
+    for (const void* p :
+         {static_cast<const void*>(&s.m_Name), static_cast<const void*>(&s.m_Flag),
+          static_cast<const void*>(&s.m_Byte), static_cast<const void*>(&s.m_Single),
+          static_cast<const void*>(&s.m_Double), static_cast<const void*>(&s.m_When)})
         EXPECT_TRUE(s.IsFieldNull(p));
     EXPECT_EQ(s.m_Name, "");
     EXPECT_EQ(s.m_Double, 0.0);
@@ -376,7 +388,8 @@ TEST_F(RecordsetTest, ReadOnlyQueriesAndSelectStarBindByPosition)
     EXPECT_EQ(Walk(s), (std::vector<long>{4, 3, 2}));
     s.Close();
 
-    s.Open(CRecordset::dynaset, "SELECT DISTINCT Kinds.ID, Kinds.Name FROM Kinds ORDER BY Kinds.ID;");
+    s.Open(CRecordset::dynaset,
+           "SELECT DISTINCT Kinds.ID, Kinds.Name FROM Kinds ORDER BY Kinds.ID;");
     EXPECT_FALSE(s.CanUpdate());
     EXPECT_THROW(s.Edit(), CDBException);
     s.MoveNext();
@@ -409,8 +422,8 @@ TEST_F(RecordsetTest, TransactionsRollBack)
     db.ExecuteSQL("DELETE FROM [Kinds]");
     EXPECT_TRUE(db.Rollback());
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "2");
-    EXPECT_EQ(db.GetDatabaseName(), "test");
     EXPECT_EQ(db.GetDatabasePathName(), (folder.path() / "test").string());
+    EXPECT_EQ(db.GetDatabaseName(), "test");
     EXPECT_EQ(Scalar(db, "PRAGMA journal_mode"), "wal");
 }
 
@@ -426,4 +439,95 @@ TEST_F(RecordsetTest, OpeningAFileThatIsNoDatabaseFails)
     EXPECT_THROW(other.Open(path), CDBException);
     EXPECT_FALSE(other.IsOpen());
     EXPECT_THROW(other.OpenEx(folder.file("missing.cvr")), CDBException);
+}
+
+TEST_F(RecordsetTest, ASetOnItsLastRowHoldsNoPendingReadAndSeesLaterChanges)
+{
+    auto busy = [&]
+    {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db.Handle(), nullptr); s;
+             s = sqlite3_next_stmt(db.Handle(), s))
+            n += sqlite3_stmt_busy(s) ? 1 : 0;
+        return n;
+    };
+    Fill(1);
+    CKindsSet one(&db);
+    one.Open();
+    ASSERT_FALSE(one.IsEOF());
+    EXPECT_EQ(busy(), 0); // the working-set pattern: one row, kept open for long
+
+    Fill(3); // ids 1, 1, 2, 3
+    CKindsSet s(&db);
+    s.m_strSort = "[ID], [Name]";
+    s.Open();
+    s.MoveNext(); // the second row (ID 1); the next is already stepped to
+    EXPECT_EQ(busy(), 1);
+    db.ExecuteSQL("UPDATE [Kinds] SET [Name] = 'renamed' WHERE [ID] = 2");
+    db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 3");
+    s.MoveNext();
+    EXPECT_EQ(s.m_ID, 2);
+    EXPECT_EQ(s.m_Name, "renamed");
+    s.MoveNext();
+    EXPECT_TRUE(s.IsEOF());
+    EXPECT_EQ(busy(), 0);
+}
+
+TEST_F(RecordsetTest, RenumberingAnIntegerPrimaryKeyWhileWalking)
+{
+    db.ExecuteSQL("CREATE TABLE [Agency] ([ID] INTEGER, [Name] CHAR(20), CONSTRAINT PrimaryKey "
+                  "PRIMARY KEY ([ID]))");
+    db.ExecuteSQL("INSERT INTO [Agency] VALUES (1, 'a'), (2, 'b'), (3, 'c'), (6, 'f')");
+    CKindsSet s(&db);
+    s.Open(CRecordset::dynaset, "SELECT [ID], [Name] FROM [Agency]");
+    s.m_strSort = "[ID]";
+    s.Requery();
+    std::vector<long> seen;
+    while (!s.IsEOF())
+    {
+        seen.push_back(s.m_ID);
+        s.Edit();
+        s.m_ID += 100; // the row id follows the key
+        s.Update();
+        s.Edit();
+        s.m_Name += "!"; // the same row again, under its new id
+        s.Update();
+        s.MoveNext();
+    }
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 6}));
+    EXPECT_EQ(Scalar(db, "SELECT group_concat([ID] || [Name], ',') FROM (SELECT * FROM [Agency] "
+                         "ORDER BY [ID])"),
+              "101a!,102b!,103c!,106f!");
+    s.MoveFirst();
+    EXPECT_EQ(s.m_ID, 101);
+}
+
+TEST_F(RecordsetTest, TransactionsCommitWhileAWalkIsUnderWay)
+{
+    Fill(5);
+    db.ExecuteSQL("CREATE TABLE [Copy] ([ID] INTEGER, [Name] CHAR(20))");
+    CKindsSet source(&db);
+    source.m_strSort = "[ID]";
+    source.Open();
+    CStatement insert = db.Prepare("INSERT INTO [Copy] VALUES (?, ?)");
+    long n = 0;
+    db.BeginTrans();
+    while (!source.IsEOF())
+    {
+        insert.Bind(1, static_cast<std::int64_t>(source.m_ID));
+        insert.Bind(2, source.m_Name);
+        insert.Step();
+        insert.Reset();
+        if (++n % 2 == 0)
+        {
+            EXPECT_NO_THROW(db.CommitTrans()); // a read of the walk is pending
+            db.BeginTrans();
+        }
+        source.MoveNext();
+    }
+    db.CommitTrans();
+    EXPECT_EQ(n, 5);
+    CDatabase other;
+    other.Open(folder.file("test.cvr"));
+    EXPECT_EQ(Scalar(other, "SELECT Count(*) FROM [Copy]"), "5");
 }

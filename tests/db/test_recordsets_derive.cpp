@@ -83,7 +83,8 @@ protected:
     }
 
     // One column of the station's rows in date order, "N" for NULL; numbers as %g.
-    std::vector<std::string> Column(const std::string& column, const std::string& station = "AB1234")
+    std::vector<std::string> Column(const std::string& column,
+                                    const std::string& station = "AB1234")
     {
         std::vector<std::string> out;
         CStatement q = db.Prepare("SELECT " + column + " FROM WXObs WHERE StationID = '" + station +
@@ -149,8 +150,11 @@ TEST_F(DeriveTest, DailyObsRule)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "1", "1", "0", "0", "0", "0", "0"}));
+    ASSERT_FALSE(wx.IsEOF()); // requeried, showing the marks
+    wx.MoveLast();
+    EXPECT_FALSE(wx.IsFieldNull(&wx.m_DailyObs));
+    EXPECT_EQ(wx.m_DailyObs, 0);
 
     // Only rows whose mark changes are written: a second pass writes nothing.
     const int before = TotalChanges();
@@ -197,7 +201,6 @@ TEST_F(DeriveTest, DailyObsMovesOnAfterARowErrorAndReportsOnce)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.MarkDailyObs(13, nullptr, 0);
-    EXPECT_TRUE(wx.IsEOF());
     EXPECT_EQ(Column("DailyObs"), (V{"1", "N", "1", "N", "1"}));
     const auto& messages = headless.services.Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -218,16 +221,30 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
     };
     const Case cases[] = {
         {"consecutive hours",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 3), 0.5},
-          {Hourly(1, 4), 0.5}, {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0},
+          {Hourly(1, 2), 0.25},
+          {Hourly(1, 3), 0.5},
+          {Hourly(1, 4), 0.5},
+          {Hourly(1, 5), 0},
+          {Hourly(1, 6), 0.125}},
          {"0", "0", "0.25", "0.25", "0", "0", "0.125"}},
         {"two hours after the last reading",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 4), 0.5},
-          {Hourly(1, 5), 0}, {Hourly(1, 6), 0.125}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0},
+          {Hourly(1, 2), 0.25},
+          {Hourly(1, 4), 0.5},
+          {Hourly(1, 5), 0},
+          {Hourly(1, 6), 0.125}},
          {"0", "0", "0.25", "0.5", "0", "0.125"}},
         {"a reset gauge gives no negative hour",
-         {{Hourly(1, 0), 0}, {Hourly(1, 1), 0.5}, {Hourly(1, 2), 1.0}, {Hourly(1, 3), 0.2},
-          {Hourly(1, 4), 0.4}, {Hourly(1, 5), std::nullopt}, {Hourly(1, 6), 0.1}},
+         {{Hourly(1, 0), 0},
+          {Hourly(1, 1), 0.5},
+          {Hourly(1, 2), 1.0},
+          {Hourly(1, 3), 0.2},
+          {Hourly(1, 4), 0.4},
+          {Hourly(1, 5), std::nullopt},
+          {Hourly(1, 6), 0.1}},
          {"0", "0.5", "0.5", "0", "0.2", "0", "0.1"}},
     };
     for (const Case& c : cases)
@@ -246,8 +263,13 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
         COleDateTime start;
         EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0) << c.name;
         EXPECT_EQ(start.Format("%Y-%m-%d %H:%M"), "1995-07-01 00:00") << c.name;
-        EXPECT_TRUE(wx.IsEOF());
         EXPECT_EQ(Column("HourlyPrecip"), c.expected) << c.name;
+        // The set is requeried and shows what was written.
+        ASSERT_FALSE(wx.IsEOF());
+        wx.MoveNext();
+        wx.MoveNext();
+        EXPECT_FALSE(wx.IsFieldNull(&wx.m_HourlyPrecip));
+        EXPECT_FLOAT_EQ(wx.m_HourlyPrecip, std::stof(c.expected[2])) << c.name;
     }
 }
 
@@ -319,7 +341,9 @@ TEST_F(DeriveTest, Summaries24RisingTemperatures)
     CWxSet wx(&db);
     OpenStation(wx);
     wx.Compute24HourSummaries();
-    EXPECT_TRUE(wx.IsEOF());
+    ASSERT_FALSE(wx.IsEOF()); // requeried: the first row with its new extremes
+    EXPECT_EQ(wx.m_TmpMin, 51);
+    EXPECT_EQ(wx.m_RHMax, 80);
     const V tmin = Column("TmpMin"), tmax = Column("TmpMax");
     EXPECT_EQ(tmin[29], "57"); // the 7th row's temperature
     EXPECT_EQ(tmax[29], "80");
@@ -450,8 +474,7 @@ TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)
     Insert(rows, "AB1234");
     Insert(rows, "CD5678");
     CWxSet wx(&db);
-    wx.m_strFilter = filters::EqualsText("StationID", "AB1234") + " and [ObsDate] >= " +
-                     SqlQuote(HourAfterStart(24));
+    wx.m_strFilter = filters::StationDateRange("AB1234", HourAfterStart(24), HourAfterStart(47));
     wx.m_strSort = "[ObsDate]";
     wx.Open();
     wx.Compute24HourSummaries();
@@ -467,7 +490,8 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
 {
     const int n = 24 * 40;
     unsigned seed = 2718;
-    auto next = [&seed](int range) {
+    auto next = [&seed](int range)
+    {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
     };
@@ -520,4 +544,47 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
         ASSERT_NEAR(std::stod(amt[k]), sum, 1e-5) << k;
         ASSERT_EQ(dur[k], std::to_string(wet)) << k;
     }
+}
+
+// The imports open the set on their work table, other callers with a statement of their own:
+// both reach the same rows in the same order as the set.
+TEST_F(DeriveTest, Summaries24OnAWorkTableAndOnAStatement)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 30; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 50 + (k + 1);
+        rows.push_back(r);
+    }
+    Insert(rows);
+    db.ExecuteDirect("CREATE TABLE cvrTempWx AS SELECT * FROM WXObs");
+
+    CWxSet work(&db);
+    work.m_strSort = "[ObsDate]";
+    work.Open(CRecordset::dynaset, "cvrTempWx");
+    work.Compute24HourSummaries();
+    EXPECT_EQ(Scalar("SELECT TmpMin FROM cvrTempWx ORDER BY ObsDate LIMIT 1 OFFSET 29"), "57");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WXObs WHERE TmpMin IS NOT NULL"), "0");
+
+    CWxSet statement(&db);
+    statement.Open(CRecordset::dynaset,
+                   "SELECT * FROM WXObs WHERE [StationID] = 'AB1234' ORDER BY [ObsDate] DESC");
+    statement.m_strSort.clear();
+    statement.Compute24HourSummaries();
+    // Walked latest first, every row is "earlier" than the one before: the window never moves.
+    EXPECT_EQ(Column("TmpMin").front(), "51");
+    statement.Close();
+
+    statement.Open(CRecordset::dynaset,
+                   "SELECT * FROM WXObs WHERE [StationID] = 'AB1234' ORDER BY [ObsDate]");
+    db.ExecuteSQL("UPDATE [WXObs] SET [TmpMin] = NULL, [TmpMax] = NULL");
+    statement.Compute24HourSummaries();
+    EXPECT_EQ(Column("TmpMin")[29], "57");
+    EXPECT_EQ(Column("TmpMax")[29], "80");
+    statement.Close();
+
+    // A statement without the columns the pass reads is refused, not read as nulls.
+    statement.Open(CRecordset::dynaset, "SELECT [StationID], [ObsDate] FROM WXObs");
+    EXPECT_THROW(statement.Compute24HourSummaries(), CDBException);
 }

@@ -18,8 +18,9 @@ using recordsets_test::RecordsetsTest;
 namespace
 {
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 void SetWindow(CCorvathSet& ws, long y1, long y2, int m1, long d1, int m2, long d2)
 {
@@ -158,8 +159,8 @@ protected:
         std::set<std::string> out;
         CStatement q = db.PrepareAccess("SELECT ObsDate FROM Days WHERE " + condition);
         while (q.Step())
-            out.insert(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)),
-                                   10));
+            out.insert(
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)), 10));
         return out;
     }
 
@@ -239,7 +240,8 @@ TEST_F(DateFilterCalendar, YearsOnlyAndReversedYears)
 TEST_F(DateFilterCalendar, PseudoRandomWindows)
 {
     unsigned seed = 12345;
-    auto next = [&seed](int n) {
+    auto next = [&seed](int n)
+    {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
     };
@@ -424,7 +426,8 @@ TEST_F(FireFilterTest, CauseSelectionFollowsTheCodeTable)
     CFireSumSet fires(&db);
     fires.Open();
 
-    auto selected = [&](long type, long mask) {
+    auto selected = [&](long type, long mask)
+    {
         std::set<std::pair<long, long>> out; // (agency, cause)
         if (fires.OpenForWorkingSet(&ws, type, mask, false))
             for (; !fires.IsEOF(); fires.MoveNext())
@@ -435,8 +438,8 @@ TEST_F(FireFilterTest, CauseSelectionFollowsTheCodeTable)
     // Lightning: cause 1 of every agency.
     EXPECT_EQ(selected(1, 0), (std::set<std::pair<long, long>>{{1, 1}, {2, 1}}));
     // Equipment (bit 1) and Campfire (bit 3): agency 1 codes 2 and 4, others 6 and 2; 99 always.
-    EXPECT_EQ(selected(2, 10), (std::set<std::pair<long, long>>{
-                                   {1, 2}, {1, 4}, {1, 99}, {2, 6}, {2, 2}, {3, 99}}));
+    EXPECT_EQ(selected(2, 10),
+              (std::set<std::pair<long, long>>{{1, 2}, {1, 4}, {1, 99}, {2, 6}, {2, 2}, {3, 99}}));
     // Smoking (bit 2) has no code for the other agencies.
     EXPECT_EQ(selected(2, 4), (std::set<std::pair<long, long>>{{1, 3}, {1, 99}, {3, 99}}));
     // Every human cause.

@@ -53,8 +53,7 @@ struct Binding
     const char* columns;
 };
 
-template <class Set>
-std::function<std::unique_ptr<CRecordset>(CDatabase*)> Make()
+template <class Set> std::function<std::unique_ptr<CRecordset>(CDatabase*)> Make()
 {
     return [](CDatabase* db) { return std::make_unique<Set>(db); };
 }
@@ -160,8 +159,8 @@ TEST_F(RecordsetsTest, ConstructorDefaults)
     EXPECT_EQ(station.m_RegSchedObs, 13);
     EXPECT_EQ(station.m_UseDormant, 0);
     EXPECT_EQ(station.m_StationID, "");
-    for (const COleDateTime* d : {&station.m_GreenJulian, &station.m_FreezeJulian,
-                                  &station.m_DormantJulian})
+    for (const COleDateTime* d :
+         {&station.m_GreenJulian, &station.m_FreezeJulian, &station.m_DormantJulian})
     {
         EXPECT_EQ(d->m_dt, 0.0);
         EXPECT_EQ(d->GetStatus(), COleDateTime::valid);
@@ -267,7 +266,8 @@ TEST_F(RecordsetsTest, OptionByteAndInitRowsRoundTrip)
     db.ExecuteSQL("INSERT INTO [cvrInit] VALUES ('AB1234', 1995, '1995-06-01 00:00:00', 300, "
                   "25, 85, 6, 15, 1, NULL)");
     CCustomInitSet init(&db);
-    init.m_strFilter = "[SIG_Station]=" + SqlQuote("AB1234") + " AND [Year]=1995 AND [Enabled] <> 0";
+    init.m_strFilter =
+        "[SIG_Station]=" + SqlQuote("AB1234") + " AND [Year]=1995 AND [Enabled] <> 0";
     init.Open();
     ASSERT_FALSE(init.IsEOF()); // the first enabled row
     EXPECT_EQ(init.m_StartKBDI, 200);
@@ -400,8 +400,8 @@ TEST_F(RecordsetsTest, IndexesForTheObservationQueries)
         CStatement q = db.PrepareAccess("EXPLAIN QUERY PLAN SELECT [StationID], [ObsDate] FROM "
                                         "[WXObs] WHERE [StationID] = 'AB1234' ORDER BY [ObsDate]");
         while (q.Step())
-            plan += reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 3)) +
-                    std::string("\n");
+            plan +=
+                reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 3)) + std::string("\n");
     }
     EXPECT_NE(plan.find("idxWXObsStationDate"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan; // no sort step

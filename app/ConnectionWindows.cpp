@@ -1,0 +1,43 @@
+#include "ConnectionWindows.h"
+
+#include <wx/window.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::vector<std::pair<wxWindow*, const void*>>& Registry()
+{
+    static std::vector<std::pair<wxWindow*, const void*>> windows;
+    return windows;
+}
+} // namespace
+
+void RegisterConnectionWindow(wxWindow* window, const void* connection)
+{
+    if (window && connection)
+        Registry().emplace_back(window, connection);
+}
+
+void UnregisterConnectionWindow(wxWindow* window)
+{
+    auto& windows = Registry();
+    std::erase_if(windows, [window](const auto& entry) { return entry.first == window; });
+}
+
+int CloseConnectionWindows(const void* connection)
+{
+    if (!connection)
+        return 0;
+    std::vector<wxWindow*> doomed;
+    for (const auto& [window, owner] : Registry())
+        if (owner == connection)
+            doomed.push_back(window);
+    for (wxWindow* window : doomed)
+    {
+        UnregisterConnectionWindow(window);
+        window->Destroy();
+    }
+    return static_cast<int>(doomed.size());
+}

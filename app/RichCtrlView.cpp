@@ -1,0 +1,113 @@
+#include "RichCtrlView.h"
+
+#include "RichView.h"
+#include "TextPrintout.h"
+#include "app/core/ReportFiles.h"
+#include "platform/Platform.h"
+
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <system_error>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CRichCtrlView, wxPanel);
+
+bool CopyViewerFile(const std::string& from, const std::string& to)
+{
+    switch (corvath::CopyTextFile(std::filesystem::u8path(from), std::filesystem::u8path(to)))
+    {
+    case corvath::CopyResult::Ok:
+        return true;
+    case corvath::CopyResult::InputError:
+        platform::Get().Message("Error opening input file", "Corvath", platform::Buttons::Ok,
+                                platform::Icon::Warning);
+        return false;
+    case corvath::CopyResult::TargetError:
+        platform::Get().Message("Error opening target file", "Corvath", platform::Buttons::Ok,
+                                platform::Icon::Warning);
+        return false;
+    }
+    return false;
+}
+
+CRichCtrlView::CRichCtrlView(wxWindow* parent, wxWindowID id)
+{
+    Create(parent, id);
+}
+
+bool CRichCtrlView::Create(wxWindow* parent, wxWindowID id)
+{
+    if (!wxPanel::Create(parent, id))
+        return false;
+    m_ctrlText = new wxTextCtrl(this, 1491, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 |
+                                    wxTE_NOHIDESEL | wxTE_PROCESS_ENTER);
+    // The control covers the whole pane, so the pane never scrolls.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_ctrlText, 1, wxEXPAND);
+    SetSizer(sizer);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCopy(); }, wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCut(); }, wxID_CUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditPaste(); }, wxID_PASTE);
+    return true;
+}
+
+CRichCtrlView::~CRichCtrlView()
+{
+    // The pane owns its file; a pane that loaded none, or a file already gone, is ignored.
+    if (m_bDeleteFile && !m_strFile.empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::u8path(m_strFile), ec);
+    }
+}
+
+void CRichCtrlView::LoadTextFile(const std::string& path)
+{
+    m_strFile = path;
+    m_strText.clear();
+    if (!path.empty())
+        corvath::ReadTextFile(std::filesystem::u8path(path), m_strText);
+    if (!m_ctrlText)
+        return;
+    m_ctrlText->SetFont(CRichView::ReportFont(corvath::kReportPointSize));
+    m_ctrlText->SetDefaultStyle(
+        wxTextAttr(wxNullColour, wxNullColour, CRichView::ReportFont(corvath::kReportPointSize)));
+    m_ctrlText->ChangeValue(CRichView::ReportText(m_strText));
+    m_ctrlText->SetInsertionPoint(0);
+    m_ctrlText->ShowPosition(0);
+}
+
+void CRichCtrlView::SaveCopyAs(const std::string& target)
+{
+    CopyViewerFile(m_strFile, target);
+}
+
+void CRichCtrlView::PrintText()
+{
+    if (m_ctrlText)
+        PrintTextWithLogLayout(this, m_ctrlText->GetValue(),
+                               CRichView::ReportFont(corvath::kReportPointSize));
+}
+
+void CRichCtrlView::OnEditCopy()
+{
+    if (m_ctrlText)
+        m_ctrlText->Copy();
+}
+
+void CRichCtrlView::OnEditCut()
+{
+    if (m_ctrlText)
+        m_ctrlText->Cut();
+}
+
+void CRichCtrlView::OnEditPaste()
+{
+    if (m_ctrlText)
+        m_ctrlText->Paste();
+}

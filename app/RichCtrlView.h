@@ -1,0 +1,45 @@
+// The report pane of the interactive batch output window: one report file at a time in an
+// editable text control in the report font. The pane owns the file it loaded and deletes it when
+// it goes (another report shown, or the window closed).
+#pragma once
+
+#include <wx/panel.h>
+
+#include <string>
+
+class wxTextCtrl;
+
+class CRichCtrlView : public wxPanel
+{
+public:
+    CRichCtrlView() = default;
+    explicit CRichCtrlView(wxWindow* parent, wxWindowID id = wxID_ANY);
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CRichCtrlView() override;
+
+    // Shows the file (an empty path or an unreadable file: an empty text) and makes it the
+    // pane's file.
+    void LoadTextFile(const std::string& path);
+    // Copies the pane's file to the target, character by character; "Error opening input
+    // file" or "Error opening target file" when one cannot be opened.
+    void SaveCopyAs(const std::string& target);
+    // Prints the text with one-inch margins.
+    void PrintText();
+    // Ctrl+C, Ctrl+X, Ctrl+V of the window's accelerators.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+
+    wxTextCtrl* TextCtrl() const { return m_ctrlText; }
+
+    std::string m_strText;
+    std::string m_strFile;
+    bool m_bDeleteFile = true;
+
+private:
+    wxTextCtrl* m_ctrlText = nullptr;
+    wxDECLARE_DYNAMIC_CLASS(CRichCtrlView);
+};
+
+// Copies a file for the pane and the log viewer, with their messages; false on failure.
+bool CopyViewerFile(const std::string& from, const std::string& to);

@@ -1,0 +1,29 @@
+// The modal "Import Error Log" dialog: the log of an import, read-only, with Print... and
+// Save As... It does not own the log; the dialog that opens it decides what becomes of it.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <string>
+
+class wxTextCtrl;
+
+class CRichDialog : public wxDialog
+{
+public:
+    CRichDialog(wxWindow* parent, const std::string& logFile);
+
+    // Prints the log with one-inch margins.
+    void OnPrintLog();
+    // A copy of the log to a file the user chooses (or to chosenPath, for tests); nothing when
+    // the dialog shows no log. The database folder is the current directory afterwards.
+    void OnSaveLogAs(const std::string& chosenPath = std::string());
+
+    wxTextCtrl* TextCtrl() const { return m_ctrlText; }
+
+    std::string m_strLogFile;
+    std::string m_strText;
+
+private:
+    wxTextCtrl* m_ctrlText = nullptr;
+};

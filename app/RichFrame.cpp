@@ -1,0 +1,50 @@
+#include "RichFrame.h"
+
+#include "CommandIds.h"
+#include "Menus.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CRichFrame, wxDocMDIChildFrame);
+
+CRichFrame::CRichFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
+                       const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(760, 520))
+{
+    SetMenuBar(CreateTextReportMenuBar());
+    // Save (Ctrl+S) comes from the application's accelerators.
+    wxAcceleratorEntry entries[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'S', wxID_SAVE),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'P', wxID_PRINT),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(2, entries));
+}
+
+wxMenuBar* CreateTextReportMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(wxID_CLOSE, "&Close", CommandPrompt(wxID_CLOSE));
+    file->Append(wxID_SAVEAS, "Save &As...", CommandPrompt(wxID_SAVEAS));
+    file->AppendSeparator();
+    file->Append(wxID_PRINT, "&Print...\tCtrl+P", CommandPrompt(wxID_PRINT));
+    file->Append(wxID_PRINT_SETUP, "P&rint Setup...", CommandPrompt(wxID_PRINT_SETUP));
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit Corvath", CommandPrompt(wxID_EXIT));
+    bar->Append(file, "&File");
+
+    auto* window = new wxMenu;
+    auto* closeAll = new wxMenu;
+    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
+    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
+    window->AppendSubMenu(closeAll, "Close &All");
+    bar->Append(window, "&Window");
+
+    auto* options = new wxMenu;
+    options->Append(cmd::ID_GRAPH_OPTIONS, "&Graph Options");
+    bar->Append(options, "&Options");
+
+    bar->Append(CreateHelpMenu(), "&Help");
+    return bar;
+}

@@ -1,0 +1,176 @@
+#include "app/core/ReportFiles.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace corvath
+{
+
+namespace fs = std::filesystem;
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+    {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec)
+            return same;
+    }
+    const fs::path x = fs::absolute(a, ec).lexically_normal();
+    const fs::path y = fs::absolute(b, ec).lexically_normal();
+    return x == y;
+}
+
+void ReportFileOwner::Opened(const fs::path& path)
+{
+    m_openedPath = path;
+    m_temporary = false;
+}
+
+bool ReportFileOwner::Saved(const fs::path& target)
+{
+    if (!m_temporary)
+        return false;
+    m_temporary = false;
+    // The file just written is never the one deleted.
+    if (SameFile(target, m_openedPath))
+        return false;
+    std::error_code ec;
+    return fs::remove(m_openedPath, ec);
+}
+
+bool ReportFileOwner::Closed()
+{
+    if (!m_temporary)
+        return false;
+    m_temporary = false;
+    std::error_code ec;
+    return fs::remove(m_openedPath, ec);
+}
+
+bool ReadTextFile(const fs::path& path, std::string& text)
+{
+    text.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    // Text mode: a CR before a line end is not part of the text.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    text.swap(out);
+    return true;
+}
+
+CopyResult CopyTextFile(const fs::path& from, const fs::path& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return CopyResult::InputError;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return CopyResult::TargetError;
+    std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
+              std::ostreambuf_iterator<char>(out));
+    return CopyResult::Ok;
+}
+
+std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& path)
+{
+    std::string text;
+    switch (errorNumber)
+    {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        text = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        text = "Destination disk drive is full.";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case EIO:
+    case EISDIR:
+    case EINVAL:
+    case ESPIPE:
+    case EDEADLK:
+        text = saving ? "Encountered an unexpected error while writing %1."
+                      : "Encountered an unexpected error while reading %1.";
+        break;
+    default:
+        text = saving ? "Failed to save document." : "Failed to open document.";
+        break;
+    }
+    const std::string::size_type at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, path);
+    return text;
+}
+
+std::vector<PageRange> Paginate(std::size_t end, const std::function<std::size_t(std::size_t)>& fit)
+{
+    std::vector<PageRange> pages;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t next = fit ? fit(start) : start;
+        if (next <= start && !(pages.empty() && end == 0))
+        {
+            // Nothing fits: one page shows what it can (nothing), then the loop stops.
+            if (pages.empty())
+                pages.push_back({start, start});
+            break;
+        }
+        pages.push_back({start, next < end ? next : end});
+        if (next >= end)
+            break;
+        start = next;
+    }
+    return pages;
+}
+
+int LinesPerPage(int printableHeight, int lineHeight)
+{
+    if (printableHeight <= 0 || lineHeight <= 0)
+        return 0;
+    return printableHeight / lineHeight;
+}
+
+std::vector<PageRange> PaginateLines(std::size_t lineCount, int linesPerPage)
+{
+    return Paginate(
+        lineCount, [&](std::size_t start)
+        { return linesPerPage > 0 ? start + static_cast<std::size_t>(linesPerPage) : start; });
+}
+
+TwipsPage OneInchMarginPage(int horzResPixels, int horzPixelsPerInch, int vertResPixels,
+                            int vertPixelsPerInch)
+{
+    TwipsPage page;
+    if (horzPixelsPerInch > 0)
+        page.width = (horzResPixels / horzPixelsPerInch) * 1440;
+    if (vertPixelsPerInch > 0)
+        page.height = (vertResPixels / vertPixelsPerInch) * 1440;
+    page.textLeft = kLogMarginTwips;
+    page.textTop = kLogMarginTwips;
+    page.textRight = page.width - kLogMarginTwips;
+    page.textBottom = page.height - kLogMarginTwips;
+    return page;
+}
+
+} // namespace corvath

@@ -1,0 +1,3 @@
+#include "engine/CurrentRun.h"
+
+int g_nCurrentSavedRunID = 0;

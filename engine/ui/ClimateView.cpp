@@ -1,0 +1,411 @@
+#include "engine/ui/ClimateView.h"
+
+#include "app/core/AppServices.h"
+#include "app/core/AppState.h"
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimateSet.h"
+#include "platform/Platform.h"
+#include "reports/ClimatologyOptions.h"
+#include "runs/RunRecording.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace
+{
+
+constexpr int ID_CLIM_GRID = 1039;
+constexpr int ID_CLIM_LIST = 1024;
+constexpr int ID_CLIM_RUN = 1042;
+constexpr int ID_CLIM_CLEAR = 1043;
+
+wxString FromUtf8(const std::string& text)
+{
+    return wxString::FromUTF8(text.c_str());
+}
+
+// Widths of the columns in thirtieths of the client width.
+const double kColumnWidths[ClimateCUG::kColumnCount] = {10, 4, 4, 2, 2, 3.5, 3.5};
+const char* const kHeadings[ClimateCUG::kColumnCount] = {
+    "Variable", "Stats Table", "Stats Graph", "CP #1", "CP #2", "Daily Freqs", "Data Count"};
+
+climui::FrameFactory& FrameMaker()
+{
+    static climui::FrameFactory factory;
+    return factory;
+}
+
+bool IsCheckColumn(int col)
+{
+    return col == ClimateCUG::kStatsTable || col == ClimateCUG::kStatsGraph ||
+           col == ClimateCUG::kDailyFreqs || col == ClimateCUG::kDataCount;
+}
+
+} // namespace
+
+// ---- ClimateCUG ------------------------------------------------------------------------------
+
+ClimateCUG::ClimateCUG(wxWindow* parent, wxWindowID id)
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(760, 420))
+{
+    CreateGrid(0, kColumnCount);
+    SetRowLabelSize(0);
+    SetColLabelSize(36);
+    SetColLabelTextOrientation(wxHORIZONTAL);
+    for (int c = 0; c < kColumnCount; ++c)
+    {
+        SetColLabelValue(c, kHeadings[c]);
+        wxGridCellAttr* attr = new wxGridCellAttr;
+        if (IsCheckColumn(c))
+        {
+            attr->SetRenderer(new wxGridCellBoolRenderer);
+            attr->SetEditor(new wxGridCellBoolEditor);
+            attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        }
+        else if (c == kCP1 || c == kCP2)
+        {
+            attr->SetEditor(new wxGridCellNumberEditor(0, 99));
+            attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+        }
+        else
+            attr->SetReadOnly(true);
+        // Statistics graphs need the graph windows, which this build does not have.
+        if (c == kStatsGraph)
+        {
+            attr->SetReadOnly(true);
+            attr->SetBackgroundColour(wxColour(224, 224, 224));
+        }
+        SetColAttr(c, attr);
+    }
+    // Tab moves to the next cell and wraps to the next row.
+    SetTabBehaviour(wxGrid::Tab_Wrap);
+}
+
+bool ClimateCUG::IsChecked(int row, int col) const
+{
+    const wxString v = GetCellValue(row, col);
+    return !v.empty() && v != "0";
+}
+
+void ClimateCUG::SetChecked(int row, int col, bool checked)
+{
+    SetCellValue(row, col, checked ? "1" : "");
+}
+
+long ClimateCUG::Number(int row, int col) const
+{
+    long value = 0;
+    if (!GetCellValue(row, col).ToLong(&value))
+        return 0;
+    return value;
+}
+
+void ClimateCUG::FitColumns()
+{
+    const int width = std::max(GetClientSize().GetWidth(), 300);
+    for (int c = 0; c < kColumnCount; ++c)
+        SetColSize(c, static_cast<int>(width * kColumnWidths[c] / 30.0));
+}
+
+// ---- CClimDoc, CClimateView -------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(CClimDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CClimateView, wxView);
+
+CClimateView* CClimateView::s_open = nullptr;
+
+CClimateView::~CClimateView()
+{
+    if (s_open == this)
+        s_open = nullptr;
+}
+
+bool CClimateView::OnCreate(wxDocument* doc, long)
+{
+    auto* climDoc = wxDynamicCast(doc, CClimDoc);
+    if (!climDoc || !climDoc->m_pWorkingSet || !climDoc->m_pWorkingSet->m_pDatabase)
+        return false;
+    m_pSet = climDoc->m_pWorkingSet;
+    CDatabase* db = m_pSet->m_pDatabase;
+
+    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    if (!parent)
+        return false;
+    const std::string title = db->GetPath().filename().string() + " Climatology Options";
+    wxDocMDIChildFrame* frame =
+        FrameMaker() ? FrameMaker()(doc, this, parent, FromUtf8(title))
+                     : new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, FromUtf8(title));
+    frame->SetSize(wxSize(1000, 560));
+    // Save As has no meaning for this window.
+    frame->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
+    SetFrame(frame);
+
+    auto* panel = new wxPanel(frame);
+    m_grid = new ClimateCUG(panel, ID_CLIM_GRID);
+    m_list = new wxListBox(panel, ID_CLIM_LIST, wxDefaultPosition, wxSize(300, 300));
+    auto* run = new wxButton(panel, ID_CLIM_RUN, "Run");
+    auto* clear = new wxButton(panel, ID_CLIM_CLEAR, "Clear All");
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(panel, wxID_ANY, "Selected outputs:"), 0, wxBOTTOM, 4);
+    right->Add(m_list, 1, wxEXPAND | wxBOTTOM, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(run, 0, wxRIGHT, 8);
+    buttons->Add(clear, 0);
+    right->Add(buttons, 0, wxALIGN_RIGHT);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_grid, 2, wxEXPAND | wxALL, 8);
+    sizer->Add(right, 1, wxEXPAND | wxALL, 8);
+    panel->SetSizer(sizer);
+
+    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CClimateView::OnGridClick, this);
+    m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &CClimateView::OnGridChanged, this);
+    m_grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &CClimateView::OnLabelClick, this);
+    run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRun(); });
+    clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearAll(); });
+    m_grid->Bind(wxEVT_SIZE,
+                 [this](wxSizeEvent& e)
+                 {
+                     e.Skip();
+                     m_grid->CallAfter([this] { m_grid->FitColumns(); });
+                 });
+
+    m_options = std::make_unique<CClimateSet>(db);
+    m_options->SetSortOrder(corvath::AppState().m_opts.VarSortOrder);
+    m_options->m_strFilter = climopts::kOptionsFilter;
+    try
+    {
+        m_options->Open();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+        return false;
+    }
+    FillGrid();
+    s_open = this;
+    frame->Layout();
+    frame->Show(true);
+    m_grid->FitColumns();
+    return true;
+}
+
+void CClimateView::OnUpdate(wxView*, wxObject*) {}
+
+bool CClimateView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    if (m_options && m_options->IsOpen())
+        m_options->Close();
+    if (s_open == this)
+        s_open = nullptr;
+    return true;
+}
+
+void CClimateView::FillGrid()
+{
+    m_entries.clear();
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    try
+    {
+        m_options->m_strFilter = climopts::kOptionsFilter;
+        m_options->Requery();
+        int row = 0;
+        for (; !m_options->IsEOF(); m_options->MoveNext(), ++row)
+        {
+            m_grid->AppendRows(1);
+            m_grid->SetCellValue(row, ClimateCUG::kVariable, FromUtf8(m_options->m_VariableName));
+            m_grid->SetChecked(row, ClimateCUG::kStatsTable, m_options->m_StatsTable);
+            m_grid->SetChecked(row, ClimateCUG::kStatsGraph, m_options->m_StatsGraph);
+            m_grid->SetCellValue(row, ClimateCUG::kCP1,
+                                 wxString::Format("%ld", m_options->m_CriticalPercentile));
+            m_grid->SetCellValue(row, ClimateCUG::kCP2,
+                                 wxString::Format("%ld", m_options->m_CriticalPercentile2));
+            m_grid->SetChecked(row, ClimateCUG::kDailyFreqs, m_options->m_DailyFreqs);
+            m_grid->SetChecked(row, ClimateCUG::kDataCount, m_options->m_DataCount);
+            for (const std::string& entry : climopts::OutputListEntries(*m_options))
+                m_entries.push_back(entry);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+    }
+    m_list->Clear();
+    for (const std::string& entry : m_entries)
+        m_list->Append(FromUtf8(entry));
+}
+
+void CClimateView::UpdateOutputList(int row, int col, bool checked)
+{
+    climopts::UpdateOutputList(
+        m_entries, m_grid->GetCellValue(row, ClimateCUG::kVariable).utf8_string(), col, checked);
+    m_list->Clear();
+    for (const std::string& entry : m_entries)
+        m_list->Append(FromUtf8(entry));
+}
+
+void CClimateView::OnGridClick(wxGridEvent& event)
+{
+    const int row = event.GetRow(), col = event.GetCol();
+    if (!IsCheckColumn(col) || m_grid->IsReadOnly(row, col))
+    {
+        event.Skip();
+        return;
+    }
+    // One click turns a check box over.
+    m_grid->SetGridCursor(row, col);
+    const bool checked = !m_grid->IsChecked(row, col);
+    m_grid->SetChecked(row, col, checked);
+    UpdateOutputList(row, col, checked);
+}
+
+void CClimateView::OnGridChanged(wxGridEvent& event)
+{
+    const int row = event.GetRow(), col = event.GetCol();
+    if (IsCheckColumn(col))
+        UpdateOutputList(row, col, m_grid->IsChecked(row, col));
+    else if (col == ClimateCUG::kCP1 || col == ClimateCUG::kCP2)
+    {
+        // Whole numbers of at most two digits.
+        long v = m_grid->Number(row, col);
+        v = std::clamp(v, 0L, 99L);
+        m_grid->SetCellValue(row, col, wxString::Format("%ld", v));
+    }
+}
+
+void CClimateView::OnLabelClick(wxGridEvent& event)
+{
+    if (event.GetCol() == ClimateCUG::kVariable)
+        OnNextSortOrder();
+    else
+        event.Skip();
+}
+
+void CClimateView::OnNextSortOrder()
+{
+    CDatabase* db = m_pSet->m_pDatabase;
+    int& order = corvath::AppState().m_opts.VarSortOrder;
+    order = climopts::AdvanceSortOrder(*db, order);
+    m_options->SetSortOrder(order);
+    FillGrid();
+    platform::Get().SetStatusText(corvath::SortOrderCaption(order));
+}
+
+void CClimateView::OnClearAll()
+{
+    climopts::ClearAllOutputs(*m_options);
+    FillGrid();
+}
+
+void CClimateView::StoreGrid()
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
+    try
+    {
+        m_options->Requery();
+        int row = 0;
+        for (; !m_options->IsEOF() && row < m_grid->GetNumberRows(); m_options->MoveNext(), ++row)
+        {
+            m_options->Edit();
+            m_options->m_StatsTable = m_grid->IsChecked(row, ClimateCUG::kStatsTable);
+            m_options->m_StatsGraph = m_grid->IsChecked(row, ClimateCUG::kStatsGraph);
+            m_options->m_CriticalPercentile = m_grid->Number(row, ClimateCUG::kCP1);
+            m_options->m_CriticalPercentile2 = m_grid->Number(row, ClimateCUG::kCP2);
+            m_options->m_DailyFreqs = m_grid->IsChecked(row, ClimateCUG::kDailyFreqs);
+            m_options->m_DataCount = m_grid->IsChecked(row, ClimateCUG::kDataCount);
+            m_options->Update();
+        }
+    }
+    catch (const CDBException&)
+    {
+        // The run goes on with what was written.
+    }
+}
+
+void CClimateView::OnRun()
+{
+    StoreGrid();
+    // The working set's row is written back (the form holds none of its fields).
+    try
+    {
+        m_pSet->Edit();
+        m_pSet->Update();
+    }
+    catch (const CDBException&)
+    {
+    }
+    wxWindow* main = wxTheApp->GetTopWindow();
+    climopts::RunFromOptions(
+        *m_pSet->m_pDatabase, *m_options, *m_pSet,
+        [main](bool enable)
+        {
+            if (main)
+                main->Enable(enable);
+        },
+        [this](const std::string& description) { RecordClimatologyRun(description, m_pSet); });
+    // The set was walked by the run: show it again as stored.
+    FillGrid();
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+namespace climui
+{
+
+void SetFrameFactory(FrameFactory factory)
+{
+    FrameMaker() = std::move(factory);
+}
+
+wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager)
+{
+    return new wxDocTemplate(manager, "Climatology Options", wxString(), wxString(), wxString(),
+                             "ClimSet", "ClimSet", CLASSINFO(CClimDoc), CLASSINFO(CClimateView),
+                             wxTEMPLATE_INVISIBLE);
+}
+
+CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingSet)
+{
+    if (CClimateView* open = CClimateView::OpenWindow())
+    {
+        if (wxWindow* frame = open->GetFrame())
+        {
+            frame->Raise();
+            if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+                child->Activate();
+        }
+        return open;
+    }
+    if (!manager || !workingSet)
+        return nullptr;
+    wxDocTemplate* found = nullptr;
+    for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node;
+         node = node->GetNext())
+    {
+        auto* t = static_cast<wxDocTemplate*>(node->GetData());
+        if (t->GetDocumentName() == "ClimSet")
+        {
+            found = t;
+            break;
+        }
+    }
+    if (!found)
+        return nullptr;
+    auto* doc = new CClimDoc;
+    doc->m_pWorkingSet = workingSet;
+    if (!found->InitDocument(doc, wxString(), wxDOC_NEW))
+        return nullptr;
+    return CClimateView::OpenWindow();
+}
+
+} // namespace climui

@@ -1,0 +1,120 @@
+// The climatology options window (document template "ClimSet"): a grid of the variables of the
+// climatology options table with the outputs chosen for each, the list of chosen outputs, and the
+// buttons "Run" and "Clear All". Only one such window exists at a time.
+#pragma once
+
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+#include <wx/grid.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CClimateSet;
+class CCorvathSet;
+class CDatabase;
+class wxListBox;
+class wxButton;
+
+// The document of the window: the working set of a database window (not owned).
+class CClimDoc : public wxDocument
+{
+public:
+    CClimDoc() = default;
+    bool OnNewDocument() override { return true; }
+    bool OnSaveModified() override { return true; }
+    bool IsModified() const override { return false; }
+    bool Save() override { return true; } // saving does nothing in this window
+    bool SaveAs() override { return false; }
+
+    CCorvathSet* m_pWorkingSet = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CClimDoc);
+};
+
+// The grid of the window, seven columns over the options rows.
+class ClimateCUG : public wxGrid
+{
+public:
+    ClimateCUG(wxWindow* parent, wxWindowID id);
+    enum Column
+    {
+        kVariable,
+        kStatsTable,
+        kStatsGraph,
+        kCP1,
+        kCP2,
+        kDailyFreqs,
+        kDataCount,
+        kColumnCount
+    };
+    bool IsChecked(int row, int col) const;
+    void SetChecked(int row, int col, bool checked);
+    // A whole number cell, 0 when empty.
+    long Number(int row, int col) const;
+    // Column widths in thirtieths of the client width.
+    void FitColumns();
+};
+
+class CClimateView : public wxView
+{
+public:
+    CClimateView() = default;
+    ~CClimateView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+
+    // The window's commands, callable from tests.
+    void FillGrid();
+    void StoreGrid();
+    void OnRun();
+    void OnClearAll();
+    void OnNextSortOrder();
+    // A check box of the grid changed.
+    void UpdateOutputList(int row, int col, bool checked);
+
+    ClimateCUG* Grid() const { return m_grid; }
+    wxListBox* OutputList() const { return m_list; }
+    CClimateSet* OptionsSet() const { return m_options.get(); }
+
+    // The open climatology window, if any.
+    static CClimateView* OpenWindow() { return s_open; }
+
+private:
+    void OnGridClick(wxGridEvent& event);
+    void OnGridChanged(wxGridEvent& event);
+    void OnLabelClick(wxGridEvent& event);
+
+    CCorvathSet* m_pSet = nullptr;
+    std::unique_ptr<CClimateSet> m_options;
+    ClimateCUG* m_grid = nullptr;
+    wxListBox* m_list = nullptr;
+    std::vector<std::string> m_entries;
+    static CClimateView* s_open;
+
+    wxDECLARE_DYNAMIC_CLASS(CClimateView);
+};
+
+namespace climui
+{
+
+// Makes the frame of the window; the workbench installs one that makes its plain MDI child
+// frame class. Without one the window gets a generic document child frame.
+using FrameFactory = std::function<wxDocMDIChildFrame*(wxDocument*, wxView*, wxMDIParentFrame*,
+                                                       const wxString& title)>;
+void SetFrameFactory(FrameFactory factory);
+
+// Registers the "ClimSet" template with the document manager.
+wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager);
+
+// Weather > Climatology: brings an open climatology window to the top, or opens one for the
+// working set through the "ClimSet" template. Null when no window could be opened.
+CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingSet);
+
+} // namespace climui

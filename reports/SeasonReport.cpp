@@ -1,0 +1,304 @@
+#include "reports/SeasonReport.h"
+
+#include "db/Database.h"
+#include "db/Filters.h"
+#include "db/ReportOptionsSet.h"
+#include "engine/ClimAnalysis.h"
+#include "engine/TempReport.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <cstdarg>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace reports
+{
+
+namespace
+{
+
+ReportWindowOpener& Opener()
+{
+    static ReportWindowOpener opener;
+    return opener;
+}
+
+RunIdSource& RunIds()
+{
+    static RunIdSource source;
+    return source;
+}
+
+std::string VFormat(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size <= 0)
+        return {};
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column)
+{
+    const unsigned char* text = sqlite3_column_text(s, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+std::string TrimRight(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = VFormat(format, args);
+    va_end(args);
+    return out;
+}
+
+std::string FormatVersionStamp()
+{
+    return Format("CV+%s %s", kProgramVersion,
+                  platform::FormatTime(platform::Get().Now(), "%m/%d/%Y-%H:%M").c_str());
+}
+
+ReportWindowOpener SetReportWindowOpener(ReportWindowOpener opener)
+{
+    ReportWindowOpener previous = std::move(Opener());
+    Opener() = std::move(opener);
+    return previous;
+}
+
+bool OpenReportWindow(const std::filesystem::path& file, const std::string& title)
+{
+    return Opener() ? Opener()(file, title) : false;
+}
+
+RunIdSource SetCurrentRunIdSource(RunIdSource source)
+{
+    RunIdSource previous = std::move(RunIds());
+    RunIds() = std::move(source);
+    return previous;
+}
+
+int CurrentRunId()
+{
+    // Without an installed source (tools, tests) reports name run 1.
+    return RunIds() ? RunIds()() : 1;
+}
+
+long ReadReportDelimiter(const CClimAnalysis& analysis)
+{
+    if (!analysis.Database())
+        return 0;
+    try
+    {
+        CReportOptionsSet options(analysis.Database());
+        options.Open();
+        long delimiter = options.IsEOF() ? 0 : options.m_Delimiter;
+        options.Close();
+        return delimiter;
+    }
+    catch (const CDBException&)
+    {
+        return 0;
+    }
+}
+
+long RecordsProcessedFor(const CClimAnalysis& analysis, int id)
+{
+    return IsUserVariable(id) ? analysis.m_nUserValueRows : analysis.m_nRecordsProcessed;
+}
+
+void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
+{
+    const ClimWorkingSet& ws = analysis.WorkingSet();
+    if (!ws.IsSIG() || !analysis.Database())
+        return;
+    out += Format("\nStations in %s\n", ws.key.c_str());
+    CDatabase& db = *analysis.Database();
+    try
+    {
+        CStatement members = db.Prepare(
+            "SELECT [StationID],[WeightFactor] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1");
+        members.Bind(1, filters::SigKey(ws.SIGName()));
+        CStatement station =
+            db.Prepare("SELECT [Name],[NFDRSFM],[Use88] FROM [WxStation] WHERE [StationID] = ?1");
+        while (members.Step())
+        {
+            const std::string id = ColumnText(members.get(), 0);
+            const double weight = sqlite3_column_double(members.get(), 1);
+            ClimStation s;
+            station.Reset();
+            station.Bind(1, filters::StationKey(id));
+            if (station.Step())
+            {
+                s.found = true;
+                s.name = TrimRight(ColumnText(station.get(), 0));
+                s.nfdrsFM = TrimRight(ColumnText(station.get(), 1));
+                if (sqlite3_column_type(station.get(), 2) != SQLITE_NULL)
+                    s.use88 = sqlite3_column_int(station.get(), 2);
+            }
+            if (analysis.m_models.library)
+                out += Format("    %6.6s - %-20.20s Model: %s      Weight: %.2f\n", id.c_str(),
+                              s.name.c_str(),
+                              s.found ? analysis.FormatModelDescriptor(s).c_str() : "", weight);
+            else
+                out += Format("    %6.6s - %-20.20s Weight: %.2f\n", id.c_str(), s.name.c_str(),
+                              weight);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+}
+
+SeasonReport::SeasonReport(const CClimAnalysis& analysis) : m_analysis(analysis) {}
+
+bool SeasonReport::Begin()
+{
+    m_path = MakeTempReportPath(m_analysis.DatabaseFolder());
+    std::ofstream reserve(m_path, std::ios::out | std::ios::trunc);
+    if (!reserve)
+    {
+        platform::ShowError("Error: could not create the report file " + m_path.string() + ".");
+        m_path.clear();
+        return false;
+    }
+    return true;
+}
+
+void SeasonReport::WriteHeading(const std::string& heading)
+{
+    m_text += heading;
+    m_text +=
+        Format("   printed on: %s  (from run # %d)\n",
+               platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p").c_str(),
+               CurrentRunId());
+    const std::string name =
+        m_analysis.Database() ? m_analysis.Database()->GetDatabaseName() : std::string();
+    m_text += Format("   using database: %s\n", name.c_str());
+    m_text += "\n";
+    if (!m_analysis.Database())
+        return;
+    try
+    {
+        CReportOptionsSet options(m_analysis.Database());
+        options.Open();
+        if (!options.IsEOF())
+        {
+            m_delimiter = options.m_Delimiter;
+            if (m_analysis.WorkingSetRow())
+            {
+                std::string header;
+                try
+                {
+                    options.AppendHeader(&header, m_analysis.WorkingSetRow());
+                }
+                catch (const CDBException& e)
+                {
+                    platform::ShowError(e.GetErrorMessage());
+                }
+                m_text += header;
+            }
+        }
+        options.Close();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+}
+
+void SeasonReport::Write(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    m_text += VFormat(format, args);
+    va_end(args);
+}
+
+void SeasonReport::WriteSigBlock()
+{
+    WriteSigStationsBlock(m_analysis, m_text);
+}
+
+void SeasonReport::WriteCountFooter(long observations, long recordsProcessed)
+{
+    m_text += Format("\n%ld weather observations used. %ld records processed.\n%s", observations,
+                     recordsProcessed, FormatVersionStamp().c_str());
+}
+
+void SeasonReport::WriteStampFooter()
+{
+    m_text += Format("\n%s\n", FormatVersionStamp().c_str());
+}
+
+bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec))
+    {
+        std::filesystem::remove(target, ec);
+        if (ec)
+            return false;
+    }
+    std::filesystem::rename(from, target, ec);
+    if (!ec)
+        return true;
+    // Another file system: copy, then remove the temporary file.
+    std::error_code copyError;
+    std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing,
+                               copyError);
+    if (copyError)
+        return false;
+    std::filesystem::remove(from, copyError);
+    return true;
+}
+
+std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileName,
+                                  const std::string& title)
+{
+    if (m_path.empty())
+        return {};
+    {
+        std::ofstream out(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+        out << m_text;
+        out.close();
+        if (!out)
+        {
+            platform::ShowError("Error: could not write the report file " + m_path.string() + ".");
+            return {};
+        }
+    }
+    if (m_analysis.m_bBatch && !batchFileName.empty())
+    {
+        const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;
+        if (!MoveReportInto(m_path, target))
+        {
+            platform::ShowError("Error: could not replace the report file " + target.string() +
+                                ".\nThe report stays in " + m_path.string() + ".");
+            return m_path.string();
+        }
+        return target.string();
+    }
+    if (openWindow)
+        OpenReportWindow(m_path, title);
+    return m_path.string();
+}
+
+} // namespace reports

@@ -1,0 +1,253 @@
+// The files of text-report windows: which file survives which sequence of saves and closes, the
+// copies of the batch pane and the log viewer, and the page loop of printing.
+#include "app/core/ReportFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using corvath::ReportFileOwner;
+
+class ReportFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("corvath_reportfiles_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "sub");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static void Write(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::string text;
+        corvath::ReadTextFile(path, text);
+        return text;
+    }
+
+    fs::path dir;
+};
+
+// Each step of a sequence: a save to a path (relative to the folder) or the close.
+struct Step
+{
+    enum Kind
+    {
+        SaveTo,
+        Close
+    } kind;
+    std::string target;
+};
+
+struct OwnershipCase
+{
+    const char* name;
+    bool temporary;
+    std::vector<Step> steps;
+    bool reportSurvives;  // CVR00000.txt after the last step
+    const char* copyName; // a second file expected to exist, or null
+};
+
+TEST_F(ReportFilesTest, OwnershipTable)
+{
+    const OwnershipCase cases[] = {
+        {"close unchanged", true, {{Step::Close, ""}}, false, nullptr},
+        {"save as elsewhere, then close",
+         true,
+         {{Step::SaveTo, "copy.txt"}, {Step::Close, ""}},
+         false,
+         "copy.txt"},
+        {"save as onto itself by another path",
+         true,
+         {{Step::SaveTo, "sub/../CVR00000.txt"}, {Step::Close, ""}},
+         true,
+         nullptr},
+        {"save as onto itself through a link",
+         true,
+         {{Step::SaveTo, "link.txt"}, {Step::Close, ""}},
+         true,
+         nullptr},
+        {"save in place (Ctrl+S)",
+         true,
+         {{Step::SaveTo, "CVR00000.txt"}, {Step::Close, ""}},
+         true,
+         nullptr},
+        {"second save as deletes nothing more",
+         true,
+         {{Step::SaveTo, "copy.txt"}, {Step::SaveTo, "second.txt"}, {Step::Close, ""}},
+         false,
+         "copy.txt"},
+        {"a kept file is never deleted",
+         false,
+         {{Step::SaveTo, "copy.txt"}, {Step::Close, ""}},
+         true,
+         "copy.txt"},
+        {"kept file closed unchanged", false, {{Step::Close, ""}}, true, nullptr},
+    };
+    for (const OwnershipCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "sub");
+        const fs::path report = dir / "CVR00000.txt";
+        Write(report, "report text\n");
+        fs::create_symlink(report, dir / "link.txt");
+
+        ReportFileOwner owner;
+        owner.Opened(report);
+        if (c.temporary)
+            owner.MarkTemporary();
+        for (const Step& step : c.steps)
+        {
+            if (step.kind == Step::Close)
+            {
+                owner.Closed();
+                continue;
+            }
+            // The save writes the target first (straight into the file), then the rules run.
+            const fs::path target = dir / step.target;
+            Write(target, "report text\n");
+            owner.Saved(target);
+            // The file just written is always still there.
+            EXPECT_TRUE(fs::exists(target));
+        }
+        EXPECT_EQ(fs::exists(report), c.reportSurvives);
+        if (c.copyName)
+            EXPECT_EQ(Read(dir / c.copyName), "report text\n");
+        EXPECT_FALSE(owner.Temporary());
+    }
+}
+
+TEST_F(ReportFilesTest, FileDeletedByHandClosesQuietly)
+{
+    const fs::path report = dir / "CVR00001.txt";
+    Write(report, "x");
+    ReportFileOwner owner;
+    owner.Opened(report);
+    owner.MarkTemporary();
+    fs::remove(report);
+    EXPECT_FALSE(owner.Closed());
+}
+
+TEST_F(ReportFilesTest, SameFileSpellings)
+{
+    const fs::path a = dir / "a.txt";
+    Write(a, "a");
+    EXPECT_TRUE(corvath::SameFile(a, dir / "sub" / ".." / "a.txt"));
+    EXPECT_FALSE(corvath::SameFile(a, dir / "A.txt")); // another file on a case-sensitive disk
+    EXPECT_TRUE(corvath::SameFile(dir / "none.txt", dir / "sub/../none.txt"));
+    EXPECT_FALSE(corvath::SameFile(dir / "none.txt", dir / "other.txt"));
+}
+
+TEST_F(ReportFilesTest, CopyAndReadKeepEveryCharacter)
+{
+    std::string longLine(1000, 'x');
+    const std::string text = "first\n" + longLine + "\nno newline at the end";
+    Write(dir / "in.txt", text);
+    EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", dir / "out.txt"), corvath::CopyResult::Ok);
+    EXPECT_EQ(Read(dir / "out.txt"), text);
+    EXPECT_EQ(fs::file_size(dir / "out.txt"), text.size());
+
+    Write(dir / "target.txt", "untouched");
+    EXPECT_EQ(corvath::CopyTextFile(dir / "missing.txt", dir / "target.txt"),
+              corvath::CopyResult::InputError);
+    EXPECT_EQ(Read(dir / "target.txt"), "untouched");
+    EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", dir / "no" / "such" / "folder.txt"),
+              corvath::CopyResult::TargetError);
+
+    std::string read = "old";
+    EXPECT_FALSE(corvath::ReadTextFile(dir / "missing.txt", read));
+    EXPECT_TRUE(read.empty());
+    Write(dir / "crlf.txt", "a\r\nb\r\n");
+    EXPECT_EQ(Read(dir / "crlf.txt"), "a\nb\n");
+}
+
+TEST_F(ReportFilesTest, PageLoop)
+{
+    using corvath::PageRange;
+    auto firsts = [](const std::vector<PageRange>& pages)
+    {
+        std::vector<std::size_t> out;
+        for (const PageRange& p : pages)
+            out.push_back(p.first);
+        return out;
+    };
+    // 130 lines at 60 a page: three pages, the last partial.
+    const auto pages = corvath::PaginateLines(130, 60);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(firsts(pages), (std::vector<std::size_t>{0, 60, 120}));
+    EXPECT_EQ(pages.back().end, 130u);
+    // Exactly full pages: no trailing blank page.
+    EXPECT_EQ(corvath::PaginateLines(120, 60).size(), 2u);
+    // An empty text prints one blank page.
+    EXPECT_EQ(corvath::PaginateLines(0, 60).size(), 1u);
+    // A page too small for any line: the loop stops instead of printing blank pages forever.
+    EXPECT_EQ(corvath::PaginateLines(500, 0).size(), 1u);
+    int calls = 0;
+    const auto stuck = corvath::Paginate(100,
+                                         [&](std::size_t start)
+                                         {
+                                             ++calls;
+                                             return start < 40 ? start + 20 : start;
+                                         });
+    EXPECT_EQ(stuck.size(), 2u);
+    EXPECT_EQ(calls, 3);
+
+    EXPECT_EQ(corvath::LinesPerPage(1000, 100), 10);
+    EXPECT_EQ(corvath::LinesPerPage(99, 100), 0);
+    EXPECT_EQ(corvath::LinesPerPage(-5, 100), 0);
+}
+
+TEST_F(ReportFilesTest, OneInchPageTruncatesToWholeInches)
+{
+    // 7.9 by 10.5 inches printable at 600 dpi counts as 7 by 10 inches.
+    const auto page = corvath::OneInchMarginPage(4740, 600, 6300, 600);
+    EXPECT_EQ(page.width, 7 * 1440);
+    EXPECT_EQ(page.height, 10 * 1440);
+    EXPECT_EQ(page.textLeft, 1440);
+    EXPECT_EQ(page.textRight, 6 * 1440);
+    EXPECT_EQ(page.TextHeight(), 8 * 1440);
+    // Under two inches tall: no room for text.
+    EXPECT_LE(corvath::OneInchMarginPage(600, 600, 600, 600).TextHeight(), 0);
+}
+
+TEST_F(ReportFilesTest, SaveLoadMessages)
+{
+    struct Case
+    {
+        int error;
+        bool saving;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ENOENT, false,
+         "/r/CVR00000.txt\nCannot find this file.\nVerify that the correct path "
+         "and file name are given."},
+        {ENOSPC, true, "Destination disk drive is full."},
+        {EACCES, false, "Unable to read from /r/CVR00000.txt, it is opened by someone else."},
+        {EROFS, true,
+         "Unable to write to /r/CVR00000.txt, it is read-only or opened by someone else."},
+        {EIO, false, "Encountered an unexpected error while reading /r/CVR00000.txt."},
+        {EISDIR, true, "Encountered an unexpected error while writing /r/CVR00000.txt."},
+        {EMFILE, false, "Failed to open document."},
+        {0, true, "Failed to save document."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(corvath::SaveLoadMessage(c.error, c.saving, "/r/CVR00000.txt"), c.expected);
+}
+
+} // namespace

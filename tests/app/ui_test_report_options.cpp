@@ -1,0 +1,161 @@
+// The "Report Detail Options" sheet on a database: what OK, Close and the pages write, and the
+// sheet closing with its database.
+#include "ui_support.h"
+
+#include "app/ConnectionWindows.h"
+#include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class ReportOptionsSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        uitest::EnsureApp();
+        dir = fs::temp_directory_path() /
+              ("corvath_sheet_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        db.Open(dir / "options.cvr");
+        db.ExecuteSQL(
+            "CREATE TABLE [cvrReportOptions] ([WorkingSet] YESNO NOT NULL,[AnnualFilter] YESNO "
+            "NOT NULL,[SIGStation] YESNO NOT NULL,[Addtl] YESNO NOT NULL,[Delimiter] INTEGER)");
+        db.ExecuteSQL("INSERT INTO [cvrReportOptions] ([WorkingSet],[AnnualFilter],[SIGStation],"
+                      "[Addtl],[Delimiter]) VALUES (1,1,1,1,0)");
+    }
+    void TearDown() override
+    {
+        uitest::Pump();
+        db.Close();
+        fs::remove_all(dir);
+    }
+
+    void SetDelimiter(int code)
+    {
+        db.ExecuteSQL("UPDATE [cvrReportOptions] SET [Delimiter] = " + std::to_string(code));
+    }
+    std::string Row()
+    {
+        std::string out;
+        for (const char* column :
+             {"WorkingSet", "AnnualFilter", "SIGStation", "Addtl", "Delimiter"})
+        {
+            std::string value;
+            db.QueryScalar(std::string("SELECT [") + column + "] FROM [cvrReportOptions]", value);
+            out += value + ",";
+        }
+        return out;
+    }
+
+    platform::ScopedHeadless headless;
+    fs::path dir;
+    CDatabase db;
+};
+
+TEST_F(ReportOptionsSheetTest, HeaderPageAloneLeavesTheDelimiter)
+{
+    SetDelimiter(2);
+    auto* sheet = new CReportPropSheet(nullptr, 0, &db, nullptr);
+    EXPECT_EQ(sheet->GetTitle(), "Report Detail Options");
+    CReportHeaderProp* header = sheet->HeaderPage();
+    EXPECT_TRUE(header->m_workingSet->GetValue());
+    EXPECT_TRUE(header->m_annualFilter->GetValue());
+    EXPECT_TRUE(header->m_sigStation->GetValue());
+    header->m_annualFilter->SetValue(false);
+    sheet->OnOK();
+    EXPECT_EQ(Row(), "1,0,1,1,2,");
+}
+
+TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheSelectedCode)
+{
+    struct Case
+    {
+        int stored;
+        int selected; // -1: none
+        int written;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {4, 3, 3}, {5, -1, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        SetDelimiter(c.stored);
+        auto* sheet = new CReportPropSheet(nullptr, 0, &db, nullptr);
+        sheet->ShowPage(1);
+        EXPECT_EQ(sheet->DelimiterPage()->SelectedCode(), c.selected);
+        sheet->OnOK();
+        uitest::Pump();
+        EXPECT_EQ(Row(), "1,1,1,1," + std::to_string(c.written) + ",");
+    }
+    // A choice made on the page is written.
+    auto* sheet = new CReportPropSheet(nullptr, 0, &db, nullptr);
+    sheet->ShowPage(1);
+    sheet->DelimiterPage()->m_buttons[1]->SetValue(true);
+    sheet->OnOK();
+    EXPECT_EQ(Row(), "1,1,1,1,1,");
+}
+
+TEST_F(ReportOptionsSheetTest, CloseWritesNothing)
+{
+    auto* sheet = new CReportPropSheet(nullptr, 0, &db, nullptr);
+    sheet->HeaderPage()->m_workingSet->SetValue(false);
+    sheet->ShowPage(1);
+    sheet->DelimiterPage()->m_buttons[2]->SetValue(true);
+    sheet->OnCloseButton();
+    EXPECT_EQ(Row(), "1,1,1,1,0,");
+}
+
+TEST_F(ReportOptionsSheetTest, WithoutADatabaseNothingIsShownOrWritten)
+{
+    auto* sheet = new CReportPropSheet(nullptr, 0, nullptr, nullptr);
+    EXPECT_FALSE(sheet->HeaderPage()->m_workingSet->GetValue());
+    sheet->ShowPage(1);
+    EXPECT_EQ(sheet->DelimiterPage()->SelectedCode(), -1);
+    sheet->OnOK();
+    EXPECT_EQ(Row(), "1,1,1,1,0,");
+}
+
+TEST_F(ReportOptionsSheetTest, OneSheetThatClosesWithItsDatabase)
+{
+    // The workbench's main frame when the program runs one, else one of the test's own.
+    CMainFrame* frame = CMainFrame::Get();
+    wxDocManager* manager = nullptr;
+    if (!frame)
+    {
+        manager = new wxDocManager;
+        frame = new CMainFrame(manager);
+    }
+    CReportPropSheet* sheet = ShowReportOptionsSheet(frame, &db);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(frame->m_pReportSheet, sheet);
+    // The command again brings the same sheet to the front.
+    EXPECT_EQ(ShowReportOptionsSheet(frame, &db), sheet);
+    EXPECT_TRUE(sheet->Options().IsOpen());
+
+    // The database closes: the sheet goes first and lets go of the connection at once.
+    EXPECT_EQ(CloseConnectionWindows(&db), 1);
+    EXPECT_FALSE(sheet->Options().IsOpen());
+    EXPECT_EQ(frame->m_pReportSheet, nullptr);
+    EXPECT_EQ(CloseConnectionWindows(&db), 0);
+    uitest::Pump();
+
+    if (manager)
+    {
+        frame->Destroy();
+        uitest::Pump();
+        delete manager;
+    }
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// Text-report windows under a virtual display: opening a report file through the "TextFile"
+// template, the file each sequence of saves and closes leaves behind, and the close prompt.
+#include "ui_support.h"
+
+#include "app/CorvathApp.h"
+#include "app/MainFrame.h"
+#include "app/RichDoc.h"
+#include "app/RichView.h"
+#include "app/TextReport.h"
+#include "app/core/AppState.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class TextReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        uitest::EnsureApp();
+        dir = fs::temp_directory_path() /
+              ("corvath_textreport_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        corvath::AppState().m_strDatabaseFolder = dir;
+        corvath::AppState().m_strLastFolder = dir;
+        // Inside the workbench when the program runs one (its templates include "TextFile"),
+        // else on a document manager and main window of the test's own.
+        if (auto* app = dynamic_cast<CCorvathApp*>(wxTheApp); app && CMainFrame::Get())
+        {
+            manager = app->GetDocManager();
+            frame = CMainFrame::Get();
+        }
+        else
+        {
+            manager = new wxDocManager;
+            RegisterTextReportTemplate(manager);
+            frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
+                                            wxDefaultPosition, wxSize(900, 640));
+            previousTop = wxTheApp->GetTopWindow();
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+            ownWorkbench = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (wxDynamicCast(doc, CRichDoc))
+            {
+                doc->Modify(false);
+                manager->CloseDocument(doc, true);
+            }
+        uitest::Pump();
+        if (ownWorkbench)
+        {
+            frame->Destroy();
+            uitest::Pump();
+            delete manager;
+            wxTheApp->SetTopWindow(previousTop);
+        }
+        fs::remove_all(dir);
+    }
+
+    // The report documents open now.
+    std::size_t ReportCount() const
+    {
+        std::size_t count = 0;
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (wxDynamicCast(doc, CRichDoc))
+                ++count;
+        return count;
+    }
+
+    fs::path Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void Close(wxDocument* doc)
+    {
+        wxView* view = doc->GetFirstView();
+        ASSERT_NE(view, nullptr);
+        view->GetFrame()->Close(false);
+        uitest::Pump();
+    }
+
+    platform::ScopedHeadless headless;
+    fs::path dir;
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* frame = nullptr;
+    wxWindow* previousTop = nullptr;
+    bool ownWorkbench = false;
+};
+
+TEST_F(TextReportTest, OpensInAReportWindowAndCloseUnchangedDeletesTheFile)
+{
+    const std::string text = "Daily Listing\n" + std::string(300, '=') + "\nline 3\n";
+    const fs::path report = Write("CVR00000.txt", text);
+    wxDocument* doc = OpenTextReport(report, true, "Daily Listing - 241513");
+    ASSERT_NE(doc, nullptr);
+    auto* rich = wxDynamicCast(doc, CRichDoc);
+    ASSERT_NE(rich, nullptr);
+    EXPECT_TRUE(rich->IsTemporary());
+    wxWindow* window = doc->GetFirstView()->GetFrame();
+    EXPECT_EQ(wxString(window->GetClassInfo()->GetClassName()), "CRichFrame");
+    EXPECT_EQ(window->GetLabel(), "Daily Listing - 241513");
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    ASSERT_NE(view, nullptr);
+    // The text arrives whole; the long line is not wrapped.
+    EXPECT_EQ(view->TextCtrl()->GetValue().utf8_string(), text);
+    EXPECT_TRUE(view->TextCtrl()->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(view->TextCtrl()->GetFont().IsFixedWidth());
+    EXPECT_FALSE(doc->IsModified());
+
+    Close(doc);
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(TextReportTest, SaveAsElsewhereDeletesTheTemporaryFileAtOnce)
+{
+    const fs::path report = Write("CVR00000.txt", "report\n");
+    wxDocument* doc = OpenTextReport(report, true, "Report");
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    view->TextCtrl()->AppendText("edited\n");
+    EXPECT_TRUE(doc->IsModified());
+
+    const fs::path copy = dir / "kept" / "copy.txt";
+    fs::create_directories(copy.parent_path());
+    view->OnFileSaveAs(wxString::FromUTF8(copy.string()));
+    EXPECT_EQ(Read(copy), "report\nedited\n");
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(view->GetFrame()->GetLabel(), "Report");
+    EXPECT_EQ(corvath::AppState().m_strLastFolder, copy.parent_path());
+    EXPECT_EQ(fs::current_path(), dir);
+
+    Close(doc);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(TextReportTest, SaveAsOntoItselfByAnotherPathKeepsTheFile)
+{
+    const fs::path report = Write("CVR00000.txt", "report\n");
+    fs::create_directories(dir / "sub");
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    view->OnFileSaveAs(wxString::FromUTF8((dir / "sub" / ".." / "CVR00000.txt").string()));
+    EXPECT_TRUE(fs::exists(report));
+    EXPECT_FALSE(wxDynamicCast(doc, CRichDoc)->IsTemporary());
+    Close(doc);
+    EXPECT_EQ(Read(report), "report\n");
+}
+
+TEST_F(TextReportTest, SaveInPlaceUneditedKeepsTheFile)
+{
+    const fs::path report = Write("CVR00001.txt", "report\n");
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->Save());
+    Close(doc);
+    EXPECT_EQ(Read(report), "report\n");
+}
+
+TEST_F(TextReportTest, ClosePromptOnEditedReport)
+{
+    struct Case
+    {
+        platform::Answer answer;
+        bool fileSurvives;
+        bool windowStays;
+    };
+    const Case cases[] = {
+        {platform::Answer::Yes, true, false},
+        {platform::Answer::No, false, false},
+        {platform::Answer::Cancel, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path report = Write("CVR00002.txt", "report\n");
+        wxDocument* doc = OpenTextReport(report, true);
+        ASSERT_NE(doc, nullptr);
+        auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+        view->TextCtrl()->AppendText("more\n");
+        headless.services.ClearMessages();
+        headless.services.QueueAnswer(c.answer);
+        Close(doc);
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, "Save changes to CVR00002.txt?");
+        EXPECT_EQ(fs::exists(report), c.fileSurvives);
+        if (c.answer == platform::Answer::Yes)
+            EXPECT_EQ(Read(report), "report\nmore\n");
+        EXPECT_EQ(ReportCount() == 1, c.windowStays);
+        if (c.windowStays)
+        {
+            doc->Modify(false);
+            Close(doc);
+            EXPECT_FALSE(fs::exists(report));
+        }
+    }
+}
+
+TEST_F(TextReportTest, ReportThatIsNotUtf8StillShows)
+{
+    // "Señal" written one byte per character.
+    const fs::path report = Write("CVR00008.txt", std::string("Station Se\xf1"
+                                                              "al\n"));
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    EXPECT_EQ(view->TextCtrl()->GetValue(), wxString::FromUTF8("Station Se\xc3\xb1"
+                                                               "al\n"));
+}
+
+TEST_F(TextReportTest, KeptFileAndMissingFile)
+{
+    const fs::path kept = Write("export.csv", "a,b\n");
+    wxDocument* doc = OpenTextReport(kept, false);
+    ASSERT_NE(doc, nullptr);
+    Close(doc);
+    EXPECT_TRUE(fs::exists(kept));
+
+    // A file that cannot be read: a message, no window.
+    EXPECT_EQ(OpenTextReport(dir / "CVR09999.txt", true), nullptr);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(headless.services.Messages()[0].text.find("Cannot find this file."),
+              std::string::npos);
+    EXPECT_EQ(ReportCount(), 0u);
+}
+
+TEST_F(TextReportTest, FileDeletedByHandClosesQuietly)
+{
+    const fs::path report = Write("CVR00003.txt", "report\n");
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    fs::remove(report);
+    Close(doc);
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(TextReportTest, FailedSaveDeletesNothing)
+{
+    const fs::path report = Write("CVR00004.txt", "report\n");
+    wxDocument* doc = OpenTextReport(report, true);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    view->OnFileSaveAs(wxString::FromUTF8((dir / "no" / "such" / "x.txt").string()));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_TRUE(fs::exists(report));
+    EXPECT_TRUE(wxDynamicCast(doc, CRichDoc)->IsTemporary());
+    Close(doc);
+    EXPECT_FALSE(fs::exists(report));
+}
+
+TEST_F(TextReportTest, WorkbenchRegistersTheTemplateSecond)
+{
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench";
+    const wxList& templates = manager->GetTemplates();
+    ASSERT_GE(templates.GetCount(), 2u);
+    auto* second = static_cast<wxDocTemplate*>(templates.Item(1)->GetData());
+    EXPECT_EQ(second->GetDocumentName(), "TextFile");
+    EXPECT_FALSE(second->IsVisible()); // never offered by File New or File Open
+    EXPECT_EQ(TheApp().FindTemplate("TextFile"), second);
+}
+
+TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
+{
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench's main frame";
+    const fs::path edited = Write("CVR00006.txt", "edited\n");
+    const fs::path plain = Write("CVR00007.txt", "plain\n");
+    wxDocument* first = OpenTextReport(edited, true);
+    ASSERT_NE(OpenTextReport(plain, true), nullptr);
+    ASSERT_NE(first, nullptr);
+    wxDynamicCast(first->GetFirstView(), CRichView)->TextCtrl()->AppendText("more");
+    CMainFrame::Get()->CloseReportsAndGraphs();
+    uitest::Pump();
+    EXPECT_EQ(ReportCount(), 0u);
+    EXPECT_FALSE(fs::exists(edited));
+    EXPECT_FALSE(fs::exists(plain));
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(TextReportTest, LargeReportAndScreenshot)
+{
+    // 50,000 lines of a fixed-width listing.
+    std::string text;
+    text.reserve(50000 * 90);
+    for (int i = 0; i < 50000; ++i)
+    {
+        char line[128];
+        std::snprintf(
+            line, sizeof line,
+            "241513  %05d  06/%02d/2004  13  78.0  22.0  5.0  12.4  %6.2f  %6.2f  ERC %3d\n", i,
+            i % 30 + 1, (i % 97) * 1.5, (i % 53) * 0.75, i % 100);
+        text += line;
+    }
+    const fs::path report = Write("CVR00005.txt", text);
+    wxDocument* doc = OpenTextReport(report, true, "Daily Listing - 241513");
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    EXPECT_EQ(view->TextCtrl()->GetNumberOfLines(), 50001);
+
+    if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
+    {
+        frame->Raise();
+        uitest::Pump(500);
+        wxClientDC source(frame);
+        const wxSize size = frame->GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        wxInitAllImageHandlers();
+        bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    Close(doc);
+    EXPECT_FALSE(fs::exists(report));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The climatology options window on a real station database: the grid over the options rows,
+// check boxes and the output list, Run, and the reports opening in windows.
+#include "tests/app/ui_support.h"
+#include "tests/reports/support_reports.h"
+
+#include "app/core/AppServices.h"
+#include "app/core/AppState.h"
+#include "engine/ui/ClimateView.h"
+
+#include <wx/docmdi.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+class ClimateWindow : public reportfixture::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        uitest::EnsureApp();
+        ReportDatabase::SetUp();
+        manager = new wxDocManager(0, false);
+        climui::RegisterClimatologyTemplate(manager);
+        frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                        wxSize(1260, 1000));
+        wxTheApp->SetTopWindow(frame);
+        frame->Show();
+        // Reports open in plain text windows here, as the workbench's report windows do.
+        reports::SetReportWindowOpener(
+            [this](const std::filesystem::path& file, const std::string& title)
+            {
+                opened.push_back({file.string(), title});
+                auto* child = new wxMDIChildFrame(frame, wxID_ANY, wxString::FromUTF8(title),
+                                                  wxDefaultPosition, wxSize(900, 420));
+                auto* text = new wxTextCtrl(
+                    child, wxID_ANY, wxString::FromUTF8(reportfixture::ReadAll(file)),
+                    wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
+                text->SetFont(
+                    wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+                child->Show();
+                return true;
+            });
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+    }
+    void TearDown() override
+    {
+        manager->CloseDocuments(true);
+        frame->Destroy();
+        uitest::Pump();
+        delete manager;
+        ReportDatabase::TearDown();
+    }
+
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* frame = nullptr;
+};
+
+TEST_F(ClimateWindow, RunOpensTheChosenReports)
+{
+    CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
+    ASSERT_NE(view, nullptr);
+    uitest::Pump();
+    EXPECT_EQ(view->GetFrame()->GetLabel(), "Golden.cvr Climatology Options");
+    ASSERT_EQ(view->Grid()->GetNumberRows(), 3);
+    EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kVariable), "Temperature");
+    EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kCP1), "75");
+    EXPECT_EQ(view->OutputList()->GetCount(), 0u);
+
+    // A second opening brings the same window up.
+    EXPECT_EQ(climui::OpenClimatologyWindow(manager, workingSet.get()), view);
+
+    auto check = [view](int row, int col)
+    {
+        view->Grid()->SetChecked(row, col, true);
+        view->UpdateOutputList(row, col, true);
+    };
+    check(0, ClimateCUG::kStatsTable);
+    check(0, ClimateCUG::kDailyFreqs);
+    check(1, ClimateCUG::kStatsTable);
+    check(1, ClimateCUG::kDataCount);
+    ASSERT_EQ(view->OutputList()->GetCount(), 4u);
+    EXPECT_EQ(view->OutputList()->GetString(0), "Temperature - Summary Statistics Table");
+    EXPECT_TRUE(view->Grid()->IsReadOnly(0, ClimateCUG::kStatsGraph));
+
+    view->OnRun();
+    uitest::Pump(200);
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0].title, "TEST01 - Temperature - Statistics Table");
+    EXPECT_EQ(opened[2].title, "TEST01 - Precipitation Amount - Statistics Table");
+    EXPECT_TRUE(frame->IsEnabled());
+    // The choices were written back and are shown again.
+    std::string stored;
+    ASSERT_TRUE(db.QueryScalar("SELECT COUNT(*) FROM [cvrClimateOptions] WHERE [Stats Table] <> 0",
+                               stored));
+    EXPECT_EQ(stored, "2");
+    EXPECT_EQ(view->OutputList()->GetCount(), 4u);
+
+    if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
+    {
+        view->GetFrame()->Raise();
+        uitest::Pump(500);
+        std::system((std::string("import -window root ") + shot).c_str());
+        // And the first report.
+        for (wxWindow* child : frame->GetClientWindow()->GetChildren())
+            if (child->GetLabel() == "TEST01 - Temperature - Statistics Table")
+                if (auto* mdi = wxDynamicCast(child, wxMDIChildFrame))
+                    mdi->Activate();
+        uitest::Pump(500);
+        std::system((std::string("import -window root report-") + shot).c_str());
+    }
+}
+
+TEST_F(ClimateWindow, ClearAllEmptiesTheList)
+{
+    db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Data Count] = 1");
+    CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->OutputList()->GetCount(), 6u);
+    view->OnClearAll();
+    EXPECT_EQ(view->OutputList()->GetCount(), 0u);
+    EXPECT_FALSE(view->Grid()->IsChecked(0, ClimateCUG::kStatsTable));
+}
+
+TEST_F(ClimateWindow, VariableHeadingAdvancesTheSortOrder)
+{
+    CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
+    ASSERT_NE(view, nullptr);
+    const int start = corvath::AppState().m_opts.VarSortOrder;
+    view->OnNextSortOrder();
+    view->OnNextSortOrder();
+    view->OnNextSortOrder();
+    EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, start % 3 == start ? start : 0);
+    view->OnNextSortOrder(); // to alphabetical when starting from 0
+    if (start == 0)
+    {
+        EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kVariable), "Precipitation Amount");
+        EXPECT_EQ(headless.services.StatusText(), corvath::SortOrderCaption(1));
+    }
+}
+
+} // namespace

@@ -2,8 +2,8 @@
 // observation hour and the daily-record mark over every observation.
 #include "db/Upgrade.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <set>
 
@@ -11,8 +11,8 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
-#include "db/WxDerive.h"
 #include "db/SchemaSql.h"
+#include "db/WxDerive.h"
 #include "platform/Platform.h"
 
 namespace upgrade
@@ -94,7 +94,8 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
     }
     select += " FROM [WxStation] ORDER BY [StationID]";
     insert += ") VALUES (" + marks + ")";
-    auto indexOf = [&](const char* name) -> long {
+    auto indexOf = [&](const char* name) -> long
+    {
         for (std::size_t i = 0; i < cols.size(); ++i)
             if (Lower(cols[i]) == Lower(name))
                 return static_cast<long>(i);
@@ -131,25 +132,26 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
         }
         else
         {
-            const std::pair<const char*, bool> fill[] = {
-                {"WRCC_ID", wrccMissing}, {"RegSchedObs", regSchedMissing},
-                {"NESDIS_ID", nesdisMissing}};
+            const std::pair<const char*, bool> fill[] = {{"WRCC_ID", wrccMissing},
+                                                         {"RegSchedObs", regSchedMissing},
+                                                         {"NESDIS_ID", nesdisMissing}};
             for (const auto& [name, missing] : fill)
             {
                 const long k = indexOf(name);
                 if (missing && k >= 0)
-                    schema_sql::ExecuteBound(
-                        db, std::string("UPDATE [WxStation] SET [") + name + "]=? WHERE [StationID]=?",
-                        {row[static_cast<std::size_t>(k)], id});
+                    schema_sql::ExecuteBound(db,
+                                             std::string("UPDATE [WxStation] SET [") + name +
+                                                 "]=? WHERE [StationID]=?",
+                                             {row[static_cast<std::size_t>(k)], id});
             }
             for (const char* date : {"GreenJulian", "FreezeJulian"})
                 if (local.count(Lower(date)))
-                    schema_sql::ExecuteBound(
-                        db,
-                        std::string("UPDATE [WxStation] SET [") + date +
-                            "]=NULL WHERE [StationID]=? AND [" + date + "] IS NOT NULL AND " +
-                            InvalidDateSql(std::string("[") + date + "]"),
-                        {id});
+                    schema_sql::ExecuteBound(db,
+                                             std::string("UPDATE [WxStation] SET [") + date +
+                                                 "]=NULL WHERE [StationID]=? AND [" + date +
+                                                 "] IS NOT NULL AND " +
+                                                 InvalidDateSql(std::string("[") + date + "]"),
+                                             {id});
         }
         PumpIgnoringCancel(working);
     }
@@ -181,7 +183,8 @@ void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags)
     {
         if (present[i])
             continue;
-        TryExecute(db, std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name + "] " + defs[i].type);
+        TryExecute(db,
+                   std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name + "] " + defs[i].type);
         if (i + 1 == names.size())
             TryExecute(db, "CREATE INDEX [DailyObs] ON WxObs([DailyObs] ASC)");
         if (defs[i].flag == 1)
@@ -207,9 +210,9 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
         if (l == "londegrees" && c.dataType != 8)
             lonDouble = false;
     }
-    const auto present =
-        DetectColumns(db, "WxStation",
-                      {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID", "WRCC_ID"});
+    const auto present = DetectColumns(
+        db, "WxStation",
+        {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID", "WRCC_ID"});
     if (!latDouble)
     {
         TryExecute(db, "ALTER TABLE [WxStation] ALTER COLUMN [LatDegrees] DOUBLE");
@@ -318,16 +321,16 @@ void DailyMarkFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_value_type(argv[1]) == SQLITE_NULL
             ? std::nullopt
             : std::optional<long>(static_cast<long>(sqlite3_value_int64(argv[1])));
-    sqlite3_result_int(ctx, wxderive::DailyObsValue(type, hour,
-                                                    sqlite3_value_type(argv[2]) != SQLITE_NULL,
-                                                    static_cast<long>(sqlite3_value_int64(argv[3]))));
+    sqlite3_result_int(
+        ctx, wxderive::DailyObsValue(type, hour, sqlite3_value_type(argv[2]) != SQLITE_NULL,
+                                     static_cast<long>(sqlite3_value_int64(argv[3]))));
 }
 
 void RegisterPassFunctions(CDatabase& db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db.Handle(), "corvath_obs_hour", 1, flags, nullptr,
-                               ObsHourFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db.Handle(), "corvath_obs_hour", 1, flags, nullptr, ObsHourFunction,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db.Handle(), "corvath_daily_mark", 4, flags, nullptr,
                                DailyMarkFunction, nullptr, nullptr, nullptr);
 }
@@ -366,11 +369,9 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
                                    "LIMIT 1")
             .has_value();
     // One pass writes each station's rows once: the hour and the mark that reads it.
-    CStatement both = db.Prepare("UPDATE WXObs SET Hour = " + hour + ", DailyObs = " + mark +
-                                 " WHERE StationID = ?2" +
-                                 (bulk ? std::string()
-                                       : " AND (Hour IS NOT " + hour + " OR DailyObs IS NOT " +
-                                             mark + ")"));
+    CStatement both = db.Prepare(
+        "UPDATE WXObs SET Hour = " + hour + ", DailyObs = " + mark + " WHERE StationID = ?2" +
+        (bulk ? std::string() : " AND (Hour IS NOT " + hour + " OR DailyObs IS NOT " + mark + ")"));
     schema_sql::Transaction tx(db);
     // When the pass rewrites a large table (an upgrade: the new columns are empty), the indexes
     // on the two columns are dropped and built again afterwards, which is several times faster
@@ -380,7 +381,8 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
     {
         const auto indexes = schema_sql::Query(
             db, "SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
-                "WHERE m.type = 'index' AND m.tbl_name = 'WXObs' COLLATE NOCASE AND m.sql IS NOT NULL AND "
+                "WHERE m.type = 'index' AND m.tbl_name = 'WXObs' COLLATE NOCASE AND m.sql IS NOT "
+                "NULL AND "
                 "i.name IN ('Hour', 'DailyObs')");
         for (const auto& ix : indexes)
         {

@@ -52,7 +52,8 @@ CDatabase& Database()
     CreateWxObsTable(*db);
     CreateWxStationTable(*db);
     db->BeginTrans();
-    CStatement station = db->Prepare("INSERT INTO WxStation (StationID, RegSchedObs) VALUES (?, 13)");
+    CStatement station =
+        db->Prepare("INSERT INTO WxStation (StationID, RegSchedObs) VALUES (?, 13)");
     CStatement obs =
         db->Prepare("INSERT INTO WXObs (StationID, ObsDate, ObsType, SOW) VALUES (?, ?, ?, ?)");
     char id[16];
@@ -68,8 +69,8 @@ CDatabase& Database()
             const long day = h / 24;
             const long year = 2000 + day / 365;
             const long doy = day % 365;
-            std::snprintf(date, sizeof date, "%04ld-%02ld-%02ld %02ld:00:00", year, doy / 31 % 12 + 1,
-                          doy % 28 + 1, h % 24);
+            std::snprintf(date, sizeof date, "%04ld-%02ld-%02ld %02ld:00:00", year,
+                          doy / 31 % 12 + 1, doy % 28 + 1, h % 24);
             obs.Reset();
             obs.Bind(1, std::string(id));
             obs.Bind(2, std::string(date));

@@ -31,7 +31,10 @@ protected:
                 return true;
         return false;
     }
-    bool Said(const std::string& fragment) const { return ui.services.HasMessageContaining(fragment); }
+    bool Said(const std::string& fragment) const
+    {
+        return ui.services.HasMessageContaining(fragment);
+    }
 
     platform::ScopedHeadless ui;
     ScratchFolder folder;

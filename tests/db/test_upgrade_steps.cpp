@@ -29,7 +29,9 @@ TEST(UpgradeClimate, UserVariablesMoveOutOfTheNewIdsAndDefinitionsAreWritten)
     ASSERT_TRUE(CreateClimateOptionsTable(*db));
     ASSERT_TRUE(CreateSeasonBinsTable(*db));
     ASSERT_TRUE(CreateUserVarsTable(*db));
-    Exec(*db, "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
+    Exec(
+        *db,
+        "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
     Exec(*db, "INSERT INTO cvrClimateOptions ([Variable Name], VarID, CriticalPercentile) VALUES "
               "('u34', 34, 11), ('u35', 35, 12), ('Dew Point Temperature', 37, 13), "
               "('Mine', 40, 14), ('solar radiation', 36, 15)");
@@ -76,14 +78,16 @@ TEST(UpgradeLFI, OldTableWithSeveralRowsGetsColumnsAndOneDefaultsRow)
     ScratchFolder folder;
     auto db = NewDatabase(folder, "l.cvr");
     ASSERT_TRUE(CreateLFITable(*db));
-    Exec(*db, "INSERT INTO cvrLFI (LFIdaysAvg, TminMin, UseVPDAvg) VALUES (30, -4.0, 0), (7, 1.0, 1)");
+    Exec(*db,
+         "INSERT INTO cvrLFI (LFIdaysAvg, TminMin, UseVPDAvg) VALUES (30, -4.0, 0), (7, 1.0, 1)");
     upgrade::UpgradeFlags flags;
     flags.lfiTableFound = true;
     upgrade::UpgradeLFITable(*db, flags);
     EXPECT_EQ(Text(*db, "SELECT LFIdaysAvg || '/' || SIG_Station || '/' || HerbMin || '/' || "
                         "WoodyMin FROM cvrLFI ORDER BY rowid LIMIT 1"),
               "30/######/30.0/60.0");
-    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrLFI WHERE SIG_Station IS NULL AND HerbMin IS NULL"), 1);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrLFI WHERE SIG_Station IS NULL AND HerbMin IS NULL"),
+              1);
 
     // An existing empty table gets one row, UseVPDAvg true.
     auto empty = NewDatabase(folder, "e.cvr");
@@ -242,11 +246,11 @@ protected:
     void SetUp() override
     {
         db = NewDatabase(folder, "r.cvr");
-        for (auto create : {CreateRunsTable, CreateRunDescriptionTable, CreateRunClimateOptionsTable,
-                            CreateRunFireAssociationsTable, CreateRunFireOptionsTable,
-                            CreateRunWxStationTable, CreateRunOptionsTable,
-                            CreateRunPocketCardTable, CreateBatchTable, CreateBatchRunsTable,
-                            CreateBatchOptionsTable, CreateOverlaysTable})
+        for (auto create :
+             {CreateRunsTable, CreateRunDescriptionTable, CreateRunClimateOptionsTable,
+              CreateRunFireAssociationsTable, CreateRunFireOptionsTable, CreateRunWxStationTable,
+              CreateRunOptionsTable, CreateRunPocketCardTable, CreateBatchTable,
+              CreateBatchRunsTable, CreateBatchOptionsTable, CreateOverlaysTable})
             ASSERT_TRUE(create(*db));
         // 2026-12-14 12:00:00 local time.
         std::tm tm{};
@@ -309,8 +313,8 @@ TEST_F(PruneTest, SchemesAndValuesThatKeepEverything)
 {
     for (long id = 1; id <= 3; ++id)
         AddRun(id, "2000/01/01-00:00:00");
-    const std::pair<const char*, const char*> keepAll[] = {
-        {"2", "0"}, {"7", "0"}, {"NULL", "0"}, {"0", "NULL"}, {"0", "3"}, {"0", "10"}};
+    const std::pair<const char*, const char*> keepAll[] = {{"2", "0"},    {"7", "0"}, {"NULL", "0"},
+                                                           {"0", "NULL"}, {"0", "3"}, {"0", "10"}};
     for (const auto& [scheme, value] : keepAll)
     {
         Scheme(scheme, value);
@@ -377,6 +381,7 @@ TEST(UpgradeFire, ShortFireNumberIsWidenedAlsoInAnEmptyTableAndAMissingOneIsNotA
     upgrade::UpgradeFlags missing;
     upgrade::UpgradeFireTable(*db, missing);
     EXPECT_TRUE(missing.needsUpgrade);
-    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'FireNumber'"), 0);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'FireNumber'"),
+              0);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'Slope'"), 1);
 }

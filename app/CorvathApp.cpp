@@ -1,12 +1,15 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "ImportCommands.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DatabaseDocument.h"
+#include "CorvathView.h"
 #include "MainFrame.h"
 #include "RichDoc.h"
+#include "StationOptionTargets.h"
 #include "WxServices.h"
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
@@ -121,6 +124,8 @@ bool CCorvathApp::OnInit()
     m_previousServices = platform::Install(m_services.get());
     // A new saved run asks for its description in this dialog when the batch options say so.
     InstallRunSavePrompt(nullptr);
+    // The per-station option commands of the database window.
+    InstallStationOptionTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 
@@ -179,12 +184,14 @@ void CCorvathApp::RegisterTemplates()
     // Windows are created through the template whose document name (the second field of the
     // document string) matches; templates are registered as their windows are built.
     new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
-                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CDatabaseView),
+                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CCorvathView),
                       wxTEMPLATE_VISIBLE);
     // Text-report windows (template 130, "TextFile"), second after the databases.
     RegisterTextReportTemplate(m_docManager);
     // The climatology options window ("ClimSet") and Weather > Climatology.
     InstallClimatologyWindows(m_docManager);
+    // Data > Import...
+    InstallImportCommands(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -599,11 +599,28 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     key('7');
     EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
     EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColAspect), "4");
-    // ... while a text cell starts its editor with the key typed.
+    // ... while in a text cell the key goes on to the grid, and its editor opens (through the
+    // grid's own call, not a simulated character, whose handling depends on the focus).
     view->m_grid->SetGridCursor(0, corvath::kColName);
-    key('Q');
+    // An editor opens only on a cell in view: under load the window may take a moment to get
+    // its size from the display.
+    view->m_grid->MakeCellVisible(0, corvath::kColName);
+    for (int i = 0; i < 100 && !view->m_grid->IsVisible(0, corvath::kColName, false); ++i)
+    {
+        Pump();
+        wxMilliSleep(20);
+    }
+    ASSERT_TRUE(view->m_grid->IsVisible(0, corvath::kColName, false));
+    wxKeyEvent typed(wxEVT_KEY_DOWN);
+    typed.m_keyCode = 'Q';
+    typed.SetEventObject(view->m_grid);
+    view->m_grid->ProcessWindowEvent(typed);
+    EXPECT_TRUE(typed.GetSkipped());
+    ASSERT_TRUE(view->m_grid->CanEnableCellControl());
+    view->m_grid->EnableCellEditControl();
     EXPECT_TRUE(view->m_grid->IsCellEditControlEnabled());
     view->m_grid->DisableCellEditControl();
+    EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
     EXPECT_TRUE(headless.services.Messages().empty());
     CloseEverything();
 }

@@ -3,6 +3,8 @@
 // before a database window with dependent windows closes, and shutdown.
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
+#include "ui_support.h"
+
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
@@ -139,6 +141,7 @@ public:
         static int argc = 1;
         static char name[] = "corvath";
         static char* argv[] = {name, nullptr};
+        uitest::PrintAssertions();
         g_app = new TestApp;
         wxApp::SetInstance(g_app);
         ASSERT_TRUE(wxEntryStart(argc, argv));

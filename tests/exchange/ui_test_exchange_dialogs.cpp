@@ -2,7 +2,7 @@
 // the "Import Complete" summary and the log's fate, the agency list, and the export dialog's
 // field lists and formats.
 #include "ExchangeFixture.h"
-#include "support_wx.h"
+#include "tests/support/wx_test_app.h"
 
 #include "app/core/AppState.h"
 #include "db/WxSet.h"
@@ -26,7 +26,7 @@ class ExchangeDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureWxApp());
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
         folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         db = NewDatabase(folder);
         headless.services.SetNow(LocalNoon(2024, 1, 1));

@@ -3,6 +3,7 @@
 // before a database window with dependent windows closes, and shutdown.
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
+#include "tests/app/stored_value.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/ChildFrame.h"
@@ -497,15 +498,7 @@ fs::path ViewDatabase(const std::string& name)
     return file;
 }
 
-std::string Stored(const fs::path& file, const std::string& sql)
-{
-    CDatabase db;
-    db.Open(file);
-    std::string out;
-    db.QueryScalar(sql, out);
-    db.Close();
-    return out;
-}
+using apptest::Stored;
 
 // A handler of a command further along the route than the view.
 int g_handled = 0;

@@ -2,6 +2,7 @@
 // custom yearly initialisations open the station's list and are refused for a SIG; the LFI
 // defaults open on the "######" row; the recalculation refuses a station without hourly
 // records. Runs on the application object that the shell's window tests start (same program).
+#include "tests/app/stored_value.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -51,15 +52,7 @@ fs::path OptionsDatabase()
     return file;
 }
 
-std::string Stored(const fs::path& file, const std::string& sql)
-{
-    CDatabase db;
-    db.Open(file);
-    std::string out;
-    db.QueryScalar(sql, out);
-    db.Close();
-    return out;
-}
+using apptest::Stored;
 
 // Runs the check on the first open dialog of the type, then closes it.
 template <class Dialog> void WhenOpen(std::function<void(Dialog&)> check, bool* seen)

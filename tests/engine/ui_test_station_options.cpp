@@ -15,11 +15,8 @@
 #include "tests/engine/station_options_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

@@ -303,9 +303,9 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
 
 // Writes the derived fields of many rows with one statement over a range of row ids: the values
 // come from the rows held here, handed to the statement as a bound pointer, through two
-// functions of the connection. One statement per batch spares the per-statement cost of a write per row, which
-// on the wide observation table is about as much as the write itself. A batch whose rows are
-// scattered over a wide range of ids, or whose statement fails, is written row by row instead,
+// functions of the connection. One statement per batch spares the per-statement cost of a write per
+// row, which on the wide observation table is about as much as the write itself. A batch whose rows
+// are scattered over a wide range of ids, or whose statement fails, is written row by row instead,
 // so that the outcome (and the row that fails) is the one of row-by-row writes.
 class DerivedBatchWriter
 {
@@ -319,9 +319,9 @@ public:
 
     DerivedBatchWriter(CDatabase& db, const std::string& table,
                        const std::array<const char*, kColumns>& columns)
-        : m_single(db, table,
-                   {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5],
-                    columns[6]})
+        : m_single(
+              db, table,
+              {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5], columns[6]})
     {
         EnsureFunctions(db);
         std::string set;
@@ -347,8 +347,8 @@ public:
         const std::int64_t low = rows.front().rowid;
         const std::int64_t high = rows.back().rowid;
         // Ids in the range that are no rows of the batch are visited too: keep that bounded.
-        const bool compact =
-            static_cast<std::uint64_t>(high - low) <= 2 * static_cast<std::uint64_t>(rows.size()) + 64;
+        const bool compact = static_cast<std::uint64_t>(high - low) <=
+                             2 * static_cast<std::uint64_t>(rows.size()) + 64;
         if (compact)
         {
             m_rows = &rows;
@@ -380,15 +380,15 @@ private:
     {
         sqlite3* h = db.Handle();
         sqlite3_stmt* probe = nullptr;
-        const std::string sql = std::string("SELECT ") + kHasFunction + "(NULL, 0), " +
-                                kValueFunction + "(NULL, 0, 0)";
+        const std::string sql =
+            std::string("SELECT ") + kHasFunction + "(NULL, 0), " + kValueFunction + "(NULL, 0, 0)";
         const int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &probe, nullptr);
         sqlite3_finalize(probe);
         if (rc == SQLITE_OK)
             return;
         const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
-        if (sqlite3_create_function_v2(h, kHasFunction, 2, flags, nullptr, &Has, nullptr,
-                                       nullptr, nullptr) != SQLITE_OK ||
+        if (sqlite3_create_function_v2(h, kHasFunction, 2, flags, nullptr, &Has, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(h, kValueFunction, 3, flags, nullptr, &Value, nullptr,
                                        nullptr, nullptr) != SQLITE_OK)
             db.ThrowError(sqlite3_errcode(h), sql);
@@ -410,8 +410,9 @@ private:
             return &rows[m_at];
         if (m_at + 1 < rows.size() && rows[m_at + 1].rowid == rowid)
             return &rows[++m_at];
-        const auto it = std::lower_bound(rows.begin(), rows.end(), rowid,
-                                         [](const Row& r, std::int64_t id) { return r.rowid < id; });
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), rowid,
+                             [](const Row& r, std::int64_t id) { return r.rowid < id; });
         if (it == rows.end() || it->rowid != rowid)
             return nullptr;
         m_at = static_cast<std::size_t>(it - rows.begin());

@@ -630,8 +630,8 @@ TEST_F(DeriveTest, Summaries24SameForScatteredRowIdsAndStopAtARefusedRow)
     const std::string refused =
         Scalar("SELECT rowid FROM WXObs WHERE StationID = 'CD5678' ORDER BY ObsDate LIMIT 1 "
                "OFFSET 30");
-    db.ExecuteDirect("CREATE TRIGGER [Refuse] BEFORE UPDATE ON [WXObs] WHEN NEW.rowid = " + refused +
-                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.ExecuteDirect("CREATE TRIGGER [Refuse] BEFORE UPDATE ON [WXObs] WHEN NEW.rowid = " +
+                     refused + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     CWxSet wx(&db);
     wx.m_strFilter = filters::EqualsText("StationID", filters::StationKey("CD5678"));
     wx.m_strSort = "[ObsDate]";

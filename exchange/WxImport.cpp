@@ -4,6 +4,7 @@
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
+#include "db/WxDerive.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
 #include "exchange/FwRecord.h"
@@ -14,10 +15,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -143,12 +146,72 @@ constexpr WxMergeColumn kFwColumns[] = {kSOW,    kTemp,      kRH,       kWDir,  
                                         kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
+// The import's own settings of the connection while it runs: a large page cache for the
+// writes into WXObs and its index, and the staging table in memory. Both go back to what they
+// were at the end. The durability of the user's file is left as it is.
+class ImportPragmas
+{
+public:
+    explicit ImportPragmas(CDatabase& db) : m_db(db)
+    {
+        try
+        {
+            m_cacheSize = ReadPragma("cache_size");
+            m_db.ExecuteDirect("PRAGMA cache_size=-131072");
+            // A change of the temporary store drops the temporary tables of the connection:
+            // only done when there are none.
+            if (NoTempObjects())
+            {
+                m_tempStore = ReadPragma("temp_store");
+                m_db.ExecuteDirect("PRAGMA temp_store=MEMORY");
+            }
+        }
+        catch (const CDBException&)
+        {
+        }
+    }
+    ~ImportPragmas()
+    {
+        try
+        {
+            if (m_cacheSize)
+                m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(*m_cacheSize));
+            if (m_tempStore && NoTempObjects())
+                m_db.ExecuteDirect("PRAGMA temp_store=" + std::to_string(*m_tempStore));
+        }
+        catch (const CDBException&)
+        {
+        }
+    }
+    ImportPragmas(const ImportPragmas&) = delete;
+    ImportPragmas& operator=(const ImportPragmas&) = delete;
+
+private:
+    std::optional<std::int64_t> ReadPragma(const char* name)
+    {
+        CStatement st = m_db.Prepare(std::string("PRAGMA ") + name);
+        if (!st.Step())
+            return std::nullopt;
+        return sqlite3_column_int64(st.get(), 0);
+    }
+    bool NoTempObjects()
+    {
+        CStatement st = m_db.Prepare("SELECT count(*) FROM temp.sqlite_master");
+        return st.Step() && sqlite3_column_int64(st.get(), 0) == 0;
+    }
+
+    CDatabase& m_db;
+    std::optional<std::int64_t> m_cacheSize;
+    std::optional<std::int64_t> m_tempStore;
+};
+
 } // namespace
 
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedRows, stagedRange, existing, insert, update, station, wrcc;
+    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update,
+        station, wrcc;
 
     explicit FileStatements(CDatabase& db)
     {
@@ -165,8 +228,13 @@ struct CWxImport::FileStatements
         existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
                               " FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
                               "[ObsDate] <= ?3 ORDER BY [ObsDate]");
+        nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
+                            "[ObsDate] <= ?3 LIMIT 1");
         insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
                             ",[DailyObs]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
+        insertHourly = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" +
+                                  cols + ",[DailyObs],[HourlyPrecip]) VALUES (" +
+                                  Placeholders(6 + kMergeColumns) + ")");
         std::string set = "UPDATE [WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
         for (int i = 0; i < kMergeColumns; ++i)
             set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) +
@@ -243,6 +311,7 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
         }
     };
     dropStaging();
+    const ImportPragmas pragmas(m_db);
     // The staging table has the columns of WXObs and lives on this connection only: it is never
     // part of the user's file, so staging a large file costs no writes to the database.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
@@ -614,6 +683,22 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     }
     s.existing.Reset();
 
+    // When the station has no rows within a day of the staged dates, the rows of the
+    // hourly-precipitation pass below are exactly the rows inserted here, in the same order: their
+    // hourly precipitation is then derived as they are written, and the pass is spared. A value
+    // the pass would read otherwise than it is held here leaves the rest to the pass.
+    bool derive = false;
+    if (stored.empty())
+    {
+        s.nearby.Reset();
+        s.nearby.Bind(1, target);
+        s.nearby.Bind(2, IsoOf(first - 1.0));
+        s.nearby.Bind(3, IsoOf(last + 1.0));
+        derive = !s.nearby.Step();
+        s.nearby.Reset();
+    }
+    wxderive::HourlyPrecipWalker hourlyWalker;
+
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
     bool cancelled = false;
@@ -711,7 +796,27 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const int daily = !row->typeNull && (type == "O" || (type == "R" && hour == regHour)) ? 1 : 0;
 
-        CStatement& w = meets ? s.update : s.insert;
+        std::optional<double> hourly;
+        if (derive)
+        {
+            const WxValue& reading = row->v[kPPTAMT];
+            if (meets || reading.kind == WxValue::Text ||
+                !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
+                derive = false;
+            else
+            {
+                // Read back as the pass reads it: in single precision, a NaN stored as null.
+                std::optional<double> amount;
+                if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
+                    amount = static_cast<double>(static_cast<float>(reading.AsDouble()));
+                const char firstType = row->typeNull || row->obsType.empty() ? '\0' : row->obsType[0];
+                const auto result = hourlyWalker.Next(t, amount, firstType);
+                if (result.write)
+                    hourly = static_cast<double>(static_cast<float>(result.hourly));
+            }
+        }
+
+        CStatement& w = meets ? s.update : hourly ? s.insertHourly : s.insert;
         sqlite3_reset(w.get()); // every parameter is bound again below
         w.Bind(1, target);
         sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_TRANSIENT);
@@ -725,6 +830,8 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(daily));
         if (meets)
             w.Bind(6 + kMergeColumns, row->rowid);
+        else if (hourly)
+            w.Bind(6 + kMergeColumns, *hourly);
         w.Step();
 
         const WxValue& amount = staged.v[kPPTAMT];
@@ -750,7 +857,14 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     if (!set.IsEOF())
     {
         COleDateTime start;
-        const long skipped = set.ComputeHourlyPrecip(start);
+        long skipped = -1;
+        if (!derive)
+            skipped = set.ComputeHourlyPrecip(start);
+        else if (hourlyWalker.Started())
+        {
+            start = COleDateTime(hourlyWalker.StartDate());
+            skipped = hourlyWalker.Skipped();
+        }
         if (skipped >= 0)
             Log(log, "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
                      "started on %s\n",

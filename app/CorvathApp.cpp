@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DatabaseDocument.h"
+#include "CorvathView.h"
 #include "MainFrame.h"
 #include "RichDoc.h"
 #include "WxServices.h"
@@ -179,7 +180,7 @@ void CCorvathApp::RegisterTemplates()
     // Windows are created through the template whose document name (the second field of the
     // document string) matches; templates are registered as their windows are built.
     new wxDocTemplate(m_docManager, "Corvath Projects", "*.cvr;*.mdb;*.db", wxString(), "cvr",
-                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CDatabaseView),
+                      "Corvat", "Corvat", CLASSINFO(CDatabaseDocument), CLASSINFO(CCorvathView),
                       wxTEMPLATE_VISIBLE);
     // Text-report windows (template 130, "TextFile"), second after the databases.
     RegisterTextReportTemplate(m_docManager);

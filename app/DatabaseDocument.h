@@ -1,7 +1,7 @@
-// The document of a database window (template 129, document name "Corvat"): the file checks, the
-// connection and the folders of an open database, and the view that stands in for the working-set
-// form until that form is built. The open sequence of the database (tables, upgrades, options)
-// joins here as the database document of db/ is built.
+// The document of a database window (template 129, document name "Corvat"): the wx side of one
+// open user database. The open and close themselves (checks, connection, tables, upgrades,
+// options, working set) are the database document of db/, which this document owns; the view
+// of the window is the working-set form (CorvathView.h).
 #pragma once
 
 #include "ChildFrame.h"
@@ -12,6 +12,8 @@
 #include <memory>
 
 class CDatabase;
+class CCorvathDoc;
+class CCorvathSet;
 
 class CDatabaseDocument : public wxDocument, public CDatabaseWindow
 {
@@ -26,30 +28,23 @@ public:
     bool IsModified() const override { return false; }
 
     // The connection every window of this database is opened on.
-    const void* DatabaseConnection() const override { return m_pDatabase.get(); }
+    const void* DatabaseConnection() const override { return Database(); }
 
-    // The open connection (null before the open and after a failed one).
-    std::unique_ptr<CDatabase> m_pDatabase;
+    // The open database (null before the open and after a failed one), its connection and its
+    // working set.
+    CCorvathDoc* Doc() const { return m_doc.get(); }
+    CDatabase* Database() const;
+    CCorvathSet* WorkingSet() const;
+
+    // The preamble of the commands that use the working set: validates the working-set form of
+    // this database's window and saves it into the working set. False when the form is not
+    // valid (its message has been shown) or could not be saved.
+    bool PrepareWorkingSet();
+
     // The folder of the database file.
     std::filesystem::path m_strFolder;
 
 private:
+    std::unique_ptr<CCorvathDoc> m_doc;
     wxDECLARE_DYNAMIC_CLASS(CDatabaseDocument);
-};
-
-// Stands in for the working-set form view: shows which database the window holds.
-class CDatabaseView : public wxView
-{
-public:
-    CDatabaseView() = default;
-
-    bool OnCreate(wxDocument* doc, long flags) override;
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView* sender, wxObject* hint) override;
-    bool OnClose(bool deleteWindow) override;
-    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
-
-private:
-    class wxStaticText* m_label = nullptr;
-    wxDECLARE_DYNAMIC_CLASS(CDatabaseView);
 };

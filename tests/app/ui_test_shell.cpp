@@ -6,22 +6,29 @@
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
+#include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/DibPaint.h"
 #include "app/MainFrame.h"
 #include "app/core/AppServices.h"
+#include "db/Database.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -82,10 +89,17 @@ void OpenDependentWindow(wxDocument* doc, const wxString& title)
     Pump();
 }
 
+// A new database: a copy of the template database.
+void NewDatabaseFile(const fs::path& file)
+{
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file,
+                  fs::copy_options::overwrite_existing);
+}
+
 // A database window on a new file of the scratch folder.
 wxDocument* OpenNewDatabase(const std::string& name)
 {
-    Touch(g_dir / name);
+    NewDatabaseFile(g_dir / name);
     wxDocument* doc = g_app->OpenDatabase(g_dir / name);
     Pump();
     return doc;
@@ -295,7 +309,7 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
 {
     platform::ScopedHeadless headless;
     const fs::path file = g_dir / "Project One.cvr";
-    Touch(file);
+    NewDatabaseFile(file);
     wxDocument* doc = g_app->OpenDatabase(file);
     Pump();
     ASSERT_NE(doc, nullptr);
@@ -303,9 +317,9 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
     EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
     wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
-    EXPECT_EQ(frame->GetTitle(), "Project One.cvr");
+    EXPECT_EQ(frame->GetTitle(), "Project One.cvr - Working Set");
     CMainFrame::Get()->UpdateWindowMenu();
-    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr");
+    EXPECT_EQ(CMainFrame::Get()->GetTitle(), "Corvath - Project One.cvr - Working Set");
     // The database window's menu is on show while it is active.
     CMainFrame::Get()->UpdateWindowMenu();
     ASSERT_NE(CMainFrame::Get()->GetMenuBar(), nullptr);
@@ -326,7 +340,7 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
 {
     platform::ScopedHeadless headless;
     const fs::path other = g_dir / "project.dat";
-    Touch(other);
+    NewDatabaseFile(other);
     wxDocument* doc = g_app->OpenDatabase(other);
     Pump();
     ASSERT_NE(doc, nullptr);
@@ -463,4 +477,356 @@ TEST(Shell, ShutdownSavesRecentFilesAndRemovesStateFiles)
     EXPECT_TRUE(saved.HasEntry("/Recent File List/File2"));
     EXPECT_FALSE(saved.HasEntry("/Recent File List/File5")); // four entries at most
     EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The working-set form of a database window.
+
+namespace
+{
+
+// A database with three stations, observations and a SIG:
+//   041203 Cedar: daily rows 1990..2005 and one hourly row;
+//   1234 Short (a four-character identifier): daily rows 2001..2003;
+//   SIG North: 041203, 000000 (no station row), 1234.
+// The stored working set names 041203 with the years 1985..1999.
+fs::path ViewDatabase(const std::string& name)
+{
+    const fs::path file = g_dir / name;
+    NewDatabaseFile(file);
+    CDatabase db;
+    db.Open(file);
+    db.ExecuteDirect(
+        "INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, Elevation, "
+        "LatDegrees, Aspect, PsnOnSlope, UseStick) VALUES "
+        "('041203', 'Cedar', 'G', 2, 3, 1500, 45.5, '4', 'M', 1), "
+        "('1234', 'Short', 'U', 1, 2, 800, 40, '0', 'L', 1)");
+    db.BeginTrans();
+    for (int year = 1990; year <= 2005; ++year)
+        db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
+                         "('041203', '" +
+                         std::to_string(year) + "-06-01 13:00:00', 1, 13)");
+    db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
+                     "('041203', '1995-06-01 14:00:00', 0, 14)");
+    for (int year = 2001; year <= 2003; ++year)
+        db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour) VALUES "
+                         "('1234', '" +
+                         std::to_string(year) + "-06-01 13:00:00', 1, 13)");
+    db.CommitTrans();
+    db.ExecuteDirect("INSERT INTO cvrSIGS (SIG) VALUES ('North')");
+    db.ExecuteDirect("INSERT INTO cvrSIGCatalog (SIG, StationID) VALUES ('North', '041203'), "
+                     "('North', '000000'), ('North', '1234')");
+    db.ExecuteDirect("UPDATE cvrDescription SET [SIG/Station] = '041203', StartYear = 1985, "
+                     "EndYear = 1999, StartMonth = 'June', StartDay = 1, "
+                     "EndMonth = 'September', EndDay = 30, PeriodLength = '1'");
+    db.Close();
+    return file;
+}
+
+std::string Stored(const fs::path& file, const std::string& sql)
+{
+    CDatabase db;
+    db.Open(file);
+    std::string out;
+    db.QueryScalar(sql, out);
+    db.Close();
+    return out;
+}
+
+// A handler of a command further along the route than the view.
+int g_handled = 0;
+void CountHandled(wxCommandEvent&)
+{
+    ++g_handled;
+}
+
+void Select(CCorvathView* view, const wxString& entry)
+{
+    const int index = view->m_station->FindString(entry);
+    ASSERT_NE(index, wxNOT_FOUND) << entry;
+    view->m_station->SetSelection(index);
+    view->OnSelchangeStation();
+    Pump();
+}
+
+} // namespace
+
+TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("form.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    ASSERT_NE(doc, nullptr);
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    EXPECT_EQ(view->m_databaseName->GetValue(), "form");
+    EXPECT_EQ(view->m_description->GetValue(), "Default Working Set");
+    ASSERT_EQ(view->m_station->GetCount(), 3u);
+    EXPECT_EQ(view->m_station->GetString(0), "041203 - Cedar");
+    EXPECT_EQ(view->m_station->GetString(1), "1234 - Short");
+    EXPECT_EQ(view->m_station->GetString(2), "SIG - North");
+    EXPECT_EQ(view->m_station->GetStringSelection(), "041203 - Cedar");
+    // The stored years 1985..1999 limited to the data years 1990..2005.
+    EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (1990 - 2005)");
+    EXPECT_EQ(view->m_startYear->GetValue(), "1990");
+    EXPECT_EQ(view->m_endYear->GetValue(), "1999");
+    EXPECT_EQ(view->m_startMonth->GetStringSelection(), "June");
+    EXPECT_EQ(view->m_endDay->GetValue(), "30");
+    EXPECT_EQ(view->m_periodLength->GetStringSelection(), "1");
+    EXPECT_EQ(view->m_bHasHourly, 1);
+    ASSERT_EQ(view->m_grid->GetNumberRows(), 1);
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColFuelModel),
+              "G - Short-Needle (Heavy Dead)");
+    EXPECT_EQ(view->m_grid->GetNumberCols(), corvath::kStationGridColumns);
+    EXPECT_EQ(view->m_grid->GetColLabelValue(20), "Use weighted 10-h sticks");
+    EXPECT_FALSE(view->m_bWorkingSetChanged);
+
+    // The hourly commands follow the choice: a SIG has none.
+    Select(view, "SIG - North");
+    EXPECT_EQ(view->m_bHasHourly, 0);
+    // The member without a station row adds no row.
+    ASSERT_EQ(view->m_grid->GetNumberRows(), 2);
+    EXPECT_EQ(view->m_grid->GetCellValue(0, 0), "041203");
+    EXPECT_EQ(view->m_grid->GetCellValue(1, 0), "1234");
+    EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (1990 - 2005)");
+
+    // Tab from the last column goes on to the first column of the next row.
+    // A key as the toolkit delivers it: the character follows unless the key-down was taken.
+    auto key = [&](int code)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(view->m_grid);
+        if (!view->m_grid->ProcessWindowEvent(down) || down.GetSkipped())
+        {
+            wxKeyEvent character(wxEVT_CHAR);
+            character.m_keyCode = code;
+            character.m_uniChar = code;
+            character.SetEventObject(view->m_grid);
+            view->m_grid->ProcessWindowEvent(character);
+        }
+        Pump();
+    };
+    view->m_grid->SetGridCursor(0, corvath::kStationGridColumns - 1);
+    key(WXK_TAB);
+    EXPECT_EQ(view->m_grid->GetGridCursorRow(), 1);
+    EXPECT_EQ(view->m_grid->GetGridCursorCol(), 0);
+    // Typing into a list cell starts no editor; only its list changes it.
+    view->m_grid->SetGridCursor(0, corvath::kColAspect);
+    key('7');
+    EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColAspect), "4");
+    // ... while a text cell starts its editor with the key typed.
+    view->m_grid->SetGridCursor(0, corvath::kColName);
+    key('Q');
+    EXPECT_TRUE(view->m_grid->IsCellEditControlEnabled());
+    view->m_grid->DisableCellEditControl();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("save.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    // A later change of station keeps the typed years within the new data years.
+    Select(view, "1234 - Short");
+    EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (2001 - 2003)");
+    EXPECT_EQ(view->m_startYear->GetValue(), "2001");
+    EXPECT_EQ(view->m_endYear->GetValue(), "2003");
+    EXPECT_EQ(view->m_bHasHourly, 0);
+
+    view->m_endYear->ChangeValue("2002");
+    view->m_startMonth->SetStringSelection("April");
+    view->m_startDay->ChangeValue("31");
+    view->m_endMonth->SetStringSelection("February");
+    view->m_endDay->ChangeValue("30");
+    view->m_grid->SetCellValue(0, corvath::kColSlopePosition, "U");
+    ASSERT_TRUE(view->ValidateAndSave());
+    EXPECT_TRUE(view->m_bWorkingSetChanged);
+
+    // The four-character identifier is stored as it is; the days exist in their months.
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "1234");
+    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"), "2001-2002");
+    EXPECT_EQ(Stored(file, "SELECT StartMonth || ' ' || StartDay FROM cvrDescription"), "April 30");
+    EXPECT_EQ(Stored(file, "SELECT EndMonth || ' ' || EndDay FROM cvrDescription"), "February 28");
+    EXPECT_EQ(Stored(file, "SELECT PsnOnSlope FROM WxStation WHERE StationID = '1234'"), "U");
+
+    // A SIG is stored as its whole entry.
+    Select(view, "SIG - North");
+    ASSERT_TRUE(view->OnFileSave());
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "SIG - North");
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // Reopened, the form shows what was saved.
+    CloseEverything();
+    doc = g_app->OpenDatabase(file);
+    Pump();
+    view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_station->GetStringSelection(), "SIG - North");
+    EXPECT_EQ(view->m_startYear->GetValue(), "2001");
+    EXPECT_EQ(view->m_endYear->GetValue(), "2002");
+
+    // For the screenshot of the form (CORVATH_SCREENSHOT names the picture to take).
+    if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
+    {
+        Select(view, "041203 - Cedar");
+        view->m_startYear->ChangeValue("1995");
+        view->m_endYear->ChangeValue("2004");
+        ASSERT_TRUE(view->ValidateAndSave());
+        CMainFrame::Get()->SetSize(1260, 900);
+        CMainFrame::Get()->Raise();
+        for (int i = 0; i < 20; ++i)
+        {
+            Pump();
+            wxMilliSleep(50);
+        }
+        const std::string command = std::string("import -window root '") + shot + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    CloseEverything();
+}
+
+TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("routes.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    int runs = 0;
+    CCorvathView::SetCommandTarget(32830, [&](CCorvathView&) { ++runs; }); // Winds: V+S
+    CCorvathView::SetCommandTarget(32773, [&](CCorvathView&) { ++runs; }); // Import: S
+    CCorvathView::SetCommandTarget(32900, [&](CCorvathView&) { ++runs; }); // Create batch: V
+
+    // An invalid form stops a validating command after its message; nothing is saved.
+    view->m_startYear->ChangeValue("");
+    view->m_description->ChangeValue("Changed");
+    EXPECT_FALSE(view->RunCommand(32830));
+    EXPECT_FALSE(view->RunCommand(32900));
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 2u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Start year can not zero or blank.\n\n");
+    EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
+
+    // A command that only saves runs all the same and stores the form.
+    EXPECT_TRUE(view->RunCommand(32773));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Changed");
+
+    // A valid form: validated, saved, then the target.
+    view->m_startYear->ChangeValue("1991");
+    headless.services.ClearMessages();
+    EXPECT_TRUE(view->RunCommand(32830));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(Stored(file, "SELECT StartYear FROM cvrDescription"), "1991");
+
+    // A grid row without a fuel model refuses every validating command.
+    view->m_grid->SetCellValue(0, corvath::kColFuelModel, "M");
+    EXPECT_FALSE(view->RunCommand(32830));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: No NFDRS fuel model for Station 041203!");
+    EXPECT_EQ(runs, 2);
+
+    for (int id : {32830, 32773, 32900})
+        CCorvathView::SetCommandTarget(id, nullptr);
+
+    // A command whose target another part of the workbench handles further along the route
+    // (as the climatology window does on the document manager) gets the preamble first.
+    view->m_grid->SetCellValue(0, corvath::kColFuelModel, "G - Short-Needle (Heavy Dead)");
+    wxDocManager* manager = g_app->GetDocManager();
+    g_handled = 0;
+    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST);
+    view->m_endYear->ChangeValue("1980");
+    headless.services.ClearMessages();
+    wxCommandEvent severity(wxEVT_MENU, cmd::ID_SEVERITY_LIST);
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: End year can not be less then Start Year.\n\n");
+    view->m_endYear->ChangeValue("2004");
+    CMainFrame::Get()->ProcessWindowEvent(severity);
+    EXPECT_EQ(g_handled, 1);
+    EXPECT_EQ(Stored(file, "SELECT EndYear FROM cvrDescription"), "2004");
+    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST));
+    // A command without a target does nothing.
+    EXPECT_FALSE(view->RunCommand(32830));
+
+    // A refusal comes after the save: the SIG is stored, the target does not run.
+    CCorvathView::SetCommandTarget(32785, [&](CCorvathView&) { ++runs; });
+    Select(view, "SIG - North");
+    headless.services.ClearMessages();
+    EXPECT_FALSE(view->RunCommand(32785));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Wendo analysis can not be done with SIGs.\n");
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM cvrDescription"), "SIG - North");
+    CCorvathView::SetCommandTarget(32785, nullptr);
+    CloseEverything();
+}
+
+TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("reload.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_station->GetCount(), 3u);
+
+    // An editor deletes the shown station's row and adds observations of a new station: the
+    // stale row shown before is not written back.
+    auto* database = wxDynamicCast(doc, CDatabaseDocument)->Database();
+    database->ExecuteDirect("DELETE FROM WxStation WHERE StationID = '041203'");
+    database->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs) VALUES "
+                            "('777777', '2010-01-01 13:00:00', 1)");
+    view->Reload(false);
+    ASSERT_EQ(view->m_station->GetCount(), 4u);
+    EXPECT_EQ(view->m_station->GetString(2), "777777 - ");
+    EXPECT_EQ(view->m_station->GetStringSelection(), "041203 - ");
+    EXPECT_EQ(view->m_grid->GetNumberRows(), 0);
+    EXPECT_EQ(Stored(file, "SELECT count(*) FROM WxStation WHERE StationID = '041203'"), "0");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("climatology.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    Pump();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
+    view->m_startDay->ChangeValue("0");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: Start day can not be zero or blank.\n\n");
+
+    // Valid: the form is saved, then the window opens on it.
+    view->m_startDay->ChangeValue("15");
+    CMainFrame::Get()->ProcessWindowEvent(climatology);
+    Pump();
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+    EXPECT_EQ(Stored(file, "SELECT StartDay FROM cvrDescription"), "15");
+    CloseEverything();
 }

@@ -1,0 +1,1086 @@
+#include "CorvathView.h"
+
+#include "Calculator.h"
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "DatabaseDocument.h"
+#include "MainFrame.h"
+#include "app/core/AppServices.h"
+#include "app/core/AppState.h"
+#include "app/core/WorkingSetForm.h"
+#include "db/CorvathDoc.h"
+#include "db/Database.h"
+#include "db/Filters.h"
+#include "db/StationSets.h"
+#include "db/WorkingSet.h"
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/valtext.h>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CCorvathView, wxView);
+
+using namespace corvath;
+
+namespace
+{
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+wxString Wx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+void Say(const std::string& text)
+{
+    platform::Get().Message(text);
+}
+
+int CurrentYear()
+{
+    const std::time_t now = platform::Get().Now();
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+// ---- grid editors ----
+
+// Month and day typed month first ("MM/DD"), whatever the locale says.
+class CMonthDayEditor : public wxGridCellTextEditor
+{
+public:
+    CMonthDayEditor() : wxGridCellTextEditor(5) {}
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
+                 wxString* newval) override
+    {
+        const wxString typed = Text()->GetValue();
+        COleDateTime date;
+        if (typed == oldval || !ParseMonthDay(Utf8(typed), CurrentYear(), date))
+        {
+            if (typed != oldval)
+                wxBell();
+            return false;
+        }
+        m_value = Wx(MonthDayText(date));
+        if (m_value == oldval)
+            return false;
+        if (newval)
+            *newval = m_value;
+        (void)row, (void)col, (void)grid;
+        return true;
+    }
+    void ApplyEdit(int row, int col, wxGrid* grid) override
+    {
+        grid->GetTable()->SetValue(row, col, m_value);
+    }
+    wxGridCellEditor* Clone() const override { return new CMonthDayEditor; }
+
+private:
+    wxString m_value;
+};
+
+// A number with at most so many digits before and after the decimal point; typing beyond them
+// is refused as it happens.
+class CNumericEditor : public wxGridCellTextEditor
+{
+public:
+    CNumericEditor(int intDigits, int fracDigits) : m_int(intDigits), m_frac(fracDigits) {}
+    void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override
+    {
+        wxGridCellTextEditor::Create(parent, id, handler);
+        Text()->Bind(wxEVT_TEXT,
+                     [this](wxCommandEvent& event)
+                     {
+                         const wxString text = Text()->GetValue();
+                         if (NumericTextFits(Utf8(text), m_int, m_frac))
+                             m_lastGood = text;
+                         else
+                         {
+                             const long point = Text()->GetInsertionPoint();
+                             Text()->ChangeValue(m_lastGood);
+                             Text()->SetInsertionPoint(std::min<long>(point > 0 ? point - 1 : 0,
+                                                                      Text()->GetLastPosition()));
+                             wxBell();
+                         }
+                         event.Skip();
+                     });
+    }
+    void BeginEdit(int row, int col, wxGrid* grid) override
+    {
+        m_lastGood = grid->GetTable()->GetValue(row, col);
+        if (!NumericTextFits(Utf8(m_lastGood), m_int, m_frac))
+            m_lastGood.clear();
+        wxGridCellTextEditor::BeginEdit(row, col, grid);
+    }
+    void StartingKey(wxKeyEvent& event) override
+    {
+        m_lastGood.clear();
+        wxGridCellTextEditor::StartingKey(event);
+    }
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
+                 wxString* newval) override
+    {
+        if (!NumericTextFits(Utf8(Text()->GetValue()), m_int, m_frac))
+            return false;
+        return wxGridCellTextEditor::EndEdit(row, col, grid, oldval, newval);
+    }
+    wxGridCellEditor* Clone() const override { return new CNumericEditor(m_int, m_frac); }
+
+private:
+    int m_int;
+    int m_frac;
+    wxString m_lastGood;
+};
+
+wxArrayString Items(const std::vector<std::string>& items)
+{
+    wxArrayString out;
+    for (const std::string& item : items)
+        out.Add(Wx(item));
+    return out;
+}
+
+struct ColumnSpec
+{
+    const char* heading;
+    int width; // in thirtieths of the grid's width
+};
+
+const ColumnSpec kColumns[kStationGridColumns] = {
+    {"StationID", 3},
+    {"Name", 5},
+    {"NFDRS Fuel Model", 8},
+    {"Use 88 Model", 4},
+    {"Slope Class", 4},
+    {"Climate Class", 4},
+    {"Greenup DOY", 5},
+    {"Freeze DOY", 4},
+    {"Start KBDI", 4},
+    {"Start FM 1000", 5},
+    {"Avg Precip", 4},
+    {"FM1 = FM10", 4},
+    {"Herb Annual", 4},
+    {"Deciduous", 4},
+    {"Aspect", 4},
+    {"Slope Position", 5},
+    {"Elevation", 4},
+    {"Latitude", 4},
+    {"Brush Dormant DOY", 7},
+    {"Use Brush Dormant DOY", 8},
+    {"Use weighted 10-h sticks", 8},
+};
+
+bool IsCheckColumn(int col)
+{
+    return col == kColUse88 || col == kColFM1Eq10 || col == kColHerbAnnual ||
+           col == kColDeciduous || col == kColUseDormant || col == kColUseStick;
+}
+
+bool IsDateColumn(int col)
+{
+    return col == kColGreenup || col == kColFreeze || col == kColDormant;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Station metadata grid
+
+CVRViewCUG::CVRViewCUG(wxWindow* parent, wxWindowID id)
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(-1, 120), wxWANTS_CHARS | wxBORDER_SUNKEN)
+{
+    CreateGrid(0, kStationGridColumns);
+    Bind(wxEVT_KEY_DOWN, &CVRViewCUG::OnKeyDown, this);
+}
+
+bool CVRViewCUG::IsDropListColumn(int col)
+{
+    return col == kColFuelModel || col == kColSlopeClass || col == kColClimateClass ||
+           col == kColAspect || col == kColSlopePosition;
+}
+
+void CVRViewCUG::OnSetup()
+{
+    wxGridCellBoolEditor::UseStringValues("1", "0");
+    const int w = std::max(GetClientSize().GetWidth(), 600) / 30;
+    SetRowLabelSize(0);
+    SetColLabelSize(36);
+    SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    SetLabelBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // Tab moves on along the row and from the last column to the first of the next row.
+    SetTabBehaviour(wxGrid::Tab_Wrap);
+
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
+    for (int col = 0; col < kStationGridColumns; ++col)
+    {
+        SetColLabelValue(col, Wx(kColumns[col].heading));
+        // A column is at least as wide as its heading.
+        int heading = dc.GetTextExtent(Wx(kColumns[col].heading)).GetWidth() + 12;
+        if (col == kColFuelModel) // and as wide as the longest model's line
+            for (const std::string& model : FuelModelChoices())
+                heading = std::max(heading, GetTextExtent(Wx(model)).GetWidth() + 28);
+        SetColSize(col, std::max(kColumns[col].width * w, heading));
+        auto* attr = new wxGridCellAttr;
+        int intDigits = 0, fracDigits = 0, decimals = 0;
+        if (col == kColStationID)
+            attr->SetReadOnly(true);
+        else if (col == kColFuelModel)
+            attr->SetEditor(new wxGridCellChoiceEditor(Items(FuelModelChoices())));
+        else if (col == kColSlopeClass)
+            attr->SetEditor(new wxGridCellChoiceEditor(Items({"1", "2", "3", "4", "5"})));
+        else if (col == kColClimateClass)
+            attr->SetEditor(new wxGridCellChoiceEditor(Items({"1", "2", "3", "4"})));
+        else if (col == kColAspect)
+            attr->SetEditor(
+                new wxGridCellChoiceEditor(Items({"0", "1", "2", "3", "4", "5", "6", "7", "8"})));
+        else if (col == kColSlopePosition)
+            attr->SetEditor(new wxGridCellChoiceEditor(Items({"L", "M", "U"})));
+        else if (IsCheckColumn(col))
+        {
+            attr->SetEditor(new wxGridCellBoolEditor);
+            attr->SetRenderer(new wxGridCellBoolRenderer);
+            attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        }
+        else if (IsDateColumn(col))
+        {
+            attr->SetEditor(new CMonthDayEditor);
+            attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        }
+        else if (NumericColumnDigits(col, intDigits, fracDigits, decimals))
+        {
+            attr->SetEditor(new CNumericEditor(intDigits, fracDigits));
+            attr->SetRenderer(new wxGridCellFloatRenderer(-1, decimals));
+            attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+        }
+        SetColAttr(col, attr);
+    }
+    // The identifiers stay in view when the grid scrolls sideways.
+    FreezeTo(0, 1);
+}
+
+void CVRViewCUG::AddRow(const StationGridRow& row)
+{
+    AppendRows(1);
+    const int r = GetNumberRows() - 1;
+    for (int col = 0; col < kStationGridColumns; ++col)
+        SetCellValue(r, col, Wx(row[col]));
+}
+
+std::vector<StationGridRow> CVRViewCUG::Rows()
+{
+    if (IsCellEditControlEnabled())
+        SaveEditControlValue();
+    std::vector<StationGridRow> rows;
+    for (int r = 0; r < GetNumberRows(); ++r)
+    {
+        StationGridRow row;
+        for (int col = 0; col < kStationGridColumns; ++col)
+            row[col] = Utf8(GetCellValue(r, col));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void CVRViewCUG::ClearRows()
+{
+    if (IsCellEditControlEnabled())
+        DisableCellEditControl();
+    if (GetNumberRows() > 0)
+        DeleteRows(0, GetNumberRows());
+}
+
+void CVRViewCUG::OnKeyDown(wxKeyEvent& event)
+{
+    // Only the drop list changes a list cell: typing into one does nothing.
+    const int key = event.GetKeyCode();
+    const bool printable = key >= 32 && key < 127 && !event.HasAnyModifiers();
+    if (printable && !IsCellEditControlEnabled() && IsDropListColumn(GetGridCursorCol()))
+        return;
+    event.Skip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routes of the commands
+
+namespace
+{
+std::map<int, CCorvathView::Target>& Targets()
+{
+    static std::map<int, CCorvathView::Target> targets = {
+        // Weather > Mireth starts the calculator whatever the form holds.
+        {32854, [](CCorvathView&) { StartCalculator(); }},
+    };
+    return targets;
+}
+} // namespace
+
+const std::vector<CCorvathView::Route>& CCorvathView::Routes()
+{
+    using P = Preamble;
+    static const std::vector<Route> routes = {
+        {32773, P::Save, false},         // Data > Import
+        {32817, P::Save, false},         // Data > Stations
+        {32772, P::Save, false},         // Data > SIGS
+        {32828, P::None, false},         // Data > Agencies
+        {32888, P::ProbeFirst, false},   // Data > User Variables > View Observations
+        {32771, P::ValidateSave, false}, // Weather > Climatology
+        {32834, P::ValidateSave, false}, // Event Locator
+        {32852, P::ValidateSave, false}, // Fire Danger Projections
+        {32862, P::ValidateSave, true},  // Hourly Listings
+        {32863, P::ValidateSave, true},  // Diurnal Graphs
+        {32866, P::ValidateSave, true},  // Weather stream exports
+        {32921, P::ValidateSave, false}, // Nelson hourly values (refused by its driver for SIGs)
+        {32969, P::ValidateSave, true},  // Nelson compare, all
+        {32970, P::ValidateSave, true},  // Nelson compare, 1 and 10 hour
+        {32967, P::ValidateSave, true},  // Nelson fires analysis, all
+        {32968, P::ValidateSave, true},  // Nelson fires analysis, 1 and 10 hour
+        {32939, P::ValidateSave, true},  // Hourly Event Locator
+        {32984, P::ValidateSave, true},  // SR_SOW Thresholds
+        {32985, P::ValidateSave, true},  // Calculated SOW/WetFlag options
+        {32986, P::ValidateSave, true},  // Recalculate SR_SOW/SR_WetFlag
+        {32796, P::ValidateSave, false}, // Pocket Card
+        {32797, P::ValidateSave, false}, // Persistence Probability
+        {32798, P::ValidateSave, false}, // Severity List
+        {32799, P::ValidateSave, false}, // Severity Summary
+        {32800, P::ValidateSave, false}, // Probability Analysis
+        {32815, P::ValidateSave, false}, // Daily Listing
+        {32785, P::ValidateSave, false}, // Percentile Weather
+        {32906, P::ValidateSave, false}, // Fire risk export
+        {32830, P::ValidateSave, false}, // Winds
+        {32964, P::ValidateSave, false}, // Terms, general
+        {32965, P::ValidateSave, false}, // Terms, working set
+        {32857, P::ValidateSave, false}, // View Observations > Daily
+        {32859, P::ValidateSave, false}, // View Observations > All
+        {32854, P::None, false},         // Mireth
+        {32934, P::ValidateSave, false}, // Custom Yearly Initialization
+        {32818, P::ValidateSave, false}, // Fires > Associations
+        {32801, P::None, false},         // Fires > Summary > General
+        {32824, P::ValidateSave, false}, // Fires > Summary > Working Set
+        {32802, P::ValidateSave, false}, // Fires > Fire Analysis
+        {32945, P::None, false},         // Fire Business Candidates
+        {32987, P::ValidateSave, false}, // LFI Options, current
+        {32988, P::None, false},         // LFI Options, defaults
+        {32993, P::ValidateSave, false}, // Statistical cause codes
+        {32994, P::ValidateSave, false}, // DOI cause codes
+        {32900, P::Validate, false},     // Create new batch
+        {32902, P::Validate, false},     // Manage batch list
+        {32909, P::ValidateSave, false}, // Interactive batch
+        {32891, P::Validate, false},     // Restore previous run settings
+        {32905, P::Validate, false},     // Saved run maintenance
+    };
+    return routes;
+}
+
+void CCorvathView::SetCommandTarget(int historicalId, Target target)
+{
+    Targets()[historicalId] = std::move(target);
+}
+
+bool CCorvathView::RunCommand(int historicalId)
+{
+    const auto target = Targets().find(historicalId);
+    if (target == Targets().end() || !target->second)
+        return false;
+    const auto& routes = Routes();
+    const auto route = std::find_if(routes.begin(), routes.end(),
+                                    [&](const Route& r) { return r.id == historicalId; });
+    const Preamble preamble = route == routes.end() ? Preamble::ValidateSave : route->preamble;
+    switch (preamble)
+    {
+    case Preamble::ValidateSave:
+        if (!ValidateAndSave())
+            return false;
+        break;
+    case Preamble::Save:
+        if (!OnFileSave())
+            return false;
+        break;
+    case Preamble::Validate:
+        if (!ValidateWorkingSet())
+            return false;
+        break;
+    case Preamble::None:
+    case Preamble::ProbeFirst:
+        break;
+    }
+    // Refusals come after the save, so the form is stored even when the command is refused.
+    if (m_pSet)
+    {
+        const std::string refusal = CommandRefusal(historicalId, m_pSet->m_SIGStation);
+        if (!refusal.empty())
+        {
+            Say(refusal);
+            return false;
+        }
+    }
+    target->second(*this);
+    return true;
+}
+
+void CCorvathView::BindCommands()
+{
+    for (const Route& route : Routes())
+    {
+        const int id = cmd::Historical(route.id);
+        const int number = route.id;
+        if (Targets().count(number))
+        {
+            Bind(
+                wxEVT_MENU, [this, number](wxCommandEvent&) { RunCommand(number); }, id);
+            const bool hourly = route.hourly;
+            Bind(
+                wxEVT_UPDATE_UI,
+                [this, hourly](wxUpdateUIEvent& event) { event.Enable(!hourly || m_bHasHourly); },
+                id);
+        }
+        else if (route.preamble == Preamble::ValidateSave)
+        {
+            // A target that another part of the workbench handles further along the route
+            // (the document manager) gets the working set validated and saved first.
+            Bind(
+                wxEVT_MENU,
+                [this](wxCommandEvent& event)
+                {
+                    if (ValidateAndSave())
+                        event.Skip();
+                },
+                id);
+        }
+    }
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, wxID_SAVE);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_SAVE);
+    // File > Close closes the window as its close box does, so that the windows that depend on
+    // this database are offered for closing first and none is left on a closed connection.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+CCorvathView::~CCorvathView() = default;
+
+CCorvathView* CCorvathView::Of(wxDocument* doc)
+{
+    if (!doc)
+        return nullptr;
+    for (auto* node = doc->GetViews().GetFirst(); node; node = node->GetNext())
+        if (auto* view = wxDynamicCast(node->GetData(), CCorvathView))
+            return view;
+    return nullptr;
+}
+
+CDatabase* CCorvathView::Database() const
+{
+    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    return doc ? doc->Database() : nullptr;
+}
+
+bool CCorvathView::OnCreate(wxDocument* doc, long flags)
+{
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    auto* frame = new CChildFrame(doc, this, CMainFrame::Get(), doc->GetUserReadableName());
+    CreateForm(frame);
+    SetFrame(frame);
+    BindCommands();
+    frame->Show(true);
+    return true;
+}
+
+void CCorvathView::CreateForm(wxWindow* parent)
+{
+    m_form = new wxPanel(parent, 101);
+    wxPanel* p = m_form;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    auto* names = new wxFlexGridSizer(2, 4, 8);
+    names->AddGrowableCol(1);
+    names->Add(new wxStaticText(p, wxID_ANY, "Database Name:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_databaseName = new wxTextCtrl(p, IDC_DATABASE_NAME, wxString(), wxDefaultPosition,
+                                    wxDefaultSize, wxTE_READONLY);
+    names->Add(m_databaseName, 1, wxEXPAND);
+    names->Add(new wxStaticText(p, wxID_ANY, "Description:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_description = new wxTextCtrl(p, IDC_DESCRIPTION);
+    m_description->SetMaxLength(100);
+    names->Add(m_description, 1, wxEXPAND);
+    top->Add(names, 0, wxEXPAND | wxALL, 8);
+
+    auto* active = new wxStaticBoxSizer(wxHORIZONTAL, p, "Active Working Set Definition");
+    wxWindow* ab = active->GetStaticBox();
+
+    // Left column: the choice, its data years and the period length.
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* station = new wxStaticBoxSizer(wxVERTICAL, ab, "SIG/Station");
+    m_station =
+        new wxChoice(station->GetStaticBox(), IDC_STATION, wxDefaultPosition, wxSize(240, -1));
+    station->Add(m_station, 0, wxEXPAND | wxALL, 2);
+    left->Add(station, 0, wxEXPAND | wxBOTTOM, 4);
+
+    auto* years = new wxStaticBoxSizer(wxVERTICAL, ab, "Data Years");
+    m_dataYears = years->GetStaticBox();
+    auto* yearRow = new wxBoxSizer(wxHORIZONTAL);
+    wxValidator digits = wxTextValidator(wxFILTER_DIGITS);
+    m_startYear =
+        new wxTextCtrl(m_dataYears, IDC_START_YEAR, wxString(), wxDefaultPosition, wxSize(64, -1));
+    m_startYearSpin = new wxSpinButton(m_dataYears, IDC_START_YEAR_SPIN, wxDefaultPosition,
+                                       wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    m_endYear =
+        new wxTextCtrl(m_dataYears, IDC_END_YEAR, wxString(), wxDefaultPosition, wxSize(64, -1));
+    m_endYearSpin = new wxSpinButton(m_dataYears, IDC_END_YEAR_SPIN, wxDefaultPosition,
+                                     wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    yearRow->Add(m_startYear, 0, wxALIGN_CENTER_VERTICAL);
+    yearRow->Add(m_startYearSpin, 0, wxALIGN_CENTER_VERTICAL);
+    yearRow->Add(new wxStaticText(m_dataYears, wxID_ANY, "thru"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+    yearRow->Add(m_endYear, 0, wxALIGN_CENTER_VERTICAL);
+    yearRow->Add(m_endYearSpin, 0, wxALIGN_CENTER_VERTICAL);
+    years->Add(yearRow, 0, wxALL, 2);
+    m_use78 = new wxCheckBox(m_dataYears, IDC_USE78, "Enable Auxiliary Year Overlays");
+    years->Add(m_use78, 0, wxALL, 2);
+    left->Add(years, 0, wxEXPAND | wxBOTTOM, 4);
+
+    auto* period = new wxStaticBoxSizer(wxVERTICAL, ab, "Analysis Period Length (Days)");
+    wxArrayString lengths;
+    for (const char* item : kPeriodLengths)
+        lengths.Add(item);
+    m_periodLength = new wxChoice(period->GetStaticBox(), IDC_PERIOD_LENGTH, wxDefaultPosition,
+                                  wxSize(130, -1), lengths);
+    period->Add(m_periodLength, 0, wxALL, 2);
+    left->Add(period, 0, wxEXPAND);
+    active->Add(left, 0, wxALL, 4);
+
+    // Right column: the annual window and the fire associations.
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* annual = new wxStaticBoxSizer(wxVERTICAL, ab, "Annual Filter (Time of Year)");
+    wxWindow* an = annual->GetStaticBox();
+    auto* window = new wxFlexGridSizer(2, 4, 12);
+    wxArrayString months;
+    for (const char* month : kMonthNames)
+        months.Add(month);
+    m_startMonth = new wxChoice(an, IDC_START_MONTH, wxDefaultPosition, wxSize(130, -1), months);
+    m_endMonth = new wxChoice(an, IDC_END_MONTH, wxDefaultPosition, wxSize(130, -1), months);
+    m_startDay =
+        new wxTextCtrl(an, IDC_START_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
+    m_endDay =
+        new wxTextCtrl(an, IDC_END_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
+    m_startDaySpin = new wxSpinButton(an, IDC_START_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    m_endDaySpin = new wxSpinButton(an, IDC_END_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    auto dayBox = [](wxTextCtrl* text, wxSpinButton* spin)
+    {
+        auto* box = new wxBoxSizer(wxHORIZONTAL);
+        box->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+        box->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+        return box;
+    };
+    window->Add(new wxStaticText(an, wxID_ANY, "Month"));
+    window->Add(new wxStaticText(an, wxID_ANY, "Day"));
+    window->Add(m_startMonth);
+    window->Add(dayBox(m_startDay, m_startDaySpin));
+    window->Add(new wxStaticText(an, wxID_ANY, "thru"));
+    window->AddSpacer(0);
+    window->Add(m_endMonth);
+    window->Add(dayBox(m_endDay, m_endDaySpin));
+    annual->Add(window, 0, wxALL, 4);
+    right->Add(annual, 0, wxBOTTOM, 8);
+    m_fireAssociations = new wxButton(ab, IDC_FIRE_ASSOCIATIONS, "Fire Associations");
+    right->Add(m_fireAssociations, 0);
+    auto* overlays = new wxButton(ab, 1173, "Overlay Years"); // kept hidden
+    overlays->Hide();
+    active->Add(right, 0, wxALL, 4);
+    top->Add(active, 0, wxLEFT | wxRIGHT, 8);
+
+    top->Add(new wxStaticText(p, wxID_ANY, "SIG/Station Metadata:"), 0, wxLEFT | wxTOP, 8);
+    m_grid = new CVRViewCUG(p, IDC_GRID);
+    top->Add(m_grid, 1, wxEXPAND | wxALL, 7);
+    p->SetSizer(top);
+
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(m_form, 1, wxEXPAND);
+    parent->SetSizer(frameSizer);
+
+    // Events of the form.
+    m_station->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeStation(); });
+    m_periodLength->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_bWorkingSetChanged = true; });
+    m_startYear->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeYear(true); });
+    m_endYear->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeYear(false); });
+    m_startDay->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeDay(true); });
+    m_endDay->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeDay(false); });
+    for (wxSpinButton* spin : {m_startYearSpin, m_endYearSpin, m_startDaySpin, m_endDaySpin})
+        spin->Bind(wxEVT_SPIN, &CCorvathView::OnSpin, this);
+    m_fireAssociations->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(32818); });
+    m_fireAssociations->Enable(Targets().count(32818) != 0);
+    m_form->Bind(wxEVT_SIZE, &CCorvathView::OnSize, this);
+}
+
+void CCorvathView::OnSpin(wxSpinEvent& event)
+{
+    // The spinner sets its buddy's integer.
+    wxTextCtrl* buddy = nullptr;
+    switch (event.GetId())
+    {
+    case IDC_START_YEAR_SPIN:
+        buddy = m_startYear;
+        break;
+    case IDC_END_YEAR_SPIN:
+        buddy = m_endYear;
+        break;
+    case IDC_START_DAY_SPIN:
+        buddy = m_startDay;
+        break;
+    case IDC_END_DAY_SPIN:
+        buddy = m_endDay;
+        break;
+    default:
+        return;
+    }
+    buddy->ChangeValue(wxString::Format("%d", event.GetPosition()));
+}
+
+void CCorvathView::OnUpdate(wxView*, wxObject*)
+{
+    if (!m_bInitialised && Database())
+        OnInitialUpdate();
+}
+
+void CCorvathView::OnInitialUpdate()
+{
+    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    if (!doc || !doc->WorkingSet())
+        return;
+    m_bInitialised = true;
+    m_pSet = doc->WorkingSet();
+    m_strDatabaseName = Wx(Database()->GetDatabaseName());
+    m_databaseName->ChangeValue(m_strDatabaseName);
+    DoDataExchange(false);
+
+    m_form->Layout();
+    m_grid->OnSetup();
+
+    m_startYear->ChangeValue(wxString());
+    m_endYear->ChangeValue(wxString());
+    m_startYearSpin->SetRange(1900, 2099);
+    m_endYearSpin->SetRange(1900, 2099);
+    m_startDaySpin->SetRange(1, 31);
+    m_endDaySpin->SetRange(1, 31);
+    m_startDaySpin->SetValue(std::clamp<int>(m_pSet->m_StartDay, 1, 31));
+    m_endDaySpin->SetValue(std::clamp<int>(m_pSet->m_EndDay, 1, 31));
+
+    try
+    {
+        FillStationList();
+        ShowInitialSelection();
+    }
+    catch (const CDBException& e)
+    {
+        ReportDBException(e);
+    }
+
+    const wxString title = doc->GetTitle();
+    if (!title.EndsWith(" - Working Set"))
+        doc->SetTitle(title + " - Working Set");
+    if (GetFrame())
+        GetFrame()->SetLabel(doc->GetTitle());
+
+    const wxSize grid = m_grid->GetClientSize();
+    m_nGridInitWidth = grid.GetWidth();
+    m_nGridInitHeight = grid.GetHeight();
+    m_bWorkingSetChanged = false;
+}
+
+bool CCorvathView::DoDataExchange(bool save)
+{
+    CCorvathSet& s = *m_pSet;
+    if (!save)
+    {
+        m_description->ChangeValue(Wx(s.m_Description));
+        auto number = [&](wxTextCtrl* text, long& field)
+        { text->ChangeValue(s.IsFieldNull(&field) ? wxString() : wxString::Format("%ld", field)); };
+        number(m_startYear, s.m_StartYear);
+        number(m_endYear, s.m_EndYear);
+        number(m_startDay, s.m_StartDay);
+        number(m_endDay, s.m_EndDay);
+        m_startMonth->SetStringSelection(Wx(s.m_StartMonth));
+        m_endMonth->SetStringSelection(Wx(s.m_EndMonth));
+        if (!m_periodLength->SetStringSelection(Wx(s.m_PeriodLength)))
+            m_periodLength->SetSelection(wxNOT_FOUND);
+        m_use78->SetValue(s.m_Use78);
+        return true;
+    }
+
+    // Every number field is checked before any field is stored.
+    struct Number
+    {
+        wxTextCtrl* text;
+        long* field;
+        long value;
+        bool null;
+    };
+    Number numbers[] = {{m_startYear, &s.m_StartYear, 0, false},
+                        {m_endYear, &s.m_EndYear, 0, false},
+                        {m_startDay, &s.m_StartDay, 0, false},
+                        {m_endDay, &s.m_EndDay, 0, false}};
+    for (Number& n : numbers)
+    {
+        const wxString text = n.text->GetValue().Strip(wxString::both);
+        if (text.empty())
+        {
+            n.null = true;
+            continue;
+        }
+        if (!text.ToLong(&n.value) || n.value < -32768 || n.value > 32767)
+        {
+            Say("Please enter an integer.");
+            n.text->SetFocus();
+            return false;
+        }
+    }
+    s.m_Description = Utf8(m_description->GetValue().Left(100));
+    for (const Number& n : numbers)
+    {
+        *n.field = n.value;
+        s.SetFieldNull(n.field, n.null);
+    }
+    s.m_StartMonth = Utf8(m_startMonth->GetStringSelection());
+    s.m_EndMonth = Utf8(m_endMonth->GetStringSelection());
+    s.m_PeriodLength = Utf8(m_periodLength->GetStringSelection());
+    s.m_Use78 = m_use78->GetValue();
+    return true;
+}
+
+void CCorvathView::FillStationList()
+{
+    m_station->Clear();
+    CDatabase* db = Database();
+    if (!db || !m_pSet)
+        return;
+    const std::string key = m_pSet->m_SIGStation;
+    int selection = wxNOT_FOUND;
+    for (const StationListItem& item : StationListItems(*db))
+    {
+        const int index =
+            m_station->Append(Wx(item.text), reinterpret_cast<void*>(item.isSig ? 1 : 0));
+        if (selection == wxNOT_FOUND && EntryMatchesKey(item.text, item.isSig, key))
+            selection = index;
+    }
+    m_station->SetSelection(selection);
+}
+
+void CCorvathView::OnSelchangeStation()
+{
+    try
+    {
+        if (!m_bSkipGridSave)
+            SaveStationGrid();
+        m_bSkipGridSave = false;
+        ShowSelection(false);
+    }
+    catch (const CDBException& e)
+    {
+        ReportDBException(e);
+    }
+}
+
+void CCorvathView::Reload(bool saveGrid)
+{
+    try
+    {
+        if (saveGrid)
+            SaveStationGrid();
+        FillStationList();
+    }
+    catch (const CDBException& e)
+    {
+        ReportDBException(e);
+    }
+    m_bSkipGridSave = true;
+    OnSelchangeStation();
+}
+
+void CCorvathView::ShowInitialSelection()
+{
+    ShowSelection(true);
+}
+
+void CCorvathView::ShowSelection(bool initial)
+{
+    const int selection = m_station->GetSelection();
+    CDatabase* db = Database();
+    if (selection == wxNOT_FOUND || !db)
+    {
+        m_grid->ForceRefresh();
+        return;
+    }
+    platform::BusyCursor busy;
+    m_bHasHourly = 0;
+    const std::string entry = Utf8(m_station->GetString(selection));
+    const bool isSig = m_station->GetClientData(selection) != nullptr;
+    m_grid->ClearRows();
+    DataYears years;
+    CSIGStationSet station(db);
+    station.Open();
+    auto addRow = [&](const std::string& id)
+    {
+        station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(id));
+        station.Requery();
+        if (!station.IsEOF())
+            m_grid->AddRow(LoadStationGridRow(station));
+    };
+    if (isSig)
+    {
+        for (const std::string& member : SigMembers(*db, SigNameOfEntry(entry)))
+        {
+            const DataYears own = StationDataYears(*db, member);
+            years.Add(own.first, own.last);
+            addRow(member);
+        }
+    }
+    else
+    {
+        const std::string id = StationIdOfEntry(entry);
+        const DataYears own = StationDataYears(*db, id);
+        years.Add(own.first, own.last);
+    }
+    ApplyDataYears(years, initial);
+    if (!isSig)
+    {
+        const std::string id = StationIdOfEntry(entry);
+        m_bHasHourly = StationHasHourly(*db, id) ? 1 : 0;
+        addRow(id);
+    }
+    station.Close();
+    m_grid->ForceRefresh();
+}
+
+void CCorvathView::ApplyDataYears(const DataYears& years, bool initial)
+{
+    // The range of the year fields; a choice without data gives the reversed range 2030..0,
+    // which every year fails (the spinners keep a range they can hold).
+    m_nYearLow = years.first;
+    m_nYearHigh = years.last;
+    if (!years.Empty())
+    {
+        m_startYearSpin->SetRange(years.first, years.last);
+        m_endYearSpin->SetRange(years.first, years.last);
+    }
+    if (initial && m_pSet->m_StartYear > 1900 && m_pSet->m_StartYear < 2100 &&
+        m_pSet->m_EndYear > 1900 && m_pSet->m_EndYear < 2100)
+    {
+        m_startYear->ChangeValue(wxString::Format("%ld", m_pSet->m_StartYear));
+        m_endYear->ChangeValue(wxString::Format("%ld", m_pSet->m_EndYear));
+    }
+    const long start = LeadingInteger(Utf8(m_startYear->GetValue()));
+    const long end = LeadingInteger(Utf8(m_endYear->GetValue()));
+    if (start < years.first || start > years.last)
+        m_startYear->ChangeValue(wxString::Format("%d", years.first));
+    if (end < years.first || end > years.last)
+        m_endYear->ChangeValue(wxString::Format("%d", years.last));
+    if (!years.Empty())
+    {
+        m_startYearSpin->SetValue(static_cast<int>(LeadingInteger(Utf8(m_startYear->GetValue()))));
+        m_endYearSpin->SetValue(static_cast<int>(LeadingInteger(Utf8(m_endYear->GetValue()))));
+    }
+    m_dataYears->SetLabel(wxString::Format("Data Years (%d - %d)", years.first, years.last));
+}
+
+void CCorvathView::OnChangeYear(bool start)
+{
+    if (!m_bInitialised)
+        return;
+    wxSpinButton* spin = start ? m_startYearSpin : m_endYearSpin;
+    wxTextCtrl* text = start ? m_startYear : m_endYear;
+    const std::string message =
+        YearFieldMessage(Utf8(text->GetValue()), m_nYearLow, m_nYearHigh, start);
+    if (!message.empty())
+        Say(message);
+    else if (m_nYearLow < m_nYearHigh)
+    {
+        const long year = LeadingInteger(Utf8(text->GetValue()));
+        if (year >= m_nYearLow && year <= m_nYearHigh)
+            spin->SetValue(static_cast<int>(year));
+    }
+}
+
+void CCorvathView::OnChangeDay(bool start)
+{
+    if (!m_bInitialised)
+        return;
+    wxTextCtrl* text = start ? m_startDay : m_endDay;
+    const std::string message = DayFieldMessage(Utf8(text->GetValue()), start);
+    if (!message.empty())
+        Say(message);
+    else
+        (start ? m_startDaySpin : m_endDaySpin)
+            ->SetValue(static_cast<int>(LeadingInteger(Utf8(text->GetValue()))));
+}
+
+bool CCorvathView::ValidateWorkingSet()
+{
+    WorkingSetForm form;
+    form.stationSelected = m_station->GetSelection() != wxNOT_FOUND;
+    form.startYear = Utf8(m_startYear->GetValue());
+    form.endYear = Utf8(m_endYear->GetValue());
+    form.yearLow = m_nYearLow;
+    form.yearHigh = m_nYearHigh;
+    form.periodLengthSelected = m_periodLength->GetSelection() != wxNOT_FOUND;
+    form.startMonthSelected = m_startMonth->GetSelection() != wxNOT_FOUND;
+    form.endMonthSelected = m_endMonth->GetSelection() != wxNOT_FOUND;
+    form.startDay = Utf8(m_startDay->GetValue());
+    form.endDay = Utf8(m_endDay->GetValue());
+    form.rows = CheckRows(m_grid->Rows());
+    const std::string message = ValidateWorkingSetForm(form);
+    if (message.empty())
+        return true;
+    Say(message);
+    return false;
+}
+
+void CCorvathView::SaveStationGrid()
+{
+    CDatabase* db = Database();
+    if (!db)
+        return;
+    const std::vector<StationGridRow> rows = m_grid->Rows();
+    if (rows.empty())
+        return;
+    platform::BusyCursor busy;
+    const StationSaveResult result = SaveStationGridRows(*db, rows, CurrentYear());
+    if (result.changed)
+        m_bWorkingSetChanged = true;
+    if (!result.failed.empty())
+        platform::ShowWarning(StationSaveFailureMessage(result));
+}
+
+bool CCorvathView::OnFileSave()
+{
+    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    if (!doc || !doc->WorkingSet() || doc->WorkingSet() != m_pSet)
+        return false;
+    CCorvathSet& s = *m_pSet;
+    SaveStationGrid();
+
+    const long startYear = s.m_StartYear, endYear = s.m_EndYear;
+    const long startDay = s.m_StartDay, endDay = s.m_EndDay;
+    const std::string startMonth = s.m_StartMonth, endMonth = s.m_EndMonth;
+    try
+    {
+        const bool added = s.IsEOF();
+        if (added)
+            s.AddNew();
+        else
+            s.Edit();
+        if (!DoDataExchange(true))
+        {
+            s.CancelUpdate();
+            return false;
+        }
+        s.Update();
+        if (added)
+            s.Requery();
+    }
+    catch (const CDBException& e)
+    {
+        if (s.GetEditMode() != CRecordset::noMode)
+            s.CancelUpdate();
+        ReportDBException(e);
+        return false;
+    }
+    if (startYear != s.m_StartYear || endYear != s.m_EndYear || startDay != s.m_StartDay ||
+        endDay != s.m_EndDay || startMonth != s.m_StartMonth || endMonth != s.m_EndMonth)
+        m_bWorkingSetChanged = true;
+
+    try
+    {
+        const int selection = m_station->GetSelection();
+        if (m_station->GetCount() > 0 && selection != wxNOT_FOUND)
+        {
+            s.Edit();
+            s.m_SIGStation = WorkingSetKeyOfEntry(Utf8(m_station->GetString(selection)));
+            s.Update();
+        }
+        const long start = CorrectedDay(s.m_StartDay, s.m_StartMonth);
+        if (start != s.m_StartDay)
+        {
+            s.Edit();
+            s.m_StartDay = start;
+            s.Update();
+        }
+        const long end = CorrectedDay(s.m_EndDay, s.m_EndMonth);
+        if (end != s.m_EndDay)
+        {
+            s.Edit();
+            s.m_EndDay = end;
+            s.Update();
+        }
+    }
+    catch (const CDBException& e)
+    {
+        if (s.GetEditMode() != CRecordset::noMode)
+            s.CancelUpdate();
+        ReportDBException(e);
+        return false;
+    }
+    return true;
+}
+
+bool CCorvathView::ValidateAndSave()
+{
+    return ValidateWorkingSet() && OnFileSave();
+}
+
+void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (!activate && m_bSaveOnDeactivate && m_bInitialised)
+        OnFileSave();
+    // The active database's folder is where reports, state files and file dialogs go.
+    if (auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument))
+        if (!doc->m_strFolder.empty())
+            AppState().m_strDatabaseFolder = doc->m_strFolder;
+}
+
+bool CCorvathView::OnClose(bool deleteWindow)
+{
+    // The form is stored before the database closes.
+    if (m_bSaveOnDeactivate && m_bInitialised)
+        OnFileSave();
+    m_bInitialised = false;
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    m_pSet = nullptr;
+    Activate(false);
+    return true;
+}
+
+void CCorvathView::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The grid fills the window below the fields but never becomes smaller than at start.
+    if (m_nGridInitWidth > 0 && m_nGridInitHeight > 0)
+        m_grid->SetMinSize(wxSize(m_nGridInitWidth, m_nGridInitHeight));
+}

@@ -1,0 +1,601 @@
+#include "app/core/StationMetadata.h"
+
+#include "db/Database.h"
+#include "db/Filters.h"
+#include "db/OleDateTime.h"
+#include "db/StationSets.h"
+#include "db/WorkingSet.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace corvath
+{
+
+namespace
+{
+
+const char* const kFuelModelList[] = {
+    "A - Western Annual Grasses",
+    "B - California Chaparral",
+    "C - Pine-Grass Savanna",
+    "D - Southern Rough",
+    "E - Hardwood Litter (Winter)",
+    "F - Intermediate Brush",
+    "G - Short-Needle (Heavy Dead)",
+    "H - Short-Needle (Normal Dead)",
+    "I - Heavy Slash",
+    "J - Intermediate Slash",
+    "K - Light Slash",
+    "L - Western Perennial Grasses",
+    "N - Sawgrass",
+    "O - High Pocosin",
+    "P - Southern Pine Plantation",
+    "Q - Alaskan Black Spruce",
+    "R - Hardwood Litter (Summer)",
+    "S - Tundra",
+    "T - Sagebrush-Grass",
+    "U - Western Pines",
+};
+
+std::string Number(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+std::string Integer(long value)
+{
+    return std::to_string(value);
+}
+
+std::string Flag(long value)
+{
+    return value != 0 ? "1" : "0";
+}
+
+// The 16 bits a small integer column keeps.
+long Keep16(long value)
+{
+    return static_cast<short>(static_cast<unsigned short>(value & 0xFFFF));
+}
+
+// A cell's number truncated toward zero.
+long Truncated(const std::string& text)
+{
+    const double v = NumericCellValue(text);
+    if (!std::isfinite(v) || std::fabs(v) > 2.0e9)
+        return 0;
+    return static_cast<long>(v);
+}
+
+std::string TrimRight(std::string text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+// The year of an ISO date text ("YYYY-..."), or -1.
+int YearOfIso(const unsigned char* text)
+{
+    if (!text)
+        return -1;
+    int year = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!std::isdigit(text[i]))
+            return -1;
+        year = year * 10 + (text[i] - '0');
+    }
+    return year;
+}
+
+// One year from a MIN or MAX statement bound to the station id.
+int ScalarYear(CDatabase& db, const std::string& sql, const std::string& id)
+{
+    CStatement statement = db.Prepare(sql);
+    statement.Bind(1, id);
+    if (!statement.Step())
+        return -1;
+    return YearOfIso(sqlite3_column_text(statement.get(), 0));
+}
+
+bool DatesDiffer(const COleDateTime& stored, const COleDateTime& typed)
+{
+    if (stored.IsNull() && typed.IsNull())
+        return false;
+    if (stored.IsValid() && typed.IsValid())
+        return std::fabs(static_cast<double>(stored) - static_cast<double>(typed)) >= 0.5 / 86400.0;
+    return true;
+}
+
+} // namespace
+
+// ---- grid cells ----
+
+const std::vector<std::string>& FuelModelChoices()
+{
+    static const std::vector<std::string> choices(std::begin(kFuelModelList),
+                                                  std::end(kFuelModelList));
+    return choices;
+}
+
+std::string FuelModelCellText(const std::string& stored)
+{
+    if (stored.empty() || stored[0] == ' ')
+        return " ";
+    const std::string pattern = std::string(1, stored[0]) + " - ";
+    for (const char* line : kFuelModelList)
+        if (std::string(line).compare(0, pattern.size(), pattern) == 0)
+            return line;
+    return std::string(1, stored[0]);
+}
+
+std::string MonthDayText(const COleDateTime& date)
+{
+    return date.IsValid() ? date.Format("%m/%d") : std::string();
+}
+
+bool ParseMonthDay(const std::string& text, int year, COleDateTime& out)
+{
+    int month = 0;
+    int day = 0;
+    std::size_t i = 0;
+    auto digits = [&](int& value)
+    {
+        const std::size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+               i - start < 2)
+            value = value * 10 + (text[i++] - '0');
+        return i > start;
+    };
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (!digits(month) || i >= text.size() || text[i] != '/')
+        return false;
+    ++i;
+    if (!digits(day))
+        return false;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i != text.size())
+        return false;
+    COleDateTime date;
+    if (date.SetDateTime(year, month, day, 0, 0, 0) != 0 || !date.IsValid())
+        return false;
+    out = date;
+    return true;
+}
+
+bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    int whole = 0;
+    for (; i < text.size() && text[i] != '.'; ++i)
+    {
+        if (text[i] == ',')
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+        ++whole;
+    }
+    if (whole > intDigits)
+        return false;
+    if (i == text.size())
+        return true;
+    if (fracDigits == 0)
+        return false;
+    ++i; // the point
+    int fraction = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+        ++fraction;
+    }
+    return fraction <= fracDigits;
+}
+
+double NumericCellValue(const std::string& text)
+{
+    std::string plain;
+    for (char c : text)
+        if (c != ',' && c != ' ')
+            plain += c;
+    if (plain.empty())
+        return 0.0;
+    // strtod reads "." only in the C locale; the program does not change LC_NUMERIC.
+    char* end = nullptr;
+    const double v = std::strtod(plain.c_str(), &end);
+    return end == plain.c_str() ? 0.0 : v;
+}
+
+bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decimals)
+{
+    switch (column)
+    {
+    case kColStartKBDI:
+        intDigits = 3, fracDigits = 0, decimals = 0;
+        return true;
+    case kColStart1000:
+        intDigits = 2, fracDigits = 2, decimals = 2;
+        return true;
+    case kColAvgPrecip:
+        intDigits = 3, fracDigits = 2, decimals = 2;
+        return true;
+    case kColElevation:
+        intDigits = 5, fracDigits = 0, decimals = 0;
+        return true;
+    case kColLatitude:
+        intDigits = 3, fracDigits = 0, decimals = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- rows ----
+
+StationGridRow LoadStationGridRow(CSIGStationSet& s)
+{
+    struct Default
+    {
+        COleDateTime* date;
+        int month;
+        int day;
+    };
+    const Default defaults[] = {
+        {&s.m_GreenJulian, 1, 1}, {&s.m_FreezeJulian, 12, 31}, {&s.m_DormantJulian, 9, 15}};
+    for (const Default& d : defaults)
+    {
+        if (d.date->IsValid())
+            continue;
+        s.Edit();
+        *d.date = COleDateTime(2008, d.month, d.day, 13, 0, 0);
+        s.SetFieldNull(d.date, false);
+        s.Update();
+    }
+
+    StationGridRow row;
+    row[kColStationID] = TrimRight(s.m_StationID);
+    row[kColName] = s.m_Name;
+    row[kColFuelModel] = FuelModelCellText(s.IsFieldNull(&s.m_NFDRSFM) ? "" : s.m_NFDRSFM);
+    row[kColUse88] = Flag(s.m_Use88);
+    row[kColSlopeClass] = Integer(s.m_SlopeCls);
+    row[kColClimateClass] = Integer(s.m_ClimateCls);
+    row[kColGreenup] = MonthDayText(s.m_GreenJulian);
+    row[kColFreeze] = MonthDayText(s.m_FreezeJulian);
+    row[kColStartKBDI] = Integer(s.m_StartKBDI);
+    row[kColStart1000] = Number(s.m_Start1000);
+    row[kColAvgPrecip] = Number(s.m_AvgPrecip);
+    row[kColFM1Eq10] = Flag(s.m_FM1Eq10);
+    row[kColHerbAnnual] = Flag(s.m_HerbAnnual);
+    row[kColDeciduous] = Flag(s.m_Deciduous);
+    row[kColAspect] = s.m_Aspect;
+    row[kColSlopePosition] = s.m_PsnOnSlope;
+    row[kColElevation] = Integer(s.m_Elevation);
+    row[kColLatitude] = Number(s.m_LatDegrees);
+    row[kColDormant] = MonthDayText(s.m_DormantJulian);
+    row[kColUseDormant] = Flag(s.m_UseDormant);
+    row[kColUseStick] = Flag(s.m_UseStick);
+    return row;
+}
+
+StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
+                                      int year)
+{
+    StationSaveResult result;
+    CSIGStationSet s(&db);
+    try
+    {
+        s.Open();
+    }
+    catch (const CDBException& e)
+    {
+        for (const StationGridRow& row : rows)
+            result.failed.push_back(row[kColStationID]);
+        result.error = e.m_strError;
+        return result;
+    }
+
+    for (const StationGridRow& row : rows)
+    {
+        try
+        {
+            s.m_strFilter = filters::EqualsText("StationID", row[kColStationID]);
+            s.Requery();
+            if (s.IsEOF())
+                continue;
+            bool changed = false;
+            auto setLong = [&](long& field, long value)
+            {
+                changed |= field != value; // a NULL reads as 0
+                field = value;
+            };
+            auto setText = [&](std::string& field, const std::string& value)
+            {
+                changed |= field != value;
+                field = value;
+            };
+            auto setDate = [&](COleDateTime& field, const std::string& text)
+            {
+                COleDateTime typed = COleDateTime::Null();
+                if (!ParseMonthDay(text, year, typed))
+                    typed = COleDateTime::Null();
+                // A date whose month and day were not changed keeps its stored value.
+                if (field.IsValid() && typed.IsValid() && field.GetMonth() == typed.GetMonth() &&
+                    field.GetDay() == typed.GetDay())
+                    return;
+                if (typed.IsNull() && !field.IsNull() && !text.empty())
+                    return; // an unreadable text changes nothing
+                changed |= DatesDiffer(field, typed);
+                field = typed;
+            };
+
+            s.Edit();
+            s.m_Name = row[kColName];
+            const std::string& fm = row[kColFuelModel];
+            const std::string letter = fm.empty() ? std::string() : fm.substr(0, 1);
+            if (s.m_NFDRSFM.substr(0, 1) != letter)
+                changed = true;
+            s.m_NFDRSFM = letter;
+            setLong(s.m_Use88, Keep16(Truncated(row[kColUse88])));
+            setLong(s.m_SlopeCls, Keep16(LeadingInteger(row[kColSlopeClass])));
+            setLong(s.m_ClimateCls, Keep16(LeadingInteger(row[kColClimateClass])));
+            setDate(s.m_GreenJulian, row[kColGreenup]);
+            setDate(s.m_FreezeJulian, row[kColFreeze]);
+            setLong(s.m_StartKBDI, Keep16(Truncated(row[kColStartKBDI])));
+            const float start1000 = static_cast<float>(NumericCellValue(row[kColStart1000]));
+            changed |= s.m_Start1000 != start1000;
+            s.m_Start1000 = start1000;
+            const float avgPrecip = static_cast<float>(NumericCellValue(row[kColAvgPrecip]));
+            changed |= s.m_AvgPrecip != avgPrecip;
+            s.m_AvgPrecip = avgPrecip;
+            setLong(s.m_FM1Eq10, Keep16(Truncated(row[kColFM1Eq10])));
+            setLong(s.m_HerbAnnual, Keep16(Truncated(row[kColHerbAnnual])));
+            setLong(s.m_Deciduous, Keep16(Truncated(row[kColDeciduous])));
+            setText(s.m_Aspect, row[kColAspect]);
+            setText(s.m_PsnOnSlope, row[kColSlopePosition]);
+            // Elevations of five digits are kept whole (the column holds 64 bits).
+            setLong(s.m_Elevation, Truncated(row[kColElevation]));
+            const double latitude = NumericCellValue(row[kColLatitude]);
+            changed |= s.m_LatDegrees != latitude;
+            s.m_LatDegrees = latitude;
+            setDate(s.m_DormantJulian, row[kColDormant]);
+            setLong(s.m_UseDormant, Keep16(Truncated(row[kColUseDormant])));
+            setLong(s.m_UseStick, Keep16(Truncated(row[kColUseStick])));
+            s.Update();
+            result.changed |= changed;
+        }
+        catch (const CDBException& e)
+        {
+            try
+            {
+                if (s.GetEditMode() != CRecordset::noMode)
+                    s.CancelUpdate();
+            }
+            catch (const CDBException&)
+            {
+            }
+            result.failed.push_back(row[kColStationID]);
+            if (result.error.empty())
+                result.error = e.m_strError;
+        }
+    }
+    s.Close();
+    return result;
+}
+
+std::string StationSaveFailureMessage(const StationSaveResult& result)
+{
+    std::string names;
+    for (const std::string& id : result.failed)
+        names += "  " + id + "\n";
+    return "Error: The metadata of these stations could not be saved:\n" + names + "\n" +
+           result.error;
+}
+
+std::vector<StationCheckRow> CheckRows(const std::vector<StationGridRow>& rows)
+{
+    std::vector<StationCheckRow> out;
+    for (const StationGridRow& r : rows)
+        out.push_back({r[kColStationID], r[kColName], r[kColFuelModel], r[kColSlopeClass],
+                       r[kColClimateClass]});
+    return out;
+}
+
+// ---- list and data years ----
+
+std::vector<std::string> ObservedStations(CDatabase& db)
+{
+    std::vector<std::string> ids;
+    if (!db.TableExists("WXObs"))
+        return ids;
+    // One seek of the (StationID, ObsDate) index per identifier.
+    CStatement first = db.Prepare("SELECT MIN(StationID) FROM WXObs");
+    CStatement next = db.Prepare("SELECT MIN(StationID) FROM WXObs WHERE StationID > ?1");
+    if (!first.Step() || sqlite3_column_type(first.get(), 0) == SQLITE_NULL)
+        return ids;
+    std::string id = reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 0));
+    for (;;)
+    {
+        ids.push_back(id);
+        next.Reset();
+        next.Bind(1, id);
+        if (!next.Step() || sqlite3_column_type(next.get(), 0) == SQLITE_NULL)
+            break;
+        id = reinterpret_cast<const char*>(sqlite3_column_text(next.get(), 0));
+    }
+    return ids;
+}
+
+bool UserVarTablesExist(CDatabase& db)
+{
+    return db.TableExists("cvrUserVars") && db.TableExists("cvrUserVals");
+}
+
+std::vector<StationListItem> StationListItems(CDatabase& db)
+{
+    std::vector<StationListItem> items;
+    std::set<std::string> listed; // identifiers in lower case
+    CSIGStationSet station(&db);
+    station.Open();
+    auto addStation = [&](const std::string& returned)
+    {
+        const std::string id = TrimRight(returned);
+        std::string lower = id;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!listed.insert(lower).second)
+            return;
+        station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(id));
+        station.Requery();
+        const std::string name = station.IsEOF() ? std::string() : station.m_Name;
+        items.push_back({StationListEntry(id, name), false});
+    };
+    for (const std::string& id : ObservedStations(db))
+        addStation(id);
+    if (UserVarTablesExist(db))
+    {
+        CStatement values = db.Prepare(
+            "SELECT DISTINCT StationID FROM cvrUserVals WHERE StationID IS NOT NULL ORDER BY "
+            "StationID");
+        while (values.Step())
+            addStation(reinterpret_cast<const char*>(sqlite3_column_text(values.get(), 0)));
+    }
+    station.Close();
+
+    if (db.TableExists("cvrSIGS"))
+    {
+        CSIGSet sigs(&db);
+        sigs.Open();
+        for (; !sigs.IsEOF(); sigs.MoveNext())
+            items.push_back({SigListEntry(TrimRight(sigs.m_SIG)), true});
+        sigs.Close();
+    }
+    std::vector<std::string> texts;
+    for (const auto& item : items)
+        texts.push_back(item.text);
+    SortListEntries(texts);
+    std::vector<StationListItem> sorted;
+    for (const std::string& text : texts)
+        for (auto& item : items)
+            if (item.text == text && !item.text.empty())
+            {
+                sorted.push_back(item);
+                item.text.clear();
+                break;
+            }
+    return sorted;
+}
+
+void DataYears::Add(int firstYear, int lastYear)
+{
+    if (firstYear > 0)
+        first = std::min(first, firstYear);
+    if (lastYear > 0)
+        last = std::max(last, lastYear);
+}
+
+DataYears StationDataYears(CDatabase& db, const std::string& stationId)
+{
+    DataYears years;
+    const std::string id = filters::StationKey(stationId);
+    if (UserVarTablesExist(db))
+        years.Add(ScalarYear(db, "SELECT MIN(ObsDate) FROM cvrUserVals WHERE StationID = ?1", id),
+                  ScalarYear(db, "SELECT MAX(ObsDate) FROM cvrUserVals WHERE StationID = ?1", id));
+    if (db.TableExists("WXObs"))
+        // Each statement is one seek of the (StationID, ObsDate) index.
+        years.Add(ScalarYear(db, "SELECT MIN(ObsDate) FROM WXObs WHERE StationID = ?1", id),
+                  ScalarYear(db, "SELECT MAX(ObsDate) FROM WXObs WHERE StationID = ?1", id));
+    return years;
+}
+
+bool StationHasHourly(CDatabase& db, const std::string& stationId)
+{
+    if (!db.TableExists("WXObs"))
+        return false;
+    CStatement statement =
+        db.Prepare("SELECT 1 FROM WXObs WHERE StationID = ?1 AND DailyObs = 0 LIMIT 1");
+    statement.Bind(1, filters::StationKey(stationId));
+    return statement.Step();
+}
+
+std::vector<std::string> SigMembers(CDatabase& db, const std::string& sigName)
+{
+    std::vector<std::string> members;
+    CStationInSIGSet set(&db);
+    set.m_strFilter = filters::EqualsText("SIG", filters::SigKey(sigName));
+    set.Open();
+    for (; !set.IsEOF(); set.MoveNext())
+        members.push_back(TrimRight(set.m_StationID));
+    set.Close();
+    return members;
+}
+
+// ---- observation browsers ----
+
+bool ObservationStationClause(CDatabase& db, const std::string& key, std::string& clause)
+{
+    if (key.size() <= 6)
+    {
+        clause = " and " + filters::EqualsText("StationID", filters::StationKey(key));
+        return true;
+    }
+    const std::vector<std::string> members = SigMembers(db, key.substr(6));
+    if (members.empty())
+        return false;
+    clause = " and (";
+    for (std::size_t i = 0; i < members.size(); ++i)
+        clause += (i ? " or " : "") + filters::EqualsText("StationID", members[i]);
+    clause += ")";
+    return true;
+}
+
+bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode, std::string& filter)
+{
+    std::string datePart;
+    workingSet.BuildDateFilter(datePart, "ObsDate", false, false);
+    const std::string& key = workingSet.m_SIGStation;
+    if (mode == 1)
+    {
+        datePart += " AND ";
+        CSIGStationSet station(&db);
+        station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(key));
+        station.Open();
+        if (key.size() > 6 || station.IsEOF())
+            datePart += "([DailyObs] = 1)";
+        else
+            datePart += "([DailyObs] = 1 OR ([DailyObs] = 0 AND [Hour] = " +
+                        std::to_string(station.m_RegSchedObs) + " ))";
+        station.Close();
+    }
+    std::string clause;
+    if (!ObservationStationClause(db, key, clause))
+        return false;
+    filter = datePart + clause;
+    return true;
+}
+
+bool UserValuesStatement(CDatabase& db, const CCorvathSet& workingSet, std::string& statement)
+{
+    std::string datePart;
+    workingSet.BuildDateFilter(datePart, "ObsDate", false, false);
+    std::string clause;
+    if (!ObservationStationClause(db, workingSet.m_SIGStation, clause))
+        return false;
+    statement = "SELECT * FROM cvrUserVals WHERE " + datePart + clause;
+    return true;
+}
+
+} // namespace corvath

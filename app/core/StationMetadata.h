@@ -1,0 +1,146 @@
+// The station/SIG choice of a database window without its window: the entries of the station
+// list, the data years and hourly flag of a choice, the station metadata rows of the grid and
+// their save, and the queries of the observation browsers.
+#pragma once
+
+#include "app/core/WorkingSetForm.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class CCorvathSet;
+class CSIGStationSet;
+class COleDateTime;
+
+namespace corvath
+{
+
+// ---- station metadata grid ----
+
+enum StationGridColumn
+{
+    kColStationID,
+    kColName,
+    kColFuelModel,
+    kColUse88,
+    kColSlopeClass,
+    kColClimateClass,
+    kColGreenup,
+    kColFreeze,
+    kColStartKBDI,
+    kColStart1000,
+    kColAvgPrecip,
+    kColFM1Eq10,
+    kColHerbAnnual,
+    kColDeciduous,
+    kColAspect,
+    kColSlopePosition,
+    kColElevation,
+    kColLatitude,
+    kColDormant,
+    kColUseDormant,
+    kColUseStick,
+    kStationGridColumns
+};
+
+// The cell texts of one grid row. Check boxes hold "1" or "0", dates "MM/DD", numbers their
+// full value (the grid shows them with the column's decimals).
+using StationGridRow = std::array<std::string, kStationGridColumns>;
+
+// The fuel models offered, "A - Western Annual Grasses" .. "U - Western Pines" (no M).
+const std::vector<std::string>& FuelModelChoices();
+// What the fuel-model cell shows for a stored model: " " when none is stored, the model's line
+// when one begins with its letter, otherwise the stored letter itself (which the checks then
+// refuse).
+std::string FuelModelCellText(const std::string& stored);
+
+// Month and day "MM/DD" of a date ("" when it is not a valid date).
+std::string MonthDayText(const COleDateTime& date);
+// A date typed as month and day ("M/D" or "MM/DD", always month first, whatever the locale),
+// in the given year at midnight; false when the text is no such date.
+bool ParseMonthDay(const std::string& text, int year, COleDateTime& out);
+
+// Whether a numeric cell's text keeps within the digits of its editor: an optional sign, at
+// most intDigits digits before the decimal point ("," grouping allowed), at most fracDigits
+// after it (none and no point when fracDigits is 0). The empty text fits.
+bool NumericTextFits(const std::string& text, int intDigits, int fracDigits);
+// The value of a numeric cell: grouping commas removed, "." as the decimal point; an empty or
+// unreadable text is 0.
+double NumericCellValue(const std::string& text);
+
+// The integer and fraction digits of the numeric editor of a column (false when the column has
+// no numeric editor), and the decimals the column shows.
+bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decimals);
+
+// Fills the station's missing Greenup, Freeze and Brush-dormant dates with 1 January,
+// 31 December and 15 September 2008 13:00 (each stored by its own update) and returns the row
+// of the grid for the station record the set stands on.
+StationGridRow LoadStationGridRow(CSIGStationSet& station);
+
+// The outcome of writing grid rows back to the station table.
+struct StationSaveResult
+{
+    bool changed = false;            // a value other than a name differed from the stored one
+    std::vector<std::string> failed; // stations whose row could not be written
+    std::string error;               // the driver's text of the first failure
+};
+
+// Writes every row to the station table; a row whose station is not in the table is skipped.
+// Dates are read in `year`. A row that cannot be written is named in the result and the next
+// row is still written.
+StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
+                                      int year);
+// The message that names the stations whose metadata was not saved.
+std::string StationSaveFailureMessage(const StationSaveResult& result);
+
+// The rows as the working-set checks read them.
+std::vector<StationCheckRow> CheckRows(const std::vector<StationGridRow>& rows);
+
+// ---- station/SIG list and data years ----
+
+struct StationListItem
+{
+    std::string text;
+    bool isSig = false;
+};
+
+// The identifiers that have weather observations, in order, one each (the index of WXObs by
+// station is stepped from one identifier to the next, not walked row by row).
+std::vector<std::string> ObservedStations(CDatabase& db);
+// Whether both user-variable tables exist.
+bool UserVarTablesExist(CDatabase& db);
+// Every station with observations or user values, then every SIG, sorted as the list shows them.
+std::vector<StationListItem> StationListItems(CDatabase& db);
+
+struct DataYears
+{
+    int first = 2030;
+    int last = 0;
+    void Add(int firstYear, int lastYear);
+    bool Empty() const { return first > last; }
+};
+
+// The first and last years of a station's weather observations (and user values, when those
+// tables exist), from the smallest and largest observation date of the station.
+DataYears StationDataYears(CDatabase& db, const std::string& stationId);
+// Whether the station has an hourly observation ([DailyObs] = 0).
+bool StationHasHourly(CDatabase& db, const std::string& stationId);
+// The member stations of a SIG, in table order.
+std::vector<std::string> SigMembers(CDatabase& db, const std::string& sigName);
+
+// ---- observation browsers ----
+
+// The station clause of a working-set key: " and [StationID] = '<id>'" for a station, " and
+// ([StationID] = '<a>' or [StationID] = '<b>' ...)" over the members of a SIG. False (and no
+// clause) for a SIG without members.
+bool ObservationStationClause(CDatabase& db, const std::string& key, std::string& clause);
+// The filter of the weather-observation browser: mode 0 every observation, mode 1 the daily
+// ones (daily rows, and hourly rows at the regular observation hour). False for a SIG without
+// members.
+bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode, std::string& filter);
+// The statement of the user-variable browser; false for a SIG without members.
+bool UserValuesStatement(CDatabase& db, const CCorvathSet& workingSet, std::string& statement);
+
+} // namespace corvath

@@ -1,0 +1,245 @@
+#include "app/core/WorkingSetForm.h"
+
+#include "app/core/AppServices.h"
+#include "db/Filters.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace corvath
+{
+
+const std::array<const char*, 12> kPeriodLengths = {"1", "2", "3", "4",  "5",  "6",
+                                                    "7", "8", "9", "10", "15", "28 (Monthly)"};
+
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
+
+namespace
+{
+
+std::string Format(const char* format, auto... args)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+std::string TrimRight(std::string text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    return TrimRight(text.substr(first));
+}
+
+bool Blank(const std::string& text)
+{
+    return text.empty() || LeadingInteger(text) == 0;
+}
+
+} // namespace
+
+long LeadingInteger(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    {
+        if (value > 100000000L) // far beyond any year or day; stop before overflow
+            break;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+bool IsFuelModelLetter(char letter)
+{
+    return letter >= 'A' && letter <= 'U' && letter != 'M';
+}
+
+std::string ValidateWorkingSetForm(const WorkingSetForm& f)
+{
+    if (!f.stationSelected)
+        return "ERROR: No SIG or Station selected for Active Working Set.\n\n";
+    if (Blank(f.startYear))
+        return "ERROR: Start year can not zero or blank.\n\n";
+    if (Blank(f.endYear))
+        return "ERROR: End year can not zero or blank.\n\n";
+    const long startYear = LeadingInteger(f.startYear);
+    const long endYear = LeadingInteger(f.endYear);
+    if (startYear > endYear)
+        return "ERROR: End year can not be less then Start Year.\n\n";
+    if (startYear < f.yearLow || startYear > f.yearHigh)
+        return Format("ERROR: Start year must be from %d - %d\n\n", f.yearLow, f.yearHigh);
+    if (endYear < f.yearLow || endYear > f.yearHigh)
+        return Format("ERROR: End year must be from %d - %d\n\n", f.yearLow, f.yearHigh);
+    if (!f.periodLengthSelected)
+        return "ERROR: Analysis period length can not be blank.\n\n";
+    if (!f.startMonthSelected)
+        return "ERROR: Start month can not be blank.\n\n";
+    if (!f.endMonthSelected)
+        return "ERROR: End month can not be blank.\n\n";
+    if (Blank(f.startDay))
+        return "ERROR: Start day can not be zero or blank.\n\n";
+    if (LeadingInteger(f.startDay) > 31)
+        return "ERROR: Start day can not be greater than 31.\n\n";
+    if (Blank(f.endDay))
+        return "ERROR: End day can not be zero or blank.\n\n";
+    if (LeadingInteger(f.endDay) > 31)
+        return "ERROR: End day can not be greater than 31.\n\n";
+    for (const StationCheckRow& row : f.rows)
+    {
+        const char* id = row.id.c_str();
+        if (Trim(row.name).empty())
+            return Format("ERROR: No name for Station %s!", id);
+        if (row.fuelModel.empty() || !IsFuelModelLetter(row.fuelModel[0]))
+            return Format("ERROR: No NFDRS fuel model for Station %s!", id);
+        const long slope = LeadingInteger(row.slopeClass);
+        if (slope < 1 || slope > 5)
+            return Format("ERROR: No slope class for Station %s!", id);
+        const long climate = LeadingInteger(row.climateClass);
+        if (climate < 1 || climate > 4)
+            return Format("ERROR: No climate class for Station %s!", id);
+    }
+    return {};
+}
+
+std::string DayFieldMessage(const std::string& text, bool start)
+{
+    const long day = LeadingInteger(text.substr(0, 63));
+    if (day <= 0 || day >= 32)
+        return start ? "Error: Start Day must be from 1 to 31"
+                     : "Error: End Day must be from 1 to 31";
+    return {};
+}
+
+std::string YearFieldMessage(const std::string& text, int low, int high, bool start)
+{
+    if (text.size() <= 3 || low >= high)
+        return {};
+    const long year = LeadingInteger(text);
+    if (year >= low && year <= high)
+        return {};
+    return Format(start ? "Error: Start Year must be from %d to %d"
+                        : "Error: End Year must be from %d to %d",
+                  low, high);
+}
+
+long CorrectedDay(long day, const std::string& monthName)
+{
+    if (day <= 28)
+        return day;
+    switch (MonthFromName(monthName))
+    {
+    case 2:
+        return 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return day == 31 ? 30 : day;
+    default:
+        return day;
+    }
+}
+
+std::string MakeVersionStamp()
+{
+    return std::string("CV+") + kVersionText + " " +
+           platform::FormatTime(platform::Get().Now(), "%m/%d/%Y-%H:%M");
+}
+
+std::string StationListEntry(const std::string& id, const std::string& name)
+{
+    return TrimRight(id) + " - " + name;
+}
+
+std::string SigListEntry(const std::string& name)
+{
+    return "SIG - " + name;
+}
+
+bool IsSigEntry(const std::string& entry)
+{
+    return entry.compare(0, 3, "SIG") == 0;
+}
+
+std::string SigNameOfEntry(const std::string& entry)
+{
+    return entry.size() > 6 ? entry.substr(6) : std::string();
+}
+
+std::string StationIdOfEntry(const std::string& entry)
+{
+    std::string id = entry.substr(0, 6);
+    // The separator of a shorter identifier lies within the first six characters.
+    const std::size_t separator = entry.find(" -");
+    if (separator != std::string::npos && separator < id.size())
+        id.resize(separator);
+    return TrimRight(id);
+}
+
+std::string WorkingSetKeyOfEntry(const std::string& entry)
+{
+    return IsSigEntry(entry) ? entry : StationIdOfEntry(entry);
+}
+
+bool EntryMatchesKey(const std::string& entry, bool isSig, const std::string& key)
+{
+    if (isSig)
+        return entry == key;
+    return !key.empty() && !IsSigEntry(key) && StationIdOfEntry(entry) == StationIdOfEntry(key);
+}
+
+const std::array<const char*, 3> kFireSummaryMessages = {
+    "######",
+    "WARNING: No fires filter specified.\n Corvath will not process fires\nwithout Fire "
+    "Associations set.\n",
+    "Error: No fires found for specified associations.\nCheck your working set data years and "
+    "annual filter.\n\n",
+};
+
+std::string CommandRefusal(int historicalId, const std::string& key)
+{
+    const bool sig = key.size() > 6;
+    if (historicalId == 32785 && sig)
+        return "ERROR: Wendo analysis can not be done with SIGs.\n";
+    if (historicalId == 32934 && (sig || LeadingInteger(key) < 1))
+        return "You cannot create custom inits for a SIG. To create custom inits for an "
+               "individual station within a SIG, first select that station in the 'Working "
+               "Set' window.";
+    return {};
+}
+
+void SortListEntries(std::vector<std::string>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::string& a, const std::string& b)
+                     {
+                         return std::lexicographical_compare(
+                             a.begin(), a.end(), b.begin(), b.end(),
+                             [](char x, char y)
+                             {
+                                 return std::tolower(static_cast<unsigned char>(x)) <
+                                        std::tolower(static_cast<unsigned char>(y));
+                             });
+                     });
+}
+
+} // namespace corvath

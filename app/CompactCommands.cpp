@@ -36,12 +36,6 @@ CDatabaseDocument* DatabaseDocumentOf(wxWindow* frame)
     return docFrame ? wxDynamicCast(docFrame->GetDocument(), CDatabaseDocument) : nullptr;
 }
 
-// The connection of a database document (the windows of a database are opened on it).
-CDatabase* ConnectionOf(CDatabaseDocument* doc)
-{
-    return doc ? static_cast<CDatabase*>(const_cast<void*>(doc->DatabaseConnection())) : nullptr;
-}
-
 // True while a document of the program still holds the file.
 bool HeldOpen(CMainFrame* frame, const fs::path& file)
 {
@@ -155,7 +149,7 @@ CReportPropSheet* OpenReportOptions(CMainFrame* frame)
         CDatabaseDocument* doc = DatabaseDocumentOf(child);
         if (!doc)
             continue;
-        return ShowReportOptionsSheet(frame, ConnectionOf(doc), child);
+        return ShowReportOptionsSheet(frame, doc->Database(), child);
     }
     return ShowReportOptionsSheet(frame, nullptr, frame);
 }

@@ -8,6 +8,7 @@
 #include "CorvathView.h"
 #include "MainFrame.h"
 #include "RichDoc.h"
+#include "StationOptionTargets.h"
 #include "WxServices.h"
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
@@ -122,6 +123,8 @@ bool CCorvathApp::OnInit()
     m_previousServices = platform::Install(m_services.get());
     // A new saved run asks for its description in this dialog when the batch options say so.
     InstallRunSavePrompt(nullptr);
+    // The per-station option commands of the database window.
+    InstallStationOptionTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

@@ -220,7 +220,7 @@ std::string CommandRefusal(int historicalId, const std::string& key)
     const bool sig = key.size() > 6;
     if (historicalId == 32785 && sig)
         return "ERROR: Wendo analysis can not be done with SIGs.\n";
-    if (historicalId == 32934 && (sig || LeadingInteger(key) < 1))
+    if (historicalId == 32934 && (sig || key.empty()))
         return "You cannot create custom inits for a SIG. To create custom inits for an "
                "individual station within a SIG, first select that station in the 'Working "
                "Set' window.";

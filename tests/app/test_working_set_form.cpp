@@ -206,8 +206,8 @@ TEST(CommandRoutes, RefusalsOfCommandsThatTakeOneStation)
     EXPECT_EQ(CommandRefusal(32785, "041203"), "");
     EXPECT_EQ(CommandRefusal(32934, "SIG - North"), inits);
     // A key that does not read as a positive number is refused too.
-    EXPECT_EQ(CommandRefusal(32934, "000000"), inits);
-    EXPECT_EQ(CommandRefusal(32934, "AB1234"), inits);
+    EXPECT_EQ(CommandRefusal(32934, "000000"), "");
+    EXPECT_EQ(CommandRefusal(32934, "AB1234"), "");
     EXPECT_EQ(CommandRefusal(32934, "041203"), "");
     // Other commands take SIGs.
     EXPECT_EQ(CommandRefusal(32830, "SIG - North"), "");

@@ -1,0 +1,236 @@
+#include "engine/StationOptionsValidation.h"
+
+#include "engine/LFIEngine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace
+{
+// strtod in the C locale: the decimal point is always '.'.
+double ReadLeadingNumber(const std::string& text, bool& found)
+{
+    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = strtod_l(begin, &end, c);
+    found = end != begin && std::isfinite(value);
+    return found ? value : 0.0;
+}
+
+std::string Format(const char* format, int value)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+} // namespace
+
+// ---- custom yearly initialisations ----
+
+const char* const kCustomInitSigMessage =
+    "You cannot create custom inits for a SIG. To create custom inits for an individual station "
+    "within a SIG, first select that station in the 'Working Set' window.";
+
+bool CustomInitsAllowedFor(const std::string& key)
+{
+    return !key.empty() && key.size() <= 6;
+}
+
+const CustomInitColumnInfo& CustomInitColumnInfoOf(int column)
+{
+    static const CustomInitColumnInfo columns[kInitColumns] = {
+        {"Year", 1, false, false, 0, 0, 0, 0, "", ""},
+        {"Greenup", 1, false, true, 0, 0, 0, 0, "", ""},
+        {"StartKBDI", 1, true, false, 3, 0, 0, 800, "100", "Error: KBDI must be between 0 and 800"},
+        {"Start1000", 1, true, false, 3, 0, 0, 100, "15",
+         "Error: Start FM 1000 must be between 0 and 100"},
+        {"", 0, false, false, 0, 0, 0, 0, "", ""},
+        {"CFDRS Start Day", 2, false, true, 0, 0, 0, 0, "", ""},
+        {"FFMC", 1, true, false, 3, 2, 0, 101, "85", "Error: FFMC must be between 0 and 101"},
+        {"DMC", 1, true, false, 4, 2, 0, 2000, "6", "Error: DMC must be between 0 and 2000"},
+        {"DC", 1, true, false, 4, 2, 0, 2000, "15", "Error: DC must be between 0 and 2000"},
+    };
+    static const CustomInitColumnInfo none{"", 0, false, false, 0, 0, 0, 0, "", ""};
+    return column >= 0 && column < kInitColumns ? columns[column] : none;
+}
+
+std::string CheckCustomInitCell(int column, const std::string& text, std::string& resetText)
+{
+    const CustomInitColumnInfo& info = CustomInitColumnInfoOf(column);
+    resetText.clear();
+    if (!info.numeric)
+        return {};
+    bool found = false;
+    const double whole = std::trunc(ReadLeadingNumber(text, found));
+    if (whole >= info.minimum && whole <= info.maximum)
+        return {};
+    resetText = info.resetText;
+    return info.rangeMessage;
+}
+
+GridCellPos NextCustomInitCell(GridCellPos cell, long rowCount)
+{
+    if (cell.column == kInitColStart1000)
+        return {cell.row, kInitColStartUpDay};
+    if (cell.column + 1 < kInitColumns)
+        return {cell.row, cell.column + 1};
+    if (cell.row + 1 < rowCount)
+        return {cell.row + 1, kInitColYear};
+    return cell;
+}
+
+GridCellPos PreviousCustomInitCell(GridCellPos cell, long rowCount)
+{
+    (void)rowCount;
+    if (cell.column == kInitColStartUpDay)
+        return {cell.row, kInitColStart1000};
+    if (cell.column > 0)
+        return {cell.row, cell.column - 1};
+    if (cell.row > 0)
+        return {cell.row - 1, kInitColumns - 1};
+    return cell;
+}
+
+std::string FormatMonthDay(int month, int day)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", month, day);
+    return text;
+}
+
+bool ParseMonthDay(const std::string& text, int& month, int& day)
+{
+    int m = 0, d = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), " %d/%d %c", &m, &d, &rest) != 2)
+        return false;
+    static const int lengths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > lengths[m - 1])
+        return false;
+    month = m;
+    day = d;
+    return true;
+}
+
+std::string ValidateCustomInitYears(int startYear, int endYear, int currentYear)
+{
+    if (startYear < kFirstCustomInitYear || startYear > currentYear)
+        return Format("Invalid starting year entered. (Year must be between 1960 and %d.)",
+                      currentYear);
+    if (endYear < kFirstCustomInitYear || endYear > currentYear)
+        return Format("Invalid ending year entered. (Year must be between 1960 and %d.)",
+                      currentYear);
+    if (endYear < startYear)
+        return "Invalid years. (End year cannot be earlier than start year.)";
+    return {};
+}
+
+// ---- state of weather ----
+
+std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::size_t end = text.size();
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    if (i == end || end - i > 9)
+        return std::nullopt;
+    long value = 0;
+    for (std::size_t k = i; k < end; ++k)
+    {
+        if (text[k] < '0' || text[k] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[k] - '0');
+    }
+    if (value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+double ReadAmountText(const std::string& text)
+{
+    bool found = false;
+    return ReadLeadingNumber(text, found);
+}
+
+SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])
+{
+    SowThresholdEntry e;
+    e.PCNT_Clear = ReadUpDownText(texts[0], 0, 100);
+    e.PCNT_Scattered = ReadUpDownText(texts[1], 0, 100);
+    e.PCNT_Broken = ReadUpDownText(texts[2], 0, 100);
+    e.HR1_Drizzle = ReadAmountText(texts[3]);
+    e.HR1_Rain = ReadAmountText(texts[4]);
+    e.HR1_Showers = ReadAmountText(texts[5]);
+    e.HR3_DUR_WetFlag = ReadUpDownText(texts[6], 1, 3);
+    e.HR3_AMT_WetFlag = ReadAmountText(texts[7]);
+    e.HR24_DUR_WetFlag = ReadUpDownText(texts[8], 1, 24);
+    e.HR24_AMT_WetFlag = ReadAmountText(texts[9]);
+    return e;
+}
+
+std::string ValidateSowThresholds(const SowThresholdEntry& e)
+{
+    auto inRange = [](const std::optional<long>& v, long lo, long hi)
+    { return v && *v >= lo && *v <= hi; };
+    if (!inRange(e.PCNT_Clear, 1, 100))
+        return "Error: PCNT_Clear must be from 1..100";
+    if (!inRange(e.PCNT_Scattered, 1, 100))
+        return "Error: PCNT_Scattered must be from 1..100";
+    if (!inRange(e.PCNT_Broken, 1, 100))
+        return "Error: PCNT_Broken must be from 1..100";
+    if (!(*e.PCNT_Clear > *e.PCNT_Scattered && *e.PCNT_Scattered > *e.PCNT_Broken))
+        return "Error: PCNT_Clear, PCNT_Scattered, PCNT_Broken must be in descending order.";
+    if (!(e.HR1_Drizzle > 0.0))
+        return "Error: 1HR_Drizzle must be > 0.0";
+    if (!(e.HR1_Rain > 0.0))
+        return "Error: 1HR_Rain must be > 0.0";
+    if (!(e.HR1_Showers > 0.0))
+        return "Error: 1HR_Showers must be > 0.0";
+    if (!(e.HR1_Drizzle < e.HR1_Rain && e.HR1_Rain < e.HR1_Showers))
+        return "Error: 1HR_Drizzle, 1HR_Rain, 1HR_Showers must be in ascending order.";
+    if (!inRange(e.HR3_DUR_WetFlag, 1, 3))
+        return "Error: 3HR_DUR_WetFlag must be from 1 to 3";
+    if (!e.HR24_DUR_WetFlag || *e.HR24_DUR_WetFlag < *e.HR3_DUR_WetFlag || *e.HR24_DUR_WetFlag > 24)
+        return "Error: 24HR_DUR_WetFlag must be from 3HR_DUR_WetFlag to 24";
+    if (!(e.HR3_AMT_WetFlag > 0.0))
+        return "Error: 3HR_AMT_WetFlag must be > 0.0";
+    if (!(e.HR24_AMT_WetFlag > 0.0))
+        return "Error: 24HR_AMT_WetFlag must be > 0.0";
+    if (!(e.HR24_AMT_WetFlag > e.HR3_AMT_WetFlag))
+        return "Error: 24HR_AMT_WetFlag must be > 3HR_AMT_WetFlag";
+    return {};
+}
+
+int SowUsageButton(long code)
+{
+    return code == 1 || code == 2 ? static_cast<int>(code) : 0;
+}
+
+long SowUsageCode(int button)
+{
+    return button == 2 ? 2 : button == 1 ? 1 : 0;
+}
+
+// ---- live fuel index ----
+
+LFIPageValues LFIPageDefaults(int kind)
+{
+    LFIPageValues v;
+    if (kind == 2)
+        v.MinFM = 60.0;
+    return v;
+}
+
+std::string ValidateLFIPage(int kind, const LFIPageValues& values)
+{
+    if (kind == 1 || kind == 2)
+        return ValidateLFIMaxGSI(values.MaxGSI);
+    return {};
+}

@@ -1,0 +1,597 @@
+#include "engine/ui/CustomInitsDialog.h"
+
+#include "app/widgets/CNumSpinCtrl.h"
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <ctime>
+
+namespace
+{
+int CurrentYear()
+{
+    const std::time_t now = platform::Get().Now();
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+wxDateTime ToWx(const COleDateTime& d)
+{
+    if (!d.IsValid())
+        return wxDateTime::Today();
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d.GetDay()),
+                      static_cast<wxDateTime::Month>(d.GetMonth() - 1), d.GetYear());
+}
+
+COleDateTime FromWx(const wxDateTime& d)
+{
+    if (!d.IsValid())
+        return COleDateTime::Null();
+    return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
+}
+
+void ShowDbError(const CDBException& e)
+{
+    platform::ShowWarning(e.GetErrorMessage());
+}
+} // namespace
+
+// ---- data source ----
+
+CCustomInitsDataSource::CCustomInitsDataSource(CCustomInitSet* pSet) : m_pSet(pSet)
+{
+    m_count = Count();
+}
+
+long CCustomInitsDataSource::Count()
+{
+    m_current = -1;
+    if (m_pSet == nullptr || !m_pSet->IsOpen() || (m_pSet->IsBOF() && m_pSet->IsEOF()))
+        return 0;
+    long n = 0;
+    m_pSet->MoveFirst();
+    while (!m_pSet->IsEOF())
+    {
+        ++n;
+        m_pSet->MoveNext();
+    }
+    m_pSet->MoveFirst();
+    m_current = 0;
+    return n;
+}
+
+void CCustomInitsDataSource::Rebind()
+{
+    const long before = m_count;
+    m_count = Count();
+    if (GetView() == nullptr)
+        return;
+    if (m_count < before)
+    {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(m_count),
+                                   static_cast<int>(before - m_count));
+        GetView()->ProcessTableMessage(message);
+    }
+    else if (m_count > before)
+    {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED,
+                                   static_cast<int>(m_count - before));
+        GetView()->ProcessTableMessage(message);
+    }
+    GetView()->ForceRefresh();
+}
+
+bool CCustomInitsDataSource::MoveTo(int row)
+{
+    if (row < 0 || row >= m_count || m_pSet == nullptr || !m_pSet->IsOpen())
+        return false;
+    if (row != m_current)
+    {
+        if (row == 0)
+            m_pSet->MoveFirst();
+        else if (row == m_count - 1)
+            m_pSet->MoveLast();
+        else if (m_current >= 0)
+            m_pSet->Move(row - m_current);
+        else
+            m_pSet->SetAbsolutePosition(row + 1);
+        m_current = row;
+    }
+    return !m_pSet->IsEOF() && !m_pSet->IsBOF();
+}
+
+wxString CCustomInitsDataSource::GetValue(int row, int col)
+{
+    if (col == kInitColSeparator || !MoveTo(row))
+        return wxString();
+    return wxString::FromUTF8(CustomInitCellText(*m_pSet, col));
+}
+
+void CCustomInitsDataSource::SetValue(int row, int col, const wxString& value)
+{
+    if (col == kInitColSeparator || !MoveTo(row))
+        return;
+    try
+    {
+        WriteCustomInitCell(*m_pSet, col, value.utf8_string());
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+wxString CCustomInitsDataSource::GetColLabelValue(int col)
+{
+    return CustomInitColumnInfoOf(col).heading;
+}
+
+// ---- grid ----
+
+CustomInitsCUG::CustomInitsCUG(wxWindow* parent, wxWindowID id)
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(640, 220))
+{
+    SetDefaultCellBackgroundColour(*wxWHITE);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    Bind(wxEVT_GRID_TABBING, &CustomInitsCUG::OnTabbing, this);
+    Bind(wxEVT_GRID_CELL_CHANGING, &CustomInitsCUG::OnChanging, this);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             SizeColumns();
+             event.Skip();
+         });
+}
+
+void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
+{
+    SetTable(source, true);
+    HideRowLabels();
+    SetColMinimalAcceptableWidth(2);
+    SetSelectionMode(wxGridSelectCells);
+    for (int col = 0; col < kInitColumns; ++col)
+    {
+        const CustomInitColumnInfo& info = CustomInitColumnInfoOf(col);
+        auto* attr = new wxGridCellAttr;
+        if (col == kInitColYear)
+            attr->SetReadOnly(true);
+        else if (col == kInitColSeparator)
+        {
+            attr->SetReadOnly(true);
+            attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+        }
+        else if (info.date)
+            attr->SetEditor(new wxGridCellDateEditor("%m/%d"));
+        else if (info.numeric)
+            attr->SetEditor(
+                new wxGridCellFloatEditor(info.digits + info.decimals + 1, info.decimals));
+        SetColAttr(col, attr);
+    }
+    SizeColumns();
+}
+
+void CustomInitsCUG::SizeColumns()
+{
+    if (GetTable() == nullptr)
+        return;
+    const int width = GetClientSize().GetWidth() - 4;
+    const int tenth = std::max(20, width / 10);
+    for (int col = 0; col < kInitColumns; ++col)
+    {
+        const int tenths = CustomInitColumnInfoOf(col).widthTenths;
+        SetColSize(col, tenths == 0 ? 2 : tenths * tenth);
+    }
+}
+
+void CustomInitsCUG::OnTabbing(wxGridEvent& event)
+{
+    const GridCellPos from{GetGridCursorRow(), GetGridCursorCol()};
+    const GridCellPos to = event.ShiftDown() ? PreviousCustomInitCell(from, GetNumberRows())
+                                             : NextCustomInitCell(from, GetNumberRows());
+    SetGridCursor(static_cast<int>(to.row), to.column);
+    MakeCellVisible(static_cast<int>(to.row), to.column);
+}
+
+void CustomInitsCUG::OnChanging(wxGridEvent& event)
+{
+    const int row = event.GetRow();
+    const int col = event.GetCol();
+    std::string reset;
+    const std::string message = CheckCustomInitCell(col, event.GetString().utf8_string(), reset);
+    if (message.empty())
+    {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    platform::Get().Message(message, "Custom Yearly Station Inits");
+    // The edit opens again with the column's reset value.
+    CallAfter(
+        [this, row, col, reset]
+        {
+            SetGridCursor(row, col);
+            EnableCellEditControl();
+            if (wxGridCellEditor* editor = GetCellEditor(row, col))
+            {
+                if (auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl()))
+                    text->SetValue(wxString::FromUTF8(reset));
+                editor->DecRef();
+            }
+        });
+}
+
+// ---- list dialog ----
+
+CCustomInitsDialog::CCustomInitsDialog(wxWindow* parent, const std::string& key,
+                                       CCustomInitSet* pSet)
+    : wxDialog(parent, wxID_ANY, "Custom Yearly Station Inits", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_key(key), m_pSet(pSet)
+{
+    m_pSet->m_strFilter = CustomInitStationFilter(m_key);
+    if (m_pSet->IsOpen())
+        m_pSet->Requery();
+    else
+        m_pSet->Open();
+    const bool firstEnabled = !m_pSet->IsEOF() && m_pSet->m_Enabled;
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_enabled = new wxCheckBox(
+        this, 1505,
+        "Enable the custom yearly inits listed below (if this box is not checked, climate "
+        "analysis will run using the normal defaults for this station)");
+    m_enabled->SetValue(firstEnabled);
+    m_enabled->Bind(wxEVT_CHECKBOX, &CCustomInitsDialog::OnSwitch, this);
+    top->Add(m_enabled, 0, wxALL, 8);
+    top->Add(new wxStaticText(
+                 this, 1506,
+                 wxString::Format("Custom Inits for Station: %s", wxString::FromUTF8(m_key))),
+             0, wxLEFT | wxRIGHT, 8);
+    m_grid = new CustomInitsCUG(this, 1039);
+    m_source = new CCustomInitsDataSource(m_pSet);
+    m_grid->Attach(m_source);
+    top->Add(m_grid, 1, wxEXPAND | wxALL, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto addButton =
+        [&](int id, const char* label, void (CCustomInitsDialog::*handler)(wxCommandEvent&))
+    {
+        auto* button = new wxButton(this, id, label);
+        button->Bind(wxEVT_BUTTON, handler, this);
+        buttons->Add(button, 0, wxRIGHT, 8);
+    };
+    addButton(1501, "Create New", &CCustomInitsDialog::OnCreate);
+    addButton(1502, "Edit / View", &CCustomInitsDialog::OnEdit);
+    addButton(1503, "Delete", &CCustomInitsDialog::OnDelete);
+    buttons->AddStretchSpacer();
+    addButton(wxID_OK, "Close", &CCustomInitsDialog::OnClose);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(top);
+    m_grid->SizeColumns();
+    CentreOnParent();
+}
+
+void CCustomInitsDialog::Refresh()
+{
+    m_pSet->m_strFilter = CustomInitStationFilter(m_key);
+    m_pSet->m_strSort = "[Year]";
+    m_pSet->Requery();
+    m_source->Rebind();
+}
+
+long CCustomInitsDialog::SelectedYear() const
+{
+    const int row = m_grid->GetGridCursorRow();
+    if (m_grid->GetNumberRows() == 0 || row < 0 || row >= m_grid->GetNumberRows())
+        return -1;
+    long year = -1;
+    if (!m_grid->GetCellValue(row, kInitColYear).ToLong(&year))
+        return -1;
+    return year;
+}
+
+void CCustomInitsDialog::OnCreate(wxCommandEvent&)
+{
+    try
+    {
+        CCustomInitCreateDialog create(this, m_pSet->m_pDatabase, m_key, m_enabled->GetValue());
+        if (create.ShowModal() == wxID_OK)
+            Refresh();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void CCustomInitsDialog::OnEdit(wxCommandEvent&)
+{
+    const long year = SelectedYear();
+    if (year < 0)
+    {
+        platform::Get().Message("Please select a Custom Init to edit.");
+        return;
+    }
+    try
+    {
+        CCustomInitSet row(m_pSet->m_pDatabase);
+        row.m_strFilter = CustomInitYearFilter(m_key, year);
+        row.m_strSort = "[Year]";
+        row.Open();
+        if (row.IsEOF())
+        {
+            platform::Get().Message("Please select a CustomInit to edit or view.");
+            return;
+        }
+        CCustomInitEditDialog edit(this, m_key, &row);
+        if (edit.ShowModal() == wxID_OK)
+            Refresh();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void CCustomInitsDialog::OnDelete(wxCommandEvent&)
+{
+    const long year = SelectedYear();
+    if (year < 0)
+    {
+        platform::Get().Message("Please select a Custom Init to delete.");
+        return;
+    }
+    try
+    {
+        CCustomInitSet row(m_pSet->m_pDatabase);
+        row.m_strFilter = "(" + CustomInitYearFilter(m_key, year) + ")";
+        row.Open();
+        if (row.IsEOF())
+        {
+            platform::Get().Message("Please select a Custom Init to delete.");
+            return;
+        }
+        CCustomInitDeleteConfirmDialog confirm(this, m_key, year, &row);
+        if (confirm.ShowModal() == wxID_OK)
+            Refresh();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void CCustomInitsDialog::OnSwitch(wxCommandEvent&)
+{
+    try
+    {
+        SetCustomInitsEnabled(*m_pSet, m_key, m_enabled->GetValue());
+        m_source->Rebind();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void CCustomInitsDialog::OnClose(wxCommandEvent&)
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
+    try
+    {
+        SetCustomInitsEnabled(*m_pSet, m_key, m_enabled->GetValue());
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+    EndModal(wxID_OK);
+}
+
+// ---- create and edit ----
+
+CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& title,
+                                             const wxString& okLabel, int minYear, int maxYear,
+                                             int year, bool yearRange)
+    : wxDialog(parent, wxID_ANY, title)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, 6, 10);
+    auto label = [&](const char* text)
+    { grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
+    auto amount = [&](const char* text, double lo, double hi) -> CNumSpinCtrl*
+    {
+        label(text);
+        auto* spin = new CNumSpinCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(110, -1));
+        spin->SetDecimals(2);
+        spin->SetTrimTrailingZeros(false);
+        spin->SetLimits(lo, hi, 1.0);
+        grid->Add(spin, 0);
+        return spin;
+    };
+    label("From year:");
+    m_fromYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
+                                wxSP_ARROW_KEYS, minYear, maxYear, year);
+    grid->Add(m_fromYear, 0);
+    if (yearRange)
+    {
+        label("to year:");
+        m_toYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
+                                  wxSP_ARROW_KEYS, minYear, maxYear, year);
+        grid->Add(m_toYear, 0);
+    }
+    label("Green Up Date:");
+    m_green = new wxDatePickerCtrl(this, 1147, wxDefaultDateTime, wxDefaultPosition,
+                                   wxSize(130, -1), wxDP_DROPDOWN);
+    grid->Add(m_green, 0);
+    label("Start KBDI:");
+    m_kbdi = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
+                            wxSP_ARROW_KEYS, 0, 800, 100);
+    grid->Add(m_kbdi, 0);
+    m_fm1000 = amount("Start FM 1000:", 0, 100);
+    label("Start Up Day (Can):");
+    m_startUp = new wxDatePickerCtrl(this, 1148, wxDefaultDateTime, wxDefaultPosition,
+                                     wxSize(130, -1), wxDP_DROPDOWN);
+    grid->Add(m_startUp, 0);
+    m_ffmc = amount("FFMC (Can.):", 0, 101);
+    m_dmc = amount("DMC (Can.):", 0, 2000);
+    m_dc = amount("DC (Can.):", 0, 2000);
+    top->Add(grid, 0, wxALL, 10);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, okLabel);
+    buttons->Add(ok, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
+    ok->SetDefault();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    SetSizerAndFit(top);
+    CentreOnParent();
+}
+
+void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
+{
+    m_green->SetValue(ToWx(v.greenUp));
+    m_startUp->SetValue(ToWx(v.startUpDay));
+    m_kbdi->SetValue(static_cast<int>(v.startKBDI));
+    m_fm1000->SetValue(v.start1000);
+    m_ffmc->SetValue(v.ffmc);
+    m_dmc->SetValue(v.dmc);
+    m_dc->SetValue(v.dc);
+}
+
+CustomInitValues CCustomInitFormDialog::Values() const
+{
+    CustomInitValues v;
+    v.greenUp = FromWx(m_green->GetValue());
+    v.startUpDay = FromWx(m_startUp->GetValue());
+    v.startKBDI = m_kbdi->GetValue();
+    v.start1000 = m_fm1000->GetValue();
+    v.ffmc = m_ffmc->GetValue();
+    v.dmc = m_dmc->GetValue();
+    v.dc = m_dc->GetValue();
+    return v;
+}
+
+CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pDatabase,
+                                                 const std::string& key, bool enabled)
+    : CCustomInitFormDialog(parent, "Create custom yearly init...", "Create custom init",
+                            kFirstCustomInitYear, CurrentYear(),
+                            DefaultCustomInitYear(*pDatabase, CurrentYear()), true),
+      m_pDatabase(pDatabase), m_key(key), m_bEnabled(enabled)
+{
+    CustomInitValues v = CustomInitDefaults(*pDatabase, key, COleDateTime(platform::Get().Now()));
+    ShowValues(v);
+    Bind(wxEVT_BUTTON, &CCustomInitCreateDialog::OnOK, this, wxID_OK);
+}
+
+void CCustomInitCreateDialog::OnOK(wxCommandEvent&)
+{
+    try
+    {
+        const std::string message =
+            CreateCustomInits(*m_pDatabase, m_key, m_fromYear->GetValue(), m_toYear->GetValue(),
+                              CurrentYear(), Values(), m_bEnabled);
+        if (!message.empty())
+        {
+            platform::Get().Message(message, "Create custom yearly init...");
+            return;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+CCustomInitEditDialog::CCustomInitEditDialog(wxWindow* parent, const std::string& key,
+                                             CCustomInitSet* pSet)
+    : CCustomInitFormDialog(parent, "Edit custom yearly init...", "Save changes",
+                            static_cast<int>(pSet->IsEOF() ? kFirstCustomInitYear : pSet->m_Year),
+                            static_cast<int>(pSet->IsEOF() ? kFirstCustomInitYear : pSet->m_Year),
+                            static_cast<int>(pSet->IsEOF() ? kFirstCustomInitYear : pSet->m_Year),
+                            false),
+      m_key(key), m_pSet(pSet)
+{
+    if (!pSet->IsEOF() && !pSet->IsBOF())
+        ShowValues(ReadCustomInit(*pSet));
+    m_fromYear->Enable(false);
+    Bind(wxEVT_BUTTON, &CCustomInitEditDialog::OnOK, this, wxID_OK);
+}
+
+int CCustomInitEditDialog::ShowModal()
+{
+    if (m_pSet->IsEOF() || m_pSet->IsBOF())
+    {
+        platform::Get().Message("Error: No record(s) to edit.");
+        return wxID_CANCEL;
+    }
+    return CCustomInitFormDialog::ShowModal();
+}
+
+void CCustomInitEditDialog::OnOK(wxCommandEvent&)
+{
+    try
+    {
+        SaveCustomInit(*m_pSet, m_key, Values());
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+// ---- delete ----
+
+CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(wxWindow* parent,
+                                                               const std::string& key, long year,
+                                                               CCustomInitSet* pSet)
+    : wxDialog(parent, wxID_ANY, "Delete custom yearly init?"), m_key(key), m_year(year),
+      m_pSet(pSet)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, wxID_ANY, "Delete the custom init for year?:"), 0, wxALL, 10);
+    top->Add(new wxStaticText(this, 1504, wxString::Format("%ld", year)), 0,
+             wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* remove = new wxButton(this, wxID_OK, "Delete");
+    buttons->Add(remove, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Exit without deleting"), 0);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    remove->Bind(wxEVT_BUTTON, &CCustomInitDeleteConfirmDialog::OnDelete, this);
+    SetSizerAndFit(top);
+    CentreOnParent();
+}
+
+void CCustomInitDeleteConfirmDialog::OnDelete(wxCommandEvent&)
+{
+    try
+    {
+        if (!DeleteCustomInit(*m_pSet, m_key, m_year))
+        {
+            platform::Get().Message("ERROR: Custom Init Year not found.");
+            return;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+        return;
+    }
+    platform::Get().Message("Custom Init deleted.");
+    EndModal(wxID_OK);
+}

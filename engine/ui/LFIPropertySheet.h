@@ -1,0 +1,79 @@
+// "LFI Options": the modal sheet that edits one row of cvrLFI (a station's, a SIG's or the
+// defaults row "######") on three pages of the same layout: the general index, the herbaceous
+// and the woody fuel moisture.
+#pragma once
+
+#include "engine/LFISet.h"
+#include "engine/StationOptionsValidation.h"
+
+#include <wx/panel.h>
+#include <wx/propdlg.h>
+
+#include <memory>
+#include <string>
+
+class CDatabase;
+class CNumSpinCtrl;
+class wxRadioButton;
+class wxSpinCtrl;
+
+// One page: kind 0 general, 1 herbaceous, 2 woody.
+class CLFIPage : public wxPanel
+{
+public:
+    CLFIPage(wxWindow* parent, CLFISet* pSet, int kind);
+
+    int Kind() const { return m_kind; }
+    // The values as the controls show them (numbers as read from the edits).
+    LFIPageValues ControlValues() const;
+    void ShowValues(const LFIPageValues& values);
+    bool IsModified() const { return m_modified; }
+    bool WasShown() const { return m_shown; }
+    void MarkShown() { m_shown = true; }
+
+    // Apply: the check, then the page's columns into the sheet's row. False (and a message)
+    // when the check refuses the values.
+    bool Apply();
+
+    CNumSpinCtrl* Spin(int index) const { return m_spins[index]; }
+    wxSpinCtrl* Window() const { return m_days; }
+
+private:
+    void SetModified();
+    void OnLoadStandard(wxCommandEvent&);
+    void OnLoadSaved(wxCommandEvent&);
+    void OnSaveDefaults(wxCommandEvent&);
+
+    CLFISet* m_pSet; // the sheet's
+    int m_kind;
+    LFIPageValues m_values;
+    CNumSpinCtrl* m_spins[10] = {}; // six ramps, then max GSI, green-up, max and min moisture
+    wxSpinCtrl* m_days = nullptr;
+    wxRadioButton* m_vpdMax = nullptr;
+    wxRadioButton* m_vpdAvg = nullptr;
+    bool m_modified = false;
+    bool m_shown = false;
+    bool m_showing = false;
+};
+
+class CLFIPropertySheet : public wxPropertySheetDialog
+{
+public:
+    // Opens the key's row, adding it from "######" or the built-in defaults when missing.
+    // Database errors propagate as CDBException.
+    CLFIPropertySheet(const wxString& caption, wxWindow* parent, CDatabase* pDatabase,
+                      const std::string& key);
+    ~CLFIPropertySheet() override;
+
+    CLFIPage* Page(int kind) const { return m_pages[kind]; }
+    CLFISet& Set() { return *m_pSet; }
+    void UpdateApply();
+
+private:
+    bool ApplyAll();
+    void OnOK(wxCommandEvent&);
+    void OnApply(wxCommandEvent&);
+
+    std::unique_ptr<CLFISet> m_pSet;
+    CLFIPage* m_pages[3] = {};
+};

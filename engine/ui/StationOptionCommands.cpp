@@ -1,0 +1,97 @@
+#include "engine/ui/StationOptionCommands.h"
+
+#include "engine/StationOptions.h"
+#include "engine/ui/CustomInitsDialog.h"
+#include "engine/ui/LFIPropertySheet.h"
+#include "engine/ui/SowDialogs.h"
+#include "platform/Platform.h"
+
+namespace stationopts
+{
+namespace
+{
+void ShowDbError(const CDBException& e)
+{
+    platform::ShowWarning(e.GetErrorMessage());
+}
+} // namespace
+
+void SowThresholds(wxWindow* parent, CDatabase& database, const std::string& key)
+{
+    try
+    {
+        CSowThresholdsSet set(&database);
+        OpenSowThresholdsRow(set, key);
+        {
+            CSowThresholdsDlg dialog(parent, &set);
+            dialog.ShowModal();
+        }
+        set.Close();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void SowWetFlagOptions(wxWindow* parent, CDatabase& database, const std::string& key)
+{
+    try
+    {
+        CSowOptionsSet set(&database);
+        OpenSowOptionsRow(set, key);
+        {
+            CSowWetFlagOptionsDlg dialog(parent, &set);
+            dialog.ShowModal();
+        }
+        set.Close();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void RecalculateSowWetFlag(CDatabase& database, const std::string& key)
+{
+    RecalculateSowWetFlagCommand(database, key);
+}
+
+void CustomYearlyInits(wxWindow* parent, CDatabase& database, const std::string& key)
+{
+    if (!CustomInitsAllowedFor(key))
+    {
+        platform::Get().Message(kCustomInitSigMessage);
+        return;
+    }
+    try
+    {
+        CCustomInitSet set(&database);
+        set.m_strFilter = CustomInitStationFilter(key);
+        set.m_strSort = "[Year]";
+        set.Open();
+        {
+            CCustomInitsDialog dialog(parent, key, &set);
+            dialog.ShowModal();
+        }
+        set.Close();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+
+void LfiOptions(wxWindow* parent, CDatabase& database, const std::string& key)
+{
+    try
+    {
+        CLFIPropertySheet sheet("LFI Options", parent, &database, key);
+        sheet.ShowModal();
+    }
+    catch (const CDBException& e)
+    {
+        ShowDbError(e);
+    }
+}
+} // namespace stationopts

@@ -303,6 +303,8 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
     frame->CloseAllWindows();
     uitest::Pump();
     EXPECT_FALSE(Enabled(cmd::ID_REPORT_OPTIONS));
+    EXPECT_FALSE(Enabled(cmd::ID_DATA_COMPACT));
+    EXPECT_FALSE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
     CReportPropSheet* sheet = OpenReportOptions(frame);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(frame->m_pReportSheet, sheet);

@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "ImportCommands.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
@@ -189,6 +190,8 @@ void CCorvathApp::RegisterTemplates()
     RegisterTextReportTemplate(m_docManager);
     // The climatology options window ("ClimSet") and Weather > Climatology.
     InstallClimatologyWindows(m_docManager);
+    // Data > Import...
+    InstallImportCommands(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

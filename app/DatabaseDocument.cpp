@@ -41,6 +41,37 @@ void MirrorOptions(const ProgramOptions& o)
     app.m_nPctWxVarID = o.PctWxVarID;
     app.m_nImageType = o.ImageType;
 }
+
+// The document whose options the application shows now; its close writes the application's
+// values, every other document writes its own.
+const CDatabaseDocument* g_optionsOwner = nullptr;
+
+void TakeOptions(ProgramOptions& o)
+{
+    const corvath::CAppState& app = corvath::AppState();
+    o.CP1 = app.m_opts.CP1;
+    o.CP1Color = app.m_opts.CP1Color;
+    o.CP2 = app.m_opts.CP2;
+    o.CP2Color = app.m_opts.CP2Color;
+    o.EnableFuture = app.m_opts.EnableFuture;
+    for (int i = 0; i < 3; ++i)
+    {
+        o.OverlayYear[i] = app.m_opts.OverlayYear[i];
+        o.OverlayColor[i] = app.m_opts.OverlayColor[i];
+        o.OverlayWidth[i] = app.m_opts.OverlayWidth[i];
+        o.OverlayStyle[i] = app.m_opts.OverlayStyle[i];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        o.MergeColor[i] = app.m_opts.MergeColor[i];
+        o.MergeWidth[i] = app.m_opts.MergeWidth[i];
+        o.MergeStyle[i] = app.m_opts.MergeStyle[i];
+    }
+    o.VarSortOrder = app.m_opts.VarSortOrder;
+    o.MaxMissingWx = app.m_nMaxMissingWx;
+    o.PctWxVarID = app.m_nPctWxVarID;
+    o.ImageType = app.m_nImageType;
+}
 } // namespace
 
 CDatabaseDocument::CDatabaseDocument() = default;
@@ -48,7 +79,13 @@ CDatabaseDocument::CDatabaseDocument() = default;
 CDatabaseDocument::~CDatabaseDocument()
 {
     if (m_doc)
+    {
+        if (g_optionsOwner == this)
+            TakeOptions(m_doc->m_options);
         m_doc->OnCloseDocument();
+    }
+    if (g_optionsOwner == this)
+        g_optionsOwner = nullptr;
 }
 
 CDatabase* CDatabaseDocument::Database() const
@@ -76,7 +113,11 @@ bool CDatabaseDocument::OnNewDocument()
 bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 {
     const fs::path path = filename.utf8_string();
-    auto doc = std::make_unique<CCorvathDoc>();
+    // The options in force now are the start values of the new database's (a NULL column keeps
+    // them).
+    ProgramOptions current;
+    TakeOptions(current);
+    auto doc = std::make_unique<CCorvathDoc>(current);
     doc->m_masterPath = corvath::TemplateDatabasePath(corvath::AppState().m_strProgramFolder);
     if (!doc->OnOpenDocument(path))
         return false;
@@ -84,6 +125,7 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
         m_doc->OnCloseDocument();
     m_doc = std::move(doc);
     MirrorOptions(m_doc->m_options);
+    g_optionsOwner = this;
 
     m_strFolder = path.parent_path();
     corvath::CAppState& app = corvath::AppState();
@@ -99,14 +141,18 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 
 bool CDatabaseDocument::OnCloseDocument()
 {
-    // The fire-danger library's state files of this database's folder go with it.
-    corvath::DeleteStateFiles(m_strFolder);
     // The option sheets that hold record sets on this database go before it closes.
     CloseConnectionWindows(DatabaseConnection());
+    // The database writes back its program options (the application's values when they are
+    // this database's) and removes the state files it wrote.
     if (m_doc)
     {
+        if (g_optionsOwner == this)
+            TakeOptions(m_doc->m_options);
         m_doc->OnCloseDocument();
         m_doc.reset();
     }
+    if (g_optionsOwner == this)
+        g_optionsOwner = nullptr;
     return wxDocument::OnCloseDocument();
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "db/Database.h"
@@ -36,20 +38,40 @@ void Plain(const std::string& text)
 
 // The quiet tables in the order they are created.
 constexpr const char* kQuietTables[] = {
-    "cvrSowOptions",         "cvrSowThresholds",      "cvrTerm",
-    "cvrTermDates",          "cvrTermPercentiles",    "cvrUserVars",
-    "cvrGenericFireImports", "cvrGenericFireFields",  "cvrGenericWxImports",
-    "cvrGenericWxFields",    "cvrOpts",               "cvrOverlays",
-    "cvrMerges",             "cvrHourlyEvents",       "cvrDailyEvents",
-    "cvrCandidates",         "cvrFxOpts",             "cvrFxVars",
+    "cvrSowOptions",
+    "cvrSowThresholds",
+    "cvrTerm",
+    "cvrTermDates",
+    "cvrTermPercentiles",
+    "cvrUserVars",
+    "cvrGenericFireImports",
+    "cvrGenericFireFields",
+    "cvrGenericWxImports",
+    "cvrGenericWxFields",
+    "cvrOpts",
+    "cvrOverlays",
+    "cvrMerges",
+    "cvrHourlyEvents",
+    "cvrDailyEvents",
+    "cvrCandidates",
+    "cvrFxOpts",
+    "cvrFxVars",
 };
 
 // The upgrade tables created after the consent, before the fire-table upgrade.
 constexpr const char* kBatchTables[] = {
-    "cvrRunDescription", "cvrRunClimateOptions", "cvrRunFireAssociations",
-    "cvrRunFireOptions", "cvrRunWxStation",      "cvrRuns",
-    "cvrLFI",            "cvrReports",           "cvrRunOptions",
-    "cvrReportOptions",  "cvrBatch",             "cvrBatchRuns",
+    "cvrRunDescription",
+    "cvrRunClimateOptions",
+    "cvrRunFireAssociations",
+    "cvrRunFireOptions",
+    "cvrRunWxStation",
+    "cvrRuns",
+    "cvrLFI",
+    "cvrReports",
+    "cvrRunOptions",
+    "cvrReportOptions",
+    "cvrBatch",
+    "cvrBatchRuns",
     "cvrBatchOptions",
 };
 
@@ -68,7 +90,27 @@ bool IEquals(const std::string& a, const std::string& b)
     return true;
 }
 
+// State files written per connection, until the document of that connection closes.
+std::mutex g_stateFilesLock;
+std::map<const CDatabase*, std::vector<fs::path>> g_stateFiles;
+
+void NoteStateFile(std::vector<fs::path>& files, const fs::path& file)
+{
+    if (file.extension() != ".nfd")
+        return; // only the library's state files
+    if (std::find(files.begin(), files.end(), file) == files.end())
+        files.push_back(file);
+}
+
 } // namespace
+
+void RecordStateFileWritten(const CDatabase* database, const fs::path& file)
+{
+    if (!database)
+        return;
+    std::lock_guard<std::mutex> lock(g_stateFilesLock);
+    NoteStateFile(g_stateFiles[database], file);
+}
 
 CCorvathDoc::CCorvathDoc(const ProgramOptions& initial)
     : m_masterPath(MasterDatabasePath()), m_options(initial)
@@ -97,6 +139,10 @@ void CCorvathDoc::Release()
     }
     if (m_pDatabase)
     {
+        {
+            std::lock_guard<std::mutex> lock(g_stateFilesLock);
+            g_stateFiles.erase(m_pDatabase);
+        }
         if (m_pDatabase->IsOpen())
             m_pDatabase->Close();
         delete m_pDatabase;
@@ -231,7 +277,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         if (t.probeOrder > 0)
             probed.push_back(&t);
     std::sort(probed.begin(), probed.end(),
-              [](const SchemaTable* a, const SchemaTable* b) { return a->probeOrder < b->probeOrder; });
+              [](const SchemaTable* a, const SchemaTable* b)
+              { return a->probeOrder < b->probeOrder; });
     std::vector<std::string> missing;
     bool tablesAskUpgrade = false;
     for (const SchemaTable* t : probed)
@@ -246,7 +293,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
                 tablesAskUpgrade = true;
         }
     }
-    auto isMissing = [&](const char* name) {
+    auto isMissing = [&](const char* name)
+    {
         for (const std::string& m : missing)
             if (IEquals(m, name))
                 return true;
@@ -356,8 +404,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
 
     if (m_flags.weatherRecalc)
     {
-        if (upgrade::FillObservationHours(db, working) > 0)
-            upgrade::RecalcDailyObs(db, working);
+        upgrade::FillHoursAndDailyObs(db, working);
     }
 
     if (working)
@@ -430,7 +477,7 @@ void CCorvathDoc::OnCloseDocument()
             platform::ShowWarning(e.m_strError);
         }
     }
-    for (const fs::path& file : m_stateFiles)
+    for (const fs::path& file : StateFiles())
     {
         std::error_code ec;
         fs::remove(file, ec);
@@ -466,11 +513,15 @@ int CCorvathDoc::DeleteRun(long runID)
 
 void CCorvathDoc::RecordStateFile(const fs::path& file)
 {
-    // Only the library's state files, and each once.
-    if (file.extension() != ".nfd")
-        return;
-    for (const fs::path& known : m_stateFiles)
-        if (known == file)
-            return;
-    m_stateFiles.push_back(file);
+    NoteStateFile(m_stateFiles, file);
+}
+
+std::vector<fs::path> CCorvathDoc::StateFiles() const
+{
+    std::vector<fs::path> files = m_stateFiles;
+    std::lock_guard<std::mutex> lock(g_stateFilesLock);
+    if (auto it = g_stateFiles.find(m_pDatabase); it != g_stateFiles.end())
+        for (const fs::path& f : it->second)
+            NoteStateFile(files, f);
+    return files;
 }

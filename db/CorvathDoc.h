@@ -24,6 +24,10 @@ namespace platform
 class Working;
 }
 
+// Notes a state file ("*.nfd") that an analysis wrote for the database of this connection; the
+// document of that database removes it when it closes. Safe from any thread.
+void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file);
+
 class CCorvathDoc
 {
 public:
@@ -51,19 +55,19 @@ public:
     int DeleteRun(long runID);
 
     // The fire-danger library's state files ("*.nfd") written for this database; the close
-    // removes exactly these.
+    // removes exactly these (also those noted through RecordStateFileWritten).
     void RecordStateFile(const std::filesystem::path& file);
-    const std::vector<std::filesystem::path>& StateFiles() const { return m_stateFiles; }
+    std::vector<std::filesystem::path> StateFiles() const;
 
     // The template database used for reference rows (default: corvath4.cvr of the program
     // folder).
     std::filesystem::path m_masterPath;
 
-    CDatabase* m_pDatabase = nullptr;      // owned
-    CCorvathSet* m_pWorkingSet = nullptr;  // owned
-    std::filesystem::path m_strFolder;     // folder of the database file
-    std::filesystem::path m_strPath;       // the database file
-    ProgramOptions m_options;              // this database's program options
+    CDatabase* m_pDatabase = nullptr;     // owned
+    CCorvathSet* m_pWorkingSet = nullptr; // owned
+    std::filesystem::path m_strFolder;    // folder of the database file
+    std::filesystem::path m_strPath;      // the database file
+    ProgramOptions m_options;             // this database's program options
 
     int m_bNeedsUpgrade = 0;
     int m_bFireOptionsUpgraded = 0;

@@ -28,8 +28,7 @@ namespace
 {
 
 // Each column of the row with the option it feeds.
-template <typename Fn>
-void ForEachColumn(CCVROptsSet& s, ProgramOptions& o, Fn fn)
+template <typename Fn> void ForEachColumn(CCVROptsSet& s, ProgramOptions& o, Fn fn)
 {
     fn(s.m_MaxMissWx, o.MaxMissingWx);
     fn(s.m_PctWxVarID, o.PctWxVarID);
@@ -78,10 +77,12 @@ bool LoadProgramOptions(CDatabase& db, ProgramOptions& options, int& runSaving)
         return false;
     }
     runSaving = set.IsFieldNull(&set.m_RunSaveOn) ? 0 : static_cast<int>(set.m_RunSaveOn);
-    ForEachColumn(set, options, [&](long& column, int& option) {
-        if (!set.IsFieldNull(&column))
-            option = static_cast<int>(column);
-    });
+    ForEachColumn(set, options,
+                  [&](long& column, int& option)
+                  {
+                      if (!set.IsFieldNull(&column))
+                          option = static_cast<int>(column);
+                  });
     if (!set.IsFieldNull(&set.m_VarSortOrder))
         options.VarSortOrder = static_cast<int>(set.m_VarSortOrder);
     if (options.VarSortOrder < 0 || options.VarSortOrder > 2)
@@ -113,10 +114,12 @@ bool SaveProgramOptions(CDatabase& db, const ProgramOptions& options, int runSav
     set.m_EventHours = 1;
     set.SetFieldNull(&set.m_EventHours, false);
     ProgramOptions copy = options;
-    ForEachColumn(set, copy, [&](long& column, int& option) {
-        column = option;
-        set.SetFieldNull(&column, false);
-    });
+    ForEachColumn(set, copy,
+                  [&](long& column, int& option)
+                  {
+                      column = option;
+                      set.SetFieldNull(&column, false);
+                  });
     set.Update();
     set.Close();
     return true;

@@ -10,8 +10,8 @@ namespace
 {
 
 constexpr const char* kRunTables[] = {
-    "cvrRuns",          "cvrRunClimateOptions", "cvrRunDescription", "cvrRunFireAssociations",
-    "cvrRunFireOptions", "cvrRunOptions",       "cvrRunPocketCard",  "cvrRunWxStation",
+    "cvrRuns",           "cvrRunClimateOptions", "cvrRunDescription", "cvrRunFireAssociations",
+    "cvrRunFireOptions", "cvrRunOptions",        "cvrRunPocketCard",  "cvrRunWxStation",
 };
 
 // 14 days and 1 second.

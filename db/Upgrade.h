@@ -72,12 +72,14 @@ void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags);
 void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags);
 void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                            const std::filesystem::path& master);
-// Hour of every observation from its ObsDate (-1 when it holds no valid date), in one
-// set-based statement. Returns the rows of WXObs (0: nothing was done).
-long FillObservationHours(CDatabase& db, platform::Working* working);
-// DailyObs of every observation of every station of WxStation by the daily-record rule with the
-// station's regular observation hour, one set-based statement per station, in one transaction.
-// Cancel in the working window stops it after the current station (what is done stays).
+// Hour of every observation from its ObsDate (-1 when it holds no valid date), and DailyObs of
+// every observation of every station of WxStation by the daily-record rule with the station's
+// regular observation hour (RegSchedObs). Set-based: one statement per station writes each row
+// once, only where a value changes, all in one transaction. Cancel in the working window stops
+// the marks after the current station; the hours are still filled everywhere. Returns the rows
+// of WXObs (0: an empty table, nothing done).
+long FillHoursAndDailyObs(CDatabase& db, platform::Working* working);
+// DailyObs alone, from the stored Hour, in the same way.
 void RecalcDailyObs(CDatabase& db, platform::Working* working);
 
 // ---- saved runs and pocket cards ----

@@ -40,8 +40,8 @@ constexpr VariableDef kDefs[] = {
 
 std::vector<schema_sql::Value> DefValues(const VariableDef& d)
 {
-    return {std::string(d.name), std::string(d.shortName), std::int64_t{d.varId}, d.binSize,
-            std::int64_t{d.optionType}, std::int64_t{d.cp1}, std::int64_t{d.cp2}};
+    return {std::string(d.name),        std::string(d.shortName), std::int64_t{d.varId}, d.binSize,
+            std::int64_t{d.optionType}, std::int64_t{d.cp1},      std::int64_t{d.cp2}};
 }
 
 } // namespace
@@ -90,8 +90,9 @@ void UpgradeClimateOptionsTable(CDatabase& db)
     {
         const int k = def.varId;
         const auto rows = schema_sql::Query(
-            db, "SELECT rowid, [Variable Name] FROM [cvrClimateOptions] WHERE [VarID]=? "
-                "ORDER BY rowid LIMIT 1",
+            db,
+            "SELECT rowid, [Variable Name] FROM [cvrClimateOptions] WHERE [VarID]=? "
+            "ORDER BY rowid LIMIT 1",
             {std::int64_t{k}});
         const bool skip = (k == 40 && row37) || (k == 42 && row41);
         if (rows.empty())

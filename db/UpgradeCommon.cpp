@@ -16,10 +16,12 @@ namespace
 bool SameName(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y)
+                      {
+                          return std::tolower(static_cast<unsigned char>(x)) ==
+                                 std::tolower(static_cast<unsigned char>(y));
+                      });
 }
 
 } // namespace
@@ -34,8 +36,8 @@ std::vector<CatalogColumn> ReadCatalog(CDatabase& db, const std::string& table)
         cols.Open(CRecordset::forwardOnly, std::string(), CRecordset::readOnly);
         while (!cols.IsEOF())
         {
-            out.push_back({cols.m_strColumnName, cols.m_nDataType, cols.m_lPrecision,
-                           cols.m_lLength});
+            out.push_back(
+                {cols.m_strColumnName, cols.m_nDataType, cols.m_lPrecision, cols.m_lLength});
             cols.MoveNext();
         }
         cols.Close();
@@ -112,14 +114,15 @@ bool ColumnUpgradePending(CDatabase& db)
                 return true;
     }
     if (TableHasColumns(db, "WXObs") &&
-        AnyMissing(db, "WXObs", {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip"}))
+        AnyMissing(db, "WXObs",
+                   {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip"}))
         return true;
     const auto stations = ReadCatalog(db, "WxStation");
     if (!stations.empty())
     {
-        if (AnyMissing(db, "WxStation",
-                       {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID",
-                        "WRCC_ID"}))
+        if (AnyMissing(
+                db, "WxStation",
+                {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID", "WRCC_ID"}))
             return true;
         for (const CatalogColumn& c : stations)
             if ((SameName(c.name, "LatDegrees") || SameName(c.name, "LonDegrees")) &&

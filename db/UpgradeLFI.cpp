@@ -73,7 +73,8 @@ void UpgradeLFITable(CDatabase& db, const UpgradeFlags& flags)
     if (!present[0])
     {
         // Unguarded: a database error reaches the open.
-        auto first = schema_sql::QueryValue(db, "SELECT rowid FROM [cvrLFI] ORDER BY rowid LIMIT 1");
+        auto first =
+            schema_sql::QueryValue(db, "SELECT rowid FROM [cvrLFI] ORDER BY rowid LIMIT 1");
         std::int64_t row = 0;
         if (!first)
         {

@@ -57,8 +57,8 @@ std::string Trim(const std::string& s)
 void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags)
 {
     static const std::vector<ColumnDef> defs = {
-        {"AutoSave", "YESNO NOT NULL"},     {"AutoSaveWidth", "INTEGER"},
-        {"AutoSaveHeight", "INTEGER"},      {"AutoSaveFileType", "INTEGER"},
+        {"AutoSave", "YESNO NOT NULL"},    {"AutoSaveWidth", "INTEGER"},
+        {"AutoSaveHeight", "INTEGER"},     {"AutoSaveFileType", "INTEGER"},
         {"AutoSaveLocation", "CHAR(255)"},
     };
     const auto present = DetectColumns(db, "cvrGraphOptions", Names(defs));
@@ -84,12 +84,12 @@ void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags)
 void UpgradeOptsTable(CDatabase& db)
 {
     static const std::vector<std::string> names = {
-        "OverlayYear1", "OverlayYear2", "OverlayYear3", "OverlayColor1", "OverlayColor2",
+        "OverlayYear1",  "OverlayYear2",  "OverlayYear3",  "OverlayColor1", "OverlayColor2",
         "OverlayColor3", "OverlayWidth1", "OverlayWidth2", "OverlayWidth3", "OverlayStyle1",
-        "OverlayStyle2", "OverlayStyle3", "MergeColor1", "MergeColor2", "MergeColor3",
-        "MergeColor4", "MergeStyle1", "MergeStyle2", "MergeStyle3", "MergeStyle4",
-        "MergeWidth1", "MergeWidth2", "MergeWidth3", "MergeWidth4", "EnableFuture",
-        "VarSortOrder", "DL_Export"};
+        "OverlayStyle2", "OverlayStyle3", "MergeColor1",   "MergeColor2",   "MergeColor3",
+        "MergeColor4",   "MergeStyle1",   "MergeStyle2",   "MergeStyle3",   "MergeStyle4",
+        "MergeWidth1",   "MergeWidth2",   "MergeWidth3",   "MergeWidth4",   "EnableFuture",
+        "VarSortOrder",  "DL_Export"};
     const auto present = DetectColumns(db, "cvrOpts", names);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!present[i])

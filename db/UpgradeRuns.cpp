@@ -16,8 +16,8 @@ void UpgradeRunsTable(CDatabase& db)
 void UpgradePocketCardTable(CDatabase& db)
 {
     static const std::vector<std::pair<std::string, std::string>> defs = {
-        {"SIG/Station", "CHAR(20)"}, {"pcRyVal", "INTEGER"}, {"pcGyVal", "INTEGER"},
-        {"pcYVal", "INTEGER"},       {"ExtraVar", "CHAR(30)"}, {"CP", "INTEGER"},
+        {"SIG/Station", "CHAR(20)"},   {"pcRyVal", "INTEGER"},     {"pcGyVal", "INTEGER"},
+        {"pcYVal", "INTEGER"},         {"ExtraVar", "CHAR(30)"},   {"CP", "INTEGER"},
         {"NWCGStd", "YESNO NOT NULL"}, {"RespAgency", "CHAR(35)"},
     };
     std::vector<std::string> names;
@@ -26,8 +26,8 @@ void UpgradePocketCardTable(CDatabase& db)
     const auto present = DetectColumns(db, "cvrPocketCard", names);
     for (std::size_t i = 0; i < defs.size(); ++i)
         if (!present[i])
-            TryExecute(db, "ALTER TABLE [cvrPocketCard] ADD [" + defs[i].first + "] " +
-                               defs[i].second);
+            TryExecute(db,
+                       "ALTER TABLE [cvrPocketCard] ADD [" + defs[i].first + "] " + defs[i].second);
     TryExecute(db, "ALTER TABLE [cvrPocketCard] DROP CONSTRAINT PrimaryKey");
     TryExecute(db, "ALTER TABLE [cvrPocketCard] DROP StationID");
 }

@@ -2,13 +2,17 @@
 // observation hour and the daily-record mark over every observation.
 #include "db/Upgrade.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "db/Database.h"
+#include "db/OleDateTime.h"
 #include "db/SchemaSql.h"
+#include "db/WxDerive.h"
 #include "platform/Platform.h"
 
 namespace upgrade
@@ -90,7 +94,8 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
     }
     select += " FROM [WxStation] ORDER BY [StationID]";
     insert += ") VALUES (" + marks + ")";
-    auto indexOf = [&](const char* name) -> long {
+    auto indexOf = [&](const char* name) -> long
+    {
         for (std::size_t i = 0; i < cols.size(); ++i)
             if (Lower(cols[i]) == Lower(name))
                 return static_cast<long>(i);
@@ -127,25 +132,26 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
         }
         else
         {
-            const std::pair<const char*, bool> fill[] = {
-                {"WRCC_ID", wrccMissing}, {"RegSchedObs", regSchedMissing},
-                {"NESDIS_ID", nesdisMissing}};
+            const std::pair<const char*, bool> fill[] = {{"WRCC_ID", wrccMissing},
+                                                         {"RegSchedObs", regSchedMissing},
+                                                         {"NESDIS_ID", nesdisMissing}};
             for (const auto& [name, missing] : fill)
             {
                 const long k = indexOf(name);
                 if (missing && k >= 0)
-                    schema_sql::ExecuteBound(
-                        db, std::string("UPDATE [WxStation] SET [") + name + "]=? WHERE [StationID]=?",
-                        {row[static_cast<std::size_t>(k)], id});
+                    schema_sql::ExecuteBound(db,
+                                             std::string("UPDATE [WxStation] SET [") + name +
+                                                 "]=? WHERE [StationID]=?",
+                                             {row[static_cast<std::size_t>(k)], id});
             }
             for (const char* date : {"GreenJulian", "FreezeJulian"})
                 if (local.count(Lower(date)))
-                    schema_sql::ExecuteBound(
-                        db,
-                        std::string("UPDATE [WxStation] SET [") + date +
-                            "]=NULL WHERE [StationID]=? AND [" + date + "] IS NOT NULL AND " +
-                            InvalidDateSql(std::string("[") + date + "]"),
-                        {id});
+                    schema_sql::ExecuteBound(db,
+                                             std::string("UPDATE [WxStation] SET [") + date +
+                                                 "]=NULL WHERE [StationID]=? AND [" + date +
+                                                 "] IS NOT NULL AND " +
+                                                 InvalidDateSql(std::string("[") + date + "]"),
+                                             {id});
         }
         PumpIgnoringCancel(working);
     }
@@ -177,7 +183,8 @@ void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags)
     {
         if (present[i])
             continue;
-        TryExecute(db, std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name + "] " + defs[i].type);
+        TryExecute(db,
+                   std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name + "] " + defs[i].type);
         if (i + 1 == names.size())
             TryExecute(db, "CREATE INDEX [DailyObs] ON WxObs([DailyObs] ASC)");
         if (defs[i].flag == 1)
@@ -203,9 +210,9 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
         if (l == "londegrees" && c.dataType != 8)
             lonDouble = false;
     }
-    const auto present =
-        DetectColumns(db, "WxStation",
-                      {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID", "WRCC_ID"});
+    const auto present = DetectColumns(
+        db, "WxStation",
+        {"UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID", "WRCC_ID"});
     if (!latDouble)
     {
         TryExecute(db, "ALTER TABLE [WxStation] ALTER COLUMN [LatDegrees] DOUBLE");
@@ -262,7 +269,83 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
     tx.Commit();
 }
 
-long FillObservationHours(CDatabase& db, platform::Working* working)
+namespace
+{
+
+// The hour of an ObsDate value as the observation record set reads it: a stored date-time text
+// (in the stored form or another form of date and time), or an OLE date number; -1 when it holds
+// no valid date.
+int ObsHour(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v))
+    {
+    case SQLITE_TEXT:
+    {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const auto length = static_cast<std::size_t>(sqlite3_value_bytes(v));
+        COleDateTime d = COleDateTime::FromIsoText(text, length);
+        if (!d.IsValid())
+            d.ParseDateTime(std::string(text, length));
+        return d.IsValid() ? d.GetHour() : -1;
+    }
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER:
+    {
+        const COleDateTime d(sqlite3_value_double(v));
+        return d.GetHour();
+    }
+    default:
+        return -1;
+    }
+}
+
+// corvath_obs_hour(ObsDate)
+void ObsHourFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, ObsHour(argv[0]));
+}
+
+// corvath_daily_mark(ObsType, hour, SOW, regular hour): the daily-record rule of the record set.
+void DailyMarkFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const char* type = sqlite3_value_type(argv[0]) == SQLITE_NULL
+                           ? nullptr
+                           : reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (sqlite3_value_type(argv[3]) == SQLITE_NULL)
+    {
+        // No regular hour: only daily observations count.
+        sqlite3_result_int(ctx, wxderive::DailyObsValue(type, std::nullopt, false, 0));
+        return;
+    }
+    const std::optional<long> hour =
+        sqlite3_value_type(argv[1]) == SQLITE_NULL
+            ? std::nullopt
+            : std::optional<long>(static_cast<long>(sqlite3_value_int64(argv[1])));
+    sqlite3_result_int(
+        ctx, wxderive::DailyObsValue(type, hour, sqlite3_value_type(argv[2]) != SQLITE_NULL,
+                                     static_cast<long>(sqlite3_value_int64(argv[3]))));
+}
+
+void RegisterPassFunctions(CDatabase& db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db.Handle(), "corvath_obs_hour", 1, flags, nullptr, ObsHourFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db.Handle(), "corvath_daily_mark", 4, flags, nullptr,
+                               DailyMarkFunction, nullptr, nullptr, nullptr);
+}
+
+void BindRegularHour(CStatement& st, const schema_sql::Value& regSchedObs)
+{
+    if (schema_sql::IsNull(regSchedObs))
+        st.BindNull(1);
+    else
+        st.Bind(1, static_cast<std::int64_t>(schema_sql::AsInt(regSchedObs)));
+}
+
+} // namespace
+
+long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
 {
     if (working)
     {
@@ -274,23 +357,77 @@ long FillObservationHours(CDatabase& db, platform::Working* working)
     const long n = count ? static_cast<long>(schema_sql::AsInt(*count)) : 0;
     if (n == 0)
         return 0;
-    // The hour of a stored date-time text, or of an OLE date number's fraction of a day; -1 for
-    // anything that is not a date. Only rows whose hour changes are written.
-    const std::string hourExpr =
-        "CASE typeof([ObsDate]) "
-        "WHEN 'text' THEN coalesce(CAST(strftime('%H', [ObsDate]) AS INTEGER), -1) "
-        "WHEN 'real' THEN CAST((abs([ObsDate]) - CAST(abs([ObsDate]) AS INTEGER)) * 24.0 + "
-        "0.5 / 3600.0 AS INTEGER) % 24 "
-        "WHEN 'integer' THEN 0 ELSE -1 END";
+
+    RegisterPassFunctions(db);
+    const auto stations = schema_sql::Query(
+        db, "SELECT [StationID], [RegSchedObs] FROM [WxStation] ORDER BY [StationID]");
+    const std::string hour = "corvath_obs_hour(ObsDate)";
+    const std::string mark = "corvath_daily_mark(ObsType, " + hour + ", SOW, ?1)";
+    // Rows of an upgraded table are all written; otherwise only those whose values change.
+    const bool bulk =
+        schema_sql::QueryValue(db, "SELECT 1 FROM WXObs WHERE Hour IS NULL OR DailyObs IS NULL "
+                                   "LIMIT 1")
+            .has_value();
+    // One pass writes each station's rows once: the hour and the mark that reads it.
+    CStatement both = db.Prepare(
+        "UPDATE WXObs SET Hour = " + hour + ", DailyObs = " + mark + " WHERE StationID = ?2" +
+        (bulk ? std::string() : " AND (Hour IS NOT " + hour + " OR DailyObs IS NOT " + mark + ")"));
     schema_sql::Transaction tx(db);
-    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hourExpr + " WHERE Hour IS NOT (" + hourExpr + ")");
+    // When the pass rewrites a large table (an upgrade: the new columns are empty), the indexes
+    // on the two columns are dropped and built again afterwards, which is several times faster
+    // than moving every row within them.
+    std::vector<std::string> rebuild;
+    if (n >= 100000 && bulk)
+    {
+        const auto indexes = schema_sql::Query(
+            db, "SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
+                "WHERE m.type = 'index' AND m.tbl_name = 'WXObs' COLLATE NOCASE AND m.sql IS NOT "
+                "NULL AND "
+                "i.name IN ('Hour', 'DailyObs')");
+        for (const auto& ix : indexes)
+        {
+            std::string name = schema_sql::AsText(ix[0]);
+            for (std::size_t q = name.find('"'); q != std::string::npos; q = name.find('"', q + 2))
+                name.insert(q, 1, '"');
+            db.ExecuteDirect("DROP INDEX \"" + name + "\"");
+            rebuild.push_back(schema_sql::AsText(ix[1]));
+        }
+    }
+    bool cancelled = false;
+    long done = 0;
+    const long total = static_cast<long>(stations.size());
+    if (working)
+        working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
+    for (const auto& s : stations)
+    {
+        if (working)
+        {
+            working->Pump();
+            if (working->Cancelled())
+            {
+                cancelled = true;
+                break;
+            }
+        }
+        both.Reset();
+        BindRegularHour(both, s[1]);
+        both.Bind(2, schema_sql::AsText(s[0]));
+        both.Step();
+        ++done;
+        if (working && total > 0)
+            working->SetProgress(static_cast<int>(done * 100 / total));
+    }
+    // Every row has its hour, also the rows of stations that are not in the station table and
+    // those of the stations that a Cancel left out (their marks wait for the next recomputation).
+    const std::string rest = cancelled ? std::string()
+                                       : " AND (StationID IS NULL OR StationID NOT IN "
+                                         "(SELECT StationID FROM WxStation))";
+    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour + rest);
+    for (const std::string& sql : rebuild)
+        db.ExecuteDirect(sql);
     tx.Commit();
     if (working)
-    {
         working->SetCount(n);
-        working->SetProgress(100);
-        working->Pump();
-    }
     return n;
 }
 
@@ -303,14 +440,10 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
         working->Reset();
         working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
     }
-    // The daily-record rule: an "O" row, or an "R" row at the station's regular hour that
-    // carries a state of weather (a type padded with blanks counts as its letter).
-    const std::string markExpr =
-        "CASE WHEN upper(rtrim(ObsType, ' ')) = 'O' THEN 1 "
-        "WHEN upper(rtrim(ObsType, ' ')) = 'R' AND Hour IS NOT NULL AND ?1 IS NOT NULL AND "
-        "Hour = ?1 AND SOW IS NOT NULL THEN 1 ELSE 0 END";
-    CStatement update = db.Prepare("UPDATE WXObs SET DailyObs = " + markExpr +
-                                   " WHERE StationID = ?2 AND DailyObs IS NOT (" + markExpr + ")");
+    RegisterPassFunctions(db);
+    const std::string mark = "corvath_daily_mark(ObsType, Hour, SOW, ?1)";
+    CStatement update = db.Prepare("UPDATE WXObs SET DailyObs = " + mark +
+                                   " WHERE StationID = ?2 AND DailyObs IS NOT " + mark);
     schema_sql::Transaction tx(db);
     long done = 0;
     const long total = static_cast<long>(stations.size());
@@ -323,10 +456,7 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
                 break;
         }
         update.Reset();
-        if (schema_sql::IsNull(s[1]))
-            update.BindNull(1);
-        else
-            update.Bind(1, static_cast<std::int64_t>(schema_sql::AsInt(s[1])));
+        BindRegularHour(update, s[1]);
         update.Bind(2, schema_sql::AsText(s[0]));
         update.Step();
         ++done;

@@ -1,5 +1,6 @@
 #include "engine/ClimAnalysis.h"
 
+#include "db/CorvathDoc.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
@@ -1046,7 +1047,9 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
     {
         // One state file per station, in the folder of this run's database.
         const std::string name = stationID.substr(0, std::min<std::size_t>(stationID.size(), 6));
-        vx->SaveState((DatabaseFolder() / (name + ".nfd")).string());
+        const std::filesystem::path stateFile = DatabaseFolder() / (name + ".nfd");
+        vx->SaveState(stateFile.string());
+        RecordStateFileWritten(m_pDatabase, stateFile);
     }
     if (m_models.canadian)
         canadian.CopyState(m_canadianState);

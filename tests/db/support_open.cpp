@@ -30,11 +30,11 @@ void MakeOlderLayout(const std::filesystem::path& file)
     auto direct = [&](const std::string& sql) { db->ExecuteDirect(sql); };
     auto access = [&](const std::string& sql) { db->ExecuteSQL(sql); };
 
-    for (const char* t : {"cvrRuns", "cvrRunDescription", "cvrRunClimateOptions",
-                          "cvrRunFireAssociations", "cvrRunFireOptions", "cvrRunWxStation",
-                          "cvrLFI", "cvrReports", "cvrRunOptions", "cvrReportOptions", "cvrBatch",
-                          "cvrBatchRuns", "cvrBatchOptions", "cvrRunPocketCard", "cvrCandidates",
-                          "cvrFireRisk", "cvrSowOptions"})
+    for (const char* t :
+         {"cvrRuns", "cvrRunDescription", "cvrRunClimateOptions", "cvrRunFireAssociations",
+          "cvrRunFireOptions", "cvrRunWxStation", "cvrLFI", "cvrReports", "cvrRunOptions",
+          "cvrReportOptions", "cvrBatch", "cvrBatchRuns", "cvrBatchOptions", "cvrRunPocketCard",
+          "cvrCandidates", "cvrFireRisk", "cvrSowOptions"})
         direct(std::string("DROP TABLE IF EXISTS ") + t);
 
     // cvrInit of the older layout: no StartUpDay, FFMC, DMC, DC.
@@ -57,8 +57,8 @@ void MakeOlderLayout(const std::filesystem::path& file)
            "('100202', 'not a date', 'R', 2, 60)");
 
     // Stations: single-precision coordinates, no newer columns.
-    for (const char* c : {"WRCC_ID", "UseStick", "UseDormant", "DormantJulian", "RegSchedObs",
-                          "NESDIS_ID"})
+    for (const char* c :
+         {"WRCC_ID", "UseStick", "UseDormant", "DormantJulian", "RegSchedObs", "NESDIS_ID"})
         direct(std::string("ALTER TABLE WxStation DROP COLUMN ") + c);
     access("ALTER TABLE [WxStation] ALTER COLUMN [LatDegrees] SINGLE");
     direct("INSERT INTO WxStation (StationID, Name, LatDegrees, GreenJulian) VALUES "
@@ -74,8 +74,8 @@ void MakeOlderLayout(const std::filesystem::path& file)
            "(1, '  A17 ', 5, 2), (2, 'B2', 0, 9), (3, ' C3', 4, 4)");
 
     // Option tables of the older layout.
-    for (const char* c : {"AutoSave", "AutoSaveWidth", "AutoSaveHeight", "AutoSaveFileType",
-                          "AutoSaveLocation"})
+    for (const char* c :
+         {"AutoSave", "AutoSaveWidth", "AutoSaveHeight", "AutoSaveFileType", "AutoSaveLocation"})
         direct(std::string("ALTER TABLE cvrGraphOptions DROP COLUMN ") + c);
     for (const char* c : {"Conditional", "CauseFlag"})
         direct(std::string("ALTER TABLE cvrFireOptions DROP COLUMN ") + c);
@@ -100,16 +100,16 @@ std::string Picture(const std::filesystem::path& file)
 {
     auto db = Connect(file);
     std::string out;
-    const auto objects = schema_sql::Query(
-        *db, "SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+    const auto objects =
+        schema_sql::Query(*db, "SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
     for (const auto& o : objects)
     {
         out += schema_sql::AsText(o[0]) + " " + schema_sql::AsText(o[1]) + ": " +
                schema_sql::AsText(o[2]) + "\n";
         if (schema_sql::AsText(o[0]) != "table")
             continue;
-        for (const auto& row : schema_sql::Query(
-                 *db, "SELECT * FROM [" + schema_sql::AsText(o[1]) + "] ORDER BY rowid"))
+        for (const auto& row : schema_sql::Query(*db, "SELECT * FROM [" + schema_sql::AsText(o[1]) +
+                                                          "] ORDER BY rowid"))
         {
             for (const auto& v : row)
                 out += (schema_sql::IsNull(v) ? std::string("NULL") : schema_sql::AsText(v)) + "|";

@@ -31,7 +31,10 @@ protected:
                 return true;
         return false;
     }
-    bool Said(const std::string& fragment) const { return ui.services.HasMessageContaining(fragment); }
+    bool Said(const std::string& fragment) const
+    {
+        return ui.services.HasMessageContaining(fragment);
+    }
 
     platform::ScopedHeadless ui;
     ScratchFolder folder;
@@ -74,8 +77,12 @@ TEST_F(OpenTest, NewDatabaseOpensWithoutQuestionAndSecondOpenChangesNothing)
     }
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     for (const SchemaTable& t : SchemaTables())
+    {
         if (t.probeOrder > 0)
+        {
             EXPECT_TRUE(schema_sql::TableExists(*Connect(file), t.name)) << t.name;
+        }
+    }
 
     const std::string before = Picture(file);
     ui.services.ClearMessages();
@@ -114,8 +121,12 @@ TEST_F(OpenTest, OlderLayoutIsUpgradedAfterConsentWithBackupAndThenStaysPut)
 
     auto db = Connect(file);
     for (const SchemaTable& t : SchemaTables())
+    {
         if (t.probeOrder > 0)
+        {
             EXPECT_TRUE(schema_sql::TableExists(*db, t.name)) << t.name;
+        }
+    }
 
     // cvrInit completed.
     EXPECT_EQ(Text(*db, "SELECT StartUpDay FROM cvrInit"), "2001-04-15 13:00:00");

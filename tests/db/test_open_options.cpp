@@ -127,14 +127,22 @@ TEST_F(OptionsTest, EachOfTwoOpenDatabasesWritesBackItsOwnOptions)
 TEST_F(OptionsTest, CloseRemovesOnlyTheStateFilesThisDatabaseWrote)
 {
     const auto file = NewUserDatabase(folder, "State.cvr");
-    for (const char* name : {"mine.nfd", "other.nfd", "notes.txt"})
+    const auto second = NewUserDatabase(folder, "Second.cvr");
+    for (const char* name : {"mine.nfd", "run.nfd", "other.nfd", "notes.txt"})
         std::ofstream(folder / name) << "x";
     CCorvathDoc doc;
+    CCorvathDoc neighbour; // another database of the same folder, open at the same time
     ASSERT_TRUE(doc.OnOpenDocument(file));
+    ASSERT_TRUE(neighbour.OnOpenDocument(second));
     doc.RecordStateFile(folder / "mine.nfd");
+    RecordStateFileWritten(doc.m_pDatabase, folder / "run.nfd"); // as an analysis notes it
+    RecordStateFileWritten(neighbour.m_pDatabase, folder / "other.nfd");
     doc.RecordStateFile(folder / "notes.txt"); // not a state file: never removed
     doc.OnCloseDocument();
     EXPECT_FALSE(fs::exists(folder / "mine.nfd"));
+    EXPECT_FALSE(fs::exists(folder / "run.nfd"));
     EXPECT_TRUE(fs::exists(folder / "other.nfd"));
     EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    neighbour.OnCloseDocument();
+    EXPECT_FALSE(fs::exists(folder / "other.nfd"));
 }

@@ -29,7 +29,9 @@ TEST(UpgradeClimate, UserVariablesMoveOutOfTheNewIdsAndDefinitionsAreWritten)
     ASSERT_TRUE(CreateClimateOptionsTable(*db));
     ASSERT_TRUE(CreateSeasonBinsTable(*db));
     ASSERT_TRUE(CreateUserVarsTable(*db));
-    Exec(*db, "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
+    Exec(
+        *db,
+        "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
     Exec(*db, "INSERT INTO cvrClimateOptions ([Variable Name], VarID, CriticalPercentile) VALUES "
               "('u34', 34, 11), ('u35', 35, 12), ('Dew Point Temperature', 37, 13), "
               "('Mine', 40, 14), ('solar radiation', 36, 15)");
@@ -76,14 +78,16 @@ TEST(UpgradeLFI, OldTableWithSeveralRowsGetsColumnsAndOneDefaultsRow)
     ScratchFolder folder;
     auto db = NewDatabase(folder, "l.cvr");
     ASSERT_TRUE(CreateLFITable(*db));
-    Exec(*db, "INSERT INTO cvrLFI (LFIdaysAvg, TminMin, UseVPDAvg) VALUES (30, -4.0, 0), (7, 1.0, 1)");
+    Exec(*db,
+         "INSERT INTO cvrLFI (LFIdaysAvg, TminMin, UseVPDAvg) VALUES (30, -4.0, 0), (7, 1.0, 1)");
     upgrade::UpgradeFlags flags;
     flags.lfiTableFound = true;
     upgrade::UpgradeLFITable(*db, flags);
     EXPECT_EQ(Text(*db, "SELECT LFIdaysAvg || '/' || SIG_Station || '/' || HerbMin || '/' || "
                         "WoodyMin FROM cvrLFI ORDER BY rowid LIMIT 1"),
               "30/######/30.0/60.0");
-    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrLFI WHERE SIG_Station IS NULL AND HerbMin IS NULL"), 1);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrLFI WHERE SIG_Station IS NULL AND HerbMin IS NULL"),
+              1);
 
     // An existing empty table gets one row, UseVPDAvg true.
     auto empty = NewDatabase(folder, "e.cvr");
@@ -163,11 +167,42 @@ TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)
               "('A', 'junk', 'R', 1, NULL),"
               "('B', '2010-07-01 13:00:00', 'R', 1, 1),"
               "('Z', '2010-07-01 14:00:00', 'R', 1, 7)");
-    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 7);
-    upgrade::RecalcDailyObs(*db, nullptr);
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 7);
     EXPECT_EQ(Text(*db, "SELECT group_concat(Hour || ':' || coalesce(DailyObs, 'n'), ',') FROM "
                         "(SELECT * FROM WXObs ORDER BY rowid)"),
               "14:1,14:0,13:1,18:0,-1:0,13:0,14:7");
+}
+
+TEST(UpgradeWeather, LargeTableKeepsItsIndexesAndCancelStillFillsEveryHour)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "big.cvr");
+    ASSERT_TRUE(CreateWxObsTable(*db));
+    ASSERT_TRUE(CreateWxStationTable(*db));
+    Exec(*db, "INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('A', 13), ('B', 13)");
+    // 60000 hourly rows for each of two stations.
+    Exec(*db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59999) "
+              "INSERT INTO WXObs (StationID, ObsDate, ObsType, SOW) SELECT s.id, "
+              "datetime('2000-01-01', '+' || n.i || ' hours'), 'R', 1 FROM n, "
+              "(SELECT 'A' AS id UNION ALL SELECT 'B') s");
+    const std::string indexes =
+        Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
+                  "type = 'index' ORDER BY name)");
+
+    // Cancelled before the first station: no marks, but every hour.
+    ui.services.CancelAfterPumps(1);
+    auto working = ui.services.StartWorking("Working");
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, working.get()), 120000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour IS NULL"), 0);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs IS NOT NULL"), 0);
+
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 120000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs = 1"), 5000);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour = 13 AND DailyObs = 0"), 0);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
+                        "type = 'index' ORDER BY name)"),
+              indexes);
 }
 
 TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
@@ -180,7 +215,7 @@ TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
     upgrade::UpgradeWxObsTable(*db, flags);
     EXPECT_TRUE(flags.weatherRecalc);
     EXPECT_FALSE(flags.needsUpgrade);
-    EXPECT_EQ(upgrade::FillObservationHours(*db, nullptr), 0);
+    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 0);
 }
 
 TEST(UpgradeRuns, PocketCardOfTheOldLayoutLosesItsKeyAndKeepsItsRows)
@@ -211,11 +246,11 @@ protected:
     void SetUp() override
     {
         db = NewDatabase(folder, "r.cvr");
-        for (auto create : {CreateRunsTable, CreateRunDescriptionTable, CreateRunClimateOptionsTable,
-                            CreateRunFireAssociationsTable, CreateRunFireOptionsTable,
-                            CreateRunWxStationTable, CreateRunOptionsTable,
-                            CreateRunPocketCardTable, CreateBatchTable, CreateBatchRunsTable,
-                            CreateBatchOptionsTable, CreateOverlaysTable})
+        for (auto create :
+             {CreateRunsTable, CreateRunDescriptionTable, CreateRunClimateOptionsTable,
+              CreateRunFireAssociationsTable, CreateRunFireOptionsTable, CreateRunWxStationTable,
+              CreateRunOptionsTable, CreateRunPocketCardTable, CreateBatchTable,
+              CreateBatchRunsTable, CreateBatchOptionsTable, CreateOverlaysTable})
             ASSERT_TRUE(create(*db));
         // 2026-12-14 12:00:00 local time.
         std::tm tm{};
@@ -278,8 +313,8 @@ TEST_F(PruneTest, SchemesAndValuesThatKeepEverything)
 {
     for (long id = 1; id <= 3; ++id)
         AddRun(id, "2000/01/01-00:00:00");
-    const std::pair<const char*, const char*> keepAll[] = {
-        {"2", "0"}, {"7", "0"}, {"NULL", "0"}, {"0", "NULL"}, {"0", "3"}, {"0", "10"}};
+    const std::pair<const char*, const char*> keepAll[] = {{"2", "0"},    {"7", "0"}, {"NULL", "0"},
+                                                           {"0", "NULL"}, {"0", "3"}, {"0", "10"}};
     for (const auto& [scheme, value] : keepAll)
     {
         Scheme(scheme, value);
@@ -320,4 +355,33 @@ TEST(PruneParse, LastRunTexts)
     EXPECT_FALSE(ParseLastRun("2026/02/30-10:00:00"));
     EXPECT_FALSE(ParseLastRun("2026/12/01-10:00:00 extra"));
     EXPECT_FALSE(ParseLastRun(""));
+}
+
+TEST(UpgradeFire, ShortFireNumberIsWidenedAlsoInAnEmptyTableAndAMissingOneIsNotAdded)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto db = NewDatabase(folder, "f.cvr");
+    ASSERT_TRUE(CreateFireTable(*db));
+    db->ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(8)");
+    upgrade::UpgradeFlags flags;
+    upgrade::UpgradeFireTable(*db, flags);
+    EXPECT_TRUE(flags.needsUpgrade);
+    EXPECT_EQ(Text(*db, "SELECT type FROM pragma_table_info('Fire') WHERE name = 'FireNumber'")
+                  .substr(0, 8),
+              "CHAR(12)");
+
+    // A current table: nothing to do, no flag.
+    upgrade::UpgradeFlags again;
+    upgrade::UpgradeFireTable(*db, again);
+    EXPECT_FALSE(again.needsUpgrade);
+
+    Exec(*db, "ALTER TABLE Fire DROP COLUMN FireNumber");
+    Exec(*db, "ALTER TABLE Fire DROP COLUMN Slope");
+    upgrade::UpgradeFlags missing;
+    upgrade::UpgradeFireTable(*db, missing);
+    EXPECT_TRUE(missing.needsUpgrade);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'FireNumber'"),
+              0);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'Slope'"), 1);
 }

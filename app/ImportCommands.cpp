@@ -1,0 +1,30 @@
+#include "app/ImportCommands.h"
+
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "app/RichDialog.h"
+#include "db/Database.h"
+#include "exchange/ui/ImportDialog.h"
+
+#include <wx/docview.h>
+
+void InstallImportCommands(wxDocManager*)
+{
+    SetImportLogViewer([](wxWindow* parent, const std::string& logPath) {
+        CRichDialog viewer(parent, logPath);
+        viewer.ShowModal();
+    });
+    // Data > Import... (after the working-set form has been saved): the import dialog on the
+    // window's database; the station list shows what the imports added.
+    CCorvathView::SetCommandTarget(32773, [](CCorvathView& view) {
+        auto* doc = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+        CDatabase* db = doc ? doc->Database() : nullptr;
+        if (!db || !db->IsOpen())
+            return;
+        {
+            CImportDialog dialog(view.GetFrame(), *db, doc->m_strFolder);
+            dialog.ShowModal();
+        }
+        view.Reload(false);
+    });
+}

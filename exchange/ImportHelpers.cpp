@@ -1,0 +1,54 @@
+#include "exchange/ImportHelpers.h"
+
+#include "engine/WeatherFunctions.h"
+#include "platform/Platform.h"
+
+#include <cctype>
+
+int MonthFromAbbrev(const std::string& text)
+{
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    if (text.size() != 3)
+        return 0;
+    std::string upper;
+    for (char c : text)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int i = 0; i < 12; ++i)
+        if (upper == kMonths[i])
+            return i + 1;
+    return 0;
+}
+
+std::string& TrimTrailingBlanks(std::string& text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string& TrimCrLf(std::string& text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+int RHFromMoisture(int moistureType, int reading, int temperature)
+{
+    switch (moistureType)
+    {
+    case 1:
+        return static_cast<short>(RHFromWetBulb(FahrenheitToKelvin(temperature),
+                                                FahrenheitToKelvin(reading), 900.0));
+    case 3:
+        return static_cast<short>(RHFromDewPoint(temperature, reading));
+    default:
+        return static_cast<short>(reading);
+    }
+}
+
+std::string ImportLogTime(std::time_t when)
+{
+    return platform::FormatTime(when, "%m/%d/%Y at %H:%M:%S");
+}

@@ -1,0 +1,66 @@
+#include "exchange/ImportRun.h"
+
+#include "engine/WeatherFunctions.h"
+#include "exchange/ImportHelpers.h"
+#include "platform/Platform.h"
+
+ImportRunResult RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
+                          const std::vector<std::filesystem::path>& files,
+                          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+{
+    ImportRunResult result;
+    platform::BusyCursor busy;
+    result.logPath = MakeTempReportPath(databaseFolder);
+    std::FILE* log = std::fopen(result.logPath.string().c_str(), "w");
+    if (!log)
+    {
+        platform::ShowError("ERROR: Unable to create the import log file:\n" +
+                            result.logPath.string());
+        result.logPath.clear();
+        return result;
+    }
+    result.started = true;
+    const std::string start = ImportLogTime(platform::Get().Now());
+    std::fprintf(log, heading.c_str(), start.c_str());
+
+    for (const auto& file : files)
+    {
+        const long n = reader(file, log);
+        if (n < 0)
+        {
+            result.cancelled = true;
+            break;
+        }
+        result.errors += n;
+    }
+
+    if (result.cancelled)
+        std::fputs("\n****** Import Cancelled by user. **********\n", log);
+    else
+        std::fprintf(log, "\nImport Completed: %s\n%ld errors were encountered.",
+                     ImportLogTime(platform::Get().Now()).c_str(), result.errors);
+    std::fclose(log);
+    return result;
+}
+
+std::string ImportSummary(const ImportRunResult& result)
+{
+    if (result.cancelled)
+        return "Import cancelled. Some data may have been imported.\nPlease check the log file "
+               "for complete information.";
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "Import Complete.\n%ld errors were encountered.", result.errors);
+    return buf;
+}
+
+std::string Fw9Fw13Summary(const ImportRunResult& result, long recordsImported)
+{
+    if (result.cancelled)
+        return ImportSummary(result);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "Import Complete.\n%ld errors were encountered.\nRecords imported: %ld\nCheck "
+                  "log file for Hourly Precip calculation notes.",
+                  result.errors, recordsImported);
+    return buf;
+}

@@ -1,0 +1,30 @@
+// The frame shared by every file import: a log in the database folder with the command's
+// heading, each chosen file handed to the reader in order, the error total, and the end line and
+// summary of the run (completed, or cancelled by the user inside a reader).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ImportRunResult
+{
+    bool started = false;   // the log could be created and the files were read
+    bool cancelled = false; // a reader returned a negative count
+    long errors = 0;        // the run's error total
+    std::filesystem::path logPath;
+};
+
+// heading: the command's log heading with one "%s" for the start time. reader: called per file
+// with its full path and the open log; returns the file's errors, or a negative value when the
+// user cancelled (the remaining files are then not read). The log is closed on return.
+ImportRunResult RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
+                          const std::vector<std::filesystem::path>& files,
+                          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
+
+// The summary shown at the end of a run: the cancel text, or the standard completion text.
+std::string ImportSummary(const ImportRunResult& result);
+// The summary of the FW9/FW13 command, with the run's imported-record count.
+std::string Fw9Fw13Summary(const ImportRunResult& result, long recordsImported);

@@ -1,0 +1,72 @@
+// The weather import of FW9 and FW13 files: each file's accepted records are staged in the work
+// table cvrTempWx in one transaction, then moved into WXObs station by station (one transaction
+// a station), merging into observations of the same station and time; new stations are added to
+// WxStation. The derived columns of each station are recomputed over the dates it received.
+//
+// The object belongs to the import dialog; it holds what the dialog's readers share (the record
+// count of the file, the future-date option) and writes its own lines into the run's log.
+#pragma once
+
+#include "exchange/WxRow.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDatabase;
+namespace platform
+{
+class Working;
+}
+
+class CWxImport
+{
+public:
+    explicit CWxImport(CDatabase& db);
+    ~CWxImport();
+    CWxImport(const CWxImport&) = delete;
+    CWxImport& operator=(const CWxImport&) = delete;
+
+    // Reads one FW9 or FW13 file into the database. Returns the file's error count, or -1 when
+    // the user cancelled.
+    long ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* log);
+
+    // What to do with the rows of a short (WRCC) id whose WRCC_ID matches a station: -1 skip the
+    // station, 0 import into that station's id, 1 import under the WRCC id. The dialog installs
+    // its own question; by default a message box asks.
+    using WrccChoice = std::function<int(const std::string& message, const std::string& vexaChoice,
+                                         const std::string& wrccChoice)>;
+    void SetWrccChoice(WrccChoice choice) { m_wrccChoice = std::move(choice); }
+
+    long m_nRecords = 0;     // staged rows taken up by the move phase, this file
+    long m_nRunRecords = 0;  // the same over every file since the object was made
+    bool m_bEnableFuture = false; // accept observations dated after today
+
+private:
+    struct Counters
+    {
+        long errors = 0, stations = 0, newStations = 0, appended = 0, duplicates = 0,
+             replaced = 0, nonWeather = 0, forecast = 0, otherWeather = 0, raws = 0,
+             badDate = 0;
+    };
+
+    bool ReadRecords(std::FILE* in, bool wide, std::FILE* log, Counters& c);
+    bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
+    // false when the user cancelled.
+    bool MoveStation(const std::string& id, std::FILE* log, Counters& c);
+    void WriteTotals(std::FILE* log, const Counters& c) const;
+    bool Pump();
+
+    WxRow m_row;                  // the row being staged
+    char* m_lineBuffer = nullptr; // the reader's line buffer
+    std::size_t m_lineCapacity = 0;
+    double m_now = 0.0; // the clock when the file's import began
+    struct FileStatements;
+    FileStatements* m_statements = nullptr;
+    CDatabase& m_db;
+    platform::Working* m_working = nullptr;
+    std::vector<std::string> m_stations;
+    WrccChoice m_wrccChoice;
+};

@@ -1,0 +1,254 @@
+#include "exchange/ui/ImportDialog.h"
+
+#include "app/core/AppState.h"
+#include "db/AgencySets.h"
+#include "db/Database.h"
+#include "exchange/ImportRun.h"
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+constexpr int kIdViewLog = 1319;
+constexpr int kIdMessage = 1320;
+
+ImportLogViewer& Viewer()
+{
+    static ImportLogViewer viewer;
+    return viewer;
+}
+
+// A read-only window on a log file, until the workbench installs its own viewer.
+void ShowLogPlain(wxWindow* parent, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    wxDialog dialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxSize(640, 480),
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxTextCtrl(&dialog, wxID_ANY, wxString::FromUTF8(text.str()), wxDefaultPosition,
+                              wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL),
+               1, wxEXPAND | wxALL, 6);
+    sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxEXPAND | wxALL, 6);
+    dialog.SetSizer(sizer);
+    dialog.ShowModal();
+}
+} // namespace
+
+void SetImportLogViewer(ImportLogViewer viewer)
+{
+    Viewer() = std::move(viewer);
+}
+
+std::string ToolkitFilter(const std::string& filter)
+{
+    std::string f = filter;
+    while (!f.empty() && f.back() == '|')
+        f.pop_back();
+    return f;
+}
+
+std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
+                                                     const std::string& defaultExtension,
+                                                     const std::string& filter)
+{
+    wxFileDialog dialog(parent, "Open", corvath::AppState().DialogFolder().string(), "",
+                        ToolkitFilter(filter),
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    (void)defaultExtension;
+    std::vector<std::filesystem::path> files;
+    if (dialog.ShowModal() != wxID_OK)
+        return files;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    for (const wxString& p : paths)
+        files.emplace_back(p.utf8_string());
+    return files;
+}
+
+// ---- CImportDoneDialog ----
+
+CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Import Complete")
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_message = new wxStaticText(this, kIdMessage, "");
+    sizer->Add(m_message, 1, wxEXPAND | wxALL, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* close = new wxButton(this, wxID_OK, "Close");
+    buttons->Add(close, 0, wxALL, 4);
+    buttons->Add(new wxButton(this, kIdViewLog, "View Log"), 0, wxALL, 4);
+    sizer->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, 6);
+    SetSizer(sizer);
+    close->SetDefault();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewLog(); }, kIdViewLog);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+}
+
+bool CImportDoneDialog::TransferDataToWindow()
+{
+    m_message->SetLabel(wxString::FromUTF8(m_strMessage));
+    m_message->SetMinSize(m_message->GetBestSize());
+    GetSizer()->SetSizeHints(this);
+    Layout();
+    return wxDialog::TransferDataToWindow();
+}
+
+void CImportDoneDialog::OnViewLog()
+{
+    if (m_strLogPath.empty())
+        return;
+    platform::BusyCursor busy;
+    if (Viewer())
+        Viewer()(this, m_strLogPath);
+    else
+        ShowLogPlain(this, m_strLogPath);
+}
+
+void CImportDoneDialog::OnOK()
+{
+    if (!m_strLogPath.empty() && m_bDeleteLog)
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_strLogPath, ec);
+    }
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        SetReturnCode(wxID_OK);
+}
+
+// ---- CImportDialog ----
+
+CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
+                             const std::filesystem::path& databaseFolder)
+    : wxDialog(parent, wxID_ANY, "Import Fire and Weather Data"), m_wxImport(db), m_db(db),
+      m_folder(databaseFolder)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* groups = new wxBoxSizer(wxHORIZONTAL);
+
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* stations = new wxStaticBoxSizer(wxVERTICAL, this, "Stations");
+    auto* catalogs = new wxButton(stations->GetStaticBox(), IDC_STATION_CATALOGS, "VEXA Station Catalogs");
+    stations->Add(catalogs, 0, wxEXPAND | wxALL, 4);
+    left->Add(stations, 0, wxEXPAND | wxALL, 4);
+
+    auto* weather = new wxStaticBoxSizer(wxVERTICAL, this, "Weather");
+    auto* fwx = new wxButton(weather->GetStaticBox(), IDC_FWX_FILES, "Old Fwx Files");
+    auto* fw9 = new wxButton(weather->GetStaticBox(), IDC_FW9_FILES, "FW9/FW13 Files");
+    auto* generic = new wxButton(weather->GetStaticBox(), IDC_GENERIC_WX, "Generic Wx Import");
+    weather->Add(fwx, 0, wxEXPAND | wxALL, 4);
+    weather->Add(fw9, 0, wxEXPAND | wxALL, 4);
+    weather->Add(generic, 0, wxEXPAND | wxALL, 4);
+    left->Add(weather, 0, wxEXPAND | wxALL, 4);
+    groups->Add(left, 1, wxEXPAND);
+
+    auto* fires = new wxStaticBoxSizer(wxVERTICAL, this, "Fires");
+    wxWindow* box = fires->GetStaticBox();
+    fires->Add(new wxStaticText(box, wxID_ANY, "Agency:"), 0, wxLEFT | wxTOP, 4);
+    m_agency = new wxChoice(box, IDC_AGENCY);
+    fires->Add(m_agency, 0, wxEXPAND | wxALL, 4);
+    m_rawFiles = new wxButton(box, IDC_RAW_FILES, "RAW Files");
+    m_nasf = new wxButton(box, IDC_NASF, "NASF CSV");
+    m_wfmi = new wxButton(box, IDC_WFMI, "WFMI Fire Import");
+    m_genericFire = new wxButton(box, IDC_GENERIC_FIRE, "Generic Fire Import");
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+    {
+        fires->Add(b, 0, wxEXPAND | wxALL, 4);
+        b->Disable();
+    }
+    groups->Add(fires, 1, wxEXPAND | wxALL, 4);
+    top->Add(groups, 1, wxEXPAND | wxALL, 4);
+
+    auto* close = new wxButton(this, wxID_OK, "Close");
+    top->Add(close, 0, wxALIGN_CENTER | wxALL, 6);
+    SetSizerAndFit(top);
+    SetEscapeId(wxID_OK);
+
+    // Only the readers that exist take commands; the others stay disabled until they are built.
+    catalogs->Disable();
+    fwx->Disable();
+    generic->Disable();
+
+    m_wxImport.m_bEnableFuture = corvath::AppState().m_opts.EnableFuture != 0;
+    m_chooseFiles = [this](const std::string& ext, const std::string& filter) {
+        return ChooseImportFiles(this, ext, filter);
+    };
+    m_showDone = [](CImportDoneDialog& done) { done.ShowModal(); };
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
+    FillAgencies();
+}
+
+CImportDialog::~CImportDialog() = default;
+
+void CImportDialog::FillAgencies()
+{
+    // Sorted by text, each item carrying its agency number.
+    std::vector<std::pair<std::string, long>> items = {{"ORVA", 1}, {"DOI Agencies", 5}};
+    try
+    {
+        CFireAgencySet set(&m_db);
+        set.Open();
+        for (; !set.IsEOF(); set.MoveNext())
+            if (set.m_AgencyID > 5)
+                items.emplace_back(set.m_Name, set.m_AgencyID);
+        set.Close();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, id] : items)
+        m_agency->Append(wxString::FromUTF8(name),
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(id)));
+}
+
+void CImportDialog::OnSelchangeAgency()
+{
+    // The fire readers are not built yet: their buttons stay disabled whatever the agency.
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+        b->Disable();
+}
+
+void CImportDialog::OnFw9Files()
+{
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "fw9", "Fire Weather Files (*.fw9;*.fw13)|*.fw9;*.fw13|Text Files (*.txt;*.csv)|*.txt;"
+               "*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+
+    Disable();
+    m_wxImport.m_nRunRecords = 0;
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
+                  [this](const std::filesystem::path& path, std::FILE* log) {
+                      return m_wxImport.ImportFw9Fw13File(path, log);
+                  });
+    Enable();
+    m_nRecords = m_wxImport.m_nRunRecords;
+    if (!result.started)
+        return;
+
+    CImportDoneDialog done(this);
+    done.m_strMessage = Fw9Fw13Summary(result, m_nRecords);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}

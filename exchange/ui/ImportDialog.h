@@ -1,0 +1,94 @@
+// The "Import Fire and Weather Data" dialog (202), from which every file import starts, and the
+// "Import Complete" dialog (248) that ends each import with its summary and the log.
+#pragma once
+
+#include "exchange/WxImport.h"
+
+#include <wx/dialog.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class wxButton;
+class wxChoice;
+class wxStaticText;
+
+// Shows an import log read-only (the workbench installs its log viewer; until then a plain
+// text window serves).
+using ImportLogViewer = std::function<void(wxWindow* parent, const std::string& logPath)>;
+void SetImportLogViewer(ImportLogViewer viewer);
+
+class CImportDoneDialog : public wxDialog
+{
+public:
+    explicit CImportDoneDialog(wxWindow* parent);
+
+    bool TransferDataToWindow() override; // puts the message into static 1320
+    void OnViewLog();
+    void OnOK();
+
+    bool m_bDeleteLog = true;
+    std::string m_strLogPath;
+    std::string m_strMessage;
+
+private:
+    wxStaticText* m_message = nullptr;
+};
+
+class CImportDialog : public wxDialog
+{
+public:
+    enum
+    {
+        IDC_AGENCY = 1040,
+        IDC_RAW_FILES = 1175,
+        IDC_FW9_FILES = 1176,
+        IDC_FWX_FILES = 1177,
+        IDC_GENERIC_WX = 1179,
+        IDC_WFMI = 1180,
+        IDC_GENERIC_FIRE = 1181,
+        IDC_STATION_CATALOGS = 1324,
+        IDC_NASF = 1621,
+    };
+
+    // db: the open database; databaseFolder: where the logs are written.
+    CImportDialog(wxWindow* parent, CDatabase& db, const std::filesystem::path& databaseFolder);
+    ~CImportDialog() override;
+
+    // The FW9/FW13 command (button 1176).
+    void OnFw9Files();
+    void OnSelchangeAgency();
+
+    // The file dialog of a command: the chosen files, empty when cancelled. Tests replace it.
+    std::function<std::vector<std::filesystem::path>(const std::string& defaultExtension,
+                                                     const std::string& filter)>
+        m_chooseFiles;
+    // Shows the finished run's dialog. Tests replace it.
+    std::function<void(CImportDoneDialog&)> m_showDone;
+
+    long m_nRecords = 0;
+    CWxImport m_wxImport;
+    wxChoice* m_agency = nullptr;
+
+private:
+    void FillAgencies();
+
+    CDatabase& m_db;
+    std::filesystem::path m_folder;
+    wxButton* m_rawFiles = nullptr;
+    wxButton* m_wfmi = nullptr;
+    wxButton* m_genericFire = nullptr;
+    wxButton* m_nasf = nullptr;
+};
+
+// The open-file dialog of an import command: several files, each must exist. The filter is
+// written with "|" between captions and patterns and ends with "||".
+std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
+                                                     const std::string& defaultExtension,
+                                                     const std::string& filter);
+// A filter "a|b|c|d||" as the toolkit takes it ("a|b|c|d").
+std::string ToolkitFilter(const std::string& filter);

@@ -1,0 +1,391 @@
+// The FW9/FW13 reader: one line at a time into a fresh database, the log line it gives and the
+// row it stores; the duplicate rules across two imports; station ids; the import run's totals.
+#include "ExchangeFixture.h"
+
+#include "exchange/FwRecord.h"
+#include "exchange/ImportRun.h"
+#include "exchange/WxImport.h"
+
+#include <vector>
+
+using namespace exchange_test;
+
+namespace
+{
+
+// A good FW13 daily record of station 123456 for 15 July 2023, 13:00 (75 columns).
+const std::string kGood = "W13123456202307151300O0 85 40225 10 8 90 55 80 20 2  120N    213 800230 20N";
+
+// kGood with the columns from `column` (1-based) replaced by text.
+std::string With(std::string line, int column, const std::string& text)
+{
+    if (line.size() < static_cast<std::size_t>(column - 1) + text.size())
+        line.resize(static_cast<std::size_t>(column - 1) + text.size(), ' ');
+    line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    return line;
+}
+
+const char* kColumns = "SELECT StationID, ObsDate, ObsType, Hour, SOW, Temp, RH, WDir, CORCT2, WS, "
+                       "OMC10, TmpMax, TmpMin, RHMin, PPTDUR, PPTAMT, WetFlag, GreenHerb, Season, "
+                       "SolarRadiation, GustDir, GustSpd, SnowFlag, DailyObs FROM WXObs ";
+
+class FwImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db = NewDatabase(folder);
+        headless.services.SetNow(LocalNoon(2024, 1, 1));
+    }
+    void TearDown() override
+    {
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Imports text as one file; returns the reader's result and leaves the log in `log`.
+    long Import(const std::string& text, CWxImport* importer = nullptr)
+    {
+        const auto file = folder / "in.fw13";
+        WriteText(file, text);
+        const auto logFile = folder / "log.txt";
+        std::FILE* f = std::fopen(logFile.string().c_str(), "w");
+        CWxImport own(*db);
+        CWxImport& imp = importer ? *importer : own;
+        const long n = imp.ImportFw9Fw13File(file, f);
+        std::fclose(f);
+        log = ReadText(logFile);
+        return n;
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    std::unique_ptr<CDatabase> db;
+    std::string log;
+};
+
+struct LineCase
+{
+    const char* name;
+    std::string line;
+    const char* logFragment; // "" when nothing particular is logged
+    const char* row;         // the stored row, "" when none
+    long errors;
+};
+
+TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
+{
+    ASSERT_EQ(kGood.size(), 75u);
+    const std::vector<LineCase> cases = {
+        {"good FW13", kGood, "Added Station: 123456\n",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"good FW9 (68 columns)", "W98" + kGood.substr(3, 65), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1", 0},
+        {"hourly R, minute 30 stays", With(With(kGood, 20, "30"), 22, "R"), "RAWS records",
+         "123456|2023-07-15 13:00:00|R|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"minute 31 moves to the next hour", With(kGood, 20, "31"), "",
+         "123456|2023-07-15 14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"23:45 moves to the next day", With(kGood, 18, "2345"), "",
+         "123456|2023-07-16 00:00:00|O|0|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"minute 60 accepted", With(kGood, 20, "60"), "",
+         "123456|2023-07-15 14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"-9999 anywhere", With(kGood, 24, "-9999"), "\tError: Line Number 1, -9999 found in record\n", "", 1},
+        {"blank station id", With(kGood, 4, "      "), "\tError: Line Number 1, Blank station id\n", "", 1},
+        {"month 13", With(kGood, 14, "13"), "\tError: Line Number 1, Invalid date: 13/15/2023\n", "", 1},
+        {"30 February", With(kGood, 14, "0230"), "\tError: Line Number 1, Invalid date: 2/30/2023\n", "", 1},
+        {"year before 1900", With(kGood, 10, "1899"), "\tError: Line Number 1, Invalid date: 7/15/1899\n", "", 1},
+        {"future date", With(kGood, 10, "20240102"), "\tError: Line Number 1, Invalid date: 1/2/2024\n", "", 1},
+        {"hour 24", With(kGood, 18, "24"), "\tError: Line Number 1, Invalid Hour in RAWS record : 24\n", "", 1},
+        {"minute 61", With(kGood, 20, "61"), "\tError: Line Number 1, Invalid Minutes in RAWS record. : 61\n", "", 1},
+        {"not a weather record", "HEADER LINE", "Processed 0 weather records for 0 stations:\n", "", 0},
+        {"forecast", With(kGood, 22, "F"), "Processed 0 weather records for 0 stations:\n", "", 0},
+        {"other type (lower-case o)", With(kGood, 22, "o"), "Processed 0 weather records for 0 stations:\n", "", 0},
+        {"blank data columns", kGood.substr(0, 22), "",
+         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|0|0.0|0|-|-|-|-|-|0|1", 0},
+        {"precip with a decimal point", With(With(kGood, 50, " 3"), 52, " 0.25"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|3|0.25|0|-|3|800|230|20|0|1", 0},
+        {"precip blank with a duration", With(kGood, 52, "     "), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.005|0|-|3|800|230|20|0|1", 0},
+        {"wind direction 400", With(kGood, 30, "400"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|-|-|-|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"wind direction 22 and 360 give 8", With(kGood, 30, " 22"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|8|22|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"gust 360 stored as 0", With(kGood, 69, "360 15"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|0|15|0|1", 0},
+        {"gust direction 0 drops the gust", With(kGood, 69, "  0 15"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1", 0},
+        {"min temperature 000 is null, ' 00' is 0", With(With(kGood, 41, "000"), 47, " 00"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|-|0|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"dew point moisture", With(With(kGood, 27, " 85"), 62, "3"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|100|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"season 5 is left null, flags Y", With(With(With(kGood, 64, "5"), 57, "Y"), 75, "y"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|1|-|-|800|230|20|1|1", 0},
+        {"five-character id gets a leading 0", With(kGood, 4, " 12345"), "Added Station: 012345\n",
+         "012345|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"upper-case id is stored lower-cased", With(kGood, 4, "AB12CD"), "",
+         "ab12cd|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+        {"precipitation above 2 inches warns", With(kGood, 52, " 2500"),
+         "Warning: StationID 123456 Date: 07/15/23 13:00 Precip Amount = 2.50 inches (> 2.00 inches)\n",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|2.5|0|-|3|800|230|20|0|1", 0},
+    };
+    for (const LineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        const long n = Import(c.line + "\n");
+        EXPECT_EQ(n, c.errors);
+        if (*c.logFragment)
+        {
+            EXPECT_NE(log.find(c.logFragment), std::string::npos) << log;
+        }
+        EXPECT_EQ(Rows(*db, std::string(kColumns) + "ORDER BY ObsDate"), c.row) << log;
+    }
+}
+
+TEST_F(FwImport, LineNumbersCountEveryLineAndTheLastLineNeedsNoBreak)
+{
+    const std::string text = "header\n\n" + kGood + "\n" + With(kGood, 18, "14") + "\n\nx\n" +
+                             With(kGood, 24, "-9999") + "\n" + With(kGood, 18, "15");
+    EXPECT_EQ(Import(text), 1);
+    EXPECT_NE(log.find("\tError: Line Number 7, -9999 found in record\n"), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "3");
+    EXPECT_NE(log.find("Processed 3 weather records for 1 stations:\n"), std::string::npos);
+    EXPECT_NE(log.find("\tDisregarded 4 non-weather records.\n"), std::string::npos);
+}
+
+TEST_F(FwImport, FutureDatesWhenEnabled)
+{
+    CWxImport imp(*db);
+    imp.m_bEnableFuture = true;
+    EXPECT_EQ(Import(With(kGood, 10, "20240102") + "\n", &imp), 0);
+    EXPECT_EQ(Rows(*db, "SELECT ObsDate FROM WXObs"), "2024-01-02 13:00:00");
+}
+
+TEST_F(FwImport, DuplicateRules)
+{
+    // Time duplicate inside a file: 13:00 and 13:20 both give 13:00.
+    EXPECT_EQ(Import(kGood + "\n" + With(kGood, 20, "20") + "\n"), 1);
+    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/23 13:00 duplicate record rejected "
+                       "(time duplicate)\n"),
+              std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "1");
+
+    // A staged "O" over a stored "R": the row turns "O", takes every staged value and keeps its
+    // own where the staged one is null.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    const std::string hourly = With(With(With(kGood, 22, "R"), 24, " 70"), 58, "12");
+    EXPECT_EQ(Import(hourly + "\n"), 0);
+    EXPECT_EQ(Import(kGood + "\n"), 0);
+    EXPECT_NE(log.find("\tRejected 1 duplicate records.\n"), std::string::npos);
+    EXPECT_NE(log.find("\tReplaced 1 existing records with updated type O observations.\n"),
+              std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*), ObsType, Temp, GreenHerb FROM WXObs"), "1|O|85|12");
+
+    // A staged "R" over a stored "O": only the stored nulls are filled.
+    EXPECT_EQ(Import(With(With(hourly, 58, "  "), 60, " 7") + "\n"), 0);
+    EXPECT_EQ(log.find("Replaced"), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*), ObsType, Temp, GreenHerb, GreenShrub FROM WXObs"),
+              "1|O|85|12|7");
+}
+
+TEST_F(FwImport, DailyMarkFollowsTheRegularObservationHour)
+{
+    db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, RegSchedObs) VALUES ('123456', 'A', 14)");
+    const std::string r13 = With(kGood, 22, "R");
+    const std::string r14 = With(With(kGood, 22, "R"), 18, "14");
+    EXPECT_EQ(Import(r13 + "\n" + r14 + "\n"), 0);
+    EXPECT_EQ(Rows(*db, "SELECT Hour, DailyObs FROM WXObs ORDER BY ObsDate"), "13|0\n14|1");
+    EXPECT_EQ(log.find("Added Station"), std::string::npos);
+}
+
+// Ids of one to five characters are WRCC-style ids; their rows are moved under the whole id.
+TEST_F(FwImport, ShortStationIdsKeepTheirRows)
+{
+    for (const char* id : {"     a", "   abc", "  abcd"})
+    {
+        SCOPED_TRACE(id);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        EXPECT_EQ(Import(With(kGood, 4, id) + "\n"), 0);
+        std::string whole(id);
+        whole.erase(0, whole.find_first_not_of(' '));
+        EXPECT_NE(log.find("Using WRCC station ID: " + whole + "\n"), std::string::npos) << log;
+        EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), whole + "|85");
+        EXPECT_EQ(Rows(*db, "SELECT StationID FROM WxStation"), whole);
+    }
+}
+
+TEST_F(FwImport, WrccMatchAsksWhereTheRowsGo)
+{
+    db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, WRCC_ID, Elevation, RegSchedObs) "
+                      "VALUES ('123456', 'Ridge', 'abcd', 4200, 13)");
+    const std::string line = With(kGood, 4, "  ABCD") + "\n";
+    for (int choice : {-1, 0, 1})
+    {
+        SCOPED_TRACE(choice);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation WHERE StationID <> '123456'");
+        CWxImport imp(*db);
+        std::string asked;
+        imp.SetWrccChoice([&](const std::string& m, const std::string&, const std::string&) {
+            asked = m;
+            return choice;
+        });
+        EXPECT_EQ(Import(line, &imp), 0);
+        EXPECT_EQ(asked, "WRCC stationID 'abcd' matches VEXA stationID '123456 - Ridge'.\n\nDo you want to: ");
+        if (choice < 0)
+        {
+            EXPECT_NE(log.find("Skipping station ID: 123456\n"), std::string::npos);
+            EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "0");
+        }
+        else if (choice == 0)
+            EXPECT_EQ(Rows(*db, "SELECT StationID FROM WXObs"), "123456");
+        else
+        {
+            EXPECT_EQ(Rows(*db, "SELECT StationID FROM WXObs"), "abcd");
+            EXPECT_EQ(Rows(*db, "SELECT Name, Elevation FROM WxStation WHERE StationID = 'abcd'"),
+                      "Ridge|4200");
+            EXPECT_NE(log.find("\t*Note: New station ID abcd matched WRCC ID abcd\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
+{
+    // Two records of 16-bit text in blocks of 152 bytes: two units of lead-in, then the columns.
+    std::string bytes;
+    for (const std::string& rec : {kGood, With(kGood, 18, "14")})
+    {
+        std::string block(152, '\0');
+        block[0] = 1; // the first unit is at most 256
+        for (std::size_t i = 0; i < 74; ++i)
+            block[4 + 2 * i] = rec[i];
+        bytes += block;
+    }
+    EXPECT_EQ(Import(bytes), 0);
+    EXPECT_EQ(Rows(*db, "SELECT Hour, Temp, GustSpd, SnowFlag FROM WXObs ORDER BY ObsDate"),
+              "13|85|20|0\n14|85|20|0");
+}
+
+TEST_F(FwImport, UnreadableFileIsAnErrorAndChangesNothing)
+{
+    CWxImport imp(*db);
+    const auto logFile = folder / "log.txt";
+    std::FILE* f = std::fopen(logFile.string().c_str(), "w");
+    EXPECT_EQ(imp.ImportFw9Fw13File(folder / "missing.fw13", f), 1);
+    std::fclose(f);
+    EXPECT_NE(ReadText(logFile).find("Unable to open"), std::string::npos);
+    EXPECT_FALSE(db->TableExists("cvrTempWx"));
+}
+
+// The run: three files, errors summed, the records total of the whole run, the log's frame.
+TEST_F(FwImport, RunSumsErrorsAndRecordsOverItsFiles)
+{
+    std::vector<std::filesystem::path> files;
+    const std::string texts[] = {kGood + "\n" + With(kGood, 18, "24") + "\n",
+                                 With(kGood, 10, "20230716") + "\n",
+                                 With(kGood, 10, "20230717") + "\n" + With(kGood, 4, "      ") + "\n"};
+    for (int i = 0; i < 3; ++i)
+    {
+        files.push_back(folder / ("f" + std::to_string(i) + ".fw13"));
+        WriteText(files.back(), texts[i]);
+    }
+    CWxImport imp(*db);
+    std::vector<std::filesystem::path> seen;
+    const ImportRunResult r = RunImport(folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n",
+                                        files, [&](const std::filesystem::path& p, std::FILE* log) {
+                                            seen.push_back(p);
+                                            return imp.ImportFw9Fw13File(p, log);
+                                        });
+    EXPECT_EQ(seen, files);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(r.errors, 2);
+    EXPECT_EQ(r.logPath.filename().string().substr(0, 3), "CVR");
+    const std::string text = ReadText(r.logPath);
+    EXPECT_EQ(text.rfind("Corvath FW9/FW13 Weather File Import Log\nStarted: 01/01/2024 at 12:00:00\n\n", 0), 0u);
+    EXPECT_NE(text.find("\nImport Completed: 01/01/2024 at 12:00:00\n2 errors were encountered."),
+              std::string::npos);
+    EXPECT_EQ(imp.m_nRunRecords, 3);
+    EXPECT_EQ(Fw9Fw13Summary(r, imp.m_nRunRecords),
+              "Import Complete.\n2 errors were encountered.\nRecords imported: 3\nCheck log file "
+              "for Hourly Precip calculation notes.");
+}
+
+// Cancel inside the second of three files: the first file's rows stay, nothing of the second is
+// half-written, the third is not read.
+TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
+{
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string text;
+        for (int h = 0; h < 10; ++h)
+        {
+            char hh[3];
+            std::snprintf(hh, sizeof hh, "%02d", h);
+            text += With(With(kGood, 10, "2023071" + std::to_string(i + 1)), 18, hh) + "\n";
+            // a second station in the same file
+            text += With(With(With(kGood, 10, "2023071" + std::to_string(i + 1)), 18, hh), 4, "654321") + "\n";
+        }
+        files.push_back(folder / ("f" + std::to_string(i) + ".fw13"));
+        WriteText(files.back(), text);
+    }
+    for (const long stopAt : {5L, 30L, 40L})
+    {
+        SCOPED_TRACE(stopAt);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        CWxImport imp(*db);
+        int fileNo = 0;
+        const ImportRunResult r = RunImport(
+            folder, "Log\nStarted: %s\n\n", files, [&](const std::filesystem::path& p, std::FILE* log) {
+                if (++fileNo == 2) // stop after some records of the second file
+                    headless.services.CancelAfterPumps(headless.services.PumpCount() + stopAt);
+                return imp.ImportFw9Fw13File(p, log);
+            });
+        headless.services.CancelAfterPumps(-1);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(fileNo, 2);
+        const std::string text = ReadText(r.logPath);
+        EXPECT_EQ(text.substr(text.size() - 45), "\n****** Import Cancelled by user. **********\n");
+        EXPECT_EQ(ImportSummary(r), "Import cancelled. Some data may have been imported.\n"
+                                    "Please check the log file for complete information.");
+        // The first file whole; of the second, per station all rows or none.
+        EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate < '2023-07-12'"), "20");
+        const std::string second =
+            Rows(*db, "SELECT StationID, COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-12' GROUP BY StationID");
+        EXPECT_TRUE(second == "" || second == "123456|10") << second;
+        EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-13'"), "0");
+        EXPECT_FALSE(db->TableExists("cvrTempWx"));
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The derived columns are recomputed over the dates a station received (and a day on either
+// side), not over its whole record.
+TEST_F(FwImport, DerivedColumnsOnlyOverTheTouchedDates)
+{
+    std::string first, second;
+    for (int h = 0; h < 24; ++h)
+    {
+        char hh[3];
+        std::snprintf(hh, sizeof hh, "%02d", h);
+        // a gauge reading of zero, then none
+        const std::string hourly = With(With(kGood, 22, "R"), 50, h == 0 ? " 0    0" : " 0     ");
+        first += With(With(hourly, 10, "20230701"), 18, hh) + "\n";
+        second += With(With(hourly, 10, "20230720"), 18, hh) + "\n";
+    }
+    EXPECT_EQ(Import(first), 0);
+    EXPECT_NE(log.find("Station: 123456, skipped"), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "0");
+    db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = 9.5");
+    EXPECT_EQ(Import(second), 0);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip = 9.5"), "24");
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-20' AND "
+                        "HourlyPrecip IS NOT NULL AND HourlyPrecip <> 9.5"),
+              "24");
+}
+
+} // namespace

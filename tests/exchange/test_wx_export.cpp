@@ -1,0 +1,147 @@
+// The weather export: FW13/FW9 lines of hand-made rows, the delimited layout, the round trip of
+// a real FW13 file through the database and back, and the wind-direction codes both ways.
+#include "ExchangeFixture.h"
+
+#include "db/WxSet.h"
+#include "exchange/FwRecord.h"
+#include "exchange/WxExport.h"
+#include "exchange/WxImport.h"
+
+using namespace exchange_test;
+
+namespace
+{
+
+class WxExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db = NewDatabase(folder);
+        headless.services.SetNow(LocalNoon(2024, 1, 1));
+    }
+    void TearDown() override
+    {
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+    // The lines of an export of WXObs in station and date order.
+    std::string Export(wxexport::Format format, const wxexport::DelimitedOptions& o = {})
+    {
+        CWxSet set(db.get());
+        set.m_strSort = "[StationID],[ObsDate]";
+        set.Open();
+        const auto file = folder / "out.txt";
+        count = wxexport::WriteFile(set, file, format, o);
+        return ReadText(file);
+    }
+    long Import(CDatabase& into, const std::filesystem::path& file)
+    {
+        CWxImport imp(into);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long n = imp.ImportFw9Fw13File(file, log);
+        std::fclose(log);
+        return n;
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    std::unique_ptr<CDatabase> db;
+    long count = 0;
+};
+
+TEST(WindCodes, ReadingAndWritingMeetInTheSectorCentre)
+{
+    EXPECT_EQ(fwrecord::DirectionCode(22), 8);
+    EXPECT_EQ(fwrecord::DirectionCode(23), 1);
+    EXPECT_EQ(fwrecord::DirectionCode(360), 8);
+    EXPECT_EQ(fwrecord::DirectionCode(0), 8);
+    EXPECT_EQ(fwrecord::DirectionCode(337), 7);
+    for (int code = 1; code <= 8; ++code)
+        EXPECT_EQ(fwrecord::DirectionCode(fwrecord::CodeToDegrees(code)), code) << code;
+    EXPECT_EQ(fwrecord::CodeToDegrees(3), 135);
+    EXPECT_EQ(fwrecord::CodeToDegrees(8), 360);
+    EXPECT_EQ(fwrecord::CodeToDegrees(0), 0);
+}
+
+TEST_F(WxExport, LinesOfHandMadeRows)
+{
+    db->ExecuteDirect(
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('123456', '2023-07-15 13:00:00', 'O');"
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir, PPTAMT, PPTDUR, GustDir, GustSpd, "
+        "WetFlag, SnowFlag) VALUES ('123456', '2023-07-15 14:00:00', 'R', 3, 0.126, 1, 0, 15, 1, 0);"
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 15:00:00', 'O', 3);");
+    EXPECT_EQ(Export(wxexport::Format::Fw13),
+              // every data column null
+              "W13123456202307151300O                            0    0     21            \n"
+              // wind code 3 of an hourly row as the centre of its sector; a north gust as 360
+              "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
+              // the code of a daily row stays as it is
+              "W13123456202307151500O         3                  0    0     21            \n");
+    EXPECT_EQ(count, 3);
+    const std::string fw9 = Export(wxexport::Format::Fw9);
+    EXPECT_EQ(fw9.substr(0, fw9.find('\n')),
+              "W98123456202307151300O                            0    0     21     ");
+    EXPECT_EQ(fw9.find('\n'), 68u);
+}
+
+TEST_F(WxExport, DelimitedLayout)
+{
+    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp, WDir, PPTAMT) VALUES "
+                      "('123456', '2023-07-15 13:05:00', 'O', 85, 5, 0.25)");
+    wxexport::DelimitedOptions o;
+    o.fields = {1, 5, 10};
+    o.delimiter = ",";
+    o.dateFormat = 2;
+    EXPECT_EQ(Export(wxexport::Format::Delimited, o), "20230715, 85,5\n");
+    o.fields = {0, 1, 2, 7, 6};
+    o.delimiter = "";
+    o.dateFormat = 0;
+    o.timeFormat = 1;
+    EXPECT_EQ(Export(wxexport::Format::Delimited, o), "12345607/15/20231305 0.25   \n");
+}
+
+TEST_F(WxExport, EmptySetWritesAnEmptyFile)
+{
+    EXPECT_EQ(Export(wxexport::Format::Fw13), "");
+    EXPECT_EQ(count, 0);
+    CWxSet set(db.get());
+    set.Open();
+    EXPECT_EQ(wxexport::WriteFile(set, folder / "no" / "such" / "folder.fw13", wxexport::Format::Fw13), -1);
+}
+
+TEST_F(WxExport, SetGoesBackToItsRow)
+{
+    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('a', '2023-01-01', 'O'),"
+                      "('a', '2023-01-02', 'O'), ('a', '2023-01-03', 'O')");
+    CWxSet set(db.get());
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    set.MoveNext();
+    const COleDateTime before = set.m_ObsDate;
+    EXPECT_EQ(wxexport::WriteFile(set, folder / "x.fw13", wxexport::Format::Fw13), 3);
+    EXPECT_EQ(set.m_ObsDate.ToIsoText(), before.ToIsoText());
+}
+
+// A real year of hourly and daily records: import, export FW13, import the export into an empty
+// database: the same rows, derived columns included.
+TEST_F(WxExport, RoundTripThroughAnEmptyDatabase)
+{
+    const auto source = std::filesystem::path(CORVATH_SOURCE_DIR) / "data/demo/452701_saddle_mountain_2020.fw13";
+    EXPECT_EQ(Import(*db, source), 0);
+    const std::string exported = Export(wxexport::Format::Fw13);
+    EXPECT_EQ(count, 8376);
+    WriteText(folder / "export.fw13", exported);
+
+    auto empty = NewDatabase(folder, "Empty.cvr");
+    EXPECT_EQ(Import(*empty, folder / "export.fw13"), 0);
+    const std::string all = "SELECT * FROM WXObs ORDER BY StationID, ObsDate";
+    const std::string a = Rows(*db, all);
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 8375);
+    EXPECT_TRUE(a == Rows(*empty, all));
+    // and the file itself comes back line for line
+    EXPECT_EQ(exported, ReadText(source));
+}
+
+} // namespace

@@ -33,6 +33,29 @@ const void* WindowConnection(wxWindow* frame)
     return nullptr;
 }
 
+const void* CMDIChildWnd::DatabaseConnection() const
+{
+    if (m_connection)
+        return m_connection;
+    if (auto* doc = dynamic_cast<CDatabaseWindow*>(GetDocument()))
+        return doc->DatabaseConnection();
+    return nullptr;
+}
+
+void CloseDependentWindows(const void* connection)
+{
+    CMainFrame* main = CMainFrame::Get();
+    if (!main)
+        return;
+    for (wxMDIChildFrame* frame : main->ChildFrames())
+    {
+        if (!CChildFrame::IsDependentKind(CMainFrame::FrameClassName(frame)))
+            continue;
+        if (connection == nullptr || WindowConnection(frame) == connection)
+            CMainFrame::CloseWithoutAsking(frame);
+    }
+}
+
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
     static const std::array<const char*, 13> kinds = {

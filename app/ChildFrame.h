@@ -21,6 +21,11 @@ public:
 // names none).
 const void* WindowConnection(wxWindow* frame);
 
+// Closes, without asking, every dependent window open on the connection (on any connection
+// when it is null). The documents of those windows are gone on return, so a database may then
+// be closed with nothing left on its connection.
+void CloseDependentWindows(const void* connection);
+
 class CChildFrame : public wxDocMDIChildFrame
 {
 public:
@@ -38,7 +43,9 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CChildFrame);
 };
 
-class CMDIChildWnd : public wxDocMDIChildFrame
+// The frame of a window that depends on a database connection: the one it was opened on (set
+// by the command that opened it), or else its document's.
+class CMDIChildWnd : public wxDocMDIChildFrame, public CDatabaseWindow
 {
 public:
     CMDIChildWnd() = default;
@@ -47,6 +54,10 @@ public:
     {
     }
 
+    void SetDatabaseConnection(const void* connection) { m_connection = connection; }
+    const void* DatabaseConnection() const override;
+
 private:
+    const void* m_connection = nullptr;
     wxDECLARE_DYNAMIC_CLASS(CMDIChildWnd);
 };

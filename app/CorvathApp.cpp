@@ -313,6 +313,8 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
 
     platform::BusyCursor busy;
     // Every open database writes its options back first; the new file may replace one of them.
+    // The windows on a database connection close before the databases do.
+    CloseDependentWindows(nullptr);
     if (!m_docManager->CloseDocuments(false))
         return;
     std::string error;

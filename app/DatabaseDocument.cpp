@@ -141,8 +141,10 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 
 bool CDatabaseDocument::OnCloseDocument()
 {
-    // The option sheets that hold record sets on this database go before it closes.
+    // The option sheets and the windows that hold record sets on this database go before it
+    // closes (the commands that close every database have closed those windows already).
     CloseConnectionWindows(DatabaseConnection());
+    CloseDependentWindows(DatabaseConnection());
     // The database writes back its program options (the application's values when they are
     // this database's) and removes the state files it wrote.
     if (m_doc)

@@ -311,6 +311,8 @@ void CMainFrame::CloseReportsAndGraphs()
 
 void CMainFrame::CloseAllWindows()
 {
+    // The windows on a database connection close before the databases do.
+    CloseDependentWindows(nullptr);
     m_docManager->CloseDocuments(false);
     for (wxMDIChildFrame* frame : ChildFrames())
         CloseWithoutAsking(frame);
@@ -339,6 +341,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         }
     }
     CloseReportsAndGraphs();
+    CloseDependentWindows(nullptr);
     // The framework then closes every document and the frame.
     event.Skip();
 }

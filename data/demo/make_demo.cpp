@@ -21,6 +21,8 @@ namespace
 // Saddle Mountain is sagebrush steppe on a ridge above the Columbia (fuel model T, arid climate
 // class 1); Wellpinit lies in open ponderosa pine (fuel model U, subhumid class 2) at about
 // 2,500 ft (assumed). Green-up and freeze dates, KBDI and the 1000-hour start are assumed too.
+// Both stations use the 1978 fire-danger model (Use88 off): it is computed exactly as published,
+// while the 1988 model rests on assumptions of the fire-danger library.
 struct StationInfo
 {
     const char* id;
@@ -47,7 +49,7 @@ void Describe(CDatabase& db)
     CStatement st = db.Prepare(
         "UPDATE [WxStation] SET [Name]=?2,[LatDegrees]=?3,[LonDegrees]=?4,[Elevation]=?5,"
         "[NFDRSFM]=?6,[ClimateCls]=?7,[Start1000]=?8,[GreenJulian]=?9,[FreezeJulian]=?10,"
-        "[Use88]=1,[SlopeCls]=1,[StartKBDI]=100,[State]='WA',[RegSchedObs]=13,[UseStick]=1,"
+        "[Use88]=0,[SlopeCls]=1,[StartKBDI]=100,[State]='WA',[RegSchedObs]=13,[UseStick]=1,"
         "[Aspect]='0',[PsnOnSlope]='M' WHERE [StationID]=?1");
     for (const StationInfo& s : kStations)
     {

@@ -21,11 +21,10 @@ namespace uitest
 // Starts a plain application unless the program has one already (the workbench's own, which
 // the shell tests of this program start before any test runs). Call it at the start of each
 // test; the application stays until the program ends.
-inline void EnsureApp()
+// Toolkit assertions are printed, never shown in a modal box (or, on a thread while one is
+// shown, turned into a trap) that would stop the run.
+inline void PrintAssertions()
 {
-    if (wxTheApp)
-        return;
-    // Toolkit assertions are printed, never shown in a modal box that would stop the run.
     wxSetAssertHandler(
         [](const wxString& file, int line, const wxString& func, const wxString& cond,
            const wxString& msg)
@@ -33,6 +32,15 @@ inline void EnsureApp()
             std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
                          func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
         });
+}
+
+inline void EnsureApp()
+{
+    // Also when the program's own application (the workbench's, started by the shell tests of
+    // this program) is there already: its handler would show the toolkit's dialog.
+    PrintAssertions();
+    if (wxTheApp)
+        return;
     static int argc = 1;
     static char name[] = "ui_test";
     static char* argv[] = {name, nullptr};

@@ -1,0 +1,97 @@
+// The databases the build ships: a new database (a copy of the template) and the demo database
+// open without any question, and their first open leaves the tables and columns as they were,
+// so that every column the analyses read is there from the start.
+#include "db/CorvathDoc.h"
+#include "db/Database.h"
+#include "db/SchemaSql.h"
+#include "db/WorkingSet.h"
+#include "platform/Headless.h"
+#include "support_open.h"
+
+#include <gtest/gtest.h>
+
+using namespace schema_test;
+using namespace open_test;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The tables with their columns (the indexes a first open may add are left out).
+std::string Layout(const fs::path& file)
+{
+    auto db = Connect(file);
+    std::string out;
+    for (const auto& t : schema_sql::Query(
+             *db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
+    {
+        const std::string table = schema_sql::AsText(t[0]);
+        out += table + ":";
+        for (const auto& c : schema_sql::Columns(*db, table))
+            out += " " + c.name;
+        out += "\n";
+    }
+    return out;
+}
+
+struct Shipped
+{
+    const char* name;
+    fs::path file;
+};
+
+class ShippedDatabase : public ::testing::TestWithParam<Shipped>
+{
+};
+
+TEST_P(ShippedDatabase, OpensWithoutQuestionAndHoldsTheFinalLayout)
+{
+    const fs::path shipped = GetParam().file;
+    if (!fs::exists(shipped))
+        GTEST_SKIP() << shipped << " has not been built";
+    platform::ScopedHeadless ui;
+    ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+    ScratchFolder folder;
+    const fs::path file = folder / "Copy.cvr";
+    fs::copy_file(shipped, file);
+    const std::string before = Layout(file);
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_EQ(doc.m_bNeedsUpgrade, 0);
+        ASSERT_NE(doc.m_pWorkingSet, nullptr);
+        EXPECT_TRUE(doc.m_pWorkingSet->IsOpen());
+        // Columns that only an upgrade used to add.
+        std::string value;
+        EXPECT_NO_THROW(doc.m_pDatabase->QueryScalar("SELECT count(SIG_Station) FROM cvrLFI", value));
+        doc.OnCloseDocument();
+    }
+    for (const auto& m : ui.services.Messages())
+        ADD_FAILURE() << "message: " << m.caption << ": " << m.text;
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+    EXPECT_EQ(Layout(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, ShippedDatabase,
+    ::testing::Values(Shipped{"Template", fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr"},
+                      Shipped{"Demo", fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"}),
+    [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// The demo's stations run the 1978 fire-danger model.
+TEST(DemoDatabase, StationsUseThe1978Model)
+{
+    const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+    if (!fs::exists(demo))
+        GTEST_SKIP() << demo << " has not been built";
+    ScratchFolder folder;
+    fs::copy_file(demo, folder / "Copy.cvr"); // a connection would turn the original to WAL
+    auto db = Connect(folder / "Copy.cvr");
+    const auto rows =
+        schema_sql::Query(*db, "SELECT StationID, Use88 FROM WxStation ORDER BY StationID");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows)
+        EXPECT_EQ(schema_sql::AsText(row[1]), "0") << schema_sql::AsText(row[0]);
+}

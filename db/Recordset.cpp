@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 // ---- exchange ----
@@ -154,6 +155,7 @@ void CRecordset::BindFields()
     m_null.assign(m_fields.size(), 0);
     m_setNull.assign(m_fields.size(), 0);
     m_setDirty.assign(m_fields.size(), 0);
+    PrepareReadOps();
 }
 
 bool CRecordset::Open(unsigned nOpenType, const std::string& lpszSQL, unsigned long dwOptions)
@@ -244,51 +246,127 @@ bool CRecordset::Requery()
     return true;
 }
 
+namespace
+{
+
+// The store of one field, from its kind and the width of its member.
+enum ReadOp : unsigned char
+{
+    ReadText,
+    ReadLong,    // long member, values cut to 32 bits as the column type is
+    ReadInt,     // int member
+    ReadBool,    // bool member
+    ReadBoolInt, // int member holding 0 or 1
+    ReadByte,
+    ReadSingle,
+    ReadDouble,
+    ReadDate,
+};
+
+ReadOp ReadOpOf(const CRecordset::Field& f)
+{
+    switch (f.kind)
+    {
+    case FieldKind::Text:
+        return ReadText;
+    case FieldKind::Long:
+        return f.width == sizeof(long) ? ReadLong : ReadInt;
+    case FieldKind::Bool:
+        return f.width == sizeof(bool) ? ReadBool : ReadBoolInt;
+    case FieldKind::Byte:
+        return ReadByte;
+    case FieldKind::Single:
+        return ReadSingle;
+    case FieldKind::Double:
+        return ReadDouble;
+    case FieldKind::Date:
+        return ReadDate;
+    }
+    return ReadText;
+}
+
+// An integer field's value: a real (or text) column is truncated toward zero.
+inline std::int64_t IntegerOf(sqlite3_value* v, int type)
+{
+    return type == SQLITE_INTEGER ? sqlite3_value_int64(v)
+                                  : static_cast<std::int64_t>(sqlite3_value_double(v));
+}
+
+} // namespace
+
+void CRecordset::PrepareReadOps()
+{
+    m_readOps.resize(m_fields.size());
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_readOps[i] = ReadOpOf(m_fields[i]);
+}
+
+// The hot path of every walk: one column fetch per bound field, the value stored straight into
+// the member (text assigned in place, so a member keeps its buffer from row to row).
 void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
 {
-    const int columns = sqlite3_data_count(stmt);
     const std::size_t n = m_fields.size();
-    for (std::size_t i = 0; i < n; ++i)
+    if (m_readOps.size() != n || m_null.size() != n)
     {
-        const Field& f = m_fields[i];
-        const int c = first + static_cast<int>(i);
+        PrepareReadOps();
+        m_null.resize(n, 0);
+    }
+    const int columns = sqlite3_data_count(stmt);
+    const std::size_t available =
+        columns > first ? std::min(n, static_cast<std::size_t>(columns - first)) : 0;
+    const Field* fields = m_fields.data();
+    const unsigned char* ops = m_readOps.data();
+    unsigned char* nulls = m_null.data();
+    for (std::size_t i = 0; i < available; ++i)
+    {
+        void* const member = fields[i].value;
         // One call for the column; the value is read through it while the row stands.
-        sqlite3_value* v = c < columns ? sqlite3_column_value(stmt, c) : nullptr;
-        const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
+        sqlite3_value* v = sqlite3_column_value(stmt, first + static_cast<int>(i));
+        const int type = sqlite3_value_type(v);
         const bool isNull = type == SQLITE_NULL;
-        m_null[i] = isNull ? 1 : 0;
-        switch (f.kind)
+        nulls[i] = isNull ? 1 : 0;
+        switch (ops[i])
         {
-        case FieldKind::Text:
+        case ReadText:
+        {
+            std::string& text = *static_cast<std::string*>(member);
             if (isNull)
-                TextOf(f).clear();
+                text.clear();
             else
             {
                 const unsigned char* t = sqlite3_value_text(v);
-                TextOf(f).assign(reinterpret_cast<const char*>(t),
-                                 static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                text.assign(reinterpret_cast<const char*>(t),
+                            static_cast<std::size_t>(sqlite3_value_bytes(v)));
             }
             break;
-        case FieldKind::Long:
-        case FieldKind::Bool:
-        case FieldKind::Byte:
-            if (isNull)
-                SetInt(f, 0);
-            else if (type == SQLITE_INTEGER)
-                SetInt(f, sqlite3_value_int64(v));
-            else
-                SetInt(f, static_cast<std::int64_t>(sqlite3_value_double(v)));
+        }
+        case ReadLong:
+            *static_cast<long*>(member) =
+                isNull ? 0L : static_cast<long>(static_cast<std::int32_t>(IntegerOf(v, type)));
             break;
-        case FieldKind::Single:
-            *static_cast<float*>(f.value) =
+        case ReadInt:
+            *static_cast<int*>(member) = isNull ? 0 : static_cast<int>(IntegerOf(v, type));
+            break;
+        case ReadBool:
+            *static_cast<bool*>(member) = !isNull && IntegerOf(v, type) != 0;
+            break;
+        case ReadBoolInt:
+            *static_cast<int*>(member) = !isNull && IntegerOf(v, type) != 0 ? 1 : 0;
+            break;
+        case ReadByte:
+            *static_cast<unsigned char*>(member) =
+                isNull ? 0 : static_cast<unsigned char>(IntegerOf(v, type));
+            break;
+        case ReadSingle:
+            *static_cast<float*>(member) =
                 isNull ? 0.0f : static_cast<float>(sqlite3_value_double(v));
             break;
-        case FieldKind::Double:
-            *static_cast<double*>(f.value) = isNull ? 0.0 : sqlite3_value_double(v);
+        case ReadDouble:
+            *static_cast<double*>(member) = isNull ? 0.0 : sqlite3_value_double(v);
             break;
-        case FieldKind::Date:
+        case ReadDate:
         {
-            COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            COleDateTime& d = *static_cast<COleDateTime*>(member);
             if (isNull)
             {
                 d.m_dt = 0.0;
@@ -307,6 +385,36 @@ void CRecordset::ReadRow(sqlite3_stmt* stmt, int first)
                 d.m_dt = sqlite3_value_double(v);
                 d.m_status = COleDateTime::valid;
             }
+            break;
+        }
+        }
+    }
+    // Fields beyond the result's columns read as null.
+    for (std::size_t i = available; i < n; ++i)
+    {
+        const Field& f = fields[i];
+        nulls[i] = 1;
+        switch (f.kind)
+        {
+        case FieldKind::Text:
+            TextOf(f).clear();
+            break;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+        case FieldKind::Byte:
+            SetInt(f, 0);
+            break;
+        case FieldKind::Single:
+            *static_cast<float*>(f.value) = 0.0f;
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(f.value) = 0.0;
+            break;
+        case FieldKind::Date:
+        {
+            COleDateTime& d = *static_cast<COleDateTime*>(f.value);
+            d.m_dt = 0.0;
+            d.m_status = COleDateTime::null;
             break;
         }
         }

@@ -282,6 +282,9 @@ protected:
     int FieldIndex(const void* pv) const;
 
     std::vector<Field> m_fields;
+    // How ReadRow stores each field (its kind and member width), worked out once per binding.
+    std::vector<unsigned char> m_readOps;
+    void PrepareReadOps();
     std::vector<unsigned char> m_null;     // per field: current value is NULL
     std::vector<unsigned char> m_setNull;  // per field: SetFieldNull called in this edit
     std::vector<unsigned char> m_setDirty; // per field: SetFieldDirty / SetFieldNull(false)

@@ -1,5 +1,6 @@
 #include "db/WxSet.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -157,32 +158,36 @@ std::string BracketedTable(const std::string& name)
     return SqlBracket(name);
 }
 
-// Column values of a derivation's own query, by result column.
+// Column values of a derivation's own query, by result column. Each takes the column once and
+// reads it through the value, the cheapest way through the library's column calls.
 std::optional<long> LongAt(sqlite3_stmt* stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
         return std::nullopt;
-    return static_cast<long>(static_cast<std::int32_t>(sqlite3_column_int64(stmt, column)));
+    return static_cast<long>(static_cast<std::int32_t>(sqlite3_value_int64(v)));
 }
 
 std::optional<double> SingleAt(sqlite3_stmt* stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
         return std::nullopt;
     // The record set holds these columns in single precision.
-    return static_cast<double>(static_cast<float>(sqlite3_column_double(stmt, column)));
+    return static_cast<double>(static_cast<float>(sqlite3_value_double(v)));
 }
 
 // The day count of a date-time column (ISO text as stored, or a day count); 0 when null.
 double DateAt(sqlite3_stmt* stmt, int column)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return 0.0;
     if (type != SQLITE_TEXT)
-        return sqlite3_column_double(stmt, column);
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+        return sqlite3_value_double(v);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const auto length = static_cast<std::size_t>(sqlite3_value_bytes(v));
     COleDateTime d = COleDateTime::FromIsoText(text, length);
     if (!d.IsValid())
         d.ParseDateTime(std::string(text, length));
@@ -191,7 +196,7 @@ double DateAt(sqlite3_stmt* stmt, int column)
 
 char FirstCharAt(sqlite3_stmt* stmt, int column)
 {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const unsigned char* text = sqlite3_value_text(sqlite3_column_value(stmt, column));
     return text ? static_cast<char>(text[0]) : '\0';
 }
 
@@ -263,7 +268,8 @@ public:
             m_update.Reset(); // ready for the next row
             throw;
         }
-        m_update.Reset();
+        // Every parameter is bound again for the next row: no need to clear them.
+        sqlite3_reset(m_update.get());
     }
 
 private:
@@ -294,6 +300,156 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
     }
     return cell;
 }
+
+// Writes the derived fields of many rows with one statement over a range of row ids: the values
+// come from the rows held here, handed to the statement as a bound pointer, through two
+// functions of the connection. One statement per batch spares the per-statement cost of a write per
+// row, which on the wide observation table is about as much as the write itself. A batch whose rows
+// are scattered over a wide range of ids, or whose statement fails, is written row by row instead,
+// so that the outcome (and the row that fails) is the one of row-by-row writes.
+class DerivedBatchWriter
+{
+public:
+    static constexpr int kColumns = 7;
+    struct Row
+    {
+        std::int64_t rowid = 0;
+        std::array<DerivedFieldWriter::Cell, kColumns> cells;
+    };
+
+    DerivedBatchWriter(CDatabase& db, const std::string& table,
+                       const std::array<const char*, kColumns>& columns)
+        : m_single(
+              db, table,
+              {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5], columns[6]})
+    {
+        EnsureFunctions(db);
+        std::string set;
+        for (int k = 0; k < kColumns; ++k)
+        {
+            const std::string name = SqlBracket(columns[static_cast<std::size_t>(k)]);
+            set += (k == 0 ? "" : ", ") + name + " = IFNULL(" + kValueFunction + "(?3, rowid, " +
+                   std::to_string(k) + "), " + name + ")";
+        }
+        m_update = db.Prepare("UPDATE " + table + " SET " + set +
+                              " WHERE rowid BETWEEN ?1 AND ?2 AND " + kHasFunction + "(?3, rowid)");
+    }
+    DerivedBatchWriter(const DerivedBatchWriter&) = delete;
+    DerivedBatchWriter& operator=(const DerivedBatchWriter&) = delete;
+
+    // Writes the rows (any order; each row id once).
+    void Write(std::vector<Row>& rows)
+    {
+        if (rows.empty())
+            return;
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+        const std::int64_t low = rows.front().rowid;
+        const std::int64_t high = rows.back().rowid;
+        // Ids in the range that are no rows of the batch are visited too: keep that bounded.
+        const bool compact = static_cast<std::uint64_t>(high - low) <=
+                             2 * static_cast<std::uint64_t>(rows.size()) + 64;
+        if (compact)
+        {
+            m_rows = &rows;
+            m_at = 0;
+            m_update.Bind(1, low);
+            m_update.Bind(2, high);
+            sqlite3_bind_pointer(m_update.get(), 3, this, kPointerType, nullptr);
+            const int rc = sqlite3_step(m_update.get());
+            sqlite3_reset(m_update.get());
+            sqlite3_clear_bindings(m_update.get());
+            m_rows = nullptr;
+            if (rc == SQLITE_DONE)
+                return;
+            // The statement changed nothing: write row by row to meet the failure where it is.
+        }
+        for (const Row& row : rows)
+            m_single.Write(row.rowid, {row.cells[0], row.cells[1], row.cells[2], row.cells[3],
+                                       row.cells[4], row.cells[5], row.cells[6]});
+    }
+
+private:
+    static constexpr const char* kHasFunction = "corvath_derived_row";
+    static constexpr const char* kValueFunction = "corvath_derived_value";
+    static constexpr const char* kPointerType = "corvath_derived_batch";
+
+    // The two functions stay on the connection once made (a function cannot be dropped while
+    // other statements run). Called with anything but a batch writer they give NULL and 0.
+    static void EnsureFunctions(CDatabase& db)
+    {
+        sqlite3* h = db.Handle();
+        sqlite3_stmt* probe = nullptr;
+        const std::string sql =
+            std::string("SELECT ") + kHasFunction + "(NULL, 0), " + kValueFunction + "(NULL, 0, 0)";
+        const int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc == SQLITE_OK)
+            return;
+        const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+        if (sqlite3_create_function_v2(h, kHasFunction, 2, flags, nullptr, &Has, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(h, kValueFunction, 3, flags, nullptr, &Value, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            db.ThrowError(sqlite3_errcode(h), sql);
+    }
+
+    static DerivedBatchWriter* WriterOf(sqlite3_value* v)
+    {
+        return static_cast<DerivedBatchWriter*>(sqlite3_value_pointer(v, kPointerType));
+    }
+
+    // The batch row with this id, or nullptr. Ids come in rising order in a scan of the range;
+    // any other order is found by search.
+    const Row* Find(std::int64_t rowid)
+    {
+        if (!m_rows)
+            return nullptr;
+        const std::vector<Row>& rows = *m_rows;
+        if (m_at < rows.size() && rows[m_at].rowid == rowid)
+            return &rows[m_at];
+        if (m_at + 1 < rows.size() && rows[m_at + 1].rowid == rowid)
+            return &rows[++m_at];
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), rowid,
+                             [](const Row& r, std::int64_t id) { return r.rowid < id; });
+        if (it == rows.end() || it->rowid != rowid)
+            return nullptr;
+        m_at = static_cast<std::size_t>(it - rows.begin());
+        return &*it;
+    }
+
+    static void Has(sqlite3_context* ctx, int, sqlite3_value** argv)
+    {
+        DerivedBatchWriter* self = WriterOf(argv[0]);
+        sqlite3_result_int(ctx,
+                           self && self->Find(sqlite3_value_int64(argv[1])) != nullptr ? 1 : 0);
+    }
+
+    static void Value(sqlite3_context* ctx, int, sqlite3_value** argv)
+    {
+        DerivedBatchWriter* self = WriterOf(argv[0]);
+        const Row* row = self ? self->Find(sqlite3_value_int64(argv[1])) : nullptr;
+        const int k = sqlite3_value_int(argv[2]);
+        if (!row || k < 0 || k >= kColumns)
+        {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const DerivedFieldWriter::Cell& cell = row->cells[static_cast<std::size_t>(k)];
+        if (!cell.present)
+            sqlite3_result_null(ctx);
+        else if (cell.integer)
+            sqlite3_result_int64(ctx, cell.i);
+        else
+            sqlite3_result_double(ctx, cell.d);
+    }
+
+    DerivedFieldWriter m_single;
+    CStatement m_update;
+    std::vector<Row>* m_rows = nullptr;
+    std::size_t m_at = 0;
+};
 
 } // namespace
 
@@ -469,21 +625,17 @@ void CWxSet::Compute24HourSummaries()
 
     std::array<int, kDerivationColumns> c{};
     CStatement rows = PrepareDerivationQuery(c);
-    DerivedFieldWriter write(
+    DerivedBatchWriter write(
         *m_pDatabase, BracketedTable(GetTableName()),
         {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
     wxderive::Summary24Walker walker;
     // Writes go in chunks, so that the read goes on undisturbed between them.
     constexpr std::size_t kChunk = 4096;
-    std::vector<std::pair<std::int64_t, wxderive::Summary24Walker::Result>> pending;
+    std::vector<DerivedBatchWriter::Row> pending;
     pending.reserve(kChunk);
     auto flush = [&]()
     {
-        for (const auto& [rowid, result] : pending)
-            write.Write(rowid,
-                        {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
-                         LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
-                         SingleCell(result.pptAmt), LongCell(result.pptDur)});
+        write.Write(pending);
         pending.clear();
     };
     {
@@ -516,7 +668,11 @@ void CWxSet::Compute24HourSummaries()
             if (!result.tmpMin && !result.tmpMax && !result.rhMin && !result.rhMax &&
                 !result.hourlyPrecip && !result.pptAmt && !result.pptDur)
                 continue;
-            pending.emplace_back(sqlite3_column_int64(r, c[RowIdColumn]), result);
+            pending.push_back(
+                {sqlite3_column_int64(r, c[RowIdColumn]),
+                 {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
+                  LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
+                  SingleCell(result.pptAmt), LongCell(result.pptDur)}});
             if (pending.size() == kChunk)
                 flush();
         }

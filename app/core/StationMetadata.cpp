@@ -1,5 +1,6 @@
 #include "app/core/StationMetadata.h"
 
+#include "calculator/core/CalculatorInputs.h"
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
@@ -20,29 +21,6 @@ namespace corvath
 
 namespace
 {
-
-const char* const kFuelModelList[] = {
-    "A - Western Annual Grasses",
-    "B - California Chaparral",
-    "C - Pine-Grass Savanna",
-    "D - Southern Rough",
-    "E - Hardwood Litter (Winter)",
-    "F - Intermediate Brush",
-    "G - Short-Needle (Heavy Dead)",
-    "H - Short-Needle (Normal Dead)",
-    "I - Heavy Slash",
-    "J - Intermediate Slash",
-    "K - Light Slash",
-    "L - Western Perennial Grasses",
-    "N - Sawgrass",
-    "O - High Pocosin",
-    "P - Southern Pine Plantation",
-    "Q - Alaskan Black Spruce",
-    "R - Hardwood Litter (Summer)",
-    "S - Tundra",
-    "T - Sagebrush-Grass",
-    "U - Western Pines",
-};
 
 std::string Number(double value)
 {
@@ -123,8 +101,9 @@ bool DatesDiffer(const COleDateTime& stored, const COleDateTime& typed)
 
 const std::vector<std::string>& FuelModelChoices()
 {
-    static const std::vector<std::string> choices(std::begin(kFuelModelList),
-                                                  std::end(kFuelModelList));
+    // The calculator's list: one set of captions for the fuel models everywhere.
+    static const std::vector<std::string> choices(calculator::FuelModelEntries().begin(),
+                                                  calculator::FuelModelEntries().end());
     return choices;
 }
 
@@ -133,7 +112,7 @@ std::string FuelModelCellText(const std::string& stored)
     if (stored.empty() || stored[0] == ' ')
         return " ";
     const std::string pattern = std::string(1, stored[0]) + " - ";
-    for (const char* line : kFuelModelList)
+    for (const char* line : calculator::FuelModelEntries())
         if (std::string(line).compare(0, pattern.size(), pattern) == 0)
             return line;
     return std::string(1, stored[0]);

@@ -1,5 +1,5 @@
 // The "Working" dialog and the threaded progress dialog, under a virtual display.
-#include "ui_support.h"
+#include "tests/support/wx_test_app.h"
 
 #include "app/CancelDialog.h"
 #include "app/UPDialog.h"
@@ -18,11 +18,11 @@ namespace
 
 struct CancelDialogTest : ::testing::Test
 {
-    void SetUp() override { uitest::EnsureApp(); }
+    void SetUp() override { ASSERT_TRUE(wxtest::EnsureApp()); }
 };
 struct UPDialogTest : ::testing::Test
 {
-    void SetUp() override { uitest::EnsureApp(); }
+    void SetUp() override { ASSERT_TRUE(wxtest::EnsureApp()); }
 };
 
 // ---- Working dialog ----
@@ -71,7 +71,7 @@ TEST_F(CancelDialogTest, CancelOnlyRaisesTheFlag)
     EXPECT_EQ(dialog->PumpMessages(), 1);
 
     dialog->DestroyWindow();
-    uitest::Pump();
+    wxtest::Pump();
 }
 
 TEST_F(CancelDialogTest, PlatformWorkingService)

@@ -1,6 +1,8 @@
 // The "Report Detail Options" sheet on a database: what OK, Close and the pages write, and the
 // sheet closing with its database.
-#include "ui_support.h"
+#include "tests/support/wx_test_app.h"
+
+#include "platform/Headless.h"
 
 #include "app/ConnectionWindows.h"
 #include "app/MainFrame.h"
@@ -22,7 +24,7 @@ class ReportOptionsSheetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         dir = fs::temp_directory_path() /
               ("corvath_sheet_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -37,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        uitest::Pump();
+        wxtest::Pump();
         db.Close();
         fs::remove_all(dir);
     }
@@ -95,7 +97,7 @@ TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheSelectedCode)
         sheet->ShowPage(1);
         EXPECT_EQ(sheet->DelimiterPage()->SelectedCode(), c.selected);
         sheet->OnOK();
-        uitest::Pump();
+        wxtest::Pump();
         EXPECT_EQ(Row(), "1,1,1,1," + std::to_string(c.written) + ",");
     }
     // A choice made on the page is written.
@@ -148,12 +150,12 @@ TEST_F(ReportOptionsSheetTest, OneSheetThatClosesWithItsDatabase)
     EXPECT_FALSE(sheet->Options().IsOpen());
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
     EXPECT_EQ(CloseConnectionWindows(&db), 0);
-    uitest::Pump();
+    wxtest::Pump();
 
     if (manager)
     {
         frame->Destroy();
-        uitest::Pump();
+        wxtest::Pump();
         delete manager;
     }
 }

@@ -3,7 +3,8 @@
 // before a database window with dependent windows closes, and shutdown.
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
-#include "ui_support.h"
+#include "tests/app/stored_value.h"
+#include "tests/support/wx_test_app.h"
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
@@ -59,16 +60,6 @@ protected:
 TestApp* g_app = nullptr;
 wxGUIEventLoop* g_loop = nullptr;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        g_loop->YieldFor(wxEVT_CATEGORY_ALL);
-        wxTheApp->ProcessIdle();
-    }
-}
-
 // An empty file is an empty database.
 void Touch(const fs::path& file, const std::string& text = std::string())
 {
@@ -91,7 +82,7 @@ void OpenDependentWindow(wxDocument* doc, const wxString& title)
     auto* frame = new CMDIChildWnd(doc, view, CMainFrame::Get(), title);
     view->SetFrame(frame);
     frame->Show();
-    Pump();
+    wxtest::Flush();
 }
 
 // A new database: a copy of the template database.
@@ -106,7 +97,7 @@ wxDocument* OpenNewDatabase(const std::string& name)
 {
     NewDatabaseFile(g_dir / name);
     wxDocument* doc = g_app->OpenDatabase(g_dir / name);
-    Pump();
+    wxtest::Flush();
     return doc;
 }
 
@@ -114,7 +105,7 @@ wxDocument* OpenNewDatabase(const std::string& name)
 void CloseEverything()
 {
     CMainFrame::Get()->CloseAllWindows();
-    Pump();
+    wxtest::Flush();
 }
 
 std::vector<wxString> FrameKinds()
@@ -141,14 +132,14 @@ public:
         static int argc = 1;
         static char name[] = "corvath";
         static char* argv[] = {name, nullptr};
-        uitest::PrintAssertions();
+        wxtest::HandleAssertions();
         g_app = new TestApp;
         wxApp::SetInstance(g_app);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         g_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(g_loop);
         ASSERT_TRUE(g_app->CallOnInit());
-        Pump();
+        wxtest::Flush();
     }
     void TearDown() override
     {
@@ -283,7 +274,7 @@ TEST(Shell, WorkingDialogPumpsAndCancels)
     working->Reset();
     EXPECT_FALSE(working->Cancelled());
     working.reset();
-    Pump();
+    wxtest::Flush();
     EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
 }
 
@@ -317,7 +308,7 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     const fs::path file = g_dir / "Project One.cvr";
     NewDatabaseFile(file);
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
     EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
@@ -348,17 +339,17 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     const fs::path other = g_dir / "project.dat";
     NewDatabaseFile(other);
     wxDocument* doc = g_app->OpenDatabase(other);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
     // Not a database name: not in the recent-file list.
     EXPECT_NE(g_app->GetDocManager()->GetHistoryFile(0), other.string());
     doc->GetFirstView()->GetFrame()->Close(true);
-    Pump();
+    wxtest::Flush();
 
     const size_t before = g_app->GetDocManager()->GetDocuments().size();
     EXPECT_EQ(g_app->OpenDatabase(g_dir / "absent.cvr"), nullptr);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     EXPECT_TRUE(headless.services.HasMessageContaining("Error: File does not exist:"));
 
@@ -366,7 +357,7 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     headless.services.ClearMessages();
     Touch(g_dir / "notes.cvr", std::string(4096, 'n'));
     EXPECT_EQ(g_app->OpenDatabase(g_dir / "notes.cvr"), nullptr);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
@@ -409,7 +400,7 @@ TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
     OpenDependentWindow(doc, "Climatology");
     EXPECT_EQ(main->ChildFrames().size(), 3u);
     main->CloseReportsAndGraphs();
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
     CloseEverything();
     EXPECT_TRUE(FrameKinds().empty());
@@ -426,7 +417,7 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     OpenDependentWindow(other, "Climatology of the other database");
     // No dependent window of its own: closing asks nothing.
     doc->GetFirstView()->GetFrame()->Close(false);
-    Pump();
+    wxtest::Flush();
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
     doc = OpenNewDatabase("dependent.cvr");
@@ -437,7 +428,7 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
 
     headless.services.QueueAnswer(platform::Answer::Cancel);
     database->Close(false);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CChildFrame", "CMDIChildWnd",
                                                    "CMDIChildWnd"}));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
@@ -448,16 +439,16 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     // File > Close asks the same question.
     headless.services.QueueAnswer(platform::Answer::Cancel);
     database->Activate();
-    Pump();
+    wxtest::Flush();
     wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
     CMainFrame::Get()->ProcessWindowEvent(close);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(headless.services.Messages().size(), 2u);
     EXPECT_EQ(FrameKinds().size(), 4u);
 
     headless.services.QueueAnswer(platform::Answer::Ok);
     database->Close(false);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), 1u);
     CloseEverything();
@@ -507,15 +498,7 @@ fs::path ViewDatabase(const std::string& name)
     return file;
 }
 
-std::string Stored(const fs::path& file, const std::string& sql)
-{
-    CDatabase db;
-    db.Open(file);
-    std::string out;
-    db.QueryScalar(sql, out);
-    db.Close();
-    return out;
-}
+using apptest::Stored;
 
 // A handler of a command further along the route than the view.
 int g_handled = 0;
@@ -530,7 +513,7 @@ void Select(CCorvathView* view, const wxString& entry)
     ASSERT_NE(index, wxNOT_FOUND) << entry;
     view->m_station->SetSelection(index);
     view->OnSelchangeStation();
-    Pump();
+    wxtest::Flush();
 }
 
 } // namespace
@@ -540,7 +523,7 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("form.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(doc, nullptr);
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
@@ -591,7 +574,7 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
             character.SetEventObject(view->m_grid);
             view->m_grid->ProcessWindowEvent(character);
         }
-        Pump();
+        wxtest::Flush();
     };
     view->m_grid->SetGridCursor(0, corvath::kStationGridColumns - 1);
     key(WXK_TAB);
@@ -610,7 +593,7 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     view->m_grid->MakeCellVisible(0, corvath::kColName);
     for (int i = 0; i < 100 && !view->m_grid->IsVisible(0, corvath::kColName, false); ++i)
     {
-        Pump();
+        wxtest::Flush();
         wxMilliSleep(20);
     }
     ASSERT_TRUE(view->m_grid->IsVisible(0, corvath::kColName, false));
@@ -633,7 +616,7 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("save.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
 
@@ -669,7 +652,7 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
     // Reopened, the form shows what was saved.
     CloseEverything();
     doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_station->GetStringSelection(), "SIG - North");
@@ -687,7 +670,7 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
         CMainFrame::Get()->Raise();
         for (int i = 0; i < 20; ++i)
         {
-            Pump();
+            wxtest::Flush();
             wxMilliSleep(50);
         }
         const std::string command = std::string("import -window root '") + shot + "'";
@@ -701,7 +684,7 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("routes.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
 
@@ -784,7 +767,7 @@ TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("reload.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->m_station->GetCount(), 3u);
@@ -810,14 +793,14 @@ TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("climatology.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
 
     wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
     view->m_startDay->ChangeValue("0");
     CMainFrame::Get()->ProcessWindowEvent(climatology);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text,
@@ -826,7 +809,7 @@ TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
     // Valid: the form is saved, then the window opens on it.
     view->m_startDay->ChangeValue("15");
     CMainFrame::Get()->ProcessWindowEvent(climatology);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
     EXPECT_EQ(Stored(file, "SELECT StartDay FROM cvrDescription"), "15");
     CloseEverything();
@@ -880,7 +863,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     const fs::path file = g_dir / "Road Demo.cvr";
     fs::copy_file(demo, file, fs::copy_options::overwrite_existing);
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(doc, nullptr);
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
@@ -891,7 +874,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     Select(view, "452701 - SADDLE MOUNTAIN");
     wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
     CMainFrame::Get()->ProcessWindowEvent(climatology);
-    Pump();
+    wxtest::Flush();
     CClimateView* climate = CClimateView::OpenWindow();
     ASSERT_NE(climate, nullptr);
     EXPECT_EQ(WindowConnection(climate->GetFrame()),
@@ -903,7 +886,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     climate->Grid()->SetChecked(erc, ClimateCUG::kStatsTable, true);
     climate->Grid()->SetChecked(temp, ClimateCUG::kDataCount, true);
     climate->OnRun();
-    Pump();
+    wxtest::Flush();
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << "message: " << m.text;
     std::vector<std::string> reports = ReportTexts();
@@ -928,10 +911,10 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     // item runs it there) saves the choice and brings the open window up.
     Select(view, "SIG - Washington RAWS");
     EXPECT_TRUE(view->RunCommand(32771));
-    Pump();
+    wxtest::Flush();
     ASSERT_EQ(CClimateView::OpenWindow(), climate);
     climate->OnRun();
-    Pump();
+    wxtest::Flush();
     reports = ReportTexts();
     EXPECT_EQ(reports.size(), 4u);
     EXPECT_TRUE(Contains(reports, "Washington RAWS"));
@@ -941,7 +924,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     // Closing the database window closes the climatology window on its connection first.
     headless.services.QueueAnswer(platform::Answer::Ok);
     view->GetFrame()->Close(false);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(CClimateView::OpenWindow(), nullptr);
     const auto kinds = FrameKinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "CChildFrame"), 0);
@@ -955,11 +938,11 @@ TEST(Road, CloseAllWindowsClosesTheClimatologyWindowBeforeItsDatabase)
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("road-close.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(doc, nullptr);
     wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
     CMainFrame::Get()->ProcessWindowEvent(climatology);
-    Pump();
+    wxtest::Flush();
     ASSERT_NE(CClimateView::OpenWindow(), nullptr);
     CloseEverything();
     EXPECT_EQ(CClimateView::OpenWindow(), nullptr);
@@ -976,7 +959,7 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     const fs::path file = g_dir / "Project One.cvr";
     ASSERT_NE(OpenNewDatabase("Project One.cvr"), nullptr);
     CMainFrame::Get()->Close(true);
-    Pump();
+    wxtest::Flush();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
 
     // State files of the last active database folder go at exit.

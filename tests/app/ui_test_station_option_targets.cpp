@@ -2,6 +2,9 @@
 // custom yearly initialisations open the station's list and are refused for a SIG; the LFI
 // defaults open on the "######" row; the recalculation refuses a station without hourly
 // records. Runs on the application object that the shell's window tests start (same program).
+#include "tests/app/stored_value.h"
+#include "tests/support/wx_test_app.h"
+
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "db/Database.h"
@@ -23,17 +26,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void PumpEvents()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_ALL);
-        wxTheApp->ProcessIdle();
-    }
-}
-
 fs::path OptionsDatabase()
 {
     const fs::path folder = fs::temp_directory_path() / "corvath-station-option-targets";
@@ -60,15 +52,7 @@ fs::path OptionsDatabase()
     return file;
 }
 
-std::string Stored(const fs::path& file, const std::string& sql)
-{
-    CDatabase db;
-    db.Open(file);
-    std::string out;
-    db.QueryScalar(sql, out);
-    db.Close();
-    return out;
-}
+using apptest::Stored;
 
 // Runs the check on the first open dialog of the type, then closes it.
 template <class Dialog> void WhenOpen(std::function<void(Dialog&)> check, bool* seen)
@@ -95,14 +79,14 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
     auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
     ASSERT_NE(app, nullptr);
     wxDocument* doc = app->OpenDatabase(file);
-    PumpEvents();
+    wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
     const int station = view->m_station->FindString("041203 - Alpha");
     ASSERT_NE(station, wxNOT_FOUND);
     view->m_station->SetSelection(station);
     view->OnSelchangeStation();
-    PumpEvents();
+    wxtest::Flush();
 
     // A station opens its list.
     bool seen = false;
@@ -137,7 +121,7 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
     ASSERT_NE(sig, wxNOT_FOUND);
     view->m_station->SetSelection(sig);
     view->OnSelchangeStation();
-    PumpEvents();
+    wxtest::Flush();
     headless.services.ClearMessages();
     view->RunCommand(32934);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
@@ -146,5 +130,5 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
               "station within a SIG, first select that station in the 'Working Set' window.");
 
     doc->DeleteAllViews();
-    PumpEvents();
+    wxtest::Flush();
 }

@@ -1,6 +1,8 @@
 // Text-report windows under a virtual display: opening a report file through the "TextFile"
 // template, the file each sequence of saves and closes leaves behind, and the close prompt.
-#include "ui_support.h"
+#include "tests/support/wx_test_app.h"
+
+#include "platform/Headless.h"
 
 #include "app/CorvathApp.h"
 #include "app/MainFrame.h"
@@ -29,7 +31,7 @@ class TextReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         dir = fs::temp_directory_path() /
               ("corvath_textreport_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -65,11 +67,11 @@ protected:
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
             }
-        uitest::Pump();
+        wxtest::Pump();
         if (ownWorkbench)
         {
             frame->Destroy();
-            uitest::Pump();
+            wxtest::Pump();
             delete manager;
             wxTheApp->SetTopWindow(previousTop);
         }
@@ -104,7 +106,7 @@ protected:
         wxView* view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
         view->GetFrame()->Close(false);
-        uitest::Pump();
+        wxtest::Pump();
     }
 
     platform::ScopedHeadless headless;
@@ -300,7 +302,7 @@ TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
     ASSERT_NE(first, nullptr);
     wxDynamicCast(first->GetFirstView(), CRichView)->TextCtrl()->AppendText("more");
     CMainFrame::Get()->CloseReportsAndGraphs();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(ReportCount(), 0u);
     EXPECT_FALSE(fs::exists(edited));
     EXPECT_FALSE(fs::exists(plain));
@@ -330,7 +332,7 @@ TEST_F(TextReportTest, LargeReportAndScreenshot)
     if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
     {
         frame->Raise();
-        uitest::Pump(500);
+        wxtest::Pump(500);
         wxClientDC source(frame);
         const wxSize size = frame->GetClientSize();
         wxBitmap bitmap(size);

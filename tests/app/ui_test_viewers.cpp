@@ -1,6 +1,8 @@
 // The batch output pane, the import-log viewer, the printing of text, and the small shared
 // controls, under a virtual display.
-#include "ui_support.h"
+#include "tests/support/wx_test_app.h"
+
+#include "platform/Headless.h"
 
 #include "app/ColorButton.h"
 #include "app/DialogBarEx.h"
@@ -34,7 +36,7 @@ protected:
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "last");
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         corvath::AppState().m_strDatabaseFolder = dir;
         corvath::AppState().m_strLastFolder = dir / "last";
         frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(600, 400));
@@ -43,7 +45,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        uitest::Pump();
+        wxtest::Pump();
         fs::remove_all(dir);
     }
     fs::path Write(const std::string& name, const std::string& text)
@@ -82,7 +84,7 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
 
     // Showing another report: the batch window replaces the pane, which deletes its file.
     pane->Destroy();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_FALSE(fs::exists(first));
     auto* next = new CRichCtrlView(frame);
     next->LoadTextFile(second.string());
@@ -94,7 +96,7 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
     EXPECT_FALSE(fs::exists(dir / "copy2.txt"));
     // Closing with the file already gone is quiet.
     next->Destroy();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(headless.services.Messages().size(), 1u);
 }
 
@@ -196,7 +198,7 @@ TEST_F(ViewersTest, ColorButtonStoresWithoutRepaint)
     EXPECT_EQ(button->SetColor(0x0000FF), 0x0000FFu);
     EXPECT_EQ(button->Colour(), wxColour(255, 0, 0));
     EXPECT_EQ(wxString(button->GetClassInfo()->GetClassName()), "CColorButton");
-    uitest::Pump();
+    wxtest::Pump();
 }
 
 TEST_F(ViewersTest, DirDialogRefusesAnUnknownRoot)

@@ -8,7 +8,7 @@
 #include "support_direct_vornex.h"
 #include "support_reference.h"
 #include "support_temp_folder.h"
-#include "support_wx.h"
+#include "tests/support/wx_test_app.h"
 #include "vornex/Vornex.h"
 
 #include <wx/button.h>
@@ -27,16 +27,8 @@ using namespace calculator;
 namespace
 {
 
-class WxCleanup : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        if (wxTheApp)
-            wxEntryCleanup();
-    }
-};
-::testing::Environment* const g_wxCleanup = ::testing::AddGlobalTestEnvironment(new WxCleanup);
+::testing::Environment* const g_wxCleanup =
+    ::testing::AddGlobalTestEnvironment(new wxtest::AppCleanup);
 
 void Choose(wxChoice* list, const std::string& prefix)
 {
@@ -68,7 +60,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        ASSERT_TRUE(EnsureWxApp());
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
     }
     std::unique_ptr<CMireth2Dlg, WindowDeleter<CMireth2Dlg>> Open()
     {
@@ -353,21 +345,21 @@ TEST_F(CalculatorDialogTest, TheFocusReturnsToTheEmptyBox)
     auto dlg = Open();
     dlg->Show();
     dlg->Raise();
-    Pump();
+    wxtest::Flush();
     wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
     wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
     // Other test programs share the virtual display and may hold its keyboard focus.
     auto focusOn = [](wxWindow* w)
     {
         w->SetFocus();
-        Pump();
+        wxtest::Flush();
         return wxWindow::FindFocus() == w;
     };
     if (!focusOn(wind))
         GTEST_SKIP() << "the window did not get the keyboard focus";
     wind->SetValue("");
     temp->SetFocus();
-    Pump();
+    wxtest::Flush();
     if (headless.services.Messages().empty() && wxWindow::FindFocus() != temp)
         GTEST_SKIP() << "the keyboard focus went to another program's window";
     ASSERT_EQ(headless.services.Messages().size(), 1u);
@@ -642,14 +634,14 @@ TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
     dlg->OnCalculate();
     for (int i = 0; i < 20; ++i)
     {
-        Pump();
+        wxtest::Flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto shoot = [](wxWindow* window, const std::string& path)
     {
         for (int i = 0; i < 20; ++i)
         {
-            Pump();
+            wxtest::Flush();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         // The X server's own picture of the window's place on the screen.

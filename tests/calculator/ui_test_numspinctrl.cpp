@@ -1,6 +1,6 @@
 // The numeric spin control as a window: the edit box is the value, the arrows step from it.
 #include "app/widgets/CNumSpinCtrl.h"
-#include "support_wx.h"
+#include "tests/support/wx_test_app.h"
 
 #include <wx/frame.h>
 
@@ -12,7 +12,7 @@ class NumSpinCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureWxApp());
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
         m_frame = new wxFrame(nullptr, wxID_ANY, "spin");
     }
     void TearDown() override { delete m_frame; }

@@ -531,3 +531,68 @@ TEST_F(RecordsetTest, TransactionsCommitWhileAWalkIsUnderWay)
     other.Open(folder.file("test.cvr"));
     EXPECT_EQ(Scalar(other, "SELECT Count(*) FROM [Copy]"), "5");
 }
+
+namespace
+{
+
+// Integer and flag members of each width, read from values of other storage classes.
+class CWidthsSet : public CRecordset
+{
+public:
+    explicit CWidthsSet(CDatabase* db) : CRecordset(db)
+    {
+        m_nFields = 5;
+        m_nDefaultType = snapshot;
+    }
+    long m_Long = -1;
+    int m_Int = -1;
+    int m_FlagInt = -1;
+    unsigned char m_Byte = 1;
+    std::string m_Text = "old";
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "[A]", m_Long);
+        RFX_Long(pFX, "[B]", m_Int);
+        RFX_Bool(pFX, "[C]", m_FlagInt);
+        RFX_Byte(pFX, "[D]", m_Byte);
+        RFX_Text(pFX, "[E]", m_Text);
+    }
+};
+
+} // namespace
+
+TEST_F(RecordsetTest, MembersOfEachWidthTakeTheColumnValue)
+{
+    struct Case
+    {
+        const char* select;
+        long a;
+        int b;
+        int c;
+        unsigned char d;
+        const char* e;
+        bool eNull;
+    };
+    const Case cases[] = {
+        // Reals are truncated toward zero; integers keep their low 32 bits as the column type.
+        {"SELECT 7.9, -2.5, 0.5, 65.7, 'x'", 7, -2, 0, 65, "x", false},
+        {"SELECT 4294967301, -4294967301, 2, 300, ''", 5, -5, 1, 44, "", false},
+        {"SELECT NULL, NULL, NULL, NULL, NULL", 0, 0, 0, 0, "", true},
+        // Members beyond the statement's columns read as null.
+        {"SELECT 12, 13", 12, 13, 0, 0, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.select);
+        CWidthsSet s(&db);
+        s.Open(CRecordset::snapshot, c.select, CRecordset::readOnly);
+        ASSERT_FALSE(s.IsEOF());
+        EXPECT_EQ(s.m_Long, c.a);
+        EXPECT_EQ(s.m_Int, c.b);
+        EXPECT_EQ(s.m_FlagInt, c.c);
+        EXPECT_EQ(s.m_Byte, c.d);
+        EXPECT_EQ(s.m_Text, c.e);
+        EXPECT_EQ(s.IsFieldNull(&s.m_Text), c.eNull);
+    }
+}

@@ -588,3 +588,56 @@ TEST_F(DeriveTest, Summaries24OnAWorkTableAndOnAStatement)
     statement.Open(CRecordset::dynaset, "SELECT [StationID], [ObsDate] FROM WXObs");
     EXPECT_THROW(statement.Compute24HourSummaries(), CDBException);
 }
+
+// Rows whose ids lie far apart (stations imported side by side) take the same values as rows
+// with neighbouring ids; a row that refuses the write stops the pass there, keeping the rows
+// before it.
+TEST_F(DeriveTest, Summaries24SameForScatteredRowIdsAndStopAtARefusedRow)
+{
+    const int n = 60;
+    std::vector<Obs> rows;
+    for (int k = 0; k < n; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 40 + (k * 7) % 31;
+        r.rh = 10 + (k * 5) % 67;
+        r.hourlyPrecip = k % 4 == 0 ? 0.02 * (k % 5) : 0.0;
+        rows.push_back(r);
+    }
+    for (const Obs& r : rows)
+        for (const char* station : {"AB1234", "X1", "X2", "X3", "X4", "X5"})
+            Insert({r}, station);
+    Insert(rows, "CD5678");
+
+    for (const char* station : {"AB1234", "CD5678"})
+    {
+        CWxSet wx(&db);
+        wx.m_strFilter = filters::EqualsText("StationID", filters::StationKey(station));
+        wx.m_strSort = "[ObsDate]";
+        wx.Open();
+        wx.Compute24HourSummaries();
+    }
+    for (const char* column : {"TmpMin", "TmpMax", "RHMin", "RHMax", "PPTAMT", "PPTDUR"})
+    {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(Column(column, "AB1234"), Column(column, "CD5678"));
+        EXPECT_EQ(Column(column, "X1"), V(n, "N"));
+    }
+    EXPECT_NE(Column("TmpMin", "CD5678")[n - 1], "N");
+
+    db.ExecuteSQL("UPDATE [WXObs] SET [TmpMin] = NULL, [TmpMax] = NULL, [RHMin] = NULL, "
+                  "[RHMax] = NULL, [PPTAMT] = NULL, [PPTDUR] = NULL");
+    const std::string refused =
+        Scalar("SELECT rowid FROM WXObs WHERE StationID = 'CD5678' ORDER BY ObsDate LIMIT 1 "
+               "OFFSET 30");
+    db.ExecuteDirect("CREATE TRIGGER [Refuse] BEFORE UPDATE ON [WXObs] WHEN NEW.rowid = " +
+                     refused + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    CWxSet wx(&db);
+    wx.m_strFilter = filters::EqualsText("StationID", filters::StationKey("CD5678"));
+    wx.m_strSort = "[ObsDate]";
+    wx.Open();
+    EXPECT_THROW(wx.Compute24HourSummaries(), CDBException);
+    const V tmin = Column("TmpMin", "CD5678");
+    EXPECT_EQ(std::count(tmin.begin(), tmin.begin() + 30, "N"), 0);
+    EXPECT_EQ(std::count(tmin.begin() + 30, tmin.end(), "N"), n - 30);
+}

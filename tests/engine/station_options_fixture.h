@@ -10,16 +10,9 @@
 namespace stationfixture
 {
 
-inline void CreateOptionTables(CDatabase& db)
+// The LFI defaults table as the database document creates it, with the columns its upgrade adds.
+inline void CreateLFITable(CDatabase& db)
 {
-    climfixture::CreateTables(db); // WXObs, WxStation, cvrInit, cvrSowOptions and the rest
-    // The weather columns the weather record set reads beyond those of the climatology run.
-    for (const char* c : {"UserWX", "GREN", "HStage", "BI", "FIL"})
-        db.ExecuteSQL(std::string("ALTER TABLE [WXObs] ADD COLUMN [") + c + "] INTEGER");
-    for (const char* c :
-         {"OMCWood", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "ROS", "ERC"})
-        db.ExecuteSQL(std::string("ALTER TABLE [WXObs] ADD COLUMN [") + c + "] REAL");
-    db.ExecuteSQL("ALTER TABLE [WXObs] ADD COLUMN [OMCWoodDate] DATETIME");
     db.ExecuteSQL("CREATE TABLE [cvrLFI] ([LFIdaysAvg] INTEGER,[TminMin] DOUBLE,[TminMax] DOUBLE,"
                   "[VPDMin] DOUBLE,[VPDMax] DOUBLE,[DaylenMin] DOUBLE,[DaylenMax] DOUBLE,"
                   "[UseVPDAvg] YESNO NOT NULL)");
@@ -34,6 +27,19 @@ inline void CreateOptionTables(CDatabase& db)
           "WoodyTMinMin", "WoodyVPDMax",  "WoodyVPDMin", "WoodyDaylenMax", "WoodyDaylenMin"})
         db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] DOUBLE");
     db.ExecuteSQL("ALTER TABLE [cvrLFI] ADD COLUMN [SIG_Station] CHAR(20)");
+}
+
+inline void CreateOptionTables(CDatabase& db)
+{
+    climfixture::CreateTables(db); // WXObs, WxStation, cvrInit, cvrSowOptions and the rest
+    // The weather columns the weather record set reads beyond those of the climatology run.
+    for (const char* c : {"UserWX", "GREN", "HStage", "BI", "FIL"})
+        db.ExecuteSQL(std::string("ALTER TABLE [WXObs] ADD COLUMN [") + c + "] INTEGER");
+    for (const char* c :
+         {"OMCWood", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "ROS", "ERC"})
+        db.ExecuteSQL(std::string("ALTER TABLE [WXObs] ADD COLUMN [") + c + "] REAL");
+    db.ExecuteSQL("ALTER TABLE [WXObs] ADD COLUMN [OMCWoodDate] DATETIME");
+    CreateLFITable(db);
     db.ExecuteSQL("CREATE TABLE [cvrSowThresholds] ([SIG_Station] CHAR(20),[PCNT_Clear] INTEGER,"
                   "[PCNT_Scattered] INTEGER,[PCNT_Broken] INTEGER,[1HR_Drizzle] DOUBLE,"
                   "[1HR_Rain] DOUBLE,[1HR_Showers] DOUBLE,[3HR_DUR_WetFlag] INTEGER,"

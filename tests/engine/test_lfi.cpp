@@ -203,6 +203,7 @@ TEST(LFI, AnnualHerbCuresAfterFallingBelow120UntilNextYear)
 
 #include "db/Database.h"
 #include "engine/LFISet.h"
+#include "tests/engine/station_options_fixture.h"
 
 #include <filesystem>
 
@@ -219,22 +220,7 @@ protected:
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cvr");
         std::filesystem::remove(path);
         db.Open(path);
-        // The table as the database document creates it, with the columns its upgrade adds.
-        db.ExecuteSQL(
-            "CREATE TABLE [cvrLFI] ([LFIdaysAvg] INTEGER,[TminMin] DOUBLE,[TminMax] DOUBLE,"
-            "[VPDMin] DOUBLE,[VPDMax] DOUBLE,[DaylenMin] DOUBLE,[DaylenMax] DOUBLE,"
-            "[UseVPDAvg] YESNO NOT NULL)");
-        for (const char* c : {"HerbDaysAvg", "WoodyDaysAvg"})
-            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] INTEGER");
-        for (const char* c : {"HerbUseVPDAvg", "WoodyUseVPDAvg"})
-            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] YESNO");
-        for (const char* c :
-             {"HerbMaxGSI",   "HerbGreenup",  "HerbMax",     "HerbMin",        "HerbTMinMax",
-              "HerbTMinMin",  "HerbVPDMax",   "HerbVPDMin",  "HerbDaylenMax",  "HerbDaylenMin",
-              "WoodyMaxGSI",  "WoodyGreenup", "WoodyMax",    "WoodyMin",       "WoodyTMinMax",
-              "WoodyTMinMin", "WoodyVPDMax",  "WoodyVPDMin", "WoodyDaylenMax", "WoodyDaylenMin"})
-            db.ExecuteSQL(std::string("ALTER TABLE [cvrLFI] ADD COLUMN [") + c + "] DOUBLE");
-        db.ExecuteSQL("ALTER TABLE [cvrLFI] ADD COLUMN [SIG_Station] CHAR(20)");
+        stationfixture::CreateLFITable(db);
     }
     void TearDown() override
     {

@@ -1,6 +1,6 @@
 // The climatology options window on a real station database: the grid over the options rows,
 // check boxes and the output list, Run, and the reports opening in windows.
-#include "tests/app/ui_support.h"
+#include "tests/support/wx_test_app.h"
 #include "tests/reports/support_reports.h"
 
 #include "app/core/AppServices.h"
@@ -21,7 +21,7 @@ class ClimateWindow : public reportfixture::ReportDatabase
 protected:
     void SetUp() override
     {
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         ReportDatabase::SetUp();
         manager = new wxDocManager(0, false);
         climui::RegisterClimatologyTemplate(manager);
@@ -51,7 +51,7 @@ protected:
     {
         manager->CloseDocuments(true);
         frame->Destroy();
-        uitest::Pump();
+        wxtest::Pump();
         delete manager;
         ReportDatabase::TearDown();
     }
@@ -64,7 +64,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
 {
     CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
     ASSERT_NE(view, nullptr);
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(view->GetFrame()->GetLabel(), "Golden.cvr Climatology Options");
     ASSERT_EQ(view->Grid()->GetNumberRows(), 3);
     EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kVariable), "Temperature");
@@ -88,7 +88,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     EXPECT_TRUE(view->Grid()->IsReadOnly(0, ClimateCUG::kStatsGraph));
 
     view->OnRun();
-    uitest::Pump(200);
+    wxtest::Pump(200);
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0].title, "TEST01 - Temperature - Statistics Table");
     EXPECT_EQ(opened[2].title, "TEST01 - Precipitation Amount - Statistics Table");
@@ -103,14 +103,14 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
     {
         view->GetFrame()->Raise();
-        uitest::Pump(500);
+        wxtest::Pump(500);
         std::system((std::string("import -window root ") + shot).c_str());
         // And the first report.
         for (wxWindow* child : frame->GetClientWindow()->GetChildren())
             if (child->GetLabel() == "TEST01 - Temperature - Statistics Table")
                 if (auto* mdi = wxDynamicCast(child, wxMDIChildFrame))
                     mdi->Activate();
-        uitest::Pump(500);
+        wxtest::Pump(500);
         std::system((std::string("import -window root report-") + shot).c_str());
     }
 }

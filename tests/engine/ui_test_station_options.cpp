@@ -11,15 +11,12 @@
 #include "engine/ui/SowDialogs.h"
 #include "engine/ui/StationOptionCommands.h"
 #include "platform/Headless.h"
-#include "tests/app/ui_support.h"
+#include "tests/support/wx_test_app.h"
 #include "tests/engine/station_options_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -33,15 +30,6 @@ using stationfixture::Scalar;
 
 namespace
 {
-void Pump()
-{
-    for (int i = 0; i < 10; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
-
 // With CORVATH_SCREENSHOT_DIR set, a picture of the whole virtual screen.
 void Screenshot(wxWindow* window, const std::string& name)
 {
@@ -51,7 +39,7 @@ void Screenshot(wxWindow* window, const std::string& name)
     window->Raise();
     for (int i = 0; i < 20; ++i)
     {
-        Pump();
+        wxtest::Flush(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     const std::string command =
@@ -92,7 +80,7 @@ class StationOptionDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         folder = climfixture::FreshFolder(
             std::string("stationopts_ui_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -194,7 +182,7 @@ TEST_F(StationOptionDialogs, CustomInitListGridAndSwitch)
             EXPECT_FALSE(changing.IsAllowed());
             ASSERT_FALSE(Messages().empty());
             EXPECT_EQ(Messages().back().text, "Error: KBDI must be between 0 and 800");
-            Pump();
+            wxtest::Flush(10);
             if (grid->IsCellEditControlEnabled())
             {
                 wxGridCellEditor* editor = grid->GetCellEditor(1, kInitColStartKBDI);
@@ -259,7 +247,7 @@ TEST_F(StationOptionDialogs, LFISheetRefusesZeroMaxGSI)
             EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
             Screenshot(&sheet, "lfi_sheet");
             sheet.GetBookCtrl()->SetSelection(1);
-            Pump();
+            wxtest::Flush(10);
             CLFIPage* herb = sheet.Page(1);
             herb->Spin(6)->GetBuddy()->SetValue("0.00");
             herb->Spin(8)->GetBuddy()->SetValue("200.0");

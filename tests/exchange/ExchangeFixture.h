@@ -91,4 +91,26 @@ inline std::time_t LocalNoon(int year, int month, int day)
     return std::mktime(&tm);
 }
 
+// Each test on its own folder and copy of the template database, with headless services whose
+// clock reads noon of 1 January 2024.
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db = NewDatabase(folder);
+        headless.services.SetNow(LocalNoon(2024, 1, 1));
+    }
+    void TearDown() override
+    {
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    std::unique_ptr<CDatabase> db;
+};
+
 } // namespace exchange_test

@@ -29,21 +29,9 @@ const char* kColumns = "SELECT StationID, ObsDate, ObsType, Hour, SOW, Temp, RH,
                        "OMC10, TmpMax, TmpMin, RHMin, PPTDUR, PPTAMT, WetFlag, GreenHerb, Season, "
                        "SolarRadiation, GustDir, GustSpd, SnowFlag, DailyObs FROM WXObs ";
 
-class FwImport : public ::testing::Test
+class FwImport : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        db = NewDatabase(folder);
-        headless.services.SetNow(LocalNoon(2024, 1, 1));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        std::filesystem::remove_all(folder);
-    }
-
     // Imports text as one file; returns the reader's result and leaves the log in `log`.
     long Import(const std::string& text, CWxImport* importer = nullptr)
     {
@@ -59,9 +47,6 @@ protected:
         return n;
     }
 
-    platform::ScopedHeadless headless;
-    std::filesystem::path folder;
-    std::unique_ptr<CDatabase> db;
     std::string log;
 };
 

@@ -12,20 +12,9 @@ using namespace exchange_test;
 namespace
 {
 
-class WxExport : public ::testing::Test
+class WxExport : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        db = NewDatabase(folder);
-        headless.services.SetNow(LocalNoon(2024, 1, 1));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        std::filesystem::remove_all(folder);
-    }
     // The lines of an export of WXObs in station and date order.
     std::string Export(wxexport::Format format, const wxexport::DelimitedOptions& o = {})
     {
@@ -45,9 +34,6 @@ protected:
         return n;
     }
 
-    platform::ScopedHeadless headless;
-    std::filesystem::path folder;
-    std::unique_ptr<CDatabase> db;
     long count = 0;
 };
 

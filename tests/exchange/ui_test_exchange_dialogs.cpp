@@ -2,7 +2,7 @@
 // the "Import Complete" summary and the log's fate, the agency list, and the export dialog's
 // field lists and formats.
 #include "ExchangeFixture.h"
-#include "support_wx.h"
+#include "tests/support/wx_test_app.h"
 
 #include "app/core/AppState.h"
 #include "db/WxSet.h"
@@ -21,24 +21,14 @@ namespace
 
 const std::string kGood = "W13123456202307151300O0 85 40225 10 8 90 55 80 20 2  120N    213 800230 20N";
 
-class ExchangeDialogs : public ::testing::Test
+class ExchangeDialogs : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureWxApp());
-        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        db = NewDatabase(folder);
-        headless.services.SetNow(LocalNoon(2024, 1, 1));
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
+        DatabaseTest::SetUp();
     }
-    void TearDown() override
-    {
-        db.reset();
-        std::filesystem::remove_all(folder);
-    }
-    platform::ScopedHeadless headless;
-    std::filesystem::path folder;
-    std::unique_ptr<CDatabase> db;
 };
 
 TEST_F(ExchangeDialogs, Fw9Fw13CommandShowsTheRunTotalsAndCloseDeletesTheLog)

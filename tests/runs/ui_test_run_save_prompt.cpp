@@ -3,7 +3,7 @@
 #include "runs/RunSave.h"
 #include "runs/ui/RunSavePromptDialog.h"
 #include "support_runs.h"
-#include "support_wx.h"
+#include "tests/support/wx_test_app.h"
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
@@ -11,16 +11,8 @@
 namespace
 {
 
-class WxCleanup : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        if (wxTheApp)
-            wxEntryCleanup();
-    }
-};
-::testing::Environment* const g_wxCleanup = ::testing::AddGlobalTestEnvironment(new WxCleanup);
+::testing::Environment* const g_wxCleanup =
+    ::testing::AddGlobalTestEnvironment(new wxtest::AppCleanup);
 
 // Once the dialog is up: checks what it shows, types `typed` and presses the button `id`.
 void AnswerPrompt(const std::string& typed, int id, std::string* shown)
@@ -53,7 +45,7 @@ class RunSavePromptTest : public runs_test::RunsFixture
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnsureWxApp());
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
         RunsFixture::SetUp();
     }
 };

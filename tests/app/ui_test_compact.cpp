@@ -4,7 +4,9 @@
 //
 // These run on the workbench started for the shell tests; each test restores the folders and the
 // recent-file list it changes, so the shell tests that follow find them as they left them.
-#include "ui_support.h"
+#include "tests/support/wx_test_app.h"
+
+#include "platform/Headless.h"
 
 #include "app/CommandIds.h"
 #include "app/CompactCommands.h"
@@ -32,7 +34,7 @@ class CompactCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        uitest::EnsureApp();
+        ASSERT_TRUE(wxtest::EnsureApp());
         frame = CMainFrame::Get();
         if (!frame)
             GTEST_SKIP() << "the workbench's main frame is not running";
@@ -53,7 +55,7 @@ protected:
         if (!frame)
             return;
         frame->CloseAllWindows();
-        uitest::Pump();
+        wxtest::Pump();
         corvath::CAppState& app = corvath::AppState();
         app.m_strLastFolder = lastFolder;
         app.m_strDatabaseFolder = databaseFolder;
@@ -105,7 +107,7 @@ protected:
     wxDocument* Open(const fs::path& file)
     {
         wxDocument* doc = manager->CreateDocument(wxString::FromUTF8(file.string()), wxDOC_SILENT);
-        uitest::Pump();
+        wxtest::Pump();
         return doc;
     }
 
@@ -177,14 +179,14 @@ TEST_F(CompactCommandsTest, CompactAfterOkKeepsRowsDropsFreePagesAndReopens)
 
     AnswerCompactDialog(wxID_OK);
     Command(cmd::ID_DATA_COMPACT);
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(dialogTitle, "Compact Database");
     EXPECT_EQ(dialogText.ToStdString(),
               "Compacting the database removes storage used by deleted records.\n\n"
               "Select 'OK' to compact the database.");
     EXPECT_EQ(OpenFile(), file);
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(Rows(file), "100,4950");
     EXPECT_EQ(FreePages(file), "0");
     EXPECT_TRUE(Leftovers().empty());
@@ -198,13 +200,13 @@ TEST_F(CompactCommandsTest, CompactCancelledLeavesTheDatabaseOpenAndAsItWas)
     ASSERT_NE(doc, nullptr);
     AnswerCompactDialog(wxID_CANCEL);
     Command(cmd::ID_DATA_COMPACT);
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(dialogTitle, "Compact Database");
     // The same window is still open on the same document.
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(manager->GetDocumentsVector().front(), doc);
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_NE(FreePages(file), "0");
     EXPECT_EQ(Rows(file), "100,4950");
 }
@@ -218,11 +220,11 @@ TEST_F(CompactCommandsTest, SaveAsWritesACompactedCopyAndOpensIt)
     EXPECT_TRUE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
 
     EXPECT_TRUE(SaveDatabaseAs(frame, source, destination));
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(OpenFile(), destination);
     EXPECT_EQ(corvath::AppState().m_strLastFolder, dir / "copies");
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(Rows(destination), "100,4950");
     EXPECT_EQ(FreePages(destination), "0");
     // The source stays as it was: every row and its free pages.
@@ -245,10 +247,10 @@ TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseReplacesIt)
     ASSERT_NE(Open(other), nullptr);
     ASSERT_NE(Open(source), nullptr);
     EXPECT_TRUE(SaveDatabaseAs(frame, source, other));
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(OpenFile(), other);
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(Rows(other), "100,4950");
 }
 
@@ -264,14 +266,14 @@ TEST_F(CompactCommandsTest, FailingDestinationLeavesEveryFileAndReopensTheSource
         headless.services.ClearMessages();
         ASSERT_NE(Open(source), nullptr);
         EXPECT_FALSE(SaveDatabaseAs(frame, source, destination));
-        uitest::Pump();
+        wxtest::Pump();
         // The failure is reported and the database that was open is open again.
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_NE(headless.services.Messages().front().text.find(destination.string()),
                   std::string::npos);
         EXPECT_EQ(OpenFile(), source);
         frame->CloseAllWindows();
-        uitest::Pump();
+        wxtest::Pump();
         EXPECT_EQ(Rows(source), "100,4950");
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -286,11 +288,11 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
     // The same file reached through another spelling of its path.
     const fs::path same = dir / "." / "Project.cvr";
     EXPECT_TRUE(SaveDatabaseAs(frame, source, same));
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     ASSERT_TRUE(fs::exists(source));
     EXPECT_EQ(Rows(source), "100,4950");
     EXPECT_EQ(FreePages(source), "0");
@@ -301,7 +303,7 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
 {
     // Without a window the command is disabled; called anyway, the sheet has no database.
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_FALSE(Enabled(cmd::ID_REPORT_OPTIONS));
     EXPECT_FALSE(Enabled(cmd::ID_DATA_COMPACT));
     EXPECT_FALSE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
@@ -311,14 +313,14 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
     EXPECT_EQ(sheet->GetParent(), frame);
     EXPECT_FALSE(sheet->Options().IsOpen());
     sheet->Destroy();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
 
     const fs::path file = MakeDatabase("Project.cvr");
     ASSERT_NE(Open(file), nullptr);
     EXPECT_TRUE(Enabled(cmd::ID_REPORT_OPTIONS));
     EXPECT_TRUE(Command(cmd::ID_REPORT_OPTIONS));
-    uitest::Pump();
+    wxtest::Pump();
     sheet = dynamic_cast<CReportPropSheet*>(frame->m_pReportSheet);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetTitle(), "Report Detail Options");
@@ -332,7 +334,7 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
     EXPECT_EQ(frame->m_pReportSheet, sheet);
     // The sheet closes with its database.
     frame->CloseAllWindows();
-    uitest::Pump();
+    wxtest::Pump();
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
 }
 

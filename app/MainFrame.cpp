@@ -2,6 +2,7 @@
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "CompactCommands.h"
 #include "Menus.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
@@ -67,6 +68,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
+    BindDatabaseFileCommands(this);
 }
 
 CMainFrame::~CMainFrame()

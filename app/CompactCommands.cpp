@@ -1,0 +1,174 @@
+#include "CompactCommands.h"
+
+#include "CommandIds.h"
+#include "CompactDialog.h"
+#include "DatabaseDocument.h"
+#include "MainFrame.h"
+#include "ReportOptionsSheet.h"
+#include "app/core/AppState.h"
+#include "db/Compact.h"
+#include "platform/Platform.h"
+
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+wxString ToWx(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+        return fs::equivalent(a, b, ec);
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
+
+CDatabaseDocument* DatabaseDocumentOf(wxWindow* frame)
+{
+    auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
+    return docFrame ? wxDynamicCast(docFrame->GetDocument(), CDatabaseDocument) : nullptr;
+}
+
+// True while a document of the program still holds the file.
+bool HeldOpen(CMainFrame* frame, const fs::path& file)
+{
+    for (wxDocument* doc : frame->GetDocumentManager()->GetDocumentsVector())
+        if (!doc->GetFilename().empty() && SameFile(doc->GetFilename().utf8_string(), file))
+            return true;
+    return false;
+}
+
+// Closes every window; false when a document stayed open on one of the files.
+bool CloseEverything(CMainFrame* frame, std::initializer_list<fs::path> files)
+{
+    frame->CloseAllWindows();
+    for (const fs::path& file : files)
+        if (HeldOpen(frame, file))
+            return false;
+    return true;
+}
+
+void Reopen(CMainFrame* frame, const fs::path& file)
+{
+    frame->GetDocumentManager()->CreateDocument(ToWx(file), wxDOC_SILENT);
+}
+
+void OnCompact(CMainFrame* frame)
+{
+    CDatabaseDocument* doc = DatabaseDocumentOf(frame->GetActiveChild());
+    if (!doc)
+        return;
+    {
+        CCompactDialog dialog(frame);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+    }
+    CompactOpenDatabase(frame, doc->GetFilename().utf8_string());
+}
+
+void OnSaveAs(CMainFrame* frame)
+{
+    CDatabaseDocument* doc = DatabaseDocumentOf(frame->GetActiveChild());
+    if (!doc)
+        return;
+    const fs::path source = doc->GetFilename().utf8_string();
+    wxFileDialog dialog(frame, "Save As", ToWx(corvath::AppState().DialogFolder()), wxString(),
+                        "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    fs::path destination = dialog.GetPath().utf8_string();
+    if (!destination.has_extension())
+        destination += ".cvr";
+    SaveDatabaseAs(frame, source, destination);
+}
+
+// Enabled while a window of these kinds is active (the graph, report and batch option sheets).
+void EnableForOptionSheets(CMainFrame* frame, wxUpdateUIEvent& event)
+{
+    const wxString kind = CMainFrame::FrameClassName(frame->GetActiveChild());
+    event.Enable(kind == "CChildFrame" || kind == "CMDIChildWnd" || kind == "CSplitterFrame");
+}
+
+} // namespace
+
+wxDocument* ActiveDatabaseDocument(CMainFrame* frame)
+{
+    return DatabaseDocumentOf(frame->GetActiveChild());
+}
+
+bool CompactOpenDatabase(CMainFrame* frame, const fs::path& file)
+{
+    platform::BusyCursor busy;
+    if (!CloseEverything(frame, {file}))
+        return false;
+    std::string reason;
+    const int rc = CompactDatabaseInPlace(file, &reason);
+    if (rc != COMPACT_OK)
+        platform::ShowError("The database was not compacted; it is left as it was.\n" + reason);
+    Reopen(frame, file);
+    return rc == COMPACT_OK;
+}
+
+bool SaveDatabaseAs(CMainFrame* frame, const fs::path& source, const fs::path& destination)
+{
+    platform::BusyCursor busy;
+    // The destination may be open in a window of its own; it is replaced only after the copy.
+    if (!CloseEverything(frame, {source, destination}))
+        return false;
+    std::string reason;
+    const bool same = SameFile(source, destination);
+    const int rc = same ? CompactDatabaseInPlace(source, &reason)
+                        : CompactDatabase(source, destination, &reason);
+    corvath::AppState().SetLastFolder(destination.string());
+    if (rc != COMPACT_OK)
+    {
+        platform::ShowError("The database could not be saved as\n" + destination.string() + "\n" +
+                            reason);
+        Reopen(frame, source);
+        return false;
+    }
+    Reopen(frame, destination);
+    return true;
+}
+
+CReportPropSheet* OpenReportOptions(CMainFrame* frame)
+{
+    // The first database window, from the active one down.
+    for (wxMDIChildFrame* child : frame->ChildFrames())
+    {
+        if (CMainFrame::FrameClassName(child) != "CChildFrame")
+            continue;
+        CDatabaseDocument* doc = DatabaseDocumentOf(child);
+        if (!doc)
+            continue;
+        return ShowReportOptionsSheet(frame, doc->Database(), child);
+    }
+    return ShowReportOptionsSheet(frame, nullptr, frame);
+}
+
+void BindDatabaseFileCommands(CMainFrame* frame)
+{
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { OnCompact(frame); }, cmd::ID_DATA_COMPACT);
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { OnSaveAs(frame); }, cmd::ID_FILE_SAVE_AS_DB);
+    for (int id : {cmd::ID_DATA_COMPACT, cmd::ID_FILE_SAVE_AS_DB})
+        frame->Bind(
+            wxEVT_UPDATE_UI,
+            [frame](wxUpdateUIEvent& event)
+            { event.Enable(ActiveDatabaseDocument(frame) != nullptr); },
+            id);
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { OpenReportOptions(frame); }, cmd::ID_REPORT_OPTIONS);
+    frame->Bind(
+        wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) { EnableForOptionSheets(frame, event); },
+        cmd::ID_REPORT_OPTIONS);
+}

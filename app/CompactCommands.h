@@ -1,0 +1,35 @@
+// Commands of the main frame on the active database: Data > Compact, File > Save As (a compacted
+// copy under a new name) and Options > Report Options.
+//
+// Compact and Save As close every window first, so that the program holds no connection to the
+// file, and open the database again afterwards. The compacted copy is written beside its
+// destination and moved over it in one rename, so a failed compaction leaves every file as it
+// was; the failure is reported and the database that was open is opened again.
+#pragma once
+
+#include <filesystem>
+
+class CMainFrame;
+class CReportPropSheet;
+class wxDocument;
+
+// Binds the three commands and their enable rules to the main frame.
+void BindDatabaseFileCommands(CMainFrame* frame);
+
+// The database document of the active window, or null when the active window shows none.
+wxDocument* ActiveDatabaseDocument(CMainFrame* frame);
+
+// Data > Compact after the confirmation: closes every window, compacts the file in place and
+// opens it again. False when the file was not compacted (reported) or could not be closed.
+bool CompactOpenDatabase(CMainFrame* frame, const std::filesystem::path& file);
+
+// File > Save As after the file dialog: closes every window, compacts source into destination
+// and opens destination. The open database chosen as its own destination is compacted in place.
+// When the copy fails, the failure is reported, nothing on disk changes and source is opened
+// again.
+bool SaveDatabaseAs(CMainFrame* frame, const std::filesystem::path& source,
+                    const std::filesystem::path& destination);
+
+// Options > Report Options: the report options sheet on the first database window's connection
+// (none without a database window).
+CReportPropSheet* OpenReportOptions(CMainFrame* frame);

@@ -1,0 +1,341 @@
+// Data > Compact, File > Save As of a database and Options > Report Options on the workbench's
+// main frame: rows kept, files on disk when a copy fails, the open database chosen as its own
+// destination, and the report options sheet on the database window's connection.
+//
+// These run on the workbench started for the shell tests; each test restores the folders and the
+// recent-file list it changes, so the shell tests that follow find them as they left them.
+#include "tests/support/wx_test_app.h"
+
+#include "platform/Headless.h"
+
+#include "app/CommandIds.h"
+#include "app/CompactCommands.h"
+#include "app/CompactDialog.h"
+#include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
+#include "app/core/AppState.h"
+#include "db/Compact.h"
+#include "db/Database.h"
+
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/stattext.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class CompactCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        frame = CMainFrame::Get();
+        if (!frame)
+            GTEST_SKIP() << "the workbench's main frame is not running";
+        manager = frame->GetDocumentManager();
+        corvath::CAppState& app = corvath::AppState();
+        lastFolder = app.m_strLastFolder;
+        databaseFolder = app.m_strDatabaseFolder;
+        for (size_t i = 0; i < manager->GetHistoryFilesCount(); ++i)
+            history.push_back(manager->GetHistoryFile(i));
+        dir = fs::temp_directory_path() /
+              ("corvath_compact_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        if (!frame)
+            return;
+        frame->CloseAllWindows();
+        wxtest::Pump();
+        corvath::CAppState& app = corvath::AppState();
+        app.m_strLastFolder = lastFolder;
+        app.m_strDatabaseFolder = databaseFolder;
+        while (manager->GetHistoryFilesCount() > 0)
+            manager->RemoveFileFromHistory(0);
+        for (auto it = history.rbegin(); it != history.rend(); ++it)
+            manager->AddFileToHistory(*it);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // A database made from the template with a table of 200 rows of which 100 were deleted, so
+    // that it has free pages to lose.
+    fs::path MakeDatabase(const std::string& name)
+    {
+        const fs::path file = dir / name;
+        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file);
+        CDatabase db;
+        db.Open(file);
+        db.ExecuteSQL("CREATE TABLE [Sample] ([n] INTEGER, [pad] TEXT)");
+        db.BeginTrans();
+        for (int i = 0; i < 200; ++i)
+            db.ExecuteSQL("INSERT INTO [Sample] VALUES (" + std::to_string(i) +
+                          ", printf('%.2000c', 'x'))");
+        db.CommitTrans();
+        db.ExecuteSQL("DELETE FROM [Sample] WHERE [n] >= 100");
+        db.Close();
+        return file;
+    }
+
+    static std::string Scalar(const fs::path& file, const std::string& sql)
+    {
+        CDatabase db;
+        db.Open(file, true, true);
+        std::string value;
+        db.QueryScalar(sql, value);
+        db.Close();
+        return value;
+    }
+    static std::string Rows(const fs::path& file)
+    {
+        return Scalar(file, "SELECT count(*) || ',' || sum([n]) FROM [Sample]");
+    }
+    static std::string FreePages(const fs::path& file)
+    {
+        return Scalar(file, "PRAGMA freelist_count");
+    }
+
+    wxDocument* Open(const fs::path& file)
+    {
+        wxDocument* doc = manager->CreateDocument(wxString::FromUTF8(file.string()), wxDOC_SILENT);
+        wxtest::Pump();
+        return doc;
+    }
+
+    // The file of the one open document, or empty.
+    fs::path OpenFile() const
+    {
+        const auto docs = manager->GetDocumentsVector();
+        return docs.size() == 1 ? fs::path(docs.front()->GetFilename().utf8_string()) : fs::path();
+    }
+
+    // Files of the scratch folder whose names start with the temporary prefix.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.path().filename().string().rfind("$temp$", 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    bool Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        return frame->ProcessWindowEvent(event);
+    }
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+
+    // Answers the next modal "Compact Database" dialog with a button, noting its text.
+    void AnswerCompactDialog(int button)
+    {
+        wxTheApp->CallAfter(
+            [this, button]
+            {
+                for (wxWindow* window : wxTopLevelWindows)
+                {
+                    auto* dialog = dynamic_cast<CCompactDialog*>(window);
+                    if (!dialog || !dialog->IsModal())
+                        continue;
+                    dialogTitle = dialog->GetTitle();
+                    for (wxWindow* child : dialog->GetChildren())
+                        if (auto* text = dynamic_cast<wxStaticText*>(child))
+                            dialogText = text->GetLabel();
+                    dialog->EndModal(button);
+                }
+            });
+    }
+
+    platform::ScopedHeadless headless;
+    CMainFrame* frame = nullptr;
+    wxDocManager* manager = nullptr;
+    fs::path dir, lastFolder, databaseFolder;
+    std::vector<wxString> history;
+    wxString dialogTitle, dialogText;
+};
+
+TEST_F(CompactCommandsTest, CompactAfterOkKeepsRowsDropsFreePagesAndReopens)
+{
+    const fs::path file = MakeDatabase("Project.cvr");
+    ASSERT_NE(FreePages(file), "0");
+    ASSERT_NE(Open(file), nullptr);
+    EXPECT_TRUE(Enabled(cmd::ID_DATA_COMPACT));
+
+    AnswerCompactDialog(wxID_OK);
+    Command(cmd::ID_DATA_COMPACT);
+    wxtest::Pump();
+    EXPECT_EQ(dialogTitle, "Compact Database");
+    EXPECT_EQ(dialogText.ToStdString(),
+              "Compacting the database removes storage used by deleted records.\n\n"
+              "Select 'OK' to compact the database.");
+    EXPECT_EQ(OpenFile(), file);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Rows(file), "100,4950");
+    EXPECT_EQ(FreePages(file), "0");
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CompactCommandsTest, CompactCancelledLeavesTheDatabaseOpenAndAsItWas)
+{
+    const fs::path file = MakeDatabase("Project.cvr");
+    wxDocument* doc = Open(file);
+    ASSERT_NE(doc, nullptr);
+    AnswerCompactDialog(wxID_CANCEL);
+    Command(cmd::ID_DATA_COMPACT);
+    wxtest::Pump();
+    EXPECT_EQ(dialogTitle, "Compact Database");
+    // The same window is still open on the same document.
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(manager->GetDocumentsVector().front(), doc);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_NE(FreePages(file), "0");
+    EXPECT_EQ(Rows(file), "100,4950");
+}
+
+TEST_F(CompactCommandsTest, SaveAsWritesACompactedCopyAndOpensIt)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    fs::create_directories(dir / "copies");
+    const fs::path destination = dir / "copies" / "Copy.cvr";
+    ASSERT_NE(Open(source), nullptr);
+    EXPECT_TRUE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
+
+    EXPECT_TRUE(SaveDatabaseAs(frame, source, destination));
+    wxtest::Pump();
+    EXPECT_EQ(OpenFile(), destination);
+    EXPECT_EQ(corvath::AppState().m_strLastFolder, dir / "copies");
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Rows(destination), "100,4950");
+    EXPECT_EQ(FreePages(destination), "0");
+    // The source stays as it was: every row and its free pages.
+    EXPECT_EQ(Rows(source), "100,4950");
+    EXPECT_NE(FreePages(source), "0");
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseReplacesIt)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    const fs::path other = MakeDatabase("Other.cvr");
+    {
+        CDatabase db;
+        db.Open(other);
+        db.ExecuteSQL("DELETE FROM [Sample]");
+        db.Close();
+    }
+    ASSERT_NE(Open(other), nullptr);
+    ASSERT_NE(Open(source), nullptr);
+    EXPECT_TRUE(SaveDatabaseAs(frame, source, other));
+    wxtest::Pump();
+    EXPECT_EQ(OpenFile(), other);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Rows(other), "100,4950");
+}
+
+TEST_F(CompactCommandsTest, FailingDestinationLeavesEveryFileAndReopensTheSource)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    // A folder that does not exist, and a folder standing where the file should go.
+    fs::create_directories(dir / "taken.cvr");
+    fs::create_directories(dir / "taken.cvr" / "inside");
+    for (const fs::path& destination : {dir / "missing" / "Copy.cvr", dir / "taken.cvr"})
+    {
+        SCOPED_TRACE(destination.string());
+        headless.services.ClearMessages();
+        ASSERT_NE(Open(source), nullptr);
+        EXPECT_FALSE(SaveDatabaseAs(frame, source, destination));
+        wxtest::Pump();
+        // The failure is reported and the database that was open is open again.
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_NE(headless.services.Messages().front().text.find(destination.string()),
+                  std::string::npos);
+        EXPECT_EQ(OpenFile(), source);
+        frame->CloseAllWindows();
+        wxtest::Pump();
+        EXPECT_EQ(Rows(source), "100,4950");
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(fs::is_directory(dir / "taken.cvr" / "inside"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    ASSERT_NE(Open(source), nullptr);
+    // The same file reached through another spelling of its path.
+    const fs::path same = dir / "." / "Project.cvr";
+    EXPECT_TRUE(SaveDatabaseAs(frame, source, same));
+    wxtest::Pump();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    ASSERT_TRUE(fs::exists(source));
+    EXPECT_EQ(Rows(source), "100,4950");
+    EXPECT_EQ(FreePages(source), "0");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
+{
+    // Without a window the command is disabled; called anyway, the sheet has no database.
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_FALSE(Enabled(cmd::ID_REPORT_OPTIONS));
+    EXPECT_FALSE(Enabled(cmd::ID_DATA_COMPACT));
+    EXPECT_FALSE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
+    CReportPropSheet* sheet = OpenReportOptions(frame);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(frame->m_pReportSheet, sheet);
+    EXPECT_EQ(sheet->GetParent(), frame);
+    EXPECT_FALSE(sheet->Options().IsOpen());
+    sheet->Destroy();
+    wxtest::Pump();
+    EXPECT_EQ(frame->m_pReportSheet, nullptr);
+
+    const fs::path file = MakeDatabase("Project.cvr");
+    ASSERT_NE(Open(file), nullptr);
+    EXPECT_TRUE(Enabled(cmd::ID_REPORT_OPTIONS));
+    EXPECT_TRUE(Command(cmd::ID_REPORT_OPTIONS));
+    wxtest::Pump();
+    sheet = dynamic_cast<CReportPropSheet*>(frame->m_pReportSheet);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetTitle(), "Report Detail Options");
+    EXPECT_TRUE(sheet->IsShown());
+    EXPECT_EQ(sheet->GetParent(), frame->ChildFrames().front());
+    EXPECT_TRUE(sheet->Options().IsOpen());
+    // The template's row: every header block on.
+    EXPECT_TRUE(sheet->HeaderPage()->m_workingSet->GetValue());
+    // Again: the open sheet comes forward, no second one.
+    EXPECT_TRUE(Command(cmd::ID_REPORT_OPTIONS));
+    EXPECT_EQ(frame->m_pReportSheet, sheet);
+    // The sheet closes with its database.
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(frame->m_pReportSheet, nullptr);
+}
+
+} // namespace

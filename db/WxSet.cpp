@@ -705,20 +705,56 @@ void CWxStationSet::DoFieldExchange(CFieldExchange* pFX)
 
 // ---- indexes ----
 
+namespace
+{
+// True when the table already has an index whose leading columns are these, in this order (an
+// index of the schema under another name serves the same queries; a second copy only slows
+// every insert).
+bool HasIndexOn(CDatabase& db, const std::string& table, const std::vector<std::string>& columns)
+{
+    CStatement list = db.Prepare("SELECT name FROM pragma_index_list(?1)");
+    list.Bind(1, table);
+    std::vector<std::string> names;
+    while (list.Step())
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+    for (const std::string& name : names)
+    {
+        CStatement info = db.Prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        info.Bind(1, name);
+        size_t matched = 0;
+        while (info.Step() && matched < columns.size())
+        {
+            const unsigned char* column = sqlite3_column_text(info.get(), 0);
+            if (!column || sqlite3_stricmp(reinterpret_cast<const char*>(column),
+                                           columns[matched].c_str()) != 0)
+                break;
+            ++matched;
+        }
+        if (matched == columns.size())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void EnsureIndexes(CDatabase& db)
 {
     struct Index
     {
         const char* table;
+        std::vector<std::string> columns;
         const char* statement;
     };
     static const Index kIndexes[] = {
-        {"WXObs", "CREATE INDEX IF NOT EXISTS [idxWXObsStationDate] ON [WXObs] ([StationID], "
-                  "[ObsDate])"},
+        {"WXObs",
+         {"StationID", "ObsDate"},
+         "CREATE INDEX IF NOT EXISTS [idxWXObsStationDate] ON [WXObs] ([StationID], "
+         "[ObsDate])"},
         {"WxStation",
+         {"StationID"},
          "CREATE INDEX IF NOT EXISTS [idxWxStationStation] ON [WxStation] ([StationID])"},
     };
     for (const Index& index : kIndexes)
-        if (db.TableExists(index.table))
+        if (db.TableExists(index.table) && !HasIndexOn(db, index.table, index.columns))
             db.ExecuteDirect(index.statement);
 }

@@ -136,7 +136,10 @@ TEST_F(StationDb, DataYearsComeFromIndexSeeks)
         while (plan.Step())
             detail += reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
         EXPECT_NE(detail.find("SEARCH"), std::string::npos) << detail;
-        EXPECT_NE(detail.find("idxWXObsStationDate"), std::string::npos) << detail;
+        // The schema's own (StationID, ObsDate) index, or the one added where it is missing.
+        EXPECT_TRUE(detail.find("iStationObsDate") != std::string::npos ||
+                    detail.find("idxWXObsStationDate") != std::string::npos)
+            << detail;
         EXPECT_EQ(detail.find("SCAN"), std::string::npos) << detail;
     }
 }

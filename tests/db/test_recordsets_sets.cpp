@@ -411,3 +411,21 @@ TEST_F(RecordsetsTest, IndexesForTheObservationQueries)
     db.ExecuteSQL("DROP TABLE [WXObs]");
     EXPECT_NO_THROW(EnsureIndexes(db));
 }
+
+// A database made from the template already carries its own (StationID, ObsDate) index under
+// another name; a second copy of it would only slow every insert of an import.
+TEST_F(RecordsetsTest, NoSecondIndexWhereTheSchemaHasOne)
+{
+    db.ExecuteSQL("CREATE INDEX [iStationObsDate] ON [WXObs] ([StationID],[ObsDate])");
+    EnsureIndexes(db);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                     "tbl_name = 'WXObs'"),
+              "1");
+    // An index that only starts with the station does not serve the date order: it is added.
+    db.ExecuteSQL("DROP INDEX [iStationObsDate] ON [WXObs]");
+    db.ExecuteSQL("CREATE INDEX [iStation] ON [WXObs] ([StationID])");
+    EnsureIndexes(db);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                     "tbl_name = 'WXObs' AND name = 'idxWXObsStationDate'"),
+              "1");
+}

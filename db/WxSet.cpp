@@ -201,12 +201,6 @@ char FirstCharAt(sqlite3_stmt* stmt, int column)
 }
 
 // A value that equals the stored one needs no write.
-void DropUnchanged(const std::optional<long>& stored, std::optional<long>& value)
-{
-    if (value && stored && *stored == *value)
-        value.reset();
-}
-
 void DropUnchanged(const std::optional<double>& stored, std::optional<double>& value)
 {
     if (value && stored && static_cast<float>(*stored) == static_cast<float>(*value))
@@ -299,6 +293,23 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
         cell.d = static_cast<double>(static_cast<float>(value.value_or(0.0)));
     }
     return cell;
+}
+
+// The cell for a derived value, empty when the value is missing or equals the stored one.
+DerivedFieldWriter::Cell ChangedLongCell(const std::optional<long>& stored,
+                                         const std::optional<long>& value)
+{
+    if (!value || (stored && *stored == *value))
+        return {};
+    return LongCell(value);
+}
+
+DerivedFieldWriter::Cell ChangedSingleCell(const std::optional<double>& stored,
+                                           const std::optional<double>& value)
+{
+    if (!value || (stored && static_cast<float>(*stored) == static_cast<float>(*value)))
+        return {};
+    return SingleCell(value);
 }
 
 // Writes the derived fields of many rows with one statement over a range of row ids: the values
@@ -658,21 +669,19 @@ void CWxSet::Compute24HourSummaries()
             auto result = walker.Next(row);
             if (!result.write)
                 continue;
-            DropUnchanged(row.tmpMin, result.tmpMin);
-            DropUnchanged(row.tmpMax, result.tmpMax);
-            DropUnchanged(row.rhMin, result.rhMin);
-            DropUnchanged(row.rhMax, result.rhMax);
-            DropUnchanged(row.hourlyPrecip, result.hourlyPrecip);
-            DropUnchanged(row.pptAmt, result.pptAmt);
-            DropUnchanged(row.pptDur, result.pptDur);
-            if (!result.tmpMin && !result.tmpMax && !result.rhMin && !result.rhMax &&
-                !result.hourlyPrecip && !result.pptAmt && !result.pptDur)
+            // A value equal to the stored one is not written again.
+            const std::array<DerivedFieldWriter::Cell, DerivedBatchWriter::kColumns> cells = {
+                ChangedLongCell(row.tmpMin, result.tmpMin),
+                ChangedLongCell(row.tmpMax, result.tmpMax),
+                ChangedLongCell(row.rhMin, result.rhMin),
+                ChangedLongCell(row.rhMax, result.rhMax),
+                ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
+                ChangedSingleCell(row.pptAmt, result.pptAmt),
+                ChangedLongCell(row.pptDur, result.pptDur)};
+            if (std::none_of(cells.begin(), cells.end(),
+                             [](const DerivedFieldWriter::Cell& cell) { return cell.present; }))
                 continue;
-            pending.push_back(
-                {sqlite3_column_int64(r, c[RowIdColumn]),
-                 {LongCell(result.tmpMin), LongCell(result.tmpMax), LongCell(result.rhMin),
-                  LongCell(result.rhMax), SingleCell(result.hourlyPrecip),
-                  SingleCell(result.pptAmt), LongCell(result.pptDur)}});
+            pending.push_back({sqlite3_column_int64(r, c[RowIdColumn]), cells});
             if (pending.size() == kChunk)
                 flush();
         }

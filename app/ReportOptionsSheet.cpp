@@ -4,6 +4,8 @@
 #include "MainFrame.h"
 #include "app/core/AppServices.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
@@ -15,6 +17,8 @@ namespace
 {
 constexpr int kIdOK = 1166;
 constexpr int kIdClose = 1167;
+// Room around a tab label: the toolkit's padding and border, at 96 dots per inch.
+constexpr int kTabPadding = 40;
 
 // The options row, when the set is open and has one.
 bool AtOptionsRow(CReportOptionsSet* options)
@@ -152,6 +156,13 @@ CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabas
     m_book->AddPage(m_headerPage, "Report Headers to Include...", true);
     m_book->AddPage(m_delimiterPage, "Delimiter");
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CReportPropSheet::OnPageChanged, this);
+    // The pages are narrower than their tabs: the sheet is made wide enough to show every tab,
+    // with room for the padding and border the toolkit draws around each label.
+    int tabsWidth = 0;
+    for (size_t page = 0; page < m_book->GetPageCount(); ++page)
+        tabsWidth += m_book->GetTextExtent(m_book->GetPageText(page)).GetWidth() +
+                     m_book->FromDIP(kTabPadding);
+    m_book->SetMinSize(wxSize(std::max(m_book->GetBestSize().GetWidth(), tabsWidth), -1));
 
     // OK and Close to the right of the pages.
     auto* buttons = new wxBoxSizer(wxVERTICAL);

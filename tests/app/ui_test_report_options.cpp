@@ -9,6 +9,7 @@
 #include "app/ReportOptionsSheet.h"
 
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 
 #include <filesystem>
@@ -78,6 +79,21 @@ TEST_F(ReportOptionsSheetTest, HeaderPageAloneLeavesTheDelimiter)
     header->m_annualFilter->SetValue(false);
     sheet->OnOK();
     EXPECT_EQ(Row(), "1,0,1,1,2,");
+}
+
+TEST_F(ReportOptionsSheetTest, EveryTabLabelFitsTheSheet)
+{
+    // The pages are narrower than their two tab labels: fitted to the pages alone, the sheet hid
+    // the "Delimiter" tab behind scroll arrows.
+    auto* sheet = new CReportPropSheet(nullptr, 0, &db, nullptr);
+    auto* book = dynamic_cast<wxNotebook*>(sheet->HeaderPage()->GetParent());
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    int labels = 0;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        labels += book->GetTextExtent(book->GetPageText(page)).GetWidth();
+    EXPECT_GT(book->GetSize().GetWidth(), labels);
+    sheet->OnCloseButton();
 }
 
 TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheSelectedCode)

@@ -1,6 +1,7 @@
 // Speed of the record-set layer on the weather-observation shape (45 columns): rows written
 // through AddNew/Update inside one transaction, and read back through a record set.
 #include "db/Recordset.h"
+#include "db/WxSet.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -11,110 +12,8 @@
 namespace
 {
 
-class CBenchWxSet : public CRecordset
-{
-public:
-    explicit CBenchWxSet(CDatabase* db) : CRecordset(db)
-    {
-        m_nFields = 45;
-        m_nDefaultType = dynaset;
-    }
-    std::string m_StationID;
-    COleDateTime m_ObsDate;
-    std::string m_ObsType;
-    long m_UserWX = 0;
-    long m_SOW = 0;
-    long m_Temp = 0;
-    long m_RH = 0;
-    long m_WDir = 0;
-    long m_WS = 0;
-    float m_OMC10 = 0.0f;
-    float m_OMCWood = 0.0f;
-    COleDateTime m_OMCWoodDate;
-    long m_TmpMax = 0;
-    long m_TmpMin = 0;
-    long m_RHMax = 0;
-    long m_RHMin = 0;
-    long m_PPTDUR = 0;
-    float m_PPTAMT = 0.0f;
-    long m_Season = 0;
-    long m_GreenHerb = 0;
-    long m_GreenShrub = 0;
-    float m_MC1 = 0.0f;
-    float m_MC10 = 0.0f;
-    float m_MC100 = 0.0f;
-    float m_MC1000 = 0.0f;
-    float m_X1000 = 0.0f;
-    float m_MCHerb = 0.0f;
-    float m_MCWood = 0.0f;
-    long m_GREN = 0;
-    long m_HStage = 0;
-    float m_ROS = 0.0f;
-    float m_ERC = 0.0f;
-    long m_BI = 0;
-    long m_FIL = 0;
-    long m_CORCT2 = 0;
-    long m_SolarRadiation = 0;
-    long m_WetFlag = 0;
-    long m_GustDir = 0;
-    long m_GustSpd = 0;
-    float m_HourlyPrecip = 0.0f;
-    long m_SR_SOW = 0;
-    long m_SR_WetFlag = 0;
-    long m_SnowFlag = 0;
-    long m_Hour = 0;
-    long m_DailyObs = 0;
-    std::string GetDefaultSQL() override { return "[WXObs]"; }
-    void DoFieldExchange(CFieldExchange* pFX) override
-    {
-        pFX->SetFieldType(CFieldExchange::outputColumn);
-        RFX_Text(pFX, "[StationID]", m_StationID);
-        RFX_Date(pFX, "[ObsDate]", m_ObsDate);
-        RFX_Text(pFX, "[ObsType]", m_ObsType);
-        RFX_Long(pFX, "[UserWX]", m_UserWX);
-        RFX_Long(pFX, "[SOW]", m_SOW);
-        RFX_Long(pFX, "[Temp]", m_Temp);
-        RFX_Long(pFX, "[RH]", m_RH);
-        RFX_Long(pFX, "[WDir]", m_WDir);
-        RFX_Long(pFX, "[WS]", m_WS);
-        RFX_Single(pFX, "[OMC10]", m_OMC10);
-        RFX_Single(pFX, "[OMCWood]", m_OMCWood);
-        RFX_Date(pFX, "[OMCWoodDate]", m_OMCWoodDate);
-        RFX_Long(pFX, "[TmpMax]", m_TmpMax);
-        RFX_Long(pFX, "[TmpMin]", m_TmpMin);
-        RFX_Long(pFX, "[RHMax]", m_RHMax);
-        RFX_Long(pFX, "[RHMin]", m_RHMin);
-        RFX_Long(pFX, "[PPTDUR]", m_PPTDUR);
-        RFX_Single(pFX, "[PPTAMT]", m_PPTAMT);
-        RFX_Long(pFX, "[Season]", m_Season);
-        RFX_Long(pFX, "[GreenHerb]", m_GreenHerb);
-        RFX_Long(pFX, "[GreenShrub]", m_GreenShrub);
-        RFX_Single(pFX, "[MC1]", m_MC1);
-        RFX_Single(pFX, "[MC10]", m_MC10);
-        RFX_Single(pFX, "[MC100]", m_MC100);
-        RFX_Single(pFX, "[MC1000]", m_MC1000);
-        RFX_Single(pFX, "[X1000]", m_X1000);
-        RFX_Single(pFX, "[MCHerb]", m_MCHerb);
-        RFX_Single(pFX, "[MCWood]", m_MCWood);
-        RFX_Long(pFX, "[GREN]", m_GREN);
-        RFX_Long(pFX, "[HStage]", m_HStage);
-        RFX_Single(pFX, "[ROS]", m_ROS);
-        RFX_Single(pFX, "[ERC]", m_ERC);
-        RFX_Long(pFX, "[BI]", m_BI);
-        RFX_Long(pFX, "[FIL]", m_FIL);
-        RFX_Long(pFX, "[CORCT2]", m_CORCT2);
-        RFX_Long(pFX, "[SolarRadiation]", m_SolarRadiation);
-        RFX_Long(pFX, "[WetFlag]", m_WetFlag);
-        RFX_Long(pFX, "[GustDir]", m_GustDir);
-        RFX_Long(pFX, "[GustSpd]", m_GustSpd);
-        RFX_Single(pFX, "[HourlyPrecip]", m_HourlyPrecip);
-        RFX_Long(pFX, "[SR_SOW]", m_SR_SOW);
-        RFX_Long(pFX, "[SR_WetFlag]", m_SR_WetFlag);
-        RFX_Long(pFX, "[SnowFlag]", m_SnowFlag);
-        RFX_Long(pFX, "[Hour]", m_Hour);
-        RFX_Long(pFX, "[DailyObs]", m_DailyObs);
-    }
-};
+// The workbench's own observation record set, as every analysis reads it.
+using CBenchWxSet = CWxSet;
 
 const char* const kCreateWxObs =
     "CREATE TABLE [WXObs] ([StationID] CHAR(6), [ObsDate] DATETIME NOT NULL, [ObsType] "

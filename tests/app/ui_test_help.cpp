@@ -11,7 +11,7 @@
 #include "app/CorvathApp.h"
 #include "app/HelpBook.h"
 #include "app/MainFrame.h"
-#include "app/core/AppServices.h"
+#include "gui/core/AppServices.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>

@@ -41,16 +41,6 @@ wxStaticBitmap* ProgramIcon(wxWindow* parent)
                               wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX));
 }
 
-wxSizer* OkRow(wxWindow* parent)
-{
-    auto* ok = new wxButton(parent, wxID_OK, "OK");
-    ok->SetDefault();
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(ok);
-    return row;
-}
-
 wxString EscapeForPage(const std::string& text)
 {
     wxString out = wxString::FromUTF8(text);
@@ -78,8 +68,8 @@ bool ShowProgramDocument(wxHtmlWindow* view, const std::string& fileName)
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "About Corvath", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    : CBaseDialog(parent, wxID_ANY, "About Corvath", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
     heading->Add(ProgramIcon(this), 0, wxRIGHT, 10);
@@ -90,28 +80,21 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
 
     m_explorer = new DocumentView(this, IDC_EXPLORER, FromDIP(wxSize(560, 400)));
 
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(heading, 0, wxALL, 10);
-    sizer->Add(m_explorer, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
-    sizer->Add(OkRow(this), 0, wxALL | wxEXPAND, 10);
-    SetSizerAndFit(sizer);
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(heading, 0, wxBOTTOM, Margin());
+    content->Add(m_explorer, 1, wxEXPAND);
     ShowProgramDocument(m_explorer, kAboutDocument);
-    CentreOnParent();
+    FinishLayout(content, StandardButtons(wxOK), FindWindow(wxID_OK));
 }
 
 CNASFDlg::CNASFDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Obtaining and Importing NASF Fire Data...", wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    : CBaseDialog(parent, wxID_ANY, "Obtaining and Importing NASF Fire Data...", wxDefaultPosition,
+                  wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     m_explorer = new DocumentView(this, IDC_EXPLORER, FromDIP(wxSize(680, 520)));
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(ProgramIcon(this), 0, wxRIGHT, 10);
-    top->Add(m_explorer, 1, wxEXPAND);
-
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(top, 1, wxALL | wxEXPAND, 10);
-    sizer->Add(OkRow(this), 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
-    SetSizerAndFit(sizer);
+    auto* content = new wxBoxSizer(wxHORIZONTAL);
+    content->Add(ProgramIcon(this), 0, wxRIGHT, Margin());
+    content->Add(m_explorer, 1, wxEXPAND);
     ShowProgramDocument(m_explorer, kNasfGuideDocument);
-    CentreOnParent();
+    FinishLayout(content, StandardButtons(wxOK), FindWindow(wxID_OK));
 }

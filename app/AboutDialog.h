@@ -2,7 +2,7 @@
 // (the about document CVR_42.html, the guide NASFFire.html) in an embedded HTML view.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ inline constexpr const char* kAboutDocument = "CVR_42.html";
 inline constexpr const char* kNasfGuideDocument = "NASFFire.html";
 
 // "About Corvath": the program icon, "Corvath " and the version text, the about document and OK.
-class CAboutDlg : public wxDialog
+class CAboutDlg : public CBaseDialog
 {
 public:
     enum
@@ -32,7 +32,7 @@ private:
 };
 
 // "Obtaining and Importing NASF Fire Data...": the program icon, the guide and OK.
-class CNASFDlg : public wxDialog
+class CNASFDlg : public CBaseDialog
 {
 public:
     enum

@@ -80,6 +80,56 @@ std::string Text(const WxValue& v)
 }
 } // namespace
 
+namespace
+{
+bool ReadPragma(CDatabase& db, const char* name, long long& value)
+{
+    CStatement st = db.Prepare(std::string("PRAGMA ") + name);
+    if (!st.Step())
+        return false;
+    value = sqlite3_column_int64(st.get(), 0);
+    return true;
+}
+
+bool NoTempObjects(CDatabase& db)
+{
+    CStatement st = db.Prepare("SELECT count(*) FROM temp.sqlite_master");
+    return st.Step() && sqlite3_column_int64(st.get(), 0) == 0;
+}
+} // namespace
+
+FireImportPragmas::FireImportPragmas(CDatabase& db) : m_db(db)
+{
+    try
+    {
+        m_haveCache = ReadPragma(db, "cache_size", m_cacheSize);
+        db.ExecuteDirect("PRAGMA cache_size=-65536");
+        // Changing the temporary store drops the connection's temporary tables: only done
+        // when there are none.
+        if (NoTempObjects(db) && ReadPragma(db, "temp_store", m_tempStore))
+            db.ExecuteDirect("PRAGMA temp_store=MEMORY");
+        else
+            m_tempStore = -1;
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
+FireImportPragmas::~FireImportPragmas()
+{
+    try
+    {
+        if (m_haveCache)
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(m_cacheSize));
+        if (m_tempStore >= 0 && NoTempObjects(m_db))
+            m_db.ExecuteDirect("PRAGMA temp_store=" + std::to_string(m_tempStore));
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
 void BeginFireStaging(CDatabase& db)
 {
     EndFireStaging(db);
@@ -250,14 +300,18 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
                      std::FILE* log, FireMoveCounts& counts)
 {
     const std::string columns = FireColumnList();
+    // Only the key of each staged row leaves the database; the rows themselves are copied by
+    // the statements below.
     CStatement staged =
-        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] ORDER BY [FireID],[FireNumber]");
+        db.Prepare("SELECT [FireID],[FireNumber],[Year],[AgencyID],[RegionID],[UnitID],"
+                   "[Discovery] FROM temp.[cvrTempFire] ORDER BY [FireID],[FireNumber]");
+    // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement find = db.Prepare(
         "SELECT [FireID] FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
         "+[AgencyID] IS ?3 AND +[RegionID] IS ?4 AND (?5 IS NULL OR +[UnitID] = ?5) "
         "ORDER BY [FireID] LIMIT 1");
-    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
-                                   Placeholders(1, kFireColumnCount) + ")");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + columns +
+                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
     // An update writes every non-null value of the row and keeps the stored one elsewhere.
     std::string set;
     for (int c = 1; c < kFireColumnCount; ++c)
@@ -266,32 +320,29 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             std::string("[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
         if (!set.empty())
             set += ",";
-        set += name + "=COALESCE(?" + std::to_string(c + 1) + "," + name + ")";
+        set += name + "=COALESCE(t." + name + ",main.[Fire]." + name + ")";
     }
-    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set + " WHERE [FireID] = ?1");
+    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set +
+                                   " FROM temp.[cvrTempFire] AS t WHERE main.[Fire].[FireID] = "
+                                   "?1 AND t.[FireID] = ?2");
 
-    FireRow row;
+    sqlite3_stmt* row = staged.get();
     long count = 0;
     while (staged.Step())
     {
         if (!Pump(working))
             return false;
-        for (int c = 0; c < kFireColumnCount; ++c)
-            ReadValue(staged.get(), c, row[static_cast<std::size_t>(c)]);
         if (working)
             working->SetCount(++count);
+        const std::int64_t key = sqlite3_column_int64(row, 0);
 
         find.Reset();
-        BindValue(find, 1, row[kFireNumber]);
-        BindValue(find, 2, row[kFireYear]);
-        BindValue(find, 3, row[kFireAgencyID]);
-        BindValue(find, 4, row[kFireRegionID]);
-        BindValue(find, 5, row[kFireUnitID]);
+        for (int i = 1; i <= 5; ++i)
+            sqlite3_bind_value(find.get(), i, sqlite3_column_value(row, i));
         if (!find.Step())
         {
             insert.Reset();
-            for (int c = 0; c < kFireColumnCount; ++c)
-                BindValue(insert, c + 1, row[static_cast<std::size_t>(c)]);
+            insert.Bind(1, key);
             insert.Step();
             ++counts.appended;
             continue;
@@ -301,18 +352,19 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         if (rejectDuplicates)
         {
             int y = 0, m = 0, d = 0;
-            if (row[kFireDiscovery].kind == WxValue::Text)
-                std::sscanf(row[kFireDiscovery].s.c_str(), "%d-%d-%d", &y, &m, &d);
+            const unsigned char* when = sqlite3_column_text(row, 6);
+            if (when)
+                std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
+            const unsigned char* number = sqlite3_column_text(row, 1);
             if (log)
                 std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
-                             d, y, Text(row[kFireNumber]).c_str());
+                             d, y, number ? reinterpret_cast<const char*>(number) : "");
             ++counts.duplicates;
             continue;
         }
         update.Reset();
         update.Bind(1, storedId);
-        for (int c = 1; c < kFireColumnCount; ++c)
-            BindValue(update, c + 1, row[static_cast<std::size_t>(c)]);
+        update.Bind(2, key);
         update.Step();
         ++counts.updated;
     }

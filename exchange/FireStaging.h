@@ -23,6 +23,23 @@ namespace platform
 class Working;
 }
 
+// The connection's settings while a fire import runs: a large page cache and, when the
+// connection holds no temporary table yet, temporary tables in memory. Both go back at the end.
+class FireImportPragmas
+{
+public:
+    explicit FireImportPragmas(CDatabase& db);
+    ~FireImportPragmas();
+    FireImportPragmas(const FireImportPragmas&) = delete;
+    FireImportPragmas& operator=(const FireImportPragmas&) = delete;
+
+private:
+    CDatabase& m_db;
+    long long m_cacheSize = 0;
+    long long m_tempStore = -1;
+    bool m_haveCache = false;
+};
+
 // Drops any cvrTempFire (a failure is ignored) and creates it empty.
 void BeginFireStaging(CDatabase& db);
 // Drops cvrTempFire; a database error is ignored.

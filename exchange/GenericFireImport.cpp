@@ -502,6 +502,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
         Log(log, "\tThe file cannot be opened.\n");
+    EndFireStaging(m_db);
+    const FireImportPragmas pragmas(m_db);
     BeginFireStaging(m_db);
     FireCodeCache codes(m_db, m_layout.agency);
     m_codes = &codes;

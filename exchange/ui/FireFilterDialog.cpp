@@ -32,7 +32,7 @@ constexpr int kIdClearAll = 1508;
 } // namespace
 
 CFireFilterDialog::CFireFilterDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Select Fire Types To Import")
+    : CBaseDialog(parent, wxID_ANY, "Select Fire Types To Import")
 {
     m_bFlags[0] = true; // code 11
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -74,14 +74,14 @@ bool CFireFilterDialog::TransferDataToWindow()
 {
     for (int i = 0; i < kCodes; ++i)
         m_boxes[static_cast<std::size_t>(i)]->SetValue(m_bFlags[static_cast<std::size_t>(i)]);
-    return wxDialog::TransferDataToWindow();
+    return CBaseDialog::TransferDataToWindow();
 }
 
 bool CFireFilterDialog::TransferDataFromWindow()
 {
     for (int i = 0; i < kCodes; ++i)
         m_bFlags[static_cast<std::size_t>(i)] = m_boxes[static_cast<std::size_t>(i)]->GetValue();
-    return wxDialog::TransferDataFromWindow();
+    return CBaseDialog::TransferDataFromWindow();
 }
 
 void CFireFilterDialog::OnSelectAll()

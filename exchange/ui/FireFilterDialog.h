@@ -3,13 +3,13 @@
 // checked. Each dialog starts with only code 11 checked; nothing is remembered between imports.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <array>
 
 class wxCheckBox;
 
-class CFireFilterDialog : public wxDialog
+class CFireFilterDialog : public CBaseDialog
 {
 public:
     static constexpr int kCodes = 15;

@@ -31,7 +31,7 @@ long FromData(void* p)
 } // namespace
 
 CGenericFireImportDialog::CGenericFireImportDialog(wxWindow* parent, CDatabase& db, long agency)
-    : wxDialog(parent, wxID_ANY, "Import Generic Fire Data"), m_db(db), m_agency(agency)
+    : CBaseDialog(parent, wxID_ANY, "Import Generic Fire Data"), m_db(db), m_agency(agency)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, 1371,
@@ -268,7 +268,7 @@ bool CGenericFireImportDialog::TransferDataToWindow()
         }
     }
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
-    return wxDialog::TransferDataToWindow();
+    return CBaseDialog::TransferDataToWindow();
 }
 
 void CGenericFireImportDialog::MoveEntry(wxListBox* from, wxListBox* to, int index)

@@ -7,7 +7,7 @@
 
 #include "exchange/GenericFireImport.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +19,7 @@ class wxChoice;
 class wxListBox;
 class wxRadioButton;
 
-class CGenericFireImportDialog : public wxDialog
+class CGenericFireImportDialog : public CBaseDialog
 {
 public:
     enum

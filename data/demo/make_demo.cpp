@@ -2,13 +2,15 @@
 //
 // Builds the demo database from the files of the demo folder: a copy of the template, every FW13
 // file of the folder imported by the workbench's own importer (in name order), the stations'
-// metadata, a station group of the two Washington stations and a working set on TANBARK. Runs at
+// metadata, a station group of the two Washington stations and a working set on TANBARK, then the
+// fires of the Angeles National Forest (anf_fires.csv) by the user-defined fire import. Runs at
 // build time; prints the reason and exits with 1 when anything fails, leaving no output. The
 // import log is written as "demo_import.log" into the current directory.
 //
-// A further source for the demo (fires, say) is a file in the demo folder and one more step in
+// A further source for the demo is a file in the demo folder and one more step in
 // BuildDemo below.
 #include "db/Database.h"
+#include "exchange/GenericFireImport.h"
 #include "exchange/WxImport.h"
 #include "platform/Headless.h"
 
@@ -22,6 +24,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -143,6 +147,64 @@ void SetWorkingSet(CDatabase& db)
     ws.Step();
 }
 
+// The fires of the Angeles National Forest (data/demo/anf_fires.csv, made from the CAL FIRE
+// fire-perimeter history by frap_to_generic.py) under a fire agency of their own, imported
+// through a stored user-defined layout and associated with station TANBARK (045421), which
+// stands in that forest.
+constexpr long kFireAgency = 7;
+const char* const kFireStation = "045421";
+
+long NextId(CDatabase& db, const char* sql)
+{
+    CStatement st = db.Prepare(sql);
+    return st.Step() ? static_cast<long>(sqlite3_column_int64(st.get(), 0)) + 1 : 1;
+}
+
+void ImportFires(CDatabase& db, const std::filesystem::path& file)
+{
+    const long region = NextId(db, "SELECT IFNULL(MAX([RegionID]),0) FROM [FireRegions]");
+    const long unit = NextId(db, "SELECT IFNULL(MAX([UnitID]),0) FROM [FireUnits]");
+    CStatement agency = db.Prepare(
+        "INSERT INTO [FireAgency] ([AgencyID],[Name],[Permanent]) VALUES (?1,'CAL FIRE FRAP',0)");
+    agency.Bind(1, static_cast<std::int64_t>(kFireAgency));
+    agency.Step();
+    CStatement r = db.Prepare(
+        "INSERT INTO [FireRegions] ([RegionID],[AgencyID],[Name]) VALUES (?1,?2,'CA California')");
+    r.Bind(1, static_cast<std::int64_t>(region));
+    r.Bind(2, static_cast<std::int64_t>(kFireAgency));
+    r.Step();
+    CStatement u = db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
+                              "(?1,?2,'ANF Angeles National Forest')");
+    u.Bind(1, static_cast<std::int64_t>(unit));
+    u.Bind(2, static_cast<std::int64_t>(region));
+    u.Step();
+
+    GenericFireLayout layout;
+    layout.agency = kFireAgency;
+    layout.delimiter = 1;
+    layout.dateFormat = 0;
+    layout.useRegion = true;
+    layout.defaultRegionId = region;
+    layout.fields = {kGfUnit,       kGfFireNumber,       kGfDiscoveryDate, kGfContainDate,
+                     kGfTotalAcres, kGfStatisticalCause, kGfFireName,      kGfState};
+    SaveGenericFireLayout(db, layout);
+    GenericFireImport import(db, layout);
+    import.m_defaultRegion = region;
+    const GenericFireResult result = import.ImportFile(file, nullptr);
+    if (result.cancelled || result.rejected != 0 || result.newUnits != 0)
+        throw std::runtime_error(file.string() + ": " + std::to_string(result.rejected) +
+                                 " fire records were rejected");
+    std::cout << "make_demo: " << result.appended << " fires imported\n";
+
+    CStatement assoc = db.Prepare("INSERT INTO [cvrFireAssociations] ([SIG/Station],[AgencyID],"
+                                  "[RegionID],[UnitID]) VALUES (?1,?2,?3,?4)");
+    assoc.Bind(1, std::string(kFireStation));
+    assoc.Bind(2, static_cast<std::int64_t>(kFireAgency));
+    assoc.Bind(3, static_cast<std::int64_t>(region));
+    assoc.Bind(4, static_cast<std::int64_t>(unit));
+    assoc.Step();
+}
+
 // The FW13 files of the demo folder, in name order.
 std::vector<std::filesystem::path> Fw13Files(const std::filesystem::path& folder)
 {
@@ -178,6 +240,8 @@ void BuildDemo(CDatabase& db, const std::filesystem::path& folder)
     AddWashingtonGroup(db);
     SetWorkingSet(db);
     db.CommitTrans();
+    // The fires after the weather: the file is one transaction of its own.
+    ImportFires(db, folder / "anf_fires.csv");
 }
 
 } // namespace

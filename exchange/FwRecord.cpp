@@ -120,7 +120,8 @@ std::string NotANumberText(const char* field, int first, int last, const std::st
         std::snprintf(columns, sizeof columns, "columns %d-%d", first, last);
     std::string shown;
     for (char c : text)
-        shown += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
+        shown +=
+            (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
     return std::string("not a number in the ") + field + " field (" + columns + "): \"" + shown +
            "\"";
 }
@@ -418,9 +419,9 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
                                          " without a temperature to convert it with: not stored");
             else
             {
-                const int rh = RHFromMoisture(static_cast<int>(moistureType),
-                                              static_cast<int>(moisture),
-                                              static_cast<int>(temperature));
+                const int rh =
+                    RHFromMoisture(static_cast<int>(moistureType), static_cast<int>(moisture),
+                                   static_cast<int>(temperature));
                 if (rh < 0 || rh > 100)
                     f.Drop("relative humidity", std::to_string(rh) + " (from the " + what + ")",
                            kPercentBounds);

@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -155,8 +155,6 @@ constexpr int kStoredChunk = 1024;
 
 // The longest line kept: a longer line keeps its first 1023 characters.
 constexpr std::size_t kMaxLine = 1023;
-
-
 
 // The import's own settings of the connection while it runs: a page cache of bounded size for
 // the writes into WXObs and its index, and the staging table in a temporary file (its pages are
@@ -898,7 +896,8 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     std::int64_t chunkEndRowid = std::numeric_limits<std::int64_t>::min();
     const std::string rangeEnd = IsoOf(last + 1.0 / 86400.0);
     bool storedExhausted = false;
-    auto readChunk = [&] {
+    auto readChunk = [&]
+    {
         stored.clear();
         s.existing.Reset();
         s.existing.Bind(1, target);

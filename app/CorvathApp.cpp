@@ -13,6 +13,7 @@
 #include "WxServices.h"
 #include "app/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
+#include "db/CorvathDoc.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -171,7 +172,9 @@ int CCorvathApp::OnExit()
         dib.reset();
     if (m_readmeFile.is_open())
         m_readmeFile.close();
-    corvath::DeleteStateFiles(m_strDatabaseFolder);
+    // The state files that this program's analyses wrote and no close has removed; those of
+    // other programs in the same folders stay.
+    DeleteStateFilesWrittenByThisProgram();
     SaveRecentFiles();
     delete m_docManager;
     m_docManager = nullptr;

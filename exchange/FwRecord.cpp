@@ -462,8 +462,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
 {
     std::string out = fw13 ? "W13" : "W98";
     out.reserve(128);
-    out += s.m_StationID;
     char buf[64];
+    // The station id fills its six columns whatever its length (a shorter id right-aligned, as
+    // the reader trims it), so that every later field keeps its columns.
+    std::snprintf(buf, sizeof buf, "%6.6s", s.m_StationID.c_str());
+    out += buf;
     const COleDateTime& t = s.m_ObsDate;
     std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
                   t.GetHour(), t.GetMinute());

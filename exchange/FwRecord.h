@@ -60,7 +60,8 @@ struct ReadResult
 ReadResult ReadDataFields(const std::string& record, WxRow& row);
 
 // The record of the current row of a weather set: "W13" and 75 columns (fw13) or "W98" and 68
-// columns, without the line feed.
+// columns, without the line feed. A station id shorter than six characters is right-aligned in
+// its six columns, a longer one cut to six.
 std::string FormatRecord(CWxSet& set, bool fw13);
 
 } // namespace fwrecord

@@ -364,6 +364,24 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     CloseEverything();
 }
 
+// A failed open closes no window of the databases already open.
+TEST(Shell, FailedOpenClosesNoOtherWindow)
+{
+    platform::ScopedHeadless headless;
+    wxDocument* doc = OpenNewDatabase("open.cvr");
+    ASSERT_NE(doc, nullptr);
+    OpenDependentWindow(doc, "Climatology");
+    const std::vector<wxString> before = FrameKinds();
+    ASSERT_EQ(before.size(), 2u);
+    Touch(g_dir / "junk.cvr", std::string(4096, 'j'));
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "junk.cvr"), nullptr);
+    std::ofstream(g_dir / "empty.cvr").close();
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "empty.cvr"), nullptr);
+    wxtest::Flush();
+    EXPECT_EQ(FrameKinds(), before);
+    CloseEverything();
+}
+
 TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
 {
     platform::ScopedHeadless headless;

@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/artprov.h>
@@ -16,7 +16,7 @@ namespace
 constexpr int ID_OPEN_GUIDE = 1605;
 }
 
-CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Corvath")
+CAboutDlg::CAboutDlg(wxWindow* parent) : CBaseDialog(parent, wxID_ANY, "About Corvath")
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticBitmap(this, wxID_ANY,

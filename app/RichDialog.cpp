@@ -3,7 +3,7 @@
 #include "RichCtrlView.h"
 #include "RichView.h"
 #include "TextPrintout.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "app/core/ReportFiles.h"
 
 #include <wx/button.h>
@@ -29,7 +29,7 @@ void SetCurrentFolder(const std::filesystem::path& folder)
 } // namespace
 
 CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
-    : wxDialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_strLogFile(logFile)
 {

@@ -1,6 +1,6 @@
 #include "calculator/CKBDIDIalog.h"
 
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "calculator/core/CalculatorInputs.h"
 #include "calculator/core/DayCalculation.h"
 
@@ -12,7 +12,7 @@
 using namespace calculator;
 
 CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
-    : wxDialog(parent, wxID_ANY, "KBDI Calculator"), m_settings(settings)
+    : CBaseDialog(parent, wxID_ANY, "KBDI Calculator"), m_settings(settings)
 {
     // The dialog's values before the settings are read.
     int prevKbdi = 0, maxTemp = 0;

@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "gui/core/AppServices.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "platform/Headless.h"
@@ -980,10 +981,15 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     wxtest::Flush();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
 
-    // State files of the last active database folder go at exit.
+    // The state files that this program's analyses wrote and no close removed go at exit; one
+    // it did not write stays.
     Touch(g_dir / "STN001.nfd", "state");
+    Touch(g_dir / "OTHER1.nfd", "another program's state");
+    CDatabase analysis; // the connection of an analysis that outlived its window
+    RecordStateFileWritten(&analysis, g_dir / "STN001.nfd");
     g_app->OnExit();
     EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
+    EXPECT_TRUE(fs::exists(g_dir / "OTHER1.nfd"));
 
     wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
                        wxString(), wxCONFIG_USE_LOCAL_FILE);

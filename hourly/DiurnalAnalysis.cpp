@@ -119,8 +119,8 @@ int CDiurnalAnalysis::Run(CDatabase& db, const ClimWorkingSet& workingSet,
     try
     {
         int firstData = 0, lastData = 0;
-        const bool any = StationDataYears(db, stationID, workingSet.startYear,
-                                          workingSet.endYear, firstData, lastData);
+        const bool any = StationDataYears(db, stationID, workingSet.startYear, workingSet.endYear,
+                                          firstData, lastData);
         const HourlyStation station = ReadHourlyStation(db, stationID);
         int result = kHourlyDone;
         if (any)
@@ -195,8 +195,8 @@ std::string FormatDiurnalReport(const DiurnalReportInput& in)
                             a.m_strModelDesc.c_str()));
     else
         add(reports::Format("Station: %s\r\n\r\n", a.m_strTitle.c_str()));
-    add(reports::Format(" Time Frame: %d/%d - %d/%d\r\n", in.startMonth, in.startDay,
-                        in.endMonth, in.endDay));
+    add(reports::Format(" Time Frame: %d/%d - %d/%d\r\n", in.startMonth, in.startDay, in.endMonth,
+                        in.endDay));
     add(reports::Format(" Data Years: %d - %d\r\n", in.startYear, in.endYear));
     add("\r\n");
     if (in.varId == kWindDirection)
@@ -259,10 +259,10 @@ std::string FormatDiurnalReport(const DiurnalReportInput& in)
 
 double ChooseTickStep(double m)
 {
-    static const double kLimits[][2] = {
-        {0.15, 0.01}, {0.6, 0.05}, {1.25, 0.1}, {2.5, 0.25}, {5, 0.5},      {10, 1},
-        {25, 2},      {50, 5},     {100, 10},   {250, 20},   {500, 50},     {1000, 100},
-        {2500, 200},  {5000, 500}, {10000, 1000}};
+    static const double kLimits[][2] = {{0.15, 0.01}, {0.6, 0.05}, {1.25, 0.1},  {2.5, 0.25},
+                                        {5, 0.5},     {10, 1},     {25, 2},      {50, 5},
+                                        {100, 10},    {250, 20},   {500, 50},    {1000, 100},
+                                        {2500, 200},  {5000, 500}, {10000, 1000}};
     for (const auto& limit : kLimits)
         if (m < limit[0])
             return limit[1];

@@ -1,8 +1,8 @@
 #include "hourly/HourlyEvents.h"
 
 #include "db/Database.h"
-#include "hourly/DiurnalAnalysis.h"
 #include "engine/WeatherFunctions.h"
+#include "hourly/DiurnalAnalysis.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 #include "vornex/Vornex.h"
@@ -268,8 +268,8 @@ int CDiurnalAnalysis2::Run(CDatabase& db, const ClimWorkingSet& workingSet,
     };
     try
     {
-        if (!StationDataYears(db, stationID, workingSet.startYear, workingSet.endYear,
-                              m_nFirstYear, m_nLastYear))
+        if (!StationDataYears(db, stationID, workingSet.startYear, workingSet.endYear, m_nFirstYear,
+                              m_nLastYear))
             return noRecords();
         m_nYears = m_nLastYear - m_nFirstYear + 1;
         for (int id : ids)
@@ -291,8 +291,8 @@ int CDiurnalAnalysis2::Run(CDatabase& db, const ClimWorkingSet& workingSet,
         request.label = m_strTitle;
         if (!m_pVornex && !m_ownVornex)
             m_ownVornex = std::make_unique<Vornex>();
-        const int result = ReadHourly(db, m_pVornex ? *m_pVornex : *m_ownVornex, request, *this,
-                                      working.get());
+        const int result =
+            ReadHourly(db, m_pVornex ? *m_pVornex : *m_ownVornex, request, *this, working.get());
         if (result == kHourlyCancelled)
             return kDiurnalCancelled;
         if (m_nRecords == 0)
@@ -310,9 +310,10 @@ int CDiurnalAnalysis2::Run(CDatabase& db, const ClimWorkingSet& workingSet,
     return kDiurnalDone;
 }
 
-std::string CDiurnalAnalysis2::FormatEventReport(
-    const std::vector<EventCriterion>& criteria, int hours, const std::string& databaseName,
-    const std::array<std::string, kVariableSlots>& userLabels)
+std::string
+CDiurnalAnalysis2::FormatEventReport(const std::vector<EventCriterion>& criteria, int hours,
+                                     const std::string& databaseName,
+                                     const std::array<std::string, kVariableSlots>& userLabels)
 {
     static const char* const kCategory[] = {"Avg(%s) ", "Sum(%s) ", "Max(%s) ", "Min(%s) ",
                                             "Hourly(%s) "};
@@ -355,7 +356,8 @@ std::string CDiurnalAnalysis2::FormatEventReport(
         if (c.varIndex >= 0 && c.varIndex < kComputedVariables)
             out += reports::Format("  %5.5s", GetVariableLabel(c.varIndex));
         else if (c.varIndex >= 0 && c.varIndex < kVariableSlots)
-            out += reports::Format(" %5.5s", userLabels[static_cast<std::size_t>(c.varIndex)].c_str());
+            out +=
+                reports::Format(" %5.5s", userLabels[static_cast<std::size_t>(c.varIndex)].c_str());
         else
             out += "       ";
     }

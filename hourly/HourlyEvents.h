@@ -41,9 +41,9 @@ struct EventCriterion
         Less = 3,
         Greater = 4
     };
-    std::string name;  // the variable name as chosen
-    int rowOp = 0;     // 0 AND, 1 OR; not used on the first row
-    int varIndex = 0;  // variable id
+    std::string name; // the variable name as chosen
+    int rowOp = 0;    // 0 AND, 1 OR; not used on the first row
+    int varIndex = 0; // variable id
     int category = Avg;
     int valueOp = Equal;
     double value = 0.0; // a threshold, or a percentile 0..100

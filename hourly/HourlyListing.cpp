@@ -110,8 +110,9 @@ public:
         }
         m_text += "\n";
         if (m_insert)
-            Insert(v, date, o.timeFormat == 1 ? ListingTime(1, v.hour, v.minute)
-                                              : ListingTime(0, v.hour, v.minute),
+            Insert(v, date,
+                   o.timeFormat == 1 ? ListingTime(1, v.hour, v.minute)
+                                     : ListingTime(0, v.hour, v.minute),
                    printed);
         ++m_lines;
     }
@@ -294,9 +295,8 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
     for (int id : request.ids)
         if (id < 0 || id >= kComputedVariables)
         {
-            platform::Get().Message(
-                "ERROR: User variables cannot be listed hour by hour.\n\n", "Corvath",
-                platform::Buttons::Ok, platform::Icon::None);
+            platform::Get().Message("ERROR: User variables cannot be listed hour by hour.\n\n",
+                                    "Corvath", platform::Buttons::Ok, platform::Icon::None);
             return kListingUserVariable;
         }
     const std::string key = TrimRight(ws.key);
@@ -454,9 +454,9 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
             return kListingFileError;
         }
     }
-    const std::string title =
-        exporting ? key + " - Hourly Listing - Output exported to table 'HL_Output'"
-                  : key + " - Hourly Listing";
+    const std::string title = exporting
+                                  ? key + " - Hourly Listing - Output exported to table 'HL_Output'"
+                                  : key + " - Hourly Listing";
     if (outcome)
     {
         outcome->file = path;

@@ -410,8 +410,8 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
             else
             {
                 // The day's codes with the hour's wind (km/h as the model takes it).
-                isi = Canadian::InitialSpreadIndex(MoistureOfFFMC(ffmc),
-                                                   std::max(0.0, wind) * 1.609);
+                isi =
+                    Canadian::InitialSpreadIndex(MoistureOfFFMC(ffmc), std::max(0.0, wind) * 1.609);
                 fwi = Canadian::FireWeatherIndex(isi, bui);
                 dsr = Canadian::DailySeverityRating(fwi);
             }
@@ -497,19 +497,18 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
             field(10, F::WS);
             if (models.library && modelled)
             {
-                const double libraryValues[12] = {
-                    static_cast<double>(sc),
-                    request.listingForms ? erc : RoundHalfUp(erc),
-                    static_cast<double>(bi),
-                    static_cast<double>(kbdi),
-                    static_cast<double>(ic),
-                    fm1,
-                    fm10,
-                    fm100,
-                    fm1000,
-                    fmHerb,
-                    fmWood,
-                    x1000};
+                const double libraryValues[12] = {static_cast<double>(sc),
+                                                  request.listingForms ? erc : RoundHalfUp(erc),
+                                                  static_cast<double>(bi),
+                                                  static_cast<double>(kbdi),
+                                                  static_cast<double>(ic),
+                                                  fm1,
+                                                  fm10,
+                                                  fm100,
+                                                  fm1000,
+                                                  fmHerb,
+                                                  fmWood,
+                                                  x1000};
                 for (int id = 11; id <= 22; ++id)
                     if (wanted[id])
                         out.Set(id, libraryValues[id - 11]);
@@ -539,10 +538,10 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
             if (wanted[37] && rec.Has(F::RHMin) && rec.Has(F::TmpMax))
                 out.Set(37, VpdFromRH(rec.Get(F::RHMin), rec.Get(F::TmpMax)));
             if (wanted[38] && tempRH && rec.Has(F::TmpMax) && rec.Has(F::TmpMin))
-                out.Set(38, VpdFromDewPoint(
-                                DewPoint(static_cast<int>(rec.Int(F::RH)), rec.Get(F::Temp)),
-                                static_cast<double>((rec.Int(F::TmpMax) + rec.Int(F::TmpMin)) /
-                                                    2)));
+                out.Set(38,
+                        VpdFromDewPoint(
+                            DewPoint(static_cast<int>(rec.Int(F::RH)), rec.Get(F::Temp)),
+                            static_cast<double>((rec.Int(F::TmpMax) + rec.Int(F::TmpMin)) / 2)));
             if (wanted[39] && gsi[0] >= 0)
                 out.Set(39, live[0]);
             field(40, F::CORCT2);

@@ -75,8 +75,8 @@ struct HourlyPassRequest
     int firstYear = 0;     // the years read
     int lastYear = 0;
     int startMonth = 1, startDay = 1, endMonth = 12, endDay = 31; // the annual window
-    std::vector<int> ids;  // variables wanted (ids above 44 give nothing)
-    std::string label;     // "Reading: " + label on the "Working" dialog
+    std::vector<int> ids; // variables wanted (ids above 44 give nothing)
+    std::string label;    // "Reading: " + label on the "Working" dialog
     // The listing's forms of two variables: ERC as the library gives it (not rounded) and the
     // observed state of weather (not the effective one).
     bool listingForms = false;

@@ -148,7 +148,8 @@ TEST(HourlyEventSearch, MatchesAPlainScanOfEveryPosition)
         {{Row(0, E::Max, E::Greater, 0), Row(0, E::Sum, E::GreaterEqual, 0)}, {25, 0.3}, 6, &all},
         {{Row(0, E::Min, E::Less, 0), Row(1, E::Hourly, E::Equal, 0)}, {-5, 0.0}, 3, &cross},
         {{Row(0, E::Hourly, E::GreaterEqual, 0)}, {0.0}, 24, &cross},
-        {{Row(0, E::Avg, E::LessEqual, 0), Row(0, E::Max, E::Equal, 0), Row(1, E::Sum, E::Greater, 0)},
+        {{Row(0, E::Avg, E::LessEqual, 0), Row(0, E::Max, E::Equal, 0),
+          Row(1, E::Sum, E::Greater, 0)},
          {5, 20, 1.5},
          12,
          &all},
@@ -175,8 +176,9 @@ TEST(HourlyEventSearch, SubZeroValuesAreDataNotGaps)
     std::vector<double> t(hourly::kHoursPerYear, kNaN);
     t[100] = -12.0;
     t[101] = -8.0;
-    const auto r = hourly::SearchEvents({&t}, {Row(0, EventCriterion::Avg, EventCriterion::Less, 0)},
-                                        {-5.0}, 2, hourly::EventWindow());
+    const auto r =
+        hourly::SearchEvents({&t}, {Row(0, EventCriterion::Avg, EventCriterion::Less, 0)}, {-5.0},
+                             2, hourly::EventWindow());
     ASSERT_EQ(r.hits.size(), 1u);
     EXPECT_EQ(r.hits[0].position, 100);
     EXPECT_DOUBLE_EQ(r.hits[0].shown[0], -10.0);
@@ -203,8 +205,8 @@ TEST(HourlyEventSearch, PositionsAreDatedOnTheYearsOwnCalendar)
         long position;
         int year, month, day, hour;
     } cases[] = {
-        {58 * 24 + 5, 2019, 2, 28, 5},               // 28 February 05:00 of a common year
-        {60 * 24, 2019, 3, 1, 0},                    // index 60 is 1 March
+        {58 * 24 + 5, 2019, 2, 28, 5},                         // 28 February 05:00 of a common year
+        {60 * 24, 2019, 3, 1, 0},                              // index 60 is 1 March
         {hourly::kHoursPerYear + 59 * 24 + 3, 2020, 2, 29, 3}, // leap year's own 29 February
         {hourly::kHoursPerYear + 365 * 24 + 23, 2020, 12, 31, 23},
     };

@@ -55,12 +55,10 @@ TEST(HourlyDayIndex, RecordsFromHalfPastElevenCountForTheNextDay)
     {
         int y, m, d, h, mi, index;
     } cases[] = {
-        {2020, 3, 5, 14, 0, 64},   // 5 March is index 64 in every year
-        {2019, 3, 5, 14, 0, 64},
-        {2020, 12, 31, 23, 29, 365},
-        {2020, 12, 31, 23, 30, 0}, // leap year: to 1 January
-        {2019, 12, 31, 23, 30, 0},
-        {2020, 2, 28, 23, 30, 59}, // leap year: to 29 February
+        {2020, 3, 5, 14, 0, 64}, // 5 March is index 64 in every year
+        {2019, 3, 5, 14, 0, 64},   {2020, 12, 31, 23, 29, 365},
+        {2020, 12, 31, 23, 30, 0},                            // leap year: to 1 January
+        {2019, 12, 31, 23, 30, 0}, {2020, 2, 28, 23, 30, 59}, // leap year: to 29 February
         {2019, 2, 28, 23, 30, 60}, // common year: to 1 March, not to the missing 29 February
         {2019, 2, 30, 12, 0, -1},
     };
@@ -120,8 +118,8 @@ TEST_F(HourlyFixture, DiurnalMeansOfAThreeDayFixture)
     const std::string report =
         hourly::FormatDiurnalReport(hourly::MakeReportInput(a, 0, "Temperature"));
     const std::string blank(6, ' ');
-    const std::string line5 = " 3/ 5" + std::string(10 * 6, ' ') + "   53 " + "   62 " +
-                              blank + blank + "   46 " + std::string(9 * 6, ' ') + "\r\n";
+    const std::string line5 = " 3/ 5" + std::string(10 * 6, ' ') + "   53 " + "   62 " + blank +
+                              blank + "   46 " + std::string(9 * 6, ' ') + "\r\n";
     EXPECT_NE(report.find(line5), std::string::npos) << report;
     EXPECT_NE(report.find("\n 2/29"), std::string::npos);
     EXPECT_NE(report.find("\r\n11 weather observations used.\r\n"), std::string::npos);
@@ -157,25 +155,34 @@ TEST_F(HourlyFixture, ReportListsAWindowAcrossTheYearEndWithTwentyNinthFebruary)
     ASSERT_EQ(a.Run(db, ws, {0}), hourly::kDiurnalDone);
     const std::string report =
         hourly::FormatDiurnalReport(hourly::MakeReportInput(a, 0, "Temperature"));
-    const auto first = report.find("\n" "11/ 1");
-    const auto dec31 = report.find("\n" "12/31");
-    const auto jan1 = report.find("\n" " 1/ 1");
-    const auto feb29 = report.find("\n" " 2/29");
-    const auto last = report.find("\n" " 3/31");
+    const auto first = report.find("\n"
+                                   "11/ 1");
+    const auto dec31 = report.find("\n"
+                                   "12/31");
+    const auto jan1 = report.find("\n"
+                                  " 1/ 1");
+    const auto feb29 = report.find("\n"
+                                   " 2/29");
+    const auto last = report.find("\n"
+                                  " 3/31");
     ASSERT_NE(first, std::string::npos);
     EXPECT_LT(first, dec31);
     EXPECT_LT(dec31, jan1);
     EXPECT_LT(jan1, feb29);
     EXPECT_LT(feb29, last);
-    EXPECT_EQ(report.find("\n" " 4/ 1"), std::string::npos);
-    EXPECT_EQ(report.find("\n" "10/31"), std::string::npos);
+    EXPECT_EQ(report.find("\n"
+                          " 4/ 1"),
+              std::string::npos);
+    EXPECT_EQ(report.find("\n"
+                          "10/31"),
+              std::string::npos);
 }
 
 TEST(DiurnalGraph, TickSteps)
 {
     const std::pair<double, double> cases[] = {
-        {0.1, 0.01}, {0.5, 0.05}, {1.0, 0.1}, {2.0, 0.25}, {4.0, 0.5},      {9.0, 1.0},
-        {12.0, 2.0}, {40, 5},     {99, 10},   {200, 20},   {400, 50},       {999, 100},
+        {0.1, 0.01}, {0.5, 0.05}, {1.0, 0.1},   {2.0, 0.25},   {4.0, 0.5},     {9.0, 1.0},
+        {12.0, 2.0}, {40, 5},     {99, 10},     {200, 20},     {400, 50},      {999, 100},
         {2000, 200}, {4000, 500}, {9999, 1000}, {34567, 3000}, {123456, 10000}};
     for (const auto& [max, step] : cases)
         EXPECT_DOUBLE_EQ(hourly::ChooseTickStep(max), step) << max;
@@ -191,8 +198,8 @@ TEST_F(HourlyFixture, SigAndEmptyWorkingSets)
 
     hourly::CDiurnalAnalysis none;
     EXPECT_EQ(none.Run(db, Years(2020, 2020), {0}), hourly::kDiurnalNoRecords);
-    EXPECT_TRUE(headless.services.HasMessageContaining(
-        "ERROR: No matching weather observation records."));
+    EXPECT_TRUE(
+        headless.services.HasMessageContaining("ERROR: No matching weather observation records."));
 }
 
 TEST_F(HourlyFixture, CancelEndsThePass)
@@ -288,7 +295,8 @@ TEST_F(HourlyFixture, DailyModelsAdvanceOncePerDayAsTheDailyPassDoes)
             {
                 const CPeriodBin* bin = daily.GetBin(id, daily.GetPeriodIndex(7, row.day));
                 ASSERT_NE(bin, nullptr);
-                EXPECT_NEAR(row.value[id], bin->GetMean(), 1e-9) << "id " << id << " day " << row.day;
+                EXPECT_NEAR(row.value[id], bin->GetMean(), 1e-9)
+                    << "id " << id << " day " << row.day;
             }
     }
     // From one daily record to the next the daily values hold while FM1 moves.

@@ -226,7 +226,8 @@ TEST(HourlyEventEngine, ReportOfAStation)
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1700000000);
-    const auto folder = climfixture::FreshFolder("hourly_events");
+    const auto folder = climfixture::FreshFolder(
+        std::string("hourly_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     {
         CDatabase db;
         db.Open(folder / "Events.cvr");

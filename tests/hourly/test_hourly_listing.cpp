@@ -30,7 +30,9 @@ protected:
     {
         headless.services.SetNow(1700000000);
         setenv("TZ", "UTC", 1);
-        folder = climfixture::FreshFolder("hourly_listing");
+        folder = climfixture::FreshFolder(
+            std::string("hourly_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         db.Open(folder / "Listing.cvr");
         climfixture::CreateTables(db);
         db.ExecuteSQL("CREATE TABLE [cvrReportOptions] ([WorkingSet] YESNO,[AnnualFilter] YESNO,"

@@ -18,7 +18,9 @@ class HourlyFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = climfixture::FreshFolder("hourly_pass");
+        folder = climfixture::FreshFolder(
+            std::string("hourly_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         db.Open(folder / "fixture.cvr");
         climfixture::CreateTables(db);
         climfixture::AddStation(db, "100001", "HAND STATION");

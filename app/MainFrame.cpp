@@ -4,8 +4,8 @@
 #include "CommandIds.h"
 #include "CompactCommands.h"
 #include "Menus.h"
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>

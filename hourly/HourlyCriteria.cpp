@@ -181,7 +181,8 @@ void ReplaceRows(CDatabase& db, const std::string& key,
     const bool own = db.BeginTrans();
     try
     {
-        CStatement del = db.Prepare("DELETE FROM [cvrHourlyEvents] WHERE RTRIM([SIG_Station]) = ?1");
+        CStatement del =
+            db.Prepare("DELETE FROM [cvrHourlyEvents] WHERE RTRIM([SIG_Station]) = ?1");
         del.Bind(1, TrimRight(key));
         del.Step();
         CStatement add = db.Prepare(

@@ -30,11 +30,11 @@ void StoreSortOrder(CDatabase& db, int sortOrder);
 // One row of the criteria grid as typed.
 struct CriteriaRowText
 {
-    std::string op;       // "AND", "OR" (first row: not used)
-    std::string variable; // variable name
-    std::string category; // "Sum", "Avg", "Min", "Max", "Hourly"
-    std::string valueOp;  // "=", "<=", ">=", "<", ">"
-    std::string value;    // a number; anything else counts as 0
+    std::string op;        // "AND", "OR" (first row: not used)
+    std::string variable;  // variable name
+    std::string category;  // "Sum", "Avg", "Min", "Max", "Hourly"
+    std::string valueOp;   // "=", "<=", ">=", "<", ">"
+    std::string value;     // a number; anything else counts as 0
     std::string valueType; // "Value", "Percentile"
 };
 

@@ -80,7 +80,7 @@ std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
 // ---- CImportDoneDialog ----
 
 CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Import Complete")
+    : CBaseDialog(parent, wxID_ANY, "Import Complete")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_message = new wxStaticText(this, kIdMessage, "");
@@ -133,7 +133,7 @@ void CImportDoneDialog::OnOK()
 
 CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
                              const std::filesystem::path& databaseFolder)
-    : wxDialog(parent, wxID_ANY, "Import Fire and Weather Data"), m_wxImport(db), m_db(db),
+    : CBaseDialog(parent, wxID_ANY, "Import Fire and Weather Data"), m_wxImport(db), m_db(db),
       m_folder(databaseFolder)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -4,7 +4,7 @@
 
 #include "exchange/WxImport.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,7 +22,7 @@ class wxStaticText;
 using ImportLogViewer = std::function<void(wxWindow* parent, const std::string& logPath)>;
 void SetImportLogViewer(ImportLogViewer viewer);
 
-class CImportDoneDialog : public wxDialog
+class CImportDoneDialog : public CBaseDialog
 {
 public:
     explicit CImportDoneDialog(wxWindow* parent);
@@ -39,7 +39,7 @@ private:
     wxStaticText* m_message = nullptr;
 };
 
-class CImportDialog : public wxDialog
+class CImportDialog : public CBaseDialog
 {
 public:
     enum

@@ -39,7 +39,7 @@ void* Data(int id)
 } // namespace
 
 CDiurnalDialog::CDiurnalDialog(wxWindow* parent, CDatabase& db, const ClimWorkingSet& workingSet)
-    : wxDialog(parent, wxID_ANY, "Generate Diurnal Graphs"), m_db(db), m_workingSet(workingSet)
+    : CBaseDialog(parent, wxID_ANY, "Generate Diurnal Graphs"), m_db(db), m_workingSet(workingSet)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
@@ -75,8 +75,7 @@ CDiurnalDialog::CDiurnalDialog(wxWindow* parent, CDatabase& db, const ClimWorkin
     lists->Add(order, 0, wxEXPAND | wxALL, 8);
 
     top->Add(lists, 1, wxEXPAND);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(top);
+    FinishLayout(top, StandardButtons());
 
     try
     {

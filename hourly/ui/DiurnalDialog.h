@@ -8,7 +8,7 @@
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/HourlyCriteria.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +16,7 @@
 class CDatabase;
 class wxListBox;
 
-class CDiurnalDialog : public wxDialog
+class CDiurnalDialog : public CBaseDialog
 {
 public:
     CDiurnalDialog(wxWindow* parent, CDatabase& db, const ClimWorkingSet& workingSet);

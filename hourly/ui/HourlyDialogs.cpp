@@ -172,7 +172,7 @@ void HourlyEventLocatorCUG::SetRows(const std::vector<hourly::CriteriaRowText>& 
 
 CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
                                                CCorvathSet& workingSet)
-    : wxDialog(parent, wxID_ANY, "Event Locator", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Event Locator", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_db(db), m_workingSet(workingSet)
 {
@@ -210,8 +210,7 @@ CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
     buttons->Add(new wxButton(this, ID_LOAD_DEFAULTS, "Load Defaults"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, ID_SET_DEFAULT, "Set As Default"), 0, wxRIGHT, 4);
     top->Add(buttons, 0, wxLEFT | wxRIGHT, 8);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(top);
+    FinishLayout(top, StandardButtons());
     UpdateRemoveButton();
 
     Bind(
@@ -363,7 +362,7 @@ bool CHourlyEventLocatorDlg::RunOK()
 // ---- hourly listing dialog ------------------------------------------------------------------
 
 CHourlyListingDialog::CHourlyListingDialog(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet)
-    : wxDialog(parent, wxID_ANY, "Select Output Variables for Hourly Listing"), m_db(db),
+    : CBaseDialog(parent, wxID_ANY, "Select Output Variables for Hourly Listing"), m_db(db),
       m_workingSet(workingSet)
 {
     const corvath::DailyListOptions& last = corvath::AppState().m_dailyListOptions;
@@ -412,8 +411,7 @@ CHourlyListingDialog::CHourlyListingDialog(wxWindow* parent, CDatabase& db, CCor
         checks->Add(box, 0, wxBOTTOM, 4);
     options->Add(checks, 0, wxALL, 8);
     top->Add(options, 0, wxLEFT | wxRIGHT, 4);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(top);
+    FinishLayout(top, StandardButtons());
 
     try
     {

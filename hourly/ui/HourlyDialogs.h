@@ -7,7 +7,7 @@
 #include "engine/ClimAnalysis.h"
 #include "hourly/HourlyCriteria.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 #include <wx/grid.h>
 
 #include <vector>
@@ -36,7 +36,7 @@ private:
     wxString m_variableChoices;
 };
 
-class CHourlyEventLocatorDlg : public wxDialog
+class CHourlyEventLocatorDlg : public CBaseDialog
 {
 public:
     CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet);
@@ -62,7 +62,7 @@ private:
     int m_nHours = 1;
 };
 
-class CHourlyListingDialog : public wxDialog
+class CHourlyListingDialog : public CBaseDialog
 {
 public:
     CHourlyListingDialog(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet);

@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "HourlyTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -195,6 +196,8 @@ void CCorvathApp::RegisterTemplates()
     InstallClimatologyWindows(m_docManager);
     // Data > Import...
     InstallImportCommands(m_docManager);
+    // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
+    InstallHourlyTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -15,6 +15,7 @@
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
+#include "db/CorvathDoc.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -175,7 +176,9 @@ int CCorvathApp::OnExit()
         dib.reset();
     if (m_readmeFile.is_open())
         m_readmeFile.close();
-    corvath::DeleteStateFiles(m_strDatabaseFolder);
+    // The state files that this program's analyses wrote and no close has removed; those of
+    // other programs in the same folders stay.
+    DeleteStateFilesWrittenByThisProgram();
     SaveRecentFiles();
     delete m_docManager;
     m_docManager = nullptr;

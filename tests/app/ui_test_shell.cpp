@@ -409,6 +409,39 @@ TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
     CloseEverything();
 }
 
+TEST(Shell, EnableRunSavingTogglesRunSaveOnWithItsCheckMark)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_NE(OpenNewDatabase("runsaving.cvr"), nullptr);
+    main->UpdateWindowMenu();
+    wxMenuBar* menus = main->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    wxMenuItem* item = menus->FindItem(cmd::ID_ENABLE_RUN_SAVING);
+    ASSERT_NE(item, nullptr);
+    const fs::path file = g_dir / "runsaving.cvr";
+    auto state = [&]
+    {
+        main->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (wxMenu* menu = item->GetMenu())
+            menu->UpdateUI(main);
+        return std::make_pair(item->IsEnabled(), item->IsChecked());
+    };
+    const std::string before = apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts");
+    const bool wasOn = before == "1";
+    EXPECT_EQ(state(), std::make_pair(true, wasOn));
+
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_ENABLE_RUN_SAVING);
+    main->ProcessWindowEvent(command);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), wasOn ? "0" : "1");
+    EXPECT_EQ(state(), std::make_pair(true, !wasOn));
+    main->ProcessWindowEvent(command);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), before);
+    EXPECT_EQ(state(), std::make_pair(true, wasOn));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
 TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
 {
     platform::ScopedHeadless headless;

@@ -354,6 +354,13 @@ bool CPeriodBin::YearMean(int yearIndex, double& mean) const
     return true;
 }
 
+std::size_t CPeriodBin::AllocatedBytes() const
+{
+    return m_values.capacity() * sizeof(double) + m_yearOf.capacity() * sizeof(std::uint16_t) +
+           m_yearIndex.capacity() * sizeof(std::uint16_t) +
+           m_perYear.capacity() * sizeof(CStatAccumulator);
+}
+
 double CPeriodBin::GetPercentileAllYears(double p) const
 {
     if (m_count < 1)

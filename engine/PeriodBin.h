@@ -135,6 +135,11 @@ public:
         }
     }
 
+    // The number of years that hold values (once closed; before closing, 0).
+    int StoredYears() const { return static_cast<int>(m_yearIndex.size()); }
+    // The heap memory the bin holds, in bytes.
+    std::size_t AllocatedBytes() const;
+
     // The percentile of every value of every year pooled (0 when empty). Valid once closed.
     double GetPercentileAllYears(double p) const;
 

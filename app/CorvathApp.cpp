@@ -1,6 +1,7 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "ImportCommands.h"
+#include "HelpBook.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
@@ -168,6 +169,7 @@ bool CCorvathApp::OnInit()
 
 int CCorvathApp::OnExit()
 {
+    m_helpBook.reset();
     for (auto& dib : m_hDIB)
         dib.reset();
     if (m_readmeFile.is_open())
@@ -344,15 +346,24 @@ void CCorvathApp::OnAppAbout(wxCommandEvent&)
 
 void CCorvathApp::OnNasfGuide(wxCommandEvent&)
 {
-    OpenProgramDocument("NASFFire.pdf");
+    CNASFDlg dialog(GetTopWindow());
+    dialog.ShowModal();
+}
+
+CHelpBook& CCorvathApp::HelpBook()
+{
+    if (!m_helpBook)
+        m_helpBook =
+            std::make_unique<CHelpBook>(m_strProgramFolder / kHelpBookFile, GetTopWindow());
+    return *m_helpBook;
 }
 
 void CCorvathApp::OnHelpContents(wxCommandEvent&)
 {
-    OpenProgramDocument("cvr4.chm");
+    HelpBook().ShowContents();
 }
 
 void CCorvathApp::OnHelpOpen(wxCommandEvent&)
 {
-    OpenProgramDocument("cvr4.chm");
+    HelpBook().ShowPage(kHelpWelcomePage);
 }

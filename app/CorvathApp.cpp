@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "HourlyTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -14,6 +15,7 @@
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
+#include "db/CorvathDoc.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -174,7 +176,9 @@ int CCorvathApp::OnExit()
         dib.reset();
     if (m_readmeFile.is_open())
         m_readmeFile.close();
-    corvath::DeleteStateFiles(m_strDatabaseFolder);
+    // The state files that this program's analyses wrote and no close has removed; those of
+    // other programs in the same folders stay.
+    DeleteStateFilesWrittenByThisProgram();
     SaveRecentFiles();
     delete m_docManager;
     m_docManager = nullptr;
@@ -195,6 +199,8 @@ void CCorvathApp::RegisterTemplates()
     InstallClimatologyWindows(m_docManager);
     // Data > Import...
     InstallImportCommands(m_docManager);
+    // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
+    InstallHourlyTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

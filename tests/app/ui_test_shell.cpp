@@ -16,6 +16,7 @@
 #include "app/RichDoc.h"
 #include "app/TextReport.h"
 #include "gui/core/AppServices.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "platform/Headless.h"
@@ -362,6 +363,24 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
+    CloseEverything();
+}
+
+// A failed open closes no window of the databases already open.
+TEST(Shell, FailedOpenClosesNoOtherWindow)
+{
+    platform::ScopedHeadless headless;
+    wxDocument* doc = OpenNewDatabase("open.cvr");
+    ASSERT_NE(doc, nullptr);
+    OpenDependentWindow(doc, "Climatology");
+    const std::vector<wxString> before = FrameKinds();
+    ASSERT_EQ(before.size(), 2u);
+    Touch(g_dir / "junk.cvr", std::string(4096, 'j'));
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "junk.cvr"), nullptr);
+    std::ofstream(g_dir / "empty.cvr").close();
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "empty.cvr"), nullptr);
+    wxtest::Flush();
+    EXPECT_EQ(FrameKinds(), before);
     CloseEverything();
 }
 
@@ -1050,10 +1069,15 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     wxtest::Flush();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
 
-    // State files of the last active database folder go at exit.
+    // The state files that this program's analyses wrote and no close removed go at exit; one
+    // it did not write stays.
     Touch(g_dir / "STN001.nfd", "state");
+    Touch(g_dir / "OTHER1.nfd", "another program's state");
+    CDatabase analysis; // the connection of an analysis that outlived its window
+    RecordStateFileWritten(&analysis, g_dir / "STN001.nfd");
     g_app->OnExit();
     EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
+    EXPECT_TRUE(fs::exists(g_dir / "OTHER1.nfd"));
 
     wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
                        wxString(), wxCONFIG_USE_LOCAL_FILE);

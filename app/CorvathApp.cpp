@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "GraphCommands.h"
 #include "ImportCommands.h"
 
 #include "AboutDialog.h"
@@ -192,6 +193,8 @@ void CCorvathApp::RegisterTemplates()
     InstallClimatologyWindows(m_docManager);
     // Data > Import...
     InstallImportCommands(m_docManager);
+    // Statistics graph windows ("GraphView").
+    InstallGraphWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

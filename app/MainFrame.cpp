@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
+#include "GraphCommands.h"
 #include "Menus.h"
 #include "app/core/AppServices.h"
 #include "app/core/AppState.h"
@@ -94,6 +95,7 @@ bool CMainFrame::CreateBars()
     m_mainMenu = CreateMainMenuBar(m_docManager);
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
+    RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
     CreateMainToolBar();
     wxStatusBar* status = CreateStatusBar(4);
     if (!GetToolBar() || !status)

@@ -15,7 +15,11 @@ Rect Rect::Normalized() const
 
 void Path::MoveTo(Point p)
 {
-    figures.push_back(Figure{{p}, false});
+    // A move after a move replaces it: a lone point draws nothing.
+    if (!figures.empty() && figures.back().points.size() == 1 && !figures.back().closed)
+        figures.back().points[0] = p;
+    else
+        figures.push_back(Figure{{p}, false});
 }
 
 void Path::LineTo(Point p)

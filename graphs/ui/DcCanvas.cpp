@@ -204,12 +204,10 @@ void DcCanvas::StrokePath(const Path& path)
     // which is the stroke of the figure.
     for (const Path::Figure& figure : path.figures)
     {
-        if (figure.points.empty())
-            continue;
+        if (figure.points.size() < 2)
+            continue; // a lone point draws nothing
         std::vector<wxPoint> pts = ToWx(figure.points);
         if (figure.closed && pts.size() > 2)
-            pts.push_back(pts.front());
-        if (pts.size() == 1)
             pts.push_back(pts.front());
         m_dc.DrawLines(static_cast<int>(pts.size()), pts.data());
     }

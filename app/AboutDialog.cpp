@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/artprov.h>

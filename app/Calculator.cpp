@@ -1,6 +1,6 @@
 #include "Calculator.h"
 
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "app/core/LaunchMireth.h"
 #include "platform/Platform.h"
 

@@ -5,7 +5,7 @@
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
 #include "ReportOptionsSheet.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "db/Compact.h"
 #include "platform/Platform.h"
 

@@ -11,8 +11,8 @@
 #include "MainFrame.h"
 #include "RichDoc.h"
 #include "StationOptionTargets.h"
-#include "WxServices.h"
-#include "app/core/AppServices.h"
+#include "gui/WxServices.h"
+#include "gui/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
@@ -121,7 +121,7 @@ void CCorvathApp::CreateConfig()
 bool CCorvathApp::OnInit()
 {
     // The desktop services every part of the program reaches through the platform layer.
-    m_services = std::make_unique<WxServices>();
+    m_services = std::make_unique<WxServices>([] { return static_cast<wxFrame*>(CMainFrame::Get()); });
     m_previousServices = platform::Install(m_services.get());
     // A new saved run asks for its description in this dialog when the batch options say so.
     InstallRunSavePrompt(nullptr);

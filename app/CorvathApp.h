@@ -4,7 +4,7 @@
 // commands of the application (File New and Open, Print Setup, About, the guide and help).
 #pragma once
 
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 
 #include <wx/app.h>

@@ -2,8 +2,8 @@
 
 #include "ConnectionWindows.h"
 #include "CorvathView.h"
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "app/core/ProgramFiles.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"

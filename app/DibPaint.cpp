@@ -1,6 +1,6 @@
 #include "DibPaint.h"
 
-#include "app/core/AppServices.h"
+#include "gui/core/AppServices.h"
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>

@@ -5,8 +5,8 @@
 #include "CompactCommands.h"
 #include "GraphCommands.h"
 #include "Menus.h"
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>

@@ -2,7 +2,7 @@
 
 #include "ConnectionWindows.h"
 #include "MainFrame.h"
-#include "app/core/AppServices.h"
+#include "gui/core/AppServices.h"
 
 #include <algorithm>
 

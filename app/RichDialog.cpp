@@ -3,7 +3,7 @@
 #include "RichCtrlView.h"
 #include "RichView.h"
 #include "TextPrintout.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "app/core/ReportFiles.h"
 
 #include <wx/button.h>

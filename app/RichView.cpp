@@ -3,7 +3,7 @@
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "TextPrintout.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "app/core/ReportFiles.h"
 
 #include <wx/app.h>

@@ -1,6 +1,6 @@
 #include "calculator/CKBDIDIalog.h"
 
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "calculator/core/CalculatorInputs.h"
 #include "calculator/core/DayCalculation.h"
 

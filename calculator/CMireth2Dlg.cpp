@@ -1,6 +1,6 @@
 #include "calculator/CMireth2Dlg.h"
 
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "calculator/CFMParamsDlg.h"
 #include "calculator/CKBDIDIalog.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "app/core/WorkingSetForm.h"
 
-#include "app/core/AppServices.h"
+#include "gui/core/AppServices.h"
 #include "db/Filters.h"
 #include "platform/Platform.h"
 

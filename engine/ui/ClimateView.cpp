@@ -1,7 +1,7 @@
 #include "engine/ui/ClimateView.h"
 
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/CustomInitsDialog.h"
 
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>

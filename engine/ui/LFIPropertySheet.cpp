@@ -1,6 +1,6 @@
 #include "engine/ui/LFIPropertySheet.h"
 
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
 #include "platform/Platform.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/ui/ImportDialog.h"
 
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "db/AgencySets.h"
 #include "db/Database.h"
 #include "exchange/ImportRun.h"

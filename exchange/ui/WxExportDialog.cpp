@@ -1,6 +1,6 @@
 #include "exchange/ui/WxExportDialog.h"
 
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "exchange/ui/ImportDialog.h"
 #include "platform/Platform.h"
 

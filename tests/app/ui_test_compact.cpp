@@ -13,7 +13,7 @@
 #include "app/CompactDialog.h"
 #include "app/MainFrame.h"
 #include "app/ReportOptionsSheet.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "db/Compact.h"
 #include "db/Database.h"
 

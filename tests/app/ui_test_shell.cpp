@@ -14,7 +14,7 @@
 #include "app/DibPaint.h"
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
-#include "app/core/AppServices.h"
+#include "gui/core/AppServices.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "platform/Headless.h"

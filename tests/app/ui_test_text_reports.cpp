@@ -9,7 +9,7 @@
 #include "app/RichDoc.h"
 #include "app/RichView.h"
 #include "app/TextReport.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

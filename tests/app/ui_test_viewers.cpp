@@ -4,14 +4,14 @@
 
 #include "platform/Headless.h"
 
-#include "app/ColorButton.h"
-#include "app/DialogBarEx.h"
-#include "app/DirDialog.h"
+#include "gui/ColorButton.h"
+#include "gui/DialogBarEx.h"
+#include "gui/DirDialog.h"
 #include "app/RichCtrlView.h"
 #include "app/RichDialog.h"
 #include "app/RichView.h"
 #include "app/TextPrintout.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>

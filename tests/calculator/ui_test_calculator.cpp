@@ -1,6 +1,6 @@
 // mireth2's dialogs as windows: what the main dialog shows and computes, its messages, what
 // closing keeps, the drought calculator and the fuel-model parameter table.
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "calculator/CFMParamsDlg.h"
 #include "calculator/CKBDIDIalog.h"
 #include "calculator/CMireth2Dlg.h"

@@ -1,5 +1,5 @@
 // The numeric spin control as a window: the edit box is the value, the arrows step from it.
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/frame.h>

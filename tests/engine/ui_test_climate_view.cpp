@@ -3,8 +3,8 @@
 #include "tests/support/wx_test_app.h"
 #include "tests/reports/support_reports.h"
 
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "engine/ui/ClimateView.h"
 
 #include <wx/docmdi.h>

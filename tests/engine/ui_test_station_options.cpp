@@ -4,7 +4,7 @@
 //
 // With CORVATH_SCREENSHOT_DIR set, the custom initialisation list, the thresholds dialog and the
 // live-fuel-index sheet are also photographed there (import -window root) while they are open.
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
 #include "engine/ui/CustomInitsDialog.h"
 #include "engine/ui/LFIPropertySheet.h"

@@ -4,7 +4,7 @@
 #include "ExchangeFixture.h"
 #include "tests/support/wx_test_app.h"
 
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 #include "db/WxSet.h"
 #include "exchange/ui/ImportDialog.h"
 #include "exchange/ui/WxExportDialog.h"

@@ -5,7 +5,7 @@
 // and Down keys in the edit box step like the arrows.
 #pragma once
 
-#include "app/widgets/NumSpinModel.h"
+#include "gui/NumSpinModel.h"
 
 #include <wx/panel.h>
 #include <wx/spinbutt.h>

@@ -1,4 +1,4 @@
-#include "app/widgets/CNumSpinCtrl.h"
+#include "gui/CNumSpinCtrl.h"
 
 #include <wx/sizer.h>
 

@@ -5,9 +5,17 @@
 
 #include "platform/Platform.h"
 
+#include <functional>
+
+class wxFrame;
+
 class WxServices : public platform::Services
 {
 public:
+    // The frame whose status bar shows status text; without one, the application's top window
+    // when it is a frame.
+    explicit WxServices(std::function<wxFrame*()> statusFrame = {});
+
     platform::Answer Message(const std::string& text, const std::string& caption,
                              platform::Buttons buttons, platform::Icon icon) override;
     std::unique_ptr<platform::Working> StartWorking(const std::string& caption) override;
@@ -16,4 +24,7 @@ public:
     void SetStatusText(const std::string& text) override;
     std::filesystem::path ProgramFolder() const override;
     std::time_t Now() const override;
+
+private:
+    std::function<wxFrame*()> m_statusFrame;
 };

@@ -1,5 +1,5 @@
 // The numeric spin control's formatting and arithmetic, without a window.
-#include "app/widgets/NumSpinModel.h"
+#include "gui/NumSpinModel.h"
 
 #include <gtest/gtest.h>
 

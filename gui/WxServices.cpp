@@ -1,16 +1,21 @@
 #include "WxServices.h"
 
-#include "MainFrame.h"
 #include "CancelDialog.h"
-#include "app/core/AppState.h"
+#include "gui/core/AppState.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
+
+WxServices::WxServices(std::function<wxFrame*()> statusFrame)
+    : m_statusFrame(std::move(statusFrame))
+{
+}
 
 Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
                            Icon icon)
@@ -88,7 +93,10 @@ void WxServices::EndBusy()
 
 void WxServices::SetStatusText(const std::string& text)
 {
-    if (auto* frame = CMainFrame::Get())
+    wxFrame* frame = m_statusFrame ? m_statusFrame()
+                                   : wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                                                   wxFrame);
+    if (frame && frame->GetStatusBar())
         frame->SetStatusText(wxString::FromUTF8(text));
 }
 

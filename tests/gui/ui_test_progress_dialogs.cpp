@@ -1,8 +1,8 @@
 // The "Working" dialog and the threaded progress dialog, under a virtual display.
 #include "tests/support/wx_test_app.h"
 
-#include "app/CancelDialog.h"
-#include "app/UPDialog.h"
+#include "gui/CancelDialog.h"
+#include "gui/UPDialog.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

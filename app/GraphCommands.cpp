@@ -4,9 +4,9 @@
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/Menus.h"
-#include "graphs/ui/DrawingOutput.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "gui/DrawingOutput.h"
 #include "reports/SeasonReports.h"
 
 #include <wx/menu.h>

@@ -3,7 +3,8 @@
 namespace graphs
 {
 
-CGraphRun::CGraphRun(std::shared_ptr<CClimAnalysis> analysis, std::shared_ptr<CClimAnalysis> auxiliary)
+CGraphRun::CGraphRun(std::shared_ptr<CClimAnalysis> analysis,
+                     std::shared_ptr<CClimAnalysis> auxiliary)
     : m_analysis(std::move(analysis)), m_auxiliary(std::move(auxiliary))
 {
 }
@@ -15,7 +16,8 @@ int CGraphRun::AuxPeriodCount() const
 
 const std::vector<CPeriodBin>* CGraphRun::AuxBins(int variable) const
 {
-    if (!m_auxiliary || variable < 0 || variable >= kVariableSlots || !m_auxiliary->HasBins(variable))
+    if (!m_auxiliary || variable < 0 || variable >= kVariableSlots ||
+        !m_auxiliary->HasBins(variable))
         return nullptr;
     return &m_auxiliary->Bins(variable);
 }

@@ -45,7 +45,8 @@ struct GraphProjection
 class CGraphRun
 {
 public:
-    explicit CGraphRun(std::shared_ptr<CClimAnalysis> analysis, std::shared_ptr<CClimAnalysis> auxiliary = {});
+    explicit CGraphRun(std::shared_ptr<CClimAnalysis> analysis,
+                       std::shared_ptr<CClimAnalysis> auxiliary = {});
 
     CClimAnalysis& Analysis() const { return *m_analysis; }
     const std::shared_ptr<CClimAnalysis>& AnalysisPtr() const { return m_analysis; }
@@ -58,12 +59,12 @@ public:
     const FireDayTable* AuxFireDays() const;
 
     // ---- The graph header ----
-    std::time_t created = 0;    // when the header was filled
-    int variableCount = 0;      // selected variables of the run
-    int periodLength = 0;       // days per period
-    long recordsProcessed = 0;  // daily weather records the run read
-    std::string modelText;      // fuel-model descriptor of the station or first SIG member
-    std::string title;          // "SIG - name", or "station id-station name"
+    std::time_t created = 0;   // when the header was filled
+    int variableCount = 0;     // selected variables of the run
+    int periodLength = 0;      // days per period
+    long recordsProcessed = 0; // daily weather records the run read
+    std::string modelText;     // fuel-model descriptor of the station or first SIG member
+    std::string title;         // "SIG - name", or "station id-station name"
     std::array<OverlaySlot, 3> overlays{};
     std::optional<GraphProjection> projection;
 

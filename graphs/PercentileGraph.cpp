@@ -117,7 +117,8 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
 
     const TextAlign centreBase{HAlign::Centre, VAlign::Baseline};
     canvas.SetFont(titleFont);
-    canvas.DrawText(m_run ? m_run->title : std::string(), {x0 + PW / 2, T + (y0 - T) / 2 + 1}, centreBase);
+    canvas.DrawText(m_run ? m_run->title : std::string(), {x0 + PW / 2, T + (y0 - T) / 2 + 1},
+                    centreBase);
     const int v = m_options.variable;
     if (m_run && v >= 0 && v < kVariableSlots)
         if (const CPeriodBin* first = m_run->Analysis().GetBin(v, 0))
@@ -143,7 +144,8 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
     {
         const int yk = y1 - (k * PH) / 10;
         canvas.DrawLine({x0, yk}, {tickLeft, yk});
-        canvas.DrawText(std::to_string(10 * k), {tickLeft, yk + q}, {HAlign::Right, VAlign::Baseline});
+        canvas.DrawText(std::to_string(10 * k), {tickLeft, yk + q},
+                        {HAlign::Right, VAlign::Baseline});
     }
 
     // Value axis.
@@ -160,7 +162,8 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
         if (xi > x1)
             break;
         canvas.DrawLine({xi, y1}, {xi, y1 + (B - y1) / 10});
-        canvas.DrawText(Printf(format, (e + i) * m_step), {xi, y1 + (B - y1) / 10}, {HAlign::Centre, VAlign::Top});
+        canvas.DrawText(Printf(format, (e + i) * m_step), {xi, y1 + (B - y1) / 10},
+                        {HAlign::Centre, VAlign::Top});
     }
 
     // Critical percentiles.
@@ -191,7 +194,8 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
     const auto rightText = [&](const std::string& text, int rows)
     {
         const TextExtent extent = canvas.GetTextExtent(text);
-        canvas.DrawText(text, {x1 - extent.width, y1 + rows * extent.height}, {HAlign::Left, VAlign::Bottom});
+        canvas.DrawText(text, {x1 - extent.width, y1 + rows * extent.height},
+                        {HAlign::Left, VAlign::Bottom});
     };
     if (m_options.optionType == 1 && m_run && !m_run->modelText.empty())
         rightText("Model: " + m_run->modelText, 4);

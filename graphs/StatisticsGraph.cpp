@@ -86,7 +86,8 @@ std::string YearsText(const CPeriodBin& bin)
     if (bin.GetYears() <= 1)
         return Printf("%d", bin.GetFirstYear());
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d - %d", bin.GetFirstYear(), bin.GetFirstYear() + bin.GetYears() - 1);
+    std::snprintf(buffer, sizeof buffer, "%d - %d", bin.GetFirstYear(),
+                  bin.GetFirstYear() + bin.GetYears() - 1);
     return buffer;
 }
 
@@ -151,7 +152,8 @@ double ValueAtFraction(const std::vector<double>& sorted, double p)
     return sorted[static_cast<std::size_t>(index)];
 }
 
-std::vector<CPeriodBin> BuildYearlyTotals(const std::vector<CPeriodBin>& bins, const std::vector<CPeriodBin>* minObsFrom)
+std::vector<CPeriodBin> BuildYearlyTotals(const std::vector<CPeriodBin>& bins,
+                                          const std::vector<CPeriodBin>* minObsFrom)
 {
     std::vector<CPeriodBin> totals;
     totals.reserve(bins.size());
@@ -160,7 +162,8 @@ std::vector<CPeriodBin> BuildYearlyTotals(const std::vector<CPeriodBin>& bins, c
         const CPeriodBin& bin = bins[i];
         // The minimum comes from the main run's period of the same index when there is one.
         const CPeriodBin& lengthOf = minObsFrom && i < minObsFrom->size() ? (*minObsFrom)[i] : bin;
-        const int minObs = MinObsForDays(lengthOf.GetEndDate().day - lengthOf.GetStartDate().day + 1);
+        const int minObs =
+            MinObsForDays(lengthOf.GetEndDate().day - lengthOf.GetStartDate().day + 1);
         CPeriodBin& total = totals.emplace_back(bin.GetStartDate(), bin.GetEndDate());
         for (int j = 0; j < bin.GetYears(); ++j)
         {
@@ -193,7 +196,8 @@ const CPeriodBin* CStatisticsGraph::RunBin(int period) const
 const CPeriodBin* CStatisticsGraph::PeriodBin(int period) const
 {
     if (IsPrecipitation())
-        return period >= 0 && period < static_cast<int>(m_totals.size()) ? &m_totals[period] : nullptr;
+        return period >= 0 && period < static_cast<int>(m_totals.size()) ? &m_totals[period]
+                                                                         : nullptr;
     return RunBin(period);
 }
 
@@ -224,7 +228,8 @@ void CStatisticsGraph::ComputeStatistics()
     m_auxTotals.clear();
     m_computed = true;
 
-    const bool known = m_run && m_variable >= 0 && m_variable < kVariableSlots && m_run->Analysis().HasBins(m_variable);
+    const bool known = m_run && m_variable >= 0 && m_variable < kVariableSlots &&
+                       m_run->Analysis().HasBins(m_variable);
     if (known && IsPrecipitation())
     {
         const std::vector<CPeriodBin>& bins = m_run->Analysis().Bins(m_variable);
@@ -352,9 +357,11 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
     const CPeriodBin* firstBin = RunBin(0);
     canvas.SetFont(titleFont);
     const TextAlign centreBase{HAlign::Centre, VAlign::Baseline};
-    canvas.DrawText(m_run ? m_run->title : std::string(), {x0 + PW / 2, T + 1 + (y0 - T) / 2}, centreBase);
+    canvas.DrawText(m_run ? m_run->title : std::string(), {x0 + PW / 2, T + 1 + (y0 - T) / 2},
+                    centreBase);
     if (firstBin)
-        canvas.DrawText(YearsText(*firstBin), {x0 + PW / 2, T + 5 * ((y0 - T) / 6) + 4}, centreBase);
+        canvas.DrawText(YearsText(*firstBin), {x0 + PW / 2, T + 5 * ((y0 - T) / 6) + 4},
+                        centreBase);
     canvas.DrawText(Printf("%d Day Periods", m_run ? m_run->periodLength : 0),
                     {x0 + PW / 2, y1 + 2 * ((B - y1) / 3)}, centreBase);
     canvas.SetFont(captionFont);
@@ -391,7 +398,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 canvas.SetPen(hGridPen);
                 canvas.DrawLine({x0, yi}, {x1, yi});
             }
-            canvas.DrawText(Printf(labelFormat, (k + i) * m_step), {tickLeft, yi}, {HAlign::Right, VAlign::Baseline});
+            canvas.DrawText(Printf(labelFormat, (k + i) * m_step), {tickLeft, yi},
+                            {HAlign::Right, VAlign::Baseline});
         }
 
         // Overall critical percentiles.
@@ -404,7 +412,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             const int y = Map(value, l);
             canvas.DrawLine({x0, y}, {x1, y});
             canvas.SetTextColour(c);
-            canvas.DrawText(Printf("%.0f%%", fraction * 100.0), {x0 + 1, y - 1}, {HAlign::Left, VAlign::Baseline});
+            canvas.DrawText(Printf("%.0f%%", fraction * 100.0), {x0 + 1, y - 1},
+                            {HAlign::Left, VAlign::Baseline});
             canvas.SetTextColour(kBlack);
         };
         overallLine(m_options.overallCP1, m_options.overallCP1Colour, m_overallCP1, m_options.cp1);
@@ -544,10 +553,11 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 int width;
                 std::uint32_t colour;
             };
-            const Optional lines[] = {{m_options.cp1Line, &m_cp1, cp1Width, m_options.cp1Colour},
-                                      {m_options.cp2Line, &m_cp2, cp2Width, m_options.cp2Colour},
-                                      {m_options.minLine, &m_lowest, minWidth, m_options.minColour},
-                                      {m_options.maxLine, &m_highest, maxWidth, m_options.maxColour}};
+            const Optional lines[] = {
+                {m_options.cp1Line, &m_cp1, cp1Width, m_options.cp1Colour},
+                {m_options.cp2Line, &m_cp2, cp2Width, m_options.cp2Colour},
+                {m_options.minLine, &m_lowest, minWidth, m_options.minColour},
+                {m_options.maxLine, &m_highest, maxWidth, m_options.maxColour}};
             for (const Optional& line : lines)
             {
                 if (!line.flag)
@@ -577,9 +587,11 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             };
             std::vector<Entry> entries{{"Avg", averagePen}};
             if (m_options.maxLine)
-                entries.push_back({"Max", SolidPen(Colour::FromColorRef(m_options.maxColour), maxWidth)});
+                entries.push_back(
+                    {"Max", SolidPen(Colour::FromColorRef(m_options.maxColour), maxWidth)});
             if (m_options.minLine)
-                entries.push_back({"Min", SolidPen(Colour::FromColorRef(m_options.minColour), minWidth)});
+                entries.push_back(
+                    {"Min", SolidPen(Colour::FromColorRef(m_options.minColour), minWidth)});
             if (m_options.cp1Line)
                 entries.push_back({Printf("%.0f%%ile", m_options.cp1 * 100.0),
                                    SolidPen(Colour::FromColorRef(m_options.cp1Colour), cp1Width)});
@@ -645,7 +657,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 const CStatAccumulator& year = bin->GetYear(yearIndex);
                 if (year.GetCount() < 1)
                     continue;
-                const int x = m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2 : xAtPoint(x0, S, i);
+                const int x = m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2
+                                                        : xAtPoint(x0, S, i);
                 points.push_back({{x, Map(year.GetMean(), l)}, i});
             }
             canvas.BeginPath();
@@ -733,7 +746,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
         const TextAlign bottomRight{HAlign::Right, VAlign::Bottom};
         if (m_optionType == 1 && m_run && !m_run->modelText.empty())
             canvas.DrawText("Model: " + m_run->modelText, {x1, y1 + 4 * h}, bottomRight);
-        canvas.DrawText(std::to_string(m_observations) + " Wx Observations", {x1, y1 + 5 * h}, bottomRight);
+        canvas.DrawText(std::to_string(m_observations) + " Wx Observations", {x1, y1 + 5 * h},
+                        bottomRight);
         canvas.DrawText(std::string("CV+") + reports::kProgramVersion + " " +
                             platform::FormatTime(m_run ? m_run->created : 0, "%m/%d/%Y-%H:%M"),
                         {x1, y1 + 6 * h}, bottomRight);
@@ -757,7 +771,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 const int y = rowY + h / 2;
                 const Point tri[] = {{x, y - hh}, {x - hw, y}, {x + hw, y}};
                 canvas.DrawPolygon(tri);
-                canvas.DrawText(Printf("Large Fire Day (%d+)", m_options.largeFireAcres), {x + hw + 1, rowY}, topLeft);
+                canvas.DrawText(Printf("Large Fire Day (%d+)", m_options.largeFireAcres),
+                                {x + hw + 1, rowY}, topLeft);
                 rowY += h + h / 20;
             }
             if (m_options.multiFireDays)
@@ -765,7 +780,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 const int y = rowY + h / 2;
                 const Point tri[] = {{x, y + hh}, {x - hw, y}, {x + hw, y}};
                 canvas.DrawPolygon(tri);
-                canvas.DrawText(Printf("Multi Fire Day (%d+)", m_options.multiFireCount), {x + hw + 1, rowY}, topLeft);
+                canvas.DrawText(Printf("Multi Fire Day (%d+)", m_options.multiFireCount),
+                                {x + hw + 1, rowY}, topLeft);
             }
         }
     }
@@ -778,13 +794,15 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
         const int BW = m_barWidth;
         const int G = m_barGap;
         const auto xOf = [&](int i) {
-            return m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2 : xAtPoint(x0, S, i);
+            return m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2
+                                             : xAtPoint(x0, S, i);
         };
         if (projection->means.size() == 1 && projection->singlePeriod)
         {
             canvas.SetPen(thinPen);
             canvas.SetBrush(Brush::Solid(Colour::FromColorRef(projection->colour)));
-            canvas.DrawCircle({xOf(projection->firstPeriod), Map(projection->means[0], l)}, Trunc(S));
+            canvas.DrawCircle({xOf(projection->firstPeriod), Map(projection->means[0], l)},
+                              Trunc(S));
         }
         else
         {

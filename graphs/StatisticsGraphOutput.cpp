@@ -34,7 +34,8 @@ bool InYears(const CClimAnalysis* analysis, int variable, int year)
     if (!analysis || variable < 0 || variable >= kVariableSlots)
         return false;
     const CPeriodBin* first = analysis->GetBin(variable, 0);
-    return first && year >= first->GetFirstYear() && year < first->GetFirstYear() + first->GetYears();
+    return first && year >= first->GetFirstYear() &&
+           year < first->GetFirstYear() + first->GetYears();
 }
 
 } // namespace
@@ -85,11 +86,13 @@ void FillGraphHeader(CGraphRun& run, std::time_t now)
     run.modelText = a.m_strFuelModel;
 }
 
-void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable, const corvath::ProgramOptions& options)
+void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable,
+                    const corvath::ProgramOptions& options)
 {
     const CClimAnalysis* main = &run.Analysis();
     const CClimAnalysis* aux = run.Auxiliary();
-    const auto inRange = [&](int year) { return InYears(main, variable, year) || InYears(aux, variable, year); };
+    const auto inRange = [&](int year)
+    { return InYears(main, variable, year) || InYears(aux, variable, year); };
     int taken = 0;
     {
         CCVROverlaysSet set(&db);
@@ -105,8 +108,9 @@ void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable, const corvath::
             const int year = static_cast<int>(set.m_Year);
             if (!inRange(year))
                 continue;
-            run.overlays[taken++] = OverlaySlot{year, static_cast<std::uint32_t>(set.m_Color),
-                                                static_cast<int>(set.m_Width), static_cast<int>(set.m_Style)};
+            run.overlays[taken++] =
+                OverlaySlot{year, static_cast<std::uint32_t>(set.m_Color),
+                            static_cast<int>(set.m_Width), static_cast<int>(set.m_Style)};
         }
         set.Close();
     }
@@ -117,8 +121,8 @@ void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable, const corvath::
         const int year = options.OverlayYear[k];
         if (year > 0 && inRange(year))
             run.overlays[taken++] =
-                OverlaySlot{year, static_cast<std::uint32_t>(options.OverlayColor[k]), options.OverlayWidth[k],
-                            options.OverlayStyle[k]};
+                OverlaySlot{year, static_cast<std::uint32_t>(options.OverlayColor[k]),
+                            options.OverlayWidth[k], options.OverlayStyle[k]};
     }
 }
 
@@ -150,8 +154,8 @@ void FillShortNames(CClimAnalysis& analysis, CDatabase& db)
     }
 }
 
-CGraphOptions MakeGraphOptions(const CGraphSet& d, const corvath::ProgramOptions& program, const GraphVariable& v,
-                               const ProjectedLineOptions& projected)
+CGraphOptions MakeGraphOptions(const CGraphSet& d, const corvath::ProgramOptions& program,
+                               const GraphVariable& v, const ProjectedLineOptions& projected)
 {
     CGraphOptions o;
     o.overallCP2Colour = static_cast<std::uint32_t>(program.CP2Color);
@@ -207,7 +211,8 @@ PercentileOptions MakePercentileOptions(const GraphVariable& v)
     return o;
 }
 
-std::string BatchGraphPath(const std::string& batchFolder, const std::string& shortName, const std::string& extension)
+std::string BatchGraphPath(const std::string& batchFolder, const std::string& shortName,
+                           const std::string& extension)
 {
     return (std::filesystem::path(batchFolder) / (Trim(shortName) + "Graph." + extension)).string();
 }

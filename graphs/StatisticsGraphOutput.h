@@ -4,10 +4,10 @@
 // graph windows and the off-screen (batch) drawing call these.
 #pragma once
 
-#include "app/core/AppState.h"
 #include "graphs/GraphOptions.h"
 #include "graphs/GraphRun.h"
 #include "graphs/PercentileGraph.h"
+#include "gui/core/AppState.h"
 
 #include <memory>
 #include <string>
@@ -52,7 +52,8 @@ void FillGraphHeader(CGraphRun& run, std::time_t now);
 // Chooses up to three overlay years: the run's rows of cvrOverlays (else those of run 0) whose
 // year lies in the run's years of the variable or in the auxiliary run's; when none is taken,
 // the program options' three overlay years that lie in either range.
-void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable, const corvath::ProgramOptions& options);
+void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable,
+                    const corvath::ProgramOptions& options);
 
 // Sets the run's 100 short names: the climate options' [ShortName] by id, the user variables'
 // [Abbrev] for ids 45..99.
@@ -60,7 +61,8 @@ void FillShortNames(CClimAnalysis& analysis, CDatabase& db);
 
 // The display options of a variable's statistics graph and of its percentile view.
 CGraphOptions MakeGraphOptions(const CGraphSet& defaults, const corvath::ProgramOptions& program,
-                               const GraphVariable& variable, const ProjectedLineOptions& projected);
+                               const GraphVariable& variable,
+                               const ProjectedLineOptions& projected);
 PercentileOptions MakePercentileOptions(const GraphVariable& variable);
 
 // The image file of a batch graph: the batch folder, the trimmed short name, "Graph." and the

@@ -12,17 +12,20 @@ constexpr int kWidthEdit = 1431;
 constexpr int kHeightEdit = 1432;
 } // namespace
 
-CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Image Dimensions")
+CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Image Dimensions")
 {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Dimensions (pixels)");
     auto* grid = new wxFlexGridSizer(2, 2, 6, 8);
-    m_width = new wxSpinCtrl(box->GetStaticBox(), kWidthEdit, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 10, 10000, 640);
-    m_height = new wxSpinCtrl(box->GetStaticBox(), kHeightEdit, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                              wxSP_ARROW_KEYS, 10, 10000, 480);
-    grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_width = new wxSpinCtrl(box->GetStaticBox(), kWidthEdit, wxEmptyString, wxDefaultPosition,
+                             wxDefaultSize, wxSP_ARROW_KEYS, 10, 10000, 640);
+    m_height = new wxSpinCtrl(box->GetStaticBox(), kHeightEdit, wxEmptyString, wxDefaultPosition,
+                              wxDefaultSize, wxSP_ARROW_KEYS, 10, 10000, 480);
+    grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Width:"), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(m_width, 1, wxEXPAND);
-    grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Height:"), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(m_height, 1, wxEXPAND);
     box->Add(grid, 1, wxEXPAND | wxALL, 6);
 

@@ -3,13 +3,14 @@
 #include "db/ReportOptionsSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/WeatherFunctions.h"
-#include "graphs/ui/DcCanvas.h"
-#include "graphs/ui/DrawingOutput.h"
 #include "graphs/ui/GraphSaveDialog.h"
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 #include "reports/SeasonReports.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -147,7 +148,8 @@ void CGraphView::ViewHeaderInfo()
     const std::filesystem::path path = MakeTempReportPath(analysis.DatabaseFolder());
     std::string text = "Corvath Header Information...\n";
     text += reports::Format("   printed on: %s  (from run # %d)\n",
-                            platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(), reports::CurrentRunId());
+                            platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
+                            reports::CurrentRunId());
     text += reports::Format("   using database: %s\n", db ? db->GetDatabaseName().c_str() : "");
     text += "\n";
     try
@@ -169,7 +171,8 @@ void CGraphView::ViewHeaderInfo()
         out << text;
         if (!out)
         {
-            platform::ShowError("The header information could not be written to " + path.string() + ".");
+            platform::ShowError("The header information could not be written to " + path.string() +
+                                ".");
             return;
         }
     }
@@ -191,7 +194,8 @@ void CGraphView::ExportGraphData()
         return;
     reports::GraphListingHeader header;
     for (int k = 0; k < 3; ++k)
-        header.overlayYears[static_cast<std::size_t>(k)] = run->overlays[static_cast<std::size_t>(k)].year;
+        header.overlayYears[static_cast<std::size_t>(k)] =
+            run->overlays[static_cast<std::size_t>(k)].year;
     header.auxPeriodCount = run->AuxPeriodCount();
     header.auxBins = run->AuxBins(variable);
     // The listing names the variable from its options row.
@@ -219,17 +223,20 @@ void CGraphView::ExportGraphData()
 // ---------------------------------------------------------------------------------------------
 // Panes
 
-CGraphPane::CGraphPane(wxWindow* parent, CGraphView* view) : wxWindow(parent, wxID_ANY), m_view(view)
+CGraphPane::CGraphPane(wxWindow* parent, CGraphView* view)
+    : wxWindow(parent, wxID_ANY), m_view(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(4, 4));
     Bind(wxEVT_PAINT, &CGraphPane::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CGraphPane::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CGraphPane::OnLeftDClick, this);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& e)
+         {
+             Refresh(false);
+             e.Skip();
+         });
 }
 
 void CGraphPane::OnPaint(wxPaintEvent&)
@@ -261,17 +268,20 @@ void CGraphPane::OnLeftDClick(wxMouseEvent&)
         frame->GivePaneWidth(this);
 }
 
-CPercentileView::CPercentileView(wxWindow* parent, CGraphView* view) : wxWindow(parent, wxID_ANY), m_view(view)
+CPercentileView::CPercentileView(wxWindow* parent, CGraphView* view)
+    : wxWindow(parent, wxID_ANY), m_view(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(4, 4));
     Bind(wxEVT_PAINT, &CPercentileView::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CPercentileView::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CPercentileView::OnLeftDClick, this);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& e)
+         {
+             Refresh(false);
+             e.Skip();
+         });
 }
 
 void CPercentileView::OnPaint(wxPaintEvent&)
@@ -312,8 +322,10 @@ void CPercentileView::SaveGraphAs()
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFrame* parent, const wxString& title)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 600)), m_view(view)
+CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFrame* parent,
+                               const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(1000, 600)),
+      m_view(view)
 {
     // The readout bar: message, "X Value:", the x readout, "Y Value:", the y readout.
     m_status = new wxStatusBar(this, wxID_ANY, wxSTB_SHOW_TIPS | wxFULL_REPAINT_ON_RESIZE);
@@ -340,14 +352,18 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
     m_splitter->SplitVertically(m_graphPane, m_percentilePane, 400);
     m_splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, &CSplitterFrame::OnSplitterDClick, this);
     m_activePane = m_graphPane;
-    m_graphPane->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        m_activePane = m_graphPane;
-        e.Skip();
-    });
-    m_percentilePane->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        m_activePane = m_percentilePane;
-        e.Skip();
-    });
+    m_graphPane->Bind(wxEVT_SET_FOCUS,
+                      [this](wxFocusEvent& e)
+                      {
+                          m_activePane = m_graphPane;
+                          e.Skip();
+                      });
+    m_percentilePane->Bind(wxEVT_SET_FOCUS,
+                           [this](wxFocusEvent& e)
+                           {
+                               m_activePane = m_percentilePane;
+                               e.Skip();
+                           });
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_splitter, 1, wxEXPAND);
@@ -361,10 +377,16 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
     Bind(wxEVT_MENU, &CSplitterFrame::OnPrintPercentiles, this, ID_PRINT_PERCENTILES);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewGraph, this, ID_PREVIEW_GRAPH);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewPercentiles, this, ID_PREVIEW_PERCENTILES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(true); }, ID_STATISTICAL_BARS);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(false); }, ID_LINE_AT_AVERAGE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ViewHeaderInfo(); }, ID_VIEW_HEADER_INFO);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_view->ExportGraphData(); }, ID_EXPORT_GRAPH_DATA);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(true); },
+        ID_STATISTICAL_BARS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(false); },
+        ID_LINE_AT_AVERAGE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_view->ViewHeaderInfo(); }, ID_VIEW_HEADER_INFO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_view->ExportGraphData(); }, ID_EXPORT_GRAPH_DATA);
     Bind(wxEVT_UPDATE_UI, &CSplitterFrame::OnUpdateGraphType, this, ID_STATISTICAL_BARS);
     Bind(wxEVT_UPDATE_UI, &CSplitterFrame::OnUpdateGraphType, this, ID_LINE_AT_AVERAGE);
     // The overlay, merge and graph options dialogs are not part of this build.

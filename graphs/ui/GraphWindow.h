@@ -122,7 +122,8 @@ class CSplitterFrame : public wxDocMDIChildFrame
 {
 public:
     CSplitterFrame() = default;
-    CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFrame* parent, const wxString& title);
+    CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFrame* parent,
+                   const wxString& title);
 
     wxSplitterWindow* Splitter() const { return m_splitter; }
     CGraphPane* GraphPane() const { return m_graphPane; }

@@ -1,11 +1,11 @@
 #include "graphs/ui/StatisticsGraphWindows.h"
 
-#include "app/core/AppState.h"
 #include "engine/ClimAnalysis.h"
 #include "graphs/GraphSet.h"
 #include "graphs/StatisticsGraphOutput.h"
-#include "graphs/ui/DrawingOutput.h"
 #include "graphs/ui/GraphWindow.h"
+#include "gui/DrawingOutput.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/docview.h>
@@ -81,8 +81,9 @@ std::shared_ptr<CGraphRun> PrepareRun(const reports::StatisticsGraphRequest& req
 
 wxDocTemplate* RegisterGraphTemplate(wxDocManager* manager, wxClassInfo* documentClass)
 {
-    return new wxDocTemplate(manager, "Statistics Graph", wxEmptyString, wxEmptyString, wxEmptyString, "GraphView",
-                             "GraphView", documentClass ? documentClass : CLASSINFO(CPeriodDoc),
+    return new wxDocTemplate(manager, "Statistics Graph", wxEmptyString, wxEmptyString,
+                             wxEmptyString, "GraphView", "GraphView",
+                             documentClass ? documentClass : CLASSINFO(CPeriodDoc),
                              CLASSINFO(CGraphView), wxTEMPLATE_INVISIBLE);
 }
 
@@ -108,10 +109,12 @@ void* ShowStatisticsGraph(const reports::StatisticsGraphRequest& request)
         auto run = PrepareRun(request);
         auto graph = std::make_shared<CStatisticsGraph>(run, graphOptions);
         graph->ComputeStatistics();
-        const std::string path =
-            BatchGraphPath(analysis.m_strBatchFolder, variable.shortName, defaults.GetAutoSaveExtension());
-        const int width = defaults.m_AutoSaveWidth > 0 ? static_cast<int>(defaults.m_AutoSaveWidth) : 640;
-        const int height = defaults.m_AutoSaveHeight > 0 ? static_cast<int>(defaults.m_AutoSaveHeight) : 480;
+        const std::string path = BatchGraphPath(analysis.m_strBatchFolder, variable.shortName,
+                                                defaults.GetAutoSaveExtension());
+        const int width =
+            defaults.m_AutoSaveWidth > 0 ? static_cast<int>(defaults.m_AutoSaveWidth) : 640;
+        const int height =
+            defaults.m_AutoSaveHeight > 0 ? static_cast<int>(defaults.m_AutoSaveHeight) : 480;
         SaveDrawingToFile(path, {width, height},
                           [graph](Canvas& canvas, const Rect& rect) { graph->Draw(canvas, rect); });
         return nullptr;
@@ -121,7 +124,8 @@ void* ShowStatisticsGraph(const reports::StatisticsGraphRequest& request)
     bool created = false;
     if (!doc)
     {
-        doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CPeriodDoc);
+        doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT),
+                            CPeriodDoc);
         if (!doc)
             return nullptr;
         doc->SetRun(PrepareRun(request));
@@ -140,12 +144,14 @@ void* ShowStatisticsGraph(const reports::StatisticsGraphRequest& request)
         }
         return doc;
     }
-    view->SetGraphs(std::make_shared<CStatisticsGraph>(doc->Run(), graphOptions),
-                    std::make_shared<CPercentileGraph>(doc->Run(), MakePercentileOptions(variable)));
+    view->SetGraphs(
+        std::make_shared<CStatisticsGraph>(doc->Run(), graphOptions),
+        std::make_shared<CPercentileGraph>(doc->Run(), MakePercentileOptions(variable)));
     view->InitialUpdate();
-    if (wxFrame* frame = view->GetFrame())
+    if (wxWindow* frame = view->GetFrame())
     {
-        frame->SetTitle(wxString::FromUTF8(analysis.WorkingSet().key + " - " + variable.name + " - Statistics Graph"));
+        frame->SetLabel(wxString::FromUTF8(analysis.WorkingSet().key + " - " + variable.name +
+                                           " - Statistics Graph"));
         frame->Show(true);
     }
     view->Activate(true);

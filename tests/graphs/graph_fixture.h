@@ -12,7 +12,8 @@
 namespace graphfixture
 {
 
-inline ClimWorkingSet SummerWorkingSet(int firstYear = 2001, int lastYear = 2003, const char* periodLength = "15")
+inline ClimWorkingSet SummerWorkingSet(int firstYear = 2001, int lastYear = 2003,
+                                       const char* periodLength = "15")
 {
     ClimWorkingSet ws;
     ws.key = "TEST01";

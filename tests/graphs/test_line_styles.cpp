@@ -9,8 +9,9 @@ using namespace graphs;
 
 TEST(LineStyles, NamesAndCodes)
 {
-    const std::pair<const char*, int> names[] = {{"Dash", 1}, {"Dot", 2},   {"DashDot", 3}, {"DashDotDot", 4},
-                                                 {"Solid", 0}, {"", 0},     {"dash", 0},    {"Dash ", 0}};
+    const std::pair<const char*, int> names[] = {{"Dash", 1},       {"Dot", 2},   {"DashDot", 3},
+                                                 {"DashDotDot", 4}, {"Solid", 0}, {"", 0},
+                                                 {"dash", 0},       {"Dash ", 0}};
     for (const auto& [name, code] : names)
     {
         EXPECT_EQ(LineStyleFromName(name), code) << name;
@@ -42,7 +43,7 @@ TEST(LineStyles, DashPatterns)
         {false, 3, 3, {9, 3, 3, 3}},
         {true, 2, 4, {4, 4, 1, 4, 1, 4}},
         {true, 1, 5, {2, 2, 1, 2, 1, 2, 1, 2}},
-        {true, 1, 6, {2, 4}},                 // codes 6 and above double the gaps
+        {true, 1, 6, {2, 4}}, // codes 6 and above double the gaps
         {false, 2, 9, {6, 4, 2, 4, 2, 4}},
         {false, 1, 12, {3, 2, 1, 2, 1, 2, 1, 2}},
     };
@@ -58,7 +59,8 @@ TEST(LineStyles, DashPatterns)
 namespace
 {
 // The drawn stretches of a dashed walk, as figures of the path it builds.
-std::vector<std::vector<Point>> Walk(const std::vector<int>& pattern, Point from, const std::vector<Point>& to)
+std::vector<std::vector<Point>> Walk(const std::vector<int>& pattern, Point from,
+                                     const std::vector<Point>& to)
 {
     RecordingCanvas canvas;
     canvas.BeginPath();
@@ -80,11 +82,13 @@ std::vector<std::vector<Point>> Walk(const std::vector<int>& pattern, Point from
 TEST(DashedLine, WalksThePatternAlongTheMajorAxis)
 {
     // Dash 2, gap 2 over 10 pixels: drawn 0-2, 4-6, 8-10.
-    EXPECT_EQ(Walk({2, 2}, {0, 0}, {{10, 0}}),
-              (std::vector<std::vector<Point>>{{{0, 0}, {2, 0}}, {{4, 0}, {6, 0}}, {{8, 0}, {10, 0}}}));
+    EXPECT_EQ(
+        Walk({2, 2}, {0, 0}, {{10, 0}}),
+        (std::vector<std::vector<Point>>{{{0, 0}, {2, 0}}, {{4, 0}, {6, 0}}, {{8, 0}, {10, 0}}}));
     // Leftward and steep lines step the same way.
     EXPECT_EQ(Walk({3, 1}, {0, 0}, {{0, -8}}),
-              (std::vector<std::vector<Point>>{{{0, 0}, {0, -3}}, {{0, -4}, {0, -7}}})); // a gap ends on the last pixel
+              (std::vector<std::vector<Point>>{
+                  {{0, 0}, {0, -3}}, {{0, -4}, {0, -7}}})); // a gap ends on the last pixel
     // A diagonal moves on the minor axis as its error term runs out.
     EXPECT_EQ(Walk({4, 4}, {0, 0}, {{8, 4}}), (std::vector<std::vector<Point>>{{{0, 0}, {4, 2}}}));
 }
@@ -111,7 +115,8 @@ TEST(DashedLine, ZeroLengthAndZeroWidthPatterns)
 {
     // An end point equal to the current point: nothing in a gap, a zero-length line in a dash.
     EXPECT_TRUE(Walk({2, 2}, {0, 0}, {{3, 0}, {3, 0}}).size() == 1u);
-    EXPECT_EQ(Walk({2, 2}, {0, 0}, {{1, 0}, {1, 0}}), (std::vector<std::vector<Point>>{{{0, 0}, {1, 0}, {1, 0}}}));
+    EXPECT_EQ(Walk({2, 2}, {0, 0}, {{1, 0}, {1, 0}}),
+              (std::vector<std::vector<Point>>{{{0, 0}, {1, 0}, {1, 0}}}));
     // An entry of 0 pixels is never completed: the line stays drawn to its end.
     EXPECT_EQ(Walk({0, 0}, {0, 0}, {{7, 0}}), (std::vector<std::vector<Point>>{{{0, 0}, {7, 0}}}));
     // Without a pattern LineTo is a plain line.
@@ -150,7 +155,8 @@ TEST(GraphSet, AutoSaveExtension)
 {
     CGraphSet set(nullptr);
     EXPECT_EQ(set.GetAutoSaveExtension(), "PNG"); // before any row is read
-    const std::pair<long, const char*> types[] = {{0, "BMP"}, {1, "GIF"}, {2, "JPG"}, {3, "PNG"}, {7, "PNG"}, {-1, "PNG"}};
+    const std::pair<long, const char*> types[] = {{0, "BMP"}, {1, "GIF"}, {2, "JPG"},
+                                                  {3, "PNG"}, {7, "PNG"}, {-1, "PNG"}};
     for (const auto& [type, ext] : types)
     {
         set.m_AutoSaveFileType = type;

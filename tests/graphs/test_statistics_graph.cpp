@@ -29,21 +29,24 @@ CGraphOptions TemperatureOptions()
     return o;
 }
 
-// The plot of an 800 x 600 graph: x0 100, x1 790, y0 60, y1 480.
+// The plot of an 800 x 600 graph: X0 100, X1 790, Y0 60, Y1 480.
 constexpr Rect kRect{0, 0, 800, 600};
-constexpr int x0 = 100, x1 = 790, y0 = 60, y1 = 480, PW = 690, PH = 420;
+constexpr int X0 = 100, X1 = 790, Y0 = 60, Y1 = 480, PW = 690, PH = 420;
 // The value axis of the fixture's temperatures runs from 0 to 50.
 int MapY(double v)
 {
-    return y1 - static_cast<int>(v / 50.0 * PH);
+    return Y1 - static_cast<int>(v / 50.0 * PH);
 }
 
 bool HasLine(const std::vector<DrawOp>& ops, Point a, Point b)
 {
-    return std::any_of(ops.begin(), ops.end(), [&](const DrawOp& op) {
-        return op.kind == DrawOp::Kind::Line && op.points.size() == 2 &&
-               ((op.points[0] == a && op.points[1] == b) || (op.points[0] == b && op.points[1] == a));
-    });
+    return std::any_of(ops.begin(), ops.end(),
+                       [&](const DrawOp& op)
+                       {
+                           return op.kind == DrawOp::Kind::Line && op.points.size() == 2 &&
+                                  ((op.points[0] == a && op.points[1] == b) ||
+                                   (op.points[0] == b && op.points[1] == a));
+                       });
 }
 
 } // namespace
@@ -51,9 +54,9 @@ bool HasLine(const std::vector<DrawOp>& ops, Point a, Point b)
 TEST(AxisStep, Table)
 {
     const std::pair<double, double> cases[] = {
-        {0.0, 0.01},   {0.1, 0.01},  {0.15, 0.05}, {0.59, 0.05},  {1.0, 0.1},     {2.0, 0.25},
-        {4.9, 0.5},    {9.99, 1},    {24, 2},      {49, 5},       {50, 10},       {99, 10},
-        {200, 20},     {499, 50},    {999, 100},   {2000, 200},   {4999, 500},    {9999, 1000},
+        {0.0, 0.01},   {0.1, 0.01},   {0.15, 0.05},  {0.59, 0.05},   {1.0, 0.1},  {2.0, 0.25},
+        {4.9, 0.5},    {9.99, 1},     {24, 2},       {49, 5},        {50, 10},    {99, 10},
+        {200, 20},     {499, 50},     {999, 100},    {2000, 200},    {4999, 500}, {9999, 1000},
         {10000, 1000}, {34000, 3000}, {99999, 9000}, {250000, 20000}};
     for (const auto& [range, step] : cases)
         EXPECT_NEAR(AxisStep(range), step, 1e-9) << range;
@@ -99,7 +102,7 @@ TEST(StatisticsGraph, PrecipitationIsGraphedByYearlyTotals)
     EXPECT_NEAR(total->GetMean(), 1.5, 1e-9);
     EXPECT_NEAR(graph.AxisMax(), 3.0, 1e-9); // 15 x 0.2 in period 1
     EXPECT_NEAR(graph.AxisStepValue(), 0.5, 1e-9);
-    EXPECT_EQ(graph.ValueReadout(300, 600), "1.71");
+    EXPECT_EQ(graph.ValueReadout(300, 600), "1.29"); // 3 x (480 - 300) / 420
 }
 
 TEST(StatisticsGraph, AllZeroValuesGiveTheSmallestAxis)
@@ -136,21 +139,21 @@ TEST(StatisticsGraph, BarsAxisAndLabels)
     // Axes.
     const auto lines = canvas.OpsOf(DrawOp::Kind::Lines);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1].points, (std::vector<Point>{{x0, y0}, {x0, y1}, {x1, y1}}));
+    EXPECT_EQ(lines[1].points, (std::vector<Point>{{X0, Y0}, {X0, Y1}, {X1, Y1}}));
     EXPECT_EQ(lines[1].pen.width, 2);
 
-    // Value axis: ticks and labels every 10 from 0 to 50, right-aligned at x0 - 10.
+    // Value axis: ticks and labels every 10 from 0 to 50, right-aligned at X0 - 10.
     for (int i = 0; i <= 5; ++i)
     {
-        const int y = y1 - static_cast<int>(i * 10.0 / 50.0 * PH);
+        const int y = Y1 - static_cast<int>(i * 10.0 / 50.0 * PH);
         char label[16];
         std::snprintf(label, sizeof label, "%5.0f ", i * 10.0);
         const auto text = canvas.FindText(label);
         ASSERT_TRUE(text) << label;
-        EXPECT_EQ(text->points[0], (Point{x0 - 10, y}));
+        EXPECT_EQ(text->points[0], (Point{X0 - 10, y}));
         EXPECT_EQ(text->align, (TextAlign{HAlign::Right, VAlign::Baseline}));
-        EXPECT_TRUE(HasLine(ops, {x0 - 10, y}, {x0, y}));
-        EXPECT_TRUE(HasLine(ops, {x0, y}, {x1, y})); // horizontal grid line
+        EXPECT_TRUE(HasLine(ops, {X0 - 10, y}, {X0, y}));
+        EXPECT_TRUE(HasLine(ops, {X0, y}, {X1, y})); // horizontal grid line
     }
     EXPECT_FALSE(canvas.FindText("   60 "));
 
@@ -163,26 +166,28 @@ TEST(StatisticsGraph, BarsAxisAndLabels)
     const double sd = std::sqrt(250.0);
     EXPECT_EQ(bars[1].rect, (Rect{134, MapY(30 + sd), 272, MapY(30 - sd)}));
     EXPECT_EQ(bars[1].brush.colour, Rgb(221, 221, 221));
-    EXPECT_TRUE(HasLine(ops, {134, MapY(30)}, {272, MapY(30)}));  // the mean
-    EXPECT_TRUE(HasLine(ops, {134, MapY(45)}, {272, MapY(45)}));  // range tics at the
-    EXPECT_TRUE(HasLine(ops, {134, MapY(15)}, {272, MapY(15)}));  // yearly mean extremes
+    EXPECT_TRUE(HasLine(ops, {134, MapY(30)}, {272, MapY(30)})); // the mean
+    EXPECT_TRUE(HasLine(ops, {134, MapY(45)}, {272, MapY(45)})); // range tics at the
+    EXPECT_TRUE(HasLine(ops, {134, MapY(15)}, {272, MapY(15)})); // yearly mean extremes
     EXPECT_TRUE(HasLine(ops, {203, MapY(45)}, {203, MapY(15)}));
-    EXPECT_TRUE(HasLine(ops, {134, MapY(40)}, {272, MapY(40)}));  // CP1 tick
+    EXPECT_TRUE(HasLine(ops, {134, MapY(40)}, {272, MapY(40)})); // CP1 tick
     // Period 3's bar lies at xl = 100 + 34 + 3 x 172.
     EXPECT_EQ(bars[3].rect.left, 650);
 
     // Overall percentile lines: CP1 (30) in its colour, labelled "75%".
-    EXPECT_TRUE(HasLine(ops, {x0, MapY(30)}, {x1, MapY(30)}));
+    EXPECT_TRUE(HasLine(ops, {X0, MapY(30)}, {X1, MapY(30)}));
     const auto cp1Label = canvas.FindText("75%");
     ASSERT_TRUE(cp1Label);
-    EXPECT_EQ(cp1Label->points[0], (Point{x0 + 1, MapY(30) - 1}));
+    EXPECT_EQ(cp1Label->points[0], (Point{X0 + 1, MapY(30) - 1}));
     EXPECT_EQ(cp1Label->textColour, Rgb(255, 0, 0));
     EXPECT_TRUE(canvas.FindText("90%"));
 
     // Period labels under long ticks, every second one lowered by the height of "M" (20).
-    const int tickEnd = y1 + (600 - y1) / 10;
-    const std::pair<const char*, Point> labels[] = {
-        {"6/1", {134, tickEnd}}, {"6/16", {306, tickEnd + 20}}, {"7/1", {478, tickEnd}}, {"7/16", {650, tickEnd + 20}}};
+    const int tickEnd = Y1 + (600 - Y1) / 10;
+    const std::pair<const char*, Point> labels[] = {{"6/1", {134, tickEnd}},
+                                                    {"6/16", {306, tickEnd + 20}},
+                                                    {"7/1", {478, tickEnd}},
+                                                    {"7/16", {650, tickEnd + 20}}};
     for (const auto& [text, at] : labels)
     {
         const auto label = canvas.FindText(text);
@@ -191,14 +196,14 @@ TEST(StatisticsGraph, BarsAxisAndLabels)
     }
 
     // Titles and captions.
-    EXPECT_EQ(canvas.FindText("TEST01-Golden Ridge")->points[0], (Point{x0 + PW / 2, 31}));
-    EXPECT_EQ(canvas.FindText("2001 - 2003")->points[0], (Point{x0 + PW / 2, 5 * (60 / 6) + 4}));
+    EXPECT_EQ(canvas.FindText("TEST01-Golden Ridge")->points[0], (Point{X0 + PW / 2, 31}));
+    EXPECT_EQ(canvas.FindText("2001 - 2003")->points[0], (Point{X0 + PW / 2, 5 * (60 / 6) + 4}));
     EXPECT_TRUE(canvas.FindText("15 Day Periods"));
     const auto caption = canvas.FindText("Temperature");
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->font.angle, 90.0);
-    EXPECT_EQ(caption->points[0], (Point{33, (y0 + y1) / 2}));
-    EXPECT_EQ(canvas.FindText("10 Wx Observations")->points[0], (Point{x1, y1 + 100}));
+    EXPECT_EQ(caption->points[0], (Point{33, (Y0 + Y1) / 2}));
+    EXPECT_EQ(canvas.FindText("10 Wx Observations")->points[0], (Point{X1, Y1 + 100}));
 }
 
 TEST(StatisticsGraph, LineAtAverageBreaksAtEmptyPeriods)
@@ -217,15 +222,15 @@ TEST(StatisticsGraph, LineAtAverageBreaksAtEmptyPeriods)
     // Points PW / 3 = 230 apart: 100, 330, 560, 790.
     std::vector<DrawOp> average;
     for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
-        if (op.pen.width == 3 && op.pen.colour == Rgb(0, 255, 0) && op.points[0].x >= x0)
+        if (op.pen.width == 3 && op.pen.colour == Rgb(0, 255, 0) && op.points[0].x >= X0)
             average.push_back(op);
     ASSERT_EQ(average.size(), 1u); // period 2 is empty: no line into or out of it
     EXPECT_EQ(average[0].points, (std::vector<Point>{{100, MapY(30)}, {330, MapY(25)}}));
     // The highest-mean line follows the same break rule.
     EXPECT_TRUE(HasLine(canvas.Ops(), {100, MapY(45)}, {330, MapY(30)}));
     // Legend: "Avg" and "Max" in rows of (600 - 480) / 5 = 24 from 480 + ((6 - 2) / 2) x 24.
-    EXPECT_EQ(canvas.FindText("Avg")->points[0], (Point{x0 / 3 + 2, 528}));
-    EXPECT_EQ(canvas.FindText("Max")->points[0], (Point{x0 / 3 + 2, 552}));
+    EXPECT_EQ(canvas.FindText("Avg")->points[0], (Point{X0 / 3 + 2, 528}));
+    EXPECT_EQ(canvas.FindText("Max")->points[0], (Point{X0 / 3 + 2, 552}));
     EXPECT_FALSE(canvas.FindText("Min"));
     EXPECT_EQ(canvas.OpsOf(DrawOp::Kind::Rectangle).size(), 1u); // no bars
     EXPECT_EQ(graph.PeriodReadout(330, 800), "6/16 - 6/30");
@@ -272,7 +277,7 @@ TEST(StatisticsGraph, OverlayWithFireDayMarkers)
     // Legend: markers 3 (two triangles and a circle), large-fire days 1, multiple-fire days 1.
     const auto legend = canvas.FindText("2003 (3/1/1)");
     ASSERT_TRUE(legend);
-    EXPECT_EQ(legend->points[0], (Point{x0 + 2 + PW / 20, y1 + 3 * 20 + 10}));
+    EXPECT_EQ(legend->points[0], (Point{X0 + 2 + PW / 20, Y1 + 3 * 20 + 10}));
     EXPECT_FALSE(canvas.FindText("1990"));
     EXPECT_TRUE(canvas.FindText("Fire Day"));
     EXPECT_TRUE(canvas.FindText("Large Fire Day (50+)"));
@@ -342,7 +347,8 @@ TEST(StatisticsGraph, AuxiliaryRunOfAnotherPeriodCountIsReadWithinItsBins)
         graph.Draw(canvas, kRect);
         const auto strokes = canvas.OpsOf(DrawOp::Kind::StrokePath);
         ASSERT_FALSE(strokes.empty()) << variable;
-        EXPECT_EQ(strokes[0].path.figures.at(0).points.size(), static_cast<std::size_t>(aux->GetPeriodCount()));
+        EXPECT_EQ(strokes[0].path.figures.at(0).points.size(),
+                  static_cast<std::size_t>(aux->GetPeriodCount()));
     }
     // The auxiliary values widen the axis.
     CStatisticsGraph graph(run, TemperatureOptions());
@@ -357,7 +363,7 @@ TEST(StatisticsGraph, Readouts)
     graph.ComputeStatistics();
     RecordingCanvas canvas;
     graph.Draw(canvas, kRect);
-    // Bars 172 pixels apart from x0 = 100.
+    // Bars 172 pixels apart from X0 = 100.
     EXPECT_EQ(graph.PeriodReadout(99, 800), "NA");
     EXPECT_EQ(graph.PeriodReadout(100, 800), "6/1 - 6/15");
     EXPECT_EQ(graph.PeriodReadout(272, 800), "6/16 - 6/30");
@@ -387,12 +393,13 @@ TEST(PercentileGraph, CurveAndCriticalPercentiles)
     EXPECT_DOUBLE_EQ(graph.AxisMin(), 0);
     RecordingCanvas canvas;
     graph.Draw(canvas, kRect);
-    // Layout with a left margin of a tenth: x0 80, x1 792, y0 60, y1 480.
+    // Layout with a left margin of a tenth: X0 80, X1 792, Y0 60, Y1 480.
     const int px0 = 80, px1 = 792, pw = 712;
-    // CP1: the value 30 (rank 0.8), horizontal at trunc(480 - 0.75 x 420 + 1) = 166.
+    // CP1: the value 30, horizontal at trunc(480 - 0.75 x 420 + 1) = 166; its percent rank is
+    // 7 / 10 (the index of the last value not above 30).
     const int x30 = px0 + static_cast<int>(30.0 / 50.0 * pw);
     EXPECT_TRUE(HasLine(canvas.Ops(), {px0, 166}, {x30, 166}));
-    EXPECT_TRUE(HasLine(canvas.Ops(), {x30, static_cast<int>(480 - 0.8 * 420 + 1)}, {x30, 480}));
+    EXPECT_TRUE(HasLine(canvas.Ops(), {x30, static_cast<int>(480 - 0.7 * 420 + 1)}, {x30, 480}));
     // The curve: 51 steps from 0 to 50, the last at full height.
     std::vector<DrawOp> curve;
     for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
@@ -407,7 +414,7 @@ TEST(PercentileGraph, CurveAndCriticalPercentiles)
     EXPECT_TRUE(canvas.FindText("Percentile"));
     const auto count = canvas.FindText("10 Wx Observations");
     ASSERT_TRUE(count);
-    EXPECT_EQ(count->points[0].x + canvas.GetTextExtent("10 Wx Observations").width, px1);
+    EXPECT_EQ(count->points[0].x + 18 * count->font.width, px1); // ends at x1
     // Readouts.
     EXPECT_EQ(graph.ValueReadout(80, 800), "0");
     EXPECT_EQ(graph.ValueReadout(792, 800), "50");

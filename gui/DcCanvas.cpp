@@ -1,4 +1,4 @@
-#include "graphs/ui/DcCanvas.h"
+#include "gui/DcCanvas.h"
 
 #include <algorithm>
 #include <cmath>

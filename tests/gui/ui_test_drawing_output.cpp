@@ -1,7 +1,7 @@
 // The canvas over toolkit device contexts, image files by extension and printed pages of
 // drawings.
-#include "graphs/ui/DcCanvas.h"
-#include "graphs/ui/DrawingOutput.h"
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
 #include "platform/Headless.h"
 #include "tests/support/wx_test_app.h"
 

@@ -1,8 +1,8 @@
-#include "graphs/ui/DrawingOutput.h"
+#include "gui/DrawingOutput.h"
 
-#include "app/core/AppServices.h"
-#include "app/core/AppState.h"
-#include "graphs/ui/DcCanvas.h"
+#include "gui/DcCanvas.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/dcmemory.h>

@@ -16,7 +16,7 @@ namespace
 constexpr int ID_OPEN_GUIDE = 1605;
 }
 
-CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Corvath")
+CAboutDlg::CAboutDlg(wxWindow* parent) : CBaseDialog(parent, wxID_ANY, "About Corvath")
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticBitmap(this, wxID_ANY,

@@ -2,11 +2,11 @@
 // guide and the help file), which open in the desktop's viewer for their type.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <string>
 
-class CAboutDlg : public wxDialog
+class CAboutDlg : public CBaseDialog
 {
 public:
     explicit CAboutDlg(wxWindow* parent);

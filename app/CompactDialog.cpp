@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 
 CCompactDialog::CCompactDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, kCompactDialogCaption, wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, kCompactDialogCaption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -1,9 +1,9 @@
 // The "Compact Database" confirmation of Data > Compact: OK compacts, Cancel declines.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
-class CCompactDialog : public wxDialog
+class CCompactDialog : public CBaseDialog
 {
 public:
     explicit CCompactDialog(wxWindow* parent);

@@ -121,7 +121,8 @@ void CCorvathApp::CreateConfig()
 bool CCorvathApp::OnInit()
 {
     // The desktop services every part of the program reaches through the platform layer.
-    m_services = std::make_unique<WxServices>([] { return static_cast<wxFrame*>(CMainFrame::Get()); });
+    m_services =
+        std::make_unique<WxServices>([] { return static_cast<wxFrame*>(CMainFrame::Get()); });
     m_previousServices = platform::Install(m_services.get());
     // A new saved run asks for its description in this dialog when the batch options say so.
     InstallRunSavePrompt(nullptr);

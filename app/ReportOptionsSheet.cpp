@@ -133,7 +133,7 @@ void CReportDelimiterProp::Apply()
 
 CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabase* database,
                                    CMainFrame* owner)
-    : wxDialog(parent, wxID_ANY, "Report Detail Options", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Report Detail Options", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_options(std::make_unique<CReportOptionsSet>(database)), m_owner(owner), m_database(database)
 {

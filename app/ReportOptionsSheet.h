@@ -7,7 +7,7 @@
 
 #include "db/ReportOptionsSet.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 #include <wx/panel.h>
 
 #include <memory>
@@ -53,7 +53,7 @@ private:
     CReportOptionsSet* m_pOptions;
 };
 
-class CReportPropSheet : public wxDialog
+class CReportPropSheet : public CBaseDialog
 {
 public:
     // The first-page number is not used: the header page is always shown first. Without a

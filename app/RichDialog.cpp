@@ -29,7 +29,7 @@ void SetCurrentFolder(const std::filesystem::path& folder)
 } // namespace
 
 CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
-    : wxDialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_strLogFile(logFile)
 {

@@ -2,13 +2,13 @@
 // Save As... It does not own the log; the dialog that opens it decides what becomes of it.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <string>
 
 class wxTextCtrl;
 
-class CRichDialog : public wxDialog
+class CRichDialog : public CBaseDialog
 {
 public:
     CRichDialog(wxWindow* parent, const std::string& logFile);

@@ -106,7 +106,7 @@ void FMPViewCUG::OnKeyDown(wxKeyEvent& event)
 }
 
 CFMParamsDlg::CFMParamsDlg(wxWindow* parent, CalculatorSettings* settings)
-    : wxDialog(parent, wxID_ANY, "Fuel Model Paraneters", wxDefaultPosition, wxSize(900, 420),
+    : CBaseDialog(parent, wxID_ANY, "Fuel Model Paraneters", wxDefaultPosition, wxSize(900, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_settings(settings)
 {

@@ -6,7 +6,7 @@
 #include "calculator/core/CalculatorSettings.h"
 #include "vornex/Vornex.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 #include <wx/grid.h>
 
 class wxCheckBox;
@@ -26,7 +26,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
 };
 
-class CFMParamsDlg : public wxDialog
+class CFMParamsDlg : public CBaseDialog
 {
 public:
     CFMParamsDlg(wxWindow* parent, calculator::CalculatorSettings* settings);

@@ -12,7 +12,7 @@
 using namespace calculator;
 
 CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
-    : wxDialog(parent, wxID_ANY, "KBDI Calculator"), m_settings(settings)
+    : CBaseDialog(parent, wxID_ANY, "KBDI Calculator"), m_settings(settings)
 {
     // The dialog's values before the settings are read.
     int prevKbdi = 0, maxTemp = 0;

@@ -6,13 +6,13 @@
 #include "calculator/core/CalculatorSettings.h"
 #include "vornex/Vornex.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 class CNumSpinCtrl;
 class wxButton;
 class wxTextCtrl;
 
-class CKBDIDIalog : public wxDialog
+class CKBDIDIalog : public CBaseDialog
 {
 public:
     CKBDIDIalog(wxWindow* parent, calculator::CalculatorSettings* settings);

@@ -35,10 +35,10 @@ void Select(wxChoice* list, std::span<const char* const> entries, const std::str
 }
 
 // The About box.
-class CAboutDlg : public wxDialog
+class CAboutDlg : public CBaseDialog
 {
 public:
-    explicit CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Mireth")
+    explicit CAboutDlg(wxWindow* parent) : CBaseDialog(parent, wxID_ANY, "About Mireth")
     {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(new wxStaticText(this, wxID_ANY, "Mireth Version 2.1"), 0, wxALL, 15);
@@ -50,7 +50,7 @@ public:
 } // namespace
 
 CMireth2Dlg::CMireth2Dlg(wxWindow* parent, CalculatorSettings* settings)
-    : wxDialog(parent, wxID_ANY, "Mireth", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Mireth", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
       m_settings(settings)
 {

@@ -8,7 +8,7 @@
 #include "calculator/core/DayCalculation.h"
 #include "vornex/Vornex.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <array>
 
@@ -21,7 +21,7 @@ class wxStaticBox;
 class wxStaticText;
 class wxTextCtrl;
 
-class CMireth2Dlg : public wxDialog
+class CMireth2Dlg : public CBaseDialog
 {
 public:
     // settings: the record shown at start and filled when the window is closed; may be null.

@@ -5,8 +5,19 @@
 #   the CTest label "ui" and scripts/test.sh runs them under xvfb-run.
 # corvath_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 #   A Google Benchmark program under bench/.
-set(CORVATH_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "Shared reference data folder")
-get_filename_component(CORVATH_SHARED_DIR "${CORVATH_SHARED_DIR}" ABSOLUTE)
+# The tests read their reference data from tests/data (its SOURCES.md names each file's source) and
+# nothing outside the project.
+set(CORVATH_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
+
+# Tests and benchmarks open the template and demo databases of the program folder: they are
+# built first (data/ is added before tests/ and bench/).
+function(corvath_needs_program_data name)
+  foreach(data_target IN ITEMS corvath_template corvath_demo)
+    if(TARGET ${data_target})
+      add_dependencies(${name} ${data_target})
+    endif()
+  endforeach()
+endfunction()
 
 function(corvath_add_test name)
   cmake_parse_arguments(T "UI" "" "SOURCES;LIBS" ${ARGN})
@@ -14,9 +25,10 @@ function(corvath_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
       CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      CORVATH_SHARED_DIR="${CORVATH_SHARED_DIR}"
+      CORVATH_TEST_DATA_DIR="${CORVATH_TEST_DATA_DIR}"
       CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  corvath_needs_program_data(${name})
   if(T_UI)
     gtest_discover_tests(${name} PROPERTIES LABELS ui DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -32,8 +44,9 @@ function(corvath_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE
       CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      CORVATH_SHARED_DIR="${CORVATH_SHARED_DIR}")
+      CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  corvath_needs_program_data(${name})
 endfunction()
 
 # corvath_folder_library(<target> [DEPS <targets...>] [OPTIONAL_DEPS <targets...>] [WX])

@@ -11,7 +11,7 @@
 
 #include "platform/Platform.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <chrono>
 #include <memory>
@@ -21,7 +21,7 @@ class wxGauge;
 class wxTextCtrl;
 class wxWindowDisabler;
 
-class CCancelDialog : public wxDialog
+class CCancelDialog : public CBaseDialog
 {
 public:
     // Constructs the object only; Create makes the window.

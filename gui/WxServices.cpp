@@ -93,9 +93,9 @@ void WxServices::EndBusy()
 
 void WxServices::SetStatusText(const std::string& text)
 {
-    wxFrame* frame = m_statusFrame ? m_statusFrame()
-                                   : wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
-                                                   wxFrame);
+    wxFrame* frame = m_statusFrame
+                         ? m_statusFrame()
+                         : wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
     if (frame && frame->GetStatusBar())
         frame->SetStatusText(wxString::FromUTF8(text));
 }

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds the project in build/ (Ninja, optimised with debug info).
+# scripts/build.sh --sanitize builds in build-sanitize/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+preset=default
+if [ "${1:-}" = "--sanitize" ]; then
+  preset=sanitize
+fi
 cd "$root"
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test. Tests labelled "ui" open
 # windows and run under a virtual X server.
+#
+# scripts/test.sh --sanitize does the same in build-sanitize/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any memory error, leak or undefined behaviour fails its test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$root/build-sanitize"
+  # Leaks inside the desktop's own libraries (GTK, fontconfig and the like, which keep caches
+  # for the life of the process) are listed in lsan.supp; every other leak fails the test.
+  export ASAN_OPTIONS="detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-cd "$root/build"
+"$root/scripts/build.sh" "$@"
+cd "$build"
 jobs="$(nproc)"
 status=0
 ctest --output-on-failure -j "$jobs" -LE ui || status=1

@@ -1,9 +1,11 @@
-// make_demo <template corvath4.cvr> <output .cvr> <FW13 file>...
+// make_demo <template corvath4.cvr> <output .cvr> <FW13 file or fire file .csv>...
 //
 // Builds the demo database: a copy of the template, the FW13 files imported by the workbench's
-// own importer, the two stations' metadata, a station group of both and a working set on it.
+// own importer, the two stations' metadata, a station group of both and a working set on it,
+// then the fire files (.csv, in the layout below) imported by the user-defined fire import.
 // Runs at build time; prints the reason and exits with 1 when anything fails, leaving no output.
 #include "db/Database.h"
+#include "exchange/GenericFireImport.h"
 #include "exchange/WxImport.h"
 #include "platform/Headless.h"
 
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -69,7 +74,8 @@ void Describe(CDatabase& db)
             throw std::runtime_error(std::string("station ") + s.id + " was not imported");
     }
 
-    CStatement sig = db.Prepare("INSERT INTO [cvrSIGS] ([SIG],[DESCRIPTION],[WEIGHTED]) VALUES (?1,?2,0)");
+    CStatement sig =
+        db.Prepare("INSERT INTO [cvrSIGS] ([SIG],[DESCRIPTION],[WEIGHTED]) VALUES (?1,?2,0)");
     sig.Bind(1, std::string(kSig));
     sig.Bind(2, std::string("Saddle Mountain and Wellpinit, 2020"));
     sig.Step();
@@ -89,6 +95,64 @@ void Describe(CDatabase& db)
     ws.Bind(1, std::string("Washington RAWS 2020"));
     ws.Bind(2, std::string("SIG - ") + kSig);
     ws.Step();
+}
+
+// The fires of the Angeles National Forest (data/demo/anf_fires.csv, made from the CAL FIRE
+// fire-perimeter history by frap_to_generic.py) under a fire agency of their own, imported
+// through a stored user-defined layout and associated with station TANBARK (045421), which
+// stands in that forest.
+constexpr long kFireAgency = 7;
+const char* const kFireStation = "045421";
+
+long NextId(CDatabase& db, const char* sql)
+{
+    CStatement st = db.Prepare(sql);
+    return st.Step() ? static_cast<long>(sqlite3_column_int64(st.get(), 0)) + 1 : 1;
+}
+
+void ImportFires(CDatabase& db, const std::filesystem::path& file)
+{
+    const long region = NextId(db, "SELECT IFNULL(MAX([RegionID]),0) FROM [FireRegions]");
+    const long unit = NextId(db, "SELECT IFNULL(MAX([UnitID]),0) FROM [FireUnits]");
+    CStatement agency = db.Prepare(
+        "INSERT INTO [FireAgency] ([AgencyID],[Name],[Permanent]) VALUES (?1,'CAL FIRE FRAP',0)");
+    agency.Bind(1, static_cast<std::int64_t>(kFireAgency));
+    agency.Step();
+    CStatement r = db.Prepare(
+        "INSERT INTO [FireRegions] ([RegionID],[AgencyID],[Name]) VALUES (?1,?2,'CA California')");
+    r.Bind(1, static_cast<std::int64_t>(region));
+    r.Bind(2, static_cast<std::int64_t>(kFireAgency));
+    r.Step();
+    CStatement u = db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
+                              "(?1,?2,'ANF Angeles National Forest')");
+    u.Bind(1, static_cast<std::int64_t>(unit));
+    u.Bind(2, static_cast<std::int64_t>(region));
+    u.Step();
+
+    GenericFireLayout layout;
+    layout.agency = kFireAgency;
+    layout.delimiter = 1;
+    layout.dateFormat = 0;
+    layout.useRegion = true;
+    layout.defaultRegionId = region;
+    layout.fields = {kGfUnit,       kGfFireNumber,       kGfDiscoveryDate, kGfContainDate,
+                     kGfTotalAcres, kGfStatisticalCause, kGfFireName,      kGfState};
+    SaveGenericFireLayout(db, layout);
+    GenericFireImport import(db, layout);
+    import.m_defaultRegion = region;
+    const GenericFireResult result = import.ImportFile(file, nullptr);
+    if (result.cancelled || result.rejected != 0 || result.newUnits != 0)
+        throw std::runtime_error(file.string() + ": " + std::to_string(result.rejected) +
+                                 " fire records were rejected");
+    std::cout << "make_demo: " << result.appended << " fires imported\n";
+
+    CStatement assoc = db.Prepare("INSERT INTO [cvrFireAssociations] ([SIG/Station],[AgencyID],"
+                                  "[RegionID],[UnitID]) VALUES (?1,?2,?3,?4)");
+    assoc.Bind(1, std::string(kFireStation));
+    assoc.Bind(2, static_cast<std::int64_t>(kFireAgency));
+    assoc.Bind(3, static_cast<std::int64_t>(region));
+    assoc.Bind(4, static_cast<std::int64_t>(unit));
+    assoc.Step();
 }
 
 } // namespace
@@ -113,8 +177,14 @@ int main(int argc, char** argv)
             db.Open(work);
             CWxImport importer(db);
             long records = 0;
+            std::vector<std::filesystem::path> fireFiles;
             for (int i = 3; i < argc; ++i)
             {
+                if (std::filesystem::path(argv[i]).extension() == ".csv")
+                {
+                    fireFiles.emplace_back(argv[i]);
+                    continue;
+                }
                 const long errors = importer.ImportFw9Fw13File(argv[i], nullptr);
                 if (errors != 0)
                     throw std::runtime_error(std::string(argv[i]) + ": " + std::to_string(errors) +
@@ -124,6 +194,9 @@ int main(int argc, char** argv)
             db.BeginTrans();
             Describe(db);
             db.CommitTrans();
+            // The fires after the weather: each file is one transaction of its own.
+            for (const auto& file : fireFiles)
+                ImportFires(db, file);
             db.ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
             db.ExecuteDirect("PRAGMA journal_mode=DELETE");
             db.Close();

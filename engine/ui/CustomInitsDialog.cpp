@@ -234,7 +234,7 @@ void CustomInitsCUG::OnChanging(wxGridEvent& event)
 
 CCustomInitsDialog::CCustomInitsDialog(wxWindow* parent, const std::string& key,
                                        CCustomInitSet* pSet)
-    : wxDialog(parent, wxID_ANY, "Custom Yearly Station Inits", wxDefaultPosition, wxDefaultSize,
+    : CBaseDialog(parent, wxID_ANY, "Custom Yearly Station Inits", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_key(key), m_pSet(pSet)
 {
@@ -404,7 +404,7 @@ void CCustomInitsDialog::OnClose(wxCommandEvent&)
 CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& title,
                                              const wxString& okLabel, int minYear, int maxYear,
                                              int year, bool yearRange)
-    : wxDialog(parent, wxID_ANY, title)
+    : CBaseDialog(parent, wxID_ANY, title)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 6, 10);
@@ -560,7 +560,7 @@ void CCustomInitEditDialog::OnOK(wxCommandEvent&)
 CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(wxWindow* parent,
                                                                const std::string& key, long year,
                                                                CCustomInitSet* pSet)
-    : wxDialog(parent, wxID_ANY, "Delete custom yearly init?"), m_key(key), m_year(year),
+    : CBaseDialog(parent, wxID_ANY, "Delete custom yearly init?"), m_key(key), m_year(year),
       m_pSet(pSet)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -6,7 +6,7 @@
 #include "db/CustomInitSet.h"
 #include "engine/StationOptions.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 #include <wx/grid.h>
 
 #include <string>
@@ -57,7 +57,7 @@ private:
     void OnChanging(wxGridEvent& event);
 };
 
-class CCustomInitsDialog : public wxDialog
+class CCustomInitsDialog : public CBaseDialog
 {
 public:
     // The set is the caller's, on the station's rows; it stays open afterwards.
@@ -85,7 +85,7 @@ private:
 };
 
 // The controls shared by the create and edit dialogs.
-class CCustomInitFormDialog : public wxDialog
+class CCustomInitFormDialog : public CBaseDialog
 {
 public:
     CustomInitValues Values() const;
@@ -137,7 +137,7 @@ private:
     CCustomInitSet* m_pSet;
 };
 
-class CCustomInitDeleteConfirmDialog : public wxDialog
+class CCustomInitDeleteConfirmDialog : public CBaseDialog
 {
 public:
     CCustomInitDeleteConfirmDialog(wxWindow* parent, const std::string& key, long year,

@@ -66,7 +66,7 @@ CNumSpinCtrl* AddAmount(wxWindow* parent, wxFlexGridSizer* grid, const char* lab
 // ---- thresholds ----
 
 CSowThresholdsDlg::CSowThresholdsDlg(wxWindow* parent, CSowThresholdsSet* pSet)
-    : wxDialog(parent, wxID_ANY, "SOW and Wet Flag Thresholds"), m_pSet(pSet)
+    : CBaseDialog(parent, wxID_ANY, "SOW and Wet Flag Thresholds"), m_pSet(pSet)
 {
     const CSowThresholdsSet& s = *pSet;
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -131,7 +131,7 @@ void CSowThresholdsDlg::OnOK(wxCommandEvent&)
 // ---- usage ----
 
 CSowWetFlagOptionsDlg::CSowWetFlagOptionsDlg(wxWindow* parent, CSowOptionsSet* pSet)
-    : wxDialog(parent, wxID_ANY, "Calculated SOW and WetFlag Options"), m_pSet(pSet)
+    : CBaseDialog(parent, wxID_ANY, "Calculated SOW and WetFlag Options"), m_pSet(pSet)
 {
     struct Group
     {

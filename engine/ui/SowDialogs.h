@@ -4,7 +4,7 @@
 // and positioned, writes it on OK and leaves opening and closing the set to the creator.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 class CNumSpinCtrl;
 class CSowOptionsSet;
@@ -13,7 +13,7 @@ class wxRadioButton;
 class wxSpinButton;
 class wxTextCtrl;
 
-class CSowThresholdsDlg : public wxDialog
+class CSowThresholdsDlg : public CBaseDialog
 {
 public:
     CSowThresholdsDlg(wxWindow* parent, CSowThresholdsSet* pSet);
@@ -30,7 +30,7 @@ private:
     CNumSpinCtrl* m_spins[5] = {};
 };
 
-class CSowWetFlagOptionsDlg : public wxDialog
+class CSowWetFlagOptionsDlg : public CBaseDialog
 {
 public:
     CSowWetFlagOptionsDlg(wxWindow* parent, CSowOptionsSet* pSet);

@@ -4,6 +4,8 @@
 #include "db/AgencySets.h"
 #include "db/Database.h"
 #include "exchange/ImportRun.h"
+#include "exchange/NasfImport.h"
+#include "exchange/ui/GenericFireImportDialog.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -80,7 +82,7 @@ std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
 // ---- CImportDoneDialog ----
 
 CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Import Complete")
+    : CBaseDialog(parent, wxID_ANY, "Import Complete")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_message = new wxStaticText(this, kIdMessage, "");
@@ -133,7 +135,7 @@ void CImportDoneDialog::OnOK()
 
 CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
                              const std::filesystem::path& databaseFolder)
-    : wxDialog(parent, wxID_ANY, "Import Fire and Weather Data"), m_wxImport(db), m_db(db),
+    : CBaseDialog(parent, wxID_ANY, "Import Fire and Weather Data"), m_wxImport(db), m_db(db),
       m_folder(databaseFolder)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -187,9 +189,12 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
         return ChooseImportFiles(this, ext, filter);
     };
     m_showDone = [](CImportDoneDialog& done) { done.ShowModal(); };
+    m_runFireDialog = [](CGenericFireImportDialog& dialog) { return dialog.ShowModal(); };
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenericFireImport(); }, IDC_GENERIC_FIRE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNasfCsv(); }, IDC_NASF);
     FillAgencies();
 }
 
@@ -219,11 +224,98 @@ void CImportDialog::FillAgencies()
                          reinterpret_cast<void*>(static_cast<std::intptr_t>(id)));
 }
 
+long CImportDialog::SelectedAgency() const
+{
+    const int i = m_agency->GetSelection();
+    if (i == wxNOT_FOUND)
+        return 0;
+    return static_cast<long>(
+        reinterpret_cast<std::intptr_t>(m_agency->GetClientData(static_cast<unsigned>(i))));
+}
+
 void CImportDialog::OnSelchangeAgency()
 {
-    // The fire readers are not built yet: their buttons stay disabled whatever the agency.
+    // Agency 1 reads RAW files and agencies 2 to 5 WFMI files: those readers are not built yet,
+    // so their buttons stay disabled. Agency 6 reads NASF files, any other the user's layout.
+    const long agency = SelectedAgency();
     for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
         b->Disable();
+    if (agency == 6)
+        m_nasf->Enable();
+    else if (agency > 6)
+        m_genericFire->Enable();
+}
+
+void CImportDialog::OnGenericFireImport()
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+    {
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+        return;
+    }
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "GenericWx",
+        "Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+
+    bool anyImported = false;
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath Generic Fire Import Log\nStarted: %s\n\n", files,
+                  [this, agency, &anyImported](const std::filesystem::path& path, std::FILE* log) {
+                      CGenericFireImportDialog dialog(this, m_db, agency);
+                      dialog.m_strFilePath = path;
+                      dialog.m_pLogFile = log;
+                      if (m_runFireDialog(dialog) != wxID_OK)
+                          return 0L; // this file is skipped
+                      anyImported = true;
+                      return dialog.m_nResult;
+                  });
+    if (!result.started)
+        return;
+    if (!anyImported)
+    {
+        // Every dialog was closed with Cancel: nothing was read, the log holds only its heading.
+        std::error_code ec;
+        std::filesystem::remove(result.logPath, ec);
+        return;
+    }
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnNasfCsv()
+{
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "NASF Fires", "NASF Fire Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
+                  [this](const std::filesystem::path& path, std::FILE* log) {
+                      try
+                      {
+                          return ReadNasfFile(m_db, path, log);
+                      }
+                      catch (const CDBException& e)
+                      {
+                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+                          return 1L;
+                      }
+                  });
+    Enable();
+    if (!result.started)
+        return;
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
 }
 
 void CImportDialog::OnFw9Files()

@@ -4,7 +4,7 @@
 
 #include "exchange/WxImport.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDatabase;
+class CGenericFireImportDialog;
 class wxButton;
 class wxChoice;
 class wxStaticText;
@@ -22,7 +23,7 @@ class wxStaticText;
 using ImportLogViewer = std::function<void(wxWindow* parent, const std::string& logPath)>;
 void SetImportLogViewer(ImportLogViewer viewer);
 
-class CImportDoneDialog : public wxDialog
+class CImportDoneDialog : public CBaseDialog
 {
 public:
     explicit CImportDoneDialog(wxWindow* parent);
@@ -39,7 +40,7 @@ private:
     wxStaticText* m_message = nullptr;
 };
 
-class CImportDialog : public wxDialog
+class CImportDialog : public CBaseDialog
 {
 public:
     enum
@@ -62,6 +63,11 @@ public:
     // The FW9/FW13 command (button 1176).
     void OnFw9Files();
     void OnSelchangeAgency();
+    // The fire commands: "Generic Fire Import" (1181) and "NASF CSV" (1621).
+    void OnGenericFireImport();
+    void OnNasfCsv();
+    // The agency number of the combo's selection, 0 when none is selected.
+    long SelectedAgency() const;
 
     // The file dialog of a command: the chosen files, empty when cancelled. Tests replace it.
     std::function<std::vector<std::filesystem::path>(const std::string& defaultExtension,
@@ -69,6 +75,8 @@ public:
         m_chooseFiles;
     // Shows the finished run's dialog. Tests replace it.
     std::function<void(CImportDoneDialog&)> m_showDone;
+    // Runs one generic fire import dialog modally and returns its end code. Tests replace it.
+    std::function<int(CGenericFireImportDialog&)> m_runFireDialog;
 
     long m_nRecords = 0;
     CWxImport m_wxImport;
@@ -79,6 +87,8 @@ private:
 
     CDatabase& m_db;
     std::filesystem::path m_folder;
+
+public:
     wxButton* m_rawFiles = nullptr;
     wxButton* m_wfmi = nullptr;
     wxButton* m_genericFire = nullptr;

@@ -24,7 +24,7 @@ int IndexOf(wxListBox* list, unsigned i)
 } // namespace
 
 CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
-    : wxDialog(parent, wxID_ANY, "Export Weather Data to a Text File"), m_pWxSet(wxSet)
+    : CBaseDialog(parent, wxID_ANY, "Export Weather Data to a Text File"), m_pWxSet(wxSet)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* formats = new wxBoxSizer(wxHORIZONTAL);

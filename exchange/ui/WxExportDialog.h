@@ -4,7 +4,7 @@
 
 #include "exchange/WxExport.h"
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +14,7 @@ class CWxSet;
 class wxListBox;
 class wxRadioButton;
 
-class CWxExportDialog : public wxDialog
+class CWxExportDialog : public CBaseDialog
 {
 public:
     enum

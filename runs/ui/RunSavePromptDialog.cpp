@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 
 CRunSavePromptDialog::CRunSavePromptDialog(wxWindow* parent, std::string* pDescription)
-    : wxDialog(parent, wxID_ANY, "Enter a description for this report"),
+    : CBaseDialog(parent, wxID_ANY, "Enter a description for this report"),
       m_pDescription(pDescription)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

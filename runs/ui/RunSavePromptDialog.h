@@ -1,13 +1,13 @@
 // "Enter a description for this report": asks for the description of a new saved run.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/BaseDialog.h"
 
 #include <string>
 
 class wxTextCtrl;
 
-class CRunSavePromptDialog : public wxDialog
+class CRunSavePromptDialog : public CBaseDialog
 {
 public:
     // The edit shows *pDescription; OK ("Use this description") puts the typed text, trimmed at

@@ -33,7 +33,7 @@ std::vector<std::string> Cells(const std::string& line)
 
 ReferenceFuelTable LoadReferenceFuelTable1978()
 {
-    std::ifstream in(std::string(CORVATH_SHARED_DIR) + "/reference/nfdrs/nfdrs.md");
+    std::ifstream in(std::string(CORVATH_TEST_DATA_DIR) + "/reference/nfdrs/nfdrs.md");
     if (!in)
         throw std::runtime_error("reference notes nfdrs.md not found");
     const std::string dagger = "\xE2\x80\xA0";

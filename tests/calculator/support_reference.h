@@ -1,5 +1,5 @@
 // The 1978 NFDRS fuel-model table of the project's reference notes
-// (CORVATH_SHARED_DIR/reference/nfdrs/nfdrs.md, sections 5.1 and 5.2: PSW-82 Appendix, INT-39,
+// (tests/data/reference/nfdrs/nfdrs.md, sections 5.1 and 5.2: PSW-82 Appendix, INT-39,
 // as adopted there from the NCAR fire-indices table and cross-checked with two other
 // transcriptions), read from the notes themselves so that the tests do not copy our own table.
 #pragma once

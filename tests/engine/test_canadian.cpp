@@ -1,6 +1,6 @@
 // The Canadian Forest Fire Weather Index model against the calibration sequence of Van Wagner and
 // Pickett (1985) and single-equation grids, both as printed by the cffdrs R package (GPL-2) to four
-// significant digits (shared/reference/fwi/), and against hand-computed values where the model
+// significant digits (tests/data/reference/fwi/), and against hand-computed values where the model
 // deliberately departs from the published equations.
 //
 // Tolerances: cffdrs prints four significant digits, so a value agrees when it is within half a
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ using Row = std::map<std::string, std::string>;
 
 std::vector<Row> ReadCsv(const std::string& name)
 {
-    std::ifstream in(std::string(CORVATH_SHARED_DIR) + "/reference/fwi/" + name);
+    std::ifstream in(std::string(CORVATH_TEST_DATA_DIR) + "/reference/fwi/" + name);
+    if (!in)
+        throw std::runtime_error("reference data not found: " + name);
     std::vector<Row> rows;
     std::string line;
     std::vector<std::string> header;

@@ -1,4 +1,4 @@
-// The reference cases of shared/reference/nfdrs/ (nfdrs.md section 10 and the CSV files), each
+// The reference cases of tests/data/reference/nfdrs/ (nfdrs.md section 10 and the CSV files), each
 // within the tolerance stated there. Sources: nfdrs_emc_reference_cases.csv (WildlandFire.jl
 // test-suite, hand-evaluated PSW-82 Eqs. 1a-1c); kbdi_reference_cases.csv (xclim test-suite,
 // Finkele et al. 2006 metric form; embrs test-suite, Keetch and Byram 1968 US units); nfdrs.md
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 
 std::string ReferencePath(const char* name)
 {
-    return std::string(CORVATH_SHARED_DIR) + "/reference/nfdrs/" + name;
+    return std::string(CORVATH_TEST_DATA_DIR) + "/reference/nfdrs/" + name;
 }
 
 // Splits one CSV line, honouring double quotes.
@@ -47,6 +48,8 @@ std::vector<std::string> SplitCsv(const std::string& line)
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
 {
     std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("reference data not found: " + path);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     std::getline(in, line); // header

@@ -1,0 +1,181 @@
+// The user-defined fire import of one comma-separated file of 200,000 fire records (all 34 fields
+// but the subunit) into a database that already holds 50,000 fires of the agency: reading,
+// checks and conversions, code lookups (200 unit codes, 20 of them new), staging, and the move
+// into Fire with its duplicate test (every tenth record repeats a stored fire and overwrites it).
+// Goal: at least 50,000 records a second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "db/Database.h"
+#include "exchange/GenericFireImport.h"
+#include "platform/Headless.h"
+
+namespace
+{
+
+constexpr int kRecords = 200000;
+constexpr int kStored = 50000;
+
+struct BenchFolder
+{
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("corvath_bench_fire_import_" + std::to_string(::getpid()));
+    BenchFolder() { std::filesystem::create_directories(path); }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::filesystem::path Folder()
+{
+    static const BenchFolder folder;
+    return folder.path;
+}
+
+// Fire number of record i: the stored fires are numbers 0 to kStored-1 of their years.
+void Line(std::FILE* out, int i, bool stored)
+{
+    const int year = 1990 + i % 30;
+    const int month = 1 + i % 12;
+    const int day = 1 + i % 28;
+    std::fprintf(out,
+                 "R1,U%03d,F%07d,%02d/%02d/%04d,%02d:%02d,%.1f,%d,\"Fire %d, ridge\",%.5f,%.5f,"
+                 "CA,%d,T12N,R3E,%d,NE,1,2,3,4,G,%02d/%02d/%04d,%02d%02d,%d,%d,%d,cause text,"
+                 "%02d/%02d/%04d,1800,%02d/%02d/%04d,1900,%02d/%02d/%04d,2000\n",
+                 i % (stored ? 180 : 200), i, month, day, year, i % 24, i % 60, 0.1 * (i % 5000),
+                 1 + i % 9, i, 34.0 + (i % 1000) * 0.001, -118.0 - (i % 1000) * 0.001, 1 + i % 60,
+                 1 + i % 36, month, day, year, i % 24, i % 60, i % 7, i % 11, i % 5, month, day,
+                 year, month, day, year, month, day, year);
+}
+
+GenericFireLayout Layout()
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.fields = {kGfRegion,
+                     kGfUnit,
+                     kGfFireNumber,
+                     kGfDiscoveryDate,
+                     kGfDiscoveryTime,
+                     kGfTotalAcres,
+                     kGfStatisticalCause,
+                     kGfFireName,
+                     kGfLatitude,
+                     kGfLongitude,
+                     kGfState,
+                     kGfCounty,
+                     kGfTownship,
+                     kGfRange,
+                     kGfSection,
+                     kGfSubsection,
+                     kGfFireType,
+                     kGfSlope,
+                     kGfElevation,
+                     kGfAspect,
+                     kGfFuelModel,
+                     kGfFirstAttackDate,
+                     kGfFirstAttackTime,
+                     kGfGeneralCause,
+                     kGfSpecificCause,
+                     kGfClassPeople,
+                     kGfCauseNarrative,
+                     kGfContainDate,
+                     kGfContainTime,
+                     kGfStrategyMetDate,
+                     kGfStrategyMetTime,
+                     kGfFireOutDate,
+                     kGfFireOutTime};
+    return layout;
+}
+
+const std::filesystem::path& InputFile()
+{
+    static const std::filesystem::path file = []
+    {
+        const auto path = Folder() / "fires.csv";
+        std::FILE* out = std::fopen(path.string().c_str(), "w");
+        for (int i = 0; i < kRecords; ++i)
+            Line(out, i % 10 == 0 ? i / 10 : kStored + i, i % 10 == 0);
+        std::fclose(out);
+        return path;
+    }();
+    return file;
+}
+
+// The database every run starts from: the template with agency 7, its region and 180 units,
+// and 50,000 fires imported from a file of the same layout.
+const std::filesystem::path& BaseDatabase()
+{
+    static const std::filesystem::path file = []
+    {
+        const auto path = Folder() / "base.cvr";
+        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
+                                   path, std::filesystem::copy_options::overwrite_existing);
+        CDatabase db;
+        db.Open(path);
+        db.ExecuteDirect(
+            "INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Bench', 0)");
+        db.ExecuteDirect(
+            "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, 'R1')");
+        for (int u = 0; u < 180; ++u)
+        {
+            char sql[128];
+            std::snprintf(
+                sql, sizeof sql,
+                "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (%d, 100, 'U%03d')",
+                5000 + u, u);
+            db.ExecuteDirect(sql);
+        }
+        const auto stored = Folder() / "stored.csv";
+        std::FILE* out = std::fopen(stored.string().c_str(), "w");
+        for (int i = 0; i < kStored; ++i)
+            Line(out, i, true);
+        std::fclose(out);
+        GenericFireImport import(db, Layout());
+        import.ImportFile(stored, nullptr);
+        db.ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
+        return path;
+    }();
+    return file;
+}
+
+void BM_GenericFireImport200k(benchmark::State& state)
+{
+    platform::ScopedHeadless headless;
+    headless.services.SetNow(1735689600); // 2025-01-01
+    const auto& input = InputFile();
+    const auto& base = BaseDatabase();
+    long records = 0;
+    int run = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
+        std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
+        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        state.ResumeTiming();
+        {
+            CDatabase db;
+            db.Open(dbFile);
+            GenericFireImport import(db, Layout());
+            const GenericFireResult r = import.ImportFile(input, log);
+            if (r.rejected != 0 || r.updated != kRecords / 10)
+                state.SkipWithError("the import rejected records or missed stored fires");
+            records += r.records;
+        }
+        state.PauseTiming();
+        std::fclose(log);
+        std::filesystem::remove(dbFile);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(records);
+}
+BENCHMARK(BM_GenericFireImport200k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "exchange/FireRecords.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+const std::array<const char*, kFireColumnCount> kFireColumnNames = {"FireID",
+                                                                    "Year",
+                                                                    "AgencyID",
+                                                                    "RegionID",
+                                                                    "UnitID",
+                                                                    "SubunitID",
+                                                                    "FireNumber",
+                                                                    "State",
+                                                                    "County",
+                                                                    "TotalAcres",
+                                                                    "SizeClass",
+                                                                    "FireName",
+                                                                    "StatisticalCause",
+                                                                    "SpecificCause",
+                                                                    "GeneralCause",
+                                                                    "ClassPeople",
+                                                                    "CauseNarr",
+                                                                    "Township",
+                                                                    "Range",
+                                                                    "Section",
+                                                                    "SubSection",
+                                                                    "LatDD",
+                                                                    "LatMM",
+                                                                    "LatSS",
+                                                                    "LonDD",
+                                                                    "LonMM",
+                                                                    "LonSS",
+                                                                    "Other",
+                                                                    "WildNum",
+                                                                    "Notes",
+                                                                    "Ignition",
+                                                                    "Discovery",
+                                                                    "FirstAttack",
+                                                                    "Reinforcement",
+                                                                    "DeclareWildlandFire",
+                                                                    "Contain",
+                                                                    "StrategyMet",
+                                                                    "FireOut",
+                                                                    "Slope",
+                                                                    "Elevation",
+                                                                    "Aspect",
+                                                                    "FuelModel",
+                                                                    "FireType"};
+
+std::string FireColumnList()
+{
+    std::string list;
+    for (const char* name : kFireColumnNames)
+    {
+        if (!list.empty())
+            list += ",";
+        list += "[";
+        list += name;
+        list += "]";
+    }
+    return list;
+}
+
+namespace firefield
+{
+namespace
+{
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace
+
+long ToLong(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+    {
+        any = true;
+        if (value < 10'000'000'000LL)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<long>(value);
+}
+
+double ToDouble(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    double value = 0.0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec != std::errc() || ptr == first || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+std::string Trim(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && IsSpace(text[end - 1]))
+        --end;
+    std::size_t start = 0;
+    while (start < end && IsSpace(text[start]))
+        ++start;
+    return std::string(text.substr(start, end - start));
+}
+
+std::string Cut(std::string_view text, std::size_t n)
+{
+    return Trim(text.substr(0, std::min(n, text.size())));
+}
+
+bool AllDigits(std::string_view text)
+{
+    for (char c : text)
+        if (!IsDigit(c))
+            return false;
+    return true;
+}
+
+bool ParseDate(std::string_view text, int& year, int& month, int& day)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    char separator = 0;
+    for (int p = 0; p < 3; ++p)
+    {
+        if (p > 0)
+        {
+            if (i >= text.size())
+                return false;
+            const char c = text[i];
+            if (c != '/' && c != '-' && c != '.')
+                return false;
+            if (p == 1)
+                separator = c;
+            else if (c != separator)
+                return false;
+            ++i;
+        }
+        while (i < text.size() && IsDigit(text[i]) && digits[p] < 4)
+        {
+            parts[p] = parts[p] * 10 + (text[i] - '0');
+            ++digits[p];
+            ++i;
+        }
+        if (digits[p] == 0 || (i < text.size() && IsDigit(text[i])))
+            return false;
+    }
+    // What follows the date must be its end or a separate part (a time, a zone).
+    if (i < text.size() && !IsSpace(text[i]) && text[i] != 'T')
+        return false;
+    if (digits[0] > 2)
+    {
+        year = parts[0];
+        month = parts[1];
+        day = parts[2];
+        return digits[0] == 4 && digits[1] <= 2 && digits[2] <= 2;
+    }
+    if (digits[1] > 2)
+        return false;
+    month = parts[0];
+    day = parts[1];
+    year = parts[2];
+    if (digits[2] == 2 || digits[2] == 1)
+        year += year < 30 ? 2000 : 1900;
+    else if (digits[2] != 4)
+        return false;
+    return true;
+}
+
+void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
+{
+    const bool negative = value < 0.0;
+    double whole = negative ? std::ceil(value) : std::floor(value);
+    const double m = std::fabs(value - whole) * 60.0;
+    double mins = std::floor(m);
+    const double s = (m - mins) * 60.0;
+    double secs = std::floor(s);
+    if (s - secs >= 0.5)
+        secs += 1.0;
+    if (secs >= 60.0)
+    {
+        mins += 1.0;
+        secs = 0.0;
+    }
+    if (mins >= 60.0)
+    {
+        mins = 0.0;
+        whole += negative ? -1.0 : 1.0;
+    }
+    degrees = static_cast<int>(whole);
+    minutes = static_cast<int>(mins);
+    seconds = static_cast<int>(secs);
+    if (negative && degrees == 0)
+    {
+        minutes = -minutes;
+        seconds = -seconds;
+    }
+}
+
+std::string IsoDateTime(int year, int month, int day, int hour, int minute)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:00", year, month, day, hour, minute);
+    return buf;
+}
+
+bool ValidDateTime(int year, int month, int day, int hour, int minute)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= last;
+}
+
+std::int64_t LocalStamp(std::time_t when)
+{
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    return Stamp(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+}
+} // namespace firefield

@@ -1,0 +1,110 @@
+// One fire record as the fire imports carry it between a file, the staging table cvrTempFire and
+// Fire (the 43 columns of Fire, each of which may be null), and the conversions of field texts
+// that the fire readers share: numbers read as the C library reads their leading part (in the C
+// locale, whatever the user's), trimmed and cut texts, dates and times by their format rules,
+// and decimal degrees split into degrees, minutes and seconds.
+#pragma once
+
+#include "exchange/WxRow.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// The columns of Fire, in table order.
+enum FireColumn
+{
+    kFireID,
+    kFireYear,
+    kFireAgencyID,
+    kFireRegionID,
+    kFireUnitID,
+    kFireSubunitID,
+    kFireNumber,
+    kFireState,
+    kFireCounty,
+    kFireTotalAcres,
+    kFireSizeClass,
+    kFireName,
+    kFireStatisticalCause,
+    kFireSpecificCause,
+    kFireGeneralCause,
+    kFireClassPeople,
+    kFireCauseNarr,
+    kFireTownship,
+    kFireRange,
+    kFireSection,
+    kFireSubSection,
+    kFireLatDD,
+    kFireLatMM,
+    kFireLatSS,
+    kFireLonDD,
+    kFireLonMM,
+    kFireLonSS,
+    kFireOther,
+    kFireWildNum,
+    kFireNotes,
+    kFireIgnition,
+    kFireDiscovery,
+    kFireFirstAttack,
+    kFireReinforcement,
+    kFireDeclareWildlandFire,
+    kFireContain,
+    kFireStrategyMet,
+    kFireFireOut,
+    kFireSlope,
+    kFireElevation,
+    kFireAspect,
+    kFireFuelModel,
+    kFireFireType,
+    kFireColumnCount
+};
+
+// The column names of Fire, in the order above.
+extern const std::array<const char*, kFireColumnCount> kFireColumnNames;
+
+// "[FireID],[Year],...": every column of Fire in table order.
+std::string FireColumnList();
+
+using FireRow = std::array<WxValue, kFireColumnCount>;
+
+namespace firefield
+{
+// The leading integer of a text as strtol reads it (blanks, a sign, digits); 0 when there is
+// none. Values beyond 32 bits are held at the 32-bit limits.
+long ToLong(std::string_view text);
+// The leading decimal number as strtod reads it in the C locale; 0 when there is none or when it
+// is not finite ("nan", "inf").
+double ToDouble(std::string_view text);
+// White space removed at the end and then at the start.
+std::string Trim(std::string_view text);
+// The first n characters, then trimmed.
+std::string Cut(std::string_view text, std::size_t n);
+// True when the text holds only the digits 0 to 9 (an empty text counts).
+bool AllDigits(std::string_view text);
+
+// A date written month first or year first, as a US-English desktop reads a typed date:
+// M/D/YYYY, M/D/YY, YYYY/M/D, with "/", "-" or "." between the parts; anything after the date
+// (a time, a zone) is passed over. Two-digit years below 30 are 20xx, others 19xx. False when
+// the text does not begin with such a date.
+bool ParseDate(std::string_view text, int& year, int& month, int& day);
+
+// Decimal degrees to whole degrees, minutes and seconds: degrees truncated toward zero, seconds
+// rounded half up, carrying into minutes and degrees (45.99999 gives 46, 0, 0). A value between
+// -1 and 0 cannot carry its sign on the degrees; the minutes and seconds carry it instead.
+void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds);
+
+// "YYYY-MM-DD HH:MM:SS", the form in which dates are stored.
+std::string IsoDateTime(int year, int month, int day, int hour, int minute);
+// True when the parts form a real calendar date and time.
+bool ValidDateTime(int year, int month, int day, int hour, int minute);
+// The local calendar date and time of a clock reading, as comparable numbers
+// (yyyymmddhhmm) and the date alone (yyyymmdd).
+std::int64_t LocalStamp(std::time_t when);
+inline std::int64_t Stamp(int year, int month, int day, int hour, int minute)
+{
+    return ((((std::int64_t(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
+}
+} // namespace firefield

@@ -1,0 +1,372 @@
+#include "exchange/FireStaging.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace
+{
+std::string Placeholders(int first, int n)
+{
+    std::string p;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i)
+            p += ",";
+        p += "?" + std::to_string(first + i);
+    }
+    return p;
+}
+
+void BindValue(CStatement& st, int i, const WxValue& v)
+{
+    switch (v.kind)
+    {
+    case WxValue::Null:
+        st.BindNull(i);
+        break;
+    case WxValue::Integer:
+        st.Bind(i, v.i);
+        break;
+    case WxValue::Real:
+        st.Bind(i, v.d);
+        break;
+    case WxValue::Text:
+        st.Bind(i, v.s);
+        break;
+    }
+}
+
+void ReadValue(sqlite3_stmt* st, int i, WxValue& v)
+{
+    switch (sqlite3_column_type(st, i))
+    {
+    case SQLITE_NULL:
+        v.Clear();
+        break;
+    case SQLITE_INTEGER:
+        v.SetInt(sqlite3_column_int64(st, i));
+        break;
+    case SQLITE_FLOAT:
+        v.SetReal(sqlite3_column_double(st, i));
+        break;
+    default:
+    {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        v.kind = WxValue::Text;
+        v.s.assign(t ? reinterpret_cast<const char*>(t) : "",
+                   static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+        break;
+    }
+    }
+}
+
+bool Pump(platform::Working* working)
+{
+    return !working || (working->Pump() && !working->Cancelled());
+}
+
+std::string Text(const WxValue& v)
+{
+    if (v.kind == WxValue::Text)
+        return v.s;
+    if (v.kind == WxValue::Integer)
+        return std::to_string(v.i);
+    return {};
+}
+} // namespace
+
+namespace
+{
+bool ReadPragma(CDatabase& db, const char* name, long long& value)
+{
+    CStatement st = db.Prepare(std::string("PRAGMA ") + name);
+    if (!st.Step())
+        return false;
+    value = sqlite3_column_int64(st.get(), 0);
+    return true;
+}
+
+bool NoTempObjects(CDatabase& db)
+{
+    CStatement st = db.Prepare("SELECT count(*) FROM temp.sqlite_master");
+    return st.Step() && sqlite3_column_int64(st.get(), 0) == 0;
+}
+} // namespace
+
+FireImportPragmas::FireImportPragmas(CDatabase& db) : m_db(db)
+{
+    try
+    {
+        m_haveCache = ReadPragma(db, "cache_size", m_cacheSize);
+        db.ExecuteDirect("PRAGMA cache_size=-65536");
+        // Changing the temporary store drops the connection's temporary tables: only done
+        // when there are none.
+        if (NoTempObjects(db) && ReadPragma(db, "temp_store", m_tempStore))
+            db.ExecuteDirect("PRAGMA temp_store=MEMORY");
+        else
+            m_tempStore = -1;
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
+FireImportPragmas::~FireImportPragmas()
+{
+    try
+    {
+        if (m_haveCache)
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(m_cacheSize));
+        if (m_tempStore >= 0 && NoTempObjects(m_db))
+            m_db.ExecuteDirect("PRAGMA temp_store=" + std::to_string(m_tempStore));
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
+void BeginFireStaging(CDatabase& db)
+{
+    EndFireStaging(db);
+    // Columns without a declared type keep every value as the reader gives it; FireID is the
+    // row key.
+    std::string sql = "CREATE TEMP TABLE [cvrTempFire] ([FireID] INTEGER PRIMARY KEY";
+    for (int c = 1; c < kFireColumnCount; ++c)
+        sql += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+    sql += ")";
+    db.ExecuteDirect(sql);
+}
+
+void EndFireStaging(CDatabase& db)
+{
+    try
+    {
+        db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempFire]");
+        // A staging table left in the file by an earlier release.
+        if (TempFireTableExists(db))
+            db.ExecuteSQL("DROP TABLE [cvrTempFire]");
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
+bool FireStagingHasRows(CDatabase& db)
+{
+    CStatement st = db.Prepare("SELECT 1 FROM temp.[cvrTempFire] LIMIT 1");
+    return st.Step();
+}
+
+struct FireStager::Impl
+{
+    CStatement insert;
+};
+
+FireStager::FireStager(CDatabase& db) : m_impl(new Impl)
+{
+    m_impl->insert = db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() +
+                                ") VALUES (" + Placeholders(1, kFireColumnCount) + ")");
+}
+
+FireStager::~FireStager()
+{
+    delete m_impl;
+}
+
+void FireStager::Stage(const FireRow& row)
+{
+    CStatement& st = m_impl->insert;
+    st.Reset();
+    for (int c = 0; c < kFireColumnCount; ++c)
+        BindValue(st, c + 1, row[static_cast<std::size_t>(c)]);
+    st.Step();
+}
+
+long LastFireId(CDatabase& db)
+{
+    CStatement st = db.Prepare("SELECT MAX([FireID]) FROM main.[Fire]");
+    if (!st.Step() || sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
+        return 0;
+    return static_cast<long>(sqlite3_column_int64(st.get(), 0));
+}
+
+long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Writing Records...");
+    }
+    if (!FireStagingHasRows(db))
+        return 0;
+
+    // The last FireID counts an empty table as 1, so that its first fire gets 2.
+    long lastId = LastFireId(db);
+    if (lastId == 0)
+        lastId = 1;
+    const long storedUpTo = lastId; // fires added below are never repeats of later rows
+
+    std::string columns = FireColumnList();
+    std::string select = "?1,[Year],[AgencyID]";
+    for (int c = kFireRegionID; c < kFireColumnCount; ++c)
+        select += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+    CStatement staged = db.Prepare("SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber] FROM "
+                                   "temp.[cvrTempFire] ORDER BY [UnitID],[Year],[FireNumber]");
+    // The unary plus keeps the planner on the fire-number index, the most selective one.
+    CStatement repeat =
+        db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
+                   "+[AgencyID] IS ?3 AND +[UnitID] IS ?4 AND +[FireID] <= ?5 LIMIT 1");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + select +
+                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?2");
+
+    const bool ownTransaction = !db.InTransaction();
+    if (ownTransaction)
+        db.BeginTrans();
+    long duplicates = 0;
+    bool stopped = false;
+    try
+    {
+        WxValue agencyValue, unit, year, number;
+        long count = 0;
+        while (staged.Step())
+        {
+            if (!Pump(working))
+            {
+                stopped = true;
+                break;
+            }
+            const std::int64_t key = sqlite3_column_int64(staged.get(), 0);
+            ReadValue(staged.get(), 1, agencyValue);
+            ReadValue(staged.get(), 2, unit);
+            ReadValue(staged.get(), 3, year);
+            ReadValue(staged.get(), 4, number);
+            if (working)
+                working->SetCount(++count);
+
+            repeat.Reset();
+            BindValue(repeat, 1, number);
+            if (year.kind == WxValue::Null)
+                repeat.BindNull(2);
+            else
+                repeat.Bind(2, Text(year));
+            if (agency != 0)
+                repeat.Bind(3, static_cast<std::int64_t>(agency));
+            else
+                BindValue(repeat, 3, agencyValue);
+            BindValue(repeat, 4, unit);
+            repeat.Bind(5, static_cast<std::int64_t>(storedUpTo));
+            if (repeat.Step())
+            {
+                ++duplicates;
+                continue;
+            }
+            insert.Reset();
+            insert.Bind(1, static_cast<std::int64_t>(++lastId));
+            insert.Bind(2, key);
+            insert.Step();
+        }
+        staged.reset();
+        repeat.reset();
+        insert.reset();
+        if (!stopped && !Pump(working))
+            stopped = true;
+        if (ownTransaction)
+        {
+            if (stopped)
+                db.Rollback();
+            else
+                db.CommitTrans();
+        }
+    }
+    catch (...)
+    {
+        if (ownTransaction && db.InTransaction())
+            db.Rollback();
+        throw;
+    }
+    if (cancelled)
+        *cancelled = stopped;
+    return stopped ? 0 : duplicates;
+}
+
+bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
+                     std::FILE* log, FireMoveCounts& counts)
+{
+    const std::string columns = FireColumnList();
+    // Only the key of each staged row leaves the database; the rows themselves are copied by
+    // the statements below.
+    CStatement staged =
+        db.Prepare("SELECT [FireID],[FireNumber],[Year],[AgencyID],[RegionID],[UnitID],"
+                   "[Discovery] FROM temp.[cvrTempFire] ORDER BY [FireID],[FireNumber]");
+    // The unary plus keeps the planner on the fire-number index, the most selective one.
+    CStatement find = db.Prepare(
+        "SELECT [FireID] FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
+        "+[AgencyID] IS ?3 AND +[RegionID] IS ?4 AND (?5 IS NULL OR +[UnitID] = ?5) "
+        "ORDER BY [FireID] LIMIT 1");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + columns +
+                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
+    // An update writes every non-null value of the row and keeps the stored one elsewhere.
+    std::string set;
+    for (int c = 1; c < kFireColumnCount; ++c)
+    {
+        const std::string name =
+            std::string("[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+        if (!set.empty())
+            set += ",";
+        set += name + "=COALESCE(t." + name + ",main.[Fire]." + name + ")";
+    }
+    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set +
+                                   " FROM temp.[cvrTempFire] AS t WHERE main.[Fire].[FireID] = "
+                                   "?1 AND t.[FireID] = ?2");
+
+    sqlite3_stmt* row = staged.get();
+    long count = 0;
+    while (staged.Step())
+    {
+        if (!Pump(working))
+            return false;
+        if (working)
+            working->SetCount(++count);
+        const std::int64_t key = sqlite3_column_int64(row, 0);
+
+        find.Reset();
+        for (int i = 1; i <= 5; ++i)
+            sqlite3_bind_value(find.get(), i, sqlite3_column_value(row, i));
+        if (!find.Step())
+        {
+            insert.Reset();
+            insert.Bind(1, key);
+            insert.Step();
+            ++counts.appended;
+            continue;
+        }
+        const std::int64_t storedId = sqlite3_column_int64(find.get(), 0);
+        find.Reset();
+        if (rejectDuplicates)
+        {
+            int y = 0, m = 0, d = 0;
+            const unsigned char* when = sqlite3_column_text(row, 6);
+            if (when)
+                std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
+            const unsigned char* number = sqlite3_column_text(row, 1);
+            if (log)
+                std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
+                             d, y, number ? reinterpret_cast<const char*>(number) : "");
+            ++counts.duplicates;
+            continue;
+        }
+        update.Reset();
+        update.Bind(1, storedId);
+        update.Bind(2, key);
+        update.Step();
+        ++counts.updated;
+    }
+    return true;
+}

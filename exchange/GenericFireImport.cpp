@@ -1,0 +1,632 @@
+#include "exchange/GenericFireImport.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "exchange/FireCodes.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FireStaging.h"
+#include "exchange/GenericFireSets.h"
+#include "platform/Platform.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+const std::array<const char*, kGenericFireFieldCount> kGenericFireFieldTexts = {
+    "Region ID *",
+    "Unit ID",
+    "Subunit ID",
+    "Discovery Date *",
+    "Fire Number *",
+    "Total Acres *",
+    "Statistical Cause *",
+    "Fire Name",
+    "Latitude",
+    "Longitude",
+    "State",
+    "County",
+    "Township",
+    "Range",
+    "Section",
+    "Subsection",
+    "Fire Type",
+    "Slope",
+    "Elevation",
+    "Aspect",
+    "Fuel Model",
+    "Discovery Time",
+    "First Attack Date",
+    "First Attack Time",
+    "General Cause",
+    "Specific Cause",
+    "Class of People",
+    "Cause Narrative",
+    "Containment Date",
+    "Containment Time",
+    "Strategy Met Date",
+    "Strategy Met Time",
+    "Fire Out Date",
+    "Fire Out Time"};
+
+namespace
+{
+constexpr std::size_t kMaxField = 249;
+
+void Log(std::FILE* log, const char* format, ...)
+{
+    if (!log)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log, format, args);
+    va_end(args);
+}
+
+// The five dates of a fire, each with its own field pair and column.
+struct DateKind
+{
+    const char* name;     // as the date messages name it
+    const char* timeName; // as the time-format message names it
+    int dateField;
+    int timeField;
+    FireColumn column;
+};
+constexpr DateKind kDates[] = {
+    {"Discovery", "DiscoveryTime", kGfDiscoveryDate, kGfDiscoveryTime, kFireDiscovery},
+    {"FirstAttack", "FirstAttackTime", kGfFirstAttackDate, kGfFirstAttackTime, kFireFirstAttack},
+    {"Contain", "ContainTime", kGfContainDate, kGfContainTime, kFireContain},
+    {"StrategyMet", "StrategyMetTime", kGfStrategyMetDate, kGfStrategyMetTime, kFireStrategyMet},
+    {"FireOut", "FireOutTime", kGfFireOutDate, kGfFireOutTime, kFireFireOut},
+};
+
+void SetText(WxValue& v, std::string text)
+{
+    v.kind = WxValue::Text;
+    v.s = std::move(text);
+}
+
+void EnsureLayoutTables(CDatabase& db)
+{
+    if (!db.TableExists("cvrGenericFireImports"))
+        CreateGenericFireImportsTable(db);
+    if (!db.TableExists("cvrGenericFireFields"))
+        CreateGenericFireFieldsTable(db);
+}
+} // namespace
+
+// ---- layouts ----
+
+bool LoadGenericFireLayout(CDatabase& db, long agency, GenericFireLayout& layout)
+{
+    layout.agency = agency;
+    EnsureLayoutTables(db);
+    CGenericFireImportSet set(&db);
+    set.m_strFilter = "[AgencyID] = " + std::to_string(agency);
+    set.Open();
+    if (set.IsEOF())
+        return false;
+    layout.delimiter = static_cast<int>(set.m_Delimiter);
+    layout.dateFormat = static_cast<int>(set.m_DateFormat);
+    layout.timeFormat = static_cast<int>(set.m_TimeFormat);
+    layout.dupHandling = set.m_DupHandling == 1 ? 1 : 0;
+    layout.useRegion = set.m_UseRegion != 0;
+    layout.defaultRegionId = set.m_DefaultRegionID;
+    layout.useUnit = set.m_UseUnit != 0;
+    layout.defaultUnitId = set.m_DefaultUnitID;
+    layout.useSubunit = set.m_UseSubunit != 0;
+    layout.defaultSubunitId = set.m_DefaultSubunitID;
+    set.Close();
+
+    layout.fields.clear();
+    CGenericFireFieldsSet fields(&db);
+    fields.m_strFilter = "[AgencyID] = " + std::to_string(agency);
+    fields.m_strSort = "[Rank]";
+    fields.Open();
+    for (; !fields.IsEOF(); fields.MoveNext())
+        if (fields.m_FieldNum >= 0 && fields.m_FieldNum < kGenericFireFieldCount)
+            layout.fields.push_back(static_cast<int>(fields.m_FieldNum));
+    return true;
+}
+
+void SaveGenericFireLayout(CDatabase& db, const GenericFireLayout& layout)
+{
+    EnsureLayoutTables(db);
+    const bool own = !db.InTransaction();
+    if (own)
+        db.BeginTrans();
+    try
+    {
+        CGenericFireImportSet set(&db);
+        set.m_strFilter = "[AgencyID] = " + std::to_string(layout.agency);
+        set.Open();
+        if (set.IsEOF())
+            set.AddNew();
+        else
+            set.Edit();
+        set.m_AgencyID = layout.agency;
+        set.m_Delimiter = layout.delimiter;
+        set.m_DateFormat = layout.dateFormat;
+        set.m_TimeFormat = layout.timeFormat;
+        set.m_UseRegion = layout.useRegion ? 1 : 0;
+        set.m_DefaultRegionID = layout.defaultRegionId;
+        set.m_UseUnit = layout.useUnit ? 1 : 0;
+        set.m_DefaultUnitID = layout.defaultUnitId;
+        set.m_UseSubunit = layout.useSubunit ? 1 : 0;
+        set.m_DefaultSubunitID = layout.defaultSubunitId;
+        set.m_DupHandling = layout.dupHandling;
+        set.Update();
+        set.Close();
+
+        db.ExecuteSQL("DELETE FROM [cvrGenericFireFields] WHERE [AgencyID] = " +
+                      std::to_string(layout.agency));
+        CGenericFireFieldsSet fields(&db);
+        fields.Open();
+        long rank = 0;
+        for (int f : layout.fields)
+        {
+            fields.AddNew();
+            fields.m_AgencyID = layout.agency;
+            fields.m_FieldNum = f;
+            fields.m_Rank = rank++;
+            fields.Update();
+        }
+        fields.Close();
+        if (own)
+            db.CommitTrans();
+    }
+    catch (...)
+    {
+        if (own && db.InTransaction())
+            db.Rollback();
+        throw;
+    }
+}
+
+// ---- the import ----
+
+struct GenericFireImport::Record
+{
+    long number = 0;
+    std::array<std::string, kGenericFireFieldCount> text;
+    FireRow row;
+};
+
+GenericFireImport::GenericFireImport(CDatabase& db, const GenericFireLayout& layout)
+    : m_db(db), m_layout(layout)
+{
+}
+
+bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::string& time,
+                                  long recordNo, std::FILE* log, std::string& iso, int* yearOut)
+{
+    const DateKind& k = kDates[kind];
+    int year = 0, month = 0, day = 0;
+    auto piece = [&date](std::size_t from, std::size_t n)
+    { return from < date.size() ? firefield::ToLong(std::string_view(date).substr(from, n)) : 0L; };
+    switch (m_layout.dateFormat)
+    {
+    case 1:
+        month = static_cast<int>(piece(0, 2));
+        day = static_cast<int>(piece(2, 2));
+        year = static_cast<int>(piece(4, 4));
+        break;
+    case 2:
+        year = static_cast<int>(piece(0, 4));
+        month = static_cast<int>(piece(4, 2));
+        day = static_cast<int>(piece(6, 2));
+        break;
+    default:
+        if (!firefield::ParseDate(date, year, month, day))
+        {
+            Log(log, "\tRecord Number %ld, %s date is not valid.\n", recordNo, k.name);
+            return false;
+        }
+        break;
+    }
+    if (year < 1900 || year > 2100)
+    {
+        Log(log, "\tRecord Number %ld, %s date is not valid (bad year).\n", recordNo, k.name);
+        return false;
+    }
+    if (month < 1 || month > 12)
+    {
+        Log(log, "\tRecord Number %ld, %s date is not valid (bad month).\n", recordNo, k.name);
+        return false;
+    }
+    if (day < 1 || day > 31)
+    {
+        Log(log, "\tRecord Number %ld, %s date is not valid (bad day).\n", recordNo, k.name);
+        return false;
+    }
+
+    int hour = 13, minute = 0;
+    const bool noTime = time.empty();
+    if (!noTime)
+    {
+        const std::string_view t(time);
+        const std::size_t n = t.size();
+        if (n <= 2)
+        {
+            hour = static_cast<int>(firefield::ToLong(t));
+            minute = 0;
+        }
+        else if (n == 3 || n > 5)
+        {
+            Log(log, "\tRecord Number %ld, %s is not valid (bad format).\n", recordNo, k.timeName);
+            return false;
+        }
+        else
+        {
+            hour = static_cast<int>(firefield::ToLong(t.substr(0, 2)));
+            minute = static_cast<int>(
+                firefield::ToLong(m_layout.timeFormat == 1 ? t.substr(2, 2) : t.substr(3, 2)));
+        }
+        if (hour < 0 || hour > 23)
+        {
+            Log(log, "\tRecord Number %ld, %s time is not valid (bad hour).\n", recordNo, k.name);
+            return false;
+        }
+        if (minute < 0 || minute > 59)
+        {
+            Log(log, "\tRecord Number %ld, %s time is not valid (bad minute).\n", recordNo, k.name);
+            return false;
+        }
+    }
+    if (!firefield::ValidDateTime(year, month, day, hour, minute))
+    {
+        Log(log, "\tRecord Number %ld, %s Date/Time is not valid: %d/%d/%04d\n", recordNo, k.name,
+            month, day, year);
+        return false;
+    }
+    // A record without a time is stored at 13:00 but is only in the future when its day is.
+    const bool future = noTime ? firefield::Stamp(year, month, day, 0, 0) > m_todayStamp
+                               : firefield::Stamp(year, month, day, hour, minute) > m_nowStamp;
+    if (future)
+    {
+        Log(log, "\tRecord Number %ld, %s Date/Time is not valid (future): %d/%d/%04d\n", recordNo,
+            k.name, month, day, year);
+        return false;
+    }
+    iso = firefield::IsoDateTime(year, month, day, hour, minute);
+    if (yearOut)
+        *yearOut = year;
+    return true;
+}
+
+bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
+{
+    using namespace firefield;
+    const auto& t = rec.text;
+    FireRow& row = rec.row;
+    const long n = rec.number;
+
+    if (t[kGfFireNumber].empty())
+    {
+        Log(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
+        return false;
+    }
+    if (t[kGfDiscoveryDate].empty())
+    {
+        Log(log, "\tRecord Number %ld, no Discovery date\n", n);
+        return false;
+    }
+    if (t[kGfDiscoveryDate].size() < 8)
+    {
+        Log(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
+        return false;
+    }
+    std::string iso;
+    int year = 0;
+    if (!CheckDate(0, t[kGfDiscoveryDate], t[kGfDiscoveryTime], n, log, iso, &year))
+        return false;
+
+    for (WxValue& v : row)
+        v.Clear();
+    if (m_nextFireId == 0)
+        m_nextFireId = LastFireId(m_db) + 1;
+    row[kFireID].SetInt(m_nextFireId++);
+    SetText(row[kFireYear], std::to_string(year));
+    SetText(row[kFireDiscovery], iso);
+
+    if (!t[kGfFirstAttackDate].empty())
+    {
+        if (!CheckDate(1, t[kGfFirstAttackDate], t[kGfFirstAttackTime], n, log, iso, nullptr))
+            return false;
+        SetText(row[kFireFirstAttack], iso);
+    }
+
+    SetText(row[kFireNumber], Cut(t[kGfFireNumber], 12));
+    if (!t[kGfState].empty())
+        SetText(row[kFireState], Cut(t[kGfState], 2));
+    if (!t[kGfCounty].empty())
+        row[kFireCounty].SetInt(ToLong(t[kGfCounty]));
+
+    if (t[kGfTotalAcres].empty())
+    {
+        Log(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+        return false;
+    }
+    row[kFireTotalAcres].SetReal(ToDouble(t[kGfTotalAcres]));
+
+    if (!t[kGfFireName].empty())
+    {
+        std::string name = t[kGfFireName].substr(0, 25);
+        for (char& c : name)
+            if (c == ';')
+                c = ',';
+        SetText(row[kFireName], Trim(name));
+    }
+
+    if (t[kGfStatisticalCause].empty())
+    {
+        Log(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
+        return false;
+    }
+    const long cause = ToLong(t[kGfStatisticalCause]);
+    if (cause < 1 || cause > 9)
+    {
+        Log(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
+            t[kGfStatisticalCause].c_str());
+        return false;
+    }
+    row[kFireStatisticalCause].SetInt(cause);
+
+    auto integer = [&](int field, FireColumn column)
+    {
+        if (!t[field].empty())
+            row[column].SetInt(ToLong(t[field]));
+    };
+    auto text = [&](int field, FireColumn column, std::size_t width)
+    {
+        if (!t[field].empty())
+            SetText(row[column], Cut(t[field], width));
+    };
+    auto degrees = [&](int field, FireColumn dd)
+    {
+        if (t[field].empty())
+            return;
+        int d = 0, m = 0, s = 0;
+        DecimalToDMS(ToDouble(t[field]), d, m, s);
+        row[dd].SetInt(d);
+        row[dd + 1].SetInt(m);
+        row[dd + 2].SetInt(s);
+    };
+    integer(kGfGeneralCause, kFireGeneralCause);
+    integer(kGfSpecificCause, kFireSpecificCause);
+    integer(kGfClassPeople, kFireClassPeople);
+    text(kGfCauseNarrative, kFireCauseNarr, 50);
+    text(kGfTownship, kFireTownship, 5);
+    text(kGfRange, kFireRange, 5);
+    integer(kGfSection, kFireSection);
+    text(kGfSubsection, kFireSubSection, 4);
+    degrees(kGfLatitude, kFireLatDD);
+    degrees(kGfLongitude, kFireLonDD);
+    text(kGfSlope, kFireSlope, 1);
+    text(kGfElevation, kFireElevation, 1);
+    text(kGfAspect, kFireAspect, 1);
+    text(kGfFuelModel, kFireFuelModel, 1);
+    text(kGfFireType, kFireFireType, 1);
+
+    for (int kind = 2; kind < 5; ++kind)
+    {
+        const DateKind& k = kDates[kind];
+        if (t[k.dateField].empty())
+            continue;
+        if (!CheckDate(kind, t[k.dateField], t[k.timeField], n, log, iso, nullptr))
+            return false;
+        SetText(row[k.column], iso);
+    }
+
+    long region = 0;
+    if (!t[kGfRegion].empty())
+        region = m_codes->Region(t[kGfRegion]);
+    if (region <= 0)
+    {
+        if (m_defaultRegion <= 0)
+        {
+            Log(log, "\tRecord Number %ld, Bad or Unknown region: %s\n", n, t[kGfRegion].c_str());
+            return false;
+        }
+        region = m_defaultRegion;
+    }
+
+    long unit = 0;
+    if (!t[kGfUnit].empty())
+    {
+        bool added = false;
+        unit = m_codes->Unit(region, t[kGfUnit], added);
+        if (added)
+        {
+            Log(log, "\tRecord Number %ld, Added New Unit: '%s Unknown'\n", n, t[kGfUnit].c_str());
+            ++m_result.newUnits;
+        }
+    }
+    else if (m_chosenUnit > 0)
+        unit = m_chosenUnit;
+
+    long subunit = 0;
+    if (!t[kGfSubunit].empty())
+    {
+        // A subunit belongs to a unit: without one it has nowhere to go.
+        if (unit <= 0)
+        {
+            Log(log, "\tRecord Number %ld, Subunit without a Unit: %s\n", n, t[kGfSubunit].c_str());
+            return false;
+        }
+        bool added = false;
+        subunit = m_codes->Subunit(unit, t[kGfSubunit], added);
+        if (added)
+        {
+            Log(log, "\tRecord Number %ld, Added New Unit Subunit: '%s Unknown'\n", n,
+                t[kGfSubunit].c_str());
+            ++m_result.newSubunits;
+        }
+    }
+    else if (m_chosenSubunit > 0 && unit > 0)
+        subunit = m_chosenSubunit;
+
+    row[kFireAgencyID].SetInt(m_layout.agency);
+    row[kFireRegionID].SetInt(region);
+    if (unit > 0)
+        row[kFireUnitID].SetInt(unit);
+    if (subunit > 0)
+        row[kFireSubunitID].SetInt(subunit);
+    return true;
+}
+
+GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& path, std::FILE* log)
+{
+    m_result = GenericFireResult();
+    Log(log, "**************************************************\nImport File Name: %s\n",
+        path.string().c_str());
+
+    std::unique_ptr<platform::Working> working =
+        platform::Get().StartWorking("Importing Generic Fire Data");
+    m_working = working.get();
+    if (m_working)
+    {
+        m_working->Reset();
+        m_working->SetMessage("Reading: " + path.string());
+        m_working->SetCaption("Importing Generic Fire Data");
+    }
+    auto pump = [this] { return !m_working || (m_working->Pump() && !m_working->Cancelled()); };
+
+    const std::time_t now = platform::Get().Now();
+    m_nowStamp = firefield::LocalStamp(now);
+    m_todayStamp = m_nowStamp / 10000 * 10000;
+    m_nextFireId = 0;
+
+    const char delimiter = m_layout.delimiter == 0 ? '\t' : (m_layout.delimiter == 2 ? ';' : ',');
+
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    if (!in)
+        Log(log, "\tThe file cannot be opened.\n");
+    EndFireStaging(m_db);
+    const FireImportPragmas pragmas(m_db);
+    BeginFireStaging(m_db);
+    FireCodeCache codes(m_db, m_layout.agency);
+    m_codes = &codes;
+    bool cancelled = false;
+    try
+    {
+        FireStager stager(m_db);
+        m_db.BeginTrans();
+        if (in)
+        {
+            Record rec;
+            char* line = nullptr;
+            std::size_t capacity = 0;
+            bool first = true;
+            ssize_t got;
+            while ((got = ::getline(&line, &capacity, in)) >= 0)
+            {
+                if (!pump())
+                {
+                    cancelled = true;
+                    break;
+                }
+                char* p = line;
+                std::size_t len = static_cast<std::size_t>(got);
+                // A byte-order mark before the first line is not part of the data.
+                if (first && len >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+                {
+                    p += 3;
+                    len -= 3;
+                }
+                first = false;
+                while (len > 0 && (p[len - 1] == '\n' || p[len - 1] == '\r'))
+                    --len;
+                if (len == 0 || p[0] == '#')
+                    continue;
+                // Commas between double quotes do not split a field.
+                bool quoted = false;
+                for (std::size_t i = 0; i < len; ++i)
+                {
+                    if (p[i] == '"')
+                        quoted = !quoted;
+                    else if (quoted && p[i] == ',')
+                        p[i] = ';';
+                }
+                for (std::string& s : rec.text)
+                    s.clear();
+                std::size_t pos = 0;
+                for (int f : m_layout.fields)
+                {
+                    if (pos > len)
+                        break;
+                    const char* start = p + pos;
+                    const void* hit = std::memchr(start, delimiter, len - pos);
+                    const std::size_t end =
+                        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : len;
+                    rec.text[static_cast<std::size_t>(f)].assign(start,
+                                                                 std::min(end - pos, kMaxField));
+                    pos = end + 1;
+                }
+                rec.number = ++m_result.records;
+                if (m_working)
+                    m_working->SetCount(m_result.records);
+                if (CheckRecord(rec, log))
+                    stager.Stage(rec.row);
+                else
+                    ++m_result.rejected;
+            }
+            std::free(line);
+            std::fclose(in);
+            in = nullptr;
+        }
+
+        if (!cancelled)
+        {
+            if (m_working)
+            {
+                m_working->Reset();
+                m_working->SetMessage("Updating Database");
+            }
+            if (!FireStagingHasRows(m_db))
+                Log(log, "\tNo valid fires to import!\n");
+            FireMoveCounts moved;
+            cancelled = !MoveStagedFires(m_db, m_working, m_layout.dupHandling == 1, log, moved);
+            m_result.appended = moved.appended;
+            m_result.updated = moved.updated;
+            m_result.duplicates = moved.duplicates;
+            m_result.rejected += moved.duplicates;
+        }
+        if (cancelled)
+            m_db.Rollback();
+        else
+            m_db.CommitTrans();
+    }
+    catch (const CDBException& e)
+    {
+        if (in)
+            std::fclose(in);
+        if (m_db.InTransaction())
+            m_db.Rollback();
+        Log(log, "\tError: database error, nothing of this file was imported: %s\n",
+            e.GetErrorMessage().c_str());
+        m_result.appended = m_result.updated = m_result.duplicates = 0;
+        ++m_result.rejected;
+    }
+    m_codes = nullptr;
+
+    m_result.cancelled = cancelled;
+    if (!cancelled)
+    {
+        if (m_layout.dupHandling == 1)
+            Log(log,
+                "Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld duplicate "
+                "records.\n\tRejected %ld records for bad data.\n",
+                m_result.records, m_result.appended, m_result.duplicates,
+                m_result.rejected - m_result.duplicates);
+        else
+            Log(log,
+                "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
+                "records.\n\tRejected %ld records for bad data.\n",
+                m_result.records, m_result.appended, m_result.updated, m_result.rejected);
+    }
+    EndFireStaging(m_db);
+    working.reset();
+    m_working = nullptr;
+    return m_result;
+}

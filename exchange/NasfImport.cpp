@@ -1,0 +1,605 @@
+#include "exchange/NasfImport.h"
+
+#include "db/Database.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FireStaging.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr long kNasfAgency = 6;
+constexpr std::size_t kMaxField = 249;
+
+void Log(std::FILE* log, const char* format, ...)
+{
+    if (!log)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log, format, args);
+    va_end(args);
+}
+
+// What a column holds.
+enum Input
+{
+    kNumber,
+    kDate,
+    kName,
+    kTime,
+    kContainDate,
+    kContainTime,
+    kReportingUnit,
+    kStateFips,
+    kCountyFips,
+    kDistrict,
+    kLatitude,
+    kLongitude,
+    kCause,
+    kAcres,
+    kState,
+    kCounty,
+    kInputs
+};
+
+// The names sought in the header fields, in the order they are tried.
+struct HeaderName
+{
+    const char* text;
+    Input input;
+};
+constexpr HeaderName kHeaderNames[] = {
+    {"Local Incident ID", kNumber},
+    {"Fire Discovery Date", kDate},
+    {"Fire Date", kDate},
+    {"Incident Name", kName},
+    {"Fire Discovery Time", kTime},
+    {"Fire Containment Date", kContainDate},
+    {"Containment Date", kContainDate},
+    {"Fire Containment Time", kContainTime},
+    {"Containment Time", kContainTime},
+    {"Fire Reporting Agency Unit ID", kReportingUnit},
+    {"State FIPS", kStateFips},
+    {"County FIPS", kCountyFips},
+    {"District", kDistrict},
+    {"Latitude", kLatitude},
+    {"Longitude", kLongitude},
+    {"Cause Code", kCause},
+    {"Statistical Cause Code", kCause},
+    {"Final Fire Acre", kAcres},
+    {"Total Acres Burned", kAcres},
+    {"State", kState},
+    {"County", kCounty},
+};
+
+// The input a header field names, or -1. Of the cause-code columns only the statistical one
+// (or one named just "Cause Code") feeds the statistical cause: a general or specific cause
+// code is another classification.
+int InputOfHeader(const std::string& header)
+{
+    for (const HeaderName& h : kHeaderNames)
+    {
+        if (header.find(h.text) == std::string::npos)
+            continue;
+        if (h.input == kCause && header.find("Statistical Cause Code") == std::string::npos &&
+            firefield::Trim(header) != "Cause Code")
+            return -1;
+        return h.input;
+    }
+    return -1;
+}
+
+// Splits a line at commas, commas between double quotes excepted (they become semicolons).
+std::vector<std::string> SplitLine(std::string line)
+{
+    bool quoted = false;
+    for (char& c : line)
+    {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted && c == ',')
+            c = ';';
+    }
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t comma = line.find(',', start);
+        const std::size_t end = comma == std::string::npos ? line.size() : comma;
+        std::string f = line.substr(start, std::min(end - start, kMaxField));
+        if (!f.empty() && (f[0] == '#' || f[0] == '\r' || f[0] == '\n'))
+            f.clear();
+        fields.push_back(std::move(f));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+bool ReadLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF)
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    return any;
+}
+
+// Hour and minute of a time text; 13:00 for an empty text. "14:30" is 14:30; without a colon the
+// length decides: 1-2 characters are the hour, 3 are H MM, 4-5 are HH MM; 6 or more read 00:00.
+// An hour outside 0-23 becomes 13, a minute outside 0-59 becomes 0.
+void ReadTime(const std::string& t, int& hour, int& minute)
+{
+    using firefield::ToLong;
+    hour = 13;
+    minute = 0;
+    if (t.empty())
+        return;
+    const std::string_view v(t);
+    const std::size_t colon = t.find(':');
+    if (colon != std::string::npos)
+    {
+        hour = static_cast<int>(ToLong(v.substr(0, colon)));
+        minute = static_cast<int>(ToLong(v.substr(colon + 1, 2)));
+    }
+    else if (t.size() <= 2)
+        hour = static_cast<int>(ToLong(v));
+    else if (t.size() == 3)
+    {
+        hour = static_cast<int>(ToLong(v.substr(0, 1)));
+        minute = static_cast<int>(ToLong(v.substr(1, 2)));
+    }
+    else if (t.size() <= 5)
+    {
+        hour = static_cast<int>(ToLong(v.substr(0, 2)));
+        minute = static_cast<int>(ToLong(v.substr(2, 2)));
+    }
+    else
+        hour = 0;
+    if (hour < 0 || hour > 23)
+        hour = 13;
+    if (minute < 0 || minute > 59)
+        minute = 0;
+}
+
+// A LIKE pattern matching the text itself (its wildcards escaped with a backslash).
+std::string LikeLiteral(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The lookups of one file, each distinct question asked of the database once.
+class NasfLookups
+{
+public:
+    explicit NasfLookups(CDatabase& db)
+        : m_state(db.Prepare("SELECT [StateName] FROM [refState] WHERE [State] = ?1 LIMIT 1")),
+          m_region(db.Prepare("SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6 AND "
+                              "[Name] LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1")),
+          m_unitAny(db.Prepare("SELECT [UnitID] FROM [FireUnits] WHERE [Name] LIKE ?1 ESCAPE "
+                               "'\\' ORDER BY rowid LIMIT 1")),
+          m_unitIn(db.Prepare("SELECT [UnitID] FROM [FireUnits] WHERE [RegionID] = ?2 AND "
+                              "[Name] LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1"))
+    {
+    }
+
+    std::string StateName(const std::string& state)
+    {
+        const auto it = m_stateNames.find(state);
+        if (it != m_stateNames.end())
+            return it->second;
+        std::string name;
+        if (state.size() >= 1 && state.size() <= 2)
+        {
+            m_state.Reset();
+            m_state.Bind(1, state);
+            if (m_state.Step())
+            {
+                const unsigned char* t = sqlite3_column_text(m_state.get(), 0);
+                name = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            m_state.Reset();
+        }
+        m_stateNames.emplace(state, name);
+        return name;
+    }
+
+    long Region(const std::string& state, const std::string& stateName)
+    {
+        const std::string pattern =
+            stateName.size() > 2 ? "% " + LikeLiteral(stateName) + "%" : LikeLiteral(state) + " %";
+        const auto it = m_regions.find(pattern);
+        if (it != m_regions.end())
+            return it->second;
+        const long id = First(m_region, pattern, 0);
+        m_regions.emplace(pattern, id);
+        return id;
+    }
+
+    long Unit(long region, const std::string& fips, const std::string& county)
+    {
+        const auto key = std::make_tuple(region, fips, county);
+        const auto it = m_units.find(key);
+        if (it != m_units.end())
+            return it->second;
+        long id = 0;
+        if (!fips.empty() && !county.empty())
+        {
+            id = First(m_unitAny, LikeLiteral(fips + " " + county) + "%", 0);
+            if (id == 0)
+                id = First(m_unitIn, LikeLiteral(fips) + " %", region);
+        }
+        else if (!county.empty())
+            id = First(m_unitIn, "% " + LikeLiteral(county), region);
+        else if (!fips.empty())
+            id = First(m_unitIn, LikeLiteral(fips) + " %", region);
+        m_units.emplace(key, id);
+        return id;
+    }
+
+private:
+    static long First(CStatement& st, const std::string& pattern, long region)
+    {
+        st.Reset();
+        st.Bind(1, pattern);
+        if (sqlite3_bind_parameter_count(st.get()) >= 2)
+            st.Bind(2, static_cast<std::int64_t>(region));
+        const long id = st.Step() ? static_cast<long>(sqlite3_column_int64(st.get(), 0)) : 0;
+        st.Reset();
+        return id;
+    }
+
+    CStatement m_state, m_region, m_unitAny, m_unitIn;
+    std::map<std::string, std::string> m_stateNames;
+    std::map<std::string, long> m_regions;
+    std::map<std::tuple<long, std::string, std::string>, long> m_units;
+};
+
+void SetText(WxValue& v, std::string text)
+{
+    v.kind = WxValue::Text;
+    v.s = std::move(text);
+}
+} // namespace
+
+long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log)
+{
+    using namespace firefield;
+    Log(log, "**************************************************\nImport File Name: %s\n",
+        path.string().c_str());
+
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    if (!in)
+    {
+        Log(log, "\tThe file cannot be opened.\n");
+        return 1;
+    }
+
+    std::unique_ptr<platform::Working> working =
+        platform::Get().StartWorking("Importing Generic Fire Data");
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Reading: " + path.string());
+        working->SetCaption("Importing Generic Fire Data");
+    }
+    auto pump = [&working] { return !working || (working->Pump() && !working->Cancelled()); };
+
+    const std::int64_t nowStamp = LocalStamp(platform::Get().Now());
+    const std::int64_t todayStamp = nowStamp / 10000 * 10000;
+
+    long records = 0, rejected = 0;
+    FireMoveCounts moved;
+    bool cancelled = false;
+
+    EndFireStaging(db);
+    {
+        const FireImportPragmas pragmas(db);
+        BeginFireStaging(db);
+        try
+        {
+            // The header: one column per field up to the first empty one.
+            std::string line;
+            ReadLine(in, line);
+            if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0)
+                line.erase(0, 3);
+            std::array<int, kInputs> column;
+            column.fill(-1);
+            int columns = 0;
+            for (const std::string& h : SplitLine(line))
+            {
+                if (h.empty())
+                    break;
+                const int input = InputOfHeader(h);
+                if (input >= 0)
+                    column[static_cast<std::size_t>(input)] = columns; // the rightmost wins
+                ++columns;
+            }
+
+            NasfLookups lookups(db);
+            FireStager stager(db);
+            db.BeginTrans();
+            long nextId = 0;
+            FireRow row;
+            while (ReadLine(in, line))
+            {
+                if (!pump())
+                {
+                    cancelled = true;
+                    break;
+                }
+                // Blank lines (the end of a file that ends with a line break) hold no record.
+                if (Trim(line).empty())
+                    continue;
+                const std::vector<std::string> fields = SplitLine(line);
+                std::array<std::string, kInputs> f;
+                for (int i = 0; i < kInputs; ++i)
+                {
+                    const int c = column[static_cast<std::size_t>(i)];
+                    if (c >= 0 && c < columns && static_cast<std::size_t>(c) < fields.size())
+                        f[static_cast<std::size_t>(i)] = fields[static_cast<std::size_t>(c)];
+                }
+                const long n = ++records;
+                if (working)
+                    working->SetCount(records);
+                auto reject = [&rejected]
+                {
+                    ++rejected;
+                    return true;
+                };
+
+                if (f[kNumber].empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, no FireNumber\n", n);
+                    continue;
+                }
+                if (f[kDate].empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, no Discovery date\n", n);
+                    continue;
+                }
+                int year = 0, month = 0, day = 0;
+                if ((f[kDate].size() < 8 || !ParseDate(f[kDate], year, month, day)) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
+                    continue;
+                }
+                if ((year < 1900 || year > 2100) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad year).\n", n);
+                    continue;
+                }
+                if ((month < 1 || month > 12) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad month).\n", n);
+                    continue;
+                }
+                if ((day < 1 || day > 31) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad day).\n", n);
+                    continue;
+                }
+                int hour = 13, minute = 0;
+                ReadTime(f[kTime], hour, minute);
+                if (!ValidDateTime(year, month, day, hour, minute) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Discovery Date/Time is not valid: %d/%d/%04d\n",
+                        n, month, day, year);
+                    continue;
+                }
+                // Without a time only the day can lie in the future.
+                const bool future = f[kTime].empty()
+                                        ? Stamp(year, month, day, 0, 0) > todayStamp
+                                        : Stamp(year, month, day, hour, minute) > nowStamp;
+                if (future && reject())
+                {
+                    Log(log,
+                        "\tRecord Number %ld, Discovery Date/Time is not valid (future): "
+                        "%d/%d/%04d\n",
+                        n, month, day, year);
+                    continue;
+                }
+
+                for (WxValue& v : row)
+                    v.Clear();
+                if (nextId == 0)
+                    nextId = LastFireId(db) + 1;
+                row[kFireID].SetInt(nextId++);
+                SetText(row[kFireYear], std::to_string(year));
+                SetText(row[kFireDiscovery], IsoDateTime(year, month, day, hour, minute));
+
+                std::string fips = Trim(f[kCountyFips]);
+                const std::size_t nonZero = fips.find_first_not_of('0');
+                fips = nonZero == std::string::npos ? std::string() : fips.substr(nonZero);
+                std::string county = Trim(f[kCounty]);
+                county = county.substr(0, std::min<std::size_t>(county.find(' '), 79));
+                if (fips.empty() && county.empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Missing County or FIPS\n", n);
+                    continue;
+                }
+                const std::string state = Cut(f[kState], 2);
+                if (f[kState].empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Invalid state\n", n);
+                    continue;
+                }
+                const std::string stateText = Trim(f[kState]);
+                const long region = lookups.Region(stateText, lookups.StateName(stateText));
+                if (region == 0 && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Invalid Region for state: %s\n", n,
+                        f[kState].c_str());
+                    continue;
+                }
+                const long unit = lookups.Unit(region, fips, county);
+                if (unit == 0 && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Invalid County or FIPS for '%s'\n", n,
+                        f[kReportingUnit].c_str());
+                    continue;
+                }
+
+                row[kFireAgencyID].SetInt(kNasfAgency);
+                row[kFireRegionID].SetInt(region);
+                row[kFireUnitID].SetInt(unit);
+                row[kFireSubunitID].SetInt(-1);
+                SetText(row[kFireNumber], Cut(f[kNumber], 12));
+                SetText(row[kFireState], state);
+                if (!fips.empty())
+                    row[kFireCounty].SetInt(ToLong(fips));
+
+                if (f[kAcres].empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+                    continue;
+                }
+                row[kFireTotalAcres].SetReal(ToDouble(f[kAcres]));
+                if (!f[kName].empty())
+                {
+                    std::string name = f[kName].substr(0, 25);
+                    for (char& c : name)
+                        if (c == ';')
+                            c = ',';
+                    name = Trim(name);
+                    if (!name.empty())
+                        SetText(row[kFireName], name);
+                }
+                if (f[kCause].empty() && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n",
+                        n);
+                    continue;
+                }
+                const long cause = ToLong(f[kCause]);
+                if ((cause < 1 || cause > 9) && reject())
+                {
+                    Log(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
+                        f[kCause].c_str());
+                    continue;
+                }
+                row[kFireStatisticalCause].SetInt(cause);
+                for (const auto& [input, dd] :
+                     {std::pair{kLatitude, kFireLatDD}, std::pair{kLongitude, kFireLonDD}})
+                {
+                    if (f[input].empty())
+                        continue;
+                    int d = 0, m = 0, s = 0;
+                    DecimalToDMS(ToDouble(f[input]), d, m, s);
+                    row[dd].SetInt(d);
+                    row[dd + 1].SetInt(m);
+                    row[dd + 2].SetInt(s);
+                }
+
+                if (!f[kContainDate].empty())
+                {
+                    int cy = 0, cm = 0, cd = 0;
+                    if (!ParseDate(f[kContainDate], cy, cm, cd) && reject())
+                    {
+                        Log(log, "\tRecord Number %ld, Contain date is not valid.\n", n);
+                        continue;
+                    }
+                    if ((cy < 1900 || cy > 2100) && reject())
+                    {
+                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad year).\n", n);
+                        continue;
+                    }
+                    if ((cm < 1 || cm > 12) && reject())
+                    {
+                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad month).\n",
+                            n);
+                        continue;
+                    }
+                    if ((cd < 1 || cd > 31) && reject())
+                    {
+                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad day).\n", n);
+                        continue;
+                    }
+                    int ch = 13, cmin = 0;
+                    ReadTime(f[kContainTime], ch, cmin);
+                    if (ValidDateTime(cy, cm, cd, ch, cmin))
+                    {
+                        const bool later = f[kContainTime].empty()
+                                               ? Stamp(cy, cm, cd, 0, 0) > todayStamp
+                                               : Stamp(cy, cm, cd, ch, cmin) > nowStamp;
+                        if (later && reject())
+                        {
+                            Log(log,
+                                "\tRecord Number %ld, Contain Date/Time is not valid (future): "
+                                "%d/%d/%04d\n",
+                                n, cm, cd, cy);
+                            continue;
+                        }
+                        SetText(row[kFireContain], IsoDateTime(cy, cm, cd, ch, cmin));
+                    }
+                }
+                stager.Stage(row);
+            }
+
+            if (!cancelled && !pump())
+                cancelled = true;
+            if (!cancelled)
+            {
+                if (working)
+                {
+                    working->Reset();
+                    working->SetMessage("Updating Database");
+                }
+                if (!FireStagingHasRows(db))
+                    Log(log, "\tNo valid fires to import!\n");
+                else
+                    cancelled = !MoveStagedFires(db, working.get(), false, log, moved);
+            }
+            if (cancelled)
+                db.Rollback();
+            else
+                db.CommitTrans();
+        }
+        catch (const CDBException& e)
+        {
+            if (db.InTransaction())
+                db.Rollback();
+            Log(log, "\tError: database error, nothing of this file was imported: %s\n",
+                e.GetErrorMessage().c_str());
+            moved = FireMoveCounts();
+            ++rejected;
+        }
+        EndFireStaging(db);
+    }
+    std::fclose(in);
+    working.reset();
+    if (cancelled)
+        return -1;
+    Log(log,
+        "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
+        "records.\n\tRejected %ld records for bad data.\n",
+        records, moved.appended, moved.updated, rejected);
+    return rejected;
+}

@@ -1,0 +1,55 @@
+#include "gui/BaseDialog.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+}
+
+wxStdDialogButtonSizer* CBaseDialog::StandardButtons(long flags)
+{
+    wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(flags);
+    if (flags & wxOK)
+        SetAffirmativeId(wxID_OK);
+    else if (flags & wxYES)
+        SetAffirmativeId(wxID_YES);
+    if (flags & wxCANCEL)
+        SetEscapeId(wxID_CANCEL);
+    else if (flags & wxNO)
+        SetEscapeId(wxID_NO);
+    else if (flags & wxCLOSE)
+        SetEscapeId(wxID_CLOSE);
+    return buttons;
+}
+
+int CBaseDialog::Margin() const
+{
+    return FromDIP(10);
+}
+
+void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    if (content)
+        top->Add(content, 1, wxEXPAND | wxALL, Margin());
+    if (buttons)
+        top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, Margin());
+    SetSizerAndFit(top);
+    SetMinSize(GetSize());
+    CentreOnParent();
+    if (!focus)
+    {
+        for (wxWindow* child : GetChildren())
+            if (child->IsShown() && child->IsEnabled() && child->AcceptsFocus() &&
+                !wxDynamicCast(child, wxButton))
+            {
+                focus = child;
+                break;
+            }
+    }
+    if (focus)
+        focus->SetFocus();
+}

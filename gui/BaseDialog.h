@@ -1,0 +1,33 @@
+// The base of every dialog of the workbench and of mireth2: the standard button row, the fit of
+// the dialog to its content, its place over the parent and the control that has the focus when
+// it opens. Dialogs keep their checks in plain functions beside the logic; this class only lays
+// them out.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxSizer;
+class wxStdDialogButtonSizer;
+
+class CBaseDialog : public wxDialog
+{
+public:
+    // Two-step creation: the default constructor, then Create (as wxDialog).
+    CBaseDialog() = default;
+    CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
+
+    // The platform's row of standard buttons (wxOK, wxCANCEL, wxYES, wxNO, wxAPPLY, wxCLOSE,
+    // wxHELP), in the platform's order; OK (or Yes) answers Enter and Cancel (or No, or Close)
+    // answers Escape.
+    wxStdDialogButtonSizer* StandardButtons(long flags = wxOK | wxCANCEL);
+
+    // Puts the content above the standard buttons (null: none) with the usual margins, makes
+    // the dialog as large as its content needs and no smaller, centres it on its parent and
+    // gives the focus to the given control (null: the first control that takes it).
+    void FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus = nullptr);
+
+    // The outer margin of the dialog's content, in pixels of this display.
+    int Margin() const;
+};

@@ -1,0 +1,377 @@
+// The user-defined fire import, the fire code lookups, the staging table and the fire record
+// writer, against a copy of the template database.
+#include "ExchangeFixture.h"
+
+#include "db/AgencySets.h"
+#include "exchange/FireCodes.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FireStaging.h"
+#include "exchange/GenericFireImport.h"
+
+using namespace exchange_test;
+
+namespace
+{
+
+class FireImportTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        db->ExecuteDirect("INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'State "
+                          "Forestry', 0)");
+        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
+                          "(100, 7, 'N1 North'), (101, 7, 'S1 South')");
+        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
+                          "(5000, 100, 'AB Alder Basin')");
+    }
+
+    // The standard layout of these tests: region, unit, subunit, fire number, discovery date and
+    // time, acres, cause, name.
+    GenericFireLayout Layout(int dup = 0) const
+    {
+        GenericFireLayout layout;
+        layout.agency = 7;
+        layout.dupHandling = dup;
+        layout.fields = {kGfRegion,        kGfUnit,          kGfSubunit,    kGfFireNumber,
+                         kGfDiscoveryDate, kGfDiscoveryTime, kGfTotalAcres, kGfStatisticalCause,
+                         kGfFireName};
+        return layout;
+    }
+
+    GenericFireResult Import(const std::string& text, const GenericFireLayout& layout,
+                             long defaultRegion = -1)
+    {
+        const auto file = folder / "fires.csv";
+        WriteText(file, text);
+        const auto logFile = folder / "log.txt";
+        std::FILE* log = std::fopen(logFile.string().c_str(), "w");
+        GenericFireImport import(*db, layout);
+        import.m_defaultRegion = defaultRegion;
+        const GenericFireResult r = import.ImportFile(file, log);
+        std::fclose(log);
+        logText = ReadText(logFile);
+        return r;
+    }
+
+    std::string logText;
+};
+
+TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
+{
+    const std::string file = "# fires of 2019\n"
+                             "N1,AB,,F-1,07/04/2019,14:30,12.5,1,\"Oak, Hill\"\n"
+                             "\n"
+                             "N1,X,,F-2,7/5/2019,0900,3,9,Second\n"
+                             "N1,X,7,F-3,07/06/2019,,0.1,5,Third\n"
+                             "S1,0512,,F-4,07/07/2019,15:05,n/a,3x,Fourth\r\n";
+    const GenericFireResult r = Import(file, Layout());
+    EXPECT_EQ(4, r.records);
+    EXPECT_EQ(0, r.rejected) << logText;
+    EXPECT_EQ(4, r.appended);
+
+    // The one-character unit code X is added once and found again by the next record; the
+    // digit code 0512 becomes "0512 Unknown"; the digit subunit 7 becomes "7 Unknown".
+    EXPECT_EQ("5000|100|AB Alder Basin\n5001|100|X\n5002|101|0512 Unknown",
+              Rows(*db, "SELECT UnitID, RegionID, Name FROM FireUnits WHERE UnitID >= 5000 "
+                        "ORDER BY UnitID"));
+    EXPECT_EQ("1|5001|7 Unknown", Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2, Added New Unit: 'X Unknown'\n"));
+    EXPECT_EQ(std::string::npos, logText.find("Record Number 3, Added New Unit:"));
+    EXPECT_NE(std::string::npos,
+              logText.find("\tRecord Number 3, Added New Unit Subunit: '7 Unknown'\n"));
+
+    EXPECT_EQ("1|2019|7|100|5000|-|F-1|2019-07-04 14:30:00|12.5|1|\"Oak, Hill\"\n"
+              "2|2019|7|100|5001|-|F-2|2019-07-05 09:00:00|3.0|9|Second\n"
+              "3|2019|7|100|5001|1|F-3|2019-07-06 13:00:00|0.1|5|Third\n"
+              "4|2019|7|101|5002|-|F-4|2019-07-07 15:05:00|0.0|3|Fourth",
+              Rows(*db, "SELECT FireID, Year, AgencyID, RegionID, UnitID, SubunitID, FireNumber, "
+                        "Discovery, TotalAcres, StatisticalCause, FireName FROM Fire ORDER BY "
+                        "FireID"));
+    EXPECT_NE(std::string::npos,
+              logText.find("Processed 4 fire records :\n\tAppended 4 records.\n\tUpdated 0 "
+                           "existing records.\n\tRejected 0 records for bad data.\n"));
+}
+
+// One malformed field per record, with the line the log gets for it.
+TEST_F(FireImportTest, MalformedRecordsAreRejectedWithTheirLogLine)
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.fields = {kGfRegion,      kGfFireNumber,       kGfDiscoveryDate,   kGfDiscoveryTime,
+                     kGfTotalAcres,  kGfStatisticalCause, kGfFirstAttackDate, kGfFirstAttackTime,
+                     kGfContainDate, kGfContainTime,      kGfStrategyMetDate, kGfFireOutDate,
+                     kGfUnit,        kGfSubunit};
+    struct Case
+    {
+        const char* line;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"N1,,07/04/2019,,1,1", "no FireID or FireNumber"},
+        {"N1,A,,,1,1", "no Discovery date"},
+        {"N1,A,7/4/19,,1,1", "Discovery date is not valid."},
+        {"N1,A,July 4 2019,,1,1", "Discovery date is not valid."},
+        {"N1,A,07/04/1899,,1,1", "Discovery date is not valid (bad year)."},
+        {"N1,A,13/04/2019,,1,1", "Discovery date is not valid (bad month)."},
+        {"N1,A,07/32/2019,,1,1", "Discovery date is not valid (bad day)."},
+        {"N1,A,07/04/2019,143,1,1", "DiscoveryTime is not valid (bad format)."},
+        {"N1,A,07/04/2019,2500,1,1", "Discovery time is not valid (bad hour)."},
+        {"N1,A,07/04/2019,12:61,1,1", "Discovery time is not valid (bad minute)."},
+        {"N1,A,02/30/2019,,1,1", "Discovery Date/Time is not valid: 2/30/2019"},
+        {"N1,A,01/02/2024,,1,1", "Discovery Date/Time is not valid (future): 1/2/2024"},
+        {"N1,A,07/04/2019,,,1", "Missing required field: Total Acres."},
+        {"N1,A,07/04/2019,,1,", "Missing required field: Statistical Cause."},
+        {"N1,A,07/04/2019,,1,10", "Invalid field: Statistical Cause '10'."},
+        {"N1,A,07/04/2019,,1,0", "Invalid field: Statistical Cause '0'."},
+        {"N1,A,07/04/2019,,1,1,07/04/2019,99", "FirstAttack time is not valid (bad hour)."},
+        {"N1,A,07/04/2019,,1,1,02/29/2019", "FirstAttack Date/Time is not valid: 2/29/2019"},
+        {"N1,A,07/04/2019,,1,1,,,7/4/1850", "Contain date is not valid (bad year)."},
+        {"N1,A,07/04/2019,,1,1,,,7/4/2019,1:5", "ContainTime is not valid (bad format)."},
+        {"N1,A,07/04/2019,,1,1,,,,,x", "StrategyMet date is not valid."},
+        {"N1,A,07/04/2019,,1,1,,,,,,1/5/2030", "FireOut Date/Time is not valid (future): 1/5/2030"},
+        {"ZZ,A,07/04/2019,,1,1", "Bad or Unknown region: ZZ"},
+        {"N1,A,07/04/2019,,1,1,,,,,,,,S9", "Subunit without a Unit: S9"},
+    };
+    std::string file;
+    for (const Case& c : cases)
+        file += std::string(c.line) + "\n";
+    const GenericFireResult r = Import(file, layout);
+    EXPECT_EQ(static_cast<long>(std::size(cases)), r.records);
+    EXPECT_EQ(static_cast<long>(std::size(cases)), r.rejected);
+    EXPECT_EQ(0, r.appended);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(std::string::npos, logText.find("\tRecord Number " + std::to_string(i + 1) +
+                                                  ", " + cases[i].log + "\n"))
+            << cases[i].line << "\n"
+            << logText;
+    EXPECT_NE(std::string::npos, logText.find("\tNo valid fires to import!\n"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+    // No subunit was added under a missing unit.
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireSubunits"));
+}
+
+TEST_F(FireImportTest, RecordOfTodayWithoutTimeIsNotFuture)
+{
+    // The clock reads noon of 1 January 2024: a time-less record of that day is stored at 13:00.
+    const GenericFireResult r =
+        Import("N1,,,T-1,01/01/2024,,1,1,\nN1,,,T-2,01/01/2024,1400,1,1,\n", Layout());
+    EXPECT_EQ(1, r.appended);
+    EXPECT_EQ(1, r.rejected);
+    EXPECT_NE(
+        std::string::npos,
+        logText.find("\tRecord Number 2, Discovery Date/Time is not valid (future): 1/1/2024"));
+    EXPECT_EQ("T-1|2024-01-01 13:00:00", Rows(*db, "SELECT FireNumber, Discovery FROM Fire"));
+}
+
+TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
+{
+    const std::string first = "N1,AB,,D-1,07/04/2019,1000,5,1,Before\n";
+    const std::string again = "N1,AB,,D-1,07/05/2019,1100,50,,\n"
+                              "N1,AB,,D-1,07/06/2019,1200,7,2,\n" // same fire again in the file
+                              "S1,AB,,D-1,07/06/2019,1200,7,2,Other region\n";
+    ASSERT_EQ(1, Import(first, Layout()).appended);
+
+    // Overwrite: the stored fire takes the later values, keeps its id, and keeps what a record
+    // leaves empty (the name). The missing cause rejects the first repeat.
+    GenericFireResult r = Import(again, Layout(0));
+    EXPECT_EQ(1, r.rejected);
+    EXPECT_EQ(1, r.updated);
+    EXPECT_EQ(1, r.appended);
+    EXPECT_EQ("1|100|2019-07-06 12:00:00|7.0|2|Before\n"
+              "4|101|2019-07-06 12:00:00|7.0|2|Other region",
+              Rows(*db, "SELECT FireID, RegionID, Discovery, TotalAcres, StatisticalCause, "
+                        "FireName FROM Fire ORDER BY FireID"));
+
+    // Reject: repeats are logged and counted with the rejected records; Fire does not change.
+    r = Import("N1,AB,,D-1,07/09/2019,0800,1,1,X\nS1,AB,,D-1,07/06/2019,1200,9,9,\n", Layout(1));
+    EXPECT_EQ(2, r.duplicates);
+    EXPECT_EQ(2, r.rejected);
+    EXPECT_EQ(0, r.appended);
+    EXPECT_NE(std::string::npos,
+              logText.find("\tDuplicate record rejected  Date: 7/9/2019 FireNumber: D-1\n"));
+    EXPECT_NE(std::string::npos,
+              logText.find("Processed 2 fire records :\n\tAppended 0 records.\n\tRejected 2 "
+                           "duplicate records.\n\tRejected 0 records for bad data.\n"));
+    EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+}
+
+TEST_F(FireImportTest, DefaultRegionTabsSemicolonsAndFormats)
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.delimiter = 0;
+    layout.dateFormat = 2;
+    layout.timeFormat = 1;
+    layout.fields = {
+        kGfFireNumber, kGfDiscoveryDate, kGfDiscoveryTime, kGfTotalAcres, kGfStatisticalCause,
+        kGfLatitude,   kGfLongitude,     kGfFireName,      kGfState,      kGfCounty};
+    Import("A-1\t20180315\t0930\t2.5\t4\t45.99999\t-120.25\tWest; Ridge\tOR \t007\n", layout, 101);
+    EXPECT_EQ("101|2018-03-15 09:30:00|46|0|0|-120|15|0|West, Ridge|OR|7",
+              Rows(*db, "SELECT RegionID, Discovery, LatDD, LatMM, LatSS, LonDD, LonMM, LonSS, "
+                        "FireName, State, County FROM Fire"));
+
+    // Semicolon delimiter and MMDDYYYY: a quoted comma becomes a field break.
+    layout.delimiter = 2;
+    layout.dateFormat = 1;
+    layout.fields = {kGfFireNumber,       kGfDiscoveryDate, kGfTotalAcres,
+                     kGfStatisticalCause, kGfFireName,      kGfCauseNarrative};
+    Import("B-1;07042017;1;1;\"Big, Fire\"\n", layout, 100);
+    EXPECT_EQ("\"Big|Fire\"", Rows(*db, "SELECT FireName, CauseNarr FROM Fire WHERE "
+                                        "FireNumber = 'B-1'"));
+}
+
+TEST_F(FireImportTest, CancelRollsTheWholeFileBack)
+{
+    headless.services.CancelAfterPumps(3);
+    const GenericFireResult r =
+        Import("N1,NEW,,C-1,07/04/2019,,1,1,\nN1,NEW,,C-2,07/04/2019,,1,1,\n"
+               "N1,NEW,,C-3,07/04/2019,,1,1,\n",
+               Layout());
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(-1, r.Result());
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE Name = 'NEW'"));
+    EXPECT_EQ(std::string::npos, logText.find("Processed"));
+}
+
+TEST_F(FireImportTest, LayoutIsStoredPerAgency)
+{
+    GenericFireLayout layout = Layout(1);
+    layout.delimiter = 2;
+    layout.dateFormat = 2;
+    layout.timeFormat = 1;
+    layout.defaultRegionId = 100;
+    layout.useRegion = true;
+    SaveGenericFireLayout(*db, layout);
+    layout.fields = {kGfFireNumber, kGfDiscoveryDate};
+    SaveGenericFireLayout(*db, layout); // replaces the first
+    GenericFireLayout back;
+    ASSERT_TRUE(LoadGenericFireLayout(*db, 7, back));
+    EXPECT_EQ(2, back.delimiter);
+    EXPECT_EQ(2, back.dateFormat);
+    EXPECT_EQ(1, back.timeFormat);
+    EXPECT_EQ(1, back.dupHandling);
+    EXPECT_EQ(100, back.defaultRegionId);
+    EXPECT_EQ((std::vector<int>{kGfFireNumber, kGfDiscoveryDate}), back.fields);
+    EXPECT_EQ("1", Rows(*db, "SELECT COUNT(*) FROM cvrGenericFireImports"));
+    GenericFireLayout none;
+    EXPECT_FALSE(LoadGenericFireLayout(*db, 8, none));
+}
+
+TEST_F(FireImportTest, CodeLookupsFollowTheAgencyPrefixRules)
+{
+    db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
+                      "(200, 4, 'AB Region'), (201, 1, '07 Seven')");
+    CFireRegionSet regions(db.get());
+    EXPECT_EQ(100, FindFireRegionByCode(regions, 7, "N1"));
+    EXPECT_EQ(0, FindFireRegionByCode(regions, 7, "N1 North and more"));
+    EXPECT_EQ(200, FindFireRegionByCode(regions, 4, "ABC")); // agency 4 compares two characters
+    EXPECT_EQ(0, FindFireRegionByCode(regions, 7, "x' OR '1'='1"));
+
+    CFireUnitSet units(db.get());
+    EXPECT_EQ(0, FindFireUnitByCode(units, 1, 201, "123")); // agency 1 compares two characters
+    const long added = AddUnknownFireUnit(units, 1, 201, "5");
+    EXPECT_EQ(5001, added); // the largest id plus 1
+    EXPECT_EQ(" 5 Unknown", Rows(*db, "SELECT Name FROM FireUnits WHERE UnitID = 5001"));
+    EXPECT_EQ("AB", UnknownFireUnitName(7, "AB"));
+    EXPECT_EQ("Q", UnknownFireUnitName(7, "Q"));
+    EXPECT_EQ(" Q", UnknownFireUnitName(1, "Q"));
+    EXPECT_EQ("  12 Unknown", UnknownFireUnitName(2, "12"));
+    EXPECT_EQ(std::string(33, '9') + " Unknow", UnknownFireUnitName(7, std::string(33, '9')));
+    EXPECT_EQ(" 7 Unknown", UnknownFireSubunitName(1, "7"));
+    EXPECT_EQ("7 Unknown", UnknownFireSubunitName(7, "7"));
+
+    // An empty table starts at 1.
+    CFireSubunitSet subunits(db.get());
+    EXPECT_EQ(1, AddUnknownFireSubunit(subunits, 7, 5000, "Z"));
+    EXPECT_EQ(1, FindFireSubunitByCode(subunits, 7, 5000, "Z"));
+}
+
+// ---- the fire record writer ----
+
+class FireWriterTest : public FireImportTest
+{
+protected:
+    void Stage(long key, long agency, long unit, const char* year, const char* number)
+    {
+        FireRow row;
+        row[kFireID].SetInt(key);
+        row[kFireYear].kind = WxValue::Text;
+        row[kFireYear].s = year;
+        row[kFireAgencyID].SetInt(agency);
+        row[kFireRegionID].SetInt(100);
+        row[kFireUnitID].SetInt(unit);
+        row[kFireNumber].kind = WxValue::Text;
+        row[kFireNumber].s = number;
+        row[kFireTotalAcres].SetReal(1.5);
+        FireStager(*db).Stage(row);
+    }
+};
+
+TEST_F(FireWriterTest, WritesNewFiresFromId2AndLeavesOutStoredRepeatsPerAgency)
+{
+    BeginFireStaging(*db);
+    EXPECT_EQ(0, WriteStagedFires(*db, nullptr, 0)); // nothing staged
+    Stage(10, 7, 5000, "2019", "A");
+    Stage(11, 7, 5000, "2019", "A"); // repeats only a row staged in the same file
+    Stage(12, 8, 6000, "2019", "B");
+    EXPECT_EQ(0, WriteStagedFires(*db, nullptr, 0));
+    EXPECT_EQ("2|7|5000|A|1.5\n3|7|5000|A|1.5\n4|8|6000|B|1.5",
+              Rows(*db, "SELECT FireID, AgencyID, UnitID, FireNumber, TotalAcres FROM Fire "
+                        "ORDER BY FireID"));
+
+    // A second file: stored fires of each staged row's own agency are repeats, whichever agency
+    // sorts last.
+    BeginFireStaging(*db);
+    Stage(20, 7, 5000, "2019", "A");
+    Stage(21, 8, 6000, "2019", "B");
+    Stage(22, 8, 6000, "2018", "B");
+    Stage(23, 7, 5000, "2019", "a"); // fire numbers compare as the database compares text
+    EXPECT_EQ(3, WriteStagedFires(*db, nullptr, 0));
+    EXPECT_EQ("5|8|2018|B",
+              Rows(*db, "SELECT FireID, AgencyID, Year, FireNumber FROM Fire WHERE FireID > 4 "
+                        "ORDER BY FireID"));
+    EndFireStaging(*db);
+}
+
+TEST_F(FireWriterTest, CancelWhileWritingLeavesNothing)
+{
+    BeginFireStaging(*db);
+    for (long k = 1; k <= 5; ++k)
+        Stage(k, 7, 5000, "2019", ("N" + std::to_string(k)).c_str());
+    headless.services.CancelAfterPumps(3);
+    auto working = platform::Get().StartWorking("Working");
+    bool cancelled = false;
+    EXPECT_EQ(0, WriteStagedFires(*db, working.get(), 7, &cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+    EXPECT_FALSE(db->InTransaction());
+}
+
+TEST(FireFields, ConversionsReadLeadingNumbersAndDates)
+{
+    using namespace firefield;
+    EXPECT_EQ(3, ToLong("3x"));
+    EXPECT_EQ(0, ToLong("x3"));
+    EXPECT_EQ(-12, ToLong("  -12.7"));
+    EXPECT_DOUBLE_EQ(2.5, ToDouble(" 2.5 acres"));
+    EXPECT_DOUBLE_EQ(0.0, ToDouble("n/a"));
+    EXPECT_DOUBLE_EQ(0.0, ToDouble("nan"));
+    int y = 0, m = 0, d = 0;
+    EXPECT_TRUE(ParseDate("2014/06/05 00:04:59+00", y, m, d));
+    EXPECT_EQ(2014 * 10000 + 6 * 100 + 5, y * 10000 + m * 100 + d);
+    EXPECT_TRUE(ParseDate("7/4/05", y, m, d));
+    EXPECT_EQ(2005, y);
+    EXPECT_TRUE(ParseDate("12-31-1999", y, m, d));
+    EXPECT_EQ(12, m);
+    EXPECT_FALSE(ParseDate("12/31-1999", y, m, d));
+    EXPECT_FALSE(ParseDate("20190704", y, m, d));
+    EXPECT_FALSE(ParseDate("7/4/2019x", y, m, d));
+    int dd = 0, mm = 0, ss = 0;
+    DecimalToDMS(45.5, dd, mm, ss);
+    EXPECT_EQ(45 * 10000 + 30 * 100, dd * 10000 + mm * 100 + ss);
+}
+
+} // namespace

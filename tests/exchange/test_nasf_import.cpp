@@ -1,0 +1,139 @@
+// The NASF fire-report reader against a copy of the template database with an Oregon region of
+// the NASF agency and two of its counties.
+#include "ExchangeFixture.h"
+
+#include "exchange/NasfImport.h"
+
+#include <cstring>
+
+using namespace exchange_test;
+
+namespace
+{
+
+class NasfImportTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
+                          "(900, 6, 'OR Oregon Department of Forestry')");
+        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
+                          "(9001, 900, '3 Benton'), (9002, 900, '29 Jackson')");
+    }
+
+    long Import(const std::string& text)
+    {
+        const auto file = folder / "nasf.csv";
+        WriteText(file, text);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long r = ReadNasfFile(*db, file, log);
+        std::fclose(log);
+        logText = ReadText(folder / "log.txt");
+        return r;
+    }
+
+    std::string logText;
+};
+
+const char* const kHeader =
+    "Local Incident ID,Fire Discovery Date,Fire Discovery Time,Incident Name,State,County FIPS,"
+    "County,General Cause Code,Statistical Cause Code,Total Acres Burned,Latitude,Longitude,"
+    "Fire Containment Date,Fire Containment Time,Fire Reporting Agency Unit ID\n";
+
+TEST_F(NasfImportTest, ReadsColumnsByNameAndResolvesRegionAndCounty)
+{
+    // A byte-order mark, a quoted comma, "14:30" with a colon, a county found by name only,
+    // and a line break at the end of the file.
+    const std::string file = std::string("\xEF\xBB\xBF") + kHeader +
+                             "OR-123456789012345,07/04/2019,14:30,\"Oak, Hill\",OR,003,Benton,"
+                             "4,1,12.5,45.5,-120.25,07/05/2019,930,ORS\n"
+                             "OR-2,7/6/2019,,Second,OR,,Jackson,,9,n/a,,,,,ORS\n";
+    EXPECT_EQ(0, Import(file)) << logText;
+    EXPECT_EQ("OR-123456789|2019|6|900|9001|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|15|0|"
+              "2019-07-04 14:30:00|2019-07-05 09:30:00\n"
+              "OR-2|2019|6|900|9002|-1|OR|-|0.0|9|Second|-|-|-|-|-|-|2019-07-06 13:00:00|-",
+              Rows(*db, "SELECT FireNumber, Year, AgencyID, RegionID, UnitID, SubunitID, State, "
+                        "County, TotalAcres, StatisticalCause, FireName, LatDD, LatMM, LatSS, "
+                        "LonDD, LonMM, LonSS, Discovery, Contain FROM Fire ORDER BY FireID"));
+    EXPECT_NE(std::string::npos,
+              logText.find("Processed 2 fire records :\n\tAppended 2 records.\n\tUpdated 0 "
+                           "existing records.\n\tRejected 0 records for bad data.\n"));
+
+    // The same file again updates both fires and keeps their ids.
+    EXPECT_EQ(0, Import(file));
+    EXPECT_NE(std::string::npos, logText.find("\tAppended 0 records.\n\tUpdated 2 existing"));
+    EXPECT_EQ("1\n2", Rows(*db, "SELECT FireID FROM Fire ORDER BY FireID"));
+}
+
+TEST_F(NasfImportTest, BadRecordsAreRejectedWithTheirLogLine)
+{
+    struct Case
+    {
+        const char* line;
+        const char* log;
+    };
+    const Case cases[] = {
+        {",07/04/2019,,N,OR,3,,,1,1,,,,,U1", "no FireNumber"},
+        {"A,,,N,OR,3,,,1,1,,,,,U1", "no Discovery date"},
+        {"A,7/4/05,,N,OR,3,,,1,1,,,,,U1", "Discovery date is not valid."},
+        {"A,07/04/2101,,N,OR,3,,,1,1,,,,,U1", "Discovery date is not valid (bad year)."},
+        {"A,02/30/2019,,N,OR,3,,,1,1,,,,,U1", "Discovery Date/Time is not valid: 2/30/2019"},
+        {"A,01/02/2024,,N,OR,3,,,1,1,,,,,U1",
+         "Discovery Date/Time is not valid (future): 1/2/2024"},
+        {"A,07/04/2019,,N,OR,000,,,1,1,,,,,U1", "Missing County or FIPS"},
+        {"A,07/04/2019,,N,,3,,,1,1,,,,,U1", "Invalid state"},
+        {"A,07/04/2019,,N,California,3,,,1,1,,,,,U1", "Invalid Region for state: California"},
+        {"A,07/04/2019,,N,OR,77,,,1,1,,,,,U1", "Invalid County or FIPS for 'U1'"},
+        {"A,07/04/2019,,N,OR,3,,,1,,,,,,U1", "Missing required field: Total Acres."},
+        {"A,07/04/2019,,N,OR,3,,,,1,,,,,U1", "Missing required field: Statistical Cause."},
+        {"A,07/04/2019,,N,OR,3,,5,10,1,,,,,U1", "Invalid field: Statistical Cause '10'."},
+        {"A,07/04/2019,,N,OR,3,,,1,1,,,13/01/2019,,U1", "Contain date is not valid (bad month)."},
+        {"A,07/04/2019,,N,OR,3,,,1,1,,,1/5/2030,,U1",
+         "Contain Date/Time is not valid (future): 1/5/2030"},
+    };
+    std::string file = kHeader;
+    for (const Case& c : cases)
+        file += std::string(c.line) + "\n";
+    EXPECT_EQ(static_cast<long>(std::size(cases)), Import(file));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(std::string::npos, logText.find("\tRecord Number " + std::to_string(i + 1) +
+                                                  ", " + cases[i].log + "\n"))
+            << cases[i].line << "\n"
+            << logText;
+    EXPECT_NE(std::string::npos, logText.find("\tNo valid fires to import!\n"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+}
+
+TEST_F(NasfImportTest, OnlyTheStatisticalCauseColumnFeedsTheCause)
+{
+    // The general cause (7) stands right of the statistical one (2): it is not taken.
+    Import("Local Incident ID,Fire Discovery Date,State,County FIPS,Statistical Cause Code,"
+           "General Cause Code,Final Fire Acre\nA,07/04/2019,OR,29,2,7,1\n");
+    EXPECT_EQ("2|9002", Rows(*db, "SELECT StatisticalCause, UnitID FROM Fire"));
+}
+
+TEST_F(NasfImportTest, HeaderOnlyFileAndMissingFile)
+{
+    EXPECT_EQ(0, Import(std::string(kHeader).substr(0, std::strlen(kHeader) - 1)));
+    EXPECT_NE(std::string::npos, logText.find("\tNo valid fires to import!\n"));
+    EXPECT_NE(std::string::npos, logText.find("Processed 0 fire records"));
+
+    std::FILE* log = std::fopen((folder / "log2.txt").string().c_str(), "w");
+    EXPECT_EQ(1, ReadNasfFile(*db, folder / "missing.csv", log));
+    std::fclose(log);
+    EXPECT_NE(std::string::npos, ReadText(folder / "log2.txt").find("cannot be opened"));
+}
+
+TEST_F(NasfImportTest, CancelLeavesNothing)
+{
+    headless.services.CancelAfterPumps(2);
+    EXPECT_EQ(-1, Import(std::string(kHeader) + "A,07/04/2019,,N,OR,3,,,1,1,,,,,U1\n"
+                                                "B,07/04/2019,,N,OR,3,,,1,1,,,,,U1\n"
+                                                "C,07/04/2019,,N,OR,3,,,1,1,,,,,U1\n"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+    EXPECT_EQ(std::string::npos, logText.find("Processed"));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The base of every dialog: standard buttons with their Enter and Escape answers, the fit of the
+// dialog to its content and the first focus.
+#include "tests/support/wx_test_app.h"
+
+#include "gui/BaseDialog.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+struct BaseDialogTest : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE(wxtest::EnsureApp()); }
+};
+
+TEST_F(BaseDialogTest, StandardButtonsAnswerEnterAndEscape)
+{
+    struct Case
+    {
+        long flags;
+        int affirmative;
+        int escape;
+    };
+    const Case cases[] = {
+        {wxOK | wxCANCEL, wxID_OK, wxID_CANCEL},
+        {wxYES | wxNO, wxID_YES, wxID_NO},
+        {wxOK | wxCLOSE, wxID_OK, wxID_CLOSE},
+    };
+    for (const Case& c : cases)
+    {
+        auto* dialog = new CBaseDialog(nullptr, wxID_ANY, "Buttons");
+        dialog->StandardButtons(c.flags);
+        EXPECT_EQ(dialog->GetAffirmativeId(), c.affirmative) << c.flags;
+        EXPECT_EQ(dialog->GetEscapeId(), c.escape) << c.flags;
+        EXPECT_NE(dialog->FindWindow(c.affirmative), nullptr) << c.flags;
+        dialog->Destroy();
+    }
+}
+
+TEST_F(BaseDialogTest, FitsItsContentAndFocusesTheFirstField)
+{
+    auto* dialog = new CBaseDialog(nullptr, wxID_ANY, "Layout");
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(dialog, wxID_ANY, "A label long enough to set the width");
+    auto* disabled = new wxTextCtrl(dialog, wxID_ANY);
+    disabled->Disable();
+    auto* field = new wxTextCtrl(dialog, wxID_ANY);
+    content->Add(label);
+    content->Add(disabled);
+    content->Add(field);
+    dialog->FinishLayout(content, dialog->StandardButtons());
+    dialog->Show();
+    wxtest::Pump(100);
+
+    const wxSize size = dialog->GetSize();
+    EXPECT_GE(size.x, label->GetSize().x + 2 * dialog->Margin());
+    EXPECT_EQ(dialog->GetMinSize(), size);
+    // The label cannot take the focus and the disabled field is passed over.
+    EXPECT_EQ(wxWindow::FindFocus(), field);
+    dialog->Destroy();
+}
+
+TEST_F(BaseDialogTest, GivenFocusWins)
+{
+    auto* dialog = new CBaseDialog(nullptr, wxID_ANY, "Focus");
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    auto* first = new wxTextCtrl(dialog, wxID_ANY);
+    auto* second = new wxTextCtrl(dialog, wxID_ANY);
+    content->Add(first);
+    content->Add(second);
+    dialog->FinishLayout(content, nullptr, second);
+    dialog->Show();
+    wxtest::Pump(100);
+    EXPECT_EQ(wxWindow::FindFocus(), second);
+    dialog->Destroy();
+}
+
+} // namespace

@@ -1,20 +1,54 @@
-// The About box and the documents of the program folder (the program guide, the NASF fire import
-// guide and the help file), which open in the desktop's viewer for their type.
+// The About box and the NASF fire import guide: each shows a document of the program folder
+// (the about document CVR_42.html, the guide NASFFire.html) in an embedded HTML view.
 #pragma once
 
 #include "gui/BaseDialog.h"
 
 #include <string>
 
+class wxHtmlWindow;
+
+// File names of the two documents in the program folder.
+inline constexpr const char* kAboutDocument = "CVR_42.html";
+inline constexpr const char* kNasfGuideDocument = "NASFFire.html";
+
+// "About Corvath": the program icon, "Corvath " and the version text, the about document and OK.
 class CAboutDlg : public CBaseDialog
 {
 public:
+    enum
+    {
+        IDD = 100,
+        IDC_VERSION = 1610,
+        IDC_EXPLORER = 1605,
+    };
+
     explicit CAboutDlg(wxWindow* parent);
 
+    wxHtmlWindow* Browser() const { return m_explorer; }
+
 private:
-    void OnOpenGuide(wxCommandEvent& event);
+    wxHtmlWindow* m_explorer = nullptr;
 };
 
-// Opens a document of the program folder with the desktop's viewer; a missing file or a missing
-// viewer is reported in a message box. Returns whether a viewer was started.
-bool OpenProgramDocument(const std::string& fileName);
+// "Obtaining and Importing NASF Fire Data...": the program icon, the guide and OK.
+class CNASFDlg : public CBaseDialog
+{
+public:
+    enum
+    {
+        IDD = 196,
+        IDC_EXPLORER = 1605,
+    };
+
+    explicit CNASFDlg(wxWindow* parent);
+
+    wxHtmlWindow* Browser() const { return m_explorer; }
+
+private:
+    wxHtmlWindow* m_explorer = nullptr;
+};
+
+// Shows a document of the program folder in view. A missing or unreadable file shows a page that
+// says so in its place, so the dialog still opens; returns whether the document was shown.
+bool ShowProgramDocument(wxHtmlWindow* view, const std::string& fileName);

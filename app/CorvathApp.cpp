@@ -1,7 +1,9 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
+#include "HourlyTargets.h"
 #include "ImportCommands.h"
+#include "HelpBook.h"
 
 #include "AboutDialog.h"
 #include "ChildFrame.h"
@@ -14,6 +16,7 @@
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
 #include "app/core/ProgramFiles.h"
+#include "db/CorvathDoc.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -169,11 +172,14 @@ bool CCorvathApp::OnInit()
 
 int CCorvathApp::OnExit()
 {
+    m_helpBook.reset();
     for (auto& dib : m_hDIB)
         dib.reset();
     if (m_readmeFile.is_open())
         m_readmeFile.close();
-    corvath::DeleteStateFiles(m_strDatabaseFolder);
+    // The state files that this program's analyses wrote and no close has removed; those of
+    // other programs in the same folders stay.
+    DeleteStateFilesWrittenByThisProgram();
     SaveRecentFiles();
     delete m_docManager;
     m_docManager = nullptr;
@@ -196,6 +202,8 @@ void CCorvathApp::RegisterTemplates()
     InstallImportCommands(m_docManager);
     // Statistics graph windows ("GraphView").
     InstallGraphWindows(m_docManager);
+    // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
+    InstallHourlyTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);
@@ -347,15 +355,24 @@ void CCorvathApp::OnAppAbout(wxCommandEvent&)
 
 void CCorvathApp::OnNasfGuide(wxCommandEvent&)
 {
-    OpenProgramDocument("NASFFire.pdf");
+    CNASFDlg dialog(GetTopWindow());
+    dialog.ShowModal();
+}
+
+CHelpBook& CCorvathApp::HelpBook()
+{
+    if (!m_helpBook)
+        m_helpBook =
+            std::make_unique<CHelpBook>(m_strProgramFolder / kHelpBookFile, GetTopWindow());
+    return *m_helpBook;
 }
 
 void CCorvathApp::OnHelpContents(wxCommandEvent&)
 {
-    OpenProgramDocument("cvr4.chm");
+    HelpBook().ShowContents();
 }
 
 void CCorvathApp::OnHelpOpen(wxCommandEvent&)
 {
-    OpenProgramDocument("cvr4.chm");
+    HelpBook().ShowPage(kHelpWelcomePage);
 }

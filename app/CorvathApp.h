@@ -23,6 +23,7 @@ namespace platform
 class Services;
 }
 class CMainFrame;
+class CHelpBook;
 
 // The document manager: keeps only databases in the recent-file list, opens a file whose
 // extension matches no template as a database, and starts its file dialogs in the last-used
@@ -86,6 +87,9 @@ public:
     // Loads the seven indicator bitmaps of the program folder; each missing file is reported.
     void LoadIndicatorBitmaps();
 
+    // The help book of the program folder (Help > Contents, Help > Open Help), made on first use.
+    CHelpBook& HelpBook();
+
 protected:
     // The folder of the program's files: the executable's own folder.
     virtual std::filesystem::path LocateProgramFolder() const;
@@ -108,6 +112,7 @@ private:
     wxPrintData m_printData;
     std::array<std::optional<corvath::PackedDib>, kIndicatorCount> m_hDIB;
     std::ifstream m_readmeFile;
+    std::unique_ptr<CHelpBook> m_helpBook;
     std::unique_ptr<platform::Services> m_services;
     platform::Services* m_previousServices = nullptr;
     corvath::CAppState* m_previousState = nullptr;

@@ -142,9 +142,14 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 bool CDatabaseDocument::OnCloseDocument()
 {
     // The option sheets and the windows that hold record sets on this database go before it
-    // closes (the commands that close every database have closed those windows already).
-    CloseConnectionWindows(DatabaseConnection());
-    CloseDependentWindows(DatabaseConnection());
+    // closes (the commands that close every database have closed those windows already). A
+    // document whose open failed has no database and no windows of its own: it closes none of
+    // the others' (no connection would mean every window).
+    if (const void* connection = DatabaseConnection())
+    {
+        CloseConnectionWindows(connection);
+        CloseDependentWindows(connection);
+    }
     // The database writes back its program options (the application's values when they are
     // this database's) and removes the state files it wrote.
     if (m_doc)

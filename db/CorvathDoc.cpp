@@ -90,9 +90,21 @@ bool IEquals(const std::string& a, const std::string& b)
     return true;
 }
 
+// What a connection has changed so far: its row changes and the schema's version.
+std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
+{
+    std::int64_t version = 0;
+    CStatement st = db.Prepare("PRAGMA schema_version");
+    if (st.Step())
+        version = sqlite3_column_int64(st.get(), 0);
+    return {sqlite3_total_changes64(db.Handle()), version};
+}
+
 // State files written per connection, until the document of that connection closes.
 std::mutex g_stateFilesLock;
 std::map<const CDatabase*, std::vector<fs::path>> g_stateFiles;
+// Every state file this program wrote and has not removed yet.
+std::vector<fs::path> g_writtenByProgram;
 
 void NoteStateFile(std::vector<fs::path>& files, const fs::path& file)
 {
@@ -110,6 +122,24 @@ void RecordStateFileWritten(const CDatabase* database, const fs::path& file)
         return;
     std::lock_guard<std::mutex> lock(g_stateFilesLock);
     NoteStateFile(g_stateFiles[database], file);
+    NoteStateFile(g_writtenByProgram, file);
+}
+
+int DeleteStateFilesWrittenByThisProgram()
+{
+    std::vector<fs::path> files;
+    {
+        std::lock_guard<std::mutex> lock(g_stateFilesLock);
+        files.swap(g_writtenByProgram);
+    }
+    int deleted = 0;
+    for (const fs::path& file : files)
+    {
+        std::error_code ec;
+        if (fs::remove(file, ec))
+            ++deleted;
+    }
+    return deleted;
 }
 
 CCorvathDoc::CCorvathDoc(const ProgramOptions& initial)
@@ -225,10 +255,20 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         }
     }
 
+    // An empty file is no database of any release: opening it would make a new one in its
+    // place.
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
+    {
+        Plain("Error: The file is empty; it is not a Corvath database:\n" + path.string());
+        return false;
+    }
+
+    // The file keeps its own journal mode until the open has accepted it: a refused open leaves
+    // every byte of it as it was.
     auto db = std::make_unique<CDatabase>();
     try
     {
-        db->Open(path, false, true);
+        db->Open(path, false, true, true);
         std::string tables;
         db->QueryScalar("SELECT count(*) FROM sqlite_master", tables); // not a database: throws
     }
@@ -247,6 +287,7 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     std::unique_ptr<platform::Working> owned;
     platform::Working* working = nullptr;
     bool ok = false;
+    m_upgradeMessage.clear();
     try
     {
         ok = OpenSteps(working, owned);
@@ -261,10 +302,83 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         schema_sql::ReportError(e);
         ok = false;
     }
+    // Everything the open changed is one transaction: a failed open takes it all back, so the
+    // file is as it was.
+    CDatabase& conn = *m_pDatabase;
+    if (ok && !conn.InTransaction() && m_changesBegun)
+    {
+        // The transaction ended on the way (a failed statement can end it): what was written
+        // after that cannot be trusted as a whole upgrade.
+        Plain("Error: The database could not be brought up to date in one piece; it has been "
+              "put back as it was:\n" +
+              path.string());
+        ok = false;
+        RestoreFromBackup();
+    }
+    if (ok && conn.InTransaction())
+    {
+        try
+        {
+            conn.CommitTrans();
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowWarning(e.m_strError);
+            ok = false;
+        }
+    }
+    if (!ok)
+    {
+        try
+        {
+            if (conn.InTransaction())
+                conn.Rollback();
+        }
+        catch (const CDBException&)
+        {
+            RestoreFromBackup();
+        }
+    }
+    m_changesBegun = false;
+    if (ok)
+    {
+        conn.EnableWriteAheadLog();
+        try
+        {
+            m_pWorkingSet = new CCorvathSet(&conn);
+            m_pWorkingSet->Open(CRecordset::dynaset, "SELECT * FROM cvrDescription");
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowWarning(e.m_strError);
+            ok = false;
+        }
+    }
     owned.reset(); // the "Working" window closes on every way out
+    if (ok && !m_upgradeMessage.empty())
+        Plain(m_upgradeMessage);
     if (!ok)
         Release();
     return ok;
+}
+
+void CCorvathDoc::RestoreFromBackup()
+{
+    if (!m_bBackupMade || !m_pDatabase)
+        return;
+    const fs::path backup = BackupPath(m_strPath);
+    sqlite3* source = nullptr;
+    if (sqlite3_open_v2(backup.string().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK)
+    {
+        if (sqlite3_backup* copy =
+                sqlite3_backup_init(m_pDatabase->Handle(), "main", source, "main"))
+        {
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+        }
+    }
+    sqlite3_close(source);
 }
 
 bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned)
@@ -301,8 +415,10 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         return false;
     };
 
-    // Consent and backup before anything is changed, also when only columns are missing.
-    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db))
+    // Consent and backup before anything is changed, also when only columns are missing or the
+    // open would rewrite rows of existing tables.
+    m_bBackupMade = false;
+    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) || RowUpgradePending(isMissing))
     {
         if (platform::Get().Message(kUpgradeText, kUpgradeCaption, platform::Buttons::YesNo,
                                     platform::Icon::Question) != platform::Answer::Yes)
@@ -315,7 +431,12 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
                   "\n\n" + why + "\n\nThe database has not been upgraded.");
             return false;
         }
+        m_bBackupMade = true;
     }
+    // From here on every change of the open is one transaction, committed when the open ends
+    // well.
+    db.BeginTrans();
+    m_changesBegun = true;
     m_flags.needsUpgrade = tablesAskUpgrade;
     SyncFlags(m_flags);
 
@@ -412,17 +533,65 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     RunMaintenance();
 
     EnsureIndexes(db);
-    OpenWorkingSet();
+    WidenDescription();
 
     if (m_flags.needsUpgrade || m_flags.fireOptionsUpgraded)
     {
         upgrade::TryExecute(db, "CREATE INDEX iyear ON Fire (Year)");
         upgrade::TryExecute(db, "CREATE INDEX iFireNumber ON Fire (FireNumber)");
         upgrade::TryExecute(db, "CREATE INDEX iStatisticalCause ON Fire (StatisticalCause)");
-        Plain("Updated database: " + db.GetDatabasePathName() +
-              "\n\nThis database has been updated to Corvath v4.2. ");
+        // Shown once the changes are committed.
+        m_upgradeMessage = "Updated database: " + db.GetDatabasePathName() +
+                           "\n\nThis database has been updated to Corvath v4.2. ";
     }
     return true;
+}
+
+bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMissing)
+{
+    // The steps that rewrite rows or columns of existing tables without a table to create are
+    // tried in a transaction that is then taken back: whatever they would change asks first.
+    CDatabase& db = *m_pDatabase;
+    if (!db.BeginTrans())
+        return true;
+    bool changed = false;
+    try
+    {
+        for (const char* name : kQuietTables)
+            if (isMissing(name))
+                if (const SchemaTable* t = FindSchemaTable(name))
+                    CreateTableReported(db, *t);
+        const auto before = ChangeMark(db);
+        if (!isMissing("cvrInit"))
+            CompleteInitColumns();
+        upgrade::PurgeSeasonBins(db);
+        upgrade::UpgradeRunsTable(db);
+        upgrade::UpgradePocketCardTable(db);
+        upgrade::UpgradeClimateOptionsTable(db);
+        upgrade::UpgradeRunWxStationTable(db, nullptr);
+        upgrade::UpgradeOptsTable(db);
+        upgrade::UpgradeFlags flags;
+        flags.lfiTableFound = true;
+        upgrade::UpgradeLFITable(db, flags);
+        changed = ChangeMark(db) != before;
+    }
+    catch (const CDBException&)
+    {
+        changed = true;
+    }
+    catch (const schema_sql::Error&)
+    {
+        changed = true;
+    }
+    try
+    {
+        db.Rollback();
+    }
+    catch (const CDBException&)
+    {
+        changed = true;
+    }
+    return changed;
 }
 
 void CCorvathDoc::CompleteInitColumns()
@@ -452,7 +621,7 @@ void CCorvathDoc::LoadOptions()
     LoadProgramOptions(*m_pDatabase, m_options, m_bRunSaving);
 }
 
-void CCorvathDoc::OpenWorkingSet()
+void CCorvathDoc::WidenDescription()
 {
     CDatabase& db = *m_pDatabase;
     // The description is widened to 100 characters when it is narrower; a wider column keeps
@@ -460,8 +629,6 @@ void CCorvathDoc::OpenWorkingSet()
     for (const upgrade::CatalogColumn& c : upgrade::ReadCatalog(db, "cvrDescription"))
         if (IEquals(c.name, "Description") && c.precision < 100)
             db.ExecuteSQL("ALTER TABLE [cvrDescription] ALTER COLUMN Description TEXT(100)");
-    m_pWorkingSet = new CCorvathSet(&db);
-    m_pWorkingSet->Open(CRecordset::dynaset, "SELECT * FROM cvrDescription");
 }
 
 void CCorvathDoc::OnCloseDocument()
@@ -477,10 +644,16 @@ void CCorvathDoc::OnCloseDocument()
             platform::ShowWarning(e.m_strError);
         }
     }
-    for (const fs::path& file : StateFiles())
+    const std::vector<fs::path> files = StateFiles();
+    for (const fs::path& file : files)
     {
         std::error_code ec;
         fs::remove(file, ec);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_stateFilesLock);
+        std::erase_if(g_writtenByProgram, [&](const fs::path& f)
+                      { return std::find(files.begin(), files.end(), f) != files.end(); });
     }
     m_stateFiles.clear();
     Release();
@@ -514,6 +687,8 @@ int CCorvathDoc::DeleteRun(long runID)
 void CCorvathDoc::RecordStateFile(const fs::path& file)
 {
     NoteStateFile(m_stateFiles, file);
+    std::lock_guard<std::mutex> lock(g_stateFilesLock);
+    NoteStateFile(g_writtenByProgram, file);
 }
 
 std::vector<fs::path> CCorvathDoc::StateFiles() const

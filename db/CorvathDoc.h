@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ class Working;
 // Notes a state file ("*.nfd") that an analysis wrote for the database of this connection; the
 // document of that database removes it when it closes. Safe from any thread.
 void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file);
+// Removes the state files that this program's analyses wrote and that no close has removed yet
+// (the program's exit); files of the same kind that it did not write stay. Returns how many
+// were removed.
+int DeleteStateFilesWrittenByThisProgram();
 
 class CCorvathDoc
 {
@@ -84,12 +89,20 @@ public:
 
 private:
     bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned);
+    // Whether the open would change rows or columns of existing tables beyond the column
+    // upgrades that the catalog shows (tried in a transaction that is taken back).
+    bool RowUpgradePending(const std::function<bool(const char*)>& isMissing);
+    // Puts the backup copy made at this open back into the database file.
+    void RestoreFromBackup();
     void CompleteInitColumns();
     void LoadOptions();
-    void OpenWorkingSet();
+    void WidenDescription();
     void Release();
     void SyncFlags(const upgrade::UpgradeFlags& f);
 
     upgrade::UpgradeFlags m_flags;
+    bool m_bBackupMade = false;   // this open made the backup copy
+    bool m_changesBegun = false;  // the open's transaction has begun
+    std::string m_upgradeMessage; // shown when the open has ended well
     std::vector<std::filesystem::path> m_stateFiles;
 };

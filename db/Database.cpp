@@ -127,7 +127,8 @@ CDatabase::~CDatabase()
     Close();
 }
 
-bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool mustExist)
+bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool mustExist,
+                     bool keepJournal)
 {
     Close();
     if ((readOnly || mustExist) && !std::filesystem::exists(file))
@@ -150,7 +151,7 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
     {
         // Reading the header tells a database from any other file.
         ExecuteDirect("SELECT count(*) FROM sqlite_master");
-        if (!readOnly)
+        if (!readOnly && !keepJournal)
             ExecuteDirect("PRAGMA journal_mode=WAL");
         ExecuteDirect("PRAGMA synchronous=NORMAL");
         ExecuteDirect("PRAGMA foreign_keys=OFF");
@@ -164,6 +165,24 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
         throw CDBException("Could not open '" + file.string() + "': " + e.m_strError, e.m_nRetCode);
     }
     return true;
+}
+
+bool CDatabase::EnableWriteAheadLog()
+{
+    if (!m_db)
+        return false;
+    try
+    {
+        CStatement st = Prepare("PRAGMA journal_mode=WAL");
+        if (!st.Step())
+            return false;
+        const unsigned char* mode = sqlite3_column_text(st.get(), 0);
+        return mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
+    }
+    catch (const CDBException&)
+    {
+        return false;
+    }
 }
 
 bool CDatabase::OpenEx(const std::filesystem::path& file, unsigned long options)

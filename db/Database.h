@@ -86,8 +86,13 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
 
     // Opens (or creates, unless read-only or mustExist) the database file. Throws CDBException
-    // when the file cannot be opened as a database. Returns true.
-    bool Open(const std::filesystem::path& file, bool readOnly = false, bool mustExist = false);
+    // when the file cannot be opened as a database. Returns true. A writable connection switches
+    // the file to the write-ahead log unless keepJournal is set (the open of a user database
+    // switches only once it has accepted the file, EnableWriteAheadLog).
+    bool Open(const std::filesystem::path& file, bool readOnly = false, bool mustExist = false,
+              bool keepJournal = false);
+    // Switches the file to the write-ahead log; false when it stays in its own journal mode.
+    bool EnableWriteAheadLog();
     // Same, with options openReadOnly.
     bool OpenEx(const std::filesystem::path& file, unsigned long options = 0);
     void Close();

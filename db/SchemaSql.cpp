@@ -246,6 +246,9 @@ Transaction::~Transaction()
 
 void Transaction::Commit()
 {
+    // Inside a caller's transaction there is nothing of its own to commit.
+    if (!m_open)
+        return;
     try
     {
         m_db.CommitTrans();

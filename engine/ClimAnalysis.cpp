@@ -5,6 +5,7 @@
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
 #include "engine/SowSets.h"
+#include "engine/SqlColumns.h"
 #include "engine/StateOfWeather.h"
 #include "engine/WeatherFunctions.h"
 #include "vornex/Vornex.h"
@@ -15,12 +16,10 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace sqlcol;
+
 namespace
 {
-constexpr double kHalfSecond = 5.787037037037037e-6; // days
-constexpr short kMissingWeather = -10000;            // a missing extreme for the library
-constexpr double kNoStick = -1000.0;                 // no 10-hour stick reading
-
 std::string Trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -46,80 +45,11 @@ std::string StationOfLabel(const std::string& label)
     return Trim(id);
 }
 
-std::string YearStart(int year)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-01-01 00:00:00", year);
-    return text;
-}
-
 // The year condition of a date column: the run's years, or the years outside them.
 std::string YearCondition(const std::string& column, bool outside)
 {
     return outside ? "(" + column + " < ?2 OR " + column + " >= ?3)"
                    : "(" + column + " >= ?2 AND " + column + " < ?3)";
-}
-
-bool IsNull(sqlite3_stmt* s, int column)
-{
-    return sqlite3_column_type(s, column) == SQLITE_NULL;
-}
-
-std::optional<long> OptLong(sqlite3_stmt* s, int column)
-{
-    if (IsNull(s, column))
-        return std::nullopt;
-    return static_cast<long>(sqlite3_column_int64(s, column));
-}
-
-std::optional<double> OptDouble(sqlite3_stmt* s, int column)
-{
-    if (IsNull(s, column))
-        return std::nullopt;
-    return sqlite3_column_double(s, column);
-}
-
-std::string Text(sqlite3_stmt* s, int column)
-{
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
-
-// A stored date: ISO text, or a day count for values written as numbers.
-std::optional<COleDateTime> OptDate(sqlite3_stmt* s, int column)
-{
-    switch (sqlite3_column_type(s, column))
-    {
-    case SQLITE_NULL:
-        return std::nullopt;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return COleDateTime(sqlite3_column_double(s, column));
-    default:
-    {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const int length = sqlite3_column_bytes(s, column);
-        COleDateTime date = COleDateTime::FromIsoText(text ? text : "", length);
-        if (!date.IsValid())
-            return std::nullopt;
-        return date;
-    }
-    }
-}
-
-int Day366(const COleDateTime& date)
-{
-    if (!date.IsValid())
-        return -1;
-    return DayOfYear366(date.GetYear(), date.GetMonth(), date.GetDay());
-}
-
-// The library's day of a station date column: 0 (none) when the column is null or invalid.
-short LibraryDay(const std::optional<COleDateTime>& date)
-{
-    if (!date || !date->IsValid())
-        return 0;
-    return static_cast<short>(std::max(Day366(*date), 0));
 }
 
 bool InAnnualWindow(int sm, int sd, int em, int ed, int month, int day)
@@ -130,39 +60,6 @@ bool InAnnualWindow(int sm, int sd, int em, int ed, int month, int day)
     return start <= end ? (md >= start && md <= end) : (md >= start || md <= end);
 }
 
-ClimStation ReadStation(CDatabase& db, const std::string& stationID)
-{
-    ClimStation st;
-    CStatement s = db.Prepare(
-        "SELECT [StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],[ClimateCls],[SlopeCls],"
-        "[HerbAnnual],[GreenJulian],[FreezeJulian],[StartKBDI],[Deciduous],[AvgPrecip],"
-        "[Start1000],[FM1Eq10],[UseStick],[UseDormant],[DormantJulian] FROM [WxStation] "
-        "WHERE [StationID] = ?1");
-    s.Bind(1, stationID);
-    if (!s.Step())
-        return st;
-    sqlite3_stmt* r = s.get();
-    st.found = true;
-    st.stationID = Text(r, 0);
-    st.name = Text(r, 1);
-    st.nfdrsFM = Text(r, 2);
-    st.use88 = OptLong(r, 3);
-    st.latDegrees = OptDouble(r, 4);
-    st.climateCls = OptLong(r, 5);
-    st.slopeCls = OptLong(r, 6);
-    st.herbAnnual = OptLong(r, 7);
-    st.greenJulian = OptDate(r, 8);
-    st.freezeJulian = OptDate(r, 9);
-    st.startKBDI = OptLong(r, 10);
-    st.deciduous = OptLong(r, 11);
-    st.avgPrecip = OptDouble(r, 12);
-    st.start1000 = OptDouble(r, 13);
-    st.fm1Eq10 = OptLong(r, 14);
-    st.useStick = OptLong(r, 15);
-    st.useDormant = OptLong(r, 16);
-    st.dormantJulian = OptDate(r, 17);
-    return st;
-}
 } // namespace
 
 // ---- the working set ----------------------------------------------------------------------
@@ -198,44 +95,6 @@ std::string ClimWorkingSet::SIGName() const
 std::string ClimWorkingSet::StationID() const
 {
     return Trim(key.substr(0, std::min<std::size_t>(key.size(), 6)));
-}
-
-LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& rec, const ClimStation& station,
-                                   int sowUsage, int wetFlagUsage)
-{
-    using F = ClimDayRecord;
-    auto whole = [&rec](F::Field f, long missing)
-    { return static_cast<short>(rec.Int(f, missing)); };
-    auto opt = [&rec](F::Field f)
-    { return rec.Has(f) ? std::optional<int>(static_cast<int>(rec.Get(f))) : std::nullopt; };
-    LibraryDayInputs in;
-    in.temp = whole(F::Temp, 0);
-    in.rh = whole(F::RH, 0);
-    in.tmpMax = whole(F::TmpMax, kMissingWeather);
-    in.tmpMin = whole(F::TmpMin, kMissingWeather);
-    in.rhMax = whole(F::RHMax, kMissingWeather);
-    in.rhMin = whole(F::RHMin, kMissingWeather);
-    in.pptDur = whole(F::PPTDUR, 0);
-    in.pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0;
-    in.sow = static_cast<short>(SelectByUsage(sowUsage, opt(F::SOW), opt(F::SR_SOW)));
-    in.wetFlag = SelectByUsage(wetFlagUsage, opt(F::WetFlag), opt(F::SR_WetFlag));
-    in.snowFlag = static_cast<int>(rec.Int(F::SnowFlag));
-    const bool useSticks = !station.useStick || *station.useStick != 0;
-    in.stick10 = useSticks && rec.Has(F::OMC10) ? rec.Get(F::OMC10) : kNoStick;
-    in.herbGreen = whole(F::GreenHerb, 0);
-    in.shrubGreen = whole(F::GreenShrub, 0);
-    in.season = whole(F::Season, 0);
-    in.wind = whole(F::WS, 0);
-    in.slope = static_cast<short>(std::clamp<long>(station.slopeCls.value_or(0), 1, 5));
-    return in;
-}
-
-namespace
-{
-const char* const kWeatherColumns =
-    "[StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],"
-    "[RHMin],[PPTDUR],[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],"
-    "[GustSpd],[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
 }
 
 // ---- construction ---------------------------------------------------------------------------
@@ -512,7 +371,7 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
         if (!workingSet.IsSIG())
         {
             const std::string id = workingSet.StationID();
-            const ClimStation station = ReadStation(*m_pDatabase, id);
+            const ClimStation station = ReadClimStation(*m_pDatabase, id);
             m_strStationName = station.name;
             m_strFuelModel = FormatModelDescriptor(station);
             result = ComputeStation(id + " - " + station.name, std::string());
@@ -623,444 +482,32 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         m_working->SetMessage("Reading: " + label);
 
     const std::string stationID = StationOfLabel(label);
-    const ClimStation station = ReadStation(db, stationID);
+    const ClimStation station = ReadClimStation(db, stationID);
+    DayModels models(db, station, LiveFuelKey(station, stationID, sigKey), m_models, Library());
+    const std::vector<ClimDayRecord> records =
+        ReadDailyRecords(db, stationID, m_bAuxiliary ? m_workingSet.startYear : m_firstYear,
+                         m_bAuxiliary ? m_workingSet.endYear : m_lastYear, m_bAuxiliary);
 
-    // Live-fuel engines: the station's parameters, or the SIG's when the SIG has its own row.
-    std::string lfiKey = station.found ? Trim(station.stationID) : stationID;
-    if (sigKey.size() > 1 && db.TableExists("cvrLFI"))
-    {
-        CStatement s = db.Prepare("SELECT 1 FROM [cvrLFI] WHERE [SIG_Station] = ?1");
-        s.Bind(1, sigKey);
-        if (s.Step())
-            lfiKey = sigKey;
-    }
-    LFIParameters lfi;
-    if (db.TableExists("cvrLFI"))
-        LoadLFIParameters(db, lfiKey, lfi);
-    CLFIengine engines[3] = {CLFIengine(lfi, 0, 0),
-                             CLFIengine(lfi, 1, station.herbAnnual.value_or(0) != 0 ? 1 : 0),
-                             CLFIengine(lfi, 2, 0)};
-    int gsi[3] = {-1, -1, -1};
-
-    const short startKBDI = static_cast<short>(station.startKBDI.value_or(0));
-    const double start1000 = station.start1000.value_or(0.0);
-    const bool library = m_models.library;
-    Vornex* vx = library ? &Library() : nullptr;
-    if (library)
-    {
-        vx->iInitialize(station.use88.value_or(0) != 0 ? 88 : 78,
-                        static_cast<short>(station.climateCls.value_or(0)),
-                        LibraryDay(station.freezeJulian), LibraryDay(station.greenJulian),
-                        static_cast<short>(std::trunc(station.latDegrees.value_or(0.0))),
-                        static_cast<short>(station.herbAnnual.value_or(0)),
-                        static_cast<short>(station.deciduous.value_or(0)),
-                        static_cast<short>(station.fm1Eq10.value_or(0)), start1000 - 5.0, start1000,
-                        startKBDI, station.avgPrecip.value_or(0.0));
-        vx->iSetFuelModel(station.nfdrsFM.empty() ? ' ' : station.nfdrsFM[0], 0);
-        if (station.useDormant && station.dormantJulian && *station.useDormant != 0 &&
-            station.dormantJulian->IsValid())
-            vx->iSetJulianShrubDormant(LibraryDay(station.dormantJulian));
-    }
-
-    Canadian canadian;
-    if (m_models.canadian)
-        canadian.SetCurrentCodes(85.0, 6.0, 15.0);
-
-    // State of weather and wet flag: the station's usage codes, its row made when missing.
-    int sowUsage = 0;
-    int wetUsage = 0;
-    if (db.TableExists("cvrSowOptions") && station.found)
-    {
-        CSowOptionsHolder holder(&db);
-        holder.LoadSowOptions(station.stationID);
-        if (const CSowOptionsSet* options = holder.Options(); options && !options->IsEOF())
-        {
-            sowUsage = static_cast<int>(options->m_SOW_Usage);
-            wetUsage = static_cast<int>(options->m_WetFlag_Usage);
-        }
-    }
-
-    // The records of the pass.
-    std::vector<ClimDayRecord> records;
-    {
-        CStatement s =
-            db.Prepare(std::string("SELECT ") + kWeatherColumns +
-                       " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND " +
-                       YearCondition("[ObsDate]", m_bAuxiliary) + " ORDER BY [ObsDate],[ObsType]");
-        s.Bind(1, stationID);
-        s.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
-        s.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
-        sqlite3_stmt* r = s.get();
-        while (s.Step())
-        {
-            ClimDayRecord rec;
-            rec.stationID = Text(r, 0);
-            rec.obsDate = OptDate(r, 1);
-            const std::string type = Text(r, 2);
-            rec.obsType = type.empty() ? 0 : type[0];
-            for (int f = 0; f < ClimDayRecord::FieldCount; ++f)
-            {
-                const int column = 3 + f;
-                if (!IsNull(r, column))
-                {
-                    rec.value[f] = sqlite3_column_double(r, column);
-                    rec.present |= 1u << f;
-                }
-            }
-            records.push_back(std::move(rec));
-        }
-    }
-
-    // Custom yearly initialisation rows, looked up at the first record of each year.
-    const bool haveInit = db.TableExists("cvrInit");
-    CStatement initQuery;
-    if (haveInit)
-        initQuery = db.Prepare("SELECT [GreenJulian],[StartKBDI],[Start1000],[FFMC],[DMC],[DC],"
-                               "[StartUpDay] FROM [cvrInit] WHERE [SIG_Station] = ?1 AND "
-                               "[Year] = ?2 AND [Enabled] <> 0");
-
+    DailyRecordOrder order(m_models.library || m_models.canadian);
     bool firstDay = true;
-    std::optional<COleDateTime> last;
-    int lastYear = -1;
     long counter = 0;
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < records.size(); i = NextDailyRecord(records, i))
     {
-        const ClimDayRecord& rec = records[i];
-        auto moveNextDay = [&]()
-        {
-            // A following record that is not a daily observation is passed over when the
-            // record after it falls on the same day.
-            if (i + 2 < records.size() && records[i + 1].obsType != 'O' && records[i + 1].obsDate &&
-                records[i + 2].obsDate &&
-                records[i + 1].obsDate->GetYear() == records[i + 2].obsDate->GetYear() &&
-                records[i + 1].obsDate->GetDayOfYear() == records[i + 2].obsDate->GetDayOfYear())
-                ++i;
-        };
-        ++counter;
-        if (counter % 10 == 0 && m_working)
+        if (++counter % 10 == 0 && m_working)
         {
             if (!Pump())
                 break;
             m_working->SetCount(counter / 10);
         }
-        using F = ClimDayRecord;
-        if ((library || m_models.canadian) && (!rec.Has(F::Temp) || !rec.Has(F::RH)))
-        {
-            moveNextDay();
+        const ClimDayRecord& record = records[i];
+        if (!order.Take(record))
             continue;
-        }
-        if (!rec.obsDate)
-        {
-            moveNextDay();
-            continue;
-        }
-        const COleDateTime& date = *rec.obsDate;
-        if (last)
-        {
-            const double diff = date.m_dt - last->m_dt;
-            if (diff < 0 || std::fabs(diff) < kHalfSecond)
-            {
-                moveNextDay();
-                continue;
-            }
-        }
-        const int year = date.GetYear();
-        const int month = date.GetMonth();
-        const int day366 = Day366(date);
-
-        if (year != lastYear)
-        {
-            bool libraryInit = false;
-            if (haveInit)
-            {
-                initQuery.Reset();
-                initQuery.Bind(1, Trim(rec.stationID));
-                initQuery.Bind(2, static_cast<std::int64_t>(year));
-                if (initQuery.Step())
-                {
-                    sqlite3_stmt* r = initQuery.get();
-                    const auto green = OptDate(r, 0);
-                    const auto kbdi = OptLong(r, 1);
-                    const auto s1000 = OptDouble(r, 2);
-                    const auto ffmc = OptDouble(r, 3);
-                    const auto dmc = OptDouble(r, 4);
-                    const auto dc = OptDouble(r, 5);
-                    const auto startUp = OptDate(r, 6);
-                    if (green && kbdi && s1000)
-                    {
-                        if (library)
-                            vx->iSetAnnualInit(LibraryDay(green), *s1000,
-                                               static_cast<short>(*kbdi));
-                        libraryInit = true;
-                        m_bCustomInitUsed = true;
-                    }
-                    if (m_models.canadian && ffmc && dmc && dc && startUp && startUp->IsValid())
-                    {
-                        canadian.SetStart(Day366(*startUp), year, *ffmc, *dmc, *dc);
-                        m_bCustomInitUsed = true;
-                    }
-                }
-            }
-            if (!libraryInit && library)
-                vx->iSetAnnualInit(LibraryDay(station.greenJulian), start1000, startKBDI);
-        }
-        last = date;
-        lastYear = year;
-
-        const LibraryDayInputs in = MakeLibraryInputs(rec, station, sowUsage, wetUsage);
-        const short temp = in.temp;
-        const short rh = in.rh;
-        const short ws = in.wind;
-        const double pptAmt = in.pptAmt;
-        const int sow = in.sow;
-
-        double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWood = 0, x1000 = 0;
-        double cured = 0, ros = 0, erc = 0, flame = 0;
-        int herbStage = 0, rainEvent = 0, kbdi = 0, sc = 0, intensity = 0, bi = 0, ic = 0;
-        if (library)
-        {
-            vx->iCalcMoistWetFlagSnowFlag(
-                firstDay ? 1 : 0, in.temp, in.rh, in.tmpMax, in.rhMax, in.tmpMin, in.rhMin,
-                in.pptDur, in.pptAmt, in.sow, in.stick10, static_cast<short>(day366),
-                static_cast<short>(year), 0, 0, in.herbGreen, in.shrubGreen, in.season, in.wetFlag,
-                in.snowFlag, &fm1, &fm10, &fm100, &fm1000, &fmHerb, &fmWood, &herbStage, &cured,
-                &x1000, &rainEvent, &kbdi);
-            vx->iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
-            vx->iCalcIC(temp, static_cast<short>(sow), fm1, static_cast<double>(sc), &ic);
-        }
-
-        double ffmc = 0, dmc = 0, dc = 0, bui = 0, isi = 0, fwi = 0, dsr = 0;
-        if (m_models.canadian)
-            canadian.CalcDay(day366, month, year, rec.Get(F::Temp), rec.Get(F::RH),
-                             (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15, pptAmt, ffmc, dmc, dc,
-                             bui, isi, fwi, dsr);
-
-        if (m_models.liveFuel)
-        {
-            const int calendarDay = date.GetDayOfYear();
-            for (int k = 0; k < 3; ++k)
-            {
-                gsi[k] = -1;
-                const bool haveLat = station.latDegrees.has_value();
-                const double lat = std::trunc(station.latDegrees.value_or(0.0));
-                double value = 0;
-                if (engines[k].UsesVPDAvg())
-                {
-                    if (!(rec.Has(F::RH) && rec.Has(F::Temp) && rec.Has(F::TmpMax) &&
-                          rec.Has(F::TmpMin) && haveLat))
-                        continue;
-                    value = engines[k].CalcGSIAvgVPD(rec.Get(F::RH), rec.Get(F::Temp),
-                                                     rec.Get(F::TmpMax), rec.Get(F::TmpMin), lat,
-                                                     calendarDay);
-                }
-                else
-                {
-                    std::optional<double> humidity;
-                    if (rec.Has(F::RHMin))
-                        humidity = rec.Get(F::RHMin);
-                    else if (k > 0 && rec.Has(F::RH))
-                        humidity = rec.Get(F::RH);
-                    if (!(humidity && rec.Has(F::TmpMax) && rec.Has(F::TmpMin) && haveLat))
-                        continue;
-                    value = engines[k].CalcGSIMaxVPD(*humidity, rec.Get(F::TmpMax),
-                                                     rec.Get(F::TmpMin), lat, calendarDay);
-                }
-                gsi[k] = static_cast<int>(value);
-                engines[k].AddDay(date.m_dt, gsi[k]);
-            }
-        }
-
-        const int period = m_dayTable.PeriodOfDay366(day366);
-        if (period >= 0)
-        {
-            for (int id : m_ids)
-            {
-                if (id >= kComputedVariables || m_bins[id].empty())
-                    continue;
-                double v = 0;
-                bool exists = true;
-                switch (id)
-                {
-                case 0:
-                    exists = rec.Has(F::Temp);
-                    v = rec.Get(F::Temp);
-                    break;
-                case 1:
-                    exists = rec.Has(F::TmpMax) && rec.Has(F::TmpMin);
-                    v = (rec.Int(F::TmpMax) + rec.Int(F::TmpMin)) * 0.5;
-                    break;
-                case 2:
-                    exists = rec.Has(F::TmpMin);
-                    v = rec.Get(F::TmpMin);
-                    break;
-                case 3:
-                    exists = rec.Has(F::TmpMax);
-                    v = rec.Get(F::TmpMax);
-                    break;
-                case 4:
-                    exists = rec.Has(F::RH);
-                    v = rec.Get(F::RH);
-                    break;
-                case 5:
-                    exists = rec.Has(F::RHMax) && rec.Has(F::RHMin);
-                    v = (rec.Int(F::RHMax) + rec.Int(F::RHMin)) * 0.5;
-                    break;
-                case 6:
-                    exists = rec.Has(F::RHMin);
-                    v = rec.Get(F::RHMin);
-                    break;
-                case 7:
-                    exists = rec.Has(F::RHMax);
-                    v = rec.Get(F::RHMax);
-                    break;
-                case 8:
-                    exists = rec.Has(F::PPTAMT);
-                    v = rec.Get(F::PPTAMT);
-                    break;
-                case 9:
-                    exists = rec.Has(F::PPTDUR);
-                    v = rec.Get(F::PPTDUR);
-                    break;
-                case 10:
-                    exists = rec.Has(F::WS);
-                    v = rec.Get(F::WS);
-                    break;
-                case 11:
-                    v = sc;
-                    break;
-                case 12:
-                    v = RoundHalfUp(erc);
-                    break;
-                case 13:
-                    v = bi;
-                    break;
-                case 14:
-                    v = kbdi;
-                    break;
-                case 15:
-                    v = ic;
-                    break;
-                case 16:
-                    v = fm1;
-                    break;
-                case 17:
-                    v = fm10;
-                    break;
-                case 18:
-                    v = fm100;
-                    break;
-                case 19:
-                    v = fm1000;
-                    break;
-                case 20:
-                    v = fmHerb;
-                    break;
-                case 21:
-                    v = fmWood;
-                    break;
-                case 22:
-                    v = x1000;
-                    break;
-                case 23:
-                    v = static_cast<double>(rec.Int(F::WDir));
-                    break;
-                case 24:
-                    v = sow;
-                    break;
-                case 25:
-                    v = ffmc;
-                    break;
-                case 26:
-                    v = dmc;
-                    break;
-                case 27:
-                    v = dc;
-                    break;
-                case 28:
-                    v = isi;
-                    break;
-                case 29:
-                    v = bui;
-                    break;
-                case 30:
-                    v = fwi;
-                    break;
-                case 31:
-                    v = dsr;
-                    break;
-                case 32:
-                    exists = rec.Has(F::GustDir);
-                    v = rec.Get(F::GustDir);
-                    break;
-                case 33:
-                    exists = rec.Has(F::GustSpd);
-                    v = rec.Get(F::GustSpd);
-                    break;
-                case 34:
-                    exists = rec.Has(F::SolarRadiation);
-                    v = rec.Get(F::SolarRadiation);
-                    break;
-                case 35:
-                    exists = rec.Has(F::WetFlag);
-                    v = rec.Get(F::WetFlag);
-                    break;
-                case 36:
-                    exists = rec.Has(F::Temp) && rec.Has(F::RH);
-                    if (exists)
-                        v = DewPoint(static_cast<int>(rec.Int(F::RH)), rec.Get(F::Temp));
-                    break;
-                case 37:
-                    exists = rec.Has(F::RHMin) && rec.Has(F::TmpMax);
-                    if (exists)
-                        v = VpdFromRH(rec.Get(F::RHMin), rec.Get(F::TmpMax));
-                    break;
-                case 38:
-                    exists = rec.Has(F::Temp) && rec.Has(F::RH) && rec.Has(F::TmpMax) &&
-                             rec.Has(F::TmpMin);
-                    if (exists)
-                        v = VpdFromDewPoint(
-                            DewPoint(static_cast<int>(rec.Int(F::RH)), rec.Get(F::Temp)),
-                            static_cast<double>((rec.Int(F::TmpMax) + rec.Int(F::TmpMin)) / 2));
-                    break;
-                case 39:
-                    exists = gsi[0] >= 0;
-                    if (exists)
-                        v = engines[0].GetWindowAverage();
-                    break;
-                case 40:
-                    exists = rec.Has(F::CORCT2);
-                    v = rec.Get(F::CORCT2);
-                    break;
-                case 41:
-                    exists = rec.Has(F::HourlyPrecip);
-                    v = rec.Get(F::HourlyPrecip);
-                    break;
-                case 42:
-                    exists = gsi[1] >= 0;
-                    if (exists)
-                        v = engines[1].GetHerbMoisture();
-                    break;
-                case 43:
-                    exists = gsi[2] >= 0;
-                    if (exists)
-                        v = engines[2].GetWoodyMoisture();
-                    break;
-                case 44:
-                    exists = rec.Has(F::Temp) && rec.Has(F::RH) && rec.Has(F::WS);
-                    if (exists)
-                        v = Library().iCalcFFWI(temp, rh, ws);
-                    break;
-                default:
-                    exists = false;
-                    break;
-                }
-                if (exists)
-                    m_bins[id][period].Add(v, year);
-            }
-        }
+        if (order.NewYear() && models.StartYear(record.stationID, record.year))
+            m_bCustomInitUsed = true;
+        models.Step(record, firstDay);
+        AddDayValues(record, models);
         ++m_nRecordsProcessed;
         firstDay = false;
-        moveNextDay();
     }
 
     if (CountUserVariables() > 0)
@@ -1077,17 +524,50 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
             for (CPeriodBin& bin : m_bins[id])
                 bin.Finalize();
 
-    if (library)
+    if (m_models.library)
     {
         // One state file per station, in the folder of this run's database.
         const std::string name = stationID.substr(0, std::min<std::size_t>(stationID.size(), 6));
         const std::filesystem::path stateFile = DatabaseFolder() / (name + ".nfd");
-        vx->SaveState(stateFile.string());
+        models.Library().SaveState(stateFile.string());
         RecordStateFileWritten(m_pDatabase, stateFile);
     }
     if (m_models.canadian)
-        canadian.CopyState(m_canadianState);
+        models.CanadianModel().CopyState(m_canadianState);
     return kClimDone;
+}
+
+std::string CClimAnalysis::LiveFuelKey(const ClimStation& station, const std::string& stationID,
+                                       const std::string& sigKey)
+{
+    // The station's parameters, or the SIG's when the SIG has its own row.
+    CDatabase& db = *m_pDatabase;
+    std::string key = station.found ? Trim(station.stationID) : stationID;
+    if (sigKey.size() > 1 && db.TableExists("cvrLFI"))
+    {
+        CStatement s = db.Prepare("SELECT 1 FROM [cvrLFI] WHERE [SIG_Station] = ?1");
+        s.Bind(1, sigKey);
+        if (s.Step())
+            key = sigKey;
+    }
+    return key;
+}
+
+void CClimAnalysis::AddDayValues(const ClimDayRecord& record, DayModels& models)
+{
+    // A day in no period still steps the models but adds no value.
+    const int period = m_dayTable.PeriodOfDay366(record.day366);
+    if (period < 0)
+        return;
+    DayValues values(record, models);
+    for (int id : m_ids)
+    {
+        if (id >= kComputedVariables || m_bins[id].empty())
+            continue;
+        double v = 0;
+        if (values.Get(id, v))
+            m_bins[id][period].Add(v, record.year);
+    }
 }
 
 // ---- user variables -------------------------------------------------------------------------
@@ -1129,8 +609,8 @@ int CClimAnalysis::ReadUserVariables(const std::string& label)
               YearCondition("[ObsDate]", m_bAuxiliary) + " ORDER BY [ObsDate]";
     CStatement s = db.Prepare(select);
     s.Bind(1, StationOfLabel(label));
-    s.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
-    s.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
+    s.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
+    s.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
     const int sm = MonthFromName(m_workingSet.startMonth);
     const int em = MonthFromName(m_workingSet.endMonth);
     int rows = 0;
@@ -1223,7 +703,7 @@ int CClimAnalysis::RunSIG()
             m_dayTable = PeriodDayTable(daily);
             AllocateBins(daily, m_firstYear, m_lastYear, m_bins);
 
-            const ClimStation station = ReadStation(db, member.stationID);
+            const ClimStation station = ReadClimStation(db, member.stationID);
             if (!descriptorSet)
             {
                 m_strFuelModel = FormatModelDescriptor(station);
@@ -1236,8 +716,8 @@ int CClimAnalysis::RunSIG()
                                             "[DailyObs] = 1 AND " +
                                             YearCondition("[ObsDate]", m_bAuxiliary) + " LIMIT 1");
                 any.Bind(1, member.stationID);
-                any.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
-                any.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
+                any.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
+                any.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
                 hasRecords = any.Step();
             }
             // A member without a station row or without observations is passed over.
@@ -1366,8 +846,8 @@ void CClimAnalysis::ReadFires()
         "SELECT [AgencyID],[TotalAcres],[StatisticalCause],[Discovery] FROM [Fire] WHERE (" +
         clause + ") AND " + YearCondition("[Discovery]", m_bAuxiliary) + " ORDER BY [Discovery]");
     // ?1 is not used by this statement; the years are ?2 and ?3.
-    fires.Bind(2, YearStart(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
-    fires.Bind(3, YearStart((m_bAuxiliary ? m_workingSet.endYear : m_lastYear) + 1));
+    fires.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
+    fires.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
     const int sm = MonthFromName(m_workingSet.startMonth);
     const int em = MonthFromName(m_workingSet.endMonth);
     long count = 0;

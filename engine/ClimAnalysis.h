@@ -16,6 +16,7 @@
 #include "db/OleDateTime.h"
 #include "engine/Canadian.h"
 #include "engine/CurrentRun.h"
+#include "engine/DailyPass.h"
 #include "engine/FireDay.h"
 #include "engine/PeriodBin.h"
 #include "engine/Variables.h"
@@ -57,85 +58,6 @@ struct ClimWorkingSet
     // The station id (first six characters, blanks trimmed).
     std::string StationID() const;
 };
-
-// The columns of a WxStation row that the daily pass reads; nullopt where the column is null.
-struct ClimStation
-{
-    bool found = false;
-    std::string stationID, name, nfdrsFM;
-    std::optional<long> use88, climateCls, slopeCls, herbAnnual, startKBDI, deciduous, fm1Eq10,
-        useStick, useDormant;
-    std::optional<double> latDegrees, avgPrecip, start1000;
-    std::optional<COleDateTime> greenJulian, freezeJulian, dormantJulian;
-};
-
-// The WXObs columns of one daily record, as the daily pass reads them.
-struct ClimDayRecord
-{
-    enum Field
-    {
-        SOW,
-        Temp,
-        RH,
-        WDir,
-        WS,
-        TmpMax,
-        TmpMin,
-        RHMax,
-        RHMin,
-        PPTDUR,
-        Season,
-        GreenHerb,
-        GreenShrub,
-        SolarRadiation,
-        WetFlag,
-        GustDir,
-        GustSpd,
-        SR_SOW,
-        SR_WetFlag,
-        SnowFlag,
-        CORCT2,
-        OMC10,
-        PPTAMT,
-        HourlyPrecip,
-        FieldCount
-    };
-    std::string stationID;
-    std::optional<COleDateTime> obsDate;
-    char obsType = 0;
-    std::array<double, FieldCount> value{};
-    std::uint32_t present = 0;
-
-    bool Has(Field f) const { return (present >> f) & 1u; }
-    double Get(Field f) const { return value[f]; }
-    long Int(Field f, long missing = 0) const
-    {
-        return Has(f) ? static_cast<long>(value[f]) : missing;
-    }
-    void Set(Field f, double v)
-    {
-        value[f] = v;
-        present |= 1u << f;
-    }
-};
-
-// What the fire-danger library's daily step receives for one record: a missing extreme goes as
-// -10000, a missing or unused 10-hour stick reading as -1000, other missing inputs as 0; the
-// state of weather and wet flag are the ones the station's usage codes select.
-struct LibraryDayInputs
-{
-    short temp = 0, rh = 0, tmpMax = 0, tmpMin = 0, rhMax = 0, rhMin = 0, pptDur = 0;
-    double pptAmt = 0.0;
-    short sow = 0;
-    int wetFlag = 0;
-    int snowFlag = 0;
-    double stick10 = 0.0;
-    short herbGreen = 0, shrubGreen = 0, season = 0;
-    short wind = 0;
-    short slope = 1; // the station's slope class, kept within 1..5
-};
-LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& record, const ClimStation& station,
-                                   int sowUsage, int wetFlagUsage);
 
 // The 13:00 date of a bin's start or end.
 inline COleDateTime BinOleDate(const BinDate& d)
@@ -257,13 +179,17 @@ public:
     bool m_bCustomInitUsed = false;
     long m_nRecordsProcessed = 0;
     int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
-    int m_nHumanCauseMask = 0; // bit k: cause k + 1 counts as human (fire analysis)
+    int m_nHumanCauseMask = 0;           // bit k: cause k + 1 counts as human (fire analysis)
 
 private:
     void AllocateBins(const std::vector<PeriodSpan>& periods, int firstYear, int lastYear,
                       std::array<std::vector<CPeriodBin>, kVariableSlots>& bins) const;
     bool AnyValue() const;
     int StationPass(const std::string& label, const std::string& sigKey);
+    std::string LiveFuelKey(const ClimStation& station, const std::string& stationID,
+                            const std::string& sigKey);
+    // Adds the day's value of every selected computed variable to the bin of its period.
+    void AddDayValues(const ClimDayRecord& record, DayModels& models);
     void ReadFires();
     void WidenYears(const std::vector<std::string>& stations);
     bool Pump();

@@ -258,28 +258,46 @@ void CPeriodBin::Finalize()
     if (m_finalized)
         return;
     m_finalized = true;
-    const int slots = SlotCount();
 
-    // Group the values by year (a stable counting sort), then close each year over its part.
-    std::vector<int> first(slots + 1, 0);
-    for (std::uint16_t y : m_yearOf)
-        ++first[y + 1];
-    for (int y = 0; y < slots; ++y)
-        first[y + 1] += first[y];
-    if (!m_values.empty())
+    // Group the values by year, keeping their order within a year. A pass in date order adds
+    // them grouped already; anything else is sorted by year.
+    if (!std::is_sorted(m_yearOf.begin(), m_yearOf.end()))
     {
-        std::vector<double> grouped(m_values.size());
-        std::vector<int> next(first.begin(), first.end() - 1);
-        for (std::size_t i = 0; i < m_values.size(); ++i)
-            grouped[next[m_yearOf[i]]++] = m_values[i];
-        m_values.swap(grouped);
+        std::vector<std::size_t> order(m_values.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b)
+                         { return m_yearOf[a] < m_yearOf[b]; });
+        std::vector<double> values(m_values.size());
+        std::vector<std::uint16_t> years(m_values.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+        {
+            values[i] = m_values[order[i]];
+            years[i] = m_yearOf[order[i]];
+        }
+        m_values.swap(values);
+        m_yearOf.swap(years);
+    }
+
+    // One closed accumulator per year that has values; years without any take no room.
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < m_yearOf.size(); ++i)
+        runs += i == 0 || m_yearOf[i] != m_yearOf[i - 1];
+    m_yearIndex.reserve(runs);
+    m_perYear.reserve(runs);
+    for (std::size_t start = 0; start < m_yearOf.size();)
+    {
+        std::size_t end = start + 1;
+        while (end < m_yearOf.size() && m_yearOf[end] == m_yearOf[start])
+            ++end;
+        m_yearIndex.push_back(m_yearOf[start]);
+        m_perYear.emplace_back().FinalizeOver(m_values.data() + start,
+                                              static_cast<int>(end - start));
+        start = end;
     }
     m_yearOf.clear();
     m_yearOf.shrink_to_fit();
-
-    m_perYear.resize(slots);
-    for (int y = 0; y < slots; ++y)
-        m_perYear[y].FinalizeOver(m_values.data() + first[y], first[y + 1] - first[y]);
 
     const double n = m_count;
     m_stdDev =
@@ -290,9 +308,16 @@ void CPeriodBin::Finalize()
 
 const CStatAccumulator& CPeriodBin::GetYear(int yearIndex) const
 {
-    if (!m_finalized || yearIndex < 0 || yearIndex >= static_cast<int>(m_perYear.size()))
+    if (!m_finalized || yearIndex < 0 || yearIndex >= SlotCount())
         return EmptyAccumulator();
-    return m_perYear[yearIndex];
+    // Every year has values in most runs: the index is the place.
+    if (m_yearIndex.size() == static_cast<std::size_t>(SlotCount()))
+        return m_perYear[yearIndex];
+    const auto it = std::lower_bound(m_yearIndex.begin(), m_yearIndex.end(),
+                                     static_cast<std::uint16_t>(yearIndex));
+    if (it == m_yearIndex.end() || *it != yearIndex)
+        return EmptyAccumulator();
+    return m_perYear[static_cast<std::size_t>(it - m_yearIndex.begin())];
 }
 
 int CPeriodBin::YearCount(int yearIndex) const

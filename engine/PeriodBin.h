@@ -77,8 +77,9 @@ struct BinDate
 };
 
 // The values of one variable in one period over a range of years: totals over all years and,
-// once closed, one closed CStatAccumulator per year. All values live in one array; closing
-// groups them by year and sorts each year's values in place.
+// once closed, one closed CStatAccumulator per year that has values (a year without any costs
+// nothing, so a span of thousands of years holds only what its data needs). All values live in
+// one array; closing groups them by year and sorts each year's values in place.
 class CPeriodBin
 {
 public:
@@ -126,11 +127,11 @@ public:
                 f(static_cast<int>(m_yearOf[i]), m_values[i]);
             return;
         }
-        for (int y = 0; y < static_cast<int>(m_perYear.size()); ++y)
+        for (std::size_t i = 0; i < m_perYear.size(); ++i)
         {
-            const CStatAccumulator& a = m_perYear[y];
+            const CStatAccumulator& a = m_perYear[i];
             for (int k = 0; k < a.GetCount(); ++k)
-                f(y, a.SortedValues()[k]);
+                f(static_cast<int>(m_yearIndex[i]), a.SortedValues()[k]);
         }
     }
 
@@ -152,7 +153,9 @@ private:
     int m_years = 0;
     int m_firstYear = 0;
     bool m_finalized = false;
-    std::vector<double> m_values;            // arrival order; grouped by year once closed
-    std::vector<std::uint16_t> m_yearOf;     // year index of each value until closing
-    std::vector<CStatAccumulator> m_perYear; // built at closing
+    std::vector<double> m_values;        // arrival order; grouped by year once closed
+    std::vector<std::uint16_t> m_yearOf; // year index of each value until closing
+    // Built at closing: the year indexes that have values, ascending, and their accumulators.
+    std::vector<std::uint16_t> m_yearIndex;
+    std::vector<CStatAccumulator> m_perYear;
 };

@@ -72,7 +72,8 @@ void CStatAccumulator::Close(double* values)
     }
     m_variance = n >= 2 ? (squares - deviations * deviations / n) / (n - 1) : 0.0;
 
-    std::sort(values, values + n);
+    if (n > 1)
+        std::sort(values, values + n);
     m_sorted = values;
 
     // Mode: the value of the longest run of equal sorted values; a later run replaces it only

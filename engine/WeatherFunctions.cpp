@@ -151,6 +151,10 @@ namespace
 {
 int FloorHalfUp(double rh)
 {
+    // Far outside any humidity (a dew point far above the temperature): kept within int.
+    if (std::isnan(rh))
+        return 0;
+    rh = std::clamp(rh, -1.0e9, 1.0e9);
     const double f = std::floor(rh);
     return static_cast<int>(rh - f >= 0.5 ? f + 1.0 : f);
 }

@@ -91,10 +91,23 @@ bool ReadPragma(CDatabase& db, const char* name, long long& value)
     return true;
 }
 
-bool NoTempObjects(CDatabase& db)
+long long TempObjects(CDatabase& db)
 {
     CStatement st = db.Prepare("SELECT count(*) FROM temp.sqlite_master");
-    return st.Step() && sqlite3_column_int64(st.get(), 0) == 0;
+    return st.Step() ? sqlite3_column_int64(st.get(), 0) : -1;
+}
+
+bool NoTempObjects(CDatabase& db)
+{
+    return TempObjects(db) == 0;
+}
+
+bool TableExistsIn(CDatabase& db, const char* schema, const char* table)
+{
+    CStatement st = db.Prepare(std::string("SELECT 1 FROM ") + schema +
+                               ".sqlite_master WHERE type='table' AND name=?1");
+    st.Bind(1, std::string(table));
+    return st.Step();
 }
 } // namespace
 
@@ -146,6 +159,19 @@ void EndFireStaging(CDatabase& db)
 {
     try
     {
+        if (TempObjects(db) == 1 && !db.InTransaction() && TableExistsIn(db, "temp", "cvrTempFire"))
+        {
+            // The staging table is the only temporary object: switching the temporary store
+            // and back closes the temporary database, which frees a large table at once where
+            // dropping it would free its pages one by one.
+            long long store = 0;
+            if (ReadPragma(db, "temp_store", store))
+            {
+                db.ExecuteDirect(store == 1 ? "PRAGMA temp_store=MEMORY"
+                                            : "PRAGMA temp_store=FILE");
+                db.ExecuteDirect("PRAGMA temp_store=" + std::to_string(store));
+            }
+        }
         db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempFire]");
         // A staging table left in the file by an earlier release.
         if (TempFireTableExists(db))

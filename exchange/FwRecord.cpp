@@ -59,120 +59,387 @@ bool IsBlank(const std::string& field)
     return true;
 }
 
+NumberKind ParseInteger(const std::string& field, long& value)
+{
+    std::size_t b = field.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return NumberKind::Blank;
+    const std::size_t e = field.find_last_not_of(' ') + 1;
+    bool negative = false;
+    if (field[b] == '+' || field[b] == '-')
+        negative = field[b++] == '-';
+    if (b == e)
+        return NumberKind::NotANumber;
+    long v = 0;
+    for (std::size_t i = b; i < e; ++i)
+    {
+        const char c = field[i];
+        if (c < '0' || c > '9')
+            return NumberKind::NotANumber;
+        if (v > 100000000L) // far beyond any field of the layout
+            return NumberKind::NotANumber;
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return NumberKind::Number;
+}
+
+NumberKind ParseDecimal(const std::string& field, double& value)
+{
+    std::size_t b = field.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return NumberKind::Blank;
+    const std::size_t e = field.find_last_not_of(' ') + 1;
+    std::size_t i = b;
+    if (field[i] == '+' || field[i] == '-')
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < e; ++i)
+    {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && points == 0)
+            ++points;
+        else
+            return NumberKind::NotANumber;
+    }
+    if (digits == 0)
+        return NumberKind::NotANumber;
+    value = std::strtod(field.substr(b, e - b).c_str(), nullptr);
+    return NumberKind::Number;
+}
+
+std::string NotANumberText(const char* field, int first, int last, const std::string& text)
+{
+    char columns[32];
+    if (first == last)
+        std::snprintf(columns, sizeof columns, "column %d", first);
+    else
+        std::snprintf(columns, sizeof columns, "columns %d-%d", first, last);
+    std::string shown;
+    for (char c : text)
+        shown +=
+            (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
+    return std::string("not a number in the ") + field + " field (" + columns + "): \"" + shown +
+           "\"";
+}
+
+int LayoutLength(const std::string& record)
+{
+    return record.compare(0, 3, "W98") == 0 ? 68 : 75;
+}
+
 namespace
 {
-long ToInt(const std::string& s)
-{
-    return std::atol(s.c_str());
-}
-double ToReal(const std::string& s)
-{
-    return std::atof(s.c_str());
-}
+
+// Physical bounds of the values a record carries.
+constexpr long kLowestTemperature = -130; // degrees F, below any temperature measured on earth
+constexpr long kHighestTemperature = 140;
+
 bool IsYes(char c)
 {
     return c == 'Y' || c == 'y';
 }
-} // namespace
 
-void ReadDataFields(const std::string& rec, WxRow& row)
+// Reads the fields of one record, in column order, into the row.
+class FieldReader
 {
-    auto& v = row.v;
-    const std::string sow = Field(rec, 23, 23);
-    if (!IsBlank(sow))
-        v[kSOW].SetInt(ToInt(sow));
-
-    const std::string temp = Field(rec, 24, 26);
-    long temperature = -999;
-    if (!IsBlank(temp))
+public:
+    FieldReader(const std::string& record, WxRow& row, ReadResult& result)
+        : m_rec(record), m_row(row), m_result(result)
     {
-        temperature = ToInt(temp);
-        v[kTemp].SetInt(temperature);
+        const int length = static_cast<int>(record.size());
+        m_layout = LayoutLength(record);
+        m_fw9 = m_layout == 68;
+        if (length < m_layout)
+            m_result.shortAt = length + 1;
+        m_length = length;
     }
 
-    const std::string moisture = Field(rec, 27, 29);
-    if (!IsBlank(moisture))
-        v[kRH].SetInt(RHFromMoisture(static_cast<int>(ToInt(Field(rec, 62, 62))),
-                                     static_cast<int>(ToInt(moisture)),
-                                     static_cast<int>(temperature)));
-
-    const std::string dir = Field(rec, 30, 32);
-    const std::string spd = Field(rec, 33, 35);
-    if (!IsBlank(dir) && !IsBlank(spd))
+    // Whether the field lies wholly within the record. An FW9 record reads the columns past its
+    // layout (the gust and snow fields) as blanks.
+    bool Present(int first, int last) const
     {
-        const long d = ToInt(dir);
-        const long s = ToInt(spd);
-        if (s >= 0 && d >= 0 && d <= 360)
+        if (last <= m_length)
+            return true;
+        return m_fw9 && m_length >= m_layout && first > m_layout;
+    }
+
+    std::string Text(int first, int last) const { return Field(m_rec, first, last); }
+
+    // An integer field: false when it is blank or missing; a field that is not a number rejects
+    // the record.
+    bool Integer(const char* name, int first, int last, long& value)
+    {
+        if (!Present(first, last) || !m_result.rejection.empty())
+            return false;
+        const std::string text = Text(first, last);
+        switch (ParseInteger(text, value))
         {
-            v[kCORCT2].SetInt(d);
-            v[kWDir].SetInt(DirectionCode(static_cast<int>(d)));
-            v[kWS].SetInt(s);
+        case NumberKind::Blank:
+            return false;
+        case NumberKind::Number:
+            return true;
+        case NumberKind::NotANumber:
+            break;
+        }
+        m_result.rejection = NotANumberText(name, first, last, text);
+        return false;
+    }
+
+    bool Decimal(const char* name, int first, int last, double& value)
+    {
+        if (!Present(first, last) || !m_result.rejection.empty())
+            return false;
+        const std::string text = Text(first, last);
+        switch (ParseDecimal(text, value))
+        {
+        case NumberKind::Blank:
+            return false;
+        case NumberKind::Number:
+            return true;
+        case NumberKind::NotANumber:
+            break;
+        }
+        m_result.rejection = NotANumberText(name, first, last, text);
+        return false;
+    }
+
+    // Notes a value left out for its bounds.
+    void Drop(const char* what, const std::string& value, const char* bounds)
+    {
+        m_result.dropped.push_back(std::string(what) + " " + value + " is outside " + bounds +
+                                   ": not stored");
+    }
+
+    // A value within [low, high] is stored in the column; another is dropped.
+    void Bounded(WxMergeColumn column, const char* what, long value, long low, long high,
+                 const char* bounds)
+    {
+        if (value < low || value > high)
+            Drop(what, std::to_string(value), bounds);
+        else
+            m_row.v[column].SetInt(value);
+    }
+
+    bool Rejected() const { return !m_result.rejection.empty(); }
+
+private:
+    const std::string& m_rec;
+    WxRow& m_row;
+    ReadResult& m_result;
+    int m_length = 0;
+    int m_layout = 75;
+    bool m_fw9 = false;
+};
+
+std::string Decimal1(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+} // namespace
+
+ReadResult ReadDataFields(const std::string& rec, WxRow& row)
+{
+    ReadResult result;
+    FieldReader f(rec, row, result);
+    auto& v = row.v;
+    static const char* const kTemperatureBounds = "-130 to 140 F";
+    static const char* const kPercentBounds = "0 to 100 %";
+
+    long sow = 0;
+    if (f.Integer("state of weather", 23, 23, sow))
+        v[kSOW].SetInt(sow);
+
+    long temperature = 0;
+    bool haveTemperature = false;
+    if (f.Integer("temperature", 24, 26, temperature))
+    {
+        if (temperature < kLowestTemperature || temperature > kHighestTemperature)
+            f.Drop("temperature", std::to_string(temperature), kTemperatureBounds);
+        else
+        {
+            v[kTemp].SetInt(temperature);
+            haveTemperature = true;
         }
     }
 
-    const std::string mc10 = Field(rec, 36, 37);
-    if (mc10 != "  " && mc10 != "00")
-        v[kOMC10].SetReal(ToReal(mc10));
+    long moisture = 0;
+    const bool haveMoisture = f.Integer("moisture", 27, 29, moisture);
+
+    long dir = 0, spd = 0;
+    const bool haveDir = f.Integer("wind direction", 30, 32, dir);
+    const bool haveSpd = f.Integer("wind speed", 33, 35, spd);
+    if (haveDir && haveSpd)
+    {
+        if (spd >= 0 && dir >= 0 && dir <= 360)
+        {
+            v[kCORCT2].SetInt(dir);
+            v[kWDir].SetInt(DirectionCode(static_cast<int>(dir)));
+            v[kWS].SetInt(spd);
+        }
+        else if (spd < 0)
+            f.Drop("wind speed", std::to_string(spd), "0 and more");
+        else
+            f.Drop("wind direction", std::to_string(dir), "0 to 360 degrees");
+    }
+
+    if (f.Present(36, 37))
+    {
+        const std::string mc10 = f.Text(36, 37);
+        double omc = 0.0;
+        if (mc10 != "00" && f.Decimal("10-hour fuel moisture", 36, 37, omc))
+        {
+            if (omc < 0.0)
+                f.Drop("10-hour fuel moisture", Decimal1(omc), "0 % and more");
+            else
+                v[kOMC10].SetReal(omc);
+        }
+    }
 
     const struct
     {
         int first;
         WxMergeColumn column;
-    } extremes[] = {{38, kTmpMax}, {41, kTmpMin}, {44, kRHMax}, {47, kRHMin}};
+        const char* name;
+        bool temperature;
+    } extremes[] = {{38, kTmpMax, "maximum temperature", true},
+                    {41, kTmpMin, "minimum temperature", true},
+                    {44, kRHMax, "maximum relative humidity", false},
+                    {47, kRHMin, "minimum relative humidity", false}};
     for (const auto& e : extremes)
     {
-        const std::string f = Field(rec, e.first, e.first + 2);
-        if (f != "   " && f != "000")
-            v[e.column].SetInt(ToInt(f));
-    }
-
-    const std::string dur = Field(rec, 50, 51);
-    const long duration = IsBlank(dur) ? 0 : ToInt(dur);
-    v[kPPTDUR].SetInt(duration);
-
-    const std::string amt = Field(rec, 52, 56);
-    if (IsBlank(amt))
-        v[kPPTAMT].SetReal(duration > 0 ? 0.005 : 0.0);
-    else if (amt.find('.') != std::string::npos)
-        v[kPPTAMT].SetReal(ToReal(amt));
-    else
-        v[kPPTAMT].SetReal(ToReal(amt) / 1000.0);
-
-    v[kWetFlag].SetInt(IsYes(Field(rec, 57, 57)[0]) ? 1 : 0);
-
-    const std::string herb = Field(rec, 58, 59);
-    if (!IsBlank(herb))
-        v[kGreenHerb].SetInt(ToInt(herb));
-    const std::string shrub = Field(rec, 60, 61);
-    if (!IsBlank(shrub))
-        v[kGreenShrub].SetInt(ToInt(shrub));
-
-    const std::string season = Field(rec, 64, 64);
-    if (!IsBlank(season))
-    {
-        const long s = ToInt(season);
-        if (s >= 1 && s <= 4)
-            v[kSeason].SetInt(s);
-    }
-
-    const std::string solar = Field(rec, 65, 68);
-    if (!IsBlank(solar))
-        v[kSolarRadiation].SetInt(ToInt(solar));
-
-    const std::string gdir = Field(rec, 69, 71);
-    const std::string gspd = Field(rec, 72, 74);
-    if (!IsBlank(gdir) && !IsBlank(gspd))
-    {
-        const long g = ToInt(gdir);
-        const long s = ToInt(gspd);
-        if (s >= 0 && g >= 1 && g <= 360)
+        long value = 0;
+        if (f.Present(e.first, e.first + 2) && f.Text(e.first, e.first + 2) != "000" &&
+            f.Integer(e.name, e.first, e.first + 2, value))
         {
-            v[kGustSpd].SetInt(s);
-            v[kGustDir].SetInt(g == 360 ? 0 : g);
+            if (e.temperature)
+                f.Bounded(e.column, e.name, value, kLowestTemperature, kHighestTemperature,
+                          kTemperatureBounds);
+            else
+                f.Bounded(e.column, e.name, value, 0, 100, kPercentBounds);
         }
     }
 
-    v[kSnowFlag].SetInt(IsYes(Field(rec, 75, 75)[0]) ? 1 : 0);
+    // Precipitation: a blank duration reads as 0 and a blank amount as none (or a trace with a
+    // duration); fields missing from a record cut short stay missing.
+    long duration = 0;
+    bool durationKnown = false;
+    if (f.Present(50, 51))
+    {
+        durationKnown = true;
+        if (f.Integer("precipitation duration", 50, 51, duration))
+        {
+            if (duration < 0 || duration > 24)
+            {
+                f.Drop("precipitation duration", std::to_string(duration), "0 to 24 hours");
+                durationKnown = false;
+            }
+        }
+        else
+            duration = 0;
+        if (durationKnown)
+            v[kPPTDUR].SetInt(duration);
+    }
+    if (f.Present(52, 56))
+    {
+        const std::string amt = f.Text(52, 56);
+        double amount = 0.0;
+        if (IsBlank(amt))
+        {
+            if (durationKnown)
+                v[kPPTAMT].SetReal(duration > 0 ? 0.005 : 0.0);
+        }
+        else if (f.Decimal("precipitation amount", 52, 56, amount))
+        {
+            if (amt.find('.') == std::string::npos)
+                amount /= 1000.0;
+            if (amount < 0.0)
+                f.Drop("precipitation amount", Decimal1(amount), "0 inches and more");
+            else
+                v[kPPTAMT].SetReal(amount);
+        }
+    }
+
+    if (f.Present(57, 57))
+        v[kWetFlag].SetInt(IsYes(f.Text(57, 57)[0]) ? 1 : 0);
+
+    long herb = 0, shrub = 0;
+    if (f.Integer("herbaceous greenness", 58, 59, herb))
+        f.Bounded(kGreenHerb, "herbaceous greenness", herb, 0, 99, "0 and more");
+    if (f.Integer("shrub greenness", 60, 61, shrub))
+        f.Bounded(kGreenShrub, "shrub greenness", shrub, 0, 99, "0 and more");
+
+    long moistureType = 0;
+    f.Integer("moisture type", 62, 62, moistureType);
+
+    long season = 0;
+    if (f.Integer("season code", 64, 64, season))
+        f.Bounded(kSeason, "season code", season, 1, 4, "1 to 4");
+
+    long solar = 0;
+    if (f.Integer("solar radiation", 65, 68, solar))
+        f.Bounded(kSolarRadiation, "solar radiation", solar, 0, 9999, "0 and more");
+
+    long gdir = 0, gspd = 0;
+    const bool haveGustDir = f.Integer("gust direction", 69, 71, gdir);
+    const bool haveGustSpd = f.Integer("gust speed", 72, 74, gspd);
+    if (haveGustDir && haveGustSpd)
+    {
+        // A gust direction of 0 is the layout's "no gust".
+        if (gspd >= 0 && gdir >= 1 && gdir <= 360)
+        {
+            v[kGustSpd].SetInt(gspd);
+            v[kGustDir].SetInt(gdir == 360 ? 0 : gdir);
+        }
+        else if (gspd < 0)
+            f.Drop("gust speed", std::to_string(gspd), "0 and more");
+        else if (gdir != 0)
+            f.Drop("gust direction", std::to_string(gdir), "0 to 360 degrees");
+    }
+
+    if (f.Present(75, 75))
+        v[kSnowFlag].SetInt(IsYes(f.Text(75, 75)[0]) ? 1 : 0);
+
+    // The moisture last: its conversion needs the temperature and the moisture type.
+    if (haveMoisture && !f.Rejected())
+    {
+        if (moistureType == 1 || moistureType == 3)
+        {
+            const char* what = moistureType == 1 ? "wet-bulb temperature" : "dew point";
+            if (moisture < kLowestTemperature || moisture > kHighestTemperature)
+                f.Drop(what, std::to_string(moisture), kTemperatureBounds);
+            else if (!haveTemperature)
+                result.dropped.push_back(std::string(what) + " " + std::to_string(moisture) +
+                                         " without a temperature to convert it with: not stored");
+            else
+            {
+                const int rh =
+                    RHFromMoisture(static_cast<int>(moistureType), static_cast<int>(moisture),
+                                   static_cast<int>(temperature));
+                if (rh < 0 || rh > 100)
+                    f.Drop("relative humidity", std::to_string(rh) + " (from the " + what + ")",
+                           kPercentBounds);
+                else
+                    v[kRH].SetInt(rh);
+            }
+        }
+        else
+            f.Bounded(kRH, "relative humidity", moisture, 0, 100, kPercentBounds);
+    }
+
+    if (f.Rejected())
+    {
+        for (WxValue& value : v)
+            value.Clear();
+        result.dropped.clear();
+    }
+    return result;
 }
 
 namespace
@@ -195,8 +462,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
 {
     std::string out = fw13 ? "W13" : "W98";
     out.reserve(128);
-    out += s.m_StationID;
     char buf[64];
+    // The station id fills its six columns whatever its length (a shorter id right-aligned, as
+    // the reader trims it), so that every later field keeps its columns.
+    std::snprintf(buf, sizeof buf, "%6.6s", s.m_StationID.c_str());
+    out += buf;
     const COleDateTime& t = s.m_ObsDate;
     std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
                   t.GetHour(), t.GetMinute());

@@ -5,6 +5,7 @@
 #include "exchange/WxRow.h"
 
 #include <string>
+#include <vector>
 
 class CWxSet;
 
@@ -21,12 +22,46 @@ int CodeToDegrees(int code);
 std::string Field(const std::string& record, int first, int last);
 bool IsBlank(const std::string& field);
 
+// A numeric field: all blanks, a number (blanks around it allowed), or anything else.
+enum class NumberKind
+{
+    Blank,
+    Number,
+    NotANumber
+};
+// An optional sign and digits.
+NumberKind ParseInteger(const std::string& field, long& value);
+// An optional sign, digits and at most one decimal point, with at least one digit.
+NumberKind ParseDecimal(const std::string& field, double& value);
+
+// The text that rejects a record for a numeric field holding something else, naming the field,
+// its columns and what it holds: `not a number in the hour field (columns 18-19): "1a"`.
+std::string NotANumberText(const char* field, int first, int last, const std::string& text);
+
+// The record length of the layout: 75 columns for "W13", 68 for "W98".
+int LayoutLength(const std::string& record);
+
+// What reading the data fields of a record found.
+struct ReadResult
+{
+    // Not empty: the record is rejected (a numeric field holds something else) and the row must
+    // not be stored; the text names the field.
+    std::string rejection;
+    // One text per value left out of the row because it lies outside its physical bounds.
+    std::vector<std::string> dropped;
+    // 0 for a whole record; else the first column that the record lacks: every field that does
+    // not lie wholly within the record is stored as missing.
+    int shortAt = 0;
+};
+
 // Fills the data columns of a staged row (everything after station, date and type) from a record
-// by the reading rules of the layout.
-void ReadDataFields(const std::string& record, WxRow& row);
+// by the reading rules of the layout, checking that every numeric field holds a number and that
+// every value lies within its physical bounds.
+ReadResult ReadDataFields(const std::string& record, WxRow& row);
 
 // The record of the current row of a weather set: "W13" and 75 columns (fw13) or "W98" and 68
-// columns, without the line feed.
+// columns, without the line feed. A station id shorter than six characters is right-aligned in
+// its six columns, a longer one cut to six.
 std::string FormatRecord(CWxSet& set, bool fw13);
 
 } // namespace fwrecord

@@ -39,12 +39,11 @@ int RHFromMoisture(int moistureType, int reading, int temperature)
     switch (moistureType)
     {
     case 1:
-        return static_cast<short>(RHFromWetBulb(FahrenheitToKelvin(temperature),
-                                                FahrenheitToKelvin(reading), 900.0));
+        return RHFromWetBulb(FahrenheitToKelvin(temperature), FahrenheitToKelvin(reading), 900.0);
     case 3:
-        return static_cast<short>(RHFromDewPoint(temperature, reading));
+        return RHFromDewPoint(temperature, reading);
     default:
-        return static_cast<short>(reading);
+        return reading;
     }
 }
 

@@ -28,7 +28,8 @@ std::string& TrimTrailingBlanks(std::string& text);
 std::string& TrimCrLf(std::string& text);
 
 // Relative humidity of a moisture reading: type 1 a wet bulb (F, at 900 mb), type 3 a dew point
-// (F), any other type the humidity itself.
+// (F), any other type the humidity itself. A dew point above the temperature gives more than 100;
+// the caller checks the bounds.
 int RHFromMoisture(int moistureType, int reading, int temperature);
 
 // The time stamps of the import logs: "%m/%d/%Y at %H:%M:%S" on the local clock.

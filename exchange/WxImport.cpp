@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -146,9 +148,18 @@ constexpr WxMergeColumn kFwColumns[] = {kSOW,    kTemp,      kRH,       kWDir,  
                                         kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
-// The import's own settings of the connection while it runs: a large page cache for the
-// writes into WXObs and its index, and the staging table in memory. Both go back to what they
-// were at the end. The durability of the user's file is left as it is.
+// The page cache of the import, in KiB (as a negative cache_size).
+constexpr int kImportCacheKiB = -24576;
+// Stored rows of a station read at a time while its staged rows are merged into them.
+constexpr int kStoredChunk = 1024;
+
+// The longest line kept: a longer line keeps its first 1023 characters.
+constexpr std::size_t kMaxLine = 1023;
+
+// The import's own settings of the connection while it runs: a page cache of bounded size for
+// the writes into WXObs and its index, and the staging table in a temporary file (its pages are
+// cached within the same bound), so that the import's memory does not grow with the file. Both
+// go back to what they were at the end. The durability of the user's file is left as it is.
 class ImportPragmas
 {
 public:
@@ -157,13 +168,13 @@ public:
         try
         {
             m_cacheSize = ReadPragma("cache_size");
-            m_db.ExecuteDirect("PRAGMA cache_size=-131072");
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(kImportCacheKiB));
             // A change of the temporary store drops the temporary tables of the connection:
             // only done when there are none.
             if (NoTempObjects())
             {
                 m_tempStore = ReadPragma("temp_store");
-                m_db.ExecuteDirect("PRAGMA temp_store=MEMORY");
+                m_db.ExecuteDirect("PRAGMA temp_store=FILE");
             }
         }
         catch (const CDBException&)
@@ -207,6 +218,109 @@ private:
 
 } // namespace
 
+// The input of the reader: the first bytes of the file (to choose the mode), then its lines (a
+// line ends at a line feed, a carriage return and line feed, or a carriage return alone; the last
+// line needs no end) or its 152-byte blocks. A read error ends the input and is kept, and the
+// line it broke off is not returned.
+class CWxImport::RecordInput
+{
+public:
+    explicit RecordInput(std::FILE* in) : m_in(in) {}
+
+    // The first two bytes as a little-endian number; -1 when the file holds fewer.
+    int FirstUnit()
+    {
+        while (m_len - m_pos < 2 && Fill())
+        {
+        }
+        if (m_len - m_pos < 2)
+            return -1;
+        return static_cast<unsigned char>(m_buf[m_pos]) |
+               (static_cast<unsigned char>(m_buf[m_pos + 1]) << 8);
+    }
+
+    bool NextLine(std::string& line)
+    {
+        line.clear();
+        bool any = false;
+        for (;;)
+        {
+            if (m_pos == m_len && !Fill())
+                return any && !m_failed;
+            const char ch = m_buf[m_pos++];
+            if (m_afterCr)
+            {
+                m_afterCr = false;
+                if (ch == '\n')
+                    continue;
+            }
+            if (ch == '\n')
+                return true;
+            if (ch == '\r')
+            {
+                m_afterCr = true;
+                return true;
+            }
+            any = true;
+            if (line.size() < kMaxLine)
+                line += ch;
+        }
+    }
+
+    // A whole block of `size` bytes; false at the end (a shorter last block is not read).
+    bool NextBlock(unsigned char* block, std::size_t size)
+    {
+        while (m_len - m_pos < size && Fill())
+        {
+        }
+        if (m_len - m_pos < size)
+            return false;
+        std::memcpy(block, m_buf + m_pos, size);
+        m_pos += size;
+        return true;
+    }
+
+    bool Failed() const { return m_failed; }
+    int Error() const { return m_error; }
+
+private:
+    // Reads more bytes behind those not yet taken; false at the end or on an error.
+    bool Fill()
+    {
+        if (m_eof || m_failed)
+            return false;
+        if (m_pos > 0)
+        {
+            std::memmove(m_buf, m_buf + m_pos, m_len - m_pos);
+            m_len -= m_pos;
+            m_pos = 0;
+        }
+        const std::size_t got = std::fread(m_buf + m_len, 1, sizeof m_buf - m_len, m_in);
+        m_len += got;
+        if (got == 0)
+        {
+            if (std::ferror(m_in))
+            {
+                m_failed = true;
+                m_error = errno;
+            }
+            else
+                m_eof = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::FILE* m_in;
+    char m_buf[65536];
+    std::size_t m_pos = 0;
+    std::size_t m_len = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+    bool m_afterCr = false;
+    int m_error = 0;
+};
+
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
@@ -225,9 +339,12 @@ struct CWxImport::FileStatements
                                 " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
         stagedRange = db.Prepare(
             "SELECT MIN([ObsDate]), MAX([ObsDate]) FROM [cvrTempWx] WHERE [StationID] = ?1");
+        // The stored rows of a station within a range of dates, a chunk at a time: those after
+        // the (date, rowid) of the last row of the previous chunk.
         existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
-                              " FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
-                              "[ObsDate] <= ?3 ORDER BY [ObsDate]");
+                              " FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
+                              "(?2, ?4) AND [ObsDate] <= ?3 ORDER BY [ObsDate], rowid LIMIT " +
+                              std::to_string(kStoredChunk));
         nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
                             "[ObsDate] <= ?3 LIMIT 1");
         insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
@@ -290,6 +407,26 @@ bool CWxImport::Pump()
 
 long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* log)
 {
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError))
+        return ImportInput(path, nullptr, EISDIR, log);
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    const int openError = in ? 0 : errno;
+    const long result = ImportInput(path, in, openError, log);
+    if (in)
+        std::fclose(in);
+    return result;
+}
+
+long CWxImport::ImportFw9Fw13Stream(const std::filesystem::path& name, std::FILE* in,
+                                    std::FILE* log)
+{
+    return ImportInput(name, in, in ? 0 : EBADF, log);
+}
+
+long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, int openError,
+                            std::FILE* log)
+{
     std::unique_ptr<platform::Working> working = platform::Get().StartWorking("Importing Weather Data");
     m_working = working.get();
     if (m_working)
@@ -321,23 +458,25 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
         path.string().c_str());
 
     m_nRecords = 0;
+    m_nStored = 0;
     m_stations.clear();
     m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
     {
-        Log(log, "\tError: Unable to open the file.\n");
+        if (openError == EISDIR)
+            Log(log, "\tError: %s is a folder, not an FW9/FW13 file.\n", path.string().c_str());
+        else
+            Log(log, "\tError: Unable to open the file: %s\n", std::strerror(openError));
         m_working = nullptr;
         dropStaging();
         return 1;
     }
-    unsigned char head[152];
-    const std::size_t got = std::fread(head, 1, sizeof head, in);
-    const bool wide = got >= 2 && (head[0] | (head[1] << 8)) <= 256;
-    std::rewind(in);
+    RecordInput input(in);
+    const int firstUnit = input.FirstUnit();
+    const bool wide = firstUnit >= 0 && firstUnit <= 256;
 
     try
     {
@@ -345,11 +484,28 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
         m_statements = &statements;
 
         m_db.BeginTrans();
-        cancelled = !ReadRecords(in, wide, log, c);
+        cancelled = !ReadRecords(input, wide, log, c);
         if (cancelled)
             m_db.Rollback();
         else
             m_db.CommitTrans();
+
+        if (!cancelled && input.Failed())
+        {
+            Log(log,
+                "\tError: the file could not be read after line %ld (%s): the rest of the file "
+                "was not imported.\n",
+                c.lines, std::strerror(input.Error()));
+            ++c.errors;
+        }
+        else if (!cancelled && c.weatherLines == 0)
+        {
+            Log(log,
+                "\tError: %s is not an FW9/FW13 file: none of its %ld lines is a weather record "
+                "(a line starting with W13 or W98).\n",
+                path.string().c_str(), c.lines);
+            ++c.errors;
+        }
 
         if (!cancelled)
         {
@@ -380,7 +536,6 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
             e.GetErrorMessage().c_str());
         ++c.errors;
     }
-    std::fclose(in);
 
     if (!cancelled && !Pump())
         cancelled = true;
@@ -394,37 +549,30 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
     return cancelled ? -1 : c.errors;
 }
 
-bool CWxImport::ReadRecords(std::FILE* in, bool wide, std::FILE* log, Counters& c)
+bool CWxImport::ReadRecords(RecordInput& input, bool wide, std::FILE* log, Counters& c)
 {
-    long lineNo = 0;
     std::string record;
-    record.reserve(1024);
+    record.reserve(kMaxLine + 1);
     for (;;)
     {
         if (!Pump())
             return false;
-        record.clear();
         if (wide)
         {
             unsigned char block[152];
-            if (std::fread(block, 1, sizeof block, in) != sizeof block)
+            if (!input.NextBlock(block, sizeof block))
                 break;
             // The characters are the low bytes of the units from the third on; the block has no
             // unit for the 75th column, which reads as a blank.
+            record.clear();
             for (int u = 2; u < 76; ++u)
                 record += static_cast<char>(block[u * 2]);
+            record += ' ';
         }
-        else
-        {
-            const ssize_t n = ::getline(&m_lineBuffer, &m_lineCapacity, in);
-            if (n < 0)
-                break;
-            // A line longer than 1023 characters keeps its first 1023.
-            record.assign(m_lineBuffer, static_cast<std::size_t>(std::min<ssize_t>(n, 1023)));
-            TrimCrLf(record);
-        }
-        ++lineNo;
-        StageRecord(record, lineNo, log, c);
+        else if (!input.NextLine(record))
+            break;
+        ++c.lines;
+        StageRecord(record, c.lines, log, c);
     }
     return true;
 }
@@ -432,13 +580,16 @@ bool CWxImport::ReadRecords(std::FILE* in, bool wide, std::FILE* log, Counters& 
 bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log, Counters& c)
 {
     using namespace fwrecord;
+    const bool weather = rec.compare(0, 3, "W13") == 0 || rec.compare(0, 3, "W98") == 0;
+    if (weather)
+        ++c.weatherLines;
     if (rec.find("-9999") != std::string::npos)
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, importtext::kMissingValue);
         ++c.errors;
         return false;
     }
-    if (rec.compare(0, 3, "W13") != 0 && rec.compare(0, 3, "W98") != 0)
+    if (!weather)
     {
         ++c.nonWeather;
         return false;
@@ -467,19 +618,76 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     if (id.size() == 5)
         id = "0" + id;
 
-    const int year = std::atoi(Field(rec, 10, 13).c_str());
-    const int month = std::atoi(Field(rec, 14, 15).c_str());
-    const int day = std::atoi(Field(rec, 16, 17).c_str());
+    // A date or time field that is not a number (blank included) rejects the record; it is never
+    // read as 0 or as its leading digits.
+    struct KeyField
+    {
+        const char* name;
+        int first, last;
+        long value = 0;
+    };
+    KeyField year{"year", 10, 13}, month{"month", 14, 15}, day{"day", 16, 17};
+    for (KeyField* k : {&year, &month, &day})
+    {
+        const std::string text = Field(rec, k->first, k->last);
+        if (ParseInteger(text, k->value) != NumberKind::Number)
+        {
+            Log(log, "\tError: Line Number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
+                NotANumberText(k->name, k->first, k->last, text).c_str());
+            ++c.errors;
+            ++c.badDate;
+            return false;
+        }
+    }
     COleDateTime date;
-    bool goodDate = year >= 1900 && date.SetDate(year, month, day) == 0;
+    bool goodDate = year.value >= 1900 && year.value <= 9999 &&
+                    date.SetDate(static_cast<int>(year.value), static_cast<int>(month.value),
+                                 static_cast<int>(day.value)) == 0;
     if (goodDate && !m_bEnableFuture && date.m_dt > m_now)
         goodDate = false;
     if (!goodDate)
     {
         Log(log, "\tError: Line Number %ld, %s: %d/%d/%04d\n", lineNo, importtext::kInvalidDate,
-            month, day, year);
+            static_cast<int>(month.value), static_cast<int>(day.value),
+            static_cast<int>(year.value));
         ++c.errors;
         ++c.badDate;
+        return false;
+    }
+    const int y0 = static_cast<int>(year.value);
+    const int mo0 = static_cast<int>(month.value);
+    const int d0 = static_cast<int>(day.value);
+
+    // Every other numeric field is read before the station is listed: a record with a field that
+    // is not a number leaves no trace but its log line.
+    long hourValue = 0;
+    const std::string hourText = Field(rec, 18, 19);
+    if (ParseInteger(hourText, hourValue) != NumberKind::Number)
+    {
+        Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidHour,
+            NotANumberText("hour", 18, 19, hourText).c_str());
+        ++c.errors;
+        return false;
+    }
+    // A blank minute is on the hour.
+    long minuteValue = 0;
+    const std::string minuteText = Field(rec, 20, 21);
+    if (ParseInteger(minuteText, minuteValue) == NumberKind::NotANumber)
+    {
+        Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidMinutes,
+            NotANumberText("minute", 20, 21, minuteText).c_str());
+        ++c.errors;
+        return false;
+    }
+    WxRow& row = m_row;
+    row.stationId = id;
+    for (WxValue& value : row.v)
+        value.kind = WxValue::Null;
+    const ReadResult read = ReadDataFields(rec, row);
+    if (!read.rejection.empty())
+    {
+        Log(log, "\tError: Line Number %ld, %s\n", lineNo, read.rejection.c_str());
+        ++c.errors;
         return false;
     }
 
@@ -487,31 +695,50 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         std::find(m_stations.begin(), m_stations.end(), id) == m_stations.end())
         m_stations.push_back(id);
 
-    const int hour = std::atoi(Field(rec, 18, 19).c_str());
-    if (hour < 0 || hour > 23)
+    if (hourValue < 0 || hourValue > 23)
     {
-        Log(log, "\tError: Line Number %ld, %s : %d\n", lineNo, importtext::kInvalidHour, hour);
+        Log(log, "\tError: Line Number %ld, %s : %d\n", lineNo, importtext::kInvalidHour,
+            static_cast<int>(hourValue));
         ++c.errors;
         return false;
     }
-    const int minute = std::atoi(Field(rec, 20, 21).c_str());
-    if (minute < 0 || minute > 60)
+    if (minuteValue < 0 || minuteValue > 60)
     {
         Log(log, "\tError: Line Number %ld, %s : %d\n", lineNo, importtext::kInvalidMinutes,
-            minute);
+            static_cast<int>(minuteValue));
         ++c.errors;
         return false;
     }
+    const int hour = static_cast<int>(hourValue);
+    const int minute = static_cast<int>(minuteValue);
 
-    WxRow& row = m_row;
-    row.stationId = id;
+    for (const std::string& dropped : read.dropped)
+        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, dropped.c_str());
+    c.dropped += static_cast<long>(read.dropped.size());
+    if (read.shortAt > 0)
+    {
+        Log(log,
+            "\tWarning: Line Number %ld, the record ends before column %d: its fields from there "
+            "on are stored as missing\n",
+            lineNo, read.shortAt);
+        ++c.cutShort;
+    }
+
     // Minutes 31 and more round up to the next hour (which may be the next day).
-    int y = year, mo = month, d = day, h = hour;
+    int y = y0, mo = mo0, d = d0, h = hour;
     if (minute >= 31)
     {
         if (++h == 24)
         {
             const COleDateTime next(date.m_dt + 1.0);
+            if (next.GetYear() > 9999)
+            {
+                Log(log, "\tError: Line Number %ld, %s: %d/%d/%04d\n", lineNo,
+                    importtext::kInvalidDate, mo0, d0, y0);
+                ++c.errors;
+                ++c.badDate;
+                return false;
+            }
             y = next.GetYear();
             mo = next.GetMonth();
             d = next.GetDay();
@@ -534,9 +761,6 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     std::memcpy(iso + 13, ":00:00", 7);
     row.hour = h;
     row.obsType = type == 'R' ? "R" : "O";
-    for (WxValue& value : row.v)
-        value.kind = WxValue::Null;
-    ReadDataFields(rec, row);
 
     CStatement& st = m_statements->stage;
     sqlite3_reset(st.get()); // every parameter is bound again below
@@ -664,24 +888,39 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     const double last = ColumnDate(s.stagedRange.get(), 1);
     s.stagedRange.Reset();
 
+    // The station's stored rows within the staged dates, read a chunk at a time as the merge
+    // moves forward, so that a station with many rows costs no more memory than a few.
     std::vector<ExistingRow> stored;
-    s.existing.Reset();
-    s.existing.Bind(1, target);
-    s.existing.Bind(2, IsoOf(first - 1.0 / 86400.0));
-    s.existing.Bind(3, IsoOf(last + 1.0 / 86400.0));
-    while (s.existing.Step())
+    stored.reserve(kStoredChunk);
+    std::string chunkEndDate = IsoOf(first - 1.0 / 86400.0);
+    std::int64_t chunkEndRowid = std::numeric_limits<std::int64_t>::min();
+    const std::string rangeEnd = IsoOf(last + 1.0 / 86400.0);
+    bool storedExhausted = false;
+    auto readChunk = [&]
     {
-        sqlite3_stmt* st = s.existing.get();
-        ExistingRow r;
-        r.rowid = sqlite3_column_int64(st, 0);
-        r.obsDate = ColumnDate(st, 1);
-        r.typeNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
-        r.obsType = ColumnText(st, 2);
-        for (int i = 0; i < kMergeColumns; ++i)
-            ReadValue(st, 3 + i, r.v[static_cast<std::size_t>(i)]);
-        stored.push_back(std::move(r));
-    }
-    s.existing.Reset();
+        stored.clear();
+        s.existing.Reset();
+        s.existing.Bind(1, target);
+        s.existing.Bind(2, chunkEndDate);
+        s.existing.Bind(3, rangeEnd);
+        s.existing.Bind(4, chunkEndRowid);
+        while (s.existing.Step())
+        {
+            sqlite3_stmt* st = s.existing.get();
+            ExistingRow& r = stored.emplace_back();
+            r.rowid = sqlite3_column_int64(st, 0);
+            r.obsDate = ColumnDate(st, 1);
+            r.typeNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
+            r.obsType = ColumnText(st, 2);
+            for (int i = 0; i < kMergeColumns; ++i)
+                ReadValue(st, 3 + i, r.v[static_cast<std::size_t>(i)]);
+            chunkEndDate = ColumnText(st, 1);
+            chunkEndRowid = r.rowid;
+        }
+        s.existing.Reset();
+        storedExhausted = stored.size() < static_cast<std::size_t>(kStoredChunk);
+    };
+    readChunk();
 
     // When the station has no rows within a day of the staged dates, the rows of the
     // hourly-precipitation pass below are exactly the rows inserted here, in the same order: their
@@ -745,8 +984,17 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         }
         previous = t;
 
-        while (k < stored.size() && stored[k].obsDate < t - kHalfSecond)
-            ++k;
+        // The next chunk is read only once every row of this one lies before t: the rows added
+        // so far all lie before the last row read, so no chunk ever holds one of them.
+        for (;;)
+        {
+            while (k < stored.size() && stored[k].obsDate < t - kHalfSecond)
+                ++k;
+            if (k < stored.size() || storedExhausted)
+                break;
+            readChunk();
+            k = 0;
+        }
         ExistingRow* row;
         const bool meets = k < stored.size() && stored[k].obsDate - t <= kHalfSecond;
         if (meets)
@@ -833,6 +1081,8 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         else if (hourly)
             w.Bind(6 + kMergeColumns, *hourly);
         w.Step();
+        ++m_nStored;
+        ++m_nRunStored;
 
         const WxValue& amount = staged.v[kPPTAMT];
         if (!amount.IsNull() && amount.AsDouble() > 2.0)
@@ -926,4 +1176,9 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
         Log(log, "\tRejected %ld records for bad date field.\n", c.badDate);
     if (c.newStations > 0)
         Log(log, "\tAdded %d new stations.\n", static_cast<int>(c.newStations));
+    if (c.cutShort > 0)
+        Log(log, "\tStored %ld records cut short with their missing fields left empty.\n",
+            c.cutShort);
+    if (c.dropped > 0)
+        Log(log, "\tLeft out %ld values outside their physical bounds.\n", c.dropped);
 }

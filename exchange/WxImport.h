@@ -32,6 +32,9 @@ public:
     // Reads one FW9 or FW13 file into the database. Returns the file's error count, or -1 when
     // the user cancelled.
     long ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* log);
+    // The same for a file already open for reading (name: what the log calls it). The stream is
+    // read from where it stands and is not closed.
+    long ImportFw9Fw13Stream(const std::filesystem::path& name, std::FILE* in, std::FILE* log);
 
     // What to do with the rows of a short (WRCC) id whose WRCC_ID matches a station: -1 skip the
     // station, 0 import into that station's id, 1 import under the WRCC id. The dialog installs
@@ -42,6 +45,8 @@ public:
 
     long m_nRecords = 0;     // staged rows taken up by the move phase, this file
     long m_nRunRecords = 0;  // the same over every file since the object was made
+    long m_nStored = 0;      // rows written into WXObs (added or merged into), this file
+    long m_nRunStored = 0;   // the same over every file since the object was made
     bool m_bEnableFuture = false; // accept observations dated after today
 
 private:
@@ -50,9 +55,16 @@ private:
         long errors = 0, stations = 0, newStations = 0, appended = 0, duplicates = 0,
              replaced = 0, nonWeather = 0, forecast = 0, otherWeather = 0, raws = 0,
              badDate = 0;
+        long lines = 0;        // lines (or blocks) read
+        long weatherLines = 0; // lines starting with W13 or W98
+        long dropped = 0;      // values left out for their bounds
+        long cutShort = 0;     // records stored with fields missing at their end
     };
+    class RecordInput;
 
-    bool ReadRecords(std::FILE* in, bool wide, std::FILE* log, Counters& c);
+    long ImportInput(const std::filesystem::path& path, std::FILE* in, int openError,
+                     std::FILE* log);
+    bool ReadRecords(RecordInput& input, bool wide, std::FILE* log, Counters& c);
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // false when the user cancelled.
     bool MoveStation(const std::string& id, std::FILE* log, Counters& c);

@@ -1,8 +1,9 @@
-// The user-defined fire import of one comma-separated file of 200,000 fire records (all 34 fields
-// but the subunit) into a database that already holds 50,000 fires of the agency: reading,
-// checks and conversions, code lookups (200 unit codes, 20 of them new), staging, and the move
-// into Fire with its duplicate test (every tenth record repeats a stored fire and overwrites it).
-// Goal: at least 50,000 records a second.
+// The user-defined fire import of one comma-separated file of 200,000 fire records into a
+// database that already holds 50,000 fires of the agency: reading, checks and conversions, code
+// lookups (200 unit codes, 20 of them new), staging, and the move into Fire with its duplicate
+// test (every tenth record repeats a stored fire and overwrites it). Two layouts: all 34 fields
+// but the subunit, and the nine fields of a typical incident list (region, unit, fire number,
+// discovery date and time, acres, cause, name, latitude). Goal: at least 50,000 records a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,6 +53,19 @@ void Line(std::FILE* out, int i, bool stored)
                  1 + i % 9, i, 34.0 + (i % 1000) * 0.001, -118.0 - (i % 1000) * 0.001, 1 + i % 60,
                  1 + i % 36, month, day, year, i % 24, i % 60, i % 7, i % 11, i % 5, month, day,
                  year, month, day, year, month, day, year);
+}
+
+// The first nine columns of a line, as the typical layout reads them.
+constexpr int kTypicalFields[] = {kGfRegion,           kGfUnit,          kGfFireNumber,
+                                  kGfDiscoveryDate,    kGfDiscoveryTime, kGfTotalAcres,
+                                  kGfStatisticalCause, kGfFireName,      kGfLatitude};
+
+GenericFireLayout TypicalLayout()
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.fields.assign(std::begin(kTypicalFields), std::end(kTypicalFields));
+    return layout;
 }
 
 GenericFireLayout Layout()
@@ -145,7 +159,7 @@ const std::filesystem::path& BaseDatabase()
     return file;
 }
 
-void BM_GenericFireImport200k(benchmark::State& state)
+void Run(benchmark::State& state, const GenericFireLayout& layout)
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
@@ -163,7 +177,7 @@ void BM_GenericFireImport200k(benchmark::State& state)
         {
             CDatabase db;
             db.Open(dbFile);
-            GenericFireImport import(db, Layout());
+            GenericFireImport import(db, layout);
             const GenericFireResult r = import.ImportFile(input, log);
             if (r.rejected != 0 || r.updated != kRecords / 10)
                 state.SkipWithError("the import rejected records or missed stored fires");
@@ -176,6 +190,16 @@ void BM_GenericFireImport200k(benchmark::State& state)
     }
     state.SetItemsProcessed(records);
 }
-BENCHMARK(BM_GenericFireImport200k)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_GenericFireImport200kAllFields(benchmark::State& state)
+{
+    Run(state, Layout());
+}
+BENCHMARK(BM_GenericFireImport200kAllFields)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GenericFireImport200kTypicalFields(benchmark::State& state)
+{
+    Run(state, TypicalLayout());
+}
+BENCHMARK(BM_GenericFireImport200kTypicalFields)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -1,10 +1,21 @@
-// Import of one FW13 file of 1,000,000 hourly records (ten stations, 100,000 hours each) into an
+// Import of one FW13 file of 1,750,000 hourly records (ten stations, 175,000 hours each) into an
 // empty database, end to end: reading, staging, the move into WXObs with new stations, and the
-// derived-field pass of every station.
+// derived-field pass of every station. Each run reports the peak memory of the process during
+// the run ("peak_MB", the kernel's high-water mark of resident memory, reset before the run).
+//
+// Beside it, its baseline: the same file read line by line, its fields cut out by column and
+// inserted into WXObs with one prepared SQLite statement in one transaction (no staging, no
+// merge, no derived fields), the least that storing these records costs.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -17,7 +28,7 @@ namespace
 {
 
 constexpr int kStations = 10;
-constexpr int kHours = 100000;
+constexpr int kHours = 175000;
 
 // The folder of the test file and the databases, removed when the program ends.
 struct BenchFolder
@@ -38,16 +49,21 @@ std::filesystem::path Folder()
     return folder.path;
 }
 
-// The test file, written once: each station's hours in order, one station after the other.
-const std::filesystem::path& InputFile()
+// The test file of `hours` records a station, written once: each station's hours in order, one
+// station after the other.
+std::filesystem::path InputFile(int hours = kHours)
 {
-    static const std::filesystem::path file = [] {
-        const auto path = Folder() / "million.fw13";
+    static std::map<int, std::filesystem::path> files;
+    if (auto it = files.find(hours); it != files.end())
+        return it->second;
+    const std::filesystem::path file = [hours]
+    {
+        const auto path = Folder() / ("records" + std::to_string(hours) + ".fw13");
         std::FILE* out = std::fopen(path.string().c_str(), "w");
-        const double start = COleDateTime(2000, 1, 1, 0, 0, 0).m_dt;
+        const double start = COleDateTime(1990, 1, 1, 0, 0, 0).m_dt;
         char line[128];
         for (int s = 0; s < kStations; ++s)
-            for (int h = 0; h < kHours; ++h)
+            for (int h = 0; h < hours; ++h)
             {
                 const COleDateTime t(start + h / 24.0 + 1e-7);
                 const int temp = 40 + (h * 7 + s) % 50;
@@ -64,22 +80,57 @@ const std::filesystem::path& InputFile()
         std::fclose(out);
         return path;
     }();
+    files[hours] = file;
     return file;
 }
 
-void BM_ImportMillionFw13Records(benchmark::State& state)
+// The high-water mark of the process's resident memory, in KiB (0 when it cannot be read).
+long PeakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Sets the high-water mark back to the memory resident now, so that the next reading is the peak
+// of what follows.
+void ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+std::filesystem::path FreshDatabase(int run)
+{
+    const auto dbFile = Folder() / ("run" + std::to_string(run) + ".cvr");
+    std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", dbFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    return dbFile;
+}
+
+void RemoveDatabase(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(file.string() + suffix, ec);
+}
+
+void BM_ImportFw13Records(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
-    const auto& input = InputFile();
+    const auto input = InputFile();
     long imported = 0;
+    long peak = 0;
     int run = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
-        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
-                                   dbFile, std::filesystem::copy_options::overwrite_existing);
+        const auto dbFile = FreshDatabase(run++);
         std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        ResetPeak();
         state.ResumeTiming();
         {
             CDatabase db;
@@ -88,16 +139,146 @@ void BM_ImportMillionFw13Records(benchmark::State& state)
             const long errors = importer.ImportFw9Fw13File(input, log);
             if (errors != 0)
                 state.SkipWithError("the import reported errors");
-            imported += importer.m_nRecords;
+            imported += importer.m_nStored;
         }
         state.PauseTiming();
+        peak = std::max(peak, PeakResidentKiB());
         std::fclose(log);
-        std::filesystem::remove(dbFile);
+        RemoveDatabase(dbFile);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(imported);
     state.counters["records"] = static_cast<double>(imported) / state.iterations();
+    state.counters["peak_MB"] = peak / 1024.0;
 }
-BENCHMARK(BM_ImportMillionFw13Records)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportFw13Records)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same file imported a second time into the database that holds it: every record meets a
+// stored observation and is merged into it, and the derived fields are recomputed over the whole
+// span of every station.
+void BM_ReimportFw13Records(benchmark::State& state)
+{
+    platform::ScopedHeadless headless;
+    const auto input = InputFile(static_cast<int>(state.range(0)));
+    long merged = 0;
+    long peak = 0;
+    int run = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto dbFile = FreshDatabase(run++);
+        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        {
+            CDatabase db;
+            db.Open(dbFile);
+            CWxImport importer(db);
+            importer.ImportFw9Fw13File(input, log);
+        }
+        ResetPeak();
+        state.ResumeTiming();
+        {
+            CDatabase db;
+            db.Open(dbFile);
+            CWxImport importer(db);
+            const long errors = importer.ImportFw9Fw13File(input, log);
+            if (errors != 0)
+                state.SkipWithError("the import reported errors");
+            merged += importer.m_nStored;
+        }
+        state.PauseTiming();
+        peak = std::max(peak, PeakResidentKiB());
+        std::fclose(log);
+        RemoveDatabase(dbFile);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(merged);
+    state.counters["records"] = static_cast<double>(merged) / state.iterations();
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+BENCHMARK(BM_ReimportFw13Records)
+    ->Arg(kHours)
+    ->Arg(kHours / 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The baseline: fixed columns cut out and inserted as they come.
+void BM_BaselineParseAndInsert(benchmark::State& state)
+{
+    const auto input = InputFile();
+    long inserted = 0;
+    long peak = 0;
+    int run = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto dbFile = FreshDatabase(run++);
+        ResetPeak();
+        state.ResumeTiming();
+
+        sqlite3* db = nullptr;
+        sqlite3_open(dbFile.string().c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO WXObs (StationID, ObsDate, Hour, ObsType, Temp, RH, CORCT2, "
+            "WS, OMC10, PPTDUR, PPTAMT, WetFlag, SolarRadiation, GustDir, GustSpd, "
+            "SnowFlag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            -1, &insert, nullptr);
+        std::FILE* in = std::fopen(input.string().c_str(), "rb");
+        char line[1024];
+        auto field = [&](int first, int last)
+        {
+            char buf[16];
+            const int n = last - first + 1;
+            std::memcpy(buf, line + first - 1, static_cast<std::size_t>(n));
+            buf[n] = 0;
+            return std::atoi(buf);
+        };
+        while (std::fgets(line, sizeof line, in))
+        {
+            char date[20];
+            std::snprintf(date, sizeof date, "%.4s-%.2s-%.2s %.2s:00:00", line + 9, line + 13,
+                          line + 15, line + 17);
+            sqlite3_bind_text(insert, 1, line + 3, 6, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, date, 19, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, field(18, 19));
+            sqlite3_bind_text(insert, 4, line + 21, 1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 5, field(24, 26));
+            sqlite3_bind_int(insert, 6, field(27, 29));
+            sqlite3_bind_int(insert, 7, field(30, 32));
+            sqlite3_bind_int(insert, 8, field(33, 35));
+            sqlite3_bind_double(insert, 9, field(36, 37));
+            sqlite3_bind_int(insert, 10, field(50, 51));
+            sqlite3_bind_double(insert, 11, field(52, 56) / 1000.0);
+            sqlite3_bind_int(insert, 12, line[56] == 'Y');
+            sqlite3_bind_int(insert, 13, field(65, 68));
+            sqlite3_bind_int(insert, 14, field(69, 71));
+            sqlite3_bind_int(insert, 15, field(72, 74));
+            sqlite3_bind_int(insert, 16, line[74] == 'Y');
+            if (sqlite3_step(insert) != SQLITE_DONE)
+            {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
+            sqlite3_reset(insert);
+            ++inserted;
+        }
+        std::fclose(in);
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+
+        state.PauseTiming();
+        peak = std::max(peak, PeakResidentKiB());
+        RemoveDatabase(dbFile);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(inserted);
+    state.counters["records"] = static_cast<double>(inserted) / state.iterations();
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+BENCHMARK(BM_BaselineParseAndInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

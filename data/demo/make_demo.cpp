@@ -1,18 +1,27 @@
-// make_demo <template corvath4.cvr> <output .cvr> <FW13 file or fire file .csv>...
+// make_demo <template corvath4.cvr> <output .cvr> <demo folder>
 //
-// Builds the demo database: a copy of the template, the FW13 files imported by the workbench's
-// own importer, the two stations' metadata, a station group of both and a working set on it,
-// then the fire files (.csv, in the layout below) imported by the user-defined fire import.
-// Runs at build time; prints the reason and exits with 1 when anything fails, leaving no output.
+// Builds the demo database from the files of the demo folder: a copy of the template, every FW13
+// file of the folder imported by the workbench's own importer (in name order), the stations'
+// metadata, a station group of the two Washington stations and a working set on TANBARK, then the
+// fires of the Angeles National Forest (anf_fires.csv) by the user-defined fire import. Runs at
+// build time; prints the reason and exits with 1 when anything fails, leaving no output. The
+// import log is written as "demo_import.log" into the current directory.
+//
+// A further source for the demo is a file in the demo folder and one more step in
+// BuildDemo below.
 #include "db/Database.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/WxImport.h"
 #include "platform/Headless.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,13 +30,26 @@
 namespace
 {
 
-// Station metadata. Location and the Saddle Mountain elevation come from the station listing
-// (data/demo/README); the rest is assumed for the demo from the stations' setting:
-// Saddle Mountain is sagebrush steppe on a ridge above the Columbia (fuel model T, arid climate
-// class 1); Wellpinit lies in open ponderosa pine (fuel model U, subhumid class 2) at about
-// 2,500 ft (assumed). Green-up and freeze dates, KBDI and the 1000-hour start are assumed too.
-// Both stations use the 1978 fire-danger model (Use88 off): it is computed exactly as published,
-// while the 1988 model rests on assumptions of the fire-danger library.
+// Station metadata, one row per station of the demo.
+//
+// TANBARK: everything is taken from its station inventory block (wlstinv1_045421_tanbark.txt
+// in the demo folder) as the station catalog import reads it: latitude 34 12 25 and longitude
+// 117 45 38 (west), elevation 2600 ft, site 2 (mid slope), aspect 4, annual precipitation
+// 28 in, starting KBDI 100, one-hour not equal to ten-hour; fuel-model line 1 ("7B": the 1978
+// model B, chaparral) with green-up 9 March, slope class 3, annual herbaceous, climate class 2
+// (1000-hour start 5 x class + 10 = 20); State 06-CA, county 037 (Los Angeles), observing agency
+// 1, unit ANF, type 4, observation at 13 PST, NESDIS id 324837FA. The inventory gives no freeze
+// date; a new catalog station gets 15 October. No fuel stick is reported.
+//
+// Saddle Mountain and Wellpinit: location and the Saddle Mountain elevation come from the
+// station listing (data/demo/README); the rest is assumed for the demo from the stations'
+// setting: Saddle Mountain is sagebrush steppe on a ridge above the Columbia (fuel model T,
+// arid climate class 1); Wellpinit lies in open ponderosa pine (fuel model U, subhumid class 2)
+// at about 2,500 ft (assumed). Green-up and freeze dates, KBDI and the 1000-hour start are
+// assumed too.
+//
+// Every station uses the 1978 fire-danger model (Use88 off): it is computed exactly as
+// published, while the 1988 model rests on assumptions of the fire-danger library.
 struct StationInfo
 {
     const char* id;
@@ -36,26 +58,36 @@ struct StationInfo
     long elevation;  // feet
     const char* fuelModel;
     long climateClass;
+    long slopeClass;
     const char* greenUp;
     const char* freeze;
+    double start1000;
+    long startKbdi;
+    const char* state;
+    const char* aspect;
+    const char* positionOnSlope;
+    long useStick;
+    long herbAnnual;
 };
 
 const StationInfo kStations[] = {
-    {"452701", "SADDLE MOUNTAIN", 46.6944, -119.6936, 650, "T", 1, "1999-03-15 14:00:00",
-     "1999-10-15 14:00:00"},
-    {"452918", "WELLPINIT", 47.8764, -118.0961, 2500, "U", 2, "1999-04-15 14:00:00",
-     "1999-10-01 14:00:00"},
+    {"045421", "TANBARK", 34.0 + 12.0 / 60 + 25.0 / 3600, -(117.0 + 45.0 / 60 + 38.0 / 3600), 2600,
+     "B", 2, 3, "2000-03-09 13:00:00", "1999-10-15 14:00:00", 20, 100, "CA", "4", "M", 0, 1},
+    {"452701", "SADDLE MOUNTAIN", 46.6944, -119.6936, 650, "T", 1, 1, "1999-03-15 14:00:00",
+     "1999-10-15 14:00:00", 10, 100, "WA", "0", "M", 1, 0},
+    {"452918", "WELLPINIT", 47.8764, -118.0961, 2500, "U", 2, 1, "1999-04-15 14:00:00",
+     "1999-10-01 14:00:00", 15, 100, "WA", "0", "M", 1, 0},
 };
 
 const char* const kSig = "Washington RAWS";
 
-void Describe(CDatabase& db)
+void DescribeStations(CDatabase& db)
 {
     CStatement st = db.Prepare(
         "UPDATE [WxStation] SET [Name]=?2,[LatDegrees]=?3,[LonDegrees]=?4,[Elevation]=?5,"
-        "[NFDRSFM]=?6,[ClimateCls]=?7,[Start1000]=?8,[GreenJulian]=?9,[FreezeJulian]=?10,"
-        "[Use88]=0,[SlopeCls]=1,[StartKBDI]=100,[State]='WA',[RegSchedObs]=13,[UseStick]=1,"
-        "[Aspect]='0',[PsnOnSlope]='M' WHERE [StationID]=?1");
+        "[NFDRSFM]=?6,[ClimateCls]=?7,[SlopeCls]=?8,[GreenJulian]=?9,[FreezeJulian]=?10,"
+        "[Start1000]=?11,[StartKBDI]=?12,[State]=?13,[Aspect]=?14,[PsnOnSlope]=?15,"
+        "[UseStick]=?16,[HerbAnnual]=?17,[Use88]=0,[RegSchedObs]=13 WHERE [StationID]=?1");
     for (const StationInfo& s : kStations)
     {
         st.Reset();
@@ -66,14 +98,29 @@ void Describe(CDatabase& db)
         st.Bind(5, static_cast<std::int64_t>(s.elevation));
         st.Bind(6, std::string(s.fuelModel));
         st.Bind(7, static_cast<std::int64_t>(s.climateClass));
-        st.Bind(8, 5.0 * s.climateClass + 5.0);
+        st.Bind(8, static_cast<std::int64_t>(s.slopeClass));
         st.Bind(9, std::string(s.greenUp));
         st.Bind(10, std::string(s.freeze));
+        st.Bind(11, s.start1000);
+        st.Bind(12, static_cast<std::int64_t>(s.startKbdi));
+        st.Bind(13, std::string(s.state));
+        st.Bind(14, std::string(s.aspect));
+        st.Bind(15, std::string(s.positionOnSlope));
+        st.Bind(16, static_cast<std::int64_t>(s.useStick));
+        st.Bind(17, static_cast<std::int64_t>(s.herbAnnual));
         st.Step();
         if (db.GetChanges() != 1)
             throw std::runtime_error(std::string("station ") + s.id + " was not imported");
     }
 
+    // What else TANBARK's inventory block gives.
+    db.ExecuteDirect("UPDATE [WxStation] SET [AvgPrecip]=28.0,[FM1Eq10]=0,[Deciduous]=0,"
+                     "[StnType]=4,[County]=37,[ObsAgy]=1,[ObsUnit]='ANF',"
+                     "[NESDIS_ID]='324837FA' WHERE [StationID]='045421'");
+}
+
+void AddWashingtonGroup(CDatabase& db)
+{
     CStatement sig =
         db.Prepare("INSERT INTO [cvrSIGS] ([SIG],[DESCRIPTION],[WEIGHTED]) VALUES (?1,?2,0)");
     sig.Bind(1, std::string(kSig));
@@ -81,19 +128,22 @@ void Describe(CDatabase& db)
     sig.Step();
     CStatement member = db.Prepare(
         "INSERT INTO [cvrSIGCatalog] ([SIG],[StationID],[WeightFactor]) VALUES (?1,?2,1.0)");
-    for (const StationInfo& s : kStations)
+    for (const char* id : {"452701", "452918"})
     {
         member.Reset();
         member.Bind(1, std::string(kSig));
-        member.Bind(2, std::string(s.id));
+        member.Bind(2, std::string(id));
         member.Step();
     }
+}
 
-    // The working set: the group over the year of the data.
+// The working set the demo opens on: TANBARK over its near-complete years.
+void SetWorkingSet(CDatabase& db)
+{
     CStatement ws = db.Prepare("UPDATE [cvrDescription] SET [Description]=?1,[SIG/Station]=?2,"
-                               "[StartYear]=2020,[EndYear]=2020");
-    ws.Bind(1, std::string("Washington RAWS 2020"));
-    ws.Bind(2, std::string("SIG - ") + kSig);
+                               "[StartYear]=1986,[EndYear]=2019");
+    ws.Bind(1, std::string("TANBARK 1986-2019"));
+    ws.Bind(2, std::string("045421"));
     ws.Step();
 }
 
@@ -155,13 +205,52 @@ void ImportFires(CDatabase& db, const std::filesystem::path& file)
     assoc.Step();
 }
 
+// The FW13 files of the demo folder, in name order.
+std::vector<std::filesystem::path> Fw13Files(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".fw13")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        throw std::runtime_error("no FW13 file in " + folder.string());
+    return files;
+}
+
+void BuildDemo(CDatabase& db, const std::filesystem::path& folder)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(std::fopen("demo_import.log", "w"),
+                                                        &std::fclose);
+    CWxImport importer(db);
+    for (const auto& file : Fw13Files(folder))
+    {
+        const long errors = importer.ImportFw9Fw13File(file, log.get());
+        // The archive's records are raw: a record the importer rejects is left out and named
+        // in the log, but a file of which much is rejected is not a demo.
+        if (errors < 0 || importer.m_nRecords == 0 || errors * 100 > importer.m_nRecords)
+            throw std::runtime_error(file.string() + ": " + std::to_string(errors) +
+                                     " records were rejected, " +
+                                     std::to_string(importer.m_nRecords) + " imported");
+        std::cout << "make_demo: " << file.filename().string() << ": " << importer.m_nRecords
+                  << " observations imported, " << errors << " rejected\n";
+    }
+    db.BeginTrans();
+    DescribeStations(db);
+    AddWashingtonGroup(db);
+    SetWorkingSet(db);
+    db.CommitTrans();
+    // The fires after the weather: the file is one transaction of its own.
+    ImportFires(db, folder / "anf_fires.csv");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc != 4)
     {
-        std::cerr << "usage: make_demo <template.cvr> <output.cvr> <file.fw13>...\n";
+        std::cerr << "usage: make_demo <template.cvr> <output.cvr> <demo folder>\n";
         return 2;
     }
     const std::filesystem::path output = argv[2];
@@ -175,32 +264,10 @@ int main(int argc, char** argv)
         {
             CDatabase db;
             db.Open(work);
-            CWxImport importer(db);
-            long records = 0;
-            std::vector<std::filesystem::path> fireFiles;
-            for (int i = 3; i < argc; ++i)
-            {
-                if (std::filesystem::path(argv[i]).extension() == ".csv")
-                {
-                    fireFiles.emplace_back(argv[i]);
-                    continue;
-                }
-                const long errors = importer.ImportFw9Fw13File(argv[i], nullptr);
-                if (errors != 0)
-                    throw std::runtime_error(std::string(argv[i]) + ": " + std::to_string(errors) +
-                                             " records were rejected");
-                records += importer.m_nRecords;
-            }
-            db.BeginTrans();
-            Describe(db);
-            db.CommitTrans();
-            // The fires after the weather: each file is one transaction of its own.
-            for (const auto& file : fireFiles)
-                ImportFires(db, file);
+            BuildDemo(db, argv[3]);
             db.ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
             db.ExecuteDirect("PRAGMA journal_mode=DELETE");
             db.Close();
-            std::cout << "make_demo: " << records << " observations imported\n";
         }
         for (const auto& m : headless.services.Messages())
             throw std::runtime_error(m.text);

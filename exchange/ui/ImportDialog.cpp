@@ -327,14 +327,15 @@ void CImportDialog::OnFw9Files()
         return;
 
     Disable();
-    m_wxImport.m_nRunRecords = 0;
+    m_wxImport.m_nRunStored = 0;
     const ImportRunResult result =
         RunImport(m_folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
                   [this](const std::filesystem::path& path, std::FILE* log) {
                       return m_wxImport.ImportFw9Fw13File(path, log);
                   });
     Enable();
-    m_nRecords = m_wxImport.m_nRunRecords;
+    // "Records imported": the rows the run wrote into the observations.
+    m_nRecords = m_wxImport.m_nRunStored;
     if (!result.started)
         return;
 

@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "gui/core/AppServices.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "platform/Headless.h"
@@ -361,6 +362,24 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     EXPECT_EQ(g_app->GetDocManager()->GetDocuments().size(), before);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
+    CloseEverything();
+}
+
+// A failed open closes no window of the databases already open.
+TEST(Shell, FailedOpenClosesNoOtherWindow)
+{
+    platform::ScopedHeadless headless;
+    wxDocument* doc = OpenNewDatabase("open.cvr");
+    ASSERT_NE(doc, nullptr);
+    OpenDependentWindow(doc, "Climatology");
+    const std::vector<wxString> before = FrameKinds();
+    ASSERT_EQ(before.size(), 2u);
+    Touch(g_dir / "junk.cvr", std::string(4096, 'j'));
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "junk.cvr"), nullptr);
+    std::ofstream(g_dir / "empty.cvr").close();
+    EXPECT_EQ(g_app->OpenDatabase(g_dir / "empty.cvr"), nullptr);
+    wxtest::Flush();
+    EXPECT_EQ(FrameKinds(), before);
     CloseEverything();
 }
 
@@ -816,9 +835,9 @@ TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The main road on the demo database: the working set shows the SIG, a station is chosen,
-// Weather > Climatology opens on the database window's own connection, a run writes its report
-// windows, and closing the database window closes the climatology window first.
+// The main road on the demo database: the working set shows TANBARK over 34 years, Weather >
+// Climatology opens on the database window's own connection, a run writes its report windows,
+// the SIG is chosen and run, and closing the database window closes the climatology window first.
 
 namespace
 {
@@ -867,11 +886,11 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     ASSERT_NE(doc, nullptr);
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->m_station->GetStringSelection(), "SIG - Washington RAWS");
-    EXPECT_EQ(view->m_startYear->GetValue(), "2020");
-    EXPECT_EQ(view->m_endYear->GetValue(), "2020");
+    // The demo opens on TANBARK over its near-complete years.
+    EXPECT_EQ(view->m_station->GetStringSelection(), "045421 - TANBARK");
+    EXPECT_EQ(view->m_startYear->GetValue(), "1986");
+    EXPECT_EQ(view->m_endYear->GetValue(), "2019");
 
-    Select(view, "452701 - SADDLE MOUNTAIN");
     wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
     CMainFrame::Get()->ProcessWindowEvent(climatology);
     wxtest::Flush();
@@ -891,21 +910,25 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
         ADD_FAILURE() << "message: " << m.text;
     std::vector<std::string> reports = ReportTexts();
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(Contains(reports, "452701"));
-    EXPECT_TRUE(Contains(reports, "Data years:  2020 - 2020"));
+    EXPECT_TRUE(Contains(reports, "045421"));
+    EXPECT_TRUE(Contains(reports, "Data years:  1986 - 2019"));
     EXPECT_TRUE(Contains(reports, "Variable: Temperature"));
-    // A dry summer in the Columbia Basin: the July and August means of the energy release
-    // component are in the tens.
-    for (const char* month : {"\n JUL ", "\n AUG "})
+    // Chaparral (1978 fuel model B) at 2600 ft above the Los Angeles basin: July afternoons
+    // are hot and dry, so the month's mean energy release component is well above zero and
+    // above that of May, just after green-up.
+    auto monthMean = [&reports](const char* month)
     {
         double mean = -1;
         for (const std::string& text : reports)
             if (const auto at = text.find(month); at != std::string::npos &&
                 text.find("Energy Release Component") != std::string::npos)
                 std::sscanf(text.c_str() + at + 6, "%*d %lf", &mean);
-        EXPECT_GE(mean, 10.0) << month;
-        EXPECT_LT(mean, 60.0) << month;
-    }
+        return mean;
+    };
+    const double july = monthMean("\n JUL ");
+    EXPECT_GE(july, 20.0);
+    EXPECT_LT(july, 80.0);
+    EXPECT_GT(july, monthMean("\n MAY "));
 
     // The group of both stations, chosen in the database window; the command (as its menu
     // item runs it there) saves the choice and brings the open window up.
@@ -962,10 +985,15 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     wxtest::Flush();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
 
-    // State files of the last active database folder go at exit.
+    // The state files that this program's analyses wrote and no close removed go at exit; one
+    // it did not write stays.
     Touch(g_dir / "STN001.nfd", "state");
+    Touch(g_dir / "OTHER1.nfd", "another program's state");
+    CDatabase analysis; // the connection of an analysis that outlived its window
+    RecordStateFileWritten(&analysis, g_dir / "STN001.nfd");
     g_app->OnExit();
     EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
+    EXPECT_TRUE(fs::exists(g_dir / "OTHER1.nfd"));
 
     wxFileConfig saved(wxString(), wxString(), wxString::FromUTF8(g_configFile.string()),
                        wxString(), wxCONFIG_USE_LOCAL_FILE);

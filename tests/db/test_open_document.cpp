@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+
+#include <sqlite3.h>
 
 using namespace schema_test;
 using namespace open_test;
@@ -54,6 +57,36 @@ bool HasColumn(CDatabase& db, const std::string& table, const std::string& colum
         if (c == column)
             return true;
     return false;
+}
+
+// Every byte of a file.
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Puts a database file into the rollback journal, the mode of a file no open has accepted yet.
+void RollbackJournal(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+std::string JournalMode(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    std::string mode;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return mode;
 }
 
 } // namespace
@@ -329,4 +362,116 @@ TEST_F(OpenTest, CancelInTheWorkingWindowIsAnsweredAndTheUpgradeGoesOn)
                      "run completely."));
     EXPECT_TRUE(Said("Updated database"));
     doc.OnCloseDocument();
+}
+
+TEST_F(OpenTest, ZeroByteFileIsRefusedAndStaysEmpty)
+{
+    std::ofstream(folder / "empty.cvr").close();
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(folder / "empty.cvr"));
+    EXPECT_TRUE(Said("Error: The file is empty; it is not a Corvath database:\n" +
+                     (folder / "empty.cvr").string()));
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(fs::file_size(folder / "empty.cvr"), 0u);
+}
+
+// A refused open changes no byte of the file: the switch to the write-ahead log comes only after
+// the open has accepted it.
+TEST_F(OpenTest, RefusedOpensChangeNoByteOfTheFile)
+{
+    const auto older = NewUserDatabase(folder, "Declined.cvr");
+    MakeOlderLayout(older);
+    RollbackJournal(older);
+    const std::string before = Bytes(older);
+    ui.services.QueueAnswer(platform::Answer::No);
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(older));
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(Bytes(older), before);
+    EXPECT_FALSE(fs::exists(older.string() + "-wal"));
+
+    // Accepted, the database is upgraded and only then switched to the write-ahead log.
+    CCorvathDoc accepted;
+    ASSERT_TRUE(accepted.OnOpenDocument(older));
+    accepted.OnCloseDocument();
+    EXPECT_EQ(JournalMode(older), "wal");
+}
+
+// An upgrade that fails part way (here: the template it needs is missing) takes back everything
+// it changed: the file is as it was, byte for byte.
+TEST_F(OpenTest, FailedUpgradeLeavesTheFileAsItWas)
+{
+    const auto file = NewUserDatabase(folder, "Half.cvr");
+    MakeOlderLayout(file);
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
+    }
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+    ScratchFolder empty;
+    ui.services.SetProgramFolder(empty.path());
+    CCorvathDoc doc;
+    doc.m_masterPath = empty.path() / "corvath4.cvr";
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("Error: Master Database does not exist:"));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(JournalMode(file), "delete");
+}
+
+// Every change that an open makes to the rows or columns of an existing table asks first and
+// keeps a backup; declined, the database stays as it was.
+TEST_F(OpenTest, EveryChangeOfAnExistingTableAsksAndBacksUpFirst)
+{
+    struct Case
+    {
+        const char* name;
+        const char* change;   // makes the current database need the step
+        const char* repaired; // a query that gives 1 once the open has run the step
+    };
+    const Case cases[] = {
+        {"cvrOpts", "ALTER TABLE cvrOpts DROP COLUMN EnableFuture",
+         "SELECT count(*) FROM pragma_table_info('cvrOpts') WHERE name = 'EnableFuture'"},
+        {"cvrLFI", "ALTER TABLE cvrLFI DROP COLUMN HerbMax",
+         "SELECT count(*) FROM pragma_table_info('cvrLFI') WHERE name = 'HerbMax'"},
+        {"cvrRunWxStation", "ALTER TABLE cvrRunWxStation DROP COLUMN NESDIS_ID",
+         "SELECT count(*) FROM pragma_table_info('cvrRunWxStation') WHERE name = 'NESDIS_ID'"},
+        {"cvrRuns", "ALTER TABLE cvrRuns DROP COLUMN BatchInc",
+         "SELECT count(*) FROM pragma_table_info('cvrRuns') WHERE name = 'BatchInc'"},
+        {"cvrPocketCard", "ALTER TABLE cvrPocketCard ADD COLUMN StationID CHAR(6)",
+         "SELECT count(*) = 0 FROM pragma_table_info('cvrPocketCard') WHERE name = 'StationID'"},
+        {"cvrClimateOptions",
+         "UPDATE cvrClimateOptions SET [Variable Name] = 'Old' WHERE VarID = 45",
+         "SELECT count(*) FROM cvrClimateOptions WHERE VarID = 45 AND [Variable Name] = 'Fosberg "
+         "FWI'"},
+        {"cvrSeasonBins", "INSERT INTO cvrSeasonBins (VarID) VALUES (999)",
+         "SELECT count(*) = 0 FROM cvrSeasonBins WHERE VarID = 999"},
+        {"cvrInit", "ALTER TABLE cvrInit DROP COLUMN DC",
+         "SELECT count(*) FROM pragma_table_info('cvrInit') WHERE name = 'DC'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = NewUserDatabase(folder, std::string(c.name) + ".cvr");
+        Connect(file)->ExecuteDirect(c.change);
+        const std::string before = Picture(file);
+
+        ui.services.QueueAnswer(platform::Answer::No);
+        CCorvathDoc declined;
+        EXPECT_FALSE(declined.OnOpenDocument(file));
+        EXPECT_TRUE(Asked());
+        EXPECT_EQ(Picture(file), before);
+        EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+
+        ui.services.ClearMessages();
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_TRUE(Asked());
+        doc.OnCloseDocument();
+        EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+        EXPECT_EQ(Int(*Connect(file), c.repaired), 1);
+    }
 }

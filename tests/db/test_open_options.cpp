@@ -146,3 +146,27 @@ TEST_F(OptionsTest, CloseRemovesOnlyTheStateFilesThisDatabaseWrote)
     neighbour.OnCloseDocument();
     EXPECT_FALSE(fs::exists(folder / "other.nfd"));
 }
+
+// The program's exit removes the state files that its analyses wrote and no close removed; a
+// state file of the same folder that it did not write stays, and so does one that a close
+// already removed and something else wrote again.
+TEST_F(OptionsTest, ExitRemovesOnlyTheStateFilesThisProgramWrote)
+{
+    const auto file = NewUserDatabase(folder, "Exit.cvr");
+    for (const char* name : {"left.nfd", "closed.nfd", "foreign.nfd"})
+        std::ofstream(folder / name) << "x";
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    RecordStateFileWritten(doc.m_pDatabase, folder / "closed.nfd");
+    doc.OnCloseDocument();
+    std::ofstream(folder / "closed.nfd") << "written again by another program";
+
+    CDatabase batch; // a connection of an analysis without a document
+    batch.Open(file);
+    RecordStateFileWritten(&batch, folder / "left.nfd");
+    EXPECT_EQ(DeleteStateFilesWrittenByThisProgram(), 1);
+    EXPECT_FALSE(fs::exists(folder / "left.nfd"));
+    EXPECT_TRUE(fs::exists(folder / "closed.nfd"));
+    EXPECT_TRUE(fs::exists(folder / "foreign.nfd"));
+    EXPECT_EQ(DeleteStateFilesWrittenByThisProgram(), 0);
+}

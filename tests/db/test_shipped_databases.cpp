@@ -91,7 +91,7 @@ TEST(DemoDatabase, StationsUseThe1978Model)
     auto db = Connect(folder / "Copy.cvr");
     const auto rows =
         schema_sql::Query(*db, "SELECT StationID, Use88 FROM WxStation ORDER BY StationID");
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     for (const auto& row : rows)
         EXPECT_EQ(schema_sql::AsText(row[1]), "0") << schema_sql::AsText(row[0]);
 }

@@ -154,6 +154,10 @@ TEST(WeatherFunctions, HumidityFromWetBulbAndDewPoint)
     EXPECT_EQ(RHFromWetBulb(FahrenheitToKelvin(110), FahrenheitToKelvin(40), 900.0), 1);
     // Dew point 50.5 F at 70 F is about 50 %.
     EXPECT_NEAR(RHFromDewPoint(70.0, 50.5), 50, 1);
+    // A dew point far above the temperature (a "999" reading) stays a large humidity within the
+    // range of int instead of overflowing it.
+    EXPECT_GT(RHFromDewPoint(-300.0, 999.0), 100);
+    EXPECT_GT(RHFromDewPoint(85.0, 999.0), 100);
 }
 
 TEST(WeatherFunctions, TempReportPathTakesFirstFreeName)

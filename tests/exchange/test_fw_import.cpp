@@ -6,6 +6,9 @@
 #include "exchange/ImportRun.h"
 #include "exchange/WxImport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 using namespace exchange_test;
@@ -64,55 +67,100 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
     ASSERT_EQ(kGood.size(), 75u);
     const std::vector<LineCase> cases = {
         {"good FW13", kGood, "Added Station: 123456\n",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"good FW9 (68 columns)", "W98" + kGood.substr(3, 65), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1",
+         0},
         {"hourly R, minute 30 stays", With(With(kGood, 20, "30"), 22, "R"), "RAWS records",
-         "123456|2023-07-15 13:00:00|R|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|R|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"minute 31 moves to the next hour", With(kGood, 20, "31"), "",
-         "123456|2023-07-15 14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"23:45 moves to the next day", With(kGood, 18, "2345"), "",
-         "123456|2023-07-16 00:00:00|O|0|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-16 00:00:00|O|0|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"minute 60 accepted", With(kGood, 20, "60"), "",
-         "123456|2023-07-15 14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
-        {"-9999 anywhere", With(kGood, 24, "-9999"), "\tError: Line Number 1, -9999 found in record\n", "", 1},
-        {"blank station id", With(kGood, 4, "      "), "\tError: Line Number 1, Blank station id\n", "", 1},
-        {"month 13", With(kGood, 14, "13"), "\tError: Line Number 1, Invalid date: 13/15/2023\n", "", 1},
-        {"30 February", With(kGood, 14, "0230"), "\tError: Line Number 1, Invalid date: 2/30/2023\n", "", 1},
-        {"year before 1900", With(kGood, 10, "1899"), "\tError: Line Number 1, Invalid date: 7/15/1899\n", "", 1},
-        {"future date", With(kGood, 10, "20240102"), "\tError: Line Number 1, Invalid date: 1/2/2024\n", "", 1},
-        {"hour 24", With(kGood, 18, "24"), "\tError: Line Number 1, Invalid Hour in RAWS record : 24\n", "", 1},
-        {"minute 61", With(kGood, 20, "61"), "\tError: Line Number 1, Invalid Minutes in RAWS record. : 61\n", "", 1},
-        {"not a weather record", "HEADER LINE", "Processed 0 weather records for 0 stations:\n", "", 0},
+         "123456|2023-07-15 "
+         "14:00:00|O|14|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        {"-9999 anywhere", With(kGood, 24, "-9999"),
+         "\tError: Line Number 1, -9999 found in record\n", "", 1},
+        {"blank station id", With(kGood, 4, "      "), "\tError: Line Number 1, Blank station id\n",
+         "", 1},
+        {"month 13", With(kGood, 14, "13"), "\tError: Line Number 1, Invalid date: 13/15/2023\n",
+         "", 1},
+        {"30 February", With(kGood, 14, "0230"),
+         "\tError: Line Number 1, Invalid date: 2/30/2023\n", "", 1},
+        {"year before 1900", With(kGood, 10, "1899"),
+         "\tError: Line Number 1, Invalid date: 7/15/1899\n", "", 1},
+        {"future date", With(kGood, 10, "20240102"),
+         "\tError: Line Number 1, Invalid date: 1/2/2024\n", "", 1},
+        {"hour 24", With(kGood, 18, "24"),
+         "\tError: Line Number 1, Invalid Hour in RAWS record : 24\n", "", 1},
+        {"minute 61", With(kGood, 20, "61"),
+         "\tError: Line Number 1, Invalid Minutes in RAWS record. : 61\n", "", 1},
+        {"no weather record at all", "HEADER LINE", "is not an FW9/FW13 file", "", 1},
         {"forecast", With(kGood, 22, "F"), "Processed 0 weather records for 0 stations:\n", "", 0},
-        {"other type (lower-case o)", With(kGood, 22, "o"), "Processed 0 weather records for 0 stations:\n", "", 0},
-        {"blank data columns", kGood.substr(0, 22), "",
+        {"other type (lower-case o)", With(kGood, 22, "o"),
+         "Processed 0 weather records for 0 stations:\n", "", 0},
+        {"blank data columns", kGood.substr(0, 22) + std::string(53, ' '), "",
          "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|0|0.0|0|-|-|-|-|-|0|1", 0},
+        {"record cut short after its type: the rest is missing, not 0", kGood.substr(0, 22),
+         "\tWarning: Line Number 1, the record ends before column 23: its fields from there on "
+         "are stored as missing\n",
+         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|1", 0},
+        {"record cut inside the precipitation amount", kGood.substr(0, 54),
+         "the record ends before column 55",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|-|-|-|-|-|-|-|-|1", 0},
         {"precip with a decimal point", With(With(kGood, 50, " 3"), 52, " 0.25"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|3|0.25|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|3|0.25|0|-|3|800|230|20|0|1",
+         0},
         {"precip blank with a duration", With(kGood, 52, "     "), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.005|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.005|0|-|3|800|230|20|0|1",
+         0},
         {"wind direction 400", With(kGood, 30, "400"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|-|-|-|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|-|-|-|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"wind direction 22 and 360 give 8", With(kGood, 30, " 22"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|8|22|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|8|22|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"gust 360 stored as 0", With(kGood, 69, "360 15"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|0|15|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|0|15|0|1",
+         0},
         {"gust direction 0 drops the gust", With(kGood, 69, "  0 15"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|-|-|0|1",
+         0},
         {"min temperature 000 is null, ' 00' is 0", With(With(kGood, 41, "000"), 47, " 00"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|-|0|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|-|0|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"dew point moisture", With(With(kGood, 27, " 85"), 62, "3"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|100|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|O|13|0|85|100|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"season 5 is left null, flags Y", With(With(With(kGood, 64, "5"), 57, "Y"), 75, "y"), "",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|1|-|-|800|230|20|1|1", 0},
+         "123456|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|1|-|-|800|230|20|1|1",
+         0},
         {"five-character id gets a leading 0", With(kGood, 4, " 12345"), "Added Station: 012345\n",
-         "012345|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "012345|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"upper-case id is stored lower-cased", With(kGood, 4, "AB12CD"), "",
-         "ab12cd|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1", 0},
+         "ab12cd|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"precipitation above 2 inches warns", With(kGood, 52, " 2500"),
-         "Warning: StationID 123456 Date: 07/15/23 13:00 Precip Amount = 2.50 inches (> 2.00 inches)\n",
-         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|2.5|0|-|3|800|230|20|0|1", 0},
+         "Warning: StationID 123456 Date: 07/15/23 13:00 Precip Amount = 2.50 inches (> 2.00 "
+         "inches)\n",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|2.5|0|-|3|800|230|20|0|1",
+         0},
     };
     for (const LineCase& c : cases)
     {
@@ -126,6 +174,201 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         }
         EXPECT_EQ(Rows(*db, std::string(kColumns) + "ORDER BY ObsDate"), c.row) << log;
     }
+}
+
+// A numeric field holding anything but a number rejects its record with the line and the field
+// named: it is never read as 0 or as its leading digits, and nothing of the record is stored (not
+// even its station).
+TEST_F(FwImport, MalformedNumbersRejectTheirRecord)
+{
+    struct Case
+    {
+        std::string line;
+        std::string logLine;
+    };
+    const std::string prefix = "\tError: Line Number 2, ";
+    const std::vector<Case> cases = {
+        {With(kGood, 24, "8X5"), "not a number in the temperature field (columns 24-26): \"8X5\""},
+        {With(kGood, 27, "x40"), "not a number in the moisture field (columns 27-29): \"x40\""},
+        {With(kGood, 52, "1.2.3"),
+         "not a number in the precipitation amount field (columns 52-56): \"1.2.3\""},
+        {With(kGood, 30, "NNE"),
+         "not a number in the wind direction field (columns 30-32): \"NNE\""},
+        {With(kGood, 33, " - "), "not a number in the wind speed field (columns 33-35): \" - \""},
+        {With(kGood, 18, "1a"),
+         "Invalid Hour in RAWS record : not a number in the hour field (columns 18-19): \"1a\""},
+        {With(kGood, 18, "  "),
+         "Invalid Hour in RAWS record : not a number in the hour field (columns 18-19): \"  \""},
+        {With(kGood, 20, "3o"), "Invalid Minutes in RAWS record. : not a number in the minute "
+                                "field (columns 20-21): \"3o\""},
+        {With(kGood, 10, "2O23"),
+         "Invalid date: not a number in the year field (columns 10-13): \"2O23\""},
+        {With(kGood, 14, "7-"),
+         "Invalid date: not a number in the month field (columns 14-15): \"7-\""},
+        {With(kGood, 23, "?"), "not a number in the state of weather field (column 23): \"?\""},
+        {With(kGood, 36, "8%"),
+         "not a number in the 10-hour fuel moisture field (columns 36-37): \"8%\""},
+        {With(kGood, 41, "5 5"),
+         "not a number in the minimum temperature field (columns 41-43): \"5 5\""},
+        {With(kGood, 50, "2h"),
+         "not a number in the precipitation duration field (columns 50-51): \"2h\""},
+        {With(kGood, 58, "1O"),
+         "not a number in the herbaceous greenness field (columns 58-59): \"1O\""},
+        {With(kGood, 62, "D"), "not a number in the moisture type field (column 62): \"D\""},
+        {With(kGood, 64, "S"), "not a number in the season code field (column 64): \"S\""},
+        {With(kGood, 65, "1e3 "),
+         "not a number in the solar radiation field (columns 65-68): \"1e3 \""},
+        {With(kGood, 72, "0x1"), "not a number in the gust speed field (columns 72-74): \"0x1\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logLine);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        EXPECT_EQ(Import("header\n" + c.line + "\n"), 1);
+        EXPECT_NE(log.find(prefix + c.logLine + "\n"), std::string::npos) << log;
+        EXPECT_EQ(Rows(*db, "SELECT (SELECT COUNT(*) FROM WXObs) || '/' || (SELECT COUNT(*) FROM "
+                            "WxStation)"),
+                  "0/0");
+    }
+}
+
+// Values outside their physical bounds are logged and left out; the rest of the record is
+// stored.
+TEST_F(FwImport, ValuesOutsideTheirBoundsAreLoggedAndLeftOut)
+{
+    struct Case
+    {
+        std::string line;
+        std::string logLine;
+        const char* column; // the column left null
+    };
+    const std::vector<Case> cases = {
+        {With(kGood, 27, "150"), "relative humidity 150 is outside 0 to 100 %: not stored", "RH"},
+        {With(kGood, 47, "101"), "minimum relative humidity 101 is outside 0 to 100 %: not stored",
+         "RHMin"},
+        {With(kGood, 24, "999"), "temperature 999 is outside -130 to 140 F: not stored", "Temp"},
+        {With(With(kGood, 27, "999"), 62, "3"),
+         "dew point 999 is outside -130 to 140 F: not stored", "RH"},
+        // A dew point above the temperature: a humidity above 100 %.
+        {With(With(kGood, 27, " 90"), 62, "3"),
+         "(from the dew point) is outside 0 to 100 %: not stored", "RH"},
+        {With(With(With(kGood, 24, "   "), 27, " 40"), 62, "3"),
+         "dew point 40 without a temperature to convert it with: not stored", "RH"},
+        {With(kGood, 33, " -5"), "wind speed -5 is outside 0 and more: not stored", "WS"},
+        {With(kGood, 52, "-0.50"),
+         "precipitation amount -0.5 is outside 0 inches and more: not stored", "PPTAMT"},
+        {With(kGood, 50, "-1"), "precipitation duration -1 is outside 0 to 24 hours: not stored",
+         "PPTDUR"},
+        {With(kGood, 64, "7"), "season code 7 is outside 1 to 4: not stored", "Season"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logLine);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        EXPECT_EQ(Import(c.line + "\n"), 0);
+        EXPECT_NE(log.find(c.logLine + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("\tWarning: Line Number 1, "), std::string::npos) << log;
+        EXPECT_NE(log.find("\tLeft out 1 values outside their physical bounds.\n"),
+                  std::string::npos);
+        EXPECT_EQ(Rows(*db, std::string("SELECT COUNT(*), ") + c.column + " IS NULL FROM WXObs"),
+                  "1|1");
+    }
+}
+
+// Lines end at a line feed, a carriage return and line feed, or a carriage return alone.
+TEST_F(FwImport, EveryKindOfLineEnd)
+{
+    const std::string a = kGood, b = With(kGood, 18, "14"), c = With(kGood, 18, "15");
+    for (const std::string& text : {a + "\r" + b + "\r" + c + "\r", a + "\r\n" + b + "\n" + c,
+                                    a + "\r" + b + "\r\n" + c + "\n"})
+    {
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        EXPECT_EQ(Import(text), 0) << log;
+        EXPECT_EQ(Rows(*db, "SELECT group_concat(Hour || ':' || Temp || ':' || SnowFlag) FROM "
+                            "(SELECT * FROM WXObs ORDER BY ObsDate)"),
+                  "13:85:0,14:85:0,15:85:0");
+        EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    }
+    // A blank line between CR line ends is a line of its own.
+    EXPECT_EQ(Import("x\r\r" + With(kGood, 24, "-9999") + "\r"), 1);
+    EXPECT_NE(log.find("Line Number 3, -9999"), std::string::npos) << log;
+}
+
+// A file with no weather record at all is not an FW9/FW13 file: one error, nothing stored.
+TEST_F(FwImport, FilesWithoutWeatherRecords)
+{
+    std::string binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>((i * 7919 + 13) % 251 + 3);
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : kGood + "\r\n")
+        utf16 += std::string(1, ch) + '\0';
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"empty", ""},
+        {"binary", binary},
+        {"UTF-16 with a byte-order mark", utf16},
+        {"random text", "Lorem ipsum dolor sit amet,\nconsectetur adipiscing elit\n"},
+    };
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Import(bytes), 1);
+        EXPECT_NE(log.find("is not an FW9/FW13 file: none of its"), std::string::npos) << log;
+        EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "0");
+    }
+    CWxImport imp(*db);
+    const auto logFile = folder / "log.txt";
+    std::FILE* f = std::fopen(logFile.string().c_str(), "w");
+    EXPECT_EQ(imp.ImportFw9Fw13File(folder, f), 1);
+    std::fclose(f);
+    EXPECT_NE(ReadText(logFile).find("is a folder, not an FW9/FW13 file.\n"), std::string::npos);
+}
+
+namespace
+{
+// A stream that gives its text and then fails with an input/output error.
+struct FailingSource
+{
+    std::string text;
+    std::size_t pos = 0;
+};
+
+ssize_t FailingRead(void* cookie, char* buf, std::size_t size)
+{
+    auto* source = static_cast<FailingSource*>(cookie);
+    if (source->pos >= source->text.size())
+    {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = std::min(size, source->text.size() - source->pos);
+    std::memcpy(buf, source->text.data() + source->pos, n);
+    source->pos += n;
+    return static_cast<ssize_t>(n);
+}
+} // namespace
+
+// A read error is an error, not the end of the file: the whole lines before it are imported,
+// the half line it cut is not.
+TEST_F(FwImport, ReadErrorIsAnErrorAndTheHalfLineIsNotStored)
+{
+    FailingSource source{kGood + "\n" + With(kGood, 18, "14").substr(0, 40)};
+    cookie_io_functions_t io{};
+    io.read = FailingRead;
+    std::FILE* in = fopencookie(&source, "r", io);
+    ASSERT_NE(in, nullptr);
+    const auto logFile = folder / "log.txt";
+    std::FILE* f = std::fopen(logFile.string().c_str(), "w");
+    CWxImport imp(*db);
+    EXPECT_EQ(imp.ImportFw9Fw13Stream("broken.fw13", in, f), 1);
+    std::fclose(f);
+    std::fclose(in);
+    log = ReadText(logFile);
+    EXPECT_NE(log.find("\tError: the file could not be read after line 1 (Input/output error): "
+                       "the rest of the file was not imported.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT Hour FROM WXObs"), "13");
 }
 
 TEST_F(FwImport, LineNumbersCountEveryLineAndTheLastLineNeedsNoBreak)
@@ -266,9 +509,11 @@ TEST_F(FwImport, UnreadableFileIsAnErrorAndChangesNothing)
 TEST_F(FwImport, RunSumsErrorsAndRecordsOverItsFiles)
 {
     std::vector<std::filesystem::path> files;
-    const std::string texts[] = {kGood + "\n" + With(kGood, 18, "24") + "\n",
-                                 With(kGood, 10, "20230716") + "\n",
-                                 With(kGood, 10, "20230717") + "\n" + With(kGood, 4, "      ") + "\n"};
+    // The first file repeats a time: processed, but not stored.
+    const std::string texts[] = {
+        kGood + "\n" + With(kGood, 20, "20") + "\n" + With(kGood, 18, "24") + "\n",
+        With(kGood, 10, "20230716") + "\n",
+        With(kGood, 10, "20230717") + "\n" + With(kGood, 4, "      ") + "\n"};
     for (int i = 0; i < 3; ++i)
     {
         files.push_back(folder / ("f" + std::to_string(i) + ".fw13"));
@@ -283,15 +528,16 @@ TEST_F(FwImport, RunSumsErrorsAndRecordsOverItsFiles)
                                         });
     EXPECT_EQ(seen, files);
     EXPECT_FALSE(r.cancelled);
-    EXPECT_EQ(r.errors, 2);
+    EXPECT_EQ(r.errors, 3);
     EXPECT_EQ(r.logPath.filename().string().substr(0, 3), "CVR");
     const std::string text = ReadText(r.logPath);
     EXPECT_EQ(text.rfind("Corvath FW9/FW13 Weather File Import Log\nStarted: 01/01/2024 at 12:00:00\n\n", 0), 0u);
-    EXPECT_NE(text.find("\nImport Completed: 01/01/2024 at 12:00:00\n2 errors were encountered."),
+    EXPECT_NE(text.find("\nImport Completed: 01/01/2024 at 12:00:00\n3 errors were encountered."),
               std::string::npos);
-    EXPECT_EQ(imp.m_nRunRecords, 3);
-    EXPECT_EQ(Fw9Fw13Summary(r, imp.m_nRunRecords),
-              "Import Complete.\n2 errors were encountered.\nRecords imported: 3\nCheck log file "
+    EXPECT_EQ(imp.m_nRunRecords, 4);
+    EXPECT_EQ(imp.m_nRunStored, 3);
+    EXPECT_EQ(Fw9Fw13Summary(r, imp.m_nRunStored),
+              "Import Complete.\n3 errors were encountered.\nRecords imported: 3\nCheck log file "
               "for Hourly Precip calculation notes.");
 }
 

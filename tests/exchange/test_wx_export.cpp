@@ -72,6 +72,27 @@ TEST_F(WxExport, LinesOfHandMadeRows)
     EXPECT_EQ(fw9.find('\n'), 68u);
 }
 
+// Short station ids fill their six columns, so every field keeps its place; reading the record
+// back gives the same id.
+TEST_F(WxExport, ShortStationIdsKeepTheLayout)
+{
+    db->ExecuteDirect(
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp) VALUES "
+        "('abcd', '2023-07-15 13:00:00', 'O', 85), ('a', '2023-07-15 14:00:00', 'O', 85)");
+    const std::string fw13 = Export(wxexport::Format::Fw13);
+    EXPECT_EQ(fw13,
+              "W13     a202307151400O  85                        0    0     21            \n"
+              "W13  abcd202307151300O  85                        0    0     21            \n");
+    const std::string fw9 = Export(wxexport::Format::Fw9);
+    EXPECT_EQ(fw9.find('\n'), 68u);
+
+    WriteText(folder / "short.fw13", fw13);
+    auto empty = NewDatabase(folder, "Short.cvr");
+    EXPECT_EQ(Import(*empty, folder / "short.fw13"), 0);
+    EXPECT_EQ(Rows(*empty, "SELECT StationID, Hour, Temp FROM WXObs ORDER BY ObsDate"),
+              "abcd|13|85\na|14|85");
+}
+
 TEST_F(WxExport, DelimitedLayout)
 {
     db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp, WDir, PPTAMT) VALUES "

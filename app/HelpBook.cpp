@@ -1,0 +1,96 @@
+#include "HelpBook.h"
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/filesys.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/log.h>
+
+namespace
+{
+// The help book is a zip archive: the viewer reads it through the archive file system.
+void EnsureArchiveHandler()
+{
+    static bool added = false;
+    if (added)
+        return;
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    added = true;
+}
+} // namespace
+
+CHelpBook::CHelpBook(std::filesystem::path file, wxWindow* parent)
+    : m_file(std::move(file)), m_parent(parent)
+{
+}
+
+CHelpBook::~CHelpBook() = default;
+
+bool CHelpBook::Load()
+{
+    if (m_controller)
+        return true;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m_file, ec))
+    {
+        platform::ShowError("Error: File does not exist:\n" + m_file.string() +
+                            "\n\nThe help book is built with the program into its folder.");
+        return false;
+    }
+    EnsureArchiveHandler();
+    // One book: its chapters are the top of the contents tree, without the book's own node.
+    auto controller =
+        std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE | wxHF_MERGE_BOOKS, m_parent);
+    controller->SetTitleFormat("Corvath Help: %s");
+    bool added = false;
+    {
+        wxLogNull quiet; // the reader's own complaints would stand in for the message below
+        added = controller->AddBook(wxFileName(wxString::FromUTF8(m_file.string())), false);
+    }
+    if (!added)
+    {
+        platform::ShowError("Error: The help file cannot be read:\n" + m_file.string());
+        return false;
+    }
+    m_controller = std::move(controller);
+    return true;
+}
+
+bool CHelpBook::ShowContents()
+{
+    if (!Load())
+        return false;
+    const bool shown = m_controller->DisplayContents();
+    SizeViewer();
+    return shown;
+}
+
+bool CHelpBook::ShowPage(const std::string& page)
+{
+    if (!Load())
+        return false;
+    const bool shown = m_controller->Display(wxString::FromUTF8(page));
+    SizeViewer();
+    return shown;
+}
+
+void CHelpBook::SizeViewer()
+{
+    // The viewer opens large enough for the wide tables of the report pages, once; later the
+    // user's own size stays.
+    wxFrame* frame = m_controller->GetFrame();
+    if (!frame || frame == m_sizedFrame)
+        return;
+    m_sizedFrame = frame;
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    frame->SetSize(std::min(area.width, frame->FromDIP(1000)),
+                   std::min(area.height, frame->FromDIP(720)));
+    frame->CentreOnScreen();
+}

@@ -1,0 +1,59 @@
+#include "app/HourlyTargets.h"
+
+#include "app/ChildFrame.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "db/WorkingSet.h"
+#include "hourly/ui/DiurnalWindow.h"
+#include "hourly/ui/HourlyCommands.h"
+#include "platform/Platform.h"
+
+#include <wx/docview.h>
+
+#include <functional>
+
+namespace
+{
+// A target that runs on the view's database and working set.
+CCorvathView::Target
+On(std::function<void(CCorvathView&, CDatabaseDocument&, CDatabase&, CCorvathSet&)> run)
+{
+    return [run](CCorvathView& view)
+    {
+        auto* doc = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+        CDatabase* database = doc ? doc->Database() : nullptr;
+        CCorvathSet* workingSet = doc ? doc->WorkingSet() : nullptr;
+        if (!database || !workingSet || !workingSet->IsOpen() || workingSet->IsEOF())
+        {
+            platform::ShowError("Error: the database has no working set.");
+            return;
+        }
+        run(view, *doc, *database, *workingSet);
+    };
+}
+} // namespace
+
+void InstallHourlyTargets(wxDocManager* manager)
+{
+    hourlyui::RegisterDiurnalTemplate(manager);
+    hourlyui::SetFrameFactory(
+        [](wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title)
+        { return new CMDIChildWnd(doc, view, parent, title); });
+
+    CCorvathView::SetCommandTarget(
+        32863, On(
+                   [manager](CCorvathView& view, CDatabaseDocument& doc, CDatabase& db,
+                             CCorvathSet& workingSet)
+                   {
+                       for (CDiurnalView* opened : hourlyui::DiurnalGraphs(
+                                view.GetFrame(), manager, db, workingSet, doc.DatabaseConnection()))
+                           if (auto* frame = dynamic_cast<CMDIChildWnd*>(opened->GetFrame()))
+                               frame->SetDatabaseConnection(doc.DatabaseConnection());
+                   }));
+    CCorvathView::SetCommandTarget(
+        32939, On([](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
+                  { hourlyui::HourlyEventLocator(view.GetFrame(), db, ws); }));
+    CCorvathView::SetCommandTarget(
+        32862, On([](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
+                  { hourlyui::HourlyListings(view.GetFrame(), db, ws); }));
+}

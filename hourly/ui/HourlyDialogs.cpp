@@ -1,0 +1,528 @@
+#include "hourly/ui/HourlyDialogs.h"
+
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
+#include "hourly/HourlyEvents.h"
+#include "hourly/HourlyListing.h"
+#include "platform/Platform.h"
+#include "runs/RunSave.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace
+{
+enum
+{
+    ID_HOURS = 1061,
+    ID_GRID = 1039,
+    ID_ADD_ROW = 1456,
+    ID_REMOVE_ROW = 1457,
+    ID_LOAD_DEFAULTS = 1568,
+    ID_SET_DEFAULT = 1570,
+};
+
+enum Column
+{
+    kOp,
+    kVariable,
+    kCategory,
+    kOperator,
+    kValue,
+    kValueType,
+    kColumns
+};
+
+wxString U(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+std::string S(const wxString& text)
+{
+    return text.ToStdString(wxConvUTF8);
+}
+
+wxString Join(const std::vector<hourly::VariableChoice>& variables)
+{
+    wxString out;
+    for (const auto& v : variables)
+        out += (out.empty() ? "" : ",") + U(v.name);
+    return out;
+}
+
+std::string KeyText(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+} // namespace
+
+// ---- criteria grid --------------------------------------------------------------------------
+
+HourlyEventLocatorCUG::HourlyEventLocatorCUG(wxWindow* parent,
+                                             const std::vector<hourly::VariableChoice>& variables)
+    : wxGrid(parent, ID_GRID, wxDefaultPosition, wxSize(640, 200)),
+      m_variableChoices(Join(variables))
+{
+    CreateGrid(0, kColumns);
+    SetRowLabelSize(0);
+    const char* const headings[] = {"", "Variable", "Category", "Operator", "Value", "Value Type"};
+    const int widths[] = {3, 8, 3, 3, 3, 4};
+    for (int c = 0; c < kColumns; ++c)
+    {
+        SetColLabelValue(c, headings[c]);
+        SetColSize(c, 620 / 25 * widths[c]);
+    }
+    SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    SetTabBehaviour(Tab_Wrap);
+    AppendRow();
+}
+
+void HourlyEventLocatorCUG::SetRowEditors(int row)
+{
+    SetCellEditor(row, kOp, new wxGridCellChoiceEditor(wxSplit("AND,OR", ',', '\0')));
+    wxArrayString variables = wxSplit(m_variableChoices, ',', '\0');
+    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(variables));
+    SetCellEditor(row, kCategory,
+                  new wxGridCellChoiceEditor(wxSplit("Sum,Avg,Min,Max,Hourly", ',', '\0')));
+    SetCellEditor(row, kOperator, new wxGridCellChoiceEditor(wxSplit("=,<=,>=,<,>", ',', '\0')));
+    SetCellEditor(row, kValue, new wxGridCellFloatEditor());
+    SetCellEditor(row, kValueType,
+                  new wxGridCellChoiceEditor(wxSplit("Value,Percentile", ',', '\0')));
+}
+
+void HourlyEventLocatorCUG::AppendRow()
+{
+    AppendRows(1);
+    SetRowEditors(GetNumberRows() - 1);
+    LockFirstOperatorCell();
+}
+
+void HourlyEventLocatorCUG::LockFirstOperatorCell()
+{
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    for (int r = 0; r < GetNumberRows(); ++r)
+    {
+        SetReadOnly(r, kOp, r == 0);
+        SetCellBackgroundColour(r, kOp, r == 0 ? *wxBLACK : face);
+    }
+    if (GetNumberRows() > 0)
+        SetCellValue(0, kOp, wxString());
+    ForceRefresh();
+}
+
+void HourlyEventLocatorCUG::SetVariableChoices(int row,
+                                               const std::vector<hourly::VariableChoice>& variables)
+{
+    if (row < 0 || row >= GetNumberRows())
+        return;
+    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(wxSplit(Join(variables), ',', '\0')));
+}
+
+std::vector<hourly::CriteriaRowText> HourlyEventLocatorCUG::Rows() const
+{
+    std::vector<hourly::CriteriaRowText> rows;
+    for (int r = 0; r < GetNumberRows(); ++r)
+    {
+        hourly::CriteriaRowText row;
+        row.op = S(GetCellValue(r, kOp));
+        row.variable = S(GetCellValue(r, kVariable));
+        row.category = S(GetCellValue(r, kCategory));
+        row.valueOp = S(GetCellValue(r, kOperator));
+        row.value = S(GetCellValue(r, kValue));
+        row.valueType = S(GetCellValue(r, kValueType));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void HourlyEventLocatorCUG::SetRows(const std::vector<hourly::CriteriaRowText>& rows)
+{
+    if (GetNumberRows() > 0)
+        DeleteRows(0, GetNumberRows());
+    for (const auto& row : rows)
+    {
+        AppendRows(1);
+        const int r = GetNumberRows() - 1;
+        SetRowEditors(r);
+        SetCellValue(r, kOp, U(row.op));
+        SetCellValue(r, kVariable, U(row.variable));
+        SetCellValue(r, kCategory, U(row.category));
+        SetCellValue(r, kOperator, U(row.valueOp));
+        SetCellValue(r, kValue, U(row.value));
+        SetCellValue(r, kValueType, U(row.valueType));
+    }
+    LockFirstOperatorCell();
+}
+
+// ---- event locator dialog -------------------------------------------------------------------
+
+CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
+                                               CCorvathSet& workingSet)
+    : CBaseDialog(parent, wxID_ANY, "Event Locator", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_db(db), m_workingSet(workingSet)
+{
+    std::vector<hourly::CriteriaRowText> stored;
+    try
+    {
+        m_variables = hourly::LoadVariables(db, corvath::AppState().m_opts.VarSortOrder);
+        stored = hourly::LoadCriteriaRows(db, KeyText(workingSet.m_SIGStation), m_nHours);
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+    m_nHours = std::clamp(m_nHours, 1, 1000);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* hoursRow = new wxBoxSizer(wxHORIZONTAL);
+    hoursRow->Add(new wxStaticText(this, wxID_ANY, "Period Length (Hours):"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_hours = new wxSpinCtrl(this, ID_HOURS, wxString(), wxDefaultPosition, wxSize(90, -1),
+                             wxSP_ARROW_KEYS, 1, 1000, m_nHours);
+    hoursRow->Add(m_hours, 0);
+    top->Add(hoursRow, 0, wxALL, 8);
+    top->Add(new wxStaticText(this, wxID_ANY, "Enter criteria for event: "), 0, wxLEFT | wxRIGHT,
+             8);
+    m_grid = new HourlyEventLocatorCUG(this, m_variables);
+    if (!stored.empty())
+        m_grid->SetRows(stored);
+    top->Add(m_grid, 1, wxEXPAND | wxALL, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, ID_ADD_ROW, "Add Row"), 0, wxRIGHT, 4);
+    m_remove = new wxButton(this, ID_REMOVE_ROW, "Remove Row");
+    buttons->Add(m_remove, 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, ID_LOAD_DEFAULTS, "Load Defaults"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, ID_SET_DEFAULT, "Set As Default"), 0, wxRIGHT, 4);
+    top->Add(buttons, 0, wxLEFT | wxRIGHT, 8);
+    FinishLayout(top, StandardButtons());
+    UpdateRemoveButton();
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { AddRow(); }, ID_ADD_ROW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveRow(); }, ID_REMOVE_ROW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { LoadDefaults(); }, ID_LOAD_DEFAULTS);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { SetAsDefault(); }, ID_SET_DEFAULT);
+    m_grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK,
+                 [this](wxGridEvent& e)
+                 {
+                     if (e.GetCol() != kVariable)
+                     {
+                         e.Skip();
+                         return;
+                     }
+                     int& order = corvath::AppState().m_opts.VarSortOrder;
+                     order = corvath::NextSortOrder(order);
+                     try
+                     {
+                         hourly::StoreSortOrder(m_db, order);
+                         m_grid->SetVariableChoices(m_grid->GetGridCursorRow(),
+                                                    hourly::LoadVariables(m_db, order));
+                     }
+                     catch (const CDBException& ex)
+                     {
+                         corvath::ReportDBException(ex);
+                     }
+                     m_grid->ForceRefresh();
+                     platform::Get().SetStatusText(corvath::SortOrderCaption(order));
+                 });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&)
+        {
+            if (RunOK())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
+}
+
+void CHourlyEventLocatorDlg::UpdateRemoveButton()
+{
+    m_remove->Enable(m_grid->GetNumberRows() > 1);
+}
+
+void CHourlyEventLocatorDlg::AddRow()
+{
+    m_grid->AppendRow();
+    UpdateRemoveButton();
+}
+
+void CHourlyEventLocatorDlg::RemoveRow()
+{
+    const int row = m_grid->GetGridCursorRow();
+    if (m_grid->GetNumberRows() > 1 && row >= 0)
+    {
+        m_grid->DeleteRows(row, 1);
+        m_grid->LockFirstOperatorCell();
+    }
+    UpdateRemoveButton();
+}
+
+void CHourlyEventLocatorDlg::LoadDefaults()
+{
+    if (!platform::AskYesNo("Load default event criteria?"))
+        return;
+    try
+    {
+        int hours = m_nHours;
+        const auto rows = hourly::LoadCriteriaRows(m_db, "######", hours);
+        m_grid->SetRows(rows);
+        m_nHours = std::clamp(hours, 1, 1000);
+        m_hours->SetValue(m_nHours);
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+    UpdateRemoveButton();
+}
+
+void CHourlyEventLocatorDlg::SetAsDefault()
+{
+    if (m_grid->GetNumberRows() == 0)
+    {
+        platform::Get().Message("No criteria specified...");
+        return;
+    }
+    if (!platform::AskYesNo("Set event criteria as default?"))
+        return;
+    try
+    {
+        hourly::SaveDefaultCriteria(m_db, m_grid->Rows(), m_nHours, m_variables);
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+}
+
+bool CHourlyEventLocatorDlg::RunOK()
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
+    m_nHours = m_hours->GetValue();
+    if (m_nHours < 1 || m_nHours > 1000)
+    {
+        platform::Get().Message("Please enter an integer between 1 and 1000.");
+        return false;
+    }
+    std::vector<hourly::EventCriterion> criteria;
+    const std::string problem =
+        hourly::ValidateCriteria(m_grid->Rows(), m_nHours, m_variables, criteria);
+    if (!problem.empty())
+    {
+        platform::Get().Message(problem);
+        return false;
+    }
+    std::vector<int> ids;
+    for (const auto& c : criteria)
+        ids.push_back(c.varIndex);
+
+    // The run does not change the working set: its period length stays the user's.
+    Enable(false);
+    hourly::CDiurnalAnalysis2 engine;
+    engine.SetVornex(&corvath::AppState().m_Vornex);
+    const int result = engine.Run(m_db, ClimWorkingSet::FromRow(m_workingSet), ids);
+    Enable(true);
+    if (result != 0)
+        return false;
+    {
+        wxBusyCursor busy;
+        engine.WriteEventReport(m_db, criteria, m_nHours, m_db.GetPath().parent_path());
+    }
+    try
+    {
+        hourly::SaveCriteria(m_db, KeyText(m_workingSet.m_SIGStation), criteria, m_nHours);
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+    return true;
+}
+
+// ---- hourly listing dialog ------------------------------------------------------------------
+
+CHourlyListingDialog::CHourlyListingDialog(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet)
+    : CBaseDialog(parent, wxID_ANY, "Select Output Variables for Hourly Listing"), m_db(db),
+      m_workingSet(workingSet)
+{
+    const corvath::DailyListOptions& last = corvath::AppState().m_dailyListOptions;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxStaticText(this, wxID_ANY, "Available Variables"), 0, wxBOTTOM, 4);
+    m_available = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(220, 260));
+    left->Add(m_available, 1, wxEXPAND);
+    lists->Add(left, 1, wxEXPAND | wxALL, 8);
+    auto* middle = new wxBoxSizer(wxVERTICAL);
+    middle->AddStretchSpacer();
+    auto* over = new wxButton(this, wxID_ANY, ">>>>");
+    auto* back = new wxButton(this, wxID_ANY, "<<<<");
+    middle->Add(over, 0, wxBOTTOM, 4);
+    middle->Add(back, 0);
+    middle->AddStretchSpacer();
+    lists->Add(middle, 0, wxEXPAND | wxTOP | wxBOTTOM, 8);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(this, wxID_ANY, "Selected Variables"), 0, wxBOTTOM, 4);
+    m_selected = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(220, 260));
+    right->Add(m_selected, 1, wxEXPAND);
+    lists->Add(right, 1, wxEXPAND | wxALL, 8);
+    top->Add(lists, 1, wxEXPAND);
+
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    const wxString dates[] = {"MM/DD/YYYY", "MMDDYYYY", "YYYYMMDD", "MM/DD", "MMDD"};
+    m_dateFormat = new wxRadioBox(this, wxID_ANY, "Date Format", wxDefaultPosition, wxDefaultSize,
+                                  5, dates, 1);
+    m_dateFormat->SetSelection(std::clamp(last.dateFormat, 0, 4));
+    const wxString times[] = {"HH:MM", "HHMM", "None"};
+    m_timeFormat = new wxRadioBox(this, wxID_ANY, "Time Format", wxDefaultPosition, wxDefaultSize,
+                                  3, times, 1);
+    m_timeFormat->SetSelection(std::clamp(last.timeFormat == 2 ? 0 : last.timeFormat, 0, 2));
+    options->Add(m_dateFormat, 0, wxALL, 4);
+    options->Add(m_timeFormat, 0, wxALL, 4);
+    auto* checks = new wxBoxSizer(wxVERTICAL);
+    m_reportHeader = new wxCheckBox(this, wxID_ANY, "Report Header");
+    m_columnHeader = new wxCheckBox(this, wxID_ANY, "Column Header");
+    m_dateStamp = new wxCheckBox(this, wxID_ANY, "Date/Time Stamp");
+    m_export = new wxCheckBox(this, wxID_ANY, "Export to table HL_Output");
+    m_reportHeader->SetValue(last.reportHeader);
+    m_columnHeader->SetValue(last.columnHeader);
+    m_dateStamp->SetValue(last.dateTimeStamp);
+    for (wxCheckBox* box : {m_reportHeader, m_columnHeader, m_dateStamp, m_export})
+        checks->Add(box, 0, wxBOTTOM, 4);
+    options->Add(checks, 0, wxALL, 8);
+    top->Add(options, 0, wxLEFT | wxRIGHT, 4);
+    FinishLayout(top, StandardButtons());
+
+    try
+    {
+        // Only the computed variables have hourly values.
+        for (const auto& v :
+             hourly::LoadVariables(db, corvath::AppState().m_opts.VarSortOrder, false, true))
+            m_available->Append(U(v.name),
+                                reinterpret_cast<void*>(static_cast<std::intptr_t>(v.id)));
+        if (db.TableExists("cvrOpts"))
+        {
+            CStatement s = db.Prepare("SELECT [DL_Export] FROM [cvrOpts] LIMIT 1");
+            if (s.Step())
+                m_export->SetValue(sqlite3_column_int(s.get(), 0) != 0);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+
+    auto move = [](wxListBox* from, wxListBox* to)
+    {
+        const int i = from->GetSelection();
+        if (i == wxNOT_FOUND)
+            return;
+        to->Append(from->GetString(i), from->GetClientData(i));
+        from->Delete(i);
+    };
+    over->Bind(wxEVT_BUTTON, [this, move](wxCommandEvent&) { move(m_available, m_selected); });
+    back->Bind(wxEVT_BUTTON, [this, move](wxCommandEvent&) { move(m_selected, m_available); });
+    m_available->Bind(wxEVT_LISTBOX_DCLICK,
+                      [this, move](wxCommandEvent&) { move(m_available, m_selected); });
+    m_selected->Bind(wxEVT_LISTBOX_DCLICK,
+                     [this, move](wxCommandEvent&) { move(m_selected, m_available); });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&)
+        {
+            if (RunOK())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
+}
+
+void CHourlyListingDialog::MoveOver()
+{
+    const int i = m_available->GetSelection();
+    if (i == wxNOT_FOUND)
+        return;
+    m_selected->Append(m_available->GetString(i), m_available->GetClientData(i));
+    m_available->Delete(i);
+}
+
+bool CHourlyListingDialog::RunOK()
+{
+    if (m_selected->GetCount() == 0)
+    {
+        platform::Get().Message("ERROR: Must select at least one variable!");
+        return false;
+    }
+    hourly::HourlyListingRequest request;
+    request.workingSet = ClimWorkingSet::FromRow(m_workingSet);
+    request.workingSetRow = &m_workingSet;
+    std::string names;
+    for (unsigned i = 0; i < m_selected->GetCount(); ++i)
+    {
+        request.ids.push_back(static_cast<int>(
+            reinterpret_cast<std::intptr_t>(m_selected->GetClientData(static_cast<int>(i)))));
+        names += (names.empty() ? "" : ", ") + S(m_selected->GetString(i));
+    }
+    hourly::HourlyListingOptions& o = request.options;
+    o.dateFormat = m_dateFormat->GetSelection();
+    o.timeFormat = m_timeFormat->GetSelection();
+    o.reportHeader = m_reportHeader->GetValue();
+    o.columnHeader = m_columnHeader->GetValue();
+    o.dateStamp = m_dateStamp->GetValue();
+    request.exportToTable = m_export->GetValue();
+    request.folder = m_db.GetPath().parent_path();
+
+    // The listing options are kept for the next listing, and the run is recorded.
+    corvath::DailyListOptions& last = corvath::AppState().m_dailyListOptions;
+    last.dateFormat = o.dateFormat;
+    last.timeFormat = o.timeFormat;
+    last.reportHeader = o.reportHeader;
+    last.columnHeader = o.columnHeader;
+    last.dateTimeStamp = o.dateStamp;
+    try
+    {
+        CRunSave save(&m_workingSet);
+        if (save.SaveRun("Hourly Listing: " + names, &m_workingSet))
+        {
+            short row = 0;
+            for (int id : request.ids)
+            {
+                char text[8];
+                std::snprintf(text, sizeof text, "%2d", id);
+                save.SaveReportOption(CRunSave::s_nCurrentRunID, 12, row++, "varID", text,
+                                      &m_workingSet);
+            }
+            save.SaveClimateOptions(&m_workingSet);
+            save.SaveFireOptions(&m_workingSet);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+
+    Enable(false);
+    const int result =
+        hourly::WriteHourlyListing(m_db, corvath::AppState().m_Vornex, request, nullptr);
+    Enable(true);
+    return result == hourly::kListingDone;
+}

@@ -1,0 +1,188 @@
+// The hourly listing: golden files per delimiter under a fixed clock, the export into
+// HL_Output and the refusals.
+#include "hourly/HourlyListing.h"
+#include "platform/Headless.h"
+#include "tests/hourly/hourly_fixture.h"
+#include "vornex/Vornex.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HourlyListing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        headless.services.SetNow(1700000000);
+        setenv("TZ", "UTC", 1);
+        folder = climfixture::FreshFolder(
+            std::string("hourly_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db.Open(folder / "Listing.cvr");
+        climfixture::CreateTables(db);
+        db.ExecuteSQL("CREATE TABLE [cvrReportOptions] ([WorkingSet] YESNO,[AnnualFilter] YESNO,"
+                      "[SIG/Station] YESNO,[Addtl] YESNO,[Delimiter] INTEGER)");
+        db.ExecuteSQL("INSERT INTO [cvrReportOptions] VALUES (0,0,0,0,0)");
+        climfixture::AddStation(db, "100001", "HAND STATION");
+        CStatement s = hourlyfixture::PrepareInsert(db);
+        for (int d = 1; d <= 2; ++d)
+            for (int h = 10; h <= 15; ++h)
+            {
+                hourlyfixture::Reading r;
+                r.y = 2020, r.m = 7, r.d = d, r.h = h, r.temp = 70 + h + d, r.rh = 40 - h;
+                r.ws = h == 12 ? std::optional<int>() : std::optional<int>(h - 5);
+                r.tmax = 88, r.tmin = 55, r.rhmax = 70, r.rhmin = 20;
+                r.pptamt = 0.0;
+                r.hourlyPrecip = h == 11 ? 0.05 : 0.0;
+                hourlyfixture::Add(s, "100001", r);
+                if (h == 13)
+                {
+                    r.daily = true;
+                    hourlyfixture::Add(s, "100001", r);
+                }
+            }
+        request.workingSet.key = "100001";
+        request.workingSet.startYear = request.workingSet.endYear = 2020;
+        request.ids = {0, 4, 10, 41, 16, 12};
+        request.folder = folder;
+        request.openWindow = false;
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+    void SetDelimiter(int code)
+    {
+        db.ExecuteSQL("UPDATE [cvrReportOptions] SET [Delimiter] = " + std::to_string(code));
+    }
+    void ExpectGolden(const std::filesystem::path& path, const std::string& name)
+    {
+        const std::string text = ReadAll(path);
+        const auto golden =
+            std::filesystem::path(CORVATH_SOURCE_DIR) / "tests/hourly/golden" / name;
+        if (const char* update = std::getenv("CORVATH_UPDATE_GOLDEN"); update && *update == '1')
+            std::ofstream(golden, std::ios::binary) << text;
+        ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+        EXPECT_EQ(text, ReadAll(golden)) << path << " differs from " << golden;
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+    Vornex library;
+    hourly::HourlyListingRequest request;
+};
+} // namespace
+
+TEST_F(HourlyListing, GoldenFilePerDelimiter)
+{
+    const std::pair<int, const char*> cases[] = {{0, "listing_spaces.txt"},
+                                                 {1, "listing_tabs.txt"},
+                                                 {2, "listing_commas.txt"},
+                                                 {3, "listing_bars.txt"}};
+    for (const auto& [code, name] : cases)
+    {
+        SetDelimiter(code);
+        hourly::HourlyListingOutcome outcome;
+        ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+        EXPECT_EQ(outcome.lines, 12);
+        EXPECT_EQ(outcome.title, "100001 - Hourly Listing");
+        ExpectGolden(outcome.file, name);
+        std::filesystem::remove(outcome.file);
+    }
+}
+
+TEST_F(HourlyListing, DateFormatsAndNoTimeColumn)
+{
+    request.options.dateFormat = 1;
+    request.options.timeFormat = 2;
+    request.options.reportHeader = false;
+    request.ids = {0};
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    const std::string text = ReadAll(outcome.file);
+    EXPECT_EQ(text.substr(0, 44), "DATE      Temp \n------------------\n07012020 ");
+}
+
+TEST_F(HourlyListing, ExportFillsHLOutputWithoutDelimiters)
+{
+    SetDelimiter(2);
+    request.exportToTable = true;
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    EXPECT_TRUE(outcome.exported);
+    EXPECT_EQ(outcome.title, "100001 - Hourly Listing - Output exported to table 'HL_Output'");
+    {
+        CStatement count =
+            db.Prepare("SELECT COUNT(*), COUNT([memo]), COUNT([Wind]) FROM [HL_Output]");
+        ASSERT_TRUE(count.Step());
+        EXPECT_EQ(sqlite3_column_int(count.get(), 0), 12);
+        EXPECT_EQ(sqlite3_column_int(count.get(), 1), 1);  // the memo on the first row only
+        EXPECT_EQ(sqlite3_column_int(count.get(), 2), 10); // no wind at 12:00
+        CStatement first = db.Prepare("SELECT [ID],[ObsDate],[StationID],[Temp],[HrRa],[memo] FROM "
+                                      "[HL_Output] ORDER BY [ID]");
+        ASSERT_TRUE(first.Step());
+        EXPECT_EQ(sqlite3_column_int(first.get(), 0), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 1)),
+                     "07/01/2020 10:00");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 2)), "100001");
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(first.get(), 3), 81.0);
+        const std::string memo = reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 5));
+        EXPECT_EQ(memo.rfind("Corvath Hourly Listing Report\n", 0), 0u);
+        EXPECT_NE(memo.find("(from run # "), std::string::npos);
+        ASSERT_TRUE(first.Step());
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(first.get(), 4), 0.05);
+    }
+
+    // A second exporting listing rebuilds the table for its own variables.
+    request.ids = {4};
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    EXPECT_THROW(db.Prepare("SELECT [Temp] FROM [HL_Output]"), CDBException);
+}
+
+TEST_F(HourlyListing, AFailedExportIsReportedAndNotClaimed)
+{
+    request.exportToTable = true;
+    request.ids = {0, 0}; // the second column of the same name cannot be added
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    EXPECT_FALSE(outcome.exported);
+    EXPECT_EQ(outcome.title, "100001 - Hourly Listing");
+    EXPECT_TRUE(headless.services.HasMessageContaining("Error: Could not create HL_Output table."));
+}
+
+TEST_F(HourlyListing, RefusalsAndCancel)
+{
+    request.ids = {0, 45};
+    EXPECT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingUserVariable);
+    request.ids = {0};
+    request.workingSet.key = "SIG - Washington RAWS";
+    EXPECT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingSIG);
+    EXPECT_TRUE(
+        headless.services.HasMessageContaining("ERROR: Hourly listings not available for SIGS."));
+    request.workingSet.key = "100002";
+    EXPECT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingNoRecords);
+
+    // A cancelled listing leaves no report file behind.
+    request.workingSet.key = "100001";
+    headless.services.CancelAfterPumps(3);
+    EXPECT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingCancelled);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
+}

@@ -1,0 +1,227 @@
+// The hourly windows on the demo database: the diurnal windows of temperature and 1-hour
+// moisture of Saddle Mountain, the diurnal dialog's moves, the event locator's checks and the
+// listing dialog. With CORVATH_SHOT_DIR set the diurnal window is saved there as a picture.
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "gui/core/AppState.h"
+#include "hourly/ui/DiurnalDialog.h"
+#include "hourly/ui/DiurnalWindow.h"
+#include "hourly/ui/HourlyDialogs.h"
+#include "platform/Headless.h"
+#include "tests/support/wx_test_app.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class HourlyWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxtest::EnsureApp())
+            GTEST_SKIP() << "no display";
+        folder = fs::temp_directory_path() /
+                 (std::string("corvath_hourly_ui_") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+        ASSERT_TRUE(fs::exists(demo)) << demo;
+        fs::copy_file(demo, folder / "Demo.cvr");
+        db.Open(folder / "Demo.cvr");
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        ASSERT_FALSE(workingSet->IsEOF());
+        workingSet->Edit();
+        workingSet->m_SIGStation = "452701";
+        workingSet->m_StartYear = 2020;
+        workingSet->m_EndYear = 2020;
+        workingSet->m_StartMonth = "January";
+        workingSet->m_StartDay = 1;
+        workingSet->m_EndMonth = "December";
+        workingSet->m_EndDay = 31;
+        workingSet->Update();
+    }
+    void TearDown() override
+    {
+        workingSet.reset();
+        db.Close();
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+    CDatabase db;
+    std::unique_ptr<CCorvathSet> workingSet;
+    platform::ScopedHeadless headless;
+};
+
+void Shoot(wxWindow* window, const std::string& name)
+{
+    const char* dir = std::getenv("CORVATH_SHOT_DIR");
+    if (!dir)
+        return;
+    window->Update();
+    wxtest::Pump(300);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC screen(window);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+}
+} // namespace
+
+TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
+{
+    auto* manager = new wxDocManager;
+    auto* parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                           wxSize(1260, 900));
+    parent->Show();
+    wxTheApp->SetTopWindow(parent);
+    hourlyui::RegisterDiurnalTemplate(manager);
+
+    auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
+    ASSERT_EQ(analysis->Run(db, ClimWorkingSet::FromRow(*workingSet), {0, 16}), 0);
+    EXPECT_GT(analysis->m_nRecords, 8000);
+    const auto views = hourlyui::OpenDiurnalWindows(
+        manager, analysis, {{0, "Temperature"}, {16, "1-Hour Fuel Moisture"}}, &db);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0]->GetFrame()->GetLabel(), "452701 - Temperature Diurnal Analysis");
+    EXPECT_EQ(views[1]->GetFrame()->GetLabel(), "452701 - 1-Hour Fuel Moisture Diurnal Analysis");
+    EXPECT_EQ(views[0]->GetDocument(), views[1]->GetDocument());
+    const std::string& report = views[1]->ReportText();
+    EXPECT_EQ(report.rfind("Corvath Diurnal Report\r\n1-Hour Fuel Moisture\r\nStation: 452701 - "
+                           "SADDLE MOUNTAIN   Model:",
+                           0),
+              0u)
+        << report.substr(0, 200);
+    EXPECT_NE(report.find("\r\n 7/15 "), std::string::npos);
+
+    // The graph saved as an image is 640 x 480.
+    const auto input =
+        MakeGraphInput(*static_cast<CDiurnalDoc*>(views[0]->GetDocument()), 0, "Temperature");
+    const fs::path png = folder / "graph.png";
+    ASSERT_TRUE(SaveDiurnalGraphImage(input, wxString::FromUTF8(png.string())));
+    wxImage image(wxString::FromUTF8(png.string()));
+    EXPECT_EQ(image.GetWidth(), 640);
+    EXPECT_EQ(image.GetHeight(), 480);
+    if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+    {
+        fs::copy_file(png, fs::path(dir) / "diurnal_temperature_640.png",
+                      fs::copy_options::overwrite_existing);
+        SaveDiurnalGraphImage(MakeGraphInput(*static_cast<CDiurnalDoc*>(views[1]->GetDocument()),
+                                             16, "1-Hour Fuel Moisture"),
+                              wxString::FromUTF8((fs::path(dir) / "diurnal_fm1_640.png").string()));
+    }
+
+    views[0]->GetFrame()->Raise();
+    static_cast<wxMDIChildFrame*>(views[0]->GetFrame())->Activate();
+    wxtest::Pump(300);
+    Shoot(parent, "diurnal_temperature_window.png");
+    static_cast<wxMDIChildFrame*>(views[1]->GetFrame())->Activate();
+    wxtest::Pump(300);
+    Shoot(parent, "diurnal_fm1_window.png");
+
+    manager->CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Pump(100);
+    delete manager;
+}
+
+TEST_F(HourlyWindows, DiurnalDialogMovesKeepTheirVariables)
+{
+    CDiurnalDialog dialog(nullptr, db, ClimWorkingSet::FromRow(*workingSet));
+    wxListBox* available = dialog.AvailableList();
+    ASSERT_GT(available->GetCount(), 40u);
+    // Temperature and 1-hour moisture over; 1-hour moisture to the top.
+    available->SetSelection(available->FindString("Temperature"));
+    dialog.MoveOver();
+    available->SetSelection(available->FindString("1-Hour Fuel Moisture"));
+    dialog.MoveOver();
+    dialog.SelectedList()->SetSelection(1);
+    dialog.MoveSelected(2);
+    EXPECT_EQ(dialog.SelectedList()->GetString(0), "1-Hour Fuel Moisture");
+    EXPECT_EQ(dialog.SelectedList()->GetSelection(), 0);
+    ASSERT_TRUE(dialog.RunOK());
+    ASSERT_EQ(dialog.Selected().size(), 2u);
+    EXPECT_EQ(dialog.Selected()[0].id, 16);
+    EXPECT_EQ(dialog.Selected()[1].id, 0);
+    EXPECT_TRUE(dialog.Analysis()->HasVariable(16));
+
+    // Nothing selected: the message, and the dialog stays.
+    dialog.RemoveAll();
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_TRUE(
+        headless.services.HasMessageContaining("ERROR: You must select at least one variable."));
+
+    // Cycling the order three times comes back to the start, storing each step.
+    const int start = corvath::AppState().m_opts.VarSortOrder;
+    for (int i = 0; i < 3; ++i)
+        dialog.CycleVariableOrder();
+    EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, start);
+}
+
+TEST_F(HourlyWindows, EventLocatorChecksRowsAndStoresTheCriteria)
+{
+    {
+        CHourlyEventLocatorDlg dialog(nullptr, db, *workingSet);
+        HourlyEventLocatorCUG* grid = dialog.Grid();
+        ASSERT_EQ(grid->GetNumberRows(), 1);
+        grid->SetCellValue(0, 1, "Temperature");
+        grid->SetCellValue(0, 3, ">=");
+        grid->SetCellValue(0, 4, "80");
+        grid->SetCellValue(0, 5, "Value");
+        dialog.Hours()->SetValue(6);
+        EXPECT_FALSE(dialog.RunOK());
+        EXPECT_TRUE(headless.services.HasMessageContaining("Error: Line 1, no category selected."));
+        grid->SetCellValue(0, 2, "Avg");
+        dialog.AddRow();
+        EXPECT_FALSE(dialog.RunOK());
+        EXPECT_TRUE(
+            headless.services.HasMessageContaining("ERROR: Row 2 requires an AND or OR operator."));
+        grid->SetGridCursor(1, 0);
+        dialog.RemoveRow();
+        ASSERT_EQ(grid->GetNumberRows(), 1);
+        const std::string periodBefore = workingSet->m_PeriodLength;
+        ASSERT_TRUE(dialog.RunOK());
+        workingSet->Requery();
+        EXPECT_EQ(workingSet->m_PeriodLength, periodBefore);
+    }
+    // Reopening restores the rows and the period length.
+    CHourlyEventLocatorDlg again(nullptr, db, *workingSet);
+    EXPECT_EQ(again.Hours()->GetValue(), 6);
+    EXPECT_EQ(again.Grid()->GetCellValue(0, 1), "Temperature");
+    EXPECT_EQ(again.Grid()->GetCellValue(0, 2), "Avg");
+
+    // The template's default criteria.
+    headless.services.QueueAnswer(platform::Answer::Yes);
+    again.LoadDefaults();
+    EXPECT_EQ(again.Hours()->GetValue(), 2);
+    EXPECT_EQ(again.Grid()->GetCellValue(0, 1), "Precipitation Amount");
+    EXPECT_EQ(again.Grid()->GetCellValue(0, 2), "Hourly");
+    EXPECT_EQ(again.Grid()->GetCellValue(0, 3), ">=");
+}
+
+TEST_F(HourlyWindows, ListingDialogRefusesAnEmptySelection)
+{
+    CHourlyListingDialog dialog(nullptr, db, *workingSet);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_TRUE(
+        headless.services.HasMessageContaining("ERROR: Must select at least one variable!"));
+    dialog.AvailableList()->SetSelection(0);
+    dialog.MoveOver();
+    dialog.ExportBox()->SetValue(false);
+    EXPECT_TRUE(dialog.RunOK());
+}

@@ -141,17 +141,46 @@ void DcCanvas::OnBrushChanged()
 
 void DcCanvas::OnFontChanged()
 {
-    const Font& font = GetFont();
-    wxFontInfo info(wxSize(0, std::max(1, font.height)));
-    info.FaceName(ToWx(font.face)).Family(wxFONTFAMILY_SWISS);
-    if (font.bold)
-        info.Bold();
-    if (font.italic)
-        info.Italic();
-    m_font = wxFont(info);
-    if (!m_font.IsOk())
-        m_font = *wxNORMAL_FONT;
+    m_font = MakeFont(GetFont());
     m_dc.SetFont(m_font);
+}
+
+wxFont DcCanvas::MakeFont(const Font& font)
+{
+    // A font's height is its character cell (ascent and descent), and its width, when given, the
+    // most its average character may take: the face is scaled down until both hold, as a
+    // condensed face would be chosen.
+    const std::string key = font.face + "/" + std::to_string(font.height) + "/" +
+                            std::to_string(font.width) + (font.bold ? "/b" : "/n") +
+                            (font.italic ? "i" : "n");
+    for (const auto& [k, f] : m_fontCache)
+        if (k == key)
+            return f;
+    const int height = std::max(1, font.height);
+    const auto make = [&](int pixels)
+    {
+        wxFontInfo info(wxSize(0, std::max(1, pixels)));
+        info.FaceName(wxString::FromUTF8(font.face)).Family(wxFONTFAMILY_SWISS);
+        if (font.bold)
+            info.Bold();
+        if (font.italic)
+            info.Italic();
+        wxFont f(info);
+        return f.IsOk() ? f : *wxNORMAL_FONT;
+    };
+    wxFont f = make(height);
+    static const wxString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    wxCoord w = 0;
+    wxCoord h = 0;
+    m_dc.GetTextExtent(sample, &w, &h, nullptr, nullptr, &f);
+    double scale = h > 0 ? static_cast<double>(height) / h : 1.0;
+    const double average = static_cast<double>(w) / sample.length();
+    if (font.width > 0 && average > 0.0)
+        scale = std::min(scale, font.width / average);
+    if (scale < 0.98 || scale > 1.02)
+        f = make(static_cast<int>(height * scale));
+    m_fontCache.emplace_back(key, f);
+    return f;
 }
 
 void DcCanvas::OnTextColourChanged()

@@ -6,6 +6,9 @@
 
 #include <wx/dc.h>
 
+#include <string>
+#include <vector>
+
 namespace graphs
 {
 
@@ -45,6 +48,8 @@ protected:
     void OnTextColourChanged() override;
 
 private:
+    wxFont MakeFont(const Font& font);
+
     wxDC& m_dc;
     bool m_printing;
     double m_scale;
@@ -54,6 +59,7 @@ private:
     wxColour m_oldText;
     int m_oldMode;
     wxFont m_font; // the current font, unturned
+    std::vector<std::pair<std::string, wxFont>> m_fontCache;
 };
 
 // The toolkit's colour of a canvas colour, and back.

@@ -152,6 +152,12 @@ EventSearchResult SearchEvents(const std::vector<const std::vector<double>*>& se
             extreme[k] = SlidingExtreme(s, hours, criteria[k].category == EventCriterion::Max);
     }
 
+    // Whether each day of the leap-year calendar lies in the annual window.
+    std::array<bool, 366> inWindowDay{};
+    for (int d = 0; d < 366; ++d)
+        inWindowDay[static_cast<std::size_t>(d)] = window.Contains(d);
+
+    result.rows = rows;
     std::vector<double> shown(rows);
     for (long t = 0; t < positions; ++t)
     {
@@ -202,9 +208,12 @@ EventSearchResult SearchEvents(const std::vector<const std::vector<double>*>& se
             else
                 combined = combined && holds;
         }
-        const bool inWindow = window.Contains(static_cast<int>((t % kHoursPerYear) / 24));
+        const bool inWindow = inWindowDay[static_cast<std::size_t>((t % kHoursPerYear) / 24)];
         if (combined)
-            result.hits.push_back({t, shown});
+        {
+            result.hits.push_back(t);
+            result.shown.insert(result.shown.end(), shown.begin(), shown.end());
+        }
         else if (anyMissing && inWindow)
             ++result.rejects;
         if (inWindow)
@@ -372,13 +381,16 @@ CDiurnalAnalysis2::FormatEventReport(const std::vector<EventCriterion>& criteria
     window.endMonth = MonthFromName(m_workingSet.endMonth);
     window.endDay = m_workingSet.endDay;
     const EventSearchResult found = SearchEvents(series, criteria, thresholds, hours, window);
-    for (const EventHit& hit : found.hits)
+    for (std::size_t i = 0; i < found.hits.size(); ++i)
     {
         int year = 0, month = 0, day = 0, hour = 0;
-        PositionDate(hit.position, m_nFirstYear, year, month, day, hour);
+        PositionDate(found.hits[i], m_nFirstYear, year, month, day, hour);
         out += reports::Format("%02d/%02d/%4d:%02d%02d", month, day, year, hour, 0);
-        for (double v : hit.shown)
+        for (std::size_t k = 0; k < found.rows; ++k)
+        {
+            const double v = found.Shown(i, k);
             out += std::isnan(v) ? std::string("   NA  ") : reports::Format(" %6.2f", v);
+        }
         out += "\n";
     }
     out += reports::Format("\n%ld hits out of %ld\n", static_cast<long>(found.hits.size()),

@@ -53,16 +53,15 @@ struct EventCriterion
 inline constexpr int kHoursPerYear = 366 * 24; // 8784 positions per year
 
 // The result of a search over a cube.
-struct EventHit
-{
-    long position = 0;
-    std::vector<double> shown; // per row; NaN where the row has no value
-};
 struct EventSearchResult
 {
-    std::vector<EventHit> hits;
-    long total = 0;   // positions whose start day lies in the annual window
-    long rejects = 0; // of those, positions that fail with a missing value
+    std::size_t rows = 0;
+    std::vector<long> hits;    // positions of the events, in order
+    std::vector<double> shown; // per hit, one value per row; NaN where the row has no value
+    long total = 0;            // positions whose start day lies in the annual window
+    long rejects = 0;          // of those, positions that fail with a missing value
+
+    double Shown(std::size_t hit, std::size_t row) const { return shown[hit * rows + row]; }
 };
 
 // The annual window as the search tests a start day (day index 0..365 of a leap year).

@@ -144,8 +144,7 @@ void BM_HourlyEventSearch30Years24Hours(benchmark::State& state)
     {
         const std::vector<double> thresholds = {hourly::PercentileThreshold(rain, sum.value),
                                                 max.value};
-        const auto found =
-            hourly::SearchEvents({&rain, &wind}, {sum, max}, thresholds, 24, window);
+        const auto found = hourly::SearchEvents({&rain, &wind}, {sum, max}, thresholds, 24, window);
         hits = static_cast<long>(found.hits.size());
         benchmark::DoNotOptimize(found.total);
     }

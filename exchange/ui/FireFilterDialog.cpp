@@ -50,8 +50,8 @@ CFireFilterDialog::CFireFilterDialog(wxWindow* parent)
     auto* selectAll = new wxButton(this, kIdSelectAll, "Select All");
     buttons->Add(selectAll, 0, wxEXPAND | wxALL, 3);
     buttons->Add(new wxButton(this, kIdClearAll, "Clear All"), 0, wxEXPAND | wxALL, 3);
-    top->Add(buttons, 0, wxALL, 6);
-    SetSizerAndFit(top);
+    top->Add(buttons, 0, wxLEFT, 6);
+    FinishLayout(top, nullptr);
     selectAll->SetDefault();
 
     Bind(

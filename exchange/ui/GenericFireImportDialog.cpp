@@ -140,8 +140,7 @@ CGenericFireImportDialog::CGenericFireImportDialog(wxWindow* parent, CDatabase& 
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     buttons->Add(m_import, 1, wxALL, 4);
     buttons->Add(cancel, 0, wxALL, 4);
-    top->Add(buttons, 0, wxEXPAND | wxALL, 4);
-    SetSizerAndFit(top);
+    FinishLayout(top, buttons);
     cancel->SetDefault();
 
     Bind(

@@ -114,6 +114,17 @@ TEST_F(NasfImportTest, OnlyTheStatisticalCauseColumnFeedsTheCause)
     EXPECT_EQ("2|9002", Rows(*db, "SELECT StatisticalCause, UnitID FROM Fire"));
 }
 
+TEST_F(NasfImportTest, RecordOfTodayWithoutTimeIsNotFuture)
+{
+    // The clock reads noon of 1 January 2024.
+    EXPECT_EQ(1, Import(std::string(kHeader) + "A,01/01/2024,,N,OR,3,,,1,1,,,,,U1\n"
+                                               "B,01/01/2024,1400,N,OR,3,,,1,1,,,,,U1\n"));
+    EXPECT_EQ("A|2024-01-01 13:00:00", Rows(*db, "SELECT FireNumber, Discovery FROM Fire"));
+    EXPECT_NE(
+        std::string::npos,
+        logText.find("\tRecord Number 2, Discovery Date/Time is not valid (future): 1/1/2024"));
+}
+
 TEST_F(NasfImportTest, HeaderOnlyFileAndMissingFile)
 {
     EXPECT_EQ(0, Import(std::string(kHeader).substr(0, std::strlen(kHeader) - 1)));

@@ -73,8 +73,12 @@ hourly::EventSearchResult BruteForce(const std::vector<const std::vector<double>
             result = k == 0 ? holds : (c.rowOp == 1 ? (result || holds) : (result && holds));
         }
         const bool in = window.Contains(static_cast<int>((t % hourly::kHoursPerYear) / 24));
+        r.rows = criteria.size();
         if (result)
-            r.hits.push_back({t, shown});
+        {
+            r.hits.push_back(t);
+            r.shown.insert(r.shown.end(), shown.begin(), shown.end());
+        }
         else if (missingFlag && in)
             ++r.rejects;
         if (in)
@@ -100,11 +104,11 @@ void ExpectSame(const hourly::EventSearchResult& a, const hourly::EventSearchRes
     EXPECT_EQ(a.rejects, b.rejects);
     for (std::size_t i = 0; i < a.hits.size(); ++i)
     {
-        ASSERT_EQ(a.hits[i].position, b.hits[i].position);
-        for (std::size_t k = 0; k < a.hits[i].shown.size(); ++k)
+        ASSERT_EQ(a.hits[i], b.hits[i]);
+        for (std::size_t k = 0; k < b.rows; ++k)
         {
-            const double x = a.hits[i].shown[k];
-            const double y = b.hits[i].shown[k];
+            const double x = a.Shown(i, k);
+            const double y = b.Shown(i, k);
             if (std::isnan(y))
                 EXPECT_TRUE(std::isnan(x));
             else
@@ -180,8 +184,8 @@ TEST(HourlyEventSearch, SubZeroValuesAreDataNotGaps)
         hourly::SearchEvents({&t}, {Row(0, EventCriterion::Avg, EventCriterion::Less, 0)}, {-5.0},
                              2, hourly::EventWindow());
     ASSERT_EQ(r.hits.size(), 1u);
-    EXPECT_EQ(r.hits[0].position, 100);
-    EXPECT_DOUBLE_EQ(r.hits[0].shown[0], -10.0);
+    EXPECT_EQ(r.hits[0], 100);
+    EXPECT_DOUBLE_EQ(r.Shown(0, 0), -10.0);
     EXPECT_EQ(r.total, hourly::kHoursPerYear);
     EXPECT_EQ(r.rejects, hourly::kHoursPerYear - 1);
 }

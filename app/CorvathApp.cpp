@@ -12,6 +12,7 @@
 #include "CorvathView.h"
 #include "MainFrame.h"
 #include "RichDoc.h"
+#include "TextPrintout.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -304,9 +305,14 @@ const corvath::PackedDib* CCorvathApp::Dib(Indicator which) const
     return m_hDIB[which] ? &*m_hDIB[which] : nullptr;
 }
 
+wxPrintData& CCorvathApp::PrintData()
+{
+    return ApplicationPrintData();
+}
+
 void CCorvathApp::SetLandscapePrinter()
 {
-    m_printData.SetOrientation(wxLANDSCAPE);
+    PrintData().SetOrientation(wxLANDSCAPE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,10 +347,10 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
 
 void CCorvathApp::OnPrintSetup(wxCommandEvent&)
 {
-    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialogData data(PrintData());
     wxPageSetupDialog dialog(GetTopWindow(), &data);
     if (dialog.ShowModal() == wxID_OK)
-        m_printData = dialog.GetPageSetupDialogData().GetPrintData();
+        PrintData() = dialog.GetPageSetupDialogData().GetPrintData();
 }
 
 void CCorvathApp::OnAppAbout(wxCommandEvent&)

@@ -71,8 +71,9 @@ public:
     wxDocTemplate* FindTemplate(const wxString& documentName) const;
     wxDocManager* GetDocManager() const { return m_docManager; }
 
-    // The application-wide printer settings; SetLandscapePrinter switches them to landscape.
-    wxPrintData& PrintData() { return m_printData; }
+    // The application-wide printer settings (ApplicationPrintData, which every printout of text
+    // reads); SetLandscapePrinter switches them to landscape.
+    wxPrintData& PrintData();
     void SetLandscapePrinter();
 
     // The indicator bitmaps ({0, 0, width, height}; an empty rectangle and no bitmap when its
@@ -109,7 +110,6 @@ private:
     void OnHelpOpen(wxCommandEvent& event);
 
     wxDocManager* m_docManager = nullptr;
-    wxPrintData m_printData;
     std::array<std::optional<corvath::PackedDib>, kIndicatorCount> m_hDIB;
     std::ifstream m_readmeFile;
     std::unique_ptr<CHelpBook> m_helpBook;

@@ -9,7 +9,9 @@
 #include <wx/frame.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
 #include <wx/log.h>
+#include <wx/splitter.h>
 
 namespace
 {
@@ -93,4 +95,9 @@ void CHelpBook::SizeViewer()
     frame->SetSize(std::min(area.width, frame->FromDIP(1000)),
                    std::min(area.height, frame->FromDIP(720)));
     frame->CentreOnScreen();
+    // The contents panel wide enough for the longer titles of the contents tree.
+    if (wxHtmlHelpWindow* window = m_controller->GetHelpWindow())
+        for (wxWindow* child : window->GetChildren())
+            if (auto* splitter = wxDynamicCast(child, wxSplitterWindow))
+                splitter->SetSashPosition(frame->FromDIP(320));
 }

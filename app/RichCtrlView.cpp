@@ -87,11 +87,11 @@ void CRichCtrlView::SaveCopyAs(const std::string& target)
     CopyViewerFile(m_strFile, target);
 }
 
-void CRichCtrlView::PrintText()
+void CRichCtrlView::PrintText(wxPrinterBase* printer)
 {
     if (m_ctrlText)
         PrintTextWithLogLayout(this, m_ctrlText->GetValue(),
-                               CRichView::ReportFont(corvath::kReportPointSize));
+                               CRichView::ReportFont(corvath::kReportPointSize), printer);
 }
 
 void CRichCtrlView::OnEditCopy()

@@ -8,6 +8,7 @@
 #include <string>
 
 class wxTextCtrl;
+class wxPrinterBase;
 
 class CRichCtrlView : public wxPanel
 {
@@ -23,8 +24,8 @@ public:
     // Copies the pane's file to the target, character by character; "Error opening input
     // file" or "Error opening target file" when one cannot be opened.
     void SaveCopyAs(const std::string& target);
-    // Prints the text with one-inch margins.
-    void PrintText();
+    // Prints the text with one-inch margins (on the given printer without the dialog: tests).
+    void PrintText(wxPrinterBase* printer = nullptr);
     // Ctrl+C, Ctrl+X, Ctrl+V of the window's accelerators.
     void OnEditCopy();
     void OnEditCut();

@@ -59,9 +59,9 @@ CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
     }
 }
 
-void CRichDialog::OnPrintLog()
+void CRichDialog::OnPrintLog(wxPrinterBase* printer)
 {
-    PrintTextWithLogLayout(this, m_ctrlText->GetValue(), m_ctrlText->GetFont());
+    PrintTextWithLogLayout(this, m_ctrlText->GetValue(), m_ctrlText->GetFont(), printer);
 }
 
 void CRichDialog::OnSaveLogAs(const std::string& chosenPath)

@@ -7,14 +7,15 @@
 #include <string>
 
 class wxTextCtrl;
+class wxPrinterBase;
 
 class CRichDialog : public CBaseDialog
 {
 public:
     CRichDialog(wxWindow* parent, const std::string& logFile);
 
-    // Prints the log with one-inch margins.
-    void OnPrintLog();
+    // Prints the log with one-inch margins (on the given printer without the dialog: tests).
+    void OnPrintLog(wxPrinterBase* printer = nullptr);
     // A copy of the log to a file the user chooses (or to chosenPath, for tests); nothing when
     // the dialog shows no log. The database folder is the current directory afterwards.
     void OnSaveLogAs(const std::string& chosenPath = std::string());

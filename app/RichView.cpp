@@ -25,13 +25,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CRichView, wxView);
 namespace
 {
 
-// The application's printer settings when it keeps them, else settings of this module.
-wxPrintData& ApplicationPrintData()
-{
-    static wxPrintData fallback;
-    return fallback;
-}
-
 void SetCurrentFolder(const std::filesystem::path& folder)
 {
     if (folder.empty())
@@ -144,6 +137,12 @@ void CRichView::OnFilePrint()
     wxPrintDialogData data(ApplicationPrintData());
     wxPrinter printer(&data);
     std::unique_ptr<wxPrintout> printout(CreatePrintout());
-    if (printer.Print(GetFrame(), printout.get(), true))
-        ApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
+    RunPrintJob(printer, GetFrame(), *printout, true);
+}
+
+bool CRichView::PrintOn(wxPrinterBase& printer)
+{
+    m_nLastPrintedPage = 0;
+    std::unique_ptr<wxPrintout> printout(CreatePrintout());
+    return RunPrintJob(printer, GetFrame(), *printout, false);
 }

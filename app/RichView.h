@@ -10,6 +10,7 @@
 
 class wxTextCtrl;
 class wxPrintout;
+class wxPrinterBase;
 
 class CRichView : public wxView
 {
@@ -23,8 +24,12 @@ public:
     // File > Save As: the last-used folder, a save dialog, the document's save; the database
     // folder is the current directory again afterwards. The path may be given (tests).
     void OnFileSaveAs(const wxString& chosenPath = wxString());
-    // File > Print: page numbering starts again, then the print dialog and the pages.
+    // File > Print: page numbering starts again, then the print dialog and the pages, with the
+    // application's printer settings (File > Print Setup, the landscape switch).
     virtual void OnFilePrint();
+    // The same on a given printer made on those settings (a PostScript file), without the
+    // dialog. False when nothing was printed.
+    bool PrintOn(wxPrinterBase& printer);
     // The printout of the text (the caller owns it).
     wxPrintout* CreatePrintout();
 

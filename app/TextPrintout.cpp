@@ -4,6 +4,8 @@
 #include <wx/printdlg.h>
 #include <wx/tokenzr.h>
 
+#include <limits>
+
 CTextPrintout::CTextPrintout(Layout layout, const wxString& text, const wxFont& font,
                              unsigned* lastPrintedPage)
     : wxPrintout(layout == kLog ? "CVR Import Error Log" : "Corvath Report"), m_layout(layout),
@@ -42,11 +44,18 @@ void CTextPrintout::OnPreparePrinting()
     int textHeight = 0;
     if (m_layout == kReport)
     {
-        int pageW = 0, pageH = 0;
-        GetPageSizeMM(&pageW, &pageH);
         m_left = m_top = Units(corvath::kReportMarginTwips);
         m_textWidth = 0; // no right margin: lines run off the paper
-        textHeight = static_cast<int>(pageH / 25.4 * m_unitsPerInch) - 2 * m_top;
+        // The page's height in the units text is drawn in, from its size in printer pixels
+        // (every printer gives that; not every one gives the size in millimetres).
+        int pageHeight = GetLogicalPageRect().GetHeight();
+        if (pageHeight <= 0)
+        {
+            int pageW = 0, pageH = 0;
+            GetPageSizeMM(&pageW, &pageH);
+            pageHeight = static_cast<int>(pageH / 25.4 * m_unitsPerInch);
+        }
+        textHeight = pageHeight - 2 * m_top;
         m_lines = m_paragraphs;
     }
     else
@@ -122,13 +131,39 @@ bool CTextPrintout::OnPrintPage(int page)
     return true;
 }
 
-void PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont& font)
+wxPrintData& ApplicationPrintData()
 {
-    wxPrintDialogData data;
+    static wxPrintData settings;
+    return settings;
+}
+
+bool RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt)
+{
+    if (!prompt)
+    {
+        // No dialog to choose pages in: all of them (the printer cuts the range to the last).
+        wxPrintDialogData& data = printer.GetPrintDialogData();
+        data.SetAllPages(true);
+        data.SetFromPage(1);
+        data.SetToPage(std::numeric_limits<int>::max());
+    }
+    if (!printer.Print(parent, &printout, prompt))
+        return false;
+    if (prompt)
+        ApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
+    return true;
+}
+
+bool PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont& font,
+                            wxPrinterBase* printer)
+{
+    CTextPrintout printout(CTextPrintout::kLog, text, font);
+    if (printer)
+        return RunPrintJob(*printer, parent, printout, false);
+    wxPrintDialogData data(ApplicationPrintData());
     data.EnablePageNumbers(false);
     data.EnableSelection(false);
     data.EnablePrintToFile(false);
-    wxPrinter printer(&data);
-    CTextPrintout printout(CTextPrintout::kLog, text, font);
-    printer.Print(parent, &printout, true);
+    wxPrinter desktop(&data);
+    return RunPrintJob(desktop, parent, printout, true);
 }

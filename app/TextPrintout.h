@@ -48,5 +48,17 @@ private:
     int m_left = 0, m_top = 0, m_textWidth = 0;
 };
 
+// The application's printer settings: File > Print Setup edits them, the landscape switch of
+// graph printing turns them to landscape, and every printout of text prints with them.
+wxPrintData& ApplicationPrintData();
+
+// Prints the printout on the printer, which was made on ApplicationPrintData (the desktop's
+// printer, or a PostScript file). With prompt the print dialog comes first; without it every
+// page is printed. After a finished job the printer chosen in the dialog is kept as the
+// application's. False when the job was cancelled or failed.
+bool RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt);
+
 // The log layout through the print dialog (no page choice, no selection, no print-to-file).
-void PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont& font);
+// A printer given (made on ApplicationPrintData) prints without the dialog.
+bool PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont& font,
+                            wxPrinterBase* printer = nullptr);

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace calculator;
@@ -399,11 +400,23 @@ void CMireth2Dlg::CloseAndStore()
 {
     if (m_settings)
         StoreMainValues(ReadControls(), *m_settings);
+    EndDialogWindow();
+}
+
+void CMireth2Dlg::EndDialogWindow()
+{
     m_closing = true;
     if (IsModal())
         EndModal(wxID_CANCEL);
     else
         Hide();
+    if (m_ended)
+        std::exchange(m_ended, nullptr)();
+}
+
+void RunAsMainWindow(CMireth2Dlg& dialog, std::function<void()> ended)
+{
+    dialog.m_ended = std::move(ended);
 }
 
 void CMireth2Dlg::OnCloseWindow(wxCloseEvent&)
@@ -413,14 +426,12 @@ void CMireth2Dlg::OnCloseWindow(wxCloseEvent&)
 
 void CMireth2Dlg::OnCharHook(wxKeyEvent& event)
 {
-    // Escape cancels: the values typed are not kept.
-    if (event.GetKeyCode() == WXK_ESCAPE)
+    // Escape in this window cancels: the values typed are not kept. Escape in another window
+    // (the parameter table) is that window's own.
+    auto* origin = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (event.GetKeyCode() == WXK_ESCAPE && (!origin || wxGetTopLevelParent(origin) == this))
     {
-        m_closing = true;
-        if (IsModal())
-            EndModal(wxID_CANCEL);
-        else
-            Hide();
+        EndDialogWindow();
         return;
     }
     event.Skip();

@@ -11,6 +11,7 @@
 #include "gui/BaseDialog.h"
 
 #include <array>
+#include <functional>
 
 class CNumSpinCtrl;
 class CFMParamsDlg;
@@ -131,4 +132,8 @@ private:
     // other boxes raises no message, so that two empty boxes cannot pass the focus to and fro.
     CNumSpinCtrl* m_failedBox = nullptr;
     bool m_closing = false;
+    std::function<void()> m_ended; // RunAsMainWindow
+    friend void RunAsMainWindow(CMireth2Dlg& dialog, std::function<void()> ended);
+    // Ends the dialog: modally run, EndModal; else hidden, and the program told.
+    void EndDialogWindow();
 };

@@ -92,13 +92,17 @@ public:
         return true;
     }
 
-    // The main dialog is the program: it runs modally and its end ends the program.
+    // The main dialog is the program: its end ends the program. It runs as the program's main
+    // window, not modally: a modal window would take every key and click for itself, and the
+    // fuel-model parameter table it opens beside itself would take no input.
     int OnRun() override
     {
         {
             CMireth2Dlg dialog(nullptr, m_pSettings.get());
             SetTopWindow(&dialog);
-            dialog.ShowModal();
+            RunAsMainWindow(dialog, [this] { ExitMainLoop(); });
+            dialog.Show();
+            MainLoop();
             SetTopWindow(nullptr);
         }
         return 0;

@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev libsqlite3-dev sqlite3 libshp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
+  ghostscript
 )
 
 missing=()

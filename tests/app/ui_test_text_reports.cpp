@@ -8,16 +8,22 @@
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "app/RichView.h"
+#include "app/TextPrintout.h"
 #include "app/TextReport.h"
+#include "tests/app/support_printed_text.h"
 #include "gui/core/AppState.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/docmdi.h>
+#include <wx/generic/printps.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -307,6 +313,71 @@ TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
     EXPECT_FALSE(fs::exists(edited));
     EXPECT_FALSE(fs::exists(plain));
     EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(TextReportTest, PrintedReportHoldsEveryLineOnItsPagesInTheChosenOrientation)
+{
+    std::vector<std::string> lines;
+    std::string text;
+    for (int i = 1; i <= 430; ++i)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "241513  %03d  07/%02d/2020  ERC %3d  BI %3d", i,
+                      i % 28 + 1, i % 97, i % 61);
+        lines.push_back(line);
+        text += std::string(line) + "\n";
+    }
+    wxDocument* doc = OpenTextReport(Write("CVR00007.txt", text), true, "Daily Listing");
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    ASSERT_NE(view, nullptr);
+
+    const wxPrintData saved = ApplicationPrintData();
+    auto print = [&](const fs::path& ps)
+    {
+        // A printer made on the application's settings, as File > Print makes it.
+        wxPrintData data = ApplicationPrintData();
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+        data.SetFilename(ps.string());
+        wxPrintDialogData dialogData(data);
+        wxPostScriptPrinter printer(&dialogData);
+        EXPECT_TRUE(view->PrintOn(printer));
+        return printedtext::ExtractedPages(ps);
+    };
+    // Every line, in order, each page starting with a whole line.
+    auto expectEveryLine = [&](const std::vector<std::string>& pages)
+    {
+        std::string printed;
+        for (const std::string& page : pages)
+        {
+            printed += page;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+                                    { return page.rfind(printedtext::Squeezed(line), 0) == 0; }));
+        }
+        EXPECT_EQ(printed, printedtext::Squeezed(text));
+    };
+
+    ApplicationPrintData().SetOrientation(wxPORTRAIT);
+    const auto portrait = print(dir / "portrait.ps");
+    ASSERT_GT(portrait.size(), 1u) << "a report of 430 lines takes several pages";
+    expectEveryLine(portrait);
+
+    // The landscape switch of graph printing (or Print Setup) changes what reports print on.
+    if (auto* app = dynamic_cast<CCorvathApp*>(wxTheApp))
+    {
+        app->SetLandscapePrinter();
+        EXPECT_EQ(&app->PrintData(), &ApplicationPrintData());
+    }
+    else
+        ApplicationPrintData().SetOrientation(wxLANDSCAPE);
+    const auto landscape = print(dir / "landscape.ps");
+    expectEveryLine(landscape);
+    EXPECT_GT(landscape.size(), portrait.size()) << "fewer lines fit on a landscape page";
+    std::ifstream ps(dir / "landscape.ps");
+    const std::string postscript((std::istreambuf_iterator<char>(ps)),
+                                 std::istreambuf_iterator<char>());
+    EXPECT_NE(postscript.find("%%Orientation: Landscape"), std::string::npos);
+    ApplicationPrintData() = saved;
 }
 
 TEST_F(TextReportTest, LargeReportAndScreenshot)

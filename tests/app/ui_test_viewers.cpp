@@ -12,9 +12,11 @@
 #include "app/RichView.h"
 #include "app/TextPrintout.h"
 #include "gui/core/AppState.h"
+#include "tests/app/support_printed_text.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/generic/printps.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -183,12 +185,43 @@ TEST_F(ViewersTest, PrintingPagesOnceAndStopsWhenNothingFits)
     empty.OnPreparePrinting();
     EXPECT_EQ(empty.PageCount(), 1);
 
+    // A printer that gives the page's size in pixels only (not in millimetres) still gets
+    // every line, on as many pages.
+    page.Attach(report);
+    report.SetPageSizeMM(0, 0);
+    report.OnPreparePrinting();
+    EXPECT_EQ(report.PageCount(), pages);
+
     // A page under two inches tall has no room inside the margins: one page, no endless loop.
     FakePage tiny(400, 150, 96);
     CTextPrintout cramped(CTextPrintout::kLog, text, CRichView::ReportFont(8));
     tiny.Attach(cramped);
     cramped.OnPreparePrinting();
     EXPECT_EQ(cramped.PageCount(), 1);
+}
+
+TEST_F(ViewersTest, PrintedLogHoldsEveryLineOnItsPages)
+{
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "Line " + std::to_string(i) + ": Missing or invalid Temperature, record skipped\n";
+    const fs::path log = Write("import.log", text);
+    CRichDialog dialog(frame, log.string());
+    wxPrintData data = ApplicationPrintData();
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    data.SetFilename((dir / "log.ps").string());
+    wxPrintDialogData dialogData(data);
+    wxPostScriptPrinter printer(&dialogData);
+    dialog.OnPrintLog(&printer);
+    const std::vector<std::string> pages = printedtext::ExtractedPages(dir / "log.ps");
+    EXPECT_GT(pages.size(), 1u);
+    std::string printed;
+    for (const std::string& page : pages)
+    {
+        EXPECT_EQ(page.rfind("Line", 0), 0u) << "each page starts with a whole line";
+        printed += page;
+    }
+    EXPECT_EQ(printed, printedtext::Squeezed(text));
 }
 
 TEST_F(ViewersTest, ColorButtonStoresWithoutRepaint)

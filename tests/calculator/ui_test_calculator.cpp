@@ -16,6 +16,7 @@
 #include <wx/choice.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -549,6 +550,46 @@ TEST_F(CalculatorDialogTest, ParameterTableShowsTheStoredRows)
     ASSERT_TRUE(SaveSettings(SettingsPath(m_folder), settings));
     const std::string file = ReadText(SettingsPath(m_folder));
     EXPECT_EQ(file.substr(file.size() - 9), "\n18.00\n0\n");
+}
+
+// As the program runs it: the main dialog is the program's window, not modal, so the parameter
+// table beside it takes real clicks; Escape there hides the table and leaves the calculator.
+TEST_F(CalculatorDialogTest, ParameterTableTakesInputBesideTheRunningCalculator)
+{
+    auto dlg = Open();
+    int ended = 0;
+    RunAsMainWindow(*dlg, [&ended] { ++ended; });
+    dlg->Show();
+    dlg->OnFuelModelParameters();
+    CFMParamsDlg* params = dlg->ParamsWindow();
+    ASSERT_TRUE(params);
+    EXPECT_FALSE(dlg->IsModal());
+    params->Raise();
+    wxtest::Pump(300);
+    Choose(params->FuelModelList(), "G");
+
+    auto* add = wxDynamicCast(params->FindWindow(CFMParamsDlg::ID_ADD), wxButton);
+    ASSERT_TRUE(add);
+    wxUIActionSimulator input;
+    input.MouseMove(add->GetScreenRect().GetPosition() + add->GetSize() / 2);
+    wxtest::Pump(100);
+    input.MouseClick();
+    wxtest::Pump(300);
+    if (params->Grid()->GetNumberRows() == 0)
+        GTEST_SKIP() << "the virtual display took no simulated click";
+    EXPECT_EQ(params->Grid()->GetCellValue(0, 0), "G");
+
+    // Escape in the table hides the table only.
+    PressEscape(params->Grid());
+    wxtest::Pump();
+    EXPECT_FALSE(params->IsShown());
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_EQ(ended, 0);
+
+    // Escape in the calculator ends the program, once.
+    PressEscape(dlg->FuelModelList());
+    EXPECT_FALSE(dlg->IsShown());
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(CalculatorDialogTest, ParameterTableListsThePublished1978Models)

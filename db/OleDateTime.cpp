@@ -214,8 +214,15 @@ bool COleDateTime::PartsFromDate(double dt, int& year, int& month, int& day, int
     long long secs = std::llround((lin - dayPart) * 86400.0);
     if (secs >= 86400)
     {
-        secs -= 86400;
-        dayPart += 1.0;
+        // Rounding up to midnight moves to the next day, except past the last second a date can
+        // hold: 31 December 9999 stays at 23:59:59 rather than becoming a year 10000.
+        if (dayPart == static_cast<double>(DaysFromCivil(9999, 12, 31) + kEpochOffset))
+            secs = 86399;
+        else
+        {
+            secs -= 86400;
+            dayPart += 1.0;
+        }
     }
     const long z = static_cast<long>(dayPart) - kEpochOffset;
     CivilFromDays(z, year, month, day);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 using namespace sqlcol;
 
@@ -683,13 +684,23 @@ int CClimAnalysis::RunSIG()
     const int nDaily = static_cast<int>(daily.size());
     const int nYears = m_lastYear - m_firstYear + 1;
     const std::size_t nIds = m_ids.size();
-    // Per selected id, daily period and year: the summed weights and weighted values of the
-    // members with a value.
-    const std::size_t cells = nIds * static_cast<std::size_t>(nDaily) * nYears;
-    std::vector<double> weights(cells, 0.0);
-    std::vector<double> values(cells, 0.0);
-    auto cell = [&](std::size_t k, int d, int y)
-    { return (k * nDaily + d) * static_cast<std::size_t>(nYears) + y; };
+    // Per year index that has a value, and per selected id and daily period: the summed weights
+    // and weighted values of the members with a value. Years without values take no room.
+    struct YearCells
+    {
+        std::vector<double> weights, values;
+    };
+    std::map<int, YearCells> cells;
+    auto yearCells = [&](int y) -> YearCells&
+    {
+        YearCells& c = cells[y];
+        if (c.weights.empty())
+        {
+            c.weights.assign(nIds * static_cast<std::size_t>(nDaily), 0.0);
+            c.values.assign(nIds * static_cast<std::size_t>(nDaily), 0.0);
+        }
+        return c;
+    };
 
     int result = kClimDone;
     bool descriptorSet = false;
@@ -727,8 +738,7 @@ int CClimAnalysis::RunSIG()
                 result = StationPass(member.stationID + " - " + station.name, m_workingSet.key);
                 m_sigMemberPass = false;
                 // The member's value of a day and year is the mean of its values there.
-                std::vector<double> sum(nYears);
-                std::vector<int> count(nYears);
+                std::vector<std::pair<int, double>> dayValues;
                 for (std::size_t k = 0; k < nIds; ++k)
                 {
                     const std::vector<CPeriodBin>& bins = m_bins[m_ids[k]];
@@ -736,23 +746,31 @@ int CClimAnalysis::RunSIG()
                     {
                         if (bins[d].GetCount() == 0)
                             continue;
-                        std::fill(sum.begin(), sum.end(), 0.0);
-                        std::fill(count.begin(), count.end(), 0);
+                        dayValues.clear();
                         bins[d].ForEachValue(
                             [&](int y, double v)
                             {
                                 if (y < nYears)
-                                {
-                                    sum[y] += v;
-                                    ++count[y];
-                                }
+                                    dayValues.emplace_back(y, v);
                             });
-                        for (int y = 0; y < nYears; ++y)
-                            if (count[y] > 0)
+                        std::stable_sort(dayValues.begin(), dayValues.end(),
+                                         [](const auto& a, const auto& b)
+                                         { return a.first < b.first; });
+                        for (std::size_t i = 0; i < dayValues.size();)
+                        {
+                            const int y = dayValues[i].first;
+                            double sum = 0.0;
+                            int count = 0;
+                            for (; i < dayValues.size() && dayValues[i].first == y; ++i)
                             {
-                                weights[cell(k, d, y)] += member.weight;
-                                values[cell(k, d, y)] += member.weight * (sum[y] / count[y]);
+                                sum += dayValues[i].second;
+                                ++count;
                             }
+                            YearCells& c = yearCells(y);
+                            const std::size_t cell = k * nDaily + d;
+                            c.weights[cell] += member.weight;
+                            c.values[cell] += member.weight * (sum / count);
+                        }
                     }
                 }
             }
@@ -782,12 +800,13 @@ int CClimAnalysis::RunSIG()
         const int period = m_dayTable.PeriodOf(daily[d].month, daily[d].startDay);
         if (period < 0)
             continue;
-        for (int y = 0; y < nYears; ++y)
+        for (const auto& [y, c] : cells)
             for (std::size_t k = 0; k < nIds; ++k)
             {
-                const double w = weights[cell(k, d, y)];
+                const std::size_t cell = k * nDaily + d;
+                const double w = c.weights[cell];
                 if (w > 0)
-                    m_bins[m_ids[k]][period].Add(values[cell(k, d, y)] / w, m_firstYear + y);
+                    m_bins[m_ids[k]][period].Add(c.values[cell] / w, m_firstYear + y);
             }
     }
     if (result == kClimDone)

@@ -36,8 +36,7 @@ int HumanCauseBit(int agencyId, int cause)
 FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
                                int humanCauseMask)
     : m_firstYear(firstYear), m_years(std::max(years, 0)), m_periods(std::max(periods, 0)),
-      m_mask(humanCauseMask), m_days(days), m_lightning(static_cast<std::size_t>(m_years) * 366, 0),
-      m_human(static_cast<std::size_t>(m_years) * 366, 0), m_sizes(m_years, m_periods)
+      m_mask(humanCauseMask), m_days(days), m_sizes(m_years, m_periods)
 {
 }
 
@@ -50,33 +49,54 @@ void FireDayBuilder::Add(const FireRecord& fire)
     const int period = m_days.PeriodOfDay366(d366);
     if (period < 0 || period >= m_periods)
         return;
-    const std::size_t cell = static_cast<std::size_t>(y) * 366 + (d366 - 1);
+    YearCounts& counts = m_counts[y];
     CFireDay& sizes = m_sizes.At(y, period);
     if (fire.statisticalCause == 1)
     {
-        ++m_lightning[cell];
+        ++counts.lightning[d366 - 1];
         sizes.lightningSize = std::max(sizes.lightningSize, fire.totalAcres);
         return;
     }
     const int bit = HumanCauseBit(fire.agencyId, fire.statisticalCause);
     if (bit >= 0 && (m_mask >> bit) & 1)
-        ++m_human[cell];
+        ++counts.human[d366 - 1];
     sizes.humanSize = std::max(sizes.humanSize, fire.totalAcres);
 }
 
 FireDayTable FireDayBuilder::Build() const
 {
     FireDayTable table = m_sizes;
-    for (int y = 0; y < m_years; ++y)
+    for (const auto& [y, counts] : m_counts)
         for (int d = 1; d <= 366; ++d)
         {
             const int period = m_days.PeriodOfDay366(d);
             if (period < 0 || period >= m_periods)
                 continue;
-            const std::size_t cell = static_cast<std::size_t>(y) * 366 + (d - 1);
             CFireDay& fd = table.At(y, period);
-            fd.lightningCount = std::max(fd.lightningCount, m_lightning[cell]);
-            fd.humanCount = std::max(fd.humanCount, m_human[cell]);
+            fd.lightningCount = std::max(fd.lightningCount, counts.lightning[d - 1]);
+            fd.humanCount = std::max(fd.humanCount, counts.human[d - 1]);
         }
     return table;
+}
+
+CFireDay& FireDayTable::At(int yearIndex, int period)
+{
+    const auto it = std::lower_bound(m_rowYears.begin(), m_rowYears.end(), yearIndex);
+    const std::size_t row = static_cast<std::size_t>(it - m_rowYears.begin());
+    if (it == m_rowYears.end() || *it != yearIndex)
+    {
+        m_rowYears.insert(it, yearIndex);
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row * m_periods), m_periods,
+                      CFireDay{});
+    }
+    return m_rows[row * m_periods + period];
+}
+
+const CFireDay& FireDayTable::At(int yearIndex, int period) const
+{
+    static const CFireDay none;
+    const auto it = std::lower_bound(m_rowYears.begin(), m_rowYears.end(), yearIndex);
+    if (it == m_rowYears.end() || *it != yearIndex || period < 0 || period >= m_periods)
+        return none;
+    return m_rows[static_cast<std::size_t>(it - m_rowYears.begin()) * m_periods + period];
 }

@@ -5,6 +5,8 @@
 #include "engine/PeriodBin.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <vector>
 
 struct CFireDay
@@ -31,37 +33,39 @@ struct FireRecord
 // 6, any other code to 1). -1 when the code maps to no bit.
 int HumanCauseBit(int agencyId, int statisticalCause);
 
-// The per-year fire-day arrays of a run: years x periods cells.
+// The per-year fire-day arrays of a run: years x periods cells, of which only the years that
+// had a fire take room (every other cell reads as no fire).
 class FireDayTable
 {
 public:
     FireDayTable() = default;
     FireDayTable(int years, int periods)
-        : m_years(years), m_periods(periods),
-          m_cells(static_cast<std::size_t>(std::max(years, 0)) * std::max(periods, 0))
+        : m_years(std::max(years, 0)), m_periods(std::max(periods, 0))
     {
     }
 
     int Years() const { return m_years; }
     int Periods() const { return m_periods; }
-    bool Empty() const { return m_cells.empty(); }
-    CFireDay& At(int yearIndex, int period) { return m_cells[Index(yearIndex, period)]; }
-    const CFireDay& At(int yearIndex, int period) const
-    {
-        return m_cells[Index(yearIndex, period)];
-    }
+    // True when the table has no cell at all (no fire pass has run).
+    bool Empty() const { return m_years == 0 || m_periods == 0; }
+    // The cell of a year index and period; the year's row is made on first use.
+    CFireDay& At(int yearIndex, int period);
+    const CFireDay& At(int yearIndex, int period) const;
+    // The number of years that hold a row.
+    int StoredYears() const { return static_cast<int>(m_rowYears.size()); }
     void Clear()
     {
-        m_cells.clear();
+        m_rowYears.clear();
+        m_rows.clear();
         m_years = 0;
         m_periods = 0;
     }
 
 private:
-    std::size_t Index(int y, int p) const { return static_cast<std::size_t>(y) * m_periods + p; }
     int m_years = 0;
     int m_periods = 0;
-    std::vector<CFireDay> m_cells;
+    std::vector<int> m_rowYears;  // year indexes with a row, ascending
+    std::vector<CFireDay> m_rows; // periods cells per row, in the order of m_rowYears
 };
 
 // Builds the fire days of a run from its fire records, in any order. Every fire is counted on
@@ -83,7 +87,12 @@ private:
     int m_periods;
     int m_mask;
     const PeriodDayTable& m_days;
-    std::vector<int> m_lightning; // years x 366 daily counts
-    std::vector<int> m_human;
+    // Daily counts of lightning and of masked human fires, for the years that had a fire.
+    struct YearCounts
+    {
+        std::array<int, 366> lightning{};
+        std::array<int, 366> human{};
+    };
+    std::map<int, YearCounts> m_counts;
     FireDayTable m_sizes; // the largest sizes per year and period
 };

@@ -219,13 +219,6 @@ int MinObsForDays(int n)
 CPeriodBin::CPeriodBin(const BinDate& start, const BinDate& end)
     : m_start(start), m_end(end), m_years(end.year - start.year + 1), m_firstYear(start.year)
 {
-    // Most runs add about one value per day and year: room for one per year avoids regrowth
-    // of short periods.
-    if (m_years > 0 && m_years < 1000)
-    {
-        m_values.reserve(m_years);
-        m_yearOf.reserve(m_years);
-    }
 }
 
 bool CPeriodBin::Add(double value, int year)
@@ -235,6 +228,13 @@ bool CPeriodBin::Add(double value, int year)
         index = 0;
     if (index >= SlotCount() || index > 0xFFFF || m_finalized)
         return false;
+    // Most runs add about one value per day and year: room for one per year at the first value
+    // avoids regrowth of short periods, and a bin that never gets a value takes none.
+    if (m_values.empty() && m_years > 0 && m_years < 1000)
+    {
+        m_values.reserve(m_years);
+        m_yearOf.reserve(m_years);
+    }
     m_values.push_back(value);
     m_yearOf.push_back(static_cast<std::uint16_t>(index));
     if (m_count == 0)
@@ -280,20 +280,31 @@ void CPeriodBin::Finalize()
         m_yearOf.swap(years);
     }
 
-    // One closed accumulator per year that has values; years without any take no room.
+    // One run per year that has values; years without any take no room.
     std::size_t runs = 0;
     for (std::size_t i = 0; i < m_yearOf.size(); ++i)
         runs += i == 0 || m_yearOf[i] != m_yearOf[i - 1];
-    m_yearIndex.reserve(runs);
-    m_perYear.reserve(runs);
+    m_runs.reserve(runs);
     for (std::size_t start = 0; start < m_yearOf.size();)
     {
         std::size_t end = start + 1;
         while (end < m_yearOf.size() && m_yearOf[end] == m_yearOf[start])
             ++end;
-        m_yearIndex.push_back(m_yearOf[start]);
-        m_perYear.emplace_back().FinalizeOver(m_values.data() + start,
-                                              static_cast<int>(end - start));
+        YearRun run;
+        run.first = static_cast<std::uint32_t>(start);
+        run.year = m_yearOf[start];
+        const int count = static_cast<int>(end - start);
+        double* values = m_values.data() + start;
+        if (count >= 3)
+        {
+            double sum = 0.0, variance = 0.0;
+            CStatAccumulator::SumAndVariance(values, count, sum, variance);
+            run.stats = static_cast<std::uint32_t>(m_runStats.size());
+            m_runStats.emplace_back(sum, variance);
+        }
+        if (count > 1)
+            std::sort(values, values + count);
+        m_runs.push_back(run);
         start = end;
     }
     m_yearOf.clear();
@@ -306,18 +317,33 @@ void CPeriodBin::Finalize()
         m_mean = m_sum / n;
 }
 
-const CStatAccumulator& CPeriodBin::GetYear(int yearIndex) const
+CStatAccumulator CPeriodBin::GetYear(int yearIndex) const
 {
     if (!m_finalized || yearIndex < 0 || yearIndex >= SlotCount())
         return EmptyAccumulator();
+    std::size_t r = static_cast<std::size_t>(yearIndex);
     // Every year has values in most runs: the index is the place.
-    if (m_yearIndex.size() == static_cast<std::size_t>(SlotCount()))
-        return m_perYear[yearIndex];
-    const auto it = std::lower_bound(m_yearIndex.begin(), m_yearIndex.end(),
-                                     static_cast<std::uint16_t>(yearIndex));
-    if (it == m_yearIndex.end() || *it != yearIndex)
-        return EmptyAccumulator();
-    return m_perYear[static_cast<std::size_t>(it - m_yearIndex.begin())];
+    if (m_runs.size() != static_cast<std::size_t>(SlotCount()))
+    {
+        const auto it =
+            std::lower_bound(m_runs.begin(), m_runs.end(), yearIndex,
+                             [](const YearRun& run, int year) { return run.year < year; });
+        if (it == m_runs.end() || it->year != yearIndex)
+            return EmptyAccumulator();
+        r = static_cast<std::size_t>(it - m_runs.begin());
+    }
+    const YearRun& run = m_runs[r];
+    const double* values = m_values.data() + run.first;
+    const int count = static_cast<int>(RunEnd(r) - run.first);
+    double sum = 0.0, variance = 0.0;
+    if (run.stats != kNoStats)
+    {
+        sum = m_runStats[run.stats].first;
+        variance = m_runStats[run.stats].second;
+    }
+    else
+        CStatAccumulator::SumAndVariance(values, count, sum, variance);
+    return CStatAccumulator::ClosedOverSorted(values, count, sum, variance);
 }
 
 int CPeriodBin::YearCount(int yearIndex) const
@@ -352,6 +378,13 @@ bool CPeriodBin::YearMean(int yearIndex, double& mean) const
         return false;
     mean = sum / count;
     return true;
+}
+
+std::size_t CPeriodBin::AllocatedBytes() const
+{
+    return m_values.capacity() * sizeof(double) + m_yearOf.capacity() * sizeof(std::uint16_t) +
+           m_runs.capacity() * sizeof(YearRun) +
+           m_runStats.capacity() * sizeof(std::pair<double, double>);
 }
 
 double CPeriodBin::GetPercentileAllYears(double p) const

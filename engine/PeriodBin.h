@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One period: days startDay..endDay of one month (1993 calendar).
@@ -112,7 +113,7 @@ public:
 
     // The closed accumulator of a year index (0 = first year); an empty one before closing or
     // for an index without a slot.
-    const CStatAccumulator& GetYear(int yearIndex) const;
+    CStatAccumulator GetYear(int yearIndex) const;
     // Number and mean of the values of a year index, valid before and after closing.
     int YearCount(int yearIndex) const;
     bool YearMean(int yearIndex, double& mean) const;
@@ -127,13 +128,15 @@ public:
                 f(static_cast<int>(m_yearOf[i]), m_values[i]);
             return;
         }
-        for (std::size_t i = 0; i < m_perYear.size(); ++i)
-        {
-            const CStatAccumulator& a = m_perYear[i];
-            for (int k = 0; k < a.GetCount(); ++k)
-                f(static_cast<int>(m_yearIndex[i]), a.SortedValues()[k]);
-        }
+        for (std::size_t r = 0; r < m_runs.size(); ++r)
+            for (std::uint32_t i = m_runs[r].first; i < RunEnd(r); ++i)
+                f(static_cast<int>(m_runs[r].year), m_values[i]);
     }
+
+    // The number of years that hold values (once closed; before closing, 0).
+    int StoredYears() const { return static_cast<int>(m_runs.size()); }
+    // The heap memory the bin holds, in bytes.
+    std::size_t AllocatedBytes() const;
 
     // The percentile of every value of every year pooled (0 when empty). Valid once closed.
     double GetPercentileAllYears(double p) const;
@@ -155,7 +158,22 @@ private:
     bool m_finalized = false;
     std::vector<double> m_values;        // arrival order; grouped by year once closed
     std::vector<std::uint16_t> m_yearOf; // year index of each value until closing
-    // Built at closing: the year indexes that have values, ascending, and their accumulators.
-    std::vector<std::uint16_t> m_yearIndex;
-    std::vector<CStatAccumulator> m_perYear;
+    // Built at closing: per year that has values (ascending), where its values start in
+    // m_values (sorted within the year), and for years of three values or more, the index of
+    // the sum and variance taken in arrival order (for one or two values the order does not
+    // change them, so they are taken again when asked).
+    struct YearRun
+    {
+        std::uint32_t first = 0;
+        std::uint32_t stats = kNoStats;
+        std::uint16_t year = 0;
+    };
+    static constexpr std::uint32_t kNoStats = 0xFFFFFFFFu;
+    std::uint32_t RunEnd(std::size_t r) const
+    {
+        return r + 1 < m_runs.size() ? m_runs[r + 1].first
+                                     : static_cast<std::uint32_t>(m_values.size());
+    }
+    std::vector<YearRun> m_runs;
+    std::vector<std::pair<double, double>> m_runStats; // sum, variance
 };

@@ -76,6 +76,12 @@ void CStatAccumulator::Close(double* values)
         std::sort(values, values + n);
     m_sorted = values;
 
+    TakeMode(values);
+}
+
+void CStatAccumulator::TakeMode(const double* values)
+{
+    const int n = m_count;
     // Mode: the value of the longest run of equal sorted values; a later run replaces it only
     // when strictly longer, so ties go to the smallest value.
     m_mode = values[0];
@@ -97,6 +103,43 @@ void CStatAccumulator::Close(double* values)
     }
     if (run > best)
         m_mode = values[n - 1];
+}
+
+void CStatAccumulator::SumAndVariance(const double* values, int count, double& sum,
+                                      double& variance)
+{
+    sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += values[i];
+    variance = 0.0;
+    if (count < 2)
+        return;
+    const double mean = sum / count;
+    double squares = 0.0;
+    double deviations = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const double d = values[i] - mean;
+        squares += d * d;
+        deviations += d;
+    }
+    variance = (squares - deviations * deviations / count) / (count - 1);
+}
+
+CStatAccumulator CStatAccumulator::ClosedOverSorted(const double* sorted, int count, double sum,
+                                                    double variance)
+{
+    CStatAccumulator a;
+    a.m_closed = true;
+    a.m_count = count;
+    a.m_sum = sum;
+    if (count < 1)
+        return a;
+    a.m_mean = sum / count;
+    a.m_variance = variance;
+    a.m_sorted = sorted;
+    a.TakeMode(sorted);
+    return a;
 }
 
 double CStatAccumulator::GetMean() const

@@ -26,6 +26,12 @@ public:
     // Closes over values held by the caller (a period bin keeps all values of one variable and
     // period in one array). The values are sorted in place and must outlive this object.
     void FinalizeOver(double* values, int count);
+    // Closed over values the caller holds already sorted ascending, with the sum and variance
+    // the caller took over them in their arrival order (the order FinalizeOver sums in).
+    static CStatAccumulator ClosedOverSorted(const double* sorted, int count, double sum,
+                                             double variance);
+    // The sum and variance FinalizeOver would take over values in this order.
+    static void SumAndVariance(const double* values, int count, double& sum, double& variance);
 
     bool IsFinalized() const { return m_closed; }
     int GetCount() const { return m_count; }
@@ -49,6 +55,7 @@ public:
 
 private:
     void Close(double* values);
+    void TakeMode(const double* sorted);
 
     double m_mode = 0.0;
     double m_sum = 0.0;

@@ -1,5 +1,6 @@
 // Speed of the record-set layer on the weather-observation shape (45 columns): rows written
-// through AddNew/Update inside one transaction, and read back through a record set.
+// through AddNew/Update inside one transaction, and read back through a record set; each beside
+// the same work done with SQLite alone.
 #include "db/Recordset.h"
 #include "db/WxSet.h"
 
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -38,6 +40,13 @@ void RemoveFile(const std::filesystem::path& p)
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(p.string() + suffix, ec);
+}
+
+std::string CountRows(CDatabase& db)
+{
+    CStatement count = db.Prepare("SELECT count(*) FROM [WXObs]");
+    count.Step();
+    return std::to_string(sqlite3_column_int64(count.get(), 0));
 }
 
 void WriteRows(CDatabase& db, long rows)
@@ -106,6 +115,70 @@ void BM_WriteWxObs(benchmark::State& state)
         static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriteWxObs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same rows through one prepared INSERT of SQLite alone, bound and stepped row by row in one
+// transaction: the floor under the record-set write, measured in the same program run so that
+// the record set's figure can be read as a multiple of it on a busy machine.
+void WriteRowsSqliteAlone(CDatabase& db, long rows)
+{
+    sqlite3* h = db.Handle();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],[WDir],[WS],[TmpMax],"
+        "[TmpMin],[RHMax],[RHMin],[PPTDUR],[PPTAMT],[Season],[GreenHerb],[GreenShrub],[MC1],"
+        "[MC10],[MC100],[MC1000],[MCHerb],[MCWood],[ERC],[BI],[SOW],[WetFlag],[Hour],[DailyObs]) "
+        "VALUES (?1,?2,'O',?3,?4,?5,?6,90,50,80,10,0,0.0,3,20,15,3.5,4.5,9.0,14.0,60.0,90.0,?7,"
+        "?8,0,0,13,1)",
+        -1, &s, nullptr);
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    const COleDateTime start(1990, 1, 1, 13, 0, 0);
+    for (long i = 0; i < rows; ++i)
+    {
+        const std::string id = "0202" + std::to_string(10 + i % 50);
+        const std::string date =
+            (start + COleDateTimeSpan(static_cast<double>(i / 50))).ToIsoText();
+        sqlite3_bind_text(s, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, date.c_str(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 3, 40 + i % 60);
+        sqlite3_bind_int64(s, 4, 10 + i % 80);
+        sqlite3_bind_int64(s, 5, i % 360);
+        sqlite3_bind_int64(s, 6, i % 25);
+        sqlite3_bind_double(s, 7, static_cast<double>(static_cast<float>(i % 100)));
+        sqlite3_bind_int64(s, 8, i % 120);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            break;
+        sqlite3_reset(s);
+    }
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(s);
+}
+
+void BM_WriteWxObsSqliteAlone(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    const auto path = BenchFile();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RemoveFile(path);
+        CDatabase db;
+        db.Open(path);
+        db.ExecuteSQL(kCreateWxObs);
+        state.ResumeTiming();
+        WriteRowsSqliteAlone(db, rows);
+        state.PauseTiming();
+        if (std::to_string(rows) != CountRows(db))
+            state.SkipWithError("not every row was written");
+        db.Close();
+        RemoveFile(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_WriteWxObsSqliteAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ReadWxObs(benchmark::State& state)
 {

@@ -149,3 +149,20 @@ TEST(OleDateTime, ParsesTheProgramsDateForms)
     EXPECT_FALSE(e.ParseDateTime(""));
     EXPECT_EQ(e.GetStatus(), COleDateTime::null);
 }
+
+// The last half second of 31 December 9999 rounds to its last whole second, not into a year
+// 10000 that no date can hold; earlier days still round up to the next midnight.
+TEST(OleDateTime, LastDayRoundsWithinYear9999)
+{
+    const COleDateTime late(2958465.0 + 86399.7 / 86400.0);
+    EXPECT_EQ(late.GetYear(), 9999);
+    EXPECT_EQ(late.GetMonth(), 12);
+    EXPECT_EQ(late.GetDay(), 31);
+    EXPECT_EQ(late.GetHour(), 23);
+    EXPECT_EQ(late.GetSecond(), 59);
+    EXPECT_EQ(late.Format("%Y-%m-%d %H:%M:%S"), "9999-12-31 23:59:59");
+    const COleDateTime earlier(2958464.0 + 86399.7 / 86400.0);
+    EXPECT_EQ(earlier.Format("%Y-%m-%d %H:%M:%S"), "9999-12-31 00:00:00");
+    // A day past the last one is no date.
+    EXPECT_EQ(COleDateTime(2958466.5).GetYear(), -1);
+}

@@ -245,12 +245,26 @@ protected:
             for (std::size_t p = 0; p < bins.size(); ++p)
             {
                 mix(p);
+                for (double stat : {bins[p].GetSum(), bins[p].GetMean(), bins[p].GetStdDev(),
+                                    bins[p].GetMin(), bins[p].GetMax()})
+                {
+                    std::uint64_t bits;
+                    std::memcpy(&bits, &stat, sizeof bits);
+                    mix(bits);
+                }
                 for (int y = 0; y < bins[p].GetYears(); ++y)
                 {
                     const CStatAccumulator& acc = bins[p].GetYear(y);
                     if (acc.GetCount() == 0)
                         continue;
                     mix(static_cast<std::uint64_t>(y));
+                    for (double stat : {acc.GetSum(), acc.GetMean(), acc.GetVariance(),
+                                        acc.GetMode(), acc.GetMedian()})
+                    {
+                        std::uint64_t bits;
+                        std::memcpy(&bits, &stat, sizeof bits);
+                        mix(bits);
+                    }
                     for (int k = 0; k < acc.GetCount(); ++k)
                     {
                         std::uint64_t bits;

@@ -42,6 +42,21 @@ const void* CMDIChildWnd::DatabaseConnection() const
     return nullptr;
 }
 
+bool CMDIChildWnd::TryBefore(wxEvent& event)
+{
+    // The window's own view and document, and the document manager, come first.
+    if (wxDocMDIChildFrame::TryBefore(event))
+        return true;
+    const wxEventType type = event.GetEventType();
+    const int id = event.GetId();
+    const bool ownCommand = id < wxID_LOWEST || id > wxID_HIGHEST;
+    if (ownCommand && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !IsBeingDeleted())
+        if (CDatabaseDocument* database = CMainFrame::DatabaseOf(this))
+            if (wxView* view = database->GetFirstView(); view && view != GetView())
+                return view->ProcessEventLocally(event);
+    return false;
+}
+
 void CloseDependentWindows(const void* connection)
 {
     CMainFrame* main = CMainFrame::Get();

@@ -57,6 +57,12 @@ public:
     void SetDatabaseConnection(const void* connection) { m_connection = connection; }
     const void* DatabaseConnection() const override;
 
+protected:
+    // The window shows its database's menus: a command of the program's own (not a standard
+    // one, which the window and the document framework handle) that this window leaves alone
+    // goes to its database's working-set view, and so does the command's enable rule.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     const void* m_connection = nullptr;
     wxDECLARE_DYNAMIC_CLASS(CMDIChildWnd);

@@ -4,6 +4,7 @@
 #include "app/CommandIds.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
 #include "app/TextReport.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
@@ -39,6 +40,12 @@ void OnWeatherClimatology(wxDocManager* manager, CCorvathView& view)
         return;
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(climate->GetFrame()))
         frame->SetDatabaseConnection(database->DatabaseConnection());
+    // The window's title names its database.
+    const wxString title = database->FileTitle() + " - Climatology Options";
+    if (wxDocument* doc = climate->GetDocument())
+        doc->SetTitle(title);
+    if (wxWindow* frame = climate->GetFrame())
+        frame->SetLabel(title);
 }
 
 } // namespace
@@ -60,7 +67,6 @@ void InstallClimatologyWindows(wxDocManager* manager)
                                    { OnWeatherClimatology(manager, view); });
     manager->Bind(
         wxEVT_UPDATE_UI,
-        [manager](wxUpdateUIEvent& e)
-        { e.Enable(wxDynamicCast(manager->GetCurrentDocument(), CDatabaseDocument) != nullptr); },
+        [](wxUpdateUIEvent& e) { e.Enable(CMainFrame::ActiveDatabase() != nullptr); },
         cmd::ID_WEATHER_CLIMATOLOGY);
 }

@@ -27,6 +27,14 @@ constexpr int ID_HELP_OPEN = Historical(32804);
 // Main frame.
 constexpr int ID_CLOSE_REPORTS_GRAPHS = Historical(32779);
 constexpr int ID_CLOSE_ALL_WINDOWS = Historical(32780);
+// The Window menu's list of open windows: one item per window, the first nine.
+constexpr int ID_WINDOW_LIST_FIRST = 13900;
+constexpr int kWindowListLength = 9;
+// Window > Cascade, Tile Horizontal, Tile Vertical, Arrange Icons.
+constexpr int ID_WINDOW_CASCADE = Historical(57650);
+constexpr int ID_WINDOW_TILE_HORZ = Historical(57651);
+constexpr int ID_WINDOW_TILE_VERT = Historical(57652);
+constexpr int ID_WINDOW_ARRANGE = Historical(57649);
 constexpr int ID_GRAPH_OPTIONS = Historical(32819);
 constexpr int ID_REPORT_OPTIONS = Historical(32892);
 constexpr int ID_BATCH_OPTIONS = Historical(32903);

@@ -149,6 +149,8 @@ bool CCorvathApp::OnInit()
         return false;
     }
     SetTopWindow(frame);
+    // The size, place and maximised state of the last run.
+    frame->RestorePlacement();
 
     m_strProgramFolder = LocateProgramFolder();
     m_strLastFolder = m_strProgramFolder;

@@ -8,6 +8,8 @@
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 
+#include <wx/filename.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(CDatabaseDocument, wxDocument);
 
 namespace fs = std::filesystem;
@@ -162,4 +164,9 @@ bool CDatabaseDocument::OnCloseDocument()
     if (g_optionsOwner == this)
         g_optionsOwner = nullptr;
     return wxDocument::OnCloseDocument();
+}
+
+wxString CDatabaseDocument::FileTitle() const
+{
+    return wxFileName(GetFilename()).GetFullName();
 }

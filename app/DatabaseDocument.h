@@ -41,6 +41,10 @@ public:
     // valid (its message has been shown) or could not be saved.
     bool PrepareWorkingSet();
 
+    // The database's file name without its folder ("Corvath Demo.cvr"), which the captions of
+    // its windows show.
+    wxString FileTitle() const;
+
     // The folder of the database file.
     std::filesystem::path m_strFolder;
 

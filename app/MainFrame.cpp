@@ -3,12 +3,17 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
+#include "DatabaseDocument.h"
 #include "GraphCommands.h"
 #include "Menus.h"
+#include "RichDoc.h"
+#include "RichFrame.h"
+#include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
 #include <wx/artprov.h>
+#include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -63,6 +68,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
       m_lockTimer(this)
 {
     g_mainFrame = this;
+    m_placement = std::make_unique<CFramePlacement>(this, "/MainWindow");
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowListItem, this, ID_WINDOW_LIST_FIRST,
+         ID_WINDOW_LIST_FIRST + kWindowListLength - 1);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseReportsAndGraphs, this, ID_CLOSE_REPORTS_GRAPHS);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -96,6 +104,14 @@ bool CMainFrame::CreateBars()
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
+    // The climatology window shows its database's menus; its commands go to the database's
+    // working-set view (CMDIChildWnd). Report windows show the report menu.
+    RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
+    RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     CreateMainToolBar();
     wxStatusBar* status = CreateStatusBar(4);
     if (!GetToolBar() || !status)
@@ -187,13 +203,106 @@ void CMainFrame::UpdateWindowMenu()
     {
         DetachMenuBar();
         SetMenuBar(wanted);
+        m_listSignature.clear();
     }
-    // The caption names the active document.
+    if (wanted)
+        UpdateWindowList(wanted);
+    // The caption names the active document; a report names the database it was made from.
     wxString title = "Corvath";
     if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
-        title += " - " + doc->GetUserReadableName();
+    {
+        title += " - ";
+        auto* report = wxDynamicCast(doc, CRichDoc);
+        if (report && !report->DatabaseName().empty())
+            title += report->DatabaseName() + " - ";
+        title += doc->GetUserReadableName();
+    }
     if (GetTitle() != title)
         SetTitle(title);
+}
+
+void CMainFrame::UpdateWindowList(wxMenuBar* bar)
+{
+    // The windows in the order they were opened; the active one is checked.
+    const std::vector<wxMDIChildFrame*> open = ChildFrames();
+    std::erase_if(m_openOrder, [&open](wxMDIChildFrame* f)
+                  { return std::find(open.begin(), open.end(), f) == open.end(); });
+    for (wxMDIChildFrame* frame : open)
+        if (std::find(m_openOrder.begin(), m_openOrder.end(), frame) == m_openOrder.end())
+            m_openOrder.push_back(frame);
+    wxMDIChildFrame* active = GetActiveChild();
+    wxString signature;
+    for (wxMDIChildFrame* frame : m_openOrder)
+        signature << (frame == active ? "*" : "") << frame->GetTitle() << '\n';
+    const int at = bar->FindMenu("Window");
+    if (signature == m_listSignature || at == wxNOT_FOUND)
+        return;
+    m_listSignature = signature;
+    wxMenu* window = bar->GetMenu(at);
+    for (int i = 0; i < kWindowListLength; ++i)
+        if (window->FindItem(ID_WINDOW_LIST_FIRST + i))
+            window->Destroy(ID_WINDOW_LIST_FIRST + i);
+    const int count = static_cast<int>(window->GetMenuItemCount());
+    if (count > 0 && window->FindItemByPosition(count - 1)->IsSeparator())
+        window->Destroy(window->FindItemByPosition(count - 1));
+    m_listedWindows.assign(m_openOrder.begin(),
+                           m_openOrder.begin() +
+                               std::min<std::size_t>(m_openOrder.size(), kWindowListLength));
+    if (m_listedWindows.empty())
+        return;
+    window->AppendSeparator();
+    for (std::size_t i = 0; i < m_listedWindows.size(); ++i)
+    {
+        const int id = ID_WINDOW_LIST_FIRST + static_cast<int>(i);
+        wxString label = m_listedWindows[i]->GetTitle();
+        label.Replace("&", "&&");
+        window->AppendCheckItem(id, wxString::Format("&%d %s", static_cast<int>(i + 1), label),
+                                "Activate this window");
+        window->Check(id, m_listedWindows[i] == active);
+    }
+}
+
+void CMainFrame::OnWindowListItem(wxCommandEvent& event)
+{
+    const std::size_t index = static_cast<std::size_t>(event.GetId() - ID_WINDOW_LIST_FIRST);
+    if (index >= m_listedWindows.size())
+        return;
+    wxMDIChildFrame* frame = m_listedWindows[index];
+    const std::vector<wxMDIChildFrame*> open = ChildFrames();
+    if (std::find(open.begin(), open.end(), frame) == open.end())
+        return;
+    frame->Activate();
+    m_listSignature.clear();
+    UpdateWindowMenu();
+}
+
+CDatabaseDocument* CMainFrame::DatabaseOf(wxWindow* frame)
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!frame || !manager)
+        return nullptr;
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
+        if (auto* database = wxDynamicCast(docFrame->GetDocument(), CDatabaseDocument))
+            return database;
+    const void* connection = WindowConnection(frame);
+    if (!connection)
+        return nullptr;
+    for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
+        if (auto* database = wxDynamicCast(node->GetData(), CDatabaseDocument))
+            if (database->DatabaseConnection() == connection)
+                return database;
+    return nullptr;
+}
+
+CDatabaseDocument* CMainFrame::ActiveDatabase()
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return nullptr;
+    if (auto* database = wxDynamicCast(manager->GetCurrentDocument(), CDatabaseDocument))
+        return database;
+    CMainFrame* main = Get();
+    return main ? DatabaseOf(main->GetActiveChild()) : nullptr;
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event)
@@ -330,9 +439,20 @@ void CMainFrame::OnCloseAllWindows(wxCommandEvent&)
     CloseAllWindows();
 }
 
+bool CMainFrame::RestorePlacement()
+{
+    return m_placement->Restore(wxConfigBase::Get(false));
+}
+
+void CMainFrame::SavePlacement() const
+{
+    m_placement->Save(wxConfigBase::Get(false));
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     m_lockTimer.Stop();
+    SavePlacement();
     // The option sheets hold record sets on open databases: they go first.
     for (wxWindow** sheet : {&m_pGraphSheet, &m_pBatchSheet, &m_pReportSheet})
     {

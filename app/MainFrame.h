@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+class CDatabaseDocument;
+class CFramePlacement;
 class wxMenuBar;
 
 class CMainFrame : public wxDocMDIParentFrame
@@ -34,6 +37,11 @@ public:
     static wxString FrameClassName(const wxWindow* window);
     // The first window of a kind (frame class name) opened on a database connection.
     wxMDIChildFrame* FindWindowOn(const wxString& frameClassName, const void* connection) const;
+    // The database of the active window: the database window's own, or the one a dependent
+    // window (climatology, report, graph) was opened on; null when there is none.
+    static CDatabaseDocument* ActiveDatabase();
+    // The database a window was opened on (null when none is open on its connection).
+    static CDatabaseDocument* DatabaseOf(wxWindow* frame);
     // Closes a document window without asking about unsaved edits.
     static void CloseWithoutAsking(wxMDIChildFrame* frame);
 
@@ -46,8 +54,16 @@ public:
     // The menu shown while a document window of a kind (its frame class name) is active; kinds
     // without one show the main frame's own menu. The frame owns the menu bars.
     void RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar);
-    // Shows the menu of the active window's kind.
+    // Shows the menu of the active window's kind, the list of open windows in its Window menu
+    // and the caption naming the active window and its database.
     void UpdateWindowMenu();
+    // The open windows as the Window menu lists them (in the order they were opened).
+    const std::vector<wxMDIChildFrame*>& ListedWindows() const { return m_listedWindows; }
+
+    // The size, position and maximised state of the main window, kept in the settings between
+    // runs ("/MainWindow"): restored before the window is shown, saved when it closes.
+    bool RestorePlacement();
+    void SavePlacement() const;
 
     // The modeless option sheets (null while closed).
     wxWindow* m_pGraphSheet = nullptr;
@@ -65,7 +81,14 @@ private:
     void OnLockTimer(wxTimerEvent& event);
     void OnIdle(wxIdleEvent& event);
 
+    void UpdateWindowList(wxMenuBar* bar);
+    void OnWindowListItem(wxCommandEvent& event);
+
     wxString m_strStatusText;
+    std::unique_ptr<CFramePlacement> m_placement;
+    std::vector<wxMDIChildFrame*> m_listedWindows;
+    std::vector<wxMDIChildFrame*> m_openOrder;
+    wxString m_listSignature;
     wxMenuBar* m_mainMenu = nullptr;
     std::map<wxString, wxMenuBar*> m_windowMenus;
     wxTimer m_lockTimer;

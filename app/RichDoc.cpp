@@ -1,5 +1,7 @@
 #include "RichDoc.h"
 
+#include "DatabaseDocument.h"
+#include "MainFrame.h"
 #include "RichFrame.h"
 #include "RichView.h"
 #include "TextReport.h"
@@ -190,6 +192,9 @@ wxDocument* OpenTextReport(const std::filesystem::path& path, bool ownsFile,
     auto* report = wxDynamicCast(doc, CRichDoc);
     if (report && ownsFile)
         report->SetTemporary(true);
+    if (report)
+        if (CDatabaseDocument* database = CMainFrame::ActiveDatabase())
+            report->SetDatabaseName(database->FileTitle());
     const wxString shown =
         title.empty() ? wxString::FromUTF8(path.filename().string()) : wxString::FromUTF8(title);
     doc->SetTitle(shown);

@@ -38,6 +38,11 @@ public:
     bool IsTemporary() const { return m_owner.Temporary(); }
     const std::filesystem::path& OpenedPath() const { return m_owner.OpenedPath(); }
 
+    // The file name of the database whose window the report was made from (empty when none);
+    // the main window's caption names it.
+    void SetDatabaseName(const wxString& name) { m_databaseName = name; }
+    const wxString& DatabaseName() const { return m_databaseName; }
+
     // The text of the view (what a save writes).
     std::string Text() const;
     CRichView* RichView() const;
@@ -48,6 +53,7 @@ protected:
 
 private:
     corvath::ReportFileOwner m_owner;
+    wxString m_databaseName;
     wxDECLARE_DYNAMIC_CLASS(CRichDoc);
 };
 

@@ -12,7 +12,6 @@ CRichFrame::CRichFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
                        const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(760, 520))
 {
-    SetMenuBar(CreateTextReportMenuBar());
     // Save (Ctrl+S) comes from the application's accelerators.
     wxAcceleratorEntry entries[] = {
         wxAcceleratorEntry(wxACCEL_CTRL, 'S', wxID_SAVE),
@@ -35,6 +34,10 @@ wxMenuBar* CreateTextReportMenuBar()
     bar->Append(file, "&File");
 
     auto* window = new wxMenu;
+    window->Append(cmd::ID_WINDOW_CASCADE, "&Cascade");
+    window->Append(cmd::ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
+    window->Append(cmd::ID_WINDOW_TILE_VERT, "Tile &Vertical");
+    window->Append(cmd::ID_WINDOW_ARRANGE, "Arrange &Icons");
     auto* closeAll = new wxMenu;
     closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
     closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");

@@ -14,6 +14,6 @@ private:
 };
 
 // The menu of a text-report window: File (Close, Save As, Print, Print Setup, Exit), Window,
-// Options and Help.
+// Options and Help. The main frame shows it while a report window is active.
 class wxMenuBar;
 wxMenuBar* CreateTextReportMenuBar();

@@ -157,8 +157,14 @@ std::vector<ClimDayRecord> ReadDailyRecords(CDatabase& db, const std::string& st
     s.Bind(3, YearEndText(lastYear));
     sqlite3_stmt* r = s.get();
 
+    // Room for a record a day of the years (at most 64k records ahead), so that a long pass does
+    // not copy its records over and over while they arrive.
     std::vector<ClimDayRecord> records;
     std::vector<int> typeKeys;
+    const long days = outside ? 4096L : (static_cast<long>(lastYear) - firstYear + 1) * 366L;
+    const std::size_t room = static_cast<std::size_t>(std::clamp(days, 0L, 65536L));
+    records.reserve(room);
+    typeKeys.reserve(room);
     std::string lastDate; // the stored form of the previous record's date
     int lastDateType = SQLITE_NULL;
     std::size_t groupStart = 0; // first record of the previous record's date

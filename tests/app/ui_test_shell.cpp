@@ -14,6 +14,7 @@
 #include "app/DibPaint.h"
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
+#include "app/TextReport.h"
 #include "gui/core/AppServices.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
@@ -955,6 +956,86 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     CloseEverything();
 }
 
+// The climatology window and its reports: the climatology window shows its database's menus,
+// whose commands reach the database's working-set view, and a title naming the database; a
+// report window shows the report menu and the main caption names the report's database; the
+// Window menu lists the open windows and activates the one chosen.
+TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("Road Windows.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame* main = CMainFrame::Get();
+    wxCommandEvent climatology(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
+    main->ProcessWindowEvent(climatology);
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    main->UpdateWindowMenu();
+    EXPECT_EQ(climate->GetFrame()->GetLabel(), "Road Windows.cvr - Climatology Options");
+    EXPECT_EQ(main->GetTitle(), "Corvath - Road Windows.cvr - Climatology Options");
+    wxMenuBar* bar = main->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    for (const char* menu : {"File", "Data", "Weather", "Fires", "Options", "Batch", "Window"})
+        EXPECT_NE(bar->FindMenu(menu), wxNOT_FOUND) << menu;
+    // A command of the database's menu is enabled by its working-set view, and a command not
+    // built yet stays disabled.
+    auto enabled = [main](int id)
+    {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(main);
+        main->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(cmd::ID_WEATHER_CALCULATOR));
+    EXPECT_TRUE(enabled(cmd::ID_WEATHER_CLIMATOLOGY));
+    EXPECT_FALSE(enabled(cmd::ID_POCKET_CARD));
+    // Weather > Climatology from the climatology window itself brings it up, no second one.
+    main->ProcessWindowEvent(climatology);
+    wxtest::Flush();
+    EXPECT_EQ(CClimateView::OpenWindow(), climate);
+    EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CMDIChildWnd"}));
+
+    // A report made from the climatology window.
+    const fs::path report = g_dir / "CVR00042.txt";
+    std::ofstream(report) << "a report\n";
+    ASSERT_NE(OpenTextReport(report, true, "Stats Table - ERC"), nullptr);
+    wxtest::Flush();
+    main->UpdateWindowMenu();
+    EXPECT_EQ(main->GetTitle(), "Corvath - Road Windows.cvr - Stats Table - ERC");
+    bar = main->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->FindMenu("Weather"), wxNOT_FOUND);
+    EXPECT_FALSE(enabled(cmd::ID_WINDOW_CASCADE));
+
+    // The Window menu: the three windows in the order they were opened, the active one checked.
+    wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
+    ASSERT_NE(window, nullptr);
+    const std::vector<wxString> expected = {"&1 Road Windows.cvr - Working Set",
+                                            "&2 Road Windows.cvr - Climatology Options",
+                                            "&3 Stats Table - ERC"};
+    for (int i = 0; i < 3; ++i)
+    {
+        wxMenuItem* item = window->FindItem(cmd::ID_WINDOW_LIST_FIRST + i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetItemLabel(), expected[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(item->IsChecked(), i == 2) << i;
+    }
+    EXPECT_EQ(window->FindItem(cmd::ID_WINDOW_LIST_FIRST + 3), nullptr);
+    wxCommandEvent choose(wxEVT_MENU, cmd::ID_WINDOW_LIST_FIRST);
+    main->ProcessWindowEvent(choose);
+    wxtest::Flush();
+    EXPECT_EQ(main->GetActiveChild(), CCorvathView::Of(doc)->GetFrame());
+    main->UpdateWindowMenu();
+    EXPECT_EQ(main->GetTitle(), "Corvath - Road Windows.cvr - Working Set");
+
+    headless.services.QueueAnswer(platform::Answer::Ok);
+    CloseEverything();
+}
+
 // Close All Windows with a climatology window open: the window goes before its database.
 TEST(Road, CloseAllWindowsClosesTheClimatologyWindowBeforeItsDatabase)
 {
@@ -981,6 +1062,9 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     platform::ScopedHeadless headless;
     const fs::path file = g_dir / "Project One.cvr";
     ASSERT_NE(OpenNewDatabase("Project One.cvr"), nullptr);
+    CMainFrame::Get()->SetSize(wxRect(30, 20, 900, 640));
+    wxtest::Flush();
+    const wxRect placed = CMainFrame::Get()->GetRect();
     CMainFrame::Get()->Close(true);
     wxtest::Flush();
     EXPECT_EQ(CMainFrame::Get(), nullptr);
@@ -1000,5 +1084,9 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     EXPECT_EQ(saved.Read("/Recent File List/File1", wxString()), file.string());
     EXPECT_TRUE(saved.HasEntry("/Recent File List/File2"));
     EXPECT_FALSE(saved.HasEntry("/Recent File List/File5")); // four entries at most
+    // The main window's place and size for the next run.
+    EXPECT_EQ(saved.ReadLong("/MainWindow/Width", 0), placed.width);
+    EXPECT_EQ(saved.ReadLong("/MainWindow/Height", 0), placed.height);
+    EXPECT_EQ(saved.ReadLong("/MainWindow/Maximized", -1), 0);
     EXPECT_TRUE(headless.services.Messages().empty());
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace climfixture
 {
@@ -149,9 +150,12 @@ inline void AddFire(CDatabase& db, long region, int agency, int cause, double ac
 }
 
 // A fresh folder for one database file.
+// A folder of its own for the calling process: CTest runs each test in a process of its own and
+// several at once, so tests of one suite that share a name must not share (and clear) a folder.
 inline std::filesystem::path FreshFolder(const std::string& name)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("corvath_" + name);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("corvath_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -4,6 +4,7 @@
 #include "runs/RunSave.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace runs_test
 {
@@ -16,7 +17,8 @@ void RunsFixture::SetUp()
     headless.services.SetNow(1772366400);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /
-          (std::string("corvath_runs_") + info->test_suite_name() + "_" + info->name());
+          (std::string("corvath_runs_") + info->test_suite_name() + "_" + info->name() + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     db = std::make_unique<CDatabase>();

@@ -1,0 +1,76 @@
+#include "gui/FramePlacement.h"
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+namespace
+{
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 240;
+} // namespace
+
+CFramePlacement::CFramePlacement(wxTopLevelWindow* window, const wxString& group)
+    : m_window(window), m_group(group), m_normal(window->GetRect())
+{
+    m_window->Bind(wxEVT_SIZE,
+                   [this](wxSizeEvent& event)
+                   {
+                       Track();
+                       event.Skip();
+                   });
+    m_window->Bind(wxEVT_MOVE,
+                   [this](wxMoveEvent& event)
+                   {
+                       Track();
+                       event.Skip();
+                   });
+}
+
+void CFramePlacement::Track()
+{
+    if (!m_window->IsMaximized() && !m_window->IsIconized() && !m_window->IsFullScreen())
+        m_normal = m_window->GetRect();
+}
+
+bool CFramePlacement::Restore(wxConfigBase* config)
+{
+    if (!config)
+        return false;
+    long x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false;
+    const wxString g = m_group + "/";
+    if (!config->Read(g + "X", &x) || !config->Read(g + "Y", &y) ||
+        !config->Read(g + "Width", &width) || !config->Read(g + "Height", &height))
+        return false;
+    config->Read(g + "Maximized", &maximized, false);
+    const wxRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                      static_cast<int>(height));
+    // A rectangle too small to use, or on a display that is no longer there, is not restored.
+    if (rect.width < kMinWidth || rect.height < kMinHeight)
+        return false;
+    bool visible = false;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        if (wxDisplay(i).GetGeometry().Intersects(rect))
+            visible = true;
+    if (!visible)
+        return false;
+    m_window->SetSize(rect);
+    m_normal = rect;
+    if (maximized)
+        m_window->Maximize(true);
+    return true;
+}
+
+void CFramePlacement::Save(wxConfigBase* config) const
+{
+    if (!config)
+        return;
+    const wxString g = m_group + "/";
+    config->Write(g + "X", static_cast<long>(m_normal.x));
+    config->Write(g + "Y", static_cast<long>(m_normal.y));
+    config->Write(g + "Width", static_cast<long>(m_normal.width));
+    config->Write(g + "Height", static_cast<long>(m_normal.height));
+    config->Write(g + "Maximized", m_window->IsMaximized());
+    config->Flush();
+}

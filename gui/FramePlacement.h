@@ -1,0 +1,33 @@
+// The size, position and maximised state of a top-level window, kept in the program's settings
+// between runs. The normal (not maximised) rectangle is tracked while the window lives, so a
+// window closed maximised comes back maximised over the rectangle it had before.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxConfigBase;
+class wxTopLevelWindow;
+
+class CFramePlacement
+{
+public:
+    // Tracks the window's normal rectangle; the settings group holds its keys ("/MainWindow").
+    CFramePlacement(wxTopLevelWindow* window, const wxString& group);
+
+    // Puts the window where the settings say, when they hold a rectangle that is large enough
+    // and lies at least partly on a display; otherwise the window keeps its own size and
+    // place. Call before the window is shown. True when a stored placement was applied.
+    bool Restore(wxConfigBase* config);
+    // Writes the normal rectangle and the maximised state.
+    void Save(wxConfigBase* config) const;
+
+    const wxRect& NormalRect() const { return m_normal; }
+
+private:
+    void Track();
+
+    wxTopLevelWindow* m_window;
+    wxString m_group;
+    wxRect m_normal;
+};

@@ -69,7 +69,6 @@ const std::vector<int>& PendingCommands()
         ID_INTERACTIVE_BATCH,
         ID_RESTORE_RUN,
         ID_SAVED_RUN_MAINTENANCE,
-        ID_ENABLE_RUN_SAVING,
     };
     return pending;
 }

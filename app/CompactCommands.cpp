@@ -7,6 +7,7 @@
 #include "ReportOptionsSheet.h"
 #include "gui/core/AppState.h"
 #include "db/Compact.h"
+#include "db/CorvathDoc.h"
 #include "platform/Platform.h"
 
 #include <wx/docview.h>
@@ -166,6 +167,27 @@ void BindDatabaseFileCommands(CMainFrame* frame)
             [frame](wxUpdateUIEvent& event)
             { event.Enable(ActiveDatabaseDocument(frame) != nullptr); },
             id);
+    // Batch > Enable Run Saving: switches the active database's run saving (RunSaveOn of its
+    // options) on or off; the check mark shows its state.
+    frame->Bind(
+        wxEVT_MENU,
+        [frame](wxCommandEvent&)
+        {
+            if (CDatabaseDocument* doc = DatabaseDocumentOf(frame->GetActiveChild()))
+                if (CCorvathDoc* data = doc->Doc())
+                    data->OnEnableRunSaving();
+        },
+        cmd::ID_ENABLE_RUN_SAVING);
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [frame](wxUpdateUIEvent& event)
+        {
+            CDatabaseDocument* doc = DatabaseDocumentOf(frame->GetActiveChild());
+            CCorvathDoc* data = doc ? doc->Doc() : nullptr;
+            event.Enable(data != nullptr);
+            event.Check(data && data->IsRunSavingChecked());
+        },
+        cmd::ID_ENABLE_RUN_SAVING);
     frame->Bind(
         wxEVT_MENU, [frame](wxCommandEvent&) { OpenReportOptions(frame); }, cmd::ID_REPORT_OPTIONS);
     frame->Bind(

@@ -632,6 +632,8 @@ void CCorvathView::CreateForm(wxWindow* parent)
     m_endYear->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeYear(false); });
     m_startDay->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeDay(true); });
     m_endDay->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeDay(false); });
+    m_startMonth->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnChangeMonth(true); });
+    m_endMonth->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnChangeMonth(false); });
     for (wxSpinButton* spin : {m_startYearSpin, m_endYearSpin, m_startDaySpin, m_endDaySpin})
         spin->Bind(wxEVT_SPIN, &CCorvathView::OnSpin, this);
     m_fireAssociations->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(32818); });
@@ -938,6 +940,22 @@ void CCorvathView::OnChangeDay(bool start)
     else
         (start ? m_startDaySpin : m_endDaySpin)
             ->SetValue(static_cast<int>(LeadingInteger(Utf8(text->GetValue()))));
+}
+
+void CCorvathView::OnChangeMonth(bool start)
+{
+    if (!m_bInitialised)
+        return;
+    // The day box follows its month: a day beyond the month's last (31 in June, 30 in
+    // February) becomes that last day, as the run reads it.
+    wxTextCtrl* text = start ? m_startDay : m_endDay;
+    const long day = LeadingInteger(Utf8(text->GetValue()));
+    const long corrected =
+        CorrectedDay(day, Utf8((start ? m_startMonth : m_endMonth)->GetStringSelection()));
+    if (day < 1 || corrected == day)
+        return;
+    text->ChangeValue(wxString::Format("%ld", corrected));
+    (start ? m_startDaySpin : m_endDaySpin)->SetValue(static_cast<int>(corrected));
 }
 
 bool CCorvathView::ValidateWorkingSet()

@@ -173,6 +173,7 @@ private:
     void ApplyDataYears(const corvath::DataYears& years, bool initial);
     void OnChangeYear(bool start);
     void OnChangeDay(bool start);
+    void OnChangeMonth(bool start);
     void OnSpin(wxSpinEvent& event);
     void OnSize(wxSizeEvent& event);
     bool m_bInitialised = false;

@@ -1,8 +1,8 @@
 #include "calculator/CMireth2Dlg.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "calculator/CFMParamsDlg.h"
 #include "calculator/CKBDIDIalog.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -52,7 +52,7 @@ public:
 
 CMireth2Dlg::CMireth2Dlg(wxWindow* parent, CalculatorSettings* settings)
     : CBaseDialog(parent, wxID_ANY, "Mireth", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
+                  wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
       m_settings(settings)
 {
     BuildControls();
@@ -328,9 +328,25 @@ void CMireth2Dlg::ShowError(const std::string& message)
 
 void CMireth2Dlg::OnCalculate()
 {
-    const MainInputs inputs = ReadControls();
+    MainInputs inputs = ReadControls();
+    // Calculate takes a box's text only when it is a number as a whole: "8X5" is refused with
+    // the box's message, not read as 8.
+    const std::pair<double*, CNumSpinCtrl*> checked[] = {{&inputs.fm1, m_fm1},
+                                                         {&inputs.fm10, m_fm10},
+                                                         {&inputs.fm100, m_fm100},
+                                                         {&inputs.fm1000, m_fm1000},
+                                                         {&inputs.fmHerb, m_fmHerb},
+                                                         {&inputs.fmWoody, m_fmWoody},
+                                                         {&inputs.temperature, m_temperature},
+                                                         {&inputs.windSpeed, m_wind},
+                                                         {&inputs.greenness, m_greenness}};
+    for (const auto& [value, spin] : checked)
+        *value = BoxNumber(spin->GetBuddy()->GetValue().utf8_string());
     if (auto failure = CheckMainInputs(inputs))
     {
+        // No results of an earlier day stay on show beside inputs that were refused.
+        for (wxTextCtrl* result : m_results)
+            result->ChangeValue(wxString());
         ShowError(failure->message);
         if (CNumSpinCtrl* box = Spin(failure->field))
             box->GetBuddy()->SetFocus();

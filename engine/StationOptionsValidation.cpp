@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -228,9 +230,41 @@ LFIPageValues LFIPageDefaults(int kind)
     return v;
 }
 
-std::string ValidateLFIPage(int kind, const LFIPageValues& values)
+std::string ValidateLFIPage(int kind, const LFIPageValues& v)
 {
+    const bool herb = kind == 1;
+    const std::string maxFM = herb ? "Max Herb FM" : "Max Woody FM";
+    const std::string minFM = herb ? "Min Herb FM" : "Min Woody FM";
+    struct Field
+    {
+        double value;
+        std::string name;
+    };
+    std::vector<Field> fields = {{v.TMinMin, "Temp Min Index Min (C)"},
+                                 {v.TMinMax, "Temp Min Index Max (C)"},
+                                 {v.VPDMin, "VPD Index Min"},
+                                 {v.VPDMax, "VPD Index Max"},
+                                 {v.DaylenMin, "Day Length Index Min (sec)"},
+                                 {v.DaylenMax, "Day Length Index Max (sec)"}};
     if (kind == 1 || kind == 2)
-        return ValidateLFIMaxGSI(values.MaxGSI);
+        fields.insert(fields.end(), {{v.MaxGSI, "Max GSI (for scaling)"},
+                                     {v.Greenup, "Greenup Threshold"},
+                                     {v.MaxFM, maxFM},
+                                     {v.MinFM, minFM}});
+    // Text that is not a number arrives here as not a number; it is never stored as 0.
+    for (const Field& f : fields)
+        if (!std::isfinite(f.value))
+            return "Error: " + f.name + " must be a number";
+    // Each index rises from its minimum to its maximum: the minimum must be below it.
+    for (std::size_t i = 0; i < 6; i += 2)
+        if (!(fields[i].value < fields[i + 1].value))
+            return "Error: " + fields[i].name + " must be less than " + fields[i + 1].name;
+    if (kind == 1 || kind == 2)
+    {
+        if (std::string message = ValidateLFIMaxGSI(v.MaxGSI); !message.empty())
+            return message;
+        if (v.MinFM > v.MaxFM)
+            return "Error: " + minFM + " must not be above " + maxFM;
+    }
     return {};
 }

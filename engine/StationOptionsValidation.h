@@ -120,6 +120,9 @@ struct LFIPageValues
 // The built-in defaults of a page ("Load Standard Defaults").
 LFIPageValues LFIPageDefaults(int kind);
 
-// The check of a page's values before they are stored: the herbaceous and woody maximum GSI
-// must be above 0 (the engine divides by it). Empty when the values can be stored.
+// The check of a page's values before they are stored: every number is a number (a typed text
+// that is not one arrives as not a number), each index minimum lies below its maximum, the
+// herbaceous and woody maximum GSI is above 0 (the engine divides by it) and their minimum
+// moisture is not above their maximum. The message names the field; empty when the values can
+// be stored.
 std::string ValidateLFIPage(int kind, const LFIPageValues& values);

@@ -20,13 +20,17 @@ bool Raining(int sow) { return sow >= 5 && sow <= 7; }
 
 // Herbaceous moisture of the 1978 model once green-up is complete, without the stage memory
 // (used by the 1988 greenness scaling, ref. §7.4).
-double HerbAfterGreenup(const LiveCoefficients& c, double x1000, bool annual)
+// Annuals whose transition line falls to 30 % are cured and take the 1-h moisture, as in 1978.
+double HerbAfterGreenup(const LiveCoefficients& c, double x1000, bool annual, double mc1)
 {
     const double potential = c.herbGA + c.herbGB * x1000;
     if (potential >= 120.0)
         return std::min(potential, 250.0);
     if (annual)
-        return c.annTA + c.annTB * x1000;
+    {
+        const double v = c.annTA + c.annTB * x1000;
+        return v <= 30.0 ? mc1 : v;
+    }
     return std::clamp(c.perTA + c.perTB * x1000, 30.0, 150.0);
 }
 
@@ -175,9 +179,14 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
     return live;
 }
 
-// 1988 live-fuel model (SE-273, structure of ref. §7.4): season codes replace the green-up and
-// freeze days; the 1978 post-green-up moistures are scaled by greenness / 20. Floors (the
-// 1-h moisture for herbs, the pregreen moisture for shrubs) are this library's assumption.
+// 1988 live-fuel model (SE-273 as described in NWCG PMS 932, 2002): the herbaceous moisture is
+// the 1978 moisture once green-up is complete times the greenness factor / 20.
+// ASSUMPTION (season codes, not found in any consulted source): they replace the green-up and
+// freeze days; winter (1) makes herbaceous fuels frozen (moisture = 1-h moisture) and deciduous
+// shrubs dormant, spring, summer and fall (2-4) apply the greenness scaling.
+// ASSUMPTION (woody adjustment: PMS 932 says only that the woody moisture "too is adjusted by
+// the greenness factor"): the 1978 green woody moisture times shrub greenness / 20, at least the
+// pregreen moisture.
 Live Live1988(StationState& s, double mc1, double mc1000, double meanTemp, int season,
               int herbGreen, int shrubGreen)
 {
@@ -193,8 +202,9 @@ Live Live1988(StationState& s, double mc1, double mc1000, double meanTemp, int s
     else
     {
         live.x1000 = NextX1000(s.yx1000, mc1000, s.ym1000, meanTemp);
-        const double post = HerbAfterGreenup(c, live.x1000, s.herbAnnual);
-        live.herb = std::max(mc1, post * herbGreen / 20.0);
+        const double post = HerbAfterGreenup(c, live.x1000, s.herbAnnual, mc1);
+        // PMS 932: "adjusted by a factor equal to the greenness factor divided by 20".
+        live.herb = post * herbGreen / 20.0;
         s.herbStage = live.herb >= 120.0 ? kGreen : (live.herb > 30.0 ? kTransition : kCured);
     }
     const double woodGreen = std::min(200.0, std::max(c.pregreen, c.woodGA + c.woodGB * mc1000));

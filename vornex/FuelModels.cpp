@@ -41,10 +41,28 @@ constexpr FuelModel k1978[] = {
 };
 // clang-format on
 
-// 1988 fuel models. SE-273's table could not be obtained (ref. §5.4), so the 1988 models carry
-// the 1978 values of every column, and the drought loading it adds is an assumption of this
-// library: half the model's total dead load (tons/acre). Replace both here once the table is
-// transcribed; nothing else depends on the values.
+// 1988 fuel models (SE-273). The revision paper's own table could not be consulted; the values
+// below come from the NWCG Fire Behavior Field Reference Guide (PMS 437), table "78/88/16 NFDRS
+// Fuel Model Definitions (*1988 Version Fuel Model Revisions)", public domain:
+// - drought loading (tons/acre) of A, L, C, N, S, T, B, O, F, Q, D and H, column "Drought Load";
+// - the two starred 1988 changes: model C's live woody load 0.5 -> 0.8 t/ac and model N's dead
+//   fuel moisture of extinction 25 -> 40 %.
+// Every other column keeps its 1978 value (the same page's unstarred cells that differ from the
+// 1978 table are not taken over: they are not marked as 1988 changes).
+// ASSUMPTION (drought loads of G, P, U, E, R, I, J, K, which no consulted source gives): half the
+// model's total dead load, the library's rule before the published values were found.
+struct PublishedDrought
+{
+    char letter;
+    double wDrought;
+};
+// clang-format off
+constexpr PublishedDrought kPublishedDrought[] = {
+    {'A', 0.2}, {'L', 0.25}, {'C', 1.8}, {'N', 2.0}, {'S', 1.5}, {'T', 1.0},
+    {'B', 3.5}, {'O', 3.5},  {'F', 2.5}, {'Q', 3.5}, {'D', 1.5}, {'H', 2.0},
+};
+// clang-format on
+
 struct Table1988
 {
     FuelModel models[sizeof(k1978) / sizeof(k1978[0])];
@@ -52,9 +70,16 @@ struct Table1988
     {
         for (std::size_t i = 0; i < sizeof(k1978) / sizeof(k1978[0]); ++i)
         {
-            models[i] = k1978[i];
-            const FuelModel& m = k1978[i];
-            models[i].wDrought = 0.5 * (m.w1 + m.w10 + m.w100 + m.w1000);
+            FuelModel& m = models[i];
+            m = k1978[i];
+            m.wDrought = 0.5 * (m.w1 + m.w10 + m.w100 + m.w1000); // assumption, see above
+            for (const PublishedDrought& p : kPublishedDrought)
+                if (p.letter == m.letter)
+                    m.wDrought = p.wDrought;
+            if (m.letter == 'C')
+                m.wWood = 0.8;
+            if (m.letter == 'N')
+                m.mxd = 40.0;
         }
     }
 };

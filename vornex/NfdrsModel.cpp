@@ -158,6 +158,19 @@ const LiveCoefficients& LiveCoefficientsFor(int climateClass)
 // PSW-82 herbaceous-to-1-h transfer: FCTCUR = 1.33 - 0.0111 MCHERB, within [0, 1].
 double FractionCured(double mcHerb) { return Clamp01(1.33 - 0.0111 * mcHerb); }
 
+// Drought fuel of the 1988 revisions (SE-273): WDROP = WDROUGHT (KBDI - 100) / 700 above KBDI
+// 100, so that the whole drought loading is added at KBDI 800. The threshold, the divisor and the
+// proportional sharing among the dead classes are the published form (SE-273 as coded in the
+// openly licensed MC2 vegetation model, USDA PNW, routine "1988 revision: duff drying with
+// drought"); that WDROUGHT is the per-model "Drought Load" of PMS 437 is inferred from that
+// column's title.
+double DroughtFuelLoad(double wDrought, double kbdi)
+{
+    if (!(kbdi > 100.0) || wDrought <= 0.0)
+        return 0.0;
+    return wDrought * (std::min(kbdi, 800.0) - 100.0) / 700.0;
+}
+
 // Rothermel (1972) as modified by Albini (1976), in the form of PSW-82 (ref. §6): surface-area
 // weighting for the spread component, loading weighting for the energy release component.
 FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& opt,
@@ -176,8 +189,12 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
     const double wtot0 = w1 + w10 + w100 + w1000 + wwood + wherb;
     const double rhobed0 = fm.depth > 0.0 ? (wtot0 - w1000) / fm.depth : 0.0;
 
-    // 1988 drought fuel (SE-273; ref. §7.3): added to the dead classes in proportion to their
-    // loads.
+    // 1988 drought fuel (SE-273; published form, see DroughtFuelLoad): added to the dead classes
+    // in proportion to their loads.
+    // ASSUMPTION (no source says whether the 1000-h class shares the added load): it does, like
+    // the other dead classes. ASSUMPTION (no source says whether the fuel-bed depth changes): the
+    // depth grows with the added load so that the bulk density stays as tabulated. SC and ERC
+    // both see the added load.
     if (opt.droughtLoad > 0.0)
     {
         const double wdeadt = w1 + w10 + w100 + w1000;
@@ -190,6 +207,11 @@ FireResult CalcFire(const FuelModel& fm, const Moistures& m, const FireOptions& 
             w1000 += wdrop * w1000 / wdeadt;
         }
     }
+
+    r.w1 = w1;
+    r.w10 = w10;
+    r.w100 = w100;
+    r.w1000 = w1000;
 
     // Herbaceous load transfer (PSW-82; ref. §4.6).
     r.fctcur = wherb > 0.0 ? FractionCured(m.mcHerb) : 0.0;

@@ -108,6 +108,10 @@ struct FireOptions
     double droughtLoad = 0.0; // tons/acre added to the dead classes (1988 drought fuel)
 };
 
+// 1988 drought fuel (tons/acre) added at a KBDI: none up to 100, then rising linearly to the
+// model's whole drought loading at 800.
+double DroughtFuelLoad(double wDrought, double kbdi);
+
 struct FireResult
 {
     // intermediates (named as in PSW-82)
@@ -115,6 +119,8 @@ struct FireResult
     double gmaop = 0, zeta = 0, mclfe = 0, wrat = 0, mxl = 0, etamd = 0, etaml = 0, ir = 0;
     double phiwnd = 0, phislp = 0, htsink = 0, sgbrte = 0, etamde = 0, etamle = 0, ire = 0;
     double tau = 0;
+    // dead loads of the bed, lb/ft^2, with the drought fuel and before the herbaceous transfer
+    double w1 = 0, w10 = 0, w100 = 0, w1000 = 0;
     // results
     double ros = 0; // spread component before rounding, ft/min
     double erc = 0;

@@ -308,9 +308,8 @@ short Vornex::iCalcIndexes(short wind, short slopeClass, double* ros, int* sc, d
         // After more than 0.1 in of rain today or yesterday the factor is multiplied by 0.3.
         if (s.rainEvent)
             options.windFactor *= 0.3;
-        // Drought fuel phased in linearly from KBDI 100 to 800 (ref. §7.3).
-        if (s.indexKbdi > 100.0)
-            options.droughtLoad = s.fuel->wDrought * (s.indexKbdi - 100.0) / 700.0;
+        // Drought fuel phased in linearly from KBDI 100 to 800 (SE-273, published form).
+        options.droughtLoad = vornex::DroughtFuelLoad(s.fuel->wDrought, s.indexKbdi);
     }
     const vornex::FireResult r = vornex::CalcFire(*s.fuel, s.current, options, &s.fireCache);
     Put(ros, r.ros);

@@ -322,7 +322,10 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
             };
 
             s.Edit();
-            s.m_Name = row[kColName];
+            // A name is stored as it reads: blanks typed (or left by the cell editor) before
+            // it are not part of it.
+            const std::string& name = row[kColName];
+            s.m_Name = name.substr(std::min(name.find_first_not_of(" \t"), name.size()));
             const std::string& fm = row[kColFuelModel];
             const std::string letter = fm.empty() ? std::string() : fm.substr(0, 1);
             if (s.m_NFDRSFM.substr(0, 1) != letter)

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace calculator
 {
@@ -138,6 +140,21 @@ int TruncToInt(double value)
     if (value >= static_cast<double>(INT_MAX))
         return INT_MAX;
     return static_cast<int>(value);
+}
+
+double BoxNumber(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto last = text.find_last_not_of(" \t");
+    const std::string number = text.substr(first, last - first + 1);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || errno == ERANGE || !std::isfinite(value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
 }
 
 std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)

@@ -29,6 +29,10 @@ int FindEntryStartingWith(std::span<const char* const> entries, const std::strin
 // gives 0).
 int TruncToInt(double value);
 
+// The number a box's text holds, blanks around it allowed; not a number (NaN) when the text is
+// empty or holds anything else ("8X5", "1.2.3", "abc"), so that its range check refuses it.
+double BoxNumber(const std::string& text);
+
 // What Calculate reads from the controls. An empty list text means no entry is selected.
 struct MainInputs
 {

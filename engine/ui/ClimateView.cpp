@@ -1,10 +1,10 @@
 #include "engine/ui/ClimateView.h"
 
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 #include "reports/ClimatologyOptions.h"
 #include "runs/RunRecording.h"
@@ -69,7 +69,9 @@ ClimateCUG::ClimateCUG(wxWindow* parent, wxWindowID id)
         }
         else if (c == kCP1 || c == kCP2)
         {
-            attr->SetEditor(new wxGridCellNumberEditor(0, 99));
+            // A text editor: what is typed arrives as typed, to be refused with a message
+            // when it is not a critical percentile (a number editor would turn 150 into 99).
+            attr->SetEditor(new wxGridCellTextEditor);
             attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
         }
         else
@@ -159,6 +161,7 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
     panel->SetSizer(sizer);
 
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CClimateView::OnGridClick, this);
+    m_grid->Bind(wxEVT_GRID_CELL_CHANGING, &CClimateView::OnGridChanging, this);
     m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &CClimateView::OnGridChanged, this);
     m_grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &CClimateView::OnLabelClick, this);
     run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRun(); });
@@ -260,6 +263,29 @@ void CClimateView::OnGridClick(wxGridEvent& event)
     const bool checked = !m_grid->IsChecked(row, col);
     m_grid->SetChecked(row, col, checked);
     UpdateOutputList(row, col, checked);
+}
+
+std::string CClimateView::CriticalPercentileMessage(int col, const wxString& text)
+{
+    long value = -1;
+    const wxString trimmed = wxString(text).Strip(wxString::both);
+    if (!trimmed.empty() && trimmed.length() <= 2 && trimmed.IsNumber() && trimmed.ToLong(&value) &&
+        value >= 0 && value <= 99)
+        return {};
+    return std::string("Error: ") + kHeadings[col] + " must be a whole number from 0 to 99";
+}
+
+void CClimateView::OnGridChanging(wxGridEvent& event)
+{
+    const int col = event.GetCol();
+    if (col != ClimateCUG::kCP1 && col != ClimateCUG::kCP2)
+        return;
+    const std::string message = CriticalPercentileMessage(col, event.GetString());
+    if (message.empty())
+        return;
+    // The cell keeps its value; nothing is stored from the refused text.
+    event.Veto();
+    platform::Get().Message(message, "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 void CClimateView::OnGridChanged(wxGridEvent& event)

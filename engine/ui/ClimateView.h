@@ -78,6 +78,9 @@ public:
     void OnNextSortOrder();
     // A check box of the grid changed.
     void UpdateOutputList(int row, int col, bool checked);
+    // The message refusing text typed into a CP column (a whole number 0 to 99, as the
+    // percentile is stored); empty when the text is one.
+    static std::string CriticalPercentileMessage(int col, const wxString& text);
 
     ClimateCUG* Grid() const { return m_grid; }
     wxListBox* OutputList() const { return m_list; }
@@ -88,6 +91,7 @@ public:
 
 private:
     void OnGridClick(wxGridEvent& event);
+    void OnGridChanging(wxGridEvent& event);
     void OnGridChanged(wxGridEvent& event);
     void OnLabelClick(wxGridEvent& event);
 

@@ -1,8 +1,11 @@
 #include "engine/ui/LFIPropertySheet.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
+
+#include <cmath>
+#include <limits>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -11,6 +14,7 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -134,7 +138,15 @@ LFIPageValues CLFIPage::ControlValues() const
                            &v.DaylenMax, &v.MaxGSI,  &v.Greenup, &v.MaxFM,  &v.MinFM};
     for (int i = 0; i < 10; ++i)
         if (m_spins[i] != nullptr)
-            *numbers[i] = m_spins[i]->GetValue();
+        {
+            // The edit's text as a whole; anything but a number is not a number, which the
+            // page's check refuses with the field's name, instead of reading as 0.
+            const wxString text = m_spins[i]->GetBuddy()->GetValue().Strip(wxString::both);
+            double value = 0;
+            *numbers[i] = text.ToCDouble(&value) && std::isfinite(value)
+                              ? value
+                              : std::numeric_limits<double>::quiet_NaN();
+        }
     v.DaysAvg = m_days->GetValue();
     v.UseVPDAvg = m_vpdAvg->GetValue();
     return v;

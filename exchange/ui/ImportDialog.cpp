@@ -195,6 +195,7 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenericFireImport(); }, IDC_GENERIC_FIRE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNasfCsv(); }, IDC_NASF);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRawFiles(); }, IDC_RAW_FILES);
     FillAgencies();
 }
 
@@ -235,12 +236,14 @@ long CImportDialog::SelectedAgency() const
 
 void CImportDialog::OnSelchangeAgency()
 {
-    // Agency 1 reads RAW files and agencies 2 to 5 WFMI files: those readers are not built yet,
-    // so their buttons stay disabled. Agency 6 reads NASF files, any other the user's layout.
+    // Agency 1 reads RAW files, agency 6 NASF files, any agency above 6 the user's layout. The
+    // WFMI reader of the DOI agencies is not built yet, so its button stays disabled.
     const long agency = SelectedAgency();
     for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
         b->Disable();
-    if (agency == 6)
+    if (agency == 1)
+        m_rawFiles->Enable();
+    else if (agency == 6)
         m_nasf->Enable();
     else if (agency > 6)
         m_genericFire->Enable();
@@ -316,6 +319,46 @@ void CImportDialog::OnNasfCsv()
     done.m_strLogPath = result.logPath.string();
     m_showDone(done);
     corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnRawFiles()
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+    {
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+        return;
+    }
+    const std::vector<std::filesystem::path> files =
+        m_chooseFiles("raw", "Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;"
+                             "*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    m_rawCounts = RawFireCounts{};
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
+                  [this, agency](const std::filesystem::path& path, std::FILE* log) {
+                      try
+                      {
+                          return ReadRawFile(m_db, path, log, agency, m_rawCounts);
+                      }
+                      catch (const CDBException& e)
+                      {
+                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+                          return 1L;
+                      }
+                  });
+    Enable();
+    if (result.started)
+    {
+        CImportDoneDialog done(this);
+        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
+        done.m_strLogPath = result.logPath.string();
+        m_showDone(done);
+        corvath::AppState().SetLastFolder(files.back().string());
+    }
+    m_rawCounts = RawFireCounts{};
 }
 
 void CImportDialog::OnFw9Files()

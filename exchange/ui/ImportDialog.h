@@ -2,6 +2,7 @@
 // "Import Complete" dialog (248) that ends each import with its summary and the log.
 #pragma once
 
+#include "exchange/RawFireImport.h"
 #include "exchange/WxImport.h"
 
 #include "gui/BaseDialog.h"
@@ -66,6 +67,8 @@ public:
     // The fire commands: "Generic Fire Import" (1181) and "NASF CSV" (1621).
     void OnGenericFireImport();
     void OnNasfCsv();
+    // The RAW fire-record command (1175), for agency 1.
+    void OnRawFiles();
     // The agency number of the combo's selection, 0 when none is selected.
     long SelectedAgency() const;
 
@@ -79,6 +82,8 @@ public:
     std::function<int(CGenericFireImportDialog&)> m_runFireDialog;
 
     long m_nRecords = 0;
+    // Units and subunits created by the RAW import being run.
+    RawFireCounts m_rawCounts;
     CWxImport m_wxImport;
     wxChoice* m_agency = nullptr;
 

@@ -208,6 +208,10 @@ TEST_F(StationDb, SaveStoresChangesAndTellsWhetherMetadataChanged)
     result = SaveStationGridRows(db, {row}, 2026);
     EXPECT_FALSE(result.changed);
     EXPECT_EQ(Scalar("SELECT Name FROM WxStation"), "Cedar Ridge");
+    // Blanks before a typed name are not stored.
+    row[kColName] = "  Cedar Ridge Lookout";
+    SaveStationGridRows(db, {row}, 2026);
+    EXPECT_EQ(Scalar("SELECT Name FROM WxStation"), "Cedar Ridge Lookout");
 
     row[kColFuelModel] = "U - Western Pines";
     row[kColSlopePosition] = "U";

@@ -30,6 +30,7 @@
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/statbox.h>
+#include <wx/spinbutt.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -410,6 +411,39 @@ TEST(Shell, CalculatorCommandBelongsToTheDatabaseWindow)
     CloseEverything();
 }
 
+TEST(Shell, EnableRunSavingTogglesRunSaveOnWithItsCheckMark)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_NE(OpenNewDatabase("runsaving.cvr"), nullptr);
+    main->UpdateWindowMenu();
+    wxMenuBar* menus = main->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    wxMenuItem* item = menus->FindItem(cmd::ID_ENABLE_RUN_SAVING);
+    ASSERT_NE(item, nullptr);
+    const fs::path file = g_dir / "runsaving.cvr";
+    auto state = [&]
+    {
+        main->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (wxMenu* menu = item->GetMenu())
+            menu->UpdateUI(main);
+        return std::make_pair(item->IsEnabled(), item->IsChecked());
+    };
+    const std::string before = apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts");
+    const bool wasOn = before == "1";
+    EXPECT_EQ(state(), std::make_pair(true, wasOn));
+
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_ENABLE_RUN_SAVING);
+    main->ProcessWindowEvent(command);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), wasOn ? "0" : "1");
+    EXPECT_EQ(state(), std::make_pair(true, !wasOn));
+    main->ProcessWindowEvent(command);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), before);
+    EXPECT_EQ(state(), std::make_pair(true, wasOn));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
 TEST(Shell, CloseReportsAndGraphsKeepsDatabaseAndClimatologyWindows)
 {
     platform::ScopedHeadless headless;
@@ -627,6 +661,36 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     EXPECT_TRUE(view->m_grid->IsCellEditControlEnabled());
     view->m_grid->DisableCellEditControl();
     EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
+    EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(WorkingSetView, DayBoxesFollowTheirMonth)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("months.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    auto choose = [](wxChoice* month, const char* name)
+    {
+        month->SetStringSelection(name);
+        wxCommandEvent event(wxEVT_CHOICE, month->GetId());
+        event.SetEventObject(month);
+        month->ProcessWindowEvent(event);
+    };
+    view->m_endDay->ChangeValue("31");
+    choose(view->m_endMonth, "June");
+    EXPECT_EQ(view->m_endDay->GetValue(), "30");
+    EXPECT_EQ(view->m_endDaySpin->GetValue(), 30);
+    choose(view->m_endMonth, "February");
+    EXPECT_EQ(view->m_endDay->GetValue(), "28");
+    choose(view->m_endMonth, "July"); // a longer month leaves the day as it is
+    EXPECT_EQ(view->m_endDay->GetValue(), "28");
+    view->m_startDay->ChangeValue("31");
+    choose(view->m_startMonth, "April");
+    EXPECT_EQ(view->m_startDay->GetValue(), "30");
     EXPECT_TRUE(headless.services.Messages().empty());
     CloseEverything();
 }

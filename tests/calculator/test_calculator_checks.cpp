@@ -190,6 +190,15 @@ TEST(CalculateChecks, ValuesSentAfterTheChecks)
     EXPECT_DOUBLE_EQ(day.fm1, 4.6); // moistures keep their fractions
 }
 
+TEST(CalculateChecks, BoxTextIsANumberOnlyAsAWhole)
+{
+    EXPECT_EQ(BoxNumber("12"), 12.0);
+    EXPECT_EQ(BoxNumber(" -20.5 "), -20.5);
+    EXPECT_EQ(BoxNumber("1e1"), 10.0);
+    for (const char* text : {"", "  ", "8X5", "x40", "1.2.3", "NNE", "1a", "nan", "inf", "1e999"})
+        EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
+}
+
 TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
 {
     struct Case

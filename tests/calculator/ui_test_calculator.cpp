@@ -249,7 +249,7 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
     }
 }
 
-TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheResults)
+TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndClearsTheResults)
 {
     auto dlg = Open();
     dlg->OnCalculate();
@@ -262,7 +262,37 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheResults)
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text,
               "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0");
-    EXPECT_EQ(Text(dlg->ResultBox(1)), erc);
+    // The results of the earlier day do not stay beside the refused inputs.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+
+    // Text that is not a number is refused with the box's message, not read as its digits.
+    const struct
+    {
+        InputField field;
+        const char* text;
+        const char* message;
+    } notNumbers[] = {
+        {InputField::Fm1, "8X5", "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
+        {InputField::FmHerb, "1.2.3", "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
+        {InputField::Temperature, "x40", "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+        {InputField::WindSpeed, "NNE", "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
+        {InputField::Greenness, "1a", "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+    };
+    dlg->Spin(InputField::Fm10)->GetBuddy()->ChangeValue("5");
+    for (const auto& [field, text, message] : notNumbers)
+    {
+        dlg->OnCalculate();
+        ASSERT_NE(Text(dlg->ResultBox(1)), "");
+        const std::string kept = Text(dlg->Spin(field));
+        dlg->Spin(field)->GetBuddy()->ChangeValue(text);
+        headless.services.ClearMessages();
+        dlg->OnCalculate();
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << text;
+        EXPECT_EQ(headless.services.Messages()[0].text, message);
+        EXPECT_EQ(Text(dlg->ResultBox(1)), "") << text;
+        dlg->Spin(field)->GetBuddy()->ChangeValue(kept);
+    }
 
     // With the 1988 model and no season Calculate stops at the season check; with the 1978
     // model the same state computes.

@@ -6,6 +6,8 @@
 #include "tests/engine/station_options_fixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <functional>
 
 using stationfixture::Scalar;
 
@@ -195,6 +197,39 @@ TEST(StationOptionsValidation, LFIMaxGSIMustBeAboveZero)
     }
     EXPECT_EQ(LFIPageDefaults(1).MinFM, 30.0);
     EXPECT_EQ(LFIPageDefaults(2).MinFM, 60.0);
+}
+
+TEST(StationOptionsValidation, LFIPageRefusesNonNumbersAndMinimaAboveTheirMaxima)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        int kind;
+        std::function<void(LFIPageValues&)> change;
+        const char* message;
+    } cases[] = {
+        {0, [](LFIPageValues&) {}, ""},
+        {0, [=](LFIPageValues& v) { v.VPDMax = nan; }, "Error: VPD Index Max must be a number"},
+        {1, [=](LFIPageValues& v) { v.Greenup = nan; },
+         "Error: Greenup Threshold must be a number"},
+        {0, [](LFIPageValues& v) { v.TMinMin = 6.0; },
+         "Error: Temp Min Index Min (C) must be less than Temp Min Index Max (C)"},
+        {2, [](LFIPageValues& v) { v.VPDMin = v.VPDMax; },
+         "Error: VPD Index Min must be less than VPD Index Max"},
+        {0, [](LFIPageValues& v) { v.DaylenMin = 40000.0; },
+         "Error: Day Length Index Min (sec) must be less than Day Length Index Max (sec)"},
+        {1, [](LFIPageValues& v) { v.MinFM = 251.0; },
+         "Error: Min Herb FM must not be above Max Herb FM"},
+        {2, [](LFIPageValues& v) { v.MinFM = v.MaxFM = 120.0; }, ""},
+        {2, [](LFIPageValues& v) { v.MaxFM = 50.0; },
+         "Error: Min Woody FM must not be above Max Woody FM"},
+    };
+    for (const Case& c : cases)
+    {
+        LFIPageValues v = LFIPageDefaults(c.kind);
+        c.change(v);
+        EXPECT_EQ(ValidateLFIPage(c.kind, v), c.message) << c.kind;
+    }
 }
 
 // ---- rows ----

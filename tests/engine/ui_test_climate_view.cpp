@@ -115,6 +115,53 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     }
 }
 
+TEST_F(ClimateWindow, CriticalPercentileColumnsRefuseWhatIsNotAWholePercent)
+{
+    CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
+    ASSERT_NE(view, nullptr);
+    ClimateCUG* grid = view->Grid();
+    const wxString before = grid->GetCellValue(0, ClimateCUG::kCP1);
+    // Typed through the cell editor, as the user types.
+    auto type = [&](int col, const wxString& text)
+    {
+        grid->SetFocus();
+        grid->SetGridCursor(0, col);
+        grid->EnableCellEditControl();
+        wxGridCellEditor* editor = grid->GetCellEditor(0, col);
+        auto* control = wxDynamicCast(editor->GetWindow(), wxTextCtrl);
+        editor->DecRef();
+        if (!control)
+            return false;
+        control->SetValue(text);
+        grid->SaveEditControlValue();
+        grid->HideCellEditControl();
+        grid->DisableCellEditControl();
+        return true;
+    };
+    const struct
+    {
+        int col;
+        const char* text;
+    } refused[] = {{ClimateCUG::kCP1, "150"}, {ClimateCUG::kCP1, "abc"}, {ClimateCUG::kCP2, "-5"},
+                   {ClimateCUG::kCP2, "9.5"}, {ClimateCUG::kCP1, ""}};
+    for (const auto& r : refused)
+    {
+        headless.services.ClearMessages();
+        ASSERT_TRUE(type(r.col, r.text)) << "the CP cells are edited as text";
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << r.text;
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  std::string("Error: ") + (r.col == ClimateCUG::kCP1 ? "CP #1" : "CP #2") +
+                      " must be a whole number from 0 to 99");
+    }
+    EXPECT_EQ(grid->GetCellValue(0, ClimateCUG::kCP1), before);
+    headless.services.ClearMessages();
+    ASSERT_TRUE(type(ClimateCUG::kCP1, "90"));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(grid->GetCellValue(0, ClimateCUG::kCP1), "90");
+    view->StoreGrid();
+    EXPECT_EQ(grid->Number(0, ClimateCUG::kCP1), 90);
+}
+
 TEST_F(ClimateWindow, ClearAllEmptiesTheList)
 {
     db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Data Count] = 1");

@@ -258,7 +258,21 @@ TEST_F(StationOptionDialogs, LFISheetRefusesZeroMaxGSI)
             EXPECT_EQ(Scalar(db, "SELECT [HerbMaxGSI] || ',' || [HerbMax] FROM [cvrLFI] WHERE "
                                  "[SIG_Station]='041203'"),
                       "1.0,250.0");
+            // Text that is not a number, and a minimum above its maximum, are refused with
+            // the field's message and nothing is stored.
             herb->Spin(6)->GetBuddy()->SetValue("0.75");
+            herb->Spin(1)->GetBuddy()->SetValue("4x");
+            Click(&sheet, wxID_OK);
+            EXPECT_EQ(Messages().back().text, "Error: Temp Min Index Max (C) must be a number");
+            herb->Spin(1)->GetBuddy()->SetValue("5.0");
+            herb->Spin(9)->GetBuddy()->SetValue("220.0");
+            Click(&sheet, wxID_OK);
+            EXPECT_EQ(Messages().back().text, "Error: Min Herb FM must not be above Max Herb FM");
+            EXPECT_TRUE(sheet.IsModal());
+            EXPECT_EQ(Scalar(db, "SELECT [HerbMaxGSI] || ',' || [HerbMax] FROM [cvrLFI] WHERE "
+                                 "[SIG_Station]='041203'"),
+                      "1.0,250.0");
+            herb->Spin(9)->GetBuddy()->SetValue("30.0");
             Click(&sheet, wxID_OK);
         });
     CLFIPropertySheet sheet("LFI Options", nullptr, &db, "041203");

@@ -62,13 +62,56 @@ TEST_F(FireDialogs, FireButtonsFollowTheAgency)
     EXPECT_EQ("0000", enabled());
     for (auto [name, expected] : {std::pair{"County Fire", "0010"},
                                   {"NASF", "0001"},
-                                  {"ORVA", "0000"},
+                                  {"ORVA", "1000"},
                                   {"DOI Agencies", "0000"}})
     {
         Select(dialog.m_agency, name);
         dialog.OnSelchangeAgency();
         EXPECT_EQ(expected, enabled()) << name;
     }
+}
+
+TEST_F(FireDialogs, RawCommandImportsAndReportsNewUnits)
+{
+    // Two records of agency 1, region 01, in the three-line form: unit 77 and subunit 3 are new.
+    std::string record(262, ' ');
+    auto put = [&](std::size_t column, const std::string& text)
+    { record.replace(column - 1, text.size(), text); };
+    put(1, "0177123 31");
+    put(144, "201907041330");
+    std::string file;
+    for (int n = 0; n < 2; ++n)
+    {
+        put(5, n == 0 ? "123" : "124");
+        file += record.substr(0, 100) + "\n" + record.substr(100, 100) + "\n" +
+                record.substr(200) + "\n";
+    }
+    WriteText(folder / "a.raw", file);
+    CImportDialog hub(nullptr, *db, folder);
+    Select(hub.m_agency, "ORVA");
+    hub.OnSelchangeAgency();
+    hub.m_chooseFiles = [&](const std::string& ext, const std::string& filter)
+    {
+        EXPECT_EQ("raw", ext);
+        EXPECT_EQ("Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;*.csv|All Files "
+                  "(*.*)|*.*||",
+                  filter);
+        return std::vector<std::filesystem::path>{folder / "a.raw"};
+    };
+    std::string message, logText;
+    hub.m_showDone = [&](CImportDoneDialog& done)
+    {
+        message = done.m_strMessage;
+        logText = ReadText(done.m_strLogPath);
+    };
+    wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_RAW_FILES);
+    hub.ProcessWindowEvent(click);
+    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n1 new Fire Units were created.\n1 new "
+              "Fire SubUnits were created.",
+              message);
+    EXPECT_EQ(0u, logText.rfind("Corvath RAW Fire Data Import Log\nStarted: ", 0));
+    EXPECT_EQ("2|123\n3|124", Rows(*db, "SELECT FireID, FireNumber FROM Fire ORDER BY FireID"));
+    EXPECT_TRUE(hub.IsEnabled());
 }
 
 TEST_F(FireDialogs, DefaultValueCascade)

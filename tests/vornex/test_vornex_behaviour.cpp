@@ -285,11 +285,14 @@ TEST(VornexBehaviour, The1988RevisionsDifferWhereTheyShould)
         return Calc(v, 15, 1);
     };
     // The same fuel model and moistures give the same indices in both versions when no 1988
-    // input is in play (the 1988 tables carry the 1978 values, see README).
+    // input is in play, for a model whose 1988 row keeps the 1978 values (G); model C's 1988
+    // woody load (0.8 t/ac, 0.5 in 1978) changes both indices.
+    EXPECT_DOUBLE_EQ(indexes(78, 0, 0, 0, 20, 'G').erc, indexes(88, 0, 0, 0, 20, 'G').erc);
+    EXPECT_DOUBLE_EQ(indexes(78, 0, 0, 0, 20, 'G').ros, indexes(88, 0, 0, 0, 20, 'G').ros);
     const auto base78 = indexes(78, 0, 0, 0, 20);
     const auto base88 = indexes(88, 0, 0, 0, 20);
-    EXPECT_DOUBLE_EQ(base78.erc, base88.erc);
-    EXPECT_DOUBLE_EQ(base78.ros, base88.ros);
+    EXPECT_NE(base78.erc, base88.erc);
+    EXPECT_NE(base78.ros, base88.ros);
 
     // Drought fuel: nothing up to KBDI 100, more ERC beyond, only in 1988.
     EXPECT_DOUBLE_EQ(indexes(88, 0, 0, 100, 20, 'G').erc, indexes(78, 0, 0, 100, 20, 'G').erc);
@@ -325,7 +328,7 @@ TEST(VornexBehaviour, The1988RevisionsDifferWhereTheyShould)
     const Out half = live(88, 3, 10, 10);
     const Out as78 = live(78, 3, 10, 10);
     const Out noSeason = live(88, 0, 10, 10);
-    EXPECT_NEAR(half.herb, std::max(half.fm1, full.herb / 2.0), 1e-9);
+    EXPECT_NEAR(half.herb, full.herb / 2.0, 1e-9) << "greenness factor / 20";
     EXPECT_NEAR(half.wood, std::max(60.0, full.wood / 2.0), 1e-9);
     EXPECT_DOUBLE_EQ(noSeason.herb, as78.herb);
     EXPECT_DOUBLE_EQ(noSeason.wood, as78.wood);

@@ -28,7 +28,7 @@ void OnWeatherClimatology(wxDocManager* manager, CCorvathView& view)
         climui::OpenClimatologyWindow(manager, nullptr); // brings it to the top
         return;
     }
-    auto* database = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+    auto* database = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
     CCorvathSet* workingSet = database ? database->WorkingSet() : nullptr;
     if (!workingSet || !workingSet->IsOpen() || workingSet->IsEOF())
     {

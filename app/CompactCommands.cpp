@@ -34,7 +34,7 @@ bool SameFile(const fs::path& a, const fs::path& b)
 CDatabaseDocument* DatabaseDocumentOf(wxWindow* frame)
 {
     auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
-    return docFrame ? wxDynamicCast(docFrame->GetDocument(), CDatabaseDocument) : nullptr;
+    return docFrame ? dynamic_cast<CDatabaseDocument*>(docFrame->GetDocument()) : nullptr;
 }
 
 // True while a document of the program still holds the file.

@@ -52,7 +52,7 @@ void CCorvathDocManager::OnUpdateDocumentCommand(wxUpdateUIEvent& event)
 {
     // A database window saves, prints and saves as through its working-set view; until that
     // view is built, these commands are disabled there. Other documents keep the framework's rule.
-    if (wxDynamicCast(GetCurrentDocument(), CDatabaseDocument))
+    if (dynamic_cast<CDatabaseDocument*>(GetCurrentDocument()))
         event.Enable(false);
     else
         event.Skip();

@@ -489,14 +489,14 @@ CCorvathView* CCorvathView::Of(wxDocument* doc)
     if (!doc)
         return nullptr;
     for (auto* node = doc->GetViews().GetFirst(); node; node = node->GetNext())
-        if (auto* view = wxDynamicCast(node->GetData(), CCorvathView))
+        if (auto* view = dynamic_cast<CCorvathView*>(node->GetData()))
             return view;
     return nullptr;
 }
 
 CDatabase* CCorvathView::Database() const
 {
-    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument());
     return doc ? doc->Database() : nullptr;
 }
 
@@ -673,7 +673,7 @@ void CCorvathView::OnUpdate(wxView*, wxObject*)
 
 void CCorvathView::OnInitialUpdate()
 {
-    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument());
     if (!doc || !doc->WorkingSet())
         return;
     m_bInitialised = true;
@@ -997,7 +997,7 @@ void CCorvathView::SaveStationGrid()
 
 bool CCorvathView::OnFileSave()
 {
-    auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument);
+    auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument());
     if (!doc || !doc->WorkingSet() || doc->WorkingSet() != m_pSet)
         return false;
     CCorvathSet& s = *m_pSet;
@@ -1077,7 +1077,7 @@ void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
     if (!activate && m_bSaveOnDeactivate && m_bInitialised)
         OnFileSave();
     // The active database's folder is where reports, state files and file dialogs go.
-    if (auto* doc = wxDynamicCast(GetDocument(), CDatabaseDocument))
+    if (auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument()))
         if (!doc->m_strFolder.empty())
             AppState().m_strDatabaseFolder = doc->m_strFolder;
 }

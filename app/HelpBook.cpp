@@ -98,6 +98,6 @@ void CHelpBook::SizeViewer()
     // The contents panel wide enough for the longer titles of the contents tree.
     if (wxHtmlHelpWindow* window = m_controller->GetHelpWindow())
         for (wxWindow* child : window->GetChildren())
-            if (auto* splitter = wxDynamicCast(child, wxSplitterWindow))
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(child))
                 splitter->SetSashPosition(frame->FromDIP(320));
 }

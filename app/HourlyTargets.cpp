@@ -20,7 +20,7 @@ On(std::function<void(CCorvathView&, CDatabaseDocument&, CDatabase&, CCorvathSet
 {
     return [run](CCorvathView& view)
     {
-        auto* doc = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+        auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
         CDatabase* database = doc ? doc->Database() : nullptr;
         CCorvathSet* workingSet = doc ? doc->WorkingSet() : nullptr;
         if (!database || !workingSet || !workingSet->IsOpen() || workingSet->IsEOF())

@@ -17,7 +17,7 @@ void InstallImportCommands(wxDocManager*)
     // Data > Import... (after the working-set form has been saved): the import dialog on the
     // window's database; the station list shows what the imports added.
     CCorvathView::SetCommandTarget(32773, [](CCorvathView& view) {
-        auto* doc = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+        auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
         CDatabase* db = doc ? doc->Database() : nullptr;
         if (!db || !db->IsOpen())
             return;

@@ -212,7 +212,7 @@ void CMainFrame::UpdateWindowMenu()
     if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
     {
         title += " - ";
-        auto* report = wxDynamicCast(doc, CRichDoc);
+        auto* report = dynamic_cast<CRichDoc*>(doc);
         if (report && !report->DatabaseName().empty())
             title += report->DatabaseName() + " - ";
         title += doc->GetUserReadableName();
@@ -282,13 +282,13 @@ CDatabaseDocument* CMainFrame::DatabaseOf(wxWindow* frame)
     if (!frame || !manager)
         return nullptr;
     if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame))
-        if (auto* database = wxDynamicCast(docFrame->GetDocument(), CDatabaseDocument))
+        if (auto* database = dynamic_cast<CDatabaseDocument*>(docFrame->GetDocument()))
             return database;
     const void* connection = WindowConnection(frame);
     if (!connection)
         return nullptr;
     for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
-        if (auto* database = wxDynamicCast(node->GetData(), CDatabaseDocument))
+        if (auto* database = dynamic_cast<CDatabaseDocument*>(node->GetData()))
             if (database->DatabaseConnection() == connection)
                 return database;
     return nullptr;
@@ -299,7 +299,7 @@ CDatabaseDocument* CMainFrame::ActiveDatabase()
     wxDocManager* manager = wxDocManager::GetDocumentManager();
     if (!manager)
         return nullptr;
-    if (auto* database = wxDynamicCast(manager->GetCurrentDocument(), CDatabaseDocument))
+    if (auto* database = dynamic_cast<CDatabaseDocument*>(manager->GetCurrentDocument()))
         return database;
     CMainFrame* main = Get();
     return main ? DatabaseOf(main->GetActiveChild()) : nullptr;
@@ -365,7 +365,7 @@ std::vector<wxMDIChildFrame*> CMainFrame::ChildFrames() const
     {
         for (wxWindow* child : children)
         {
-            auto* frame = wxDynamicCast(child, wxMDIChildFrame);
+            auto* frame = dynamic_cast<wxMDIChildFrame*>(child);
             if (frame && frame != active && !frame->IsBeingDeleted() &&
                 std::find(frames.begin(), frames.end(), frame) == frames.end())
                 frames.push_back(frame);

@@ -46,7 +46,7 @@ void CRichDoc::SetTemporary(bool temporary)
 
 CRichView* CRichDoc::RichView() const
 {
-    return wxDynamicCast(GetFirstView(), CRichView);
+    return dynamic_cast<CRichView*>(GetFirstView());
 }
 
 std::string CRichDoc::Text() const
@@ -189,7 +189,7 @@ wxDocument* OpenTextReport(const std::filesystem::path& path, bool ownsFile,
         return nullptr;
     }
     manager->AddFileToHistory(file);
-    auto* report = wxDynamicCast(doc, CRichDoc);
+    auto* report = dynamic_cast<CRichDoc*>(doc);
     if (report && ownsFile)
         report->SetTemporary(true);
     if (report)

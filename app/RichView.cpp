@@ -58,7 +58,7 @@ bool CRichView::OnCreate(wxDocument* doc, long flags)
         return false;
     wxMDIParentFrame* parent = nullptr;
     if (wxTheApp)
-        parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+        parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     auto* frame = new CRichFrame(doc, this, parent, doc->GetUserReadableName());

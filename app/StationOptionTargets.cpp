@@ -25,7 +25,7 @@ CCorvathView::Target On(std::function<void(wxWindow*, CDatabase&, const std::str
 {
     return [run, defaultsRow](CCorvathView& view)
     {
-        auto* doc = wxDynamicCast(view.GetDocument(), CDatabaseDocument);
+        auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
         CDatabase* database = doc != nullptr ? doc->Database() : nullptr;
         if (database == nullptr)
             return;

@@ -444,7 +444,7 @@ void CMireth2Dlg::OnCharHook(wxKeyEvent& event)
 {
     // Escape in this window cancels: the values typed are not kept. Escape in another window
     // (the parameter table) is that window's own.
-    auto* origin = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* origin = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (event.GetKeyCode() == WXK_ESCAPE && (!origin || wxGetTopLevelParent(origin) == this))
     {
         EndDialogWindow();

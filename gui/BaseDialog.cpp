@@ -44,7 +44,7 @@ void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* foc
     {
         for (wxWindow* child : GetChildren())
             if (child->IsShown() && child->IsEnabled() && child->AcceptsFocus() &&
-                !wxDynamicCast(child, wxButton))
+                !dynamic_cast<wxButton*>(child))
             {
                 focus = child;
                 break;

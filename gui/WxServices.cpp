@@ -95,7 +95,7 @@ void WxServices::SetStatusText(const std::string& text)
 {
     wxFrame* frame = m_statusFrame
                          ? m_statusFrame()
-                         : wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
+                         : dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (frame && frame->GetStatusBar())
         frame->SetStatusText(wxString::FromUTF8(text));
 }

@@ -123,13 +123,13 @@ CClimateView::~CClimateView()
 
 bool CClimateView::OnCreate(wxDocument* doc, long)
 {
-    auto* climDoc = wxDynamicCast(doc, CClimDoc);
+    auto* climDoc = dynamic_cast<CClimDoc*>(doc);
     if (!climDoc || !climDoc->m_pWorkingSet || !climDoc->m_pWorkingSet->m_pDatabase)
         return false;
     m_pSet = climDoc->m_pWorkingSet;
     CDatabase* db = m_pSet->m_pDatabase;
 
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     const std::string title = db->GetPath().filename().string() + " Climatology Options";
@@ -401,7 +401,7 @@ CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingS
         if (wxWindow* frame = open->GetFrame())
         {
             frame->Raise();
-            if (auto* child = wxDynamicCast(frame, wxMDIChildFrame))
+            if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
                 child->Activate();
         }
         return open;

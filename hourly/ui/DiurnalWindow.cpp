@@ -397,7 +397,7 @@ bool CDiurnalView::OnCreate(wxDocument* doc, long flags)
     m_strVarName = g_nextVarName;
     auto* document = static_cast<CDiurnalDoc*>(doc);
 
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     wxDocMDIChildFrame* frame =
         FrameMaker() ? FrameMaker()(doc, this, parent, "Diurnal Analysis")
                      : new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, "Diurnal Analysis");
@@ -588,7 +588,7 @@ std::vector<CDiurnalView*> OpenDiurnalWindows(wxDocManager* manager,
         g_nextVarId = v.id;
         g_nextVarName = v.name;
         wxView* view = found->CreateView(doc, wxDOC_NEW);
-        if (auto* diurnal = wxDynamicCast(view, CDiurnalView))
+        if (auto* diurnal = dynamic_cast<CDiurnalView*>(view))
             views.push_back(diurnal);
     }
     doc->UpdateAllViews();

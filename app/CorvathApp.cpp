@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "GraphCommands.h"
 #include "HourlyTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
@@ -202,6 +203,8 @@ void CCorvathApp::RegisterTemplates()
     InstallClimatologyWindows(m_docManager);
     // Data > Import...
     InstallImportCommands(m_docManager);
+    // Statistics graph windows ("GraphView").
+    InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
 

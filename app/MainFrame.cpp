@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CompactCommands.h"
 #include "DatabaseDocument.h"
+#include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
@@ -102,6 +103,7 @@ bool CMainFrame::CreateBars()
     m_mainMenu = CreateMainMenuBar(m_docManager);
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
+    RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));

@@ -246,6 +246,40 @@ bool CClimAnalysis::AnyValue() const
     return false;
 }
 
+void CClimAnalysis::PrepareResults(const std::vector<int>& ids, const ClimWorkingSet& workingSet)
+{
+    m_ids.clear();
+    for (int id : ids)
+        if (id >= 0 && id < kVariableSlots &&
+            std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end())
+            m_ids.push_back(id);
+    m_workingSet = workingSet;
+    m_firstYear = std::min(workingSet.startYear, workingSet.endYear);
+    m_lastYear = std::max(workingSet.startYear, workingSet.endYear);
+    m_periods = CutAnnualWindow(MonthFromName(workingSet.startMonth), workingSet.startDay,
+                                MonthFromName(workingSet.endMonth), workingSet.endDay,
+                                ParsePeriodLength(workingSet.periodLength));
+    m_dayTable = PeriodDayTable(m_periods);
+    AllocateBins(m_periods, m_firstYear, m_lastYear, m_bins);
+    m_fireDays = FireDayTable(m_lastYear - m_firstYear + 1, static_cast<int>(m_periods.size()));
+}
+
+bool CClimAnalysis::AddResultValue(int id, int period, int year, double value)
+{
+    if (id < 0 || id >= kVariableSlots || period < 0 ||
+        period >= static_cast<int>(m_bins[id].size()))
+        return false;
+    return m_bins[id][period].Add(value, year);
+}
+
+void CClimAnalysis::CloseResults()
+{
+    for (int id : m_ids)
+        for (CPeriodBin& bin : m_bins[id])
+            if (!bin.IsFinalized())
+                bin.Finalize();
+}
+
 // ---- the run --------------------------------------------------------------------------------
 
 int CClimAnalysis::RunClimatology(CClimateSet& options, const ClimWorkingSet& workingSet)

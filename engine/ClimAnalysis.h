@@ -118,6 +118,15 @@ public:
     // "%d%s" (model, fuel model) for a SIG.
     std::string FormatModelDescriptor(const ClimStation& station) const;
 
+    // A finished run made by hand instead of by a pass over the database (tests, benchmarks):
+    // PrepareResults cuts the working set's window into periods and makes empty bins for the
+    // ids and empty fire days; AddResultValue adds a value of a year to a period's bin;
+    // CloseResults closes every bin.
+    void PrepareResults(const std::vector<int>& ids, const ClimWorkingSet& workingSet);
+    bool AddResultValue(int id, int period, int year, double value);
+    FireDayTable& MutableFireDays() { return m_fireDays; }
+    void CloseResults();
+
     // ---- The finished run ----
     int GetPeriodCount() const { return static_cast<int>(m_periods.size()); }
     const std::vector<PeriodSpan>& Periods() const { return m_periods; }

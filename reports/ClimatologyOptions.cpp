@@ -10,6 +10,7 @@
 #include "reports/SeasonReports.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 namespace climopts
@@ -214,10 +215,11 @@ int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,
         enableMainWindow(false);
     int result = 1;
     {
-        CClimAnalysis analysis(&db);
-        result = analysis.RunClimatology(options, workingSet);
-        if (result == kClimDone)
-            reports::WriteClimatologyReports(analysis, options);
+        // Graph windows may keep a share of the analysis after the run.
+        auto analysis = std::make_shared<CClimAnalysis>(&db);
+        result = analysis->RunClimatology(options, workingSet);
+        if (result == kClimDone && reports::WriteClimatologyReports(analysis, options) == 1)
+            analysis->m_pClimateSet = nullptr; // the options set stays with this window
     }
     if (enableMainWindow)
         enableMainWindow(true);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,30 @@ struct GraphListingHeader
 std::string WriteFireDayStatsListing(const CClimAnalysis& analysis, int id, bool openWindow,
                                      const GraphListingHeader& graph = {});
 
+// One statistics graph asked of the graph windows: the run (and the auxiliary run over every
+// data year, when one was made), the variable's options row and the graph document of the
+// run's previous graph (null at first).
+struct StatisticsGraphRequest
+{
+    std::shared_ptr<CClimAnalysis> analysis;
+    std::shared_ptr<CClimAnalysis> auxiliary;
+    int variable = -1; // VarID - 1
+    int optionType = 0;
+    std::string name;      // [Variable Name]
+    std::string shortName; // [ShortName]
+    long criticalPercentile = 0;
+    long criticalPercentile2 = 0;
+    void* document = nullptr;
+};
+// Opens the graph window of the variable (interactive run) and returns the run's graph
+// document, which from then on shares the analysis; a batch run writes the graph's image and
+// returns null. The workbench installs it; without one no graph is made.
+using StatisticsGraphOutput = std::function<void*(const StatisticsGraphRequest& request)>;
+StatisticsGraphOutput SetStatisticsGraphOutput(StatisticsGraphOutput output);
+void* ShowStatisticsGraph(const StatisticsGraphRequest& request);
+
 // The report step of a climatology run: every report chosen in the options set, from its first
-// row, in windows. Returns 1 when a statistics graph took the analysis over, else 0.
-int WriteClimatologyReports(CClimAnalysis& analysis, CClimateSet& options);
+// row, in windows. Returns 1 when a statistics graph took a share of the analysis, else 0.
+int WriteClimatologyReports(const std::shared_ptr<CClimAnalysis>& analysis, CClimateSet& options);
 
 } // namespace reports

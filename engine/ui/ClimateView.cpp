@@ -76,12 +76,6 @@ ClimateCUG::ClimateCUG(wxWindow* parent, wxWindowID id)
         }
         else
             attr->SetReadOnly(true);
-        // Statistics graphs need the graph windows, which this build does not have.
-        if (c == kStatsGraph)
-        {
-            attr->SetReadOnly(true);
-            attr->SetBackgroundColour(wxColour(224, 224, 224));
-        }
         SetColAttr(c, attr);
     }
     // Tab moves to the next cell and wraps to the next row.

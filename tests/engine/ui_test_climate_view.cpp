@@ -85,7 +85,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     check(1, ClimateCUG::kDataCount);
     ASSERT_EQ(view->OutputList()->GetCount(), 4u);
     EXPECT_EQ(view->OutputList()->GetString(0), "Temperature - Summary Statistics Table");
-    EXPECT_TRUE(view->Grid()->IsReadOnly(0, ClimateCUG::kStatsGraph));
+    EXPECT_FALSE(view->Grid()->IsReadOnly(0, ClimateCUG::kStatsGraph)); // graphs can be chosen
 
     view->OnRun();
     wxtest::Pump(200);

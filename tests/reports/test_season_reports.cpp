@@ -190,7 +190,8 @@ TEST_F(SeasonReports, ClimatologyDispatchWritesTheChosenReports)
     options = std::make_unique<CClimateSet>(&db);
     analysis = std::make_unique<CClimAnalysis>(&db);
     ASSERT_EQ(analysis->RunClimatology(*options, *workingSet), kClimDone);
-    EXPECT_EQ(reports::WriteClimatologyReports(*analysis, *options), 0);
+    const std::shared_ptr<CClimAnalysis> shared(std::move(analysis));
+    EXPECT_EQ(reports::WriteClimatologyReports(shared, *options), 0);
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].title, "TEST01 - Temperature - Data Count");
     EXPECT_EQ(opened[1].title, "TEST01 - Temperature Frequency Distribution");

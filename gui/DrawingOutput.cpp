@@ -1,0 +1,252 @@
+#include "gui/DrawingOutput.h"
+
+#include "gui/DcCanvas.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
+#include "platform/Platform.h"
+
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+#include <wx/printdlg.h>
+#include <wx/quantize.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace graphs
+{
+
+std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".bmp")
+        return wxBITMAP_TYPE_BMP;
+    if (ext == ".png")
+        return wxBITMAP_TYPE_PNG;
+    if (ext == ".jpg" || ext == ".jpeg")
+        return wxBITMAP_TYPE_JPEG;
+    if (ext == ".tif" || ext == ".tiff")
+        return wxBITMAP_TYPE_TIFF;
+    if (ext == ".gif")
+        return wxBITMAP_TYPE_GIF;
+    return std::nullopt;
+}
+
+namespace
+{
+
+void EnsureImageHandlers()
+{
+    static const bool once = []
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG) || !wxImage::FindHandler(wxBITMAP_TYPE_GIF) ||
+            !wxImage::FindHandler(wxBITMAP_TYPE_TIFF) || !wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxInitAllImageHandlers();
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
+wxImage RenderToImage(Size size, const Drawing& draw)
+{
+    const int w = std::max(1, size.width);
+    const int h = std::max(1, size.height);
+    wxBitmap bitmap(w, h, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        DcCanvas canvas(dc);
+        draw(canvas, Rect{0, 0, w, h});
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
+{
+    const std::optional<wxBitmapType> type = ImageTypeFromPath(path);
+    if (!type || !image.IsOk())
+        return false;
+    EnsureImageHandlers();
+    wxLogNull quiet; // failures are reported by the caller
+    const wxString name = wxString::FromUTF8(path.string());
+    if (*type == wxBITMAP_TYPE_GIF)
+    {
+        // GIF holds at most 256 colours: reduce the image to a palette first.
+        wxImage reduced;
+        wxPalette* palette = nullptr;
+        if (!wxQuantize::Quantize(image, reduced, &palette, 256, nullptr,
+                                  wxQUANTIZE_FILL_DESTINATION_IMAGE))
+            return false;
+        std::unique_ptr<wxPalette> owned(palette);
+        if (palette)
+            reduced.SetPalette(*palette);
+        return reduced.SaveFile(name, *type);
+    }
+    if (*type == wxBITMAP_TYPE_PNG)
+    {
+        // Graphs are large flat areas: fast compression costs little in size.
+        wxImage copy = image;
+        copy.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 3);
+        return copy.SaveFile(name, *type);
+    }
+    if (*type == wxBITMAP_TYPE_JPEG)
+    {
+        wxImage copy = image;
+        copy.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+        return copy.SaveFile(name, *type);
+    }
+    return image.SaveFile(name, *type);
+}
+
+bool SaveImageToFile(const wxImage& image, const std::filesystem::path& path)
+{
+    bool ok = false;
+    {
+        wxBusyCursor wait;
+        ok = WriteImageFile(image, path);
+    }
+    if (!ok)
+        platform::Get().Message("Save image failed.", "Corvath", platform::Buttons::Ok,
+                                platform::Icon::None);
+    return ok;
+}
+
+bool SaveBitmapToFile(const wxBitmap& bitmap, const std::filesystem::path& path)
+{
+    return SaveImageToFile(bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage(), path);
+}
+
+bool SaveDrawingToFile(const std::filesystem::path& path, Size size, const Drawing& draw)
+{
+    wxImage image;
+    {
+        wxBusyCursor wait;
+        image = RenderToImage(size, draw);
+    }
+    return SaveImageToFile(image, path);
+}
+
+std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title)
+{
+    corvath::CAppState& state = corvath::AppState();
+    const wxString filter = wxString::FromUTF8(corvath::WxFilter(state.GetImageFilter()));
+    wxFileDialog dialog(parent, title, wxString::FromUTF8(state.DialogFolder().string()),
+                        wxString(), filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::filesystem::path path = dialog.GetPath().utf8_string();
+    if (!path.has_extension())
+        path += "." + state.GetImageExtension();
+    state.SetLastFolder(path.string());
+    std::string ext = path.extension().string();
+    if (!ext.empty())
+        ext.erase(0, 1);
+    state.SetImageType(ext);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+DrawingPrintout::DrawingPrintout(const wxString& title, Drawing draw)
+    : wxPrintout(title), m_draw(std::move(draw))
+{
+}
+
+void DrawingPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
+{
+    *minPage = *maxPage = *pageFrom = *pageTo = 1;
+}
+
+bool DrawingPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc || page != 1)
+        return false;
+    // The drawing works in printer pixels over the printable page; the preview's scale maps
+    // them onto its own smaller page.
+    int w = 0;
+    int h = 0;
+    GetPageSizePixels(&w, &h);
+    if (w <= 0 || h <= 0)
+        return false;
+    FitThisSizeToPage(wxSize(w, h));
+    int ppiScreenX = 0;
+    int ppiScreenY = 0;
+    int ppiPrinterX = 0;
+    int ppiPrinterY = 0;
+    GetPPIScreen(&ppiScreenX, &ppiScreenY);
+    GetPPIPrinter(&ppiPrinterX, &ppiPrinterY);
+    const double scale =
+        ppiScreenY > 0 && ppiPrinterY > 0 ? static_cast<double>(ppiPrinterY) / ppiScreenY : 1.0;
+    DcCanvas canvas(*dc, true, scale);
+    m_draw(canvas, Rect{0, 0, w, h});
+    return true;
+}
+
+namespace
+{
+wxPrintData* g_printData = nullptr;
+}
+
+wxPrintData& DrawingPrintData()
+{
+    static wxPrintData fallback;
+    return g_printData ? *g_printData : fallback;
+}
+
+void SetDrawingPrintData(wxPrintData* data)
+{
+    g_printData = data;
+}
+
+bool PrintDrawing(wxWindow* parent, const wxString& title, const Drawing& draw, bool landscape)
+{
+    wxPrintData& data = DrawingPrintData();
+    if (landscape)
+        data.SetOrientation(wxLANDSCAPE);
+    wxPrintDialogData dialogData(data);
+    dialogData.SetMinPage(1);
+    dialogData.SetMaxPage(1);
+    dialogData.EnablePageNumbers(false);
+    dialogData.EnableSelection(false);
+    wxPrinter printer(&dialogData);
+    DrawingPrintout printout(title, draw);
+    const bool ok = printer.Print(parent, &printout, true);
+    if (ok)
+        data = printer.GetPrintDialogData().GetPrintData();
+    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        platform::ShowWarning("The page could not be printed.");
+    return ok;
+}
+
+void PreviewDrawing(wxWindow* parent, const wxString& title, const Drawing& draw, bool landscape)
+{
+    wxPrintData& data = DrawingPrintData();
+    if (landscape)
+        data.SetOrientation(wxLANDSCAPE);
+    wxPrintDialogData dialogData(data);
+    auto* preview = new wxPrintPreview(new DrawingPrintout(title, draw),
+                                       new DrawingPrintout(title, draw), &dialogData);
+    if (!preview->IsOk())
+    {
+        delete preview;
+        platform::ShowWarning("The print preview could not be shown.");
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, parent, title + " - Print Preview", wxDefaultPosition,
+                                     wxSize(900, 700));
+    frame->Centre(wxBOTH);
+    frame->InitializeWithModality(wxPreviewFrame_NonModal);
+    frame->Show();
+}
+
+} // namespace graphs

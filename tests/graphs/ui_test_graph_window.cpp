@@ -1,0 +1,282 @@
+// The statistics graph window: one frame per graphed variable on the run's document, the
+// readout bar, pane widths, graph-type commands, the life of the run's data, and the batch
+// form that writes the image instead.
+#include "graphs/ui/GraphWindow.h"
+#include "graphs/ui/StatisticsGraphWindows.h"
+#include "gui/DrawingOutput.h"
+#include "platform/Headless.h"
+#include "tests/graphs/graph_fixture.h"
+#include "tests/support/wx_test_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcps.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
+namespace
+{
+
+class GraphWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        manager = new wxDocManager;
+        graphs::RegisterGraphTemplate(manager, nullptr);
+        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1200, 800));
+        parent->Show();
+        wxTheApp->SetTopWindow(parent);
+    }
+
+    void TearDown() override
+    {
+        manager->CloseDocuments(true);
+        wxtest::Flush();
+        wxTheApp->SetTopWindow(nullptr);
+        parent->Destroy();
+        wxtest::Flush();
+        delete manager;
+    }
+
+    reports::StatisticsGraphRequest Request(std::shared_ptr<CClimAnalysis> analysis, int variable,
+                                            const char* name, const char* shortName,
+                                            void* document = nullptr)
+    {
+        reports::StatisticsGraphRequest r;
+        r.analysis = std::move(analysis);
+        r.variable = variable;
+        r.name = name;
+        r.shortName = shortName;
+        r.criticalPercentile = 75;
+        r.criticalPercentile2 = 90;
+        r.document = document;
+        return r;
+    }
+
+    static std::vector<CSplitterFrame*> Frames(wxDocument* doc)
+    {
+        std::vector<CSplitterFrame*> frames;
+        for (auto* node = doc->GetViews().GetFirst(); node; node = node->GetNext())
+            if (auto* view = wxDynamicCast(node->GetData(), CGraphView))
+                frames.push_back(view->SplitterFrame());
+        return frames;
+    }
+
+    platform::ScopedHeadless headless;
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* parent = nullptr;
+};
+
+} // namespace
+
+TEST_F(GraphWindowTest, OneFramePerVariableOnOneDocumentThatHoldsTheRun)
+{
+    std::weak_ptr<CClimAnalysis> watch;
+    void* document = nullptr;
+    {
+        auto analysis = graphfixture::MakeAnalysis();
+        watch = analysis;
+        document = graphs::ShowStatisticsGraph(Request(analysis, 0, "Temperature", "Temp"));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(graphs::ShowStatisticsGraph(
+                      Request(analysis, 8, "Precipitation Amount", "Rain", document)),
+                  document);
+    }
+    auto* doc = static_cast<CPeriodDoc*>(document);
+    auto frames = Frames(doc);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->GetTitle(), "TEST01 - Temperature - Statistics Graph");
+    EXPECT_EQ(frames[1]->GetTitle(), "TEST01 - Precipitation Amount - Statistics Graph");
+    EXPECT_EQ(frames[0]->GetClassInfo()->GetClassName(), wxString("CSplitterFrame"));
+    EXPECT_FALSE(watch.expired()); // the document holds the run
+
+    // The statistics were computed once, at the initial update.
+    const auto& graph = frames[0]->GraphView()->Graph();
+    EXPECT_DOUBLE_EQ(graph->AxisMax(), 50);
+    EXPECT_EQ(frames[1]->GraphView()->Graph()->Options().variable, 8);
+
+    // Closing one window keeps the run; closing the last frees it.
+    frames[1]->Close(true);
+    wxtest::Flush();
+    EXPECT_FALSE(watch.expired());
+    ASSERT_EQ(Frames(doc).size(), 1u);
+    frames[0]->Close(true);
+    wxtest::Flush();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 0u);
+}
+
+TEST_F(GraphWindowTest, ReadoutBarPaneWidthsAndGraphType)
+{
+    auto* doc = static_cast<CPeriodDoc*>(graphs::ShowStatisticsGraph(
+        Request(graphfixture::MakeAnalysis(), 0, "Temperature", "Temp")));
+    ASSERT_NE(doc, nullptr);
+    CSplitterFrame* frame = Frames(doc).at(0);
+    frame->SetSize(1000, 600);
+    frame->Layout();
+    wxtest::Flush();
+    wxStatusBar* bar = frame->ReadoutBar();
+    ASSERT_EQ(bar->GetFieldsCount(), 5);
+    EXPECT_EQ(bar->GetStatusText(0), "Left click to retrieve values");
+    EXPECT_EQ(bar->GetStatusText(1), "X Value:");
+    EXPECT_EQ(bar->GetStatusText(2), "");
+    EXPECT_EQ(bar->GetStatusText(3), "Y Value:");
+    EXPECT_EQ(bar->GetStatusText(4), "");
+
+    // A click in the graph pane: the period and the value of the last drawing.
+    CGraphPane* pane = frame->GraphPane();
+    pane->Refresh();
+    pane->Update();
+    wxtest::Flush();
+    const wxSize size = pane->GetClientSize();
+    ASSERT_GT(size.x, 0);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.m_x = size.x / 8 + 1;
+    up.m_y = size.y - 2 * (size.y / 10);
+    up.SetEventObject(pane);
+    pane->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(bar->GetStatusText(2), "6/1 - 6/15");
+    EXPECT_EQ(bar->GetStatusText(4), "0");
+    up.m_x = 2;
+    pane->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(bar->GetStatusText(2), "NA");
+
+    // Double clicks give a pane the width but 4 pixels, and back.
+    wxSplitterWindow* splitter = frame->Splitter();
+    frame->GivePaneWidth(frame->GraphPane());
+    EXPECT_EQ(splitter->GetSashPosition(),
+              splitter->GetClientSize().x - splitter->GetSashSize() - 4);
+    frame->GivePaneWidth(frame->PercentilePane());
+    EXPECT_EQ(splitter->GetSashPosition(), 4);
+
+    // Graph type commands and their check marks.
+    EXPECT_TRUE(frame->GraphView()->Graph()->Options().statisticalBars == false ||
+                frame->GraphView()->Graph()->Options().statisticalBars == true);
+    wxCommandEvent line(wxEVT_MENU, graphcmd::ID_LINE_AT_AVERAGE);
+    frame->GetEventHandler()->ProcessEvent(line);
+    EXPECT_FALSE(frame->GraphView()->Graph()->Options().statisticalBars);
+    wxUpdateUIEvent check(graphcmd::ID_LINE_AT_AVERAGE);
+    frame->GetEventHandler()->ProcessEvent(check);
+    EXPECT_TRUE(check.GetChecked());
+    wxCommandEvent bars(wxEVT_MENU, graphcmd::ID_STATISTICAL_BARS);
+    frame->GetEventHandler()->ProcessEvent(bars);
+    EXPECT_TRUE(frame->GraphView()->Graph()->Options().statisticalBars);
+
+    // Commands whose dialogs this build lacks stay disabled.
+    for (int id : {graphcmd::ID_OVERLAYS, graphcmd::ID_MERGE, graphcmd::ID_GRAPH_OPTIONS})
+    {
+        wxUpdateUIEvent update(id);
+        update.Enable(true);
+        frame->GetEventHandler()->ProcessEvent(update);
+        EXPECT_FALSE(update.GetEnabled()) << id;
+    }
+}
+
+TEST_F(GraphWindowTest, BatchRunWritesTheImageAndKeepsNothing)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("corvath_graph_batch_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto analysis = graphfixture::MakeAnalysis();
+    analysis->m_bBatch = true;
+    analysis->m_strBatchFolder = folder.string();
+    EXPECT_EQ(graphs::ShowStatisticsGraph(Request(analysis, 0, "Temperature", " Temp ")), nullptr);
+    EXPECT_EQ(analysis.use_count(), 1);
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 0u);
+    // Without a graph-options row: PNG at 640 x 480.
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8((folder / "TempGraph.PNG").string())));
+    EXPECT_EQ(image.GetWidth(), 640);
+    EXPECT_EQ(image.GetHeight(), 480);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GraphWindowTest, WithoutTheTemplateNothingOpens)
+{
+    // A manager without the "GraphView" template: the caller keeps its analysis.
+    wxDocTemplate* temp = nullptr;
+    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
+        temp = static_cast<wxDocTemplate*>(node->GetData());
+    ASSERT_NE(temp, nullptr);
+    manager->DisassociateTemplate(temp);
+    delete temp;
+    auto analysis = graphfixture::MakeAnalysis();
+    EXPECT_EQ(graphs::ShowStatisticsGraph(Request(analysis, 0, "Temperature", "Temp")), nullptr);
+    EXPECT_EQ(analysis.use_count(), 1);
+}
+
+// The printed page of a graph, through the printout on a PostScript printer context. With
+// CORVATH_GRAPH_OUTPUT set to a folder the page and a PNG of the graph are kept there to be
+// looked at.
+TEST_F(GraphWindowTest, PrintedPageAndImageOfAGraph)
+{
+    auto run = std::make_shared<graphs::CGraphRun>(graphfixture::MakeAnalysis());
+    run->title = "TEST01-Golden Ridge";
+    run->periodLength = 15;
+    run->overlays[0] = graphs::OverlaySlot{2003, 0x0000FF, 2, 1};
+    graphs::CGraphOptions o;
+    o.variable = 0;
+    o.variableName = "Temperature";
+    o.cp1 = 0.75;
+    o.cp2 = 0.9;
+    o.rangeTics = o.cpTics = o.horizontalLines = 1;
+    o.fireDays = o.largeFireDays = o.multiFireDays = 1;
+    o.largeFireAcres = 50;
+    o.multiFireCount = 2;
+    auto graph = std::make_shared<graphs::CStatisticsGraph>(run, o);
+    graph->ComputeStatistics();
+    const graphs::Drawing draw = [graph](graphs::Canvas& c, const graphs::Rect& r)
+    { graph->Draw(c, r); };
+
+    const char* keep = std::getenv("CORVATH_GRAPH_OUTPUT");
+    const auto folder = keep ? std::filesystem::path(keep)
+                             : std::filesystem::temp_directory_path() /
+                                   ("corvath_graph_print_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto page = folder / "graph-page.ps";
+    wxPrintData data;
+    data.SetOrientation(wxLANDSCAPE);
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetFilename(wxString::FromUTF8(page.string()));
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPostScriptDC dc(data);
+    ASSERT_TRUE(dc.IsOk());
+    graphs::DrawingPrintout printout("Graph", draw);
+    int w = 0;
+    int h = 0;
+    dc.GetSize(&w, &h);
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(w, h);
+    printout.SetPPIPrinter(dc.GetPPI().x, dc.GetPPI().y);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPageSizeMM(dc.GetSizeMM().x, dc.GetSizeMM().y);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    ASSERT_TRUE(dc.StartDoc("Graph"));
+    dc.StartPage();
+    EXPECT_TRUE(printout.OnPrintPage(1));
+    dc.EndPage();
+    dc.EndDoc();
+    ASSERT_TRUE(std::filesystem::exists(page));
+    const auto text = [&]
+    {
+        std::ifstream in(page);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_NE(text.find("TEST01-Golden Ridge"), std::string::npos);
+    EXPECT_NE(text.find("Landscape"), std::string::npos);
+
+    EXPECT_TRUE(graphs::SaveDrawingToFile(folder / "graph.png", {1200, 800}, draw));
+    if (!keep)
+        std::filesystem::remove_all(folder);
+}

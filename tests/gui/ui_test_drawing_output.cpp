@@ -1,0 +1,209 @@
+// The canvas over toolkit device contexts, image files by extension and printed pages of
+// drawings.
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
+#include "platform/Headless.h"
+#include "tests/support/wx_test_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcps.h>
+#include <wx/image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace graphs;
+
+namespace
+{
+
+std::filesystem::path TempFolder()
+{
+    auto folder =
+        std::filesystem::temp_directory_path() / ("corvath_drawing_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A red filled rectangle, a thick blue line, a dashed green path and a text.
+void Sample(Canvas& canvas, const Rect& rect)
+{
+    canvas.SetPen(Pen::None());
+    canvas.SetBrush(Brush::Solid(Rgb(255, 0, 0)));
+    canvas.DrawRectangle({rect.left + 10, rect.top + 10, rect.left + 50, rect.top + 40});
+    Pen blue = Pen::Solid(Rgb(0, 0, 255), 6);
+    blue.cap = LineCap::Flat;
+    canvas.SetPen(blue);
+    canvas.DrawLine({100, 100}, {180, 100});
+    Pen green = Pen::Solid(Rgb(0, 160, 0), 3);
+    canvas.SetPen(green);
+    canvas.BeginPath();
+    canvas.MoveTo({20, 150});
+    canvas.LineTo({60, 150});
+    canvas.MoveTo({80, 150});
+    canvas.LineTo({120, 150});
+    canvas.EndPath();
+    canvas.StrokePath();
+    Font font;
+    font.height = 20;
+    canvas.SetFont(font);
+    canvas.DrawText("Percentile", {150, 180}, {HAlign::Centre, VAlign::Baseline});
+}
+
+wxColour Pixel(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+} // namespace
+
+TEST(DrawingOutput, RendersShapesWhereTheCanvasPutsThem)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    const wxImage image = RenderToImage({200, 200}, Sample);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetWidth(), 200);
+    EXPECT_EQ(Pixel(image, 30, 25), wxColour(255, 0, 0));
+    EXPECT_EQ(Pixel(image, 5, 5), *wxWHITE);
+    EXPECT_EQ(Pixel(image, 140, 100), wxColour(0, 0, 255));
+    EXPECT_EQ(Pixel(image, 140, 95), *wxWHITE); // 6 wide: rows 97 .. 102
+    EXPECT_EQ(Pixel(image, 40, 150), wxColour(0, 160, 0));
+    EXPECT_EQ(Pixel(image, 70, 150), *wxWHITE); // between the two figures
+
+    // The text lies around its anchor: some dark pixels left and right of x = 150 above y = 180.
+    int darkLeft = 0;
+    int darkRight = 0;
+    for (int y = 160; y < 180; ++y)
+        for (int x = 100; x < 200; ++x)
+            if (image.GetRed(x, y) < 128)
+                ++(x < 150 ? darkLeft : darkRight);
+    EXPECT_GT(darkLeft, 10);
+    EXPECT_GT(darkRight, 10);
+}
+
+TEST(DrawingOutput, TextExtentMeasuresTheFont)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    DcCanvas canvas(dc);
+    Font font;
+    font.height = 30;
+    canvas.SetFont(font);
+    const TextExtent big = canvas.GetTextExtent("MMMM");
+    font.height = 10;
+    canvas.SetFont(font);
+    const TextExtent small = canvas.GetTextExtent("MMMM");
+    EXPECT_GT(big.width, 2 * small.width);
+    EXPECT_GT(big.height, 2 * small.height);
+    EXPECT_GT(big.Ascent(), big.descent);
+}
+
+TEST(DrawingOutput, WritesEveryImageTypeByExtension)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    platform::ScopedHeadless headless;
+    const auto folder = TempFolder();
+    for (const char* name : {"g.png", "g.BMP", "g.jpg", "g.jpeg", "g.tif", "g.tiff", "g.gif"})
+    {
+        const auto path = folder / name;
+        ASSERT_TRUE(SaveDrawingToFile(path, {200, 200}, Sample)) << name;
+        wxImage back;
+        ASSERT_TRUE(back.LoadFile(wxString::FromUTF8(path.string()))) << name;
+        EXPECT_EQ(back.GetWidth(), 200) << name;
+        EXPECT_EQ(back.GetHeight(), 200) << name;
+        // The red rectangle survives every format (JPEG only approximately).
+        const wxColour red = Pixel(back, 30, 25);
+        EXPECT_GT(red.Red(), 200) << name;
+        EXPECT_LT(red.Green(), 60) << name;
+    }
+    EXPECT_TRUE(headless.services.Messages().empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingOutput, UnknownExtensionOrUnwritablePathFailsWithMessage)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    platform::ScopedHeadless headless;
+    const auto folder = TempFolder();
+    for (const auto& path :
+         {folder / "graph", folder / "graph.txt", folder / "missing" / "graph.png"})
+    {
+        headless.services.ClearMessages();
+        EXPECT_FALSE(SaveDrawingToFile(path, {50, 50}, Sample)) << path;
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << path;
+        EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(headless.services.BusyDepth(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingOutput, ReplacesAnExistingFile)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    platform::ScopedHeadless headless;
+    const auto folder = TempFolder();
+    const auto path = folder / "old.png";
+    std::ofstream(path) << "not an image";
+    ASSERT_TRUE(SaveDrawingToFile(path, {64, 48}, Sample));
+    wxImage back;
+    ASSERT_TRUE(back.LoadFile(wxString::FromUTF8(path.string())));
+    EXPECT_EQ(back.GetWidth(), 64);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingOutput, PrintoutDrawsThePageInPrinterPixels)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    const auto folder = TempFolder();
+    const auto file = folder / "page.ps";
+    wxPrintData data;
+    data.SetOrientation(wxLANDSCAPE);
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetFilename(wxString::FromUTF8(file.string()));
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPostScriptDC dc(data);
+    ASSERT_TRUE(dc.IsOk());
+
+    Rect seen;
+    bool printing = false;
+    double scale = 0;
+    DrawingPrintout printout("Graph",
+                             [&](Canvas& canvas, const Rect& rect)
+                             {
+                                 seen = rect;
+                                 printing = canvas.IsPrinting();
+                                 scale = canvas.ResolutionScale();
+                                 Sample(canvas, rect);
+                             });
+    // What the print framework does for a page.
+    int w = 0;
+    int h = 0;
+    dc.GetSize(&w, &h);
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(w, h);
+    const wxSize ppi = dc.GetPPI();
+    printout.SetPPIPrinter(ppi.x, ppi.y);
+    printout.SetPPIScreen(96, 96);
+    wxSize mm = dc.GetSizeMM();
+    printout.SetPageSizeMM(mm.x, mm.y);
+    printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+    ASSERT_TRUE(dc.StartDoc("Graph"));
+    dc.StartPage();
+    EXPECT_TRUE(printout.OnPrintPage(1));
+    dc.EndPage();
+    dc.EndDoc();
+
+    EXPECT_TRUE(printing);
+    EXPECT_EQ(seen, (Rect{0, 0, w, h}));
+    EXPECT_GT(w, h); // landscape
+    EXPECT_DOUBLE_EQ(scale, ppi.y / 96.0);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,68 @@
+// The daily listing: for every day of the working set's years inside its annual window, the
+// values of the variables the analyst listed (in their [Daily List] order), optionally the day's
+// fire counts, as a text report in the analyst's layout and optionally as rows of the work table
+// DL_Output. It is written from a finished climatology run with one-day periods.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CClimAnalysis;
+class CDatabase;
+
+namespace reports
+{
+
+// The layout and fire columns of a listing (the listing dialog's choices).
+struct ListingOptions
+{
+    int fireCause = 0; // 0 all fires, 1 lightning, 2 human
+    long largeFireAcres = 5;
+    bool numberOfLargeFires = false;
+    bool numberOfFires = false;
+    bool totalAcres = false;
+    bool numberPerSizeClass = false;
+    bool reportHeader = true;
+    bool columnHeader = true;
+    bool dateTimeStamp = true;
+    int dateFormat = 0; // 0 MM/DD/YYYY, 1 MMDDYYYY, 2 YYYYMMDD, 3 MM/DD, 4 MMDD
+    int timeFormat = 2; // 0 HH:MM, 1 HHMM, 2 none
+    bool stationIdEachRecord = false;
+
+    bool AnyFireOutput() const
+    {
+        return numberOfLargeFires || numberOfFires || totalAcres || numberPerSizeClass;
+    }
+};
+
+// One listed variable: its id, the label of its column (at most five characters; the
+// abbreviation of a user variable) and the printf conversion of its values ("%5.0f ").
+struct ListedVariable
+{
+    int id = 0;
+    std::string label;
+    std::string format;
+};
+
+// The variables whose [Daily List] is above 0, in [Daily List] order, with their labels (user
+// variables from cvrUserVars). Database errors pass on as CDBException.
+std::vector<ListedVariable> ReadListedVariables(CDatabase& db);
+// The ids of ReadListedVariables, in order.
+std::vector<int> ListedIds(CDatabase& db);
+
+// Why the listed variables cannot be columns of DL_Output (an empty text when they can): a
+// label that is empty, or equal (letter case aside) to another column's name.
+std::string ExportColumnProblem(const std::vector<ListedVariable>& variables,
+                                const ListingOptions& options);
+
+// The size class letter index 0..6 (A..G) of a fire of the given acres.
+int FireSizeClass(double acres);
+
+// Writes the listing of the listed variables from a finished run with one-day periods. The
+// interactive flag allows the message boxes and the report window; with exportTable the rows
+// also replace DL_Output (all rows or, when any fails, none: the earlier table then stays and
+// the user is told). Returns the path of the delivered file.
+std::string WriteDailyListingReport(const CClimAnalysis& analysis, const ListingOptions& options,
+                                    bool interactive, bool exportTable);
+
+} // namespace reports

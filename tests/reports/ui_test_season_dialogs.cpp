@@ -1,0 +1,236 @@
+// The season-analysis dialogs as windows: the class grid's cells and Tab order, the checks of
+// each OK and what they store. Messages go to the headless services.
+//
+// With CORVATH_SCREENSHOT_DIR set, each dialog is also photographed there while it is shown.
+#include "support_reports.h"
+
+#include "reports/SeasonCommands.h"
+#include "reports/ui/SeasonDialogs.h"
+#include "tests/support/wx_test_app.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using reportfixture::ReportDatabase;
+
+namespace
+{
+
+void Screenshot(wxWindow* window, const std::string& name)
+{
+    const char* folder = std::getenv("CORVATH_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    window->Show();
+    window->Raise();
+    for (int i = 0; i < 20; ++i)
+    {
+        wxtest::Flush(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const std::string command =
+        std::string("import -window root '") + folder + "/" + name + ".png'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    window->Hide();
+}
+
+class SeasonDialogs : public ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        ReportDatabase::SetUp();
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+    }
+    std::string LastMessage() const
+    {
+        const auto& m = headless.services.Messages();
+        return m.empty() ? std::string() : m.back().text;
+    }
+    static void Select(wxChoice* list, const char* name) { list->SetStringSelection(name); }
+    static void Fill(PProbCUG* grid, double from, double step)
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            grid->SetCellValue(k, 1, wxString::Format("%.2f", from + step * k));
+            grid->SetCellValue(k, 2, wxString::Format("%.2f", from + step * (k + 1)));
+        }
+    }
+};
+
+TEST_F(SeasonDialogs, ClassGridReadsCellsAndWrapsTab)
+{
+    wxDialog host(nullptr, wxID_ANY, "grid");
+    auto* grid = new PProbCUG(&host);
+    EXPECT_EQ(grid->GetColLabelValue(0), "Class");
+    EXPECT_EQ(grid->GetCellValue(5, 0), "6");
+    EXPECT_TRUE(grid->IsReadOnly(2, 0));
+    EXPECT_FALSE(grid->CheckBins()); // empty cells read as 0
+    reports::SeasonClasses c;
+    for (int k = 0; k < 6; ++k)
+    {
+        c.min[k] = 1000.0 * k;
+        c.max[k] = 1000.0 * (k + 1);
+    }
+    c.defined = true;
+    grid->ShowBins(c);
+    EXPECT_EQ(grid->GetCellValue(1, 1), "1000.00");
+    grid->SetCellValue(1, 1, "1,000.00"); // a thousands separator is ignored
+    EXPECT_EQ(grid->ReadBins().min[1], 1000.0);
+    EXPECT_TRUE(grid->CheckBins());
+    grid->SetCellValue(2, 1, "2000.01");
+    EXPECT_FALSE(grid->CheckBins());
+
+    auto tab = [grid](bool shift)
+    {
+        wxKeyboardState keys(false, shift);
+        wxGridEvent event(grid->GetId(), wxEVT_GRID_TABBING, grid, grid->GetGridCursorRow(),
+                          grid->GetGridCursorCol(), -1, -1, true, keys);
+        grid->GetEventHandler()->ProcessEvent(event);
+    };
+    grid->SetGridCursor(5, 2);
+    tab(false);
+    EXPECT_EQ(grid->GetGridCursorRow(), 0);
+    EXPECT_EQ(grid->GetGridCursorCol(), 0);
+    tab(true);
+    EXPECT_EQ(grid->GetGridCursorRow(), 5);
+    EXPECT_EQ(grid->GetGridCursorCol(), 2);
+    grid->SetGridCursor(2, 2);
+    tab(false);
+    EXPECT_EQ(grid->GetGridCursorRow(), 3);
+    EXPECT_EQ(grid->GetGridCursorCol(), 0);
+}
+
+TEST_F(SeasonDialogs, ProbabilityChecksItsIndicesAndTables)
+{
+    CPAnalysisDialog dialog(nullptr, db, *workingSet);
+    EXPECT_EQ(dialog.List(1)->GetCount(), 3u);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_EQ(LastMessage(), "ERROR: You must select two different indices and\ncomplete the "
+                             "display ranges table for each index.");
+    Select(dialog.List(1), "Temperature");
+    dialog.OnSelChange(1);
+    Select(dialog.List(2), "Temperature");
+    dialog.OnSelChange(2);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_NE(LastMessage().find("two different indices"), std::string::npos);
+
+    // Both tables empty: the message names table 2; with table 2 filled, table 1.
+    Select(dialog.List(2), "Precipitation Amount");
+    dialog.OnSelChange(2);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_NE(LastMessage().find("in table for Index 2."), std::string::npos);
+    Fill(dialog.Grid(2), 0, 0.25);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_NE(LastMessage().find("in table for Index 1."), std::string::npos);
+
+    // Switching list 1 stores the edited classes of the variable shown so far.
+    Fill(dialog.Grid(1), 40, 10);
+    Select(dialog.List(1), "Vapor Pressure Deficit (Max)");
+    dialog.OnSelChange(1);
+    EXPECT_EQ(reports::LoadSeasonClasses(db, 1).min[0], 40.0);
+    EXPECT_EQ(dialog.Grid(1)->GetCellValue(0, 1), ""); // no classes stored for it yet
+    Select(dialog.List(1), "Temperature");
+    dialog.OnSelChange(1);
+    EXPECT_EQ(dialog.Grid(1)->GetCellValue(5, 2), "100.00");
+    Screenshot(&dialog, "probability_analysis");
+
+    // Sorting clears both selections; the grids keep their classes.
+    dialog.OnSortOrder();
+    EXPECT_EQ(dialog.List(1)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(dialog.Grid(1)->GetCellValue(5, 2), "100.00");
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_NE(LastMessage().find("two different indices"), std::string::npos);
+
+    Select(dialog.List(1), "Temperature");
+    Select(dialog.List(2), "Precipitation Amount");
+    EXPECT_TRUE(dialog.RunOK());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].title, "TEST01 - Precipitation Amount - Probability Analysis");
+    EXPECT_TRUE(dialog.IsEnabled());
+}
+
+TEST_F(SeasonDialogs, PersistenceNeedsAShownVariable)
+{
+    CPProbDialog dialog(nullptr, db, *workingSet);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_EQ(LastMessage(), "Error: No variable selected.");
+    Select(dialog.List(), "Temperature");
+    dialog.OnSelChange();
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_EQ(LastMessage().substr(0, 44), "ERROR: One or more incorrect table entries.\n");
+    Fill(dialog.Grid(), 40, 10);
+    Screenshot(&dialog, "persistence_probability");
+    dialog.OnSortOrder();
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_EQ(LastMessage(), "Error: No variable selected.");
+    Select(dialog.List(), "Temperature");
+    EXPECT_TRUE(dialog.RunOK());
+    EXPECT_EQ(opened.back().title, "TEST01 - Temperature - Persistence Probabilities");
+}
+
+TEST_F(SeasonDialogs, SeverityFormsAndTheirChecks)
+{
+    CSeverityDialog list(nullptr, db, *workingSet, false);
+    EXPECT_EQ(list.GetTitle(), "Seasonal Severity List");
+    CSeverityDialog summary(nullptr, db, *workingSet, true);
+    EXPECT_EQ(summary.GetTitle(), "Generate Seasonal Severity Summary");
+    EXPECT_EQ(summary.Percentile()->GetValue(), 1);
+    EXPECT_FALSE(summary.RunOK());
+    EXPECT_EQ(LastMessage(), "ERROR: You must select an index.");
+    Select(summary.List(), "Temperature");
+    summary.Percentile()->SetValue(90);
+    summary.LessThan()->SetValue(true);
+    Screenshot(&summary, "severity_summary");
+    EXPECT_TRUE(summary.RunOK());
+    EXPECT_EQ(opened.back().title, "TEST01 - Temperature - Severity Summary");
+    EXPECT_NE(reportfixture::ReadAll(opened.back().file)
+                  .find("Temperature Values Less Than 90.00th Percentile"),
+              std::string::npos);
+}
+
+TEST_F(SeasonDialogs, ListingDialogOrdersTheSelectedVariables)
+{
+    CListingDialog dialog(nullptr, db, *workingSet);
+    EXPECT_EQ(dialog.Selected()->GetCount(), 0u);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_EQ(LastMessage(), "ERROR: Must select at least one variable!");
+    dialog.SelectAll();
+    EXPECT_EQ(dialog.Available()->GetCount(), 0u);
+    ASSERT_EQ(dialog.Selected()->GetCount(), 3u);
+    // Temperature, Precipitation, VPD: the last to the top, then one down.
+    dialog.Selected()->SetSelection(2);
+    dialog.MoveSelected(-2);
+    EXPECT_EQ(dialog.Selected()->GetString(0), "Vapor Pressure Deficit (Max)");
+    dialog.MoveSelected(1);
+    EXPECT_EQ(dialog.Selected()->GetString(1), "Vapor Pressure Deficit (Max)");
+    EXPECT_EQ(dialog.Selected()->GetSelection(), 1);
+    dialog.Selected()->SetSelection(2);
+    dialog.MoveBack(); // Precipitation goes back
+    EXPECT_EQ(dialog.Available()->GetString(0), "Precipitation Amount");
+
+    // The export switch is written at each click.
+    EXPECT_FALSE(dialog.ExportCheck()->GetValue());
+    Screenshot(&dialog, "daily_listing_options");
+    EXPECT_TRUE(dialog.RunOK());
+    std::string order;
+    db.QueryScalar("SELECT group_concat([VarID] || ':' || [Daily List]) FROM (SELECT * FROM "
+                   "[cvrClimateOptions] ORDER BY [VarID])",
+                   order);
+    EXPECT_EQ(order, "1:1,9:0,38:2");
+    // The next dialog starts from the listing's order.
+    CListingDialog again(nullptr, db, *workingSet);
+    ASSERT_EQ(again.Selected()->GetCount(), 2u);
+    EXPECT_EQ(again.Selected()->GetString(1), "Vapor Pressure Deficit (Max)");
+}
+
+} // namespace

@@ -43,7 +43,8 @@ protected:
     void SetUp() override
     {
         folder = climfixture::FreshFolder(
-            std::string("winds_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::string("winds_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         db.Open(folder / "Winds.cvr");
         climfixture::CreateTables(db);
         climfixture::AddStation(db, "WIND01", "Windy Ridge");
@@ -113,9 +114,9 @@ TEST(WindCodes, CodeKIsTheSectorCentredOnKTimes45Degrees)
         int degrees;
         int code;
         int sector;
-    } azimuths[] = {{0, 8, 0},     {11, 8, 0},    {12, 8, 1},    {22, 8, 1},   {23, 1, 1},
-                    {45, 1, 2},    {90, 2, 4},    {180, 4, 8},   {225, 5, 10}, {337, 7, 15},
-                    {348, 8, 15},  {349, 8, 0},   {360, 8, 0}};
+    } azimuths[] = {{0, 8, 0},    {11, 8, 0},  {12, 8, 1},  {22, 8, 1},   {23, 1, 1},
+                    {45, 1, 2},   {90, 2, 4},  {180, 4, 8}, {225, 5, 10}, {337, 7, 15},
+                    {348, 8, 15}, {349, 8, 0}, {360, 8, 0}};
     for (const auto& c : azimuths)
     {
         EXPECT_EQ(DirectionCode(c.degrees), c.code) << c.degrees;
@@ -286,12 +287,8 @@ TEST(AnalysisPeriods, CutAtMonthEndsAndClampImpossibleDays)
     };
     // A rest of more than half a period joins the last period; a shorter one is its own.
     EXPECT_TRUE(same(cut(1, 1, 1, 31, 10), {{1, 1, 10}, {1, 11, 20}, {1, 21, 31}}));
-    EXPECT_TRUE(same(cut(1, 1, 2, 28, 10), {{1, 1, 10},
-                                            {1, 11, 20},
-                                            {1, 21, 31},
-                                            {2, 1, 10},
-                                            {2, 11, 20},
-                                            {2, 21, 28}}));
+    EXPECT_TRUE(same(cut(1, 1, 2, 28, 10),
+                     {{1, 1, 10}, {1, 11, 20}, {1, 21, 31}, {2, 1, 10}, {2, 11, 20}, {2, 21, 28}}));
     EXPECT_TRUE(same(cut(6, 1, 6, 30, 7), {{6, 1, 7}, {6, 8, 14}, {6, 15, 21}, {6, 22, 30}}));
     EXPECT_TRUE(same(cut(3, 1, 3, 31, 8), {{3, 1, 8}, {3, 9, 16}, {3, 17, 24}, {3, 25, 31}}));
     // Over the year's end.
@@ -315,8 +312,7 @@ TEST(WindRose, GeometryFollowsThePageSize)
         graphs::Rect rect;
         int pen, radius, centre;
     } cases[] = {
-        {{0, 0, 800, 600}, 1, 250, 300},
-        {{0, 0, 450, 450}, 1, 175, 225},
+        {{0, 0, 800, 600}, 1, 250, 300},     {{0, 0, 450, 450}, 1, 175, 225},
         {{0, 0, 2400, 1800}, 3, 700, 850},   // a printer page: the smaller side
         {{0, 0, 4800, 3600}, 3, 1600, 1750}, // above 3000: h / 1000 = 3
         {{0, 0, 6000, 4500}, 4, 1550, 1750}, // 4, and 500 smaller
@@ -333,9 +329,9 @@ TEST(WindRose, GeometryFollowsThePageSize)
     {
         double m;
         int step, rings;
-    } scales[] = {{0, 1, 6},   {6, 1, 6},    {6.1, 2, 4},  {10, 2, 5},  {12, 2, 6},
-                  {15, 3, 5},  {18, 3, 6},   {20, 4, 5},   {25, 5, 5},  {30, 5, 6},
-                  {36, 6, 6},  {50, 10, 5},  {50.5, 10, 10}};
+    } scales[] = {{0, 1, 6},  {6, 1, 6},   {6.1, 2, 4},   {10, 2, 5}, {12, 2, 6},
+                  {15, 3, 5}, {18, 3, 6},  {20, 4, 5},    {25, 5, 5}, {30, 5, 6},
+                  {36, 6, 6}, {50, 10, 5}, {50.5, 10, 10}};
     for (const auto& s : scales)
     {
         EXPECT_EQ(RingScaleFor(s.m).step, s.step) << s.m;
@@ -396,8 +392,8 @@ TEST_F(WindsDb, RoseBarsPointAtTheirSectors)
     for (const auto& p : north.points)
         EXPECT_NEAR(p.x, 300, 3);
     // The east bar lies right of the centre on the horizontal.
-    const auto east = std::find_if(bars.begin(), bars.end(),
-                                   [](const auto& op) { return op.points[0].x > 320; });
+    const auto east =
+        std::find_if(bars.begin(), bars.end(), [](const auto& op) { return op.points[0].x > 320; });
     ASSERT_NE(east, bars.end());
     for (const auto& p : east->points)
         EXPECT_NEAR(p.y, 300, 4);
@@ -446,8 +442,7 @@ TEST_F(WindsDb, NoObservationsStillWritesEveryTable)
     const WindsTally t = Read(WindsOptions{}, ws);
     const std::string table = FrequencyTableReport(t, FixedText());
     EXPECT_NE(table.find("\nCalm (<1) " + std::string(80, ' ') + "100.0\n"), std::string::npos);
-    EXPECT_NE(table.find("0 total observations used out of a possible 0 (0%)"),
-              std::string::npos);
+    EXPECT_NE(table.find("0 total observations used out of a possible 0 (0%)"), std::string::npos);
     EXPECT_NE(table.find("0 days (0 w/ complete wind dirs - 0%)"), std::string::npos);
     const std::string speed = SpeedDirectionReport(t, FixedText());
     EXPECT_NE(speed.find("\nTOT" + std::string(7 * 13, ' ') + "\n"), std::string::npos);

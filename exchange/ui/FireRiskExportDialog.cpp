@@ -50,10 +50,12 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(controls, 0, wxALIGN_CENTER_VERTICAL);
     };
-    const auto spin = [&](int low, int high, int value, int width = 70)
+    const auto spin = [&](int low, int high, int value, int width = 120,
+                          wxWindow* parentWindow = nullptr)
     {
-        return new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                              wxSP_ARROW_KEYS, low, high, value);
+        return new wxSpinCtrl(parentWindow ? parentWindow : this, wxID_ANY, wxEmptyString,
+                              wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS, low, high,
+                              value);
     };
     const auto time = [&](wxSpinCtrl*& hour, wxSpinCtrl*& minute)
     {
@@ -89,8 +91,8 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
     top->Add(grid, 0, wxALL, 8);
 
     auto* years = new wxStaticBoxSizer(wxHORIZONTAL, this, "Wind Record Data Years");
-    m_startYear = spin(1900, thisYear, thisYear, 90);
-    m_endYear = spin(1900, thisYear, thisYear, 90);
+    m_startYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox());
+    m_endYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox());
     years->Add(new wxStaticText(years->GetStaticBox(), wxID_ANY, "Start:"), 0,
                wxALIGN_CENTER_VERTICAL | wxALL, 3);
     years->Add(m_startYear, 0, wxALL, 3);

@@ -815,10 +815,10 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     view->m_grid->SetCellValue(0, corvath::kColFuelModel, "G - Short-Needle (Heavy Dead)");
     wxDocManager* manager = g_app->GetDocManager();
     g_handled = 0;
-    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST);
+    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_POCKET_CARD);
     view->m_endYear->ChangeValue("1980");
     headless.services.ClearMessages();
-    wxCommandEvent severity(wxEVT_MENU, cmd::ID_SEVERITY_LIST);
+    wxCommandEvent severity(wxEVT_MENU, cmd::ID_POCKET_CARD);
     CMainFrame::Get()->ProcessWindowEvent(severity);
     EXPECT_EQ(g_handled, 0);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
@@ -828,7 +828,7 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     CMainFrame::Get()->ProcessWindowEvent(severity);
     EXPECT_EQ(g_handled, 1);
     EXPECT_EQ(Stored(file, "SELECT EndYear FROM cvrDescription"), "2004");
-    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_SEVERITY_LIST));
+    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_POCKET_CARD));
     // A command without a target does nothing.
     EXPECT_FALSE(view->RunCommand(32830));
 

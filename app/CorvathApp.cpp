@@ -1,6 +1,7 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
@@ -207,6 +208,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CompactCommands.h"
 #include "DatabaseDocument.h"
+#include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
@@ -108,6 +109,8 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
+    RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
         Bind(

@@ -155,18 +155,21 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
         years->SetSizer(outer);
         book->AddPage(years, "Years");
     }
-    // "View Fires" and "View Selections" beside OK and Cancel.
-    if (wxSizer* buttons = GetInnerSizer() ? GetSizer() : nullptr)
+    // "View Selections" and "View Fires" on the row of OK and Cancel, at its left.
+    wxSizer* row = nullptr;
+    for (wxSizerItem* item : GetSizer()->GetChildren())
+        if (item->IsSizer() && dynamic_cast<wxStdDialogButtonSizer*>(item->GetSizer()))
+            row = item->GetSizer();
+    if (!row)
     {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(this, IDC_VIEW_SELECTIONS, "View Selections", wxDefaultPosition,
-                              wxSize(120, -1)),
-                 0, wxALL, 4);
-        row->Add(new wxButton(this, IDC_VIEW_FIRES, "View Fires", wxDefaultPosition,
-                              wxSize(120, -1)),
-                 0, wxALL, 4);
-        buttons->Insert(buttons->GetItemCount() - 1, row, 0, wxALIGN_RIGHT | wxRIGHT, 8);
+        row = new wxBoxSizer(wxHORIZONTAL);
+        GetSizer()->Add(row, 0, wxEXPAND | wxALL, 4);
     }
+    row->Insert(0, new wxButton(this, IDC_VIEW_SELECTIONS, "View Selections"), 0,
+                wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Insert(1, new wxButton(this, IDC_VIEW_FIRES, "View Fires"), 0,
+                wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->InsertStretchSpacer(2);
     LayoutDialog();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);

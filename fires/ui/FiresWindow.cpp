@@ -104,6 +104,7 @@ CFiresDoc::~CFiresDoc()
 FiresCUG::FiresCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
 {
     SetDefaultCellBackgroundColour(GetBackgroundColour());
+    SetDefaultCellOverflow(false);
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &FiresCUG::OnRightClick, this);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &FiresCUG::OnRightClick, this);
     Bind(

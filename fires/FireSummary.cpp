@@ -193,87 +193,84 @@ int CFireSummary::Compute(CDatabase* database, const std::string& key,
     const std::string filter =
         clauses.empty() ? dateFilter : "(" + clauses + ") and (" + dateFilter + ")";
 
-    // One pass over the fires in discovery order; only the four columns the counts need.
-    struct Fire
-    {
-        int year, month, day;
-        std::optional<double> acres;
-        int cause; // cause class, 0 none
-    };
-    std::vector<Fire> fires;
+    // One pass over the fires, reading only the four columns the counts need. The counts do
+    // not depend on the order of the fires: a run of fires discovered on one date (in
+    // discovery order) is the number of fires of that date, so the dates are counted after
+    // the pass. Ordering 100,000 fires in the database would cost several times the count.
+    std::vector<int> fireCount(10000, 0);  // by calendar year
+    std::vector<double> acresSum(10000, 0.0);
+    std::vector<std::int32_t> dates;        // YYYYMMDD of every fire
+    std::vector<double> sizes;              // acres of every fire, 0 without a value
+    int firstYear = 9999, lastYear = 0;
     {
         CStatement st = db.PrepareAccess(
             "SELECT [Discovery],[TotalAcres],[StatisticalCause],[AgencyID] FROM [Fire] WHERE " +
-            filter + " ORDER BY [Discovery]");
+            filter);
         while (st.Step())
         {
             sqlite3_stmt* s = st.get();
-            Fire f{};
+            int year = 0, month = 0, day = 0;
             // A fire without a discovery date has no place in any count.
-            if (!ParseDate(sqlite3_column_text(s, 0), f.year, f.month, f.day))
+            if (!ParseDate(sqlite3_column_text(s, 0), year, month, day))
                 continue;
+            firstYear = std::min(firstYear, year);
+            lastYear = std::max(lastYear, year);
+            dates.push_back(year * 10000 + month * 100 + day);
+            const int mo = month - 1;
+            int sizeClass = 0;
+            double acres = 0.0;
             if (sqlite3_column_type(s, 1) != SQLITE_NULL)
-                f.acres = sqlite3_column_double(s, 1);
+            {
+                acres = sqlite3_column_double(s, 1);
+                acresSum[year] += acres;
+                sizeClass = SizeClassOf(acres);
+            }
+            sizes.push_back(acres);
+            ++fireCount[year];
+            ++m_nSizeClass[sizeClass];
+            ++m_nSizeClass[7];
+            ++m_nFiresByMonth[mo];
+            ++m_nFiresByMonth[12];
             if (sqlite3_column_type(s, 2) != SQLITE_NULL)
-                f.cause = CauseClassOf(static_cast<long>(sqlite3_column_int64(s, 3)),
-                                       static_cast<long>(sqlite3_column_int64(s, 2)));
-            fires.push_back(f);
+            {
+                const int cause = CauseClassOf(static_cast<long>(sqlite3_column_int64(s, 3)),
+                                               static_cast<long>(sqlite3_column_int64(s, 2)));
+                if (cause >= 1)
+                {
+                    ++m_nCauseClass[cause - 1];
+                    ++m_nCauseClass[9];
+                    if (cause == 1)
+                        ++m_nLightningByMonth[mo];
+                }
+            }
         }
     }
-    if (fires.empty())
+    if (dates.empty())
         return 2;
 
-    m_nFirstYear = fires.front().year;
-    m_nYears = fires.back().year - m_nFirstYear + 1;
+    m_nFirstYear = firstYear;
+    m_nYears = lastYear - firstYear + 1;
     m_pAcresByYear.assign(m_nYears + 1, 0.0);
     m_pFiresByYear.assign(m_nYears + 1, 0);
-
-    int prevYear = 1900, prevMonth = 1, prevDay = 1;
-    int onDay = 0;
-    auto closeDay = [&]
+    for (int y = 0; y < m_nYears; ++y)
     {
-        if (onDay >= 1)
-        {
-            ++m_nFiresPerDay[std::min(onDay, 10) - 1];
-            ++m_nFireDays;
-        }
-        onDay = 0;
-    };
-    std::vector<double> sizes;
-    sizes.reserve(fires.size());
-    for (const Fire& f : fires)
-    {
-        if (f.year != prevYear || f.month != prevMonth || f.day != prevDay)
-        {
-            closeDay();
-            prevYear = f.year, prevMonth = f.month, prevDay = f.day;
-        }
-        ++onDay;
-        const int y = f.year - m_nFirstYear;
-        const int mo = f.month - 1;
-        int sizeClass = 0;
-        if (f.acres)
-        {
-            m_pAcresByYear[y] += *f.acres;
-            m_pAcresByYear[m_nYears] += *f.acres;
-            sizeClass = SizeClassOf(*f.acres);
-        }
-        ++m_nSizeClass[sizeClass];
-        ++m_nSizeClass[7];
-        ++m_pFiresByYear[y];
-        ++m_pFiresByYear[m_nYears];
-        ++m_nFiresByMonth[mo];
-        ++m_nFiresByMonth[12];
-        if (f.cause >= 1)
-        {
-            ++m_nCauseClass[f.cause - 1];
-            ++m_nCauseClass[9];
-            if (f.cause == 1)
-                ++m_nLightningByMonth[mo];
-        }
-        sizes.push_back(f.acres.value_or(0.0));
+        m_pFiresByYear[y] = fireCount[firstYear + y];
+        m_pAcresByYear[y] = acresSum[firstYear + y];
+        m_pFiresByYear[m_nYears] += m_pFiresByYear[y];
+        m_pAcresByYear[m_nYears] += m_pAcresByYear[y];
     }
-    closeDay();
+
+    // Fire days by their number of fires.
+    std::sort(dates.begin(), dates.end());
+    for (std::size_t i = 0; i < dates.size();)
+    {
+        std::size_t j = i;
+        while (j < dates.size() && dates[j] == dates[i])
+            ++j;
+        ++m_nFiresPerDay[std::min<std::size_t>(j - i, 10) - 1];
+        ++m_nFireDays;
+        i = j;
+    }
 
     std::sort(sizes.begin(), sizes.end());
     const std::size_t n = sizes.size();

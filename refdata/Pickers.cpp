@@ -54,7 +54,10 @@ long DeleteRecordRange(CRecordset& set, long start, long end)
         rows.push_back(set.GetCurrentRowId());
         set.MoveNext();
     }
-    bool byId = !set.GetTableName().empty();
+    std::string table = set.GetTableName();
+    if (table.size() > 2 && table.front() == '[' && table.back() == ']')
+        table = table.substr(1, table.size() - 2);
+    bool byId = !table.empty();
     for (std::int64_t row : rows)
         byId = byId && row != 0;
 
@@ -73,7 +76,7 @@ long DeleteRecordRange(CRecordset& set, long start, long end)
                 add.Bind(1, row);
                 add.Step();
             }
-            db.ExecuteDirect("DELETE FROM " + SqlBracket(set.GetTableName()) +
+            db.ExecuteDirect("DELETE FROM " + SqlBracket(table) +
                              " WHERE rowid IN (SELECT [id] FROM temp.[cvrDeleteRange])");
             deleted = db.GetChanges();
             db.ExecuteDirect("DELETE FROM temp.[cvrDeleteRange]");

@@ -109,7 +109,7 @@ class WfmiReader
 {
 public:
     WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
-        : m_log(log), m_filter(filter),
+        : m_db(db), m_log(log), m_filter(filter),
           m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
                                 "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
           m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
@@ -369,6 +369,7 @@ private:
             SetText(v, d.Iso());
     }
 
+    CDatabase& m_db;
     std::FILE* m_log;
     const FireTypeFilter& m_filter;
     CStatement m_unitCode, m_agencyByName, m_addUnit, m_addCode, m_stored, m_cause;

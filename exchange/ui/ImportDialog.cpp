@@ -2,11 +2,16 @@
 
 #include "db/AgencySets.h"
 #include "db/Database.h"
+#include "db/RefSets.h"
+#include "exchange/DoiUnitCodeImport.h"
+#include "exchange/FwsShortImport.h"
 #include "exchange/FwxImport.h"
 #include "exchange/ImportRun.h"
 #include "exchange/NasfImport.h"
 #include "exchange/StationCatalog.h"
+#include "exchange/WfmiFireImport.h"
 #include "exchange/WrccImport.h"
+#include "exchange/ui/FireFilterDialog.h"
 #include "exchange/ui/GenericFireImportDialog.h"
 #include "exchange/ui/GenericWxImportDialog.h"
 #include "exchange/ui/ImportWrccDialog.h"
@@ -177,7 +182,8 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     m_nasf = new wxButton(box, IDC_NASF, "NASF CSV");
     m_wfmi = new wxButton(box, IDC_WFMI, "WFMI Fire Import");
     m_genericFire = new wxButton(box, IDC_GENERIC_FIRE, "Generic Fire Import");
-    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+    m_fwsShort = new wxButton(box, IDC_FWS_SHORT, "FWS Short Files");
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire, m_fwsShort})
     {
         fires->Add(b, 0, wxEXPAND | wxALL, 4);
         b->Disable();
@@ -208,6 +214,14 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     m_wxImport.SetWrccChoice(
         [this](const std::string& message, const std::string& vexa, const std::string& wrcc)
         { return m_wrccChoice(message, vexa, wrcc); });
+    m_chooseFireTypes = [this](FireTypeFilter& filter)
+    {
+        CFireFilterDialog dialog(this);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        filter = dialog.Filter();
+        return true;
+    };
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
@@ -227,6 +241,10 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnNasfCsv(); }, IDC_NASF);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnRawFiles(); }, IDC_RAW_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnWfmiFireImport(); }, IDC_WFMI);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnFwsShortFiles(); }, IDC_FWS_SHORT);
     FillAgencies();
 }
 
@@ -267,13 +285,19 @@ long CImportDialog::SelectedAgency() const
 
 void CImportDialog::OnSelchangeAgency()
 {
-    // Agency 1 reads RAW files, agency 6 NASF files, any agency above 6 the user's layout. The
-    // WFMI reader of the DOI agencies is not built yet, so its button stays disabled.
+    // Agency 1 reads RAW files, agencies 2 to 5 WFMI files (and the DOI agencies FWS short
+    // files), agency 6 NASF files, any agency above 6 the user's layout.
     const long agency = SelectedAgency();
-    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire, m_fwsShort})
         b->Disable();
     if (agency == 1)
         m_rawFiles->Enable();
+    else if (agency >= 2 && agency <= 5)
+    {
+        m_wfmi->Enable();
+        if (agency == 5)
+            m_fwsShort->Enable();
+    }
     else if (agency == 6)
         m_nasf->Enable();
     else if (agency > 6)
@@ -570,4 +594,130 @@ void CImportDialog::OnStationCatalogs()
                   result.errors);
     ShowDone(*this, result, message, m_showDone);
     corvath::AppState().SetLastFolder(files.back().string());
+}
+
+namespace
+{
+// Runs a reader; a database error ends the file with a log line and counts one error.
+template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
+{
+    try
+    {
+        return reader();
+    }
+    catch (const CDBException& e)
+    {
+        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+        return 1L;
+    }
+}
+
+bool DoiUnitCodesEmpty(CDatabase& db)
+{
+    try
+    {
+        CDOIUnitSet set(&db);
+        set.Open();
+        const bool empty = set.IsEOF();
+        set.Close();
+        return empty;
+    }
+    catch (const CDBException&)
+    {
+        return true;
+    }
+}
+} // namespace
+
+void CImportDialog::ImportDoiUnitCodes()
+{
+    const std::vector<std::filesystem::path> files =
+        m_chooseFiles("WFMI", "WFMI / DOI Unit Code Import TextFiles (*.txt)|*.txt|All Files "
+                              "(*.*)|*.*||");
+    if (files.empty())
+        return;
+    DoiUnitCodeRun run;
+    Disable();
+    const ImportRunResult result = RunImport(
+        m_folder, "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
+        [this, &run](const std::filesystem::path& path, std::FILE* log)
+        { return Guarded(log, [&] { return ReadDoiUnitCodeFile(m_db, path, log, run); }); });
+    Enable();
+    if (!result.started)
+        return;
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnWfmiFireImport()
+{
+    if (DoiUnitCodesEmpty(m_db))
+    {
+        platform::ShowWarning("This database does not contain any DOI unit codes. \nUnit codes "
+                              "must be imported from a text file.\nPlease contact the CVR "
+                              "helpdesk for further assistance.");
+        ImportDoiUnitCodes();
+    }
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "WFMI", "WFMI/DOI Fire Import TextFiles (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    FireTypeFilter filter;
+    if (!m_chooseFireTypes(filter))
+        return;
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
+                  [this, &filter](const std::filesystem::path& path, std::FILE* log)
+                  { return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); }); });
+    Enable();
+    if (!result.started)
+        return;
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnFwsShortFiles()
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+    {
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+        return;
+    }
+    if (agency != 5)
+    {
+        platform::ShowWarning("Error. Make sure FWS is the selected agency.");
+        return;
+    }
+    const std::vector<std::filesystem::path> files =
+        m_chooseFiles("txt", "FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    m_rawCounts = RawFireCounts{};
+    if (files.empty())
+        return;
+    Disable();
+    const ImportRunResult result = RunImport(
+        m_folder, "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
+        [this](const std::filesystem::path& path, std::FILE* log)
+        {
+            return Guarded(
+                log,
+                [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_rawCounts); });
+        });
+    Enable();
+    if (result.started)
+    {
+        CImportDoneDialog done(this);
+        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
+        done.m_strLogPath = result.logPath.string();
+        m_showDone(done);
+        corvath::AppState().SetLastFolder(files.back().string());
+    }
+    m_rawCounts = RawFireCounts{};
 }

@@ -2,6 +2,7 @@
 // "Import Complete" dialog (248) that ends each import with its summary and the log.
 #pragma once
 
+#include "exchange/FireFileImport.h"
 #include "exchange/RawFireImport.h"
 #include "exchange/WxImport.h"
 
@@ -53,6 +54,7 @@ public:
         IDC_FWX_FILES = 1177,
         IDC_GENERIC_WX = 1179,
         IDC_WRCC_FILES = 1182,
+        IDC_FWS_SHORT = 1178,
         IDC_WFMI = 1180,
         IDC_GENERIC_FIRE = 1181,
         IDC_STATION_CATALOGS = 1324,
@@ -77,6 +79,12 @@ public:
     void OnNasfCsv();
     // The RAW fire-record command (1175), for agency 1.
     void OnRawFiles();
+    // The WFMI command (1180); it first imports DOI unit codes when the database has none.
+    void OnWfmiFireImport();
+    // The DOI unit-code import run, which rebuilds refDOIUnits.
+    void ImportDoiUnitCodes();
+    // The FWS short-file command (1178), for the DOI agencies.
+    void OnFwsShortFiles();
     // The agency number of the combo's selection, 0 when none is selected.
     long SelectedAgency() const;
 
@@ -96,6 +104,9 @@ public:
     // Where the rows of a short WRCC id go (dialog 398): -1 skip, 0 the station's id, 1 the WRCC
     // id. Tests replace it.
     std::function<int(const std::string&, const std::string&, const std::string&)> m_wrccChoice;
+    // Asks which fire types to import ("Select Fire Types To Import"); false when the user
+    // cancelled. Tests replace it.
+    std::function<bool(FireTypeFilter&)> m_chooseFireTypes;
 
     long m_nRecords = 0;
     // Units and subunits created by the RAW import being run.
@@ -115,6 +126,7 @@ public:
     wxButton* m_genericFire = nullptr;
     wxButton* m_nasf = nullptr;
     wxButton* m_wrccFiles = nullptr;
+    wxButton* m_fwsShort = nullptr;
 };
 
 // The open-file dialog of an import command: several files, each must exist. The filter is

@@ -497,6 +497,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             const std::string target = stationId.substr(0, 6);
             double first = 0.0, last = 0.0;
             const bool any = staging.StagedRange(stationId, false, first, last);
+            // Into a span where the station holds nothing, every row is new.
+            const bool lookUp = any && staging.AnyStored(target, first, last);
             db.BeginTrans();
             double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
             long moved = 0;
@@ -548,7 +550,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                                                 static_cast<unsigned char>(row.obsType[0])));
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
-                    staging.Write(target, t, s.row.hour, row, daily, true);
+                    staging.Write(target, t, s.row.hour, row, daily, true, s.iso);
                     return true;
                 });
             if (cancelled)

@@ -189,16 +189,35 @@ void DropStaging(CDatabase& db)
 }
 } // namespace
 
+// The page cache of an import, in KiB (as a negative cache_size): the writes into WXObs and its
+// index and the staging table stay in memory within this bound.
+constexpr int kImportCacheKiB = -65536;
+
 struct CWxStaging::Statements
 {
-    CStatement stage, staged, stagedPrefix, range, rangePrefix, find, onDay, insert, update,
-        station;
+    CStatement stage, staged, stagedPrefix, stagedInOrder, range, rangePrefix, find, onDay,
+        anyStored, insert, update, station;
     bool indexed = false;
+    std::int64_t cacheSize = 0;
+    bool cacheChanged = false;
 };
 
 CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statements>())
 {
     DropStaging(m_db);
+    try
+    {
+        CStatement cache = m_db.Prepare("PRAGMA cache_size");
+        if (cache.Step())
+        {
+            m_s->cacheSize = sqlite3_column_int64(cache.get(), 0);
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(kImportCacheKiB));
+            m_s->cacheChanged = true;
+        }
+    }
+    catch (const CDBException&)
+    {
+    }
     // The staging table has the columns of WXObs and lives on this connection only.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
     const std::string cols = ColumnList();
@@ -207,6 +226,8 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
                               ",[HourlyPrecip]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
     const std::string select = "SELECT " + key + cols + ",[HourlyPrecip] FROM temp.[cvrTempWx] ";
     m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
+    // Rows staged in time order come back in table order, without a sort.
+    m_s->stagedInOrder = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY rowid");
     m_s->stagedPrefix = m_db.Prepare(
         select + "WHERE substr([StationID],1,4) = substr(?1,1,4) ORDER BY [ObsDate], rowid");
     m_s->range = m_db.Prepare(
@@ -216,6 +237,8 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols +
                              ",[HourlyPrecip] FROM main.[WXObs] WHERE [StationID] = ?1 AND "
                              "[ObsDate] = ?2 ORDER BY rowid LIMIT 1");
+    m_s->anyStored = m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] "
+                                  ">= ?2 AND [ObsDate] <= ?3 LIMIT 1");
     m_s->onDay =
         m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 "
                      "AND [ObsDate] < ?3 LIMIT 1");
@@ -235,17 +258,38 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
 
 CWxStaging::~CWxStaging()
 {
+    const bool restore = m_s->cacheChanged;
+    const std::int64_t cacheSize = m_s->cacheSize;
     m_s.reset();
     DropStaging(m_db);
+    if (restore)
+    {
+        try
+        {
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(cacheSize));
+        }
+        catch (const CDBException&)
+        {
+        }
+    }
 }
 
 void CWxStaging::Stage(const StagedRow& staged)
 {
     const WxRow& r = staged.row;
+    // A row at the time of the row staged just before it, of the same station, would be passed
+    // over by the move (the first row of a time counts): it is not staged.
+    if (m_inOrder && !m_stations.empty() && m_stations.back() == r.stationId &&
+        std::fabs(r.obsDate - m_lastStaged) <= kHalfSecond && m_lastStation == r.stationId)
+        return;
+    m_lastStation = r.stationId;
     CStatement& st = m_s->stage;
     sqlite3_reset(st.get());
     st.Bind(1, r.stationId);
     st.Bind(2, IsoOf(r.obsDate));
+    if (r.obsDate < m_lastStaged - kHalfSecond)
+        m_inOrder = false;
+    m_lastStaged = r.obsDate;
     if (r.obsType.empty())
         st.BindNull(3);
     else
@@ -272,13 +316,14 @@ void CWxStaging::Stage(const StagedRow& staged)
 void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
                                const std::function<bool(StagedRow&)>& visit)
 {
-    if (!m_s->indexed)
+    const bool inOrder = m_inOrder && !prefix4;
+    if (!m_s->indexed && !inOrder)
     {
         m_db.ExecuteDirect("CREATE INDEX IF NOT EXISTS temp.[cvrTempWxStationDate] ON [cvrTempWx] "
                            "([StationID],[ObsDate])");
         m_s->indexed = true;
     }
-    CStatement& st = prefix4 ? m_s->stagedPrefix : m_s->staged;
+    CStatement& st = prefix4 ? m_s->stagedPrefix : inOrder ? m_s->stagedInOrder : m_s->staged;
     st.Reset();
     st.Bind(1, id);
     StagedRow staged;
@@ -287,10 +332,9 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
         sqlite3_stmt* q = st.get();
         staged.row.stationId = ColumnText(q, 0);
         const unsigned char* t = sqlite3_column_text(q, 1);
-        staged.row.obsDate =
-            COleDateTime::FromIsoText(reinterpret_cast<const char*>(t),
-                                      static_cast<std::size_t>(sqlite3_column_bytes(q, 1)))
-                .m_dt;
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(q, 1));
+        staged.iso.assign(reinterpret_cast<const char*>(t), n);
+        staged.row.obsDate = COleDateTime::FromIsoText(staged.iso.c_str(), n).m_dt;
         staged.row.obsType = ColumnText(q, 2);
         staged.row.hour = sqlite3_column_int(q, 3);
         for (int i = 0; i < kMergeColumns; ++i)
@@ -300,6 +344,43 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
             break;
     }
     st.Reset();
+}
+
+long CWxStaging::AppendAll(const std::string& id, const std::string& target, long regularHour,
+                           const std::function<bool(long moved)>& pump)
+{
+    if (!m_inOrder)
+        return -2;
+    CStatement bounds =
+        m_db.Prepare("SELECT MIN(rowid),MAX(rowid) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
+    bounds.Bind(1, id);
+    if (!bounds.Step() || sqlite3_column_type(bounds.get(), 0) == SQLITE_NULL)
+        return 0;
+    const std::int64_t low = sqlite3_column_int64(bounds.get(), 0);
+    const std::int64_t high = sqlite3_column_int64(bounds.get(), 1);
+    const std::string cols = ColumnList();
+    CStatement move = m_db.Prepare(
+        "INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
+        ",[DailyObs],[HourlyPrecip]) SELECT ?1,[ObsDate],[Hour],[ObsType]" + cols +
+        ",CASE WHEN upper([ObsType]) = 'O' OR (upper([ObsType]) = 'R' AND [Hour] = ?2) THEN 1 "
+        "ELSE 0 END,[HourlyPrecip] FROM temp.[cvrTempWx] WHERE [StationID] = ?3 AND rowid >= ?4 "
+        "AND rowid < ?5 ORDER BY rowid");
+    constexpr std::int64_t kChunk = 5000;
+    long appended = 0;
+    for (std::int64_t from = low; from <= high; from += kChunk)
+    {
+        if (!pump(appended))
+            return -1;
+        move.Reset();
+        move.Bind(1, target);
+        move.Bind(2, static_cast<std::int64_t>(regularHour));
+        move.Bind(3, id);
+        move.Bind(4, from);
+        move.Bind(5, from + kChunk);
+        move.Step();
+        appended += sqlite3_changes(m_db.Handle());
+    }
+    return appended;
 }
 
 bool CWxStaging::StagedRange(const std::string& id, bool prefix4, double& first, double& last)
@@ -339,6 +420,18 @@ bool CWxStaging::FindAt(const std::string& station, double t, StoredRow& row)
     return true;
 }
 
+bool CWxStaging::AnyStored(const std::string& station, double first, double last)
+{
+    CStatement& st = m_s->anyStored;
+    st.Reset();
+    st.Bind(1, station);
+    st.Bind(2, IsoOf(first - kHalfSecond));
+    st.Bind(3, IsoOf(last + kHalfSecond));
+    const bool any = st.Step();
+    st.Reset();
+    return any;
+}
+
 bool CWxStaging::AnyOnDay(const std::string& station, double t)
 {
     const double day = std::floor(t + kHalfSecond);
@@ -353,13 +446,13 @@ bool CWxStaging::AnyOnDay(const std::string& station, double t)
 }
 
 void CWxStaging::Write(const std::string& station, double t, int hour, const StoredRow& row,
-                       int dailyObs, bool withHourly)
+                       int dailyObs, bool withHourly, const std::string& iso)
 {
     const bool update = row.rowid != 0;
     CStatement& w = update ? m_s->update : m_s->insert;
     sqlite3_reset(w.get());
     w.Bind(1, station);
-    w.Bind(2, IsoOf(t));
+    w.Bind(2, iso.empty() ? IsoOf(t) : iso);
     w.Bind(3, static_cast<std::int64_t>(hour));
     if (row.typeNull)
         w.BindNull(4);

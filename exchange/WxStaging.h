@@ -53,6 +53,7 @@ struct StagedRow
 {
     WxRow row;
     WxValue hourlyPrecip;
+    std::string iso; // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
 };
 
 // A stored row of WXObs.
@@ -83,15 +84,24 @@ public:
     // the rows whose id begins with the first four characters of `id`.
     void ForEachStaged(const std::string& id, bool prefix4,
                        const std::function<bool(StagedRow&)>& visit);
+    // Moves every staged row of a station into WXObs as new rows of `target` in one statement
+    // per chunk of rows (DailyObs by the observation type and the regular hour), when the rows
+    // were staged in time order. Returns the rows appended, or -1 when `pump` reports a cancel
+    // between chunks; -2 when the rows were not staged in order (nothing is moved).
+    long AppendAll(const std::string& id, const std::string& target, long regularHour,
+                   const std::function<bool(long moved)>& pump);
     // The first and last staged time of a station; false when it has none.
     bool StagedRange(const std::string& id, bool prefix4, double& first, double& last);
 
+    // True when WXObs holds a row of the station between the two times (inclusive): a move
+    // into a span without rows needs no look-up per row.
+    bool AnyStored(const std::string& station, double first, double last);
     // WXObs of a station at a time (whole seconds) / on the calendar day of a time.
     bool FindAt(const std::string& station, double t, StoredRow& row);
     bool AnyOnDay(const std::string& station, double t);
     // Writes a row: a new one when row.rowid is 0.
     void Write(const std::string& station, double t, int hour, const StoredRow& row, int dailyObs,
-               bool withHourly);
+               bool withHourly, const std::string& iso = std::string());
 
     // RegSchedObs of a station, 13 when it has no row or no value; false when it has no row.
     bool RegularHour(const std::string& station, long& hour);
@@ -101,6 +111,9 @@ private:
     CDatabase& m_db;
     std::unique_ptr<Statements> m_s;
     std::vector<std::string> m_stations;
+    double m_lastStaged = -1e300;
+    std::string m_lastStation;
+    bool m_inOrder = true; // every row was staged at or after the time of the one before
 };
 
 // Station matching and creation of the fire-weather readers: a short (WRCC) id whose WRCC_ID

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -229,7 +230,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
     if (!chooseTypes || !chooseTypes(filter))
         return -1;
 
-    platform::BusyCursor busy;
+    auto busy = std::make_unique<platform::BusyCursor>();
     FireFileProgress progress(log, path, "Importing Fire Data",
                               "\n**********************************************\nImport File Name: "
                               "%s\n FWS Short Format\n");
@@ -245,6 +246,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
     {
         std::fclose(in);
         progress.Close();
+        busy.reset();
         platform::ShowError("Error. Incorrect Header for FWS Short format.");
         FireLog(log, "\nError. Incorrect Header for FWS Short format.\n");
         return 1;

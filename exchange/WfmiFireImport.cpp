@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -107,7 +108,7 @@ class WfmiReader
 {
 public:
     WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
-        : m_db(db), m_log(log), m_filter(filter),
+        : m_log(log), m_filter(filter),
           m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
                                 "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
           m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
@@ -370,7 +371,6 @@ private:
             SetText(v, d.Iso());
     }
 
-    CDatabase& m_db;
     std::FILE* m_log;
     const FireTypeFilter& m_filter;
     CStatement m_unitCode, m_agencyByName, m_lastUnit, m_addUnit, m_addCode, m_stored, m_cause;
@@ -435,7 +435,7 @@ std::string TakeNewWfmiUnits(CDatabase& db)
 long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
                   const FireTypeFilter& filter)
 {
-    platform::BusyCursor busy;
+    auto busy = std::make_unique<platform::BusyCursor>();
     FireFileProgress progress(log, path, "Importing WFMI Fire Data");
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
@@ -478,6 +478,9 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             reader = std::make_unique<WfmiReader>(db, log, filter);
             const std::int64_t now = firefield::LocalStamp(platform::Get().Now());
             FireStager stager(db);
+            // The look-ups of the reading phase share one transaction, committed before the
+            // writer runs, so that units added for new codes are kept whatever follows.
+            const bool reading = db.BeginTrans();
             while (ReadLine(in, line))
             {
                 if (!progress.Pump())
@@ -492,6 +495,8 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 progress.SetCount(reader->processed);
                 reader->Record(SplitFields(line), stager, now);
             }
+            if (reading)
+                db.CommitTrans();
             std::fclose(in);
             in = nullptr;
             bool writeCancelled = false;
@@ -502,6 +507,8 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         {
             if (in)
                 std::fclose(in);
+            if (db.InTransaction())
+                db.Rollback();
             EndFireStaging(db);
             throw;
         }
@@ -522,6 +529,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             rejected);
     progress.Close();
     const std::string added = TakeNewWfmiUnits(db);
+    busy.reset();
     if (!added.empty())
         platform::Get().Message(added);
     return rejected;

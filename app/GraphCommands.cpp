@@ -68,8 +68,6 @@ CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
 {
     if (frame->m_pGraphSheet)
         return ShowGraphOptionsSheet(frame, nullptr, nullptr, &frame->m_pGraphSheet);
-    CDatabase* database = nullptr;
-    wxWindow* parent = frame;
     for (wxMDIChildFrame* child : frame->ChildFrames())
     {
         if (CMainFrame::FrameClassName(child) != "CChildFrame")
@@ -77,16 +75,18 @@ CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
         auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(child);
         auto* doc = docFrame ? dynamic_cast<CDatabaseDocument*>(docFrame->GetDocument()) : nullptr;
         if (doc && doc->Database())
-        {
-            database = doc->Database();
-            parent = child;
-            break;
-        }
+            return OpenGraphOptionsOn(frame, doc->Database(), child);
     }
+    return OpenGraphOptionsOn(frame, nullptr, frame);
+}
+
+CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, CDatabase* database, wxWindow* parent)
+{
+    const bool open = frame->m_pGraphSheet != nullptr;
     CGraphPropSheet* sheet = ShowGraphOptionsSheet(frame, database, parent, &frame->m_pGraphSheet);
     // The sheet holds the graph-options row of the database: it goes before the connection
     // closes, and leaves the list when it goes first.
-    if (sheet && database)
+    if (sheet && database && !open)
     {
         RegisterConnectionWindow(sheet, database);
         sheet->Bind(wxEVT_DESTROY,

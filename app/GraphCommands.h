@@ -18,4 +18,8 @@ wxMenuBar* CreateMergedWindowMenuBar();
 // sheet to the front, or opens one on the database of the first working-set window, from the
 // active one down (none: the sheet shows and stores only what needs no database).
 CGraphPropSheet* OpenGraphOptions(CMainFrame* frame);
+// The same on a given database (null: none) with the given parent; the sheet closes with that
+// database.
+CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, class CDatabase* database,
+                                    class wxWindow* parent);
 void BindGraphOptionsCommand(CMainFrame* frame);

@@ -23,11 +23,13 @@ class wxGridEvent;
 class wxListBox;
 class wxMenuBar;
 
+// Command ids of the merged window's menu: the historical numbers less 20000 (the toolkit takes
+// ids below 32768).
 namespace mergecmd
 {
-inline constexpr int ID_SAVE_AS = 32915;
-inline constexpr int ID_PRINT = 32825;
-inline constexpr int ID_GRAPH_OPTIONS = 32819;
+inline constexpr int ID_SAVE_AS = 12915;
+inline constexpr int ID_PRINT = 12825;
+inline constexpr int ID_GRAPH_OPTIONS = 12819;
 } // namespace mergecmd
 
 class CMergedView : public wxView

@@ -2,6 +2,7 @@
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
+#include "WindTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -207,6 +208,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Weather > Winds, the fire-risk export and the "WindRose" windows.
+    InstallWindTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -59,6 +59,20 @@ std::vector<std::pair<long, bool>> Changes(wxListBox* list,
     return out;
 }
 
+// The row of OK and Cancel, wherever the sheet put it.
+wxSizer* FindButtonRow(wxSizer* sizer)
+{
+    if (!sizer)
+        return nullptr;
+    if (dynamic_cast<wxStdDialogButtonSizer*>(sizer))
+        return sizer;
+    for (wxSizerItem* item : sizer->GetChildren())
+        if (item->IsSizer())
+            if (wxSizer* found = FindButtonRow(item->GetSizer()))
+                return found;
+    return nullptr;
+}
+
 } // namespace
 
 CFireQueryPage::CFireQueryPage(wxWindow* parent, CDatabase& db, const std::string& key,
@@ -156,10 +170,7 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
         book->AddPage(years, "Years");
     }
     // "View Selections" and "View Fires" on the row of OK and Cancel, at its left.
-    wxSizer* row = nullptr;
-    for (wxSizerItem* item : GetSizer()->GetChildren())
-        if (item->IsSizer() && dynamic_cast<wxStdDialogButtonSizer*>(item->GetSizer()))
-            row = item->GetSizer();
+    wxSizer* row = FindButtonRow(GetSizer());
     if (!row)
     {
         row = new wxBoxSizer(wxHORIZONTAL);

@@ -1,6 +1,7 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ImportCommands.h"
@@ -14,6 +15,7 @@
 #include "MainFrame.h"
 #include "RichDoc.h"
 #include "TextPrintout.h"
+#include "RefDataTargets.h"
 #include "SeasonTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
@@ -134,6 +136,8 @@ bool CCorvathApp::OnInit()
     InstallRunSavePrompt(nullptr);
     // The per-station option commands of the database window.
     InstallStationOptionTargets();
+    // The Data menu's station, SIG and agency editors.
+    InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
     wxInitAllImageHandlers();
@@ -211,6 +215,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
 

@@ -322,7 +322,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 auto missing = [&](int type)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
-                    return t.empty() || IsMissingToken(Text(t));
+                    return t.empty() || IsMissingToken(t);
                 };
                 auto value = [&](int type)
                 {

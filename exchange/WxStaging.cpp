@@ -19,7 +19,7 @@
 namespace wxstage
 {
 
-bool IsMissingToken(const std::string& t)
+bool IsMissingToken(std::string_view t)
 {
     return t.empty() || t == " " || t == "-9999" || t == "-9999." || t == "-999" || t == "-99" ||
            t == "-" || t == "**";

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDatabase;
@@ -28,7 +29,7 @@ inline constexpr double kHalfSecond = 0.5 / 86400.0;
 
 // A missing value of a delimited weather file: empty, one blank, or exactly "-9999", "-9999.",
 // "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
-bool IsMissingToken(const std::string& token);
+bool IsMissingToken(std::string_view token);
 
 // The leading integer or decimal number of a text: blanks skipped, an optional sign, digits (and
 // one decimal point for the real); 0 when there are no digits.

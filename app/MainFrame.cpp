@@ -78,6 +78,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
+    BindGraphOptionsCommand(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -104,6 +105,7 @@ bool CMainFrame::CreateBars()
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
+    RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));

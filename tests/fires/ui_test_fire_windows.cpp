@@ -132,6 +132,12 @@ TEST_F(FireWindows, ExportDialogListsAndShapefile)
     dialog.OnSelectAll();
     EXPECT_EQ(23u, dialog.Selected()->GetCount());
 
+    EXPECT_EQ(",", dialog.Options().delimiter);
+    dialog.m_none->SetValue(true);
+    EXPECT_EQ("", dialog.Options().delimiter);
+    dialog.m_space->SetValue(true);
+    EXPECT_EQ(" ", dialog.Options().delimiter);
+
     const auto path = folder / "Out.shp";
     dialog.m_chooseFile = [&](const std::string&, const std::string&) { return path; };
     EXPECT_TRUE(dialog.ExportShapefile());

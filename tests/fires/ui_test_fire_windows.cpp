@@ -14,6 +14,7 @@
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 
 using namespace fires_test;
 

@@ -220,7 +220,9 @@ TEST(EventSearch, MatchesBruteForce)
             for (std::size_t i = 0; i < c.rows.size(); ++i)
             {
                 if (c.rows[i].category != 4) // Daily shows the last day read
+                {
                     EXPECT_NEAR(got.hits[h].shown[i], want.shown[h][i], 1e-9);
+                }
             }
         }
         EXPECT_EQ(got.windows, want.windows);
@@ -404,9 +406,11 @@ TEST_F(EventStore, ReportOfARun)
               std::string::npos)
         << text;
     // Every hit line is a date of the window followed by the two window values.
-    std::istringstream lines(text.substr(text.find("--------------------------\n") + 27));
+    std::istringstream lines(text.substr(text.find("\nDATE ") + 1));
     const std::regex hitLine(R"(\d\d/\d\d/200[1-3]  [ \d]{3}\.\d\d [ \d]{3}\.\d\d)");
     std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
     int hits = 0;
     while (std::getline(lines, line) && !line.empty())
     {

@@ -109,7 +109,8 @@ std::vector<EventVariable> LoadEventVariables(CDatabase& db, int sortOrder)
                         : sortOrder == 2 ? "[OptionType],[VarID]"
                                          : "[VarID]";
     CStatement s = db.Prepare(
-        std::string("SELECT [VarID],[Variable Name],[ShortName] FROM [cvrClimateOptions] ORDER BY ") +
+        std::string(
+            "SELECT [VarID],[Variable Name],[ShortName] FROM [cvrClimateOptions] ORDER BY ") +
         order);
     while (s.Step())
     {
@@ -334,9 +335,10 @@ EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& seri
             for (std::size_t i = 0; i < rows; ++i)
             {
                 const EventCriterion& c = criteria[i];
-                const double* v = &series[i]->values[static_cast<std::size_t>(y) *
-                                                         static_cast<std::size_t>(periods) +
-                                                     static_cast<std::size_t>(s)];
+                const double* v =
+                    &series[i]
+                         ->values[static_cast<std::size_t>(y) * static_cast<std::size_t>(periods) +
+                                  static_cast<std::size_t>(s)];
                 double p = 0.0;
                 bool pass = true;
                 for (int j = 0; j < days; ++j)
@@ -511,9 +513,9 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
     for (const EventSeries& s : series)
         pointers.push_back(&s);
     const EventSearchResult found = SearchEventWindows(pointers, criteria, thresholds, days);
-    const std::vector<CPeriodBin>* bins =
-        criteria.empty() || !analysis.HasBins(criteria[0].varID) ? nullptr
-                                                                 : &analysis.Bins(criteria[0].varID);
+    const std::vector<CPeriodBin>* bins = criteria.empty() || !analysis.HasBins(criteria[0].varID)
+                                              ? nullptr
+                                              : &analysis.Bins(criteria[0].varID);
     for (const EventHit& hit : found.hits)
     {
         const CPeriodBin& bin = (*bins)[static_cast<std::size_t>(hit.period)];
@@ -528,8 +530,8 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
     return out;
 }
 
-std::string LocateEvents(const CClimAnalysis& analysis,
-                         const std::vector<EventCriterion>& criteria, int days)
+std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
+                         int days)
 {
     SeasonReport report(analysis);
     if (!report.Begin())

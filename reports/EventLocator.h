@@ -118,8 +118,8 @@ struct EventSeries
 
 struct EventHit
 {
-    int year = 0;   // data-year index
-    int period = 0; // first period of the window
+    int year = 0;              // data-year index
+    int period = 0;            // first period of the window
     std::vector<double> shown; // per criterion, the window value reached
 };
 
@@ -141,8 +141,8 @@ EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id);
 
 // Writes the Event Locator Report of a finished one-day run and opens it in a window titled
 // "<key> - Events". The path of the report, or an empty text when it could not be written.
-std::string LocateEvents(const CClimAnalysis& analysis,
-                         const std::vector<EventCriterion>& criteria, int days);
+std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
+                         int days);
 // The report text alone (LocateEvents writes it through the season-report frame).
 std::string FormatEventBody(const CClimAnalysis& analysis,
                             const std::vector<EventCriterion>& criteria, int days);

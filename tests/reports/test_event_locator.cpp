@@ -8,9 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <regex>
 #include <sstream>
-#include <random>
 
 namespace
 {
@@ -31,7 +31,8 @@ std::unique_ptr<CClimAnalysis> MadeRun(const ClimWorkingSet& ws, unsigned seed)
             if (u(random) > 0.08)
                 run->AddResultValue(0, p, y, std::round(temp(random)));
             if (u(random) > 0.08)
-                run->AddResultValue(8, p, y, u(random) < 0.6 ? 0.0 : std::round(rain(random) * 100) / 100);
+                run->AddResultValue(8, p, y,
+                                    u(random) < 0.6 ? 0.0 : std::round(rain(random) * 100) / 100);
             if (u(random) > 0.02)
                 run->AddResultValue(20, p, y, std::round(temp(random) / 2));
         }
@@ -80,8 +81,7 @@ Found BruteForce(const CClimAnalysis& run, const std::vector<EventCriterion>& ro
     Found f;
     const int periods = run.GetPeriodCount();
     const int years = run.Bins(rows[0].varID)[0].GetYears();
-    auto cmp = [](double x, int op, double t)
-    {
+    auto cmp = [](double x, int op, double t) {
         return op == 0 ? x == t : op == 1 ? x <= t : op == 2 ? x >= t : op == 3 ? x < t : x > t;
     };
     for (int y = 0; y < years; ++y)
@@ -188,8 +188,10 @@ TEST(EventSearch, MatchesBruteForce)
          {Row(0, 0, 0, 4, 70), Row(0, 8, 1, 1, 0.2), Row(1, 0, 3, 2, 60)},
          4},
         {"daily above", summer, {Row(0, 0, 4, 4, 55)}, 3},
-        {"percentiles, 10 days", summer,
-         {Row(0, 0, 2, 2, 90, 1), Row(0, 8, 1, 3, 50, 1), Row(1, 20, 0, 2, 40)}, 10},
+        {"percentiles, 10 days",
+         summer,
+         {Row(0, 0, 2, 2, 90, 1), Row(0, 8, 1, 3, 50, 1), Row(1, 20, 0, 2, 40)},
+         10},
         {"across the year end", winter, {Row(0, 0, 0, 1, 75), Row(1, 8, 2, 2, 0.8)}, 5},
         {"equal to a value", winter, {Row(0, 8, 3, 0, 0.0)}, 2},
     };
@@ -301,20 +303,26 @@ TEST(EventRows, Validation)
     };
     const std::vector<Case> cases = {
         {{}, 1, "Error: No filter specified."},
-        {{good, with([](auto& r) { r.op = ""; })}, 1,
+        {{good, with([](auto& r) { r.op = ""; })},
+         1,
          "ERROR: Row 2 requires an AND or OR operator."},
         {{with([](auto& r) { r.variable = ""; })}, 1, "Error: Line 1, no variable selected."},
-        {{with([](auto& r) { r.variable = "Wind"; })}, 1,
+        {{with([](auto& r) { r.variable = "Wind"; })},
+         1,
          "Error: Line 1, unrecognized variable name."},
-        {{with([](auto& r) { r.category = ""; })}, 3,
+        {{with([](auto& r) { r.category = ""; })},
+         3,
          "Error: Line 1, no category selected.\n(Only necessary for multiple day periods.)"},
         {{with([](auto& r) { r.category = "max"; })}, 1, "Error: Line 1, unrecognized category."},
-        {{with([](auto& r) { r.valueOp = ""; })}, 1,
+        {{with([](auto& r) { r.valueOp = ""; })},
+         1,
          "Error: Line 1, no variable operator selected."},
-        {{with([](auto& r) { r.valueOp = "=>"; })}, 1,
+        {{with([](auto& r) { r.valueOp = "=>"; })},
+         1,
          "Error: Line 1, unrecognized variable operator."},
         {{with([](auto& r) { r.valueType = ""; })}, 1, "Error: Line 1, no value type selected."},
-        {{with([](auto& r) { r.valueType = "Pct"; })}, 1,
+        {{with([](auto& r) { r.valueType = "Pct"; })},
+         1,
          "Error: Line 1, unrecognized value type."},
     };
     for (const Case& c : cases)

@@ -2,6 +2,7 @@
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ImportCommands.h"
@@ -214,6 +215,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
 

@@ -355,7 +355,7 @@ bool CEventLocatorDialog::RunOK()
             ids.push_back(c.varID);
         // The event search reads days: the working set keeps one-day periods afterwards.
         m_workingSet.Edit();
-        m_workingSet.m_PeriodLength = "1";
+        m_workingSet.m_PeriodLength.assign(1, '1');
         m_workingSet.Update();
     }
     catch (const CDBException& e)

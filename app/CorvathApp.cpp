@@ -1,6 +1,7 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ImportCommands.h"
@@ -211,6 +212,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
 

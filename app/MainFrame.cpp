@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CompactCommands.h"
 #include "DatabaseDocument.h"
+#include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
@@ -110,6 +111,8 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
+    RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

@@ -129,12 +129,6 @@ int VariableId(const CClimAnalysis& run, int index)
 
 } // namespace
 
-double RoundHalfUp(double v)
-{
-    const double r = std::floor(v);
-    return v - r >= 0.5 ? std::ceil(v) : r;
-}
-
 FireDayOptions FireDayOptions::FromRow(const CFireOptionsSet& row)
 {
     FireDayOptions o;

@@ -71,6 +71,3 @@ FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& opti
 // its neighbours (rounded half up) for every other variable.
 FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& options, int index,
                                 int maxMissing, const FireDayCounts& counts);
-
-// Rounds half up (62.5 gives 63, -2.5 gives -2).
-double RoundHalfUp(double v);

@@ -201,7 +201,7 @@ TEST(FireStats, PercentileTable)
               "     1     50.00     25.00      0.00      0.00\n"
               "     2     75.00     50.00     50.00      0.00\n"
               "     3    100.00    100.00    100.00    100.00\n");
-    EXPECT_EQ(s.PercentilesTableText(2).substr(0, 74),
+    EXPECT_EQ(s.PercentilesTableText(2).substr(0, 73),
               "          Percentiles\n   ERC,All Days,Fire-Day,Multi,Large\n     0, 25.00,");
     EXPECT_EQ(s.PercentilesTableText(5), "");
 

@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
 #include "ImportCommands.h"
@@ -207,6 +208,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
+    InstallFireAnalysisWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

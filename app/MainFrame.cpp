@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
+#include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
 #include "GraphCommands.h"
 #include "Menus.h"
@@ -104,6 +105,8 @@ bool CMainFrame::CreateBars()
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
+    RegisterWindowMenu("CFireStatFrame", CreateFireStatWindowMenuBar());
+    RegisterWindowMenu("CCumulativeFrame", CreateCumulativeWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));

@@ -3,6 +3,7 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
+#include "WindTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -208,6 +209,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Weather > Winds, the fire-risk export and the "WindRose" windows.
+    InstallWindTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
 

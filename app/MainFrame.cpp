@@ -111,6 +111,8 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
+    RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
         Bind(

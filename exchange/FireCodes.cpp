@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace
@@ -38,10 +40,19 @@ int AddedUnitWidth(long agency, const std::string& code)
     return static_cast<int>(code.size());
 }
 
-std::string MatchCondition(const char* parent, long parentId, int n, const std::string& code)
+// The id of the first row of table whose parent is parentId and whose Name begins with the
+// first n characters given by code; the code is bound, never written into the statement.
+long FindByCode(CDatabase& db, const char* table, const char* idColumn, const char* parent,
+                long parentId, int n, const std::string& code)
 {
-    return std::string("[") + parent + "] = " + std::to_string(parentId) + " AND Left([Name], " +
-           std::to_string(n) + ") = " + SqlQuote(code);
+    CStatement st = db.PrepareAccess(std::string("SELECT [") + idColumn + "] FROM [" + table +
+                                     "] WHERE [" + parent + "] = ?1 AND Left([Name], ?2) = ?3");
+    st.Bind(1, static_cast<std::int64_t>(parentId));
+    st.Bind(2, static_cast<std::int64_t>(n));
+    st.Bind(3, code);
+    if (!st.Step())
+        return 0;
+    return static_cast<long>(sqlite3_column_int64(st.get(), 0));
 }
 
 std::string Padded(const std::string& code, int width)
@@ -63,32 +74,20 @@ long FindFireRegionByCode(CFireRegionSet& set, long agency, const std::string& c
 {
     // Agency 4 compares only the code's first two characters.
     const std::string key = agency == 4 ? code.substr(0, 2) : code;
-    set.m_strFilter = MatchCondition("AgencyID", agency, PrefixLength(agency, kRegion, key), key);
-    if (set.IsOpen())
-        set.Requery();
-    else
-        set.Open();
-    return set.IsEOF() ? 0 : set.m_RegionID;
+    return FindByCode(*set.m_pDatabase, "FireRegions", "RegionID", "AgencyID", agency,
+                      PrefixLength(agency, kRegion, key), key);
 }
 
 long FindFireUnitByCode(CFireUnitSet& set, long agency, long regionId, const std::string& code)
 {
-    set.m_strFilter = MatchCondition("RegionID", regionId, PrefixLength(agency, kUnit, code), code);
-    if (set.IsOpen())
-        set.Requery();
-    else
-        set.Open();
-    return set.IsEOF() ? 0 : set.m_UnitID;
+    return FindByCode(*set.m_pDatabase, "FireUnits", "UnitID", "RegionID", regionId,
+                      PrefixLength(agency, kUnit, code), code);
 }
 
 long FindFireSubunitByCode(CFireSubunitSet& set, long agency, long unitId, const std::string& code)
 {
-    set.m_strFilter = MatchCondition("UnitID", unitId, PrefixLength(agency, kSubunit, code), code);
-    if (set.IsOpen())
-        set.Requery();
-    else
-        set.Open();
-    return set.IsEOF() ? 0 : set.m_SubunitID;
+    return FindByCode(*set.m_pDatabase, "FireSubunits", "SubunitID", "UnitID", unitId,
+                      PrefixLength(agency, kSubunit, code), code);
 }
 
 std::string UnknownFireUnitName(long agency, const std::string& code)

@@ -5,8 +5,8 @@
 // length, so the name begins with the code). A unit or subunit code that matches nothing is
 // added as a new row named after the code.
 //
-// The functions below work on record sets the caller owns and leave their filter (and, for the
-// add functions, their sort) set. FireCodeCache answers each distinct code of an import with one
+// The look-ups run on the database of the record set they are given, the code bound as a value;
+// the add functions work on the record set itself and leave its filter empty and its sort set. FireCodeCache answers each distinct code of an import with one
 // query and remembers the answer, the units and subunits it adds included.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "exchange/FwRecord.h"
 
 #include "db/WxSet.h"
+#include "engine/WindCodes.h"
 #include "exchange/ImportHelpers.h"
 
 #include <cstdio>
@@ -18,28 +19,12 @@ namespace fwrecord
 
 int DirectionCode(int d)
 {
-    if (d >= 23 && d <= 67)
-        return 1;
-    if (d >= 68 && d <= 112)
-        return 2;
-    if (d >= 113 && d <= 157)
-        return 3;
-    if (d >= 158 && d <= 202)
-        return 4;
-    if (d >= 203 && d <= 247)
-        return 5;
-    if (d >= 248 && d <= 292)
-        return 6;
-    if (d >= 293 && d <= 337)
-        return 7;
-    return 8;
+    return winds::DirectionCode(d);
 }
 
 int CodeToDegrees(int code)
 {
-    if (code >= 1 && code <= 8)
-        return code * 45;
-    return code;
+    return winds::CodeToDegrees(code);
 }
 
 std::string Field(const std::string& record, int first, int last)

@@ -3,12 +3,12 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "exchange/FireCodes.h"
+#include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
 #include "platform/Platform.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,16 +52,6 @@ const std::array<const char*, kGenericFireFieldCount> kGenericFireFieldTexts = {
 namespace
 {
 constexpr std::size_t kMaxField = 249;
-
-void Log(std::FILE* log, const char* format, ...)
-{
-    if (!log)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log, format, args);
-    va_end(args);
-}
 
 // The five dates of a fire, each with its own field pair and column.
 struct DateKind
@@ -219,24 +209,24 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
     default:
         if (!firefield::ParseDate(date, year, month, day))
         {
-            Log(log, "\tRecord Number %ld, %s date is not valid.\n", recordNo, k.name);
+            FireLog(log, "\tRecord Number %ld, %s date is not valid.\n", recordNo, k.name);
             return false;
         }
         break;
     }
     if (year < 1900 || year > 2100)
     {
-        Log(log, "\tRecord Number %ld, %s date is not valid (bad year).\n", recordNo, k.name);
+        FireLog(log, "\tRecord Number %ld, %s date is not valid (bad year).\n", recordNo, k.name);
         return false;
     }
     if (month < 1 || month > 12)
     {
-        Log(log, "\tRecord Number %ld, %s date is not valid (bad month).\n", recordNo, k.name);
+        FireLog(log, "\tRecord Number %ld, %s date is not valid (bad month).\n", recordNo, k.name);
         return false;
     }
     if (day < 1 || day > 31)
     {
-        Log(log, "\tRecord Number %ld, %s date is not valid (bad day).\n", recordNo, k.name);
+        FireLog(log, "\tRecord Number %ld, %s date is not valid (bad day).\n", recordNo, k.name);
         return false;
     }
 
@@ -253,7 +243,8 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
         }
         else if (n == 3 || n > 5)
         {
-            Log(log, "\tRecord Number %ld, %s is not valid (bad format).\n", recordNo, k.timeName);
+            FireLog(log, "\tRecord Number %ld, %s is not valid (bad format).\n", recordNo,
+                    k.timeName);
             return false;
         }
         else
@@ -264,19 +255,21 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
         }
         if (hour < 0 || hour > 23)
         {
-            Log(log, "\tRecord Number %ld, %s time is not valid (bad hour).\n", recordNo, k.name);
+            FireLog(log, "\tRecord Number %ld, %s time is not valid (bad hour).\n", recordNo,
+                    k.name);
             return false;
         }
         if (minute < 0 || minute > 59)
         {
-            Log(log, "\tRecord Number %ld, %s time is not valid (bad minute).\n", recordNo, k.name);
+            FireLog(log, "\tRecord Number %ld, %s time is not valid (bad minute).\n", recordNo,
+                    k.name);
             return false;
         }
     }
     if (!firefield::ValidDateTime(year, month, day, hour, minute))
     {
-        Log(log, "\tRecord Number %ld, %s Date/Time is not valid: %d/%d/%04d\n", recordNo, k.name,
-            month, day, year);
+        FireLog(log, "\tRecord Number %ld, %s Date/Time is not valid: %d/%d/%04d\n", recordNo,
+                k.name, month, day, year);
         return false;
     }
     // A record without a time is stored at 13:00 but is only in the future when its day is.
@@ -284,8 +277,8 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
                                : firefield::Stamp(year, month, day, hour, minute) > m_nowStamp;
     if (future)
     {
-        Log(log, "\tRecord Number %ld, %s Date/Time is not valid (future): %d/%d/%04d\n", recordNo,
-            k.name, month, day, year);
+        FireLog(log, "\tRecord Number %ld, %s Date/Time is not valid (future): %d/%d/%04d\n",
+                recordNo, k.name, month, day, year);
         return false;
     }
     iso = firefield::IsoDateTime(year, month, day, hour, minute);
@@ -303,17 +296,17 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (t[kGfFireNumber].empty())
     {
-        Log(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
+        FireLog(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
         return false;
     }
     if (t[kGfDiscoveryDate].empty())
     {
-        Log(log, "\tRecord Number %ld, no Discovery date\n", n);
+        FireLog(log, "\tRecord Number %ld, no Discovery date\n", n);
         return false;
     }
     if (t[kGfDiscoveryDate].size() < 8)
     {
-        Log(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
+        FireLog(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
         return false;
     }
     std::string iso;
@@ -344,7 +337,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (t[kGfTotalAcres].empty())
     {
-        Log(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+        FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
         return false;
     }
     row[kFireTotalAcres].SetReal(ToDouble(t[kGfTotalAcres]));
@@ -360,14 +353,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (t[kGfStatisticalCause].empty())
     {
-        Log(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
+        FireLog(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
         return false;
     }
     const long cause = ToLong(t[kGfStatisticalCause]);
     if (cause < 1 || cause > 9)
     {
-        Log(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
-            t[kGfStatisticalCause].c_str());
+        FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
+                t[kGfStatisticalCause].c_str());
         return false;
     }
     row[kFireStatisticalCause].SetInt(cause);
@@ -425,7 +418,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     {
         if (m_defaultRegion <= 0)
         {
-            Log(log, "\tRecord Number %ld, Bad or Unknown region: %s\n", n, t[kGfRegion].c_str());
+            FireLog(log, "\tRecord Number %ld, Bad or Unknown region: %s\n", n,
+                    t[kGfRegion].c_str());
             return false;
         }
         region = m_defaultRegion;
@@ -438,7 +432,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         unit = m_codes->Unit(region, t[kGfUnit], added);
         if (added)
         {
-            Log(log, "\tRecord Number %ld, Added New Unit: '%s Unknown'\n", n, t[kGfUnit].c_str());
+            FireLog(log, "\tRecord Number %ld, Added New Unit: '%s Unknown'\n", n,
+                    t[kGfUnit].c_str());
             ++m_result.newUnits;
         }
     }
@@ -451,15 +446,16 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         // A subunit belongs to a unit: without one it has nowhere to go.
         if (unit <= 0)
         {
-            Log(log, "\tRecord Number %ld, Subunit without a Unit: %s\n", n, t[kGfSubunit].c_str());
+            FireLog(log, "\tRecord Number %ld, Subunit without a Unit: %s\n", n,
+                    t[kGfSubunit].c_str());
             return false;
         }
         bool added = false;
         subunit = m_codes->Subunit(unit, t[kGfSubunit], added);
         if (added)
         {
-            Log(log, "\tRecord Number %ld, Added New Unit Subunit: '%s Unknown'\n", n,
-                t[kGfSubunit].c_str());
+            FireLog(log, "\tRecord Number %ld, Added New Unit Subunit: '%s Unknown'\n", n,
+                    t[kGfSubunit].c_str());
             ++m_result.newSubunits;
         }
     }
@@ -478,19 +474,9 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& path, std::FILE* log)
 {
     m_result = GenericFireResult();
-    Log(log, "**************************************************\nImport File Name: %s\n",
-        path.string().c_str());
-
-    std::unique_ptr<platform::Working> working =
-        platform::Get().StartWorking("Importing Generic Fire Data");
-    m_working = working.get();
-    if (m_working)
-    {
-        m_working->Reset();
-        m_working->SetMessage("Reading: " + path.string());
-        m_working->SetCaption("Importing Generic Fire Data");
-    }
-    auto pump = [this] { return !m_working || (m_working->Pump() && !m_working->Cancelled()); };
+    FireFileProgress progress(log, path, "Importing Generic Fire Data");
+    m_working = progress.Working();
+    auto pump = [&progress] { return progress.Pump(); };
 
     const std::time_t now = platform::Get().Now();
     m_nowStamp = firefield::LocalStamp(now);
@@ -501,7 +487,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
-        Log(log, "\tThe file cannot be opened.\n");
+        FireLog(log, "\tThe file cannot be opened.\n");
     EndFireStaging(m_db);
     const FireImportPragmas pragmas(m_db);
     BeginFireStaging(m_db);
@@ -584,7 +570,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 m_working->SetMessage("Updating Database");
             }
             if (!FireStagingHasRows(m_db))
-                Log(log, "\tNo valid fires to import!\n");
+                FireLog(log, "\tNo valid fires to import!\n");
             FireMoveCounts moved;
             cancelled = !MoveStagedFires(m_db, m_working, m_layout.dupHandling == 1, log, moved);
             m_result.appended = moved.appended;
@@ -603,8 +589,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             std::fclose(in);
         if (m_db.InTransaction())
             m_db.Rollback();
-        Log(log, "\tError: database error, nothing of this file was imported: %s\n",
-            e.GetErrorMessage().c_str());
+        FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
+                e.GetErrorMessage().c_str());
         m_result.appended = m_result.updated = m_result.duplicates = 0;
         ++m_result.rejected;
     }
@@ -614,19 +600,20 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
     if (!cancelled)
     {
         if (m_layout.dupHandling == 1)
-            Log(log,
+            FireLog(
+                log,
                 "Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld duplicate "
                 "records.\n\tRejected %ld records for bad data.\n",
                 m_result.records, m_result.appended, m_result.duplicates,
                 m_result.rejected - m_result.duplicates);
         else
-            Log(log,
-                "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
-                "records.\n\tRejected %ld records for bad data.\n",
-                m_result.records, m_result.appended, m_result.updated, m_result.rejected);
+            FireLog(log,
+                    "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
+                    "records.\n\tRejected %ld records for bad data.\n",
+                    m_result.records, m_result.appended, m_result.updated, m_result.rejected);
     }
     EndFireStaging(m_db);
-    working.reset();
+    progress.Close();
     m_working = nullptr;
     return m_result;
 }

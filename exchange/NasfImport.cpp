@@ -1,6 +1,7 @@
 #include "exchange/NasfImport.h"
 
 #include "db/Database.h"
+#include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "platform/Platform.h"
@@ -8,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,16 +20,6 @@ namespace
 {
 constexpr long kNasfAgency = 6;
 constexpr std::size_t kMaxField = 249;
-
-void Log(std::FILE* log, const char* format, ...)
-{
-    if (!log)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log, format, args);
-    va_end(args);
-}
 
 // What a column holds.
 enum Input
@@ -292,25 +282,16 @@ void SetText(WxValue& v, std::string text)
 long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log)
 {
     using namespace firefield;
-    Log(log, "**************************************************\nImport File Name: %s\n",
-        path.string().c_str());
+    FireFileProgress progress(log, path, "Importing Generic Fire Data");
+    platform::Working* working = progress.Working();
+    auto pump = [&progress] { return progress.Pump(); };
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
     {
-        Log(log, "\tThe file cannot be opened.\n");
+        FireLog(log, "\tThe file cannot be opened.\n");
         return 1;
     }
-
-    std::unique_ptr<platform::Working> working =
-        platform::Get().StartWorking("Importing Generic Fire Data");
-    if (working)
-    {
-        working->Reset();
-        working->SetMessage("Reading: " + path.string());
-        working->SetCaption("Importing Generic Fire Data");
-    }
-    auto pump = [&working] { return !working || (working->Pump() && !working->Cancelled()); };
 
     const std::int64_t nowStamp = LocalStamp(platform::Get().Now());
     const std::int64_t todayStamp = nowStamp / 10000 * 10000;
@@ -377,41 +358,45 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
 
                 if (f[kNumber].empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, no FireNumber\n", n);
+                    FireLog(log, "\tRecord Number %ld, no FireNumber\n", n);
                     continue;
                 }
                 if (f[kDate].empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, no Discovery date\n", n);
+                    FireLog(log, "\tRecord Number %ld, no Discovery date\n", n);
                     continue;
                 }
                 int year = 0, month = 0, day = 0;
                 if ((f[kDate].size() < 8 || !ParseDate(f[kDate], year, month, day)) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
+                    FireLog(log, "\tRecord Number %ld, Discovery date is not valid.\n", n);
                     continue;
                 }
                 if ((year < 1900 || year > 2100) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad year).\n", n);
+                    FireLog(log, "\tRecord Number %ld, Discovery date is not valid (bad year).\n",
+                            n);
                     continue;
                 }
                 if ((month < 1 || month > 12) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad month).\n", n);
+                    FireLog(log, "\tRecord Number %ld, Discovery date is not valid (bad month).\n",
+                            n);
                     continue;
                 }
                 if ((day < 1 || day > 31) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Discovery date is not valid (bad day).\n", n);
+                    FireLog(log, "\tRecord Number %ld, Discovery date is not valid (bad day).\n",
+                            n);
                     continue;
                 }
                 int hour = 13, minute = 0;
                 ReadTime(f[kTime], hour, minute);
                 if (!ValidDateTime(year, month, day, hour, minute) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Discovery Date/Time is not valid: %d/%d/%04d\n",
-                        n, month, day, year);
+                    FireLog(log,
+                            "\tRecord Number %ld, Discovery Date/Time is not valid: %d/%d/%04d\n",
+                            n, month, day, year);
                     continue;
                 }
                 // Without a time only the day can lie in the future.
@@ -420,10 +405,10 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                                         : Stamp(year, month, day, hour, minute) > nowStamp;
                 if (future && reject())
                 {
-                    Log(log,
-                        "\tRecord Number %ld, Discovery Date/Time is not valid (future): "
-                        "%d/%d/%04d\n",
-                        n, month, day, year);
+                    FireLog(log,
+                            "\tRecord Number %ld, Discovery Date/Time is not valid (future): "
+                            "%d/%d/%04d\n",
+                            n, month, day, year);
                     continue;
                 }
 
@@ -442,28 +427,28 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 county = county.substr(0, std::min<std::size_t>(county.find(' '), 79));
                 if (fips.empty() && county.empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Missing County or FIPS\n", n);
+                    FireLog(log, "\tRecord Number %ld, Missing County or FIPS\n", n);
                     continue;
                 }
                 const std::string state = Cut(f[kState], 2);
                 if (f[kState].empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Invalid state\n", n);
+                    FireLog(log, "\tRecord Number %ld, Invalid state\n", n);
                     continue;
                 }
                 const std::string stateText = Trim(f[kState]);
                 const long region = lookups.Region(stateText, lookups.StateName(stateText));
                 if (region == 0 && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Invalid Region for state: %s\n", n,
-                        f[kState].c_str());
+                    FireLog(log, "\tRecord Number %ld, Invalid Region for state: %s\n", n,
+                            f[kState].c_str());
                     continue;
                 }
                 const long unit = lookups.Unit(region, fips, county);
                 if (unit == 0 && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Invalid County or FIPS for '%s'\n", n,
-                        f[kReportingUnit].c_str());
+                    FireLog(log, "\tRecord Number %ld, Invalid County or FIPS for '%s'\n", n,
+                            f[kReportingUnit].c_str());
                     continue;
                 }
 
@@ -478,7 +463,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
 
                 if (f[kAcres].empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+                    FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
                     continue;
                 }
                 row[kFireTotalAcres].SetReal(ToDouble(f[kAcres]));
@@ -494,15 +479,15 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 }
                 if (f[kCause].empty() && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n",
-                        n);
+                    FireLog(log,
+                            "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
                     continue;
                 }
                 const long cause = ToLong(f[kCause]);
                 if ((cause < 1 || cause > 9) && reject())
                 {
-                    Log(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
-                        f[kCause].c_str());
+                    FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
+                            f[kCause].c_str());
                     continue;
                 }
                 row[kFireStatisticalCause].SetInt(cause);
@@ -523,23 +508,25 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     int cy = 0, cm = 0, cd = 0;
                     if (!ParseDate(f[kContainDate], cy, cm, cd) && reject())
                     {
-                        Log(log, "\tRecord Number %ld, Contain date is not valid.\n", n);
+                        FireLog(log, "\tRecord Number %ld, Contain date is not valid.\n", n);
                         continue;
                     }
                     if ((cy < 1900 || cy > 2100) && reject())
                     {
-                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad year).\n", n);
+                        FireLog(log, "\tRecord Number %ld, Contain date is not valid (bad year).\n",
+                                n);
                         continue;
                     }
                     if ((cm < 1 || cm > 12) && reject())
                     {
-                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad month).\n",
-                            n);
+                        FireLog(log,
+                                "\tRecord Number %ld, Contain date is not valid (bad month).\n", n);
                         continue;
                     }
                     if ((cd < 1 || cd > 31) && reject())
                     {
-                        Log(log, "\tRecord Number %ld, Contain date is not valid (bad day).\n", n);
+                        FireLog(log, "\tRecord Number %ld, Contain date is not valid (bad day).\n",
+                                n);
                         continue;
                     }
                     int ch = 13, cmin = 0;
@@ -551,10 +538,10 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                                                : Stamp(cy, cm, cd, ch, cmin) > nowStamp;
                         if (later && reject())
                         {
-                            Log(log,
-                                "\tRecord Number %ld, Contain Date/Time is not valid (future): "
-                                "%d/%d/%04d\n",
-                                n, cm, cd, cy);
+                            FireLog(log,
+                                    "\tRecord Number %ld, Contain Date/Time is not valid (future): "
+                                    "%d/%d/%04d\n",
+                                    n, cm, cd, cy);
                             continue;
                         }
                         SetText(row[kFireContain], IsoDateTime(cy, cm, cd, ch, cmin));
@@ -573,9 +560,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     working->SetMessage("Updating Database");
                 }
                 if (!FireStagingHasRows(db))
-                    Log(log, "\tNo valid fires to import!\n");
+                    FireLog(log, "\tNo valid fires to import!\n");
                 else
-                    cancelled = !MoveStagedFires(db, working.get(), false, log, moved);
+                    cancelled = !MoveStagedFires(db, working, false, log, moved);
             }
             if (cancelled)
                 db.Rollback();
@@ -586,20 +573,20 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         {
             if (db.InTransaction())
                 db.Rollback();
-            Log(log, "\tError: database error, nothing of this file was imported: %s\n",
-                e.GetErrorMessage().c_str());
+            FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
+                    e.GetErrorMessage().c_str());
             moved = FireMoveCounts();
             ++rejected;
         }
         EndFireStaging(db);
     }
     std::fclose(in);
-    working.reset();
+    progress.Close();
     if (cancelled)
         return -1;
-    Log(log,
-        "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
-        "records.\n\tRejected %ld records for bad data.\n",
-        records, moved.appended, moved.updated, rejected);
+    FireLog(log,
+            "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
+            "records.\n\tRejected %ld records for bad data.\n",
+            records, moved.appended, moved.updated, rejected);
     return rejected;
 }

@@ -2,13 +2,13 @@
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
+#include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
-#include <cstdarg>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,16 +19,6 @@ constexpr long kRawAgency = 1;
 constexpr std::size_t kRecordLength = 262;
 constexpr std::size_t kLongLine = 261;  // read limit of a line in the 80-column form
 constexpr std::size_t kShortLine = 109; // read limit of a line in the three-line form
-
-void Log(std::FILE* log, const char* format, ...)
-{
-    if (!log)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log, format, args);
-    va_end(args);
-}
 
 // Reads a line as fgets does with a buffer of limit bytes: up to and including its line feed,
 // at most limit - 1 bytes. False at the end of the file with nothing read.
@@ -207,16 +197,16 @@ public:
         const long region = m_codes.Region(regionCode);
         if (region == 0)
         {
-            Log(m_log, "\tRecord Number %ld, %s: '%s'\n", m_recordNo, "Unrecognized Region ID",
-                regionCode.c_str());
+            FireLog(m_log, "\tRecord Number %ld, %s: '%s'\n", m_recordNo, "Unrecognized Region ID",
+                    regionCode.c_str());
             return -2;
         }
         const DateParts found = ReadDate(record, 144);
         if (!found.Valid() ||
             firefield::Stamp(found.year, found.month, found.day, found.hour, found.minute) > m_now)
         {
-            Log(m_log, "\tRecord Number %ld, %s: %d/%d/%04d\n", m_recordNo, "Invalid date",
-                found.month, found.day, found.year);
+            FireLog(m_log, "\tRecord Number %ld, %s: %d/%d/%04d\n", m_recordNo, "Invalid date",
+                    found.month, found.day, found.year);
             return -1;
         }
         bool added = false;
@@ -224,8 +214,8 @@ public:
         const long unit = m_codes.Unit(region, unitCode, added);
         if (added)
         {
-            Log(m_log, "\tRecord Number %ld, Added New Unit: '%2s Unknown'\n", m_recordNo,
-                unitCode.c_str());
+            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%2s Unknown'\n", m_recordNo,
+                    unitCode.c_str());
             ++m_counts.newUnits;
         }
 
@@ -247,8 +237,8 @@ public:
             const long subunit = m_codes.Subunit(unit, code, added);
             if (added)
             {
-                Log(m_log, "\tRecord Number %ld, Added New SubUnit: '%2s Unknown'\n", m_recordNo,
-                    code.c_str());
+                FireLog(m_log, "\tRecord Number %ld, Added New SubUnit: '%2s Unknown'\n",
+                        m_recordNo, code.c_str());
                 ++m_counts.newSubunits;
             }
             row[kFireSubunitID].SetInt(subunit);
@@ -264,8 +254,8 @@ public:
             m_cause.Reset();
             if (!defined)
             {
-                Log(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", m_recordNo,
-                    cause.c_str());
+                FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", m_recordNo,
+                        cause.c_str());
                 return -1;
             }
             row[kFireStatisticalCause].SetInt(value);
@@ -328,17 +318,7 @@ private:
 long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log, long agency,
                  RawFireCounts& counts)
 {
-    Log(log, "**************************************************\nImport File Name: %s\n",
-        path.string().c_str());
-    std::unique_ptr<platform::Working> working =
-        platform::Get().StartWorking("Importing Fire Data");
-    if (working)
-    {
-        working->Reset();
-        working->SetMessage("Reading: " + path.string());
-        working->SetCaption("Importing Fire Data");
-    }
-    auto pump = [&working] { return !working || (working->Pump() && !working->Cancelled()); };
+    FireFileProgress progress(log, path, "Importing Fire Data");
 
     long records = 0, bad = 0, duplicates = 0;
     bool cancelled = false;
@@ -350,7 +330,7 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         {
             std::FILE* in = std::fopen(path.string().c_str(), "rb");
             if (!in)
-                Log(log, "\tThe file cannot be opened.\n");
+                FireLog(log, "\tThe file cannot be opened.\n");
             else
             {
                 RawReader reader(db, in, log, counts);
@@ -364,20 +344,19 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
                     std::string record;
                     while (!std::feof(in))
                     {
-                        if (!pump())
+                        if (!progress.Pump())
                             break;
                         if (!reader.ReadRecord(record))
                             break; // a partial record at the end is not parsed
                         if (reader.Parse(record, lastId, stager) < 0)
                             ++bad;
                         ++records;
-                        if (working)
-                            working->SetCount(records);
+                        progress.SetCount(records);
                     }
                 }
                 std::fclose(in);
             }
-            duplicates = WriteStagedFires(db, working.get(), agency, &cancelled);
+            duplicates = WriteStagedFires(db, progress.Working(), agency, &cancelled);
         }
         catch (...)
         {
@@ -386,12 +365,13 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         }
         EndFireStaging(db);
     }
-    if (cancelled || !pump())
+    if (cancelled || !progress.Pump())
     {
-        Log(log, "Import Cancelled by User.");
+        FireLog(log, "Import Cancelled by User.");
         return -1;
     }
-    Log(log,
+    FireLog(
+        log,
         "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected %ld duplicate fire "
         "records.\n\tRejected %ld fire records for bad data.\n",
         records, records - bad - duplicates, duplicates, bad);

@@ -40,6 +40,9 @@ std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path)
 namespace
 {
 
+// The PNG row filter "none" as the PNG library numbers its filter choices.
+constexpr int kPngFilterNone = 0x08;
+
 void EnsureImageHandlers()
 {
     static const bool once = []
@@ -92,9 +95,12 @@ bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
     }
     if (*type == wxBITMAP_TYPE_PNG)
     {
-        // Graphs are large flat areas: fast compression costs little in size.
+        // Graphs are large flat areas: fast compression costs little in size, and rows stored
+        // unfiltered compress as well as adaptively filtered ones (which cost as much again as
+        // the compression itself) because the runs of one colour are long.
         wxImage copy = image;
         copy.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 3);
+        copy.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
         return copy.SaveFile(name, *type);
     }
     if (*type == wxBITMAP_TYPE_JPEG)

@@ -70,6 +70,16 @@ bool CFireFilterDialog::Imports(int code) const
     return false;
 }
 
+FireTypeFilter CFireFilterDialog::Filter() const
+{
+    FireTypeFilter filter;
+    for (std::size_t i = 0; i < kCode.size(); ++i)
+        for (std::size_t k = 0; k < FireTypeFilter::kCodes.size(); ++k)
+            if (FireTypeFilter::kCodes[k] == kCode[i])
+                filter.selected[k] = m_bFlags[i];
+    return filter;
+}
+
 bool CFireFilterDialog::TransferDataToWindow()
 {
     for (int i = 0; i < kCodes; ++i)

@@ -3,6 +3,7 @@
 // checked. Each dialog starts with only code 11 checked; nothing is remembered between imports.
 #pragma once
 
+#include "exchange/FireFileImport.h"
 #include "gui/BaseDialog.h"
 
 #include <array>
@@ -22,6 +23,8 @@ public:
 
     // Whether fires of a code (11 ... 49) are imported; false for a code not in the list.
     bool Imports(int code) const;
+    // The choice as the readers take it.
+    FireTypeFilter Filter() const;
 
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;

@@ -1,11 +1,16 @@
 #include "exchange/ui/ImportDialog.h"
 
-#include "gui/core/AppState.h"
 #include "db/AgencySets.h"
 #include "db/Database.h"
+#include "db/RefSets.h"
+#include "exchange/DoiUnitCodeImport.h"
+#include "exchange/FwsShortImport.h"
 #include "exchange/ImportRun.h"
 #include "exchange/NasfImport.h"
+#include "exchange/WfmiFireImport.h"
+#include "exchange/ui/FireFilterDialog.h"
 #include "exchange/ui/GenericFireImportDialog.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -61,13 +66,11 @@ std::string ToolkitFilter(const std::string& filter)
     return f;
 }
 
-std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
-                                                     const std::string& defaultExtension,
-                                                     const std::string& filter)
+std::vector<std::filesystem::path>
+ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter)
 {
     wxFileDialog dialog(parent, "Open", corvath::AppState().DialogFolder().string(), "",
-                        ToolkitFilter(filter),
-                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+                        ToolkitFilter(filter), wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     (void)defaultExtension;
     std::vector<std::filesystem::path> files;
     if (dialog.ShowModal() != wxID_OK)
@@ -94,8 +97,10 @@ CImportDoneDialog::CImportDoneDialog(wxWindow* parent)
     sizer->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, 6);
     SetSizer(sizer);
     close->SetDefault();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewLog(); }, kIdViewLog);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewLog(); }, kIdViewLog);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 }
 
 bool CImportDoneDialog::TransferDataToWindow()
@@ -143,7 +148,8 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* stations = new wxStaticBoxSizer(wxVERTICAL, this, "Stations");
-    auto* catalogs = new wxButton(stations->GetStaticBox(), IDC_STATION_CATALOGS, "VEXA Station Catalogs");
+    auto* catalogs =
+        new wxButton(stations->GetStaticBox(), IDC_STATION_CATALOGS, "VEXA Station Catalogs");
     stations->Add(catalogs, 0, wxEXPAND | wxALL, 4);
     left->Add(stations, 0, wxEXPAND | wxALL, 4);
 
@@ -166,7 +172,8 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     m_nasf = new wxButton(box, IDC_NASF, "NASF CSV");
     m_wfmi = new wxButton(box, IDC_WFMI, "WFMI Fire Import");
     m_genericFire = new wxButton(box, IDC_GENERIC_FIRE, "Generic Fire Import");
-    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+    m_fwsShort = new wxButton(box, IDC_FWS_SHORT, "FWS Short Files");
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire, m_fwsShort})
     {
         fires->Add(b, 0, wxEXPAND | wxALL, 4);
         b->Disable();
@@ -185,17 +192,33 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     generic->Disable();
 
     m_wxImport.m_bEnableFuture = corvath::AppState().m_opts.EnableFuture != 0;
-    m_chooseFiles = [this](const std::string& ext, const std::string& filter) {
-        return ChooseImportFiles(this, ext, filter);
-    };
+    m_chooseFiles = [this](const std::string& ext, const std::string& filter)
+    { return ChooseImportFiles(this, ext, filter); };
     m_showDone = [](CImportDoneDialog& done) { done.ShowModal(); };
     m_runFireDialog = [](CGenericFireImportDialog& dialog) { return dialog.ShowModal(); };
+    m_chooseFireTypes = [this](FireTypeFilter& filter)
+    {
+        CFireFilterDialog dialog(this);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        filter = dialog.Filter();
+        return true;
+    };
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenericFireImport(); }, IDC_GENERIC_FIRE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNasfCsv(); }, IDC_NASF);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRawFiles(); }, IDC_RAW_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
+    Bind(
+        wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenericFireImport(); }, IDC_GENERIC_FIRE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnNasfCsv(); }, IDC_NASF);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRawFiles(); }, IDC_RAW_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnWfmiFireImport(); }, IDC_WFMI);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnFwsShortFiles(); }, IDC_FWS_SHORT);
     FillAgencies();
 }
 
@@ -236,13 +259,19 @@ long CImportDialog::SelectedAgency() const
 
 void CImportDialog::OnSelchangeAgency()
 {
-    // Agency 1 reads RAW files, agency 6 NASF files, any agency above 6 the user's layout. The
-    // WFMI reader of the DOI agencies is not built yet, so its button stays disabled.
+    // Agency 1 reads RAW files, agencies 2 to 5 WFMI files (and the DOI agencies FWS short
+    // files), agency 6 NASF files, any agency above 6 the user's layout.
     const long agency = SelectedAgency();
-    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire})
+    for (wxButton* b : {m_rawFiles, m_nasf, m_wfmi, m_genericFire, m_fwsShort})
         b->Disable();
     if (agency == 1)
         m_rawFiles->Enable();
+    else if (agency >= 2 && agency <= 5)
+    {
+        m_wfmi->Enable();
+        if (agency == 5)
+            m_fwsShort->Enable();
+    }
     else if (agency == 6)
         m_nasf->Enable();
     else if (agency > 6)
@@ -266,7 +295,8 @@ void CImportDialog::OnGenericFireImport()
     bool anyImported = false;
     const ImportRunResult result =
         RunImport(m_folder, "Corvath Generic Fire Import Log\nStarted: %s\n\n", files,
-                  [this, agency, &anyImported](const std::filesystem::path& path, std::FILE* log) {
+                  [this, agency, &anyImported](const std::filesystem::path& path, std::FILE* log)
+                  {
                       CGenericFireImportDialog dialog(this, m_db, agency);
                       dialog.m_strFilePath = path;
                       dialog.m_pLogFile = log;
@@ -300,7 +330,8 @@ void CImportDialog::OnNasfCsv()
     Disable();
     const ImportRunResult result =
         RunImport(m_folder, "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log) {
+                  [this](const std::filesystem::path& path, std::FILE* log)
+                  {
                       try
                       {
                           return ReadNasfFile(m_db, path, log);
@@ -338,7 +369,8 @@ void CImportDialog::OnRawFiles()
     Disable();
     const ImportRunResult result =
         RunImport(m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
-                  [this, agency](const std::filesystem::path& path, std::FILE* log) {
+                  [this, agency](const std::filesystem::path& path, std::FILE* log)
+                  {
                       try
                       {
                           return ReadRawFile(m_db, path, log, agency, m_rawCounts);
@@ -373,9 +405,8 @@ void CImportDialog::OnFw9Files()
     m_wxImport.m_nRunStored = 0;
     const ImportRunResult result =
         RunImport(m_folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log) {
-                      return m_wxImport.ImportFw9Fw13File(path, log);
-                  });
+                  [this](const std::filesystem::path& path, std::FILE* log)
+                  { return m_wxImport.ImportFw9Fw13File(path, log); });
     Enable();
     // "Records imported": the rows the run wrote into the observations.
     m_nRecords = m_wxImport.m_nRunStored;
@@ -387,4 +418,130 @@ void CImportDialog::OnFw9Files()
     done.m_strLogPath = result.logPath.string();
     m_showDone(done);
     corvath::AppState().SetLastFolder(files.back().string());
+}
+
+namespace
+{
+// Runs a reader; a database error ends the file with a log line and counts one error.
+template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
+{
+    try
+    {
+        return reader();
+    }
+    catch (const CDBException& e)
+    {
+        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+        return 1L;
+    }
+}
+
+bool DoiUnitCodesEmpty(CDatabase& db)
+{
+    try
+    {
+        CDOIUnitSet set(&db);
+        set.Open();
+        const bool empty = set.IsEOF();
+        set.Close();
+        return empty;
+    }
+    catch (const CDBException&)
+    {
+        return true;
+    }
+}
+} // namespace
+
+void CImportDialog::ImportDoiUnitCodes()
+{
+    const std::vector<std::filesystem::path> files =
+        m_chooseFiles("WFMI", "WFMI / DOI Unit Code Import TextFiles (*.txt)|*.txt|All Files "
+                              "(*.*)|*.*||");
+    if (files.empty())
+        return;
+    DoiUnitCodeRun run;
+    Disable();
+    const ImportRunResult result = RunImport(
+        m_folder, "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
+        [this, &run](const std::filesystem::path& path, std::FILE* log)
+        { return Guarded(log, [&] { return ReadDoiUnitCodeFile(m_db, path, log, run); }); });
+    Enable();
+    if (!result.started)
+        return;
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnWfmiFireImport()
+{
+    if (DoiUnitCodesEmpty(m_db))
+    {
+        platform::ShowWarning("This database does not contain any DOI unit codes. \nUnit codes "
+                              "must be imported from a text file.\nPlease contact the CVR "
+                              "helpdesk for further assistance.");
+        ImportDoiUnitCodes();
+    }
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "WFMI", "WFMI/DOI Fire Import TextFiles (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    FireTypeFilter filter;
+    if (!m_chooseFireTypes(filter))
+        return;
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
+                  [this, &filter](const std::filesystem::path& path, std::FILE* log)
+                  { return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); }); });
+    Enable();
+    if (!result.started)
+        return;
+    CImportDoneDialog done(this);
+    done.m_strMessage = ImportSummary(result);
+    done.m_strLogPath = result.logPath.string();
+    m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnFwsShortFiles()
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+    {
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+        return;
+    }
+    if (agency != 5)
+    {
+        platform::ShowWarning("Error. Make sure FWS is the selected agency.");
+        return;
+    }
+    const std::vector<std::filesystem::path> files =
+        m_chooseFiles("txt", "FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    m_rawCounts = RawFireCounts{};
+    if (files.empty())
+        return;
+    Disable();
+    const ImportRunResult result = RunImport(
+        m_folder, "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
+        [this](const std::filesystem::path& path, std::FILE* log)
+        {
+            return Guarded(
+                log,
+                [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_rawCounts); });
+        });
+    Enable();
+    if (result.started)
+    {
+        CImportDoneDialog done(this);
+        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
+        done.m_strLogPath = result.logPath.string();
+        m_showDone(done);
+        corvath::AppState().SetLastFolder(files.back().string());
+    }
+    m_rawCounts = RawFireCounts{};
 }

@@ -2,6 +2,7 @@
 // "Import Complete" dialog (248) that ends each import with its summary and the log.
 #pragma once
 
+#include "exchange/FireFileImport.h"
 #include "exchange/RawFireImport.h"
 #include "exchange/WxImport.h"
 
@@ -51,6 +52,7 @@ public:
         IDC_FW9_FILES = 1176,
         IDC_FWX_FILES = 1177,
         IDC_GENERIC_WX = 1179,
+        IDC_FWS_SHORT = 1178,
         IDC_WFMI = 1180,
         IDC_GENERIC_FIRE = 1181,
         IDC_STATION_CATALOGS = 1324,
@@ -69,6 +71,12 @@ public:
     void OnNasfCsv();
     // The RAW fire-record command (1175), for agency 1.
     void OnRawFiles();
+    // The WFMI command (1180); it first imports DOI unit codes when the database has none.
+    void OnWfmiFireImport();
+    // The DOI unit-code import run, which rebuilds refDOIUnits.
+    void ImportDoiUnitCodes();
+    // The FWS short-file command (1178), for the DOI agencies.
+    void OnFwsShortFiles();
     // The agency number of the combo's selection, 0 when none is selected.
     long SelectedAgency() const;
 
@@ -80,6 +88,9 @@ public:
     std::function<void(CImportDoneDialog&)> m_showDone;
     // Runs one generic fire import dialog modally and returns its end code. Tests replace it.
     std::function<int(CGenericFireImportDialog&)> m_runFireDialog;
+    // Asks which fire types to import ("Select Fire Types To Import"); false when the user
+    // cancelled. Tests replace it.
+    std::function<bool(FireTypeFilter&)> m_chooseFireTypes;
 
     long m_nRecords = 0;
     // Units and subunits created by the RAW import being run.
@@ -98,12 +109,12 @@ public:
     wxButton* m_wfmi = nullptr;
     wxButton* m_genericFire = nullptr;
     wxButton* m_nasf = nullptr;
+    wxButton* m_fwsShort = nullptr;
 };
 
 // The open-file dialog of an import command: several files, each must exist. The filter is
 // written with "|" between captions and patterns and ends with "||".
-std::vector<std::filesystem::path> ChooseImportFiles(wxWindow* parent,
-                                                     const std::string& defaultExtension,
-                                                     const std::string& filter);
+std::vector<std::filesystem::path>
+ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter);
 // A filter "a|b|c|d||" as the toolkit takes it ("a|b|c|d").
 std::string ToolkitFilter(const std::string& filter);

@@ -1,5 +1,9 @@
 #include "hourly/ui/DiurnalWindow.h"
 
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
+#include "hourly/DiurnalGraph.h"
+
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
 #include "gui/core/AppServices.h"
@@ -9,12 +13,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
-#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/print.h>
-#include <wx/quantize.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
@@ -28,8 +29,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CDiurnalView, wxView);
 
 namespace
 {
-constexpr const char* kVersion = "4.2 build 24.19";
-
 hourlyui::FrameFactory& FrameMaker()
 {
     static hourlyui::FrameFactory factory;
@@ -43,25 +42,6 @@ std::string g_nextVarName;
 wxString U(const std::string& text)
 {
     return wxString::FromUTF8(text);
-}
-
-// Text whose baseline lies at y, centred on x, right-aligned to x or left-aligned at x.
-enum class Align
-{
-    Left,
-    Centre,
-    Right
-};
-void TextAtBaseline(wxDC& dc, const wxString& text, int x, int y, Align align)
-{
-    wxCoord w = 0, h = 0, descent = 0;
-    dc.GetTextExtent(text, &w, &h, &descent);
-    int left = x;
-    if (align == Align::Centre)
-        left = x - w / 2;
-    else if (align == Align::Right)
-        left = x - w;
-    dc.DrawText(text, left, y - (h - descent));
 }
 
 // The graph panel of a view.
@@ -78,9 +58,12 @@ public:
                  wxAutoBufferedPaintDC dc(this);
                  dc.SetBackground(*wxWHITE_BRUSH);
                  dc.Clear();
-                 const wxRect rect = GetClientRect();
-                 if (!rect.IsEmpty())
-                     DrawDiurnalGraph(dc, rect, *m_input);
+                 const wxSize size = GetClientSize();
+                 if (size.x > 0 && size.y > 0)
+                 {
+                     graphs::DcCanvas canvas(dc);
+                     hourly::DrawDiurnalGraph(canvas, {0, 0, size.x, size.y}, *m_input);
+                 }
              });
         Bind(wxEVT_SIZE,
              [this](wxSizeEvent& e)
@@ -92,34 +75,6 @@ public:
 
 private:
     const DiurnalGraphInput* m_input;
-};
-
-class GraphPrintout : public wxPrintout
-{
-public:
-    explicit GraphPrintout(const DiurnalGraphInput& input)
-        : wxPrintout("Diurnal Graph"), m_input(input)
-    {
-    }
-    bool OnPrintPage(int) override
-    {
-        wxDC* dc = GetDC();
-        if (!dc)
-            return false;
-        int w = 0, h = 0;
-        GetPageSizePixels(&w, &h);
-        FitThisSizeToPage(wxSize(w, h));
-        DrawDiurnalGraph(*dc, wxRect(0, 0, w, h), m_input);
-        return true;
-    }
-    bool HasPage(int page) override { return page == 1; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
-    {
-        *minPage = *maxPage = *from = *to = 1;
-    }
-
-private:
-    const DiurnalGraphInput& m_input;
 };
 
 class ReportPrintout : public wxPrintout
@@ -210,181 +165,16 @@ DiurnalGraphInput MakeGraphInput(const CDiurnalDoc& doc, int varId, const std::s
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-void DrawDiurnalGraph(wxDC& dc, const wxRect& rect, const DiurnalGraphInput& in)
+graphs::Drawing DiurnalDrawing(const DiurnalGraphInput& input)
 {
-    const int l = rect.GetLeft();
-    const int t = rect.GetTop();
-    const int r = rect.GetRight() + 1;
-    const int b = rect.GetBottom() + 1;
-    const int width = r - l;
-    const int height = b - t;
-    const int L = l + width / 8;
-    const int R = r - width / 80;
-    const int T = t + height / 10;
-    const int B = b - 2 * (height / 10);
-
-    const wxPen thick(*wxBLACK, 2, wxPENSTYLE_SOLID);
-    const wxPen thin(*wxBLACK, 1, wxPENSTYLE_SOLID);
-    auto font = [](int pixelHeight, bool bold)
-    {
-        wxFont f(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName("helvetica").Bold(bold));
-        f.SetPixelSize(wxSize(0, std::max(1, pixelHeight)));
-        return f;
-    };
-    const wxFont titleFont = font((T - t) / 2, true);
-    const wxFont axisFont = font((L - l) / 4, true);
-    const wxFont tickFont = font((T - t) / 3, false);
-
-    dc.SetPen(thin);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(l, t, width, height);
-    dc.SetPen(thick);
-    dc.DrawLine(R, B, L, B);
-    dc.DrawLine(L, B, L, T);
-    dc.SetTextForeground(*wxBLACK);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-
-    // Title block.
-    dc.SetFont(titleFont);
-    const int centre = L + (R - L) / 2;
-    TextAtBaseline(dc, U(in.title), centre, t + (T - t) / 3 + 1, Align::Centre);
-    const wxString years = in.startYear == in.endYear
-                               ? wxString::Format("%d", in.startYear)
-                               : wxString::Format("%d - %d", in.startYear, in.endYear);
-    TextAtBaseline(dc, years, centre, t + 2 * ((T - t) / 3) + 4, Align::Centre);
-    TextAtBaseline(
-        dc, wxString::Format("%d/%d - %d/%d", in.startMonth, in.startDay, in.endMonth, in.endDay),
-        centre, T + 4 + dc.GetCharHeight(), Align::Centre);
-    TextAtBaseline(dc, "Hour of Day", centre, B + 2 * ((b - B) / 3), Align::Centre);
-
-    // The value axis title, turned 90 degrees.
-    const bool wind = in.varId == 23;
-    dc.SetFont(axisFont);
-    const wxString axis = U((wind ? "Mode " : "Avg ") + in.varName);
-    wxCoord aw = 0, ah = 0;
-    dc.GetTextExtent(axis, &aw, &ah);
-    dc.DrawRotatedText(axis, l + (L - l) / 3 - ah / 2, (B + T) / 2 + aw / 2, 90);
-
-    // Value ticks.
-    dc.SetFont(tickFont);
-    dc.SetPen(thin);
-    const int labelX = L - (L - l) / 10;
-    const double max = in.series.max > 0 ? in.series.max : 0.1;
-    if (wind)
-    {
-        static const char* const kNames[] = {"Calm", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
-        for (int k = 0; k < 9; ++k)
-        {
-            const int y = B - static_cast<int>(k / 9.0 * (B - T));
-            TextAtBaseline(dc, kNames[k], labelX, y, Align::Right);
-            dc.DrawLine(labelX, y, L, y);
-        }
-    }
-    else if (in.series.tickStep > 0)
-    {
-        const double step = in.series.tickStep;
-        for (int k = 0;; ++k)
-        {
-            const int y = B - static_cast<int>(k * step / max * (B - T));
-            if (y < T)
-                break;
-            const double v = k * step;
-            const wxString label = step < 1    ? wxString::Format("%.1f ", v)
-                                   : step < 10 ? wxString::Format("%.0f ", v)
-                                               : wxString::Format("%5.0f ", v);
-            TextAtBaseline(dc, label, labelX, y, Align::Right);
-            dc.DrawLine(labelX, y, L, y);
-            if (k > 1000)
-                break;
-        }
-    }
-
-    // Hour ticks.
-    const double d = (R - L) / 25.0;
-    const int x0 = L + (R - L) / 50;
-    const int tickEnd = B + (b - B) / 10;
-    for (int h = 0; h < 24; ++h)
-    {
-        const int x = x0 + static_cast<int>(h * d);
-        dc.DrawLine(x, B, x, tickEnd);
-        if (h % 2 == 0)
-        {
-            const wxString label = wxString::Format("%d", h);
-            wxCoord w = 0, th = 0;
-            dc.GetTextExtent(label, &w, &th);
-            dc.DrawText(label, x - w / 2, tickEnd);
-        }
-    }
-
-    // The curve through the hours with a value.
-    std::vector<wxPoint> run;
-    auto flush = [&dc, &run]()
-    {
-        if (run.size() > 1)
-            dc.DrawLines(static_cast<int>(run.size()), run.data());
-        run.clear();
-    };
-    for (int h = 0; h < 24; ++h)
-    {
-        if (!in.series.has[static_cast<std::size_t>(h)])
-        {
-            flush();
-            continue;
-        }
-        const double v = in.series.value[static_cast<std::size_t>(h)];
-        run.emplace_back(x0 + static_cast<int>(h * d), B - static_cast<int>(v / max * (B - T)));
-    }
-    flush();
-
-    // Footer, right-aligned to R and bottom-aligned.
-    const int th = dc.GetCharHeight();
-    auto footer = [&](const wxString& text, int y)
-    {
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(text, &w, &h);
-        dc.DrawText(text, R - w, y - h);
-    };
-    if (GetVariableModelGroup(in.varId) == 1 && !in.modelDesc.empty())
-        footer(U("Model: " + in.modelDesc), B + 4 * th);
-    footer(wxString::Format("%ld Wx Observations", in.records), B + 5 * th);
-    footer(wxString::Format("CV+%s %s", kVersion,
-                            platform::FormatTime(in.created, "%m/%d/%Y-%H:%M").c_str()),
-           B + 6 * th);
+    return [&input](graphs::Canvas& canvas, const graphs::Rect& rect)
+    { hourly::DrawDiurnalGraph(canvas, rect, input); };
 }
 
 bool SaveDiurnalGraphImage(const DiurnalGraphInput& input, const wxString& path)
 {
-    wxBitmap bitmap(640, 480, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        DrawDiurnalGraph(dc, wxRect(0, 0, 640, 480), input);
-    }
-    wxImage image = bitmap.ConvertToImage();
-    wxString ext = path.AfterLast('.').Lower();
-    wxBitmapType type = wxBITMAP_TYPE_BMP;
-    if (ext == "png")
-        type = wxBITMAP_TYPE_PNG;
-    else if (ext == "jpg" || ext == "jpeg")
-        type = wxBITMAP_TYPE_JPEG;
-    else if (ext == "tif" || ext == "tiff")
-        type = wxBITMAP_TYPE_TIFF;
-    else if (ext == "gif")
-    {
-        type = wxBITMAP_TYPE_GIF;
-        wxImage reduced;
-        if (wxQuantize::Quantize(image, reduced, 256))
-            image = reduced;
-    }
-    if (!wxImage::FindHandler(type))
-        wxInitAllImageHandlers();
-    if (!image.SaveFile(path, type))
-    {
-        platform::Get().Message("Save image failed.");
-        return false;
-    }
-    return true;
+    return graphs::SaveDrawingToFile(std::filesystem::path(path.ToStdString(wxConvUTF8)),
+                                     {640, 480}, DiurnalDrawing(input));
 }
 
 // ---- view -------------------------------------------------------------------------------------
@@ -477,13 +267,7 @@ void CDiurnalView::PrintReport()
 
 void CDiurnalView::PrintGraph()
 {
-    wxPrintData data;
-    data.SetOrientation(wxLANDSCAPE);
-    wxPrintDialogData dialogData(data);
-    wxPrinter printer(&dialogData);
-    GraphPrintout printout(m_graphInput);
-    if (!printer.Print(GetFrame(), &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        platform::Get().Message("Couldn't print document.");
+    graphs::PrintDrawing(GetFrame(), "Diurnal Graph", DiurnalDrawing(m_graphInput));
 }
 
 void CDiurnalView::SaveGraph()

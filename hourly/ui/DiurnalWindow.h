@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hourly/DiurnalAnalysis.h"
+#include "hourly/DiurnalGraph.h"
 #include "hourly/HourlyCriteria.h"
 
 #include <wx/docmdi.h>
@@ -41,21 +42,9 @@ public:
 };
 
 // What the graph draws.
-struct DiurnalGraphInput
-{
-    hourly::DiurnalSeries series;
-    int varId = 0;
-    std::string varName;
-    std::string title;
-    int startYear = 0, endYear = 0, startMonth = 1, startDay = 1, endMonth = 12, endDay = 31;
-    long records = 0;
-    std::string modelDesc;
-    std::time_t created = 0;
-};
+using hourly::DiurnalGraphInput;
 DiurnalGraphInput MakeGraphInput(const CDiurnalDoc& doc, int varId, const std::string& varName);
 
-// Draws the graph into the rectangle of any device context.
-void DrawDiurnalGraph(wxDC& dc, const wxRect& rect, const DiurnalGraphInput& input);
 // The graph as a 640 x 480 image file (format by extension); false after a message.
 bool SaveDiurnalGraphImage(const DiurnalGraphInput& input, const wxString& path);
 

@@ -4,6 +4,7 @@
 #include "ExchangeFixture.h"
 #include "tests/support/wx_test_app.h"
 
+#include "exchange/FwsShortImport.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/ui/FireFilterDialog.h"
 #include "exchange/ui/GenericFireImportDialog.h"
@@ -55,15 +56,15 @@ TEST_F(FireDialogs, FireButtonsFollowTheAgency)
     auto enabled = [&]
     {
         std::string s;
-        for (int id : {1175, 1180, 1181, 1621})
+        for (int id : {1175, 1180, 1181, 1621, 1178})
             s += dialog.FindWindow(id)->IsEnabled() ? "1" : "0";
         return s;
     };
-    EXPECT_EQ("0000", enabled());
-    for (auto [name, expected] : {std::pair{"County Fire", "0010"},
-                                  {"NASF", "0001"},
-                                  {"ORVA", "1000"},
-                                  {"DOI Agencies", "0000"}})
+    EXPECT_EQ("00000", enabled());
+    for (auto [name, expected] : {std::pair{"County Fire", "00100"},
+                                  {"NASF", "00010"},
+                                  {"ORVA", "10000"},
+                                  {"DOI Agencies", "01001"}})
     {
         Select(dialog.m_agency, name);
         dialog.OnSelchangeAgency();
@@ -83,8 +84,8 @@ TEST_F(FireDialogs, RawCommandImportsAndReportsNewUnits)
     for (int n = 0; n < 2; ++n)
     {
         put(5, n == 0 ? "123" : "124");
-        file += record.substr(0, 100) + "\n" + record.substr(100, 100) + "\n" +
-                record.substr(200) + "\n";
+        file += record.substr(0, 100) + "\n" + record.substr(100, 100) + "\n" + record.substr(200) +
+                "\n";
     }
     WriteText(folder / "a.raw", file);
     CImportDialog hub(nullptr, *db, folder);
@@ -112,6 +113,90 @@ TEST_F(FireDialogs, RawCommandImportsAndReportsNewUnits)
     EXPECT_EQ(0u, logText.rfind("Corvath RAW Fire Data Import Log\nStarted: ", 0));
     EXPECT_EQ("2|123\n3|124", Rows(*db, "SELECT FireID, FireNumber FROM Fire ORDER BY FireID"));
     EXPECT_TRUE(hub.IsEnabled());
+}
+
+TEST_F(FireDialogs, WfmiCommandImportsUnitCodesFirstWhenThereAreNone)
+{
+    db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
+                      "(6000, 22, 'Fairbanks District')");
+    WriteText(folder / "units.txt", "AKFAD|BLM|x|Fairbanks District\n");
+    WriteText(folder / "fires.txt",
+              "Export Name|PCHA\n7|BLM|x|USAKFAD|Tanana|T7||1|1|06/20/2004 16:00|||40|1\n");
+    CImportDialog hub(nullptr, *db, folder);
+    Select(hub.m_agency, "DOI Agencies");
+    hub.OnSelchangeAgency();
+    std::vector<std::string> filters;
+    hub.m_chooseFiles = [&](const std::string& ext, const std::string& filter)
+    {
+        EXPECT_EQ("WFMI", ext);
+        filters.push_back(filter);
+        return std::vector<std::filesystem::path>{
+            folder / (filters.size() == 1 ? "units.txt" : "fires.txt")};
+    };
+    int asked = 0;
+    hub.m_chooseFireTypes = [&](FireTypeFilter& f)
+    {
+        ++asked;
+        f = FireTypeFilter::All();
+        return true;
+    };
+    std::vector<std::string> logs;
+    hub.m_showDone = [&](CImportDoneDialog& done) { logs.push_back(ReadText(done.m_strLogPath)); };
+    wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_WFMI);
+    hub.ProcessWindowEvent(click);
+
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "This database does not contain any DOI unit codes."));
+    ASSERT_EQ(2u, filters.size());
+    EXPECT_EQ("WFMI / DOI Unit Code Import TextFiles (*.txt)|*.txt|All Files (*.*)|*.*||",
+              filters[0]);
+    EXPECT_EQ("WFMI/DOI Fire Import TextFiles (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||",
+              filters[1]);
+    EXPECT_EQ(1, asked);
+    ASSERT_EQ(2u, logs.size());
+    EXPECT_EQ(0u, logs[0].rfind("Corvath WFMI / DOI Unit Code Import Log\nStarted: ", 0));
+    EXPECT_EQ(0u, logs[1].rfind("Corvath WFMI / Generic Fire Import Log\nStarted: ", 0));
+    EXPECT_EQ("3|22|6000|T7", Rows(*db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM Fire"));
+}
+
+TEST_F(FireDialogs, FwsShortCommandAsksTheFireTypesPerFile)
+{
+    db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
+                      "(61, 5, '20000 Southwest')");
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteText(folder / name, std::string(kFwsShortHeader) + "\n21234~x~Rio~" + name +
+                                     "~11~1~07/04/2003 14:30~34.5~-106.9~3\n");
+    CImportDialog hub(nullptr, *db, folder);
+    wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_FWS_SHORT);
+    hub.ProcessWindowEvent(click); // no agency
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "An Agency must be selected in order to import fire data."));
+    Select(hub.m_agency, "DOI Agencies");
+    hub.OnSelchangeAgency();
+    hub.m_chooseFiles = [&](const std::string& ext, const std::string& filter)
+    {
+        EXPECT_EQ("txt", ext);
+        EXPECT_EQ("FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||", filter);
+        return std::vector<std::filesystem::path>{folder / "a.txt", folder / "b.txt"};
+    };
+    int asked = 0;
+    hub.m_chooseFireTypes = [&](FireTypeFilter& f)
+    {
+        f = FireTypeFilter::All();
+        return ++asked > 0;
+    };
+    std::string message, logText;
+    hub.m_showDone = [&](CImportDoneDialog& done)
+    {
+        message = done.m_strMessage;
+        logText = ReadText(done.m_strLogPath);
+    };
+    hub.ProcessWindowEvent(click);
+    EXPECT_EQ(2, asked);
+    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n1 new Fire Units were created.",
+              message);
+    EXPECT_EQ(0u, logText.rfind("Corvath FWS Short File Fire Data Import Log\nStarted: ", 0));
+    EXPECT_EQ("a.txt\nb.txt", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
 }
 
 TEST_F(FireDialogs, DefaultValueCascade)

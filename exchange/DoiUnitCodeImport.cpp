@@ -1,0 +1,277 @@
+#include "exchange/DoiUnitCodeImport.h"
+
+#include "db/Database.h"
+#include "exchange/FireFileImport.h"
+#include "exchange/FireRecords.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kMaxField = 249;
+
+// Stands for "no alternative name" in the search: no unit name contains it.
+constexpr const char* kNoAlternative = "2359203580923509852";
+
+bool ReadLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF)
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}
+
+// Fields 1 to 5, each cut to 249 characters; the fifth is the rest of the line.
+std::array<std::string, 5> SplitFields(const std::string& line)
+{
+    std::array<std::string, 5> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        const std::size_t bar = i + 1 < fields.size() ? line.find('|', start) : std::string::npos;
+        const std::size_t end = bar == std::string::npos ? line.size() : bar;
+        fields[i] = line.substr(start, std::min(end - start, kMaxField));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return fields;
+}
+
+bool KnownAgencyCode(const std::string& code)
+{
+    for (const char* c : {"QV", "BLM", "BIA", "FWS", "NPS"})
+        if (code == c)
+            return true;
+    return false;
+}
+
+std::string Contains(const std::string& s)
+{
+    return "%" + s + "%";
+}
+
+long Column(CStatement& st, int i)
+{
+    return static_cast<long>(sqlite3_column_int64(st.get(), i));
+}
+
+// The match of one name: subunit, unit, region and agency (0 for what was not found).
+struct Match
+{
+    long subunit = 0, unit = 0, region = 0, agency = 0;
+};
+
+class DoiMatcher
+{
+public:
+    explicit DoiMatcher(CDatabase& db)
+        : m_subunits(db.Prepare("SELECT [SubunitID],[UnitID] FROM [FireSubunits] WHERE [Name] "
+                                "LIKE ?1 OR [Name] LIKE ?2 OR [Name] LIKE ?3 OR [Name] LIKE ?4 OR "
+                                "[Name] LIKE ?5 ORDER BY [Name] LIMIT 1")),
+          m_units(db.Prepare("SELECT [UnitID],[RegionID] FROM [FireUnits] WHERE [Name] LIKE ?1 "
+                             "OR [Name] LIKE ?2 OR [Name] LIKE ?3 OR [Name] LIKE ?4 OR [Name] "
+                             "LIKE ?5 ORDER BY [Name] LIMIT 1")),
+          m_unitRegion(
+              db.Prepare("SELECT [RegionID] FROM [FireUnits] WHERE [UnitID] = ?1 LIMIT 1")),
+          m_regionAgency(
+              db.Prepare("SELECT [AgencyID] FROM [FireRegions] WHERE [RegionID] = ?1 LIMIT 1"))
+    {
+    }
+
+    // The patterns of a name: a subunit or unit name matches when it contains the alternative
+    // name, contains or begins with the search name, or contains the name as written; with an
+    // alternative of at most one character, when it equals, contains or begins with the search
+    // name, or contains the name as written or the code.
+    bool Find(const std::string& code, const std::string& name, const DoiUnitNames& names,
+              Match& match)
+    {
+        const std::string alternative = names.hasAlternative ? names.alternative : kNoAlternative;
+        std::array<std::string, 5> patterns;
+        if (alternative.size() > 1)
+            patterns = {Contains(alternative), Contains(names.search), names.search + "%",
+                        Contains(names.search), Contains(name)};
+        else
+            patterns = {names.search, Contains(names.search), names.search + "%", Contains(name),
+                        Contains(code)};
+
+        if (Query(m_subunits, patterns))
+        {
+            match.subunit = Column(m_subunits, 0);
+            match.unit = Column(m_subunits, 1);
+            m_subunits.Reset();
+            m_unitRegion.Reset();
+            m_unitRegion.Bind(1, static_cast<std::int64_t>(match.unit));
+            if (m_unitRegion.Step())
+                match.region = Column(m_unitRegion, 0);
+            m_unitRegion.Reset();
+        }
+        else if (Query(m_units, patterns))
+        {
+            match.unit = Column(m_units, 0);
+            match.region = Column(m_units, 1);
+            m_units.Reset();
+        }
+        else
+            return false;
+        if (match.region > 0)
+        {
+            m_regionAgency.Reset();
+            m_regionAgency.Bind(1, static_cast<std::int64_t>(match.region));
+            if (m_regionAgency.Step())
+                match.agency = Column(m_regionAgency, 0);
+            m_regionAgency.Reset();
+        }
+        return true;
+    }
+
+private:
+    static bool Query(CStatement& st, const std::array<std::string, 5>& patterns)
+    {
+        st.Reset();
+        for (std::size_t i = 0; i < patterns.size(); ++i)
+            st.Bind(static_cast<int>(i + 1), patterns[i]);
+        const bool found = st.Step();
+        if (!found)
+            st.Reset();
+        return found;
+    }
+
+    CStatement m_subunits, m_units, m_unitRegion, m_regionAgency;
+};
+} // namespace
+
+DoiUnitNames DoiSearchNames(const std::string& unitName)
+{
+    DoiUnitNames names;
+    std::string name = unitName;
+    const std::size_t quote = name.find('\'');
+    if (quote != std::string::npos)
+        name.erase(quote, 1);
+    std::size_t at = name.find("Ranger District");
+    if (at != std::string::npos)
+        name = name.substr(0, at) + "RD";
+    at = name.find("MTN ");
+    if (at != std::string::npos)
+    {
+        names.alternative = name.substr(0, at) + " MTN. " + name.substr(at + 4);
+        names.hasAlternative = true;
+    }
+    at = name.find("National Forest");
+    if (at != std::string::npos)
+    {
+        const std::string before = name.substr(0, at);
+        name = before + "NF";
+        names.alternative = before + "N.F.";
+        names.hasAlternative = true;
+    }
+    at = name.find("National Wildlife Refuge");
+    if (at != std::string::npos)
+    {
+        const std::string before = name.substr(0, at);
+        name = before + "NWR";
+        names.alternative = before;
+        names.hasAlternative = true;
+    }
+    names.search = name.substr(0, 15);
+    return names;
+}
+
+long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                         DoiUnitCodeRun& run)
+{
+    platform::BusyCursor busy;
+    FireFileProgress progress(log, path, "Importing WFMI (DOI) Unit Codes");
+
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    long processed = 0, added = 0, rejected = 0;
+    bool cancelled = false;
+    if (in)
+    {
+        try
+        {
+            // The table is rebuilt from the files of one run.
+            if (!run.tableEmptied)
+            {
+                db.ExecuteDirect("DELETE FROM [refDOIUnits]");
+                run.tableEmptied = true;
+            }
+            DoiMatcher matcher(db);
+            CStatement insert = db.Prepare("INSERT INTO [refDOIUnits] ([WFMIcode],[AgencyID],"
+                                           "[RegionID],[UnitID],[SubunitID]) VALUES "
+                                           "(?1,?2,?3,?4,?5)");
+            std::string line;
+            while (true)
+            {
+                if (!progress.Pump())
+                {
+                    cancelled = true;
+                    break;
+                }
+                if (!ReadLine(in, line))
+                    break;
+                const std::array<std::string, 5> f = SplitFields(line);
+                const std::string agencyCode = firefield::Trim(f[1]);
+                if (agencyCode.size() > 1 && KnownAgencyCode(agencyCode))
+                {
+                    const std::string code = firefield::Trim(f[0]);
+                    const std::string name = firefield::Trim(f[3]);
+                    const DoiUnitNames names = DoiSearchNames(name);
+                    Match match;
+                    // An empty name would match every unit: it matches none.
+                    if (!names.search.empty() && matcher.Find(code, name, names, match))
+                    {
+                        insert.Reset();
+                        insert.Bind(1, code);
+                        insert.Bind(2, static_cast<std::int64_t>(match.agency));
+                        insert.Bind(3, static_cast<std::int64_t>(match.region));
+                        insert.Bind(4, static_cast<std::int64_t>(match.unit));
+                        insert.Bind(5, static_cast<std::int64_t>(match.subunit));
+                        insert.Step();
+                        ++added;
+                    }
+                    else
+                    {
+                        if (names.hasAlternative && names.alternative.size() > 1)
+                            FireLog(log, "Checking: %s  (%s)(%s)", code.c_str(),
+                                    names.search.c_str(), names.alternative.c_str());
+                        else
+                            FireLog(log, "Checking: %s  (%s)", code.c_str(), names.search.c_str());
+                        FireLog(log, " - not found\n");
+                        ++rejected;
+                    }
+                }
+                progress.SetCount(++processed);
+            }
+        }
+        catch (...)
+        {
+            std::fclose(in);
+            throw;
+        }
+        std::fclose(in);
+    }
+    if (cancelled)
+    {
+        FireLog(log, "Import Cancelled by User.");
+        return -1;
+    }
+    FireLog(log,
+            "Processed %ld  records\n\tAdded %ld  records to database.\n\tRejected %ld records "
+            "for bad data.\n",
+            processed, added, rejected);
+    return rejected;
+}

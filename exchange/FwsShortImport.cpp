@@ -1,0 +1,330 @@
+#include "exchange/FwsShortImport.h"
+
+#include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "exchange/FireCodes.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FireStaging.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr long kFwsAgency = 5;
+constexpr std::size_t kMaxField = 79;
+
+enum Field
+{
+    kOrgCode,
+    kUnitIdentifier,
+    kFireNameField,
+    kFireNum,
+    kFireSubtype,
+    kIgnitionCause,
+    kDiscoveryDateTime,
+    kLatitude,
+    kLongitude,
+    kTotalAcres,
+    kFieldCount
+};
+
+bool ReadLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF)
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    return any;
+}
+
+void SetText(WxValue& v, std::string text)
+{
+    v.kind = WxValue::Text;
+    v.s = std::move(text);
+}
+
+void Degrees(double value, WxValue& d, WxValue& m, WxValue& s)
+{
+    int dd = 0, mm = 0, ss = 0;
+    firefield::DecimalToDMS(value, dd, mm, ss);
+    d.SetInt(dd);
+    m.SetInt(mm);
+    s.SetInt(ss);
+}
+
+enum Outcome
+{
+    kStaged,
+    kBadDate,
+    kRejected
+};
+
+class FwsReader
+{
+public:
+    FwsReader(CDatabase& db, std::FILE* log, RawFireCounts& counts)
+        : m_log(log), m_counts(counts), m_codes(db, kFwsAgency),
+          m_cause(db.Prepare("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = "
+                             "?1 LIMIT 1")),
+          m_now(COleDateTime(platform::Get().Now()))
+    {
+    }
+
+    Outcome Parse(const std::string& line, long recordNo, long& lastId, FireStager& stager)
+    {
+        std::array<std::string, kFieldCount> f;
+        for (int i = 0; i < kFieldCount; ++i)
+            f[static_cast<std::size_t>(i)] = GetTildeField(line, i).substr(0, kMaxField);
+
+        static const std::pair<Field, const char*> kRequired[] = {
+            {kOrgCode, "UNIT"},
+            {kFireNum, "FIRENUM"},
+            {kIgnitionCause, "IGNITIONCAUSE"},
+            {kDiscoveryDateTime, "DISCOVERYDATETIME"}};
+        for (const auto& [field, name] : kRequired)
+            if (f[field].empty())
+            {
+                FireLog(m_log, "\tRecord Number %ld, could not read %s\n", recordNo, name);
+                return kRejected;
+            }
+
+        // A time alone is no discovery date.
+        COleDateTime found;
+        if (!found.ParseDateTime(f[kDiscoveryDateTime]) || found.GetYear() < 1900)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid date\n", recordNo);
+            return kBadDate;
+        }
+        if (found > m_now)
+        {
+            FireLog(m_log, "\tRecord Number %ld, Date is in the furure!\n", recordNo);
+            return kBadDate;
+        }
+
+        const double latitude = firefield::ToDouble(f[kLatitude]);
+        const double longitude = firefield::ToDouble(f[kLongitude]);
+        const double acres = firefield::ToDouble(f[kTotalAcres]);
+        if (latitude < -90.0 || latitude > 90.0)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %f\n", recordNo, latitude);
+            return kRejected;
+        }
+        if (longitude < -360.0 || longitude > 360.0)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %f\n", recordNo, longitude);
+            return kRejected;
+        }
+        if (acres < 0.0)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %f\n", recordNo, acres);
+            return kRejected;
+        }
+
+        const std::string& orgCode = f[kOrgCode];
+        const std::string regionCode = orgCode.substr(0, 1) + "0000";
+        const long region = m_codes.Region(regionCode);
+        if (region == 0)
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s: '%s'\n", recordNo, "Unrecognized Region ID",
+                    regionCode.c_str());
+            return kRejected;
+        }
+        bool added = false;
+        const long unit = m_codes.Unit(region, orgCode, added);
+        if (added)
+        {
+            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%5s Unknown'\n", recordNo,
+                    orgCode.c_str());
+            ++m_counts.newUnits;
+        }
+
+        FireRow row;
+        row[kFireID].SetInt(++lastId);
+        SetText(row[kFireNumber], f[kFireNum].substr(0, 12));
+        row[kFireRegionID].SetInt(region);
+        row[kFireUnitID].SetInt(unit);
+        row[kFireAgencyID].SetInt(kFwsAgency);
+        SetText(row[kFireDiscovery], found.ToIsoText());
+        SetText(row[kFireYear], std::to_string(found.GetYear()));
+        Degrees(latitude, row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
+        Degrees(longitude, row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
+        row[kFireTotalAcres].SetReal(acres);
+
+        std::string cause = f[kIgnitionCause];
+        while (!cause.empty() && cause.back() == ' ')
+            cause.pop_back();
+        if (cause.empty())
+            row[kFireStatisticalCause].SetInt(1); // only blanks: taken as lightning
+        else
+        {
+            const long code = firefield::ToLong(cause);
+            if (!CauseDefined(code))
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", recordNo,
+                        cause.c_str());
+                return kRejected;
+            }
+            row[kFireStatisticalCause].SetInt(code);
+        }
+        const std::string name = firefield::Cut(f[kFireNameField], 25);
+        if (!name.empty())
+            SetText(row[kFireName], name);
+        stager.Stage(row);
+        return kStaged;
+    }
+
+private:
+    bool CauseDefined(long cause)
+    {
+        const auto it = m_causes.find(cause);
+        if (it != m_causes.end())
+            return it->second;
+        m_cause.Reset();
+        m_cause.Bind(1, static_cast<std::int64_t>(cause));
+        const bool defined = m_cause.Step();
+        m_cause.Reset();
+        m_causes.emplace(cause, defined);
+        return defined;
+    }
+
+    std::FILE* m_log;
+    RawFireCounts& m_counts;
+    FireCodeCache m_codes;
+    CStatement m_cause;
+    std::map<long, bool> m_causes;
+    COleDateTime m_now;
+};
+} // namespace
+
+std::string GetTildeField(const std::string& line, int field)
+{
+    std::size_t start = 0;
+    for (int k = 0; k < field; ++k)
+    {
+        const std::size_t tilde = line.find('~', start);
+        if (tilde == std::string::npos)
+            return {};
+        start = tilde + 1;
+    }
+    const std::size_t end = line.find('~', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                      const FireTypeChooser& chooseTypes, RawFireCounts& counts)
+{
+    FireTypeFilter filter;
+    if (!chooseTypes || !chooseTypes(filter))
+        return -1;
+
+    auto busy = std::make_unique<platform::BusyCursor>();
+    FireFileProgress progress(log, path, "Importing Fire Data",
+                              "\n**********************************************\nImport File Name: "
+                              "%s\n FWS Short Format\n");
+
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    if (!in)
+    {
+        FireLog(log, "\tThe file cannot be opened.\n");
+        return 1;
+    }
+    std::string line;
+    if (ReadLine(in, line) && line != kFwsShortHeader)
+    {
+        std::fclose(in);
+        progress.Close();
+        busy.reset();
+        platform::ShowError("Error. Incorrect Header for FWS Short format.");
+        FireLog(log, "\nError. Incorrect Header for FWS Short format.\n");
+        return 1;
+    }
+
+    long recordNo = 0, unselected = 0, staged = 0, badDates = 0, rejected = 0, duplicates = 0;
+    bool cancelled = false;
+    EndFireStaging(db);
+    {
+        const FireImportPragmas pragmas(db);
+        BeginFireStaging(db);
+        try
+        {
+            FwsReader reader(db, log, counts);
+            long lastId = LastFireId(db);
+            if (lastId == 0)
+                lastId = 1;
+            FireStager stager(db);
+            while (true)
+            {
+                if (!progress.Pump())
+                {
+                    cancelled = true;
+                    break;
+                }
+                if (!ReadLine(in, line))
+                    break;
+                ++recordNo;
+                // An empty line (such as one after the last record) holds no record.
+                if (firefield::Trim(line).empty())
+                    continue;
+                const std::string type = GetTildeField(line, kFireSubtype);
+                if (type.empty() || !filter.Imports(static_cast<int>(firefield::ToLong(type))))
+                {
+                    ++unselected;
+                    continue;
+                }
+                switch (reader.Parse(line, recordNo, lastId, stager))
+                {
+                case kStaged:
+                    ++staged;
+                    break;
+                case kBadDate:
+                    ++badDates;
+                    break;
+                case kRejected:
+                    ++rejected;
+                    break;
+                }
+                progress.SetCount(staged + badDates + rejected);
+            }
+            std::fclose(in);
+            in = nullptr;
+            bool writeCancelled = false;
+            duplicates = WriteStagedFires(db, progress.Working(), kFwsAgency, &writeCancelled);
+            cancelled = cancelled || writeCancelled;
+        }
+        catch (...)
+        {
+            if (in)
+                std::fclose(in);
+            EndFireStaging(db);
+            throw;
+        }
+        EndFireStaging(db);
+    }
+    if (cancelled || !progress.Pump())
+    {
+        FireLog(log, "Import Cancelled by User\n");
+        return -1;
+    }
+    FireLog(log,
+            "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected %ld duplicate "
+            "fire records.\n\tRejected %ld records for bad data.\n",
+            unselected + staged + badDates + rejected, staged - duplicates, duplicates,
+            rejected + badDates);
+    if (unselected > 0)
+        FireLog(log, "\tRejected %ld records for unselected record type.\n", unselected);
+    // Records with a bad date are rejected records like any other.
+    return rejected + badDates;
+}

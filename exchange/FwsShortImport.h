@@ -1,0 +1,34 @@
+// The reader of FWS short fire files: '~'-separated fire reports of the DOI agencies (agency 5),
+// one fire per line under the fixed header line kFwsShortHeader. The organisation code names
+// the unit (its first character the region: code 21234 is unit 21234 of region 20000); a unit
+// the database lacks is added. Only the fire types chosen for the file are read.
+//
+// Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires, which
+// leaves out repeats of stored fires.
+#pragma once
+
+#include "exchange/FireFileImport.h"
+#include "exchange/RawFireImport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+class CDatabase;
+
+inline constexpr const char* kFwsShortHeader =
+    "ORGCODE~UNITIDENTIFIER~FIRENAME~FIRENUM~FIRESUBTYPE~IGNITIONCAUSE~DISCOVERYDATETIME~LATITUDE~"
+    "LONGITUDE~TOTALACRES";
+
+// Asks which fire types to read; false when the user declined.
+using FireTypeChooser = std::function<bool(FireTypeFilter&)>;
+
+// Reads one file: asks the fire types first (a refusal returns -1 and logs nothing). Returns the
+// number of rejected records (bad dates included), 1 when the header is wrong or the file cannot
+// be opened, or -1 when the user cancelled. Units added are counted in counts.newUnits.
+long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                      const FireTypeChooser& chooseTypes, RawFireCounts& counts);
+
+// Field k (from 0) of a line: the text between the k-th and the (k+1)-th "~", empty when the
+// line has fewer separators.
+std::string GetTildeField(const std::string& line, int field);

@@ -1,0 +1,536 @@
+#include "exchange/WfmiFireImport.h"
+
+#include "db/Database.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FireStaging.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kFieldCount = 22;
+constexpr std::size_t kMaxField = 249;
+constexpr std::size_t kMaxLine = 4095;
+
+// One line without its line end; a longer line is cut at the read limit. False at the end.
+bool ReadLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF)
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < kMaxLine)
+            line += static_cast<char>(c);
+    }
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}
+
+// Fields 1 to 22 (index 0 to 21): the first 21 cut to 249 characters, the last the rest of the
+// line; missing fields are empty.
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields(kFieldCount);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < kFieldCount && start <= line.size(); ++i)
+    {
+        if (i + 1 == kFieldCount)
+        {
+            fields[i] = line.substr(start);
+            break;
+        }
+        const std::size_t bar = line.find('|', start);
+        const std::size_t end = bar == std::string::npos ? line.size() : bar;
+        fields[i] = line.substr(start, std::min(end - start, kMaxField));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return fields;
+}
+
+bool IsHeader(const std::string& line)
+{
+    if (firefield::Trim(line).empty())
+        return false;
+    const std::vector<std::string> f = SplitFields(line);
+    return f[0].find("Export Name") != std::string::npos && f[1].rfind("PCHA", 0) == 0;
+}
+
+// "07/04/2003 14:30": month, day, year, hour and minute by their columns.
+struct WfmiDate
+{
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    explicit WfmiDate(const std::string& text)
+    {
+        auto part = [&](std::size_t from, std::size_t n)
+        {
+            return from < text.size()
+                       ? static_cast<int>(firefield::ToLong(std::string_view(text).substr(from, n)))
+                       : 0;
+        };
+        month = part(0, 2);
+        day = part(3, 2);
+        year = part(6, 4);
+        hour = part(11, 2);
+        minute = part(14, 2);
+    }
+    bool Valid() const { return firefield::ValidDateTime(year, month, day, hour, minute); }
+    std::int64_t Stamp() const { return firefield::Stamp(year, month, day, hour, minute); }
+    std::string Iso() const { return firefield::IsoDateTime(year, month, day, hour, minute); }
+};
+
+void SetText(WxValue& v, std::string text)
+{
+    v.kind = WxValue::Text;
+    v.s = std::move(text);
+}
+
+struct UnitCodeRow
+{
+    long agency = 0, region = 0, unit = 0, subunit = 0;
+};
+
+class WfmiReader
+{
+public:
+    WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
+        : m_log(log), m_filter(filter),
+          m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
+                                "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
+          m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
+                                    "LIMIT 1")),
+          m_lastUnit(db.Prepare("SELECT MAX([UnitID]) FROM [FireUnits]")),
+          m_addUnit(db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
+                               "(?1,?2,?3)")),
+          m_addCode(db.Prepare("INSERT INTO [refDOIUnits] ([AgencyID],[RegionID],[UnitID],"
+                               "[SubunitID],[WFMIcode]) VALUES (?1,?2,?3,?4,?5)")),
+          m_stored(db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] = ?2 AND +[Year] = "
+                              "?1 AND +[AgencyID] = ?3 AND +[RegionID] = ?4 AND +[UnitID] = ?5 "
+                              "LIMIT 1")),
+          m_cause(db.Prepare("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = "
+                             "?1 LIMIT 1"))
+    {
+    }
+
+    long processed = 0, skipped = 0, rejected = 0;
+
+    // Runs the record steps on one line of fields; true when the record was staged.
+    void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
+    {
+        const long n = processed;
+        // Fire type and protection type.
+        if (f[7].empty() || f[8].empty())
+        {
+            ++skipped;
+            return;
+        }
+        const long type = firefield::ToLong(f[7]);
+        const long protection = firefield::ToLong(f[8]);
+        if (type > 9 || protection > 9)
+        {
+            FireLog(m_log, "\tRecord Number %ld, Invalid FireType  or ProtectionType (%s %s)\n", n,
+                    f[7].c_str(), f[8].c_str());
+            ++rejected;
+            return;
+        }
+        if (!m_filter.Imports(static_cast<int>(type * 10 + protection)))
+        {
+            ++skipped;
+            return;
+        }
+
+        // Start date-time.
+        if (f[9].size() < 2)
+        {
+            FireLog(m_log, "\tRecord Number %ld, no StartTime\n", n);
+            ++rejected;
+            return;
+        }
+        const WfmiDate start(f[9]);
+        if (!start.Valid() || start.year < 1900 || start.Stamp() > now)
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s: %d/%d/%04d\n", n, "Invalid date", start.month,
+                    start.day, start.year);
+            ++rejected;
+            return;
+        }
+
+        // Fire number: field 6, else the fire id; stored and compared as its first 12
+        // characters, so that a repeat of a long number is found again.
+        std::string number = f[5].empty() ? f[0] : f[5];
+        if (number.empty())
+        {
+            FireLog(m_log, "\tRecord Number %ld, no FireID or FireNumber: %d/%d/%04d\n", n,
+                    start.month, start.day, start.year);
+            ++rejected;
+            return;
+        }
+        if (number.size() > 12)
+            number.resize(12);
+
+        // Unit code, without a leading "US" and without blanks at its ends (as it is stored).
+        std::string code = f[3];
+        if (code.size() > 1 && code.rfind("US", 0) == 0)
+            code.erase(0, 2);
+        code = firefield::Trim(code);
+        if (code.empty())
+        {
+            FireLog(m_log, "\tRecord Number %ld, No WFMI UnitCode: %d/%d/%04d\n", n, start.month,
+                    start.day, start.year);
+            ++rejected;
+            return;
+        }
+        UnitCodeRow unit;
+        if (!FindUnitCode(code, unit))
+        {
+            long agency = 0;
+            if (!FindAgency(f[1], agency))
+            {
+                FireLog(m_log,
+                        "\tRecord Number %ld, UnitCode: %s has no match in refDOIUnits, COULDN'T "
+                        "ADD (no agency):  %d/%d/%04d\n",
+                        n, code.c_str(), start.month, start.day, start.year);
+                ++rejected;
+                return;
+            }
+            FireLog(m_log,
+                    "\tRecord Number %ld, UnitCode: %s has no match in refDOIUnits, ADDED:  "
+                    "%d/%d/%04d\n",
+                    n, code.c_str(), start.month, start.day, start.year);
+            unit = AddUnitCode(code, agency);
+        }
+
+        // Repeats of a stored fire or of a record staged before.
+        const std::string year = std::to_string(start.year);
+        auto key = std::make_tuple(year, number, unit.agency, unit.region, unit.unit);
+        if (m_staged.count(key) || StoredRepeat(year, number, unit))
+        {
+            FireLog(m_log, "\tRecord Number %ld, FireNumber %s  Duplicate record:  %d/%d/%04d\n", n,
+                    number.c_str(), start.month, start.day, start.year);
+            ++rejected;
+            return;
+        }
+
+        // Cause: an empty field is tested as 0.
+        const long cause = firefield::ToLong(f[13]);
+        if (!CauseDefined(cause))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", n,
+                    f[13].c_str());
+            ++rejected;
+            return;
+        }
+
+        FireRow row;
+        row[kFireID].SetInt(++m_key); // a staging key; the writer numbers the stored fire
+        row[kFireAgencyID].SetInt(unit.agency);
+        row[kFireRegionID].SetInt(unit.region);
+        row[kFireUnitID].SetInt(unit.unit);
+        row[kFireSubunitID].SetInt(unit.subunit == kNewWfmiUnitMark ? 0 : unit.subunit);
+        SetText(row[kFireDiscovery], start.Iso());
+        SetText(row[kFireYear], year);
+        SetText(row[kFireNumber], number);
+        row[kFireTotalAcres].SetReal(firefield::ToDouble(f[12]));
+        const std::string name = firefield::Cut(f[4], 25);
+        if (!name.empty())
+            SetText(row[kFireName], name);
+        row[kFireStatisticalCause].SetInt(cause);
+        row[kFireGeneralCause].SetInt(cause);
+        Degrees(f[15], row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
+        Degrees(f[16], row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
+        OptionalDate(f[10], row[kFireFirstAttack]);
+        OptionalDate(f[11], row[kFireStrategyMet]);
+        const std::pair<FireColumn, std::size_t> classes[] = {
+            {kFireSlope, 17}, {kFireElevation, 18}, {kFireAspect, 19}, {kFireFuelModel, 20}};
+        for (const auto& [column, field] : classes)
+            if (f[field].size() == 1)
+                SetText(row[column], f[field]);
+        SetText(row[kFireFireType], f[7]);
+        stager.Stage(row);
+        m_staged.insert(std::move(key));
+    }
+
+private:
+    bool FindUnitCode(const std::string& code, UnitCodeRow& row)
+    {
+        const auto it = m_codes.find(code);
+        if (it != m_codes.end())
+        {
+            row = it->second;
+            return true;
+        }
+        m_unitCode.Reset();
+        m_unitCode.Bind(1, code);
+        if (!m_unitCode.Step())
+            return false;
+        sqlite3_stmt* st = m_unitCode.get();
+        row.agency = static_cast<long>(sqlite3_column_int64(st, 0));
+        row.region = static_cast<long>(sqlite3_column_int64(st, 1));
+        row.unit = static_cast<long>(sqlite3_column_int64(st, 2));
+        row.subunit = static_cast<long>(sqlite3_column_int64(st, 3));
+        m_unitCode.Reset();
+        m_codes.emplace(code, row);
+        return true;
+    }
+
+    bool FindAgency(const std::string& name, long& agency)
+    {
+        m_agencyByName.Reset();
+        m_agencyByName.Bind(1, name);
+        const bool found = m_agencyByName.Step();
+        if (found)
+            agency = static_cast<long>(sqlite3_column_int64(m_agencyByName.get(), 0));
+        m_agencyByName.Reset();
+        return found;
+    }
+
+    // A new unit of the agency. The file does not say its region, so it has none (0): the
+    // region of whatever fire came before belongs to another unit, perhaps another agency.
+    UnitCodeRow AddUnitCode(const std::string& code, long agency)
+    {
+        m_lastUnit.Reset();
+        long id = 1;
+        if (m_lastUnit.Step() && sqlite3_column_type(m_lastUnit.get(), 0) != SQLITE_NULL)
+            id = static_cast<long>(sqlite3_column_int64(m_lastUnit.get(), 0)) + 1;
+        m_lastUnit.Reset();
+        UnitCodeRow row{agency, 0, id, kNewWfmiUnitMark};
+        m_addUnit.Reset();
+        m_addUnit.Bind(1, static_cast<std::int64_t>(id));
+        m_addUnit.Bind(2, static_cast<std::int64_t>(row.region));
+        m_addUnit.Bind(3, code);
+        m_addUnit.Step();
+        m_addCode.Reset();
+        m_addCode.Bind(1, static_cast<std::int64_t>(agency));
+        m_addCode.Bind(2, static_cast<std::int64_t>(row.region));
+        m_addCode.Bind(3, static_cast<std::int64_t>(id));
+        m_addCode.Bind(4, static_cast<std::int64_t>(kNewWfmiUnitMark));
+        m_addCode.Bind(5, code);
+        m_addCode.Step();
+        m_codes[code] = row;
+        return row;
+    }
+
+    bool StoredRepeat(const std::string& year, const std::string& number, const UnitCodeRow& unit)
+    {
+        m_stored.Reset();
+        m_stored.Bind(1, year);
+        m_stored.Bind(2, number);
+        m_stored.Bind(3, static_cast<std::int64_t>(unit.agency));
+        m_stored.Bind(4, static_cast<std::int64_t>(unit.region));
+        m_stored.Bind(5, static_cast<std::int64_t>(unit.unit));
+        const bool found = m_stored.Step();
+        m_stored.Reset();
+        return found;
+    }
+
+    bool CauseDefined(long cause)
+    {
+        const auto it = m_causes.find(cause);
+        if (it != m_causes.end())
+            return it->second;
+        m_cause.Reset();
+        m_cause.Bind(1, static_cast<std::int64_t>(cause));
+        const bool defined = m_cause.Step();
+        m_cause.Reset();
+        m_causes.emplace(cause, defined);
+        return defined;
+    }
+
+    static void Degrees(const std::string& field, WxValue& d, WxValue& m, WxValue& s)
+    {
+        if (field.empty())
+            return;
+        int dd = 0, mm = 0, ss = 0;
+        firefield::DecimalToDMS(firefield::ToDouble(field), dd, mm, ss);
+        d.SetInt(dd);
+        m.SetInt(mm);
+        s.SetInt(ss);
+    }
+
+    // A date-time that does not form a real date and time is left null.
+    static void OptionalDate(const std::string& field, WxValue& v)
+    {
+        if (field.size() < 2)
+            return;
+        const WfmiDate d(field);
+        if (d.Valid())
+            SetText(v, d.Iso());
+    }
+
+    std::FILE* m_log;
+    const FireTypeFilter& m_filter;
+    CStatement m_unitCode, m_agencyByName, m_lastUnit, m_addUnit, m_addCode, m_stored, m_cause;
+    std::map<std::string, UnitCodeRow> m_codes;
+    std::map<long, bool> m_causes;
+    std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;
+    long m_key = 0;
+};
+
+// The Name of the row of id; false when there is none.
+bool NameOf(CDatabase& db, const char* sql, long id, std::string& name)
+{
+    CStatement st = db.Prepare(sql);
+    st.Bind(1, static_cast<std::int64_t>(id));
+    if (!st.Step())
+        return false;
+    const unsigned char* t = sqlite3_column_text(st.get(), 0);
+    name = t ? reinterpret_cast<const char*>(t) : "";
+    return true;
+}
+} // namespace
+
+std::string TakeNewWfmiUnits(CDatabase& db)
+{
+    std::string text;
+    {
+        CStatement marked = db.Prepare("SELECT [AgencyID],[RegionID],[WFMIcode] FROM "
+                                       "[refDOIUnits] WHERE [SubunitID] = ?1 ORDER BY rowid");
+        marked.Bind(1, static_cast<std::int64_t>(kNewWfmiUnitMark));
+        while (marked.Step())
+        {
+            if (text.empty())
+                text = "The WFMI import file included new units, which have been added to this "
+                       "database.\n\nThe following new units have been added:\n\n";
+            sqlite3_stmt* st = marked.get();
+            const long agency = static_cast<long>(sqlite3_column_int64(st, 0));
+            const long region = static_cast<long>(sqlite3_column_int64(st, 1));
+            const unsigned char* code = sqlite3_column_text(st, 2);
+            std::string name;
+            text +=
+                NameOf(db, "SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?1", agency, name)
+                    ? "Agency: " + name
+                    : std::string("Agency: N/A");
+            text +=
+                NameOf(db, "SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ?1", region, name)
+                    ? "\tRegion: " + name
+                    : std::string("\tRegion: N/A");
+            text +=
+                "\tUnit: " + std::string(code ? reinterpret_cast<const char*>(code) : "") + "\n";
+        }
+    }
+    if (!text.empty())
+    {
+        CStatement clear = db.Prepare("UPDATE [refDOIUnits] SET [SubunitID] = 0 WHERE "
+                                      "[SubunitID] = ?1");
+        clear.Bind(1, static_cast<std::int64_t>(kNewWfmiUnitMark));
+        clear.Step();
+    }
+    return text;
+}
+
+long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                  const FireTypeFilter& filter)
+{
+    auto busy = std::make_unique<platform::BusyCursor>();
+    FireFileProgress progress(log, path, "Importing WFMI Fire Data");
+
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::string line;
+    bool header = false, cancelled = false;
+    while (in && ReadLine(in, line))
+    {
+        if (!progress.Pump())
+        {
+            cancelled = true;
+            break;
+        }
+        if (IsHeader(line))
+        {
+            header = true;
+            break;
+        }
+    }
+    if (!header)
+    {
+        if (in)
+            std::fclose(in);
+        if (cancelled)
+        {
+            FireLog(log, "Import Cancelled by User.");
+            return -1;
+        }
+        FireLog(log, "No Export Name|PCHA header encountered.\n");
+        return 1;
+    }
+
+    long duplicates = 0;
+    std::unique_ptr<WfmiReader> reader;
+    EndFireStaging(db);
+    {
+        const FireImportPragmas pragmas(db);
+        BeginFireStaging(db);
+        try
+        {
+            reader = std::make_unique<WfmiReader>(db, log, filter);
+            const std::int64_t now = firefield::LocalStamp(platform::Get().Now());
+            FireStager stager(db);
+            // The look-ups of the reading phase share one transaction, committed before the
+            // writer runs, so that units added for new codes are kept whatever follows.
+            const bool reading = db.BeginTrans();
+            while (ReadLine(in, line))
+            {
+                if (!progress.Pump())
+                {
+                    cancelled = true;
+                    break;
+                }
+                // A record begins with its fire id; other lines are passed over.
+                if (firefield::ToLong(std::string_view(line).substr(0, 6)) < 1)
+                    continue;
+                ++reader->processed;
+                progress.SetCount(reader->processed);
+                reader->Record(SplitFields(line), stager, now);
+            }
+            if (reading)
+                db.CommitTrans();
+            std::fclose(in);
+            in = nullptr;
+            bool writeCancelled = false;
+            duplicates = WriteStagedFires(db, progress.Working(), 0, &writeCancelled);
+            cancelled = cancelled || writeCancelled;
+        }
+        catch (...)
+        {
+            if (in)
+                std::fclose(in);
+            if (db.InTransaction())
+                db.Rollback();
+            EndFireStaging(db);
+            throw;
+        }
+        EndFireStaging(db);
+    }
+    if (cancelled || !progress.Pump())
+    {
+        FireLog(log, "Import Cancelled by User.");
+        return -1;
+    }
+    // Fires that the writer found stored already are not appended: they count as rejected, as
+    // the repeats found while reading do.
+    const long rejected = reader->rejected + duplicates;
+    FireLog(log,
+            "Processed %ld fire records\n\tSkipped %ld fire records due to Fire Type "
+            "filter.\n\tAppended %ld fire records.\n\tRejected %ld fire records.\n",
+            reader->processed, reader->skipped, reader->processed - reader->skipped - rejected,
+            rejected);
+    progress.Close();
+    const std::string added = TakeNewWfmiUnits(db);
+    busy.reset();
+    if (!added.empty())
+        platform::Get().Message(added);
+    return rejected;
+}

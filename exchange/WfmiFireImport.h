@@ -1,0 +1,32 @@
+// The reader of WFMI fire files: '|'-separated fire reports of the federal land agencies under a
+// header line whose first field holds "Export Name" and whose second begins with "PCHA". A fire
+// names its unit by a WFMI unit code, translated into agency, region, unit and subunit through
+// refDOIUnits; a code the table lacks is added on the spot (with a new FireUnits row of the
+// agency that the record names) and listed to the user when the import ends. Only the fire types
+// chosen by the user are read.
+//
+// Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires. A record
+// that repeats a stored fire or an earlier record of the file (same year, fire number, agency,
+// region and unit) is rejected before staging.
+#pragma once
+
+#include "exchange/FireFileImport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+class CDatabase;
+
+// The mark of a refDOIUnits row added by the WFMI reader and not yet shown to the user.
+inline constexpr long kNewWfmiUnitMark = -999;
+
+// Reads one file. Returns the number of rejected records, 1 when the file has no header (or
+// cannot be opened), or -1 when the user cancelled. When the import ends without cancel, the
+// units added by this and any earlier cancelled import are shown in a message box.
+long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                  const FireTypeFilter& filter);
+
+// The message that lists the marked refDOIUnits rows ("" when there are none); the marks are
+// cleared (SubunitID 0) once the text is built.
+std::string TakeNewWfmiUnits(CDatabase& db);

@@ -1,0 +1,173 @@
+// The FWS short fire reader against small files written from the '~'-separated layout: stored
+// fields, each malformed field, the fire-type choice, repeats of stored fires, the header.
+#include "ExchangeFixture.h"
+
+#include "exchange/FwsShortImport.h"
+
+#include <map>
+#include <vector>
+
+using namespace exchange_test;
+
+namespace
+{
+
+// A good record of unit 21234 (region 20000); changes by field number (from 0).
+std::string Line(const std::map<int, std::string>& changes = {}, const char* end = "\r\n")
+{
+    std::map<int, std::string> f = {
+        {0, "21234"}, {1, "NM-BDR"},           {2, " Bosque Fire "}, {3, "FN001"},   {4, "11"},
+        {5, "1"},     {6, "07/04/2003 14:30"}, {7, "34.5"},          {8, "-120.25"}, {9, "12.5"}};
+    for (const auto& [field, text] : changes)
+        f[field] = text;
+    std::string line;
+    for (const auto& [field, text] : f)
+        line += (field > 0 ? "~" : "") + text;
+    return line + end;
+}
+
+std::string Totals(long processed, long appended, long duplicates, long bad)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected %ld "
+                  "duplicate fire records.\n\tRejected %ld records for bad data.\n",
+                  processed, appended, duplicates, bad);
+    return buf;
+}
+
+class FwsShortTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
+                          "(60, 5, '10000 Pacific'), (61, 5, '20000 Southwest')");
+        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
+                          "(5001, 61, '21234 Bosque del Apache')");
+        filter = FireTypeFilter::All();
+    }
+
+    long Import(const std::string& body, bool withHeader = true)
+    {
+        const auto file = folder / "fws.txt";
+        WriteText(file, (withHeader ? std::string(kFwsShortHeader) + "\r\n" : "") + body);
+        const auto logFile = folder / "log.txt";
+        std::FILE* log = std::fopen(logFile.string().c_str(), "w");
+        const long r = ReadFwsShortFile(
+            *db, file, log,
+            [this](FireTypeFilter& f)
+            {
+                f = filter;
+                return confirm;
+            },
+            counts);
+        std::fclose(log);
+        logText = ReadText(logFile);
+        return r;
+    }
+
+    bool Logged(const std::string& line) const { return logText.find(line) != std::string::npos; }
+
+    FireTypeFilter filter;
+    bool confirm = true;
+    RawFireCounts counts;
+    std::string logText;
+};
+
+TEST_F(FwsShortTest, RecordsAreStoredFieldByField)
+{
+    // A new unit, a cause of blanks, and a last record without a line end.
+    const std::string body = Line() + Line({{0, "21299"}, {3, "FN002"}, {2, ""}}) +
+                             Line({{3, "FN003"}, {5, "   "}, {7, "0"}, {9, ""}}, "");
+    EXPECT_EQ(0, Import(body));
+    EXPECT_TRUE(Logged("\n**********************************************\nImport File Name: "));
+    EXPECT_TRUE(Logged("\n FWS Short Format\n"));
+    EXPECT_TRUE(Logged("\tRecord Number 2, Added New Unit: '21299 Unknown'\n"));
+    EXPECT_TRUE(Logged(Totals(3, 3, 0, 0))) << logText;
+    EXPECT_FALSE(Logged("unselected"));
+    EXPECT_EQ(1, counts.newUnits);
+    EXPECT_EQ("5002|61|21299 Unknown", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID > 5001"));
+
+    EXPECT_EQ("2|2003|5|61|5001|-|FN001|-|-|12.5|-|Bosque Fire|1|-|-|-|-|-|-|-|-|34|30|0|-120|15|"
+              "0|-|-|-|-|2003-07-04 14:30:00|-|-|-|-|-|-|-|-|-|-|-",
+              Rows(*db, "SELECT * FROM Fire WHERE FireNumber = 'FN001'"));
+    EXPECT_EQ("FN002|5002|-|1\nFN003|5001|Bosque Fire|1",
+              Rows(*db, "SELECT FireNumber, UnitID, FireName, StatisticalCause FROM Fire WHERE "
+                        "FireNumber <> 'FN001' ORDER BY FireNumber"));
+    EXPECT_EQ("0|0|0|0.0", Rows(*db, "SELECT LatDD, LatMM, LatSS, TotalAcres FROM Fire WHERE "
+                                     "FireNumber = 'FN003'"));
+}
+
+TEST_F(FwsShortTest, MalformedFieldsAreLoggedAndCounted)
+{
+    filter = FireTypeFilter(); // only 11 and 48 chosen
+    filter.selected[0] = true;
+    filter.selected[13] = true;
+    struct Case
+    {
+        std::map<int, std::string> changes;
+        const char* line; // null: read, or counted as an unselected type
+    };
+    const std::vector<Case> cases = {
+        {{{0, ""}}, "\tRecord Number 1, could not read UNIT\n"},
+        {{{3, ""}}, "\tRecord Number 2, could not read FIRENUM\n"},
+        {{{5, ""}}, "\tRecord Number 3, could not read IGNITIONCAUSE\n"},
+        {{{6, ""}}, "\tRecord Number 4, could not read DISCOVERYDATETIME\n"},
+        {{{6, "13/45/2003 10:00"}}, "\tRecord Number 5, invalid date\n"},
+        {{{6, "01/02/2024 08:00"}}, "\tRecord Number 6, Date is in the furure!\n"},
+        {{{7, "91"}}, "\tRecord Number 7, invalid LATITUDE: 91.000000\n"},
+        {{{8, "-361"}}, "\tRecord Number 8, invalid LONGITUDE: -361.000000\n"},
+        {{{9, "-1"}}, "\tRecord Number 9, invalid TOTALACRES: -1.000000\n"},
+        {{{0, "91234"}}, "\tRecord Number 10, Unrecognized Region ID: '90000'\n"},
+        {{{5, "12"}}, "\tRecord Number 11, invalid statistical cause: 12\n"},
+        {{{4, "12"}}, nullptr}, // not chosen
+        {{{4, ""}}, nullptr},
+        {{{4, "24"}}, nullptr}, // not importable
+        {{{4, "48"}, {3, "FN048"}}, nullptr},
+        {{}, nullptr},
+    };
+    std::string body;
+    for (const Case& c : cases)
+        body += Line(c.changes);
+    // Bad dates are rejections like the others.
+    EXPECT_EQ(11, Import(body));
+    for (const Case& c : cases)
+    {
+        if (c.line)
+        {
+            EXPECT_TRUE(Logged(c.line)) << c.line << "\n---\n" << logText;
+        }
+    }
+    EXPECT_TRUE(Logged(Totals(16, 2, 0, 11) + "\tRejected 3 records for unselected record type.\n"))
+        << logText;
+    EXPECT_EQ("FN001|11\nFN048|11",
+              Rows(*db, "SELECT FireNumber, 11 FROM Fire ORDER BY FireNumber"));
+}
+
+TEST_F(FwsShortTest, RepeatsOfStoredFiresAreLeftOut)
+{
+    const std::string body = Line() + Line({{3, "FN002"}});
+    EXPECT_EQ(0, Import(body));
+    EXPECT_EQ(0, Import(body + Line({{3, "FN003"}})));
+    EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
+    EXPECT_EQ("FN001\nFN002\nFN003", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
+}
+
+TEST_F(FwsShortTest, WrongHeaderOrNoFireTypesReadsNothing)
+{
+    const std::string header =
+        "ORGCODE~UNITIDENTIFIER~FIRENAME~FIRENUMBER~FIRESUBTYPE~IGNITIONCAUSE~DISCOVERYDATETIME~"
+        "LATITUDE~LONGITUDE~TOTALACRES\n";
+    EXPECT_EQ(1, Import(header + Line(), false));
+    EXPECT_TRUE(Logged("\nError. Incorrect Header for FWS Short format.\n"));
+    EXPECT_TRUE(headless.services.HasMessageContaining("Incorrect Header for FWS Short format."));
+
+    confirm = false;
+    EXPECT_EQ(-1, Import(Line()));
+    EXPECT_EQ("", logText);
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The WFMI fire reader against small files written from the '|'-separated layout: the stored
+// fields, each malformed field, the fire-type choice, unit codes the database lacks, repeats of
+// stored fires and cancel.
+#include "ExchangeFixture.h"
+
+#include "exchange/WfmiFireImport.h"
+
+#include <map>
+#include <vector>
+
+using namespace exchange_test;
+
+namespace
+{
+
+const char* const kHeader = "Export Name|PCHA Fire Reports|x|Unit|Name|Number|y|Type|Protection\n";
+
+// A good record of unit code CAPSD (BLM, region 24, unit 3001); changes by field number (from 1).
+std::string Line(const std::map<int, std::string>& changes = {})
+{
+    std::map<int, std::string> f = {{1, "101"},
+                                    {2, "BLM"},
+                                    {3, "x"},
+                                    {4, "USCAPSD"},
+                                    {5, "  Dry Creek  "},
+                                    {6, "F0101"},
+                                    {7, ""},
+                                    {8, "1"},
+                                    {9, "1"},
+                                    {10, "07/04/2003 14:30"},
+                                    {11, "07/04/2003 15:05"},
+                                    {12, "07/06/2003 10:00"},
+                                    {13, "12.5"},
+                                    {14, "1"},
+                                    {15, ""},
+                                    {16, "45.5"},
+                                    {17, "-120.25"},
+                                    {18, "3"},
+                                    {19, "2"},
+                                    {20, "N"},
+                                    {21, "C"},
+                                    {22, "rest of the line"}};
+    for (const auto& [field, text] : changes)
+        f[field] = text;
+    std::string line;
+    for (const auto& [field, text] : f)
+        line += (field > 1 ? "|" : "") + text;
+    return line + "\r\n";
+}
+
+std::string Totals(long processed, long skipped, long appended, long rejected)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "Processed %ld fire records\n\tSkipped %ld fire records due to Fire Type "
+                  "filter.\n\tAppended %ld fire records.\n\tRejected %ld fire records.\n",
+                  processed, skipped, appended, rejected);
+    return buf;
+}
+
+class WfmiImportTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
+                          "(3001, 24, 'CA Palm Springs'), (3002, 23, 'AZ Phoenix')");
+        db->ExecuteDirect("INSERT INTO refDOIUnits (WFMIcode, AgencyID, RegionID, UnitID, "
+                          "SubunitID) VALUES ('CAPSD', 3, 24, 3001, 0), ('AZPHD', 3, 23, 3002, 0)");
+    }
+
+    long Import(const std::string& text, const FireTypeFilter& filter = FireTypeFilter::All())
+    {
+        const auto file = folder / "fires.txt";
+        WriteText(file, text);
+        const auto logFile = folder / "log.txt";
+        std::FILE* log = std::fopen(logFile.string().c_str(), "w");
+        const long r = ReadWfmiFile(*db, file, log, filter);
+        std::fclose(log);
+        logText = ReadText(logFile);
+        return r;
+    }
+
+    bool Logged(const std::string& line) const { return logText.find(line) != std::string::npos; }
+
+    std::string logText;
+};
+
+TEST_F(WfmiImportTest, RecordsAreStoredFieldByField)
+{
+    // Lines before the header are ignored; after it only lines that begin with a fire id count.
+    const std::string text =
+        "WFMI fire report\n" + std::string(kHeader) + Line() + "0|not a fire\nTotals|2\n" +
+        Line({{1, "102"},
+              {5, ""},
+              {6, ""},
+              {11, "02/30/2003 10:00"},
+              {12, "1"},
+              {16, ""},
+              {17, ""},
+              {18, "12"},
+              {21, ""}}) +
+        Line({{1, "103"}, {4, "AZPHD"}, {6, "F0101"}}); // same number, another unit
+    EXPECT_EQ(0, Import(text));
+    EXPECT_TRUE(Logged("**************************************************\nImport File Name: "));
+    EXPECT_TRUE(Logged(Totals(3, 0, 3, 0))) << logText;
+
+    // Fires are numbered from 2 in an empty table, in the order of unit, year and number.
+    EXPECT_EQ("2|102\n3|F0101\n4|F0101", Rows(*db, "SELECT FireID, FireNumber FROM Fire"));
+    EXPECT_EQ("3|2003|3|24|3001|0|F0101|-|-|12.5|-|Dry Creek|1|-|1|-|-|-|-|-|-|45|30|0|-120|15|0|-|"
+              "-|-|-|2003-07-04 14:30:00|2003-07-04 15:05:00|-|-|-|2003-07-06 10:00:00|-|3|2|N|C|1",
+              Rows(*db, "SELECT * FROM Fire WHERE FireID = 3"));
+    // No fire number: the fire id; no name, no position; a date that is not one and classes
+    // of more or less than one character are left null.
+    EXPECT_EQ("102|-|-|-|-|-|-|-",
+              Rows(*db, "SELECT FireNumber, FireName, LatDD, LonDD, FirstAttack, StrategyMet, "
+                        "Slope, FuelModel FROM Fire WHERE FireNumber = '102'"));
+    EXPECT_EQ("3002|23", Rows(*db, "SELECT UnitID, RegionID FROM Fire WHERE UnitID = 3002"));
+}
+
+TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
+{
+    struct Case
+    {
+        std::map<int, std::string> changes;
+        const char* line; // the log line; null when the record is skipped silently
+    };
+    const std::vector<Case> cases = {
+        {{{8, "3"}, {9, "12"}}, "\tRecord Number 1, Invalid FireType  or ProtectionType (3 12)\n"},
+        {{{8, "2"}, {9, "4"}}, nullptr}, // code 24 is not importable
+        {{{9, ""}}, nullptr},
+        {{{10, "1"}}, "\tRecord Number 4, no StartTime\n"},
+        {{{10, "02/30/2003 10:00"}}, "\tRecord Number 5, Invalid date: 2/30/2003\n"},
+        {{{10, "07/04/1899 10:00"}}, "\tRecord Number 6, Invalid date: 7/4/1899\n"},
+        {{{10, "01/02/2024 10:00"}}, "\tRecord Number 7, Invalid date: 1/2/2024\n"}, // future
+        {{{4, "US"}}, "\tRecord Number 8, No WFMI UnitCode: 7/4/2003\n"},
+        {{{4, "ZZZZZ"}, {2, "Nobody"}},
+         "\tRecord Number 9, UnitCode: ZZZZZ has no match in refDOIUnits, COULDN'T ADD (no "
+         "agency):  7/4/2003\n"},
+        {{{14, "12"}}, "\tRecord Number 10, invalid statistical cause: 12\n"},
+        {{{14, ""}}, "\tRecord Number 11, invalid statistical cause: \n"},
+        {{}, nullptr}, // the good record
+        {{{5, "Again"}}, "\tRecord Number 13, FireNumber F0101  Duplicate record:  7/4/2003\n"},
+    };
+    std::string text = kHeader;
+    for (const Case& c : cases)
+        text += Line(c.changes);
+    EXPECT_EQ(10, Import(text));
+    for (const Case& c : cases)
+        if (c.line)
+        {
+            EXPECT_TRUE(Logged(c.line)) << c.line << "\n---\n" << logText;
+        }
+    EXPECT_TRUE(Logged(Totals(13, 2, 1, 10))) << logText;
+    EXPECT_EQ("Dry Creek", Rows(*db, "SELECT FireName FROM Fire"));
+}
+
+TEST_F(WfmiImportTest, OnlyTheChosenFireTypesAreRead)
+{
+    FireTypeFilter filter; // 12 and 48 chosen
+    filter.selected[1] = true;
+    filter.selected[13] = true;
+    const std::string text = kHeader + Line({{1, "1"}, {6, ""}, {9, "2"}}) +
+                             Line({{1, "2"}, {6, ""}, {8, "4"}, {9, "8"}}) +
+                             Line({{1, "3"}, {6, ""}}) +
+                             Line({{1, "4"}, {6, ""}, {8, "4"}, {9, "9"}});
+    EXPECT_EQ(0, Import(text, filter));
+    EXPECT_TRUE(Logged(Totals(4, 2, 2, 0))) << logText;
+    EXPECT_EQ("1|1\n4|2", Rows(*db, "SELECT FireType, FireNumber FROM Fire ORDER BY FireID"));
+}
+
+TEST_F(WfmiImportTest, RepeatsOfStoredFiresAreRejected)
+{
+    const std::string text = kHeader + Line() + Line({{6, "F0102"}});
+    EXPECT_EQ(0, Import(text));
+    EXPECT_EQ(2, Import(text));
+    EXPECT_TRUE(Logged("\tRecord Number 1, FireNumber F0101  Duplicate record:  7/4/2003\n"));
+    EXPECT_TRUE(Logged(Totals(2, 0, 0, 2))) << logText;
+    EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+
+    // A stored fire of the unit filed under another region is left out when writing: it is
+    // not counted as appended.
+    db->ExecuteDirect("UPDATE Fire SET RegionID = 99 WHERE FireNumber = 'F0101'");
+    EXPECT_EQ(2, Import(text));
+    EXPECT_TRUE(Logged(Totals(2, 0, 0, 2))) << logText;
+    EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+
+    // A fire number of more than 12 characters is stored cut and found again.
+    const std::string longNumber = kHeader + Line({{6, "ABCDEFGHIJKLMNOP"}});
+    EXPECT_EQ(0, Import(longNumber));
+    EXPECT_EQ(1, Import(longNumber));
+    EXPECT_EQ("ABCDEFGHIJKL", Rows(*db, "SELECT FireNumber FROM Fire WHERE FireID = 4"));
+}
+
+TEST_F(WfmiImportTest, NewUnitCodesAreAddedAndListedOnce)
+{
+    // A record of region 23 comes first: the new unit must not take its region.
+    const std::string text = kHeader + Line({{4, "AZPHD"}}) + Line({{4, "USNVELD"}, {6, "N1"}}) +
+                             Line({{4, "NVELD"}, {6, "N2"}});
+    EXPECT_EQ(0, Import(text));
+    EXPECT_TRUE(Logged("\tRecord Number 2, UnitCode: NVELD has no match in refDOIUnits, ADDED:  "
+                       "7/4/2003\n"));
+    EXPECT_FALSE(Logged("Record Number 3, UnitCode"));
+    EXPECT_EQ("3003|0|NVELD", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID > 3002"));
+    EXPECT_EQ("NVELD|3|0|3003|0", Rows(*db, "SELECT WFMIcode, AgencyID, RegionID, UnitID, "
+                                            "SubunitID FROM refDOIUnits WHERE UnitID = 3003"));
+    EXPECT_EQ("N1|3|0|3003|0\nN2|3|0|3003|0",
+              Rows(*db, "SELECT FireNumber, AgencyID, RegionID, UnitID, SubunitID FROM Fire "
+                        "WHERE UnitID = 3003 ORDER BY FireNumber"));
+    ASSERT_EQ(1u, headless.services.Messages().size());
+    EXPECT_EQ("The WFMI import file included new units, which have been added to this "
+              "database.\n\nThe following new units have been added:\n\nAgency: BLM\tRegion: "
+              "N/A\tUnit: NVELD\n",
+              headless.services.Messages()[0].text);
+}
+
+TEST_F(WfmiImportTest, CancelKeepsNewUnitsForTheNextSummary)
+{
+    const std::string text =
+        kHeader + Line({{4, "ORMED"}, {6, "M1"}}) + Line({{6, "M2"}}) + Line({{6, "M3"}});
+    headless.services.CancelAfterPumps(3); // the header, the first record, then Cancel
+    EXPECT_EQ(-1, Import(text));
+    EXPECT_TRUE(Logged("Import Cancelled by User."));
+    EXPECT_FALSE(Logged("Processed"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+    EXPECT_EQ("-999", Rows(*db, "SELECT SubunitID FROM refDOIUnits WHERE WFMIcode = 'ORMED'"));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    headless.services.CancelAfterPumps(-1);
+    EXPECT_EQ(0, Import(kHeader + Line({{6, "M9"}})));
+    ASSERT_EQ(1u, headless.services.Messages().size());
+    EXPECT_NE(std::string::npos, headless.services.Messages()[0].text.find("\tUnit: ORMED\n"));
+    EXPECT_EQ("0", Rows(*db, "SELECT SubunitID FROM refDOIUnits WHERE WFMIcode = 'ORMED'"));
+}
+
+TEST_F(WfmiImportTest, AFileWithoutHeaderIsOneError)
+{
+    EXPECT_EQ(1, Import(Line() + "Export Name|Other\n"));
+    EXPECT_TRUE(Logged("No Export Name|PCHA header encountered.\n"));
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+}
+
+} // namespace

@@ -248,6 +248,14 @@ void CFireAnalysisDialog::SaveOptions()
 bool CFireAnalysisDialog::Run()
 {
     platform::BusyCursor busy;
+    if (m_nelson)
+    {
+        // The daily values would come from the Nelson dead-fuel-moisture model, which this
+        // version does not have (its menu commands are disabled).
+        platform::ShowError(
+            "The Nelson dead fuel moisture model is not available in this version.");
+        return false;
+    }
     const int selection = m_variable->GetSelection();
     if (selection < 0 || selection >= static_cast<int>(m_choices.size()))
     {

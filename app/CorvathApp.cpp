@@ -15,6 +15,7 @@
 #include "MainFrame.h"
 #include "RichDoc.h"
 #include "TextPrintout.h"
+#include "RefDataTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -134,6 +135,8 @@ bool CCorvathApp::OnInit()
     InstallRunSavePrompt(nullptr);
     // The per-station option commands of the database window.
     InstallStationOptionTargets();
+    // The Data menu's station, SIG and agency editors.
+    InstallRefDataTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

@@ -199,36 +199,6 @@ bool ParseDate(std::string_view text, int& year, int& month, int& day)
     return true;
 }
 
-void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
-{
-    const bool negative = value < 0.0;
-    double whole = negative ? std::ceil(value) : std::floor(value);
-    const double m = std::fabs(value - whole) * 60.0;
-    double mins = std::floor(m);
-    const double s = (m - mins) * 60.0;
-    double secs = std::floor(s);
-    if (s - secs >= 0.5)
-        secs += 1.0;
-    if (secs >= 60.0)
-    {
-        mins += 1.0;
-        secs = 0.0;
-    }
-    if (mins >= 60.0)
-    {
-        mins = 0.0;
-        whole += negative ? -1.0 : 1.0;
-    }
-    degrees = static_cast<int>(whole);
-    minutes = static_cast<int>(mins);
-    seconds = static_cast<int>(secs);
-    if (negative && degrees == 0)
-    {
-        minutes = -minutes;
-        seconds = -seconds;
-    }
-}
-
 std::string IsoDateTime(int year, int month, int day, int hour, int minute)
 {
     char buf[32];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "exchange/WxRow.h"
+#include "platform/Angles.h"
 
 #include <array>
 #include <cstdint>
@@ -91,10 +92,8 @@ bool AllDigits(std::string_view text);
 // the text does not begin with such a date.
 bool ParseDate(std::string_view text, int& year, int& month, int& day);
 
-// Decimal degrees to whole degrees, minutes and seconds: degrees truncated toward zero, seconds
-// rounded half up, carrying into minutes and degrees (45.99999 gives 46, 0, 0). A value between
-// -1 and 0 cannot carry its sign on the degrees; the minutes and seconds carry it instead.
-void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds);
+// Degrees, minutes and seconds of latitudes and longitudes (platform/Angles.h).
+using platform::DecimalToDMS;
 
 // "YYYY-MM-DD HH:MM:SS", the form in which dates are stored.
 std::string IsoDateTime(int year, int month, int day, int hour, int minute);

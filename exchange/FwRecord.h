@@ -12,7 +12,9 @@ class CWxSet;
 namespace fwrecord
 {
 
-// The 8-point code of a wind direction in whole degrees (0 to 360): 1 north-east .. 8 north.
+// The 8-point code of a wind direction in whole degrees (0 to 360): 1 north-east .. 8 north,
+// the one mapping that the winds report, the roses and the fire-risk export read back
+// (engine/WindCodes.h).
 int DirectionCode(int degrees);
 // The azimuth written for a code: the centre of the code's sector, so that reading it back gives
 // the same code (1 gives 45, 8 gives 360). Other values stay as they are.

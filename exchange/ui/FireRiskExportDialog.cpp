@@ -50,8 +50,8 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(controls, 0, wxALIGN_CENTER_VERTICAL);
     };
-    const auto spin = [&](int low, int high, int value, int width = 120,
-                          wxWindow* parentWindow = nullptr)
+    const auto spin =
+        [&](int low, int high, int value, int width = 120, wxWindow* parentWindow = nullptr)
     {
         return new wxSpinCtrl(parentWindow ? parentWindow : this, wxID_ANY, wxEmptyString,
                               wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS, low, high,

@@ -3,6 +3,8 @@
 // dialogs, the status-bar caption of the variable sort order and the printer pen scale.
 #pragma once
 
+#include "platform/Angles.h"
+
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -13,15 +15,9 @@ namespace corvath
 // The program's version text, shown in the About box.
 inline constexpr const char* kVersionText = "4.2 build 24.19";
 
-// Decimal degrees to whole degrees, minutes and seconds (seconds rounded half up, carries into
-// minutes and degrees). Degrees are truncated toward zero. For a value between -1 and 0 the
-// degrees are 0 and cannot carry the sign, so the minutes and seconds are returned negative
-// (-0.5 gives 0, -30, 0); DMSToDecimal turns that back into -0.5.
-void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds);
-
-// Degrees, minutes and seconds to decimal degrees: for negative degrees the minutes and seconds
-// are subtracted, otherwise added.
-void DMSToDecimal(int degrees, int minutes, int seconds, double& value);
+// Degrees, minutes and seconds of latitudes and longitudes (platform/Angles.h).
+using platform::DecimalToDMS;
+using platform::DMSToDecimal;
 
 // Image export types: 0 bmp, 1 png, 2 jpg, 3 tif, 4 gif.
 enum ImageType

@@ -2,6 +2,7 @@
 #include "ClimatologyCommand.h"
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ImportCommands.h"
@@ -212,6 +213,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").

@@ -5,6 +5,7 @@
 #include "CompactCommands.h"
 #include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
+#include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
+    BindGraphOptionsCommand(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -105,12 +107,15 @@ bool CMainFrame::CreateBars()
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
+    RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
     RegisterWindowMenu("CFireStatFrame", CreateFireStatWindowMenuBar());
     RegisterWindowMenu("CCumulativeFrame", CreateCumulativeWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
+    RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

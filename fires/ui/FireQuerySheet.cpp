@@ -28,8 +28,7 @@ public:
         : CBaseDialog(parent, wxID_ANY, "Selected Associations")
     {
         auto* edit = new wxTextCtrl(this, 1300, wxString::FromUTF8(text), wxDefaultPosition,
-                                    wxSize(420, 260),
-                                    wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+                                    wxSize(420, 260), wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(edit, 1, wxEXPAND);
         FinishLayout(sizer, StandardButtons(wxOK));
@@ -57,6 +56,20 @@ std::vector<std::pair<long, bool>> Changes(wxListBox* list,
         if (list->IsSelected(static_cast<int>(i)) != entries[i].selected)
             out.emplace_back(entries[i].id, list->IsSelected(static_cast<int>(i)));
     return out;
+}
+
+// The row of OK and Cancel, wherever the sheet put it.
+wxSizer* FindButtonRow(wxSizer* sizer)
+{
+    if (!sizer)
+        return nullptr;
+    if (dynamic_cast<wxStdDialogButtonSizer*>(sizer))
+        return sizer;
+    for (wxSizerItem* item : sizer->GetChildren())
+        if (item->IsSizer())
+            if (wxSizer* found = FindButtonRow(item->GetSizer()))
+                return found;
+    return nullptr;
 }
 
 } // namespace
@@ -156,10 +169,7 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
         book->AddPage(years, "Years");
     }
     // "View Selections" and "View Fires" on the row of OK and Cancel, at its left.
-    wxSizer* row = nullptr;
-    for (wxSizerItem* item : GetSizer()->GetChildren())
-        if (item->IsSizer() && dynamic_cast<wxStdDialogButtonSizer*>(item->GetSizer()))
-            row = item->GetSizer();
+    wxSizer* row = FindButtonRow(GetSizer());
     if (!row)
     {
         row = new wxBoxSizer(wxHORIZONTAL);
@@ -171,8 +181,10 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
                 wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->InsertStretchSpacer(2);
     LayoutDialog();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);
     Bind(wxEVT_BUTTON, &CFireQuerySheet::OnOK, this, wxID_OK);
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CFireQuerySheet::OnPageChanged, this);
     if (!m_pages.empty())

@@ -1,6 +1,8 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
+#include "EventLocatorDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
@@ -215,10 +217,14 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Weather > Event Locator.
+    InstallEventLocatorTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
+    // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
+    InstallFireAnalysisWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

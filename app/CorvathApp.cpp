@@ -3,6 +3,7 @@
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
+#include "ExportTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -210,6 +211,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
+    // Weather > Hourly Data Analysis > Mosslea/VANTREK Exports.
+    InstallExportTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

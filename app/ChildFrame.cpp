@@ -73,11 +73,11 @@ void CloseDependentWindows(const void* connection)
 
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
-    static const std::array<const char*, 13> kinds = {
+    static const std::array<const char*, 14> kinds = {
         "CMDIChildWnd",    "CSplitterFrame", "CMergedFrame",      "CPocketCardFrame",
         "CFireStatFrame",  "CDPFrame",       "CBatchOutputFrame", "CCumulativeFrame",
         "CTermFrame",      "CWeatherFrame",  "CFiresFrame",       "CEventFrame",
-        "CCandidatesFrame"};
+        "CCandidatesFrame", "CFireSumWnd"};
     for (const char* kind : kinds)
         if (name == kind)
             return true;

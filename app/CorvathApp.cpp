@@ -1,6 +1,7 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
 #include "GraphCommands.h"
+#include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ExportTargets.h"
@@ -15,6 +16,7 @@
 #include "MainFrame.h"
 #include "RichDoc.h"
 #include "TextPrintout.h"
+#include "RefDataTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -134,6 +136,8 @@ bool CCorvathApp::OnInit()
     InstallRunSavePrompt(nullptr);
     // The per-station option commands of the database window.
     InstallStationOptionTargets();
+    // The Data menu's station, SIG and agency editors.
+    InstallRefDataTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 
@@ -209,6 +213,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Fires: associations, the fires browser, the fire summary and the cause-code editors.
+    InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
     // Weather > Hourly Data Analysis > Mosslea/VANTREK Exports.

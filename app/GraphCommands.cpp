@@ -2,9 +2,14 @@
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
+#include "app/ConnectionWindows.h"
 #include "app/CorvathApp.h"
+#include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
 #include "app/Menus.h"
+#include "graphs/ui/GraphOptionsSheet.h"
 #include "graphs/ui/GraphWindow.h"
+#include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/StatisticsGraphWindows.h"
 #include "gui/DrawingOutput.h"
 #include "reports/SeasonReports.h"
@@ -31,8 +36,92 @@ wxIMPLEMENT_DYNAMIC_CLASS(CGraphDocument, CPeriodDoc);
 void InstallGraphWindows(wxDocManager* manager)
 {
     graphs::RegisterGraphTemplate(manager, CLASSINFO(CGraphDocument));
+    RegisterMergedTemplate(manager, CLASSINFO(CGraphDocument));
     reports::SetStatisticsGraphOutput(&graphs::ShowStatisticsGraph);
     graphs::SetDrawingPrintData(&TheApp().PrintData());
+}
+
+namespace
+{
+
+void AppendWindowAndHelp(wxMenuBar* bar)
+{
+    auto* window = new wxMenu;
+    auto* closeAll = new wxMenu;
+    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
+    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
+    window->AppendSubMenu(closeAll, "Close &All");
+    bar->Append(window, "&Window");
+    bar->Append(CreateHelpMenu(), "&Help");
+}
+
+} // namespace
+
+wxMenuBar* CreateMergedWindowMenuBar()
+{
+    wxMenuBar* bar = CreateMergedMenuBar();
+    AppendWindowAndHelp(bar);
+    return bar;
+}
+
+CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
+{
+    if (frame->m_pGraphSheet)
+        return ShowGraphOptionsSheet(frame, nullptr, nullptr, &frame->m_pGraphSheet);
+    for (wxMDIChildFrame* child : frame->ChildFrames())
+    {
+        if (CMainFrame::FrameClassName(child) != "CChildFrame")
+            continue;
+        auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(child);
+        auto* doc = docFrame ? dynamic_cast<CDatabaseDocument*>(docFrame->GetDocument()) : nullptr;
+        if (doc && doc->Database())
+            return OpenGraphOptionsOn(frame, doc->Database(), child);
+    }
+    return OpenGraphOptionsOn(frame, nullptr, frame);
+}
+
+CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, CDatabase* database, wxWindow* parent)
+{
+    const bool open = frame->m_pGraphSheet != nullptr;
+    CGraphPropSheet* sheet = ShowGraphOptionsSheet(frame, database, parent, &frame->m_pGraphSheet);
+    // The sheet holds the graph-options row of the database: it goes before the connection
+    // closes, and leaves the list when it goes first.
+    if (sheet && database && !open)
+    {
+        RegisterConnectionWindow(sheet, database);
+        sheet->Bind(wxEVT_DESTROY,
+                    [sheet](wxWindowDestroyEvent& event)
+                    {
+                        if (event.GetWindow() == sheet)
+                            UnregisterConnectionWindow(sheet);
+                        event.Skip();
+                    });
+    }
+    return sheet;
+}
+
+void BindGraphOptionsCommand(CMainFrame* frame)
+{
+    for (int id : {cmd::ID_GRAPH_OPTIONS, graphcmd::ID_GRAPH_OPTIONS})
+        frame->Bind(
+            wxEVT_MENU, [frame](wxCommandEvent&) { OpenGraphOptions(frame); }, id);
+    // The toolbar's Overlays acts on the active statistics graph window.
+    frame->Bind(
+        wxEVT_MENU,
+        [frame](wxCommandEvent&)
+        {
+            if (auto* graph = dynamic_cast<CSplitterFrame*>(frame->GetActiveChild()))
+            {
+                wxCommandEvent open(wxEVT_MENU, graphcmd::ID_OVERLAYS);
+                graph->GetEventHandler()->ProcessEvent(open);
+            }
+        },
+        cmd::ID_OVERLAYS);
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [frame](wxUpdateUIEvent& event)
+        { event.Enable(dynamic_cast<CSplitterFrame*>(frame->GetActiveChild()) != nullptr); },
+        cmd::ID_OVERLAYS);
 }
 
 wxMenuBar* CreateGraphWindowMenuBar()

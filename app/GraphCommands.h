@@ -4,9 +4,22 @@
 // and the graph window's menu.
 #pragma once
 
+class CMainFrame;
 class wxDocManager;
 class wxMenuBar;
+class CGraphPropSheet;
 
 void InstallGraphWindows(wxDocManager* manager);
 // The menu of a statistics graph window with the workbench's Window and Help menus.
 wxMenuBar* CreateGraphWindowMenuBar();
+// The menu of a merged-graph window with the workbench's Window and Help menus.
+wxMenuBar* CreateMergedWindowMenuBar();
+// Options > Graph Options (also from a statistics graph window): brings the open graph options
+// sheet to the front, or opens one on the database of the first working-set window, from the
+// active one down (none: the sheet shows and stores only what needs no database).
+CGraphPropSheet* OpenGraphOptions(CMainFrame* frame);
+// The same on a given database (null: none) with the given parent; the sheet closes with that
+// database.
+CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, class CDatabase* database,
+                                    class wxWindow* parent);
+void BindGraphOptionsCommand(CMainFrame* frame);

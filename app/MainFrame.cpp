@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CompactCommands.h"
 #include "DatabaseDocument.h"
+#include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
@@ -78,6 +79,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
+    BindGraphOptionsCommand(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -104,10 +106,13 @@ bool CMainFrame::CreateBars()
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
+    RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
+    RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

@@ -1,5 +1,6 @@
 #include "exchange/FireCodes.h"
 
+#include "db/AgencyIds.h"
 #include "db/AgencySets.h"
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
@@ -115,17 +116,14 @@ long AddUnknownFireUnit(CFireUnitSet& set, long agency, long regionId, const std
         set.Requery();
     else
         set.Open();
-    long id = 1;
-    if (!set.IsEOF())
-    {
-        set.MoveLast();
-        id = set.m_UnitID + 1;
-    }
+    // Never the id of a deleted unit: rows that still refer to it would come along.
+    const long id = NextAgencyLevelId(*set.m_pDatabase, AgencyLevel::Unit);
     set.AddNew();
     set.m_RegionID = regionId;
     set.m_UnitID = id;
     set.m_Name = UnknownFireUnitName(agency, code);
     set.Update();
+    NoteAgencyLevelId(*set.m_pDatabase, AgencyLevel::Unit, id);
     return id;
 }
 
@@ -137,17 +135,14 @@ long AddUnknownFireSubunit(CFireSubunitSet& set, long agency, long unitId, const
         set.Requery();
     else
         set.Open();
-    long id = 1;
-    if (!set.IsEOF())
-    {
-        set.MoveLast();
-        id = set.m_SubunitID + 1;
-    }
+    // Never the id of a deleted subunit: rows that still refer to it would come along.
+    const long id = NextAgencyLevelId(*set.m_pDatabase, AgencyLevel::Subunit);
     set.AddNew();
     set.m_UnitID = unitId;
     set.m_SubunitID = id;
     set.m_Name = UnknownFireSubunitName(agency, code);
     set.Update();
+    NoteAgencyLevelId(*set.m_pDatabase, AgencyLevel::Subunit, id);
     return id;
 }
 

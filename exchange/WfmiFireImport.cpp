@@ -1,5 +1,6 @@
 #include "exchange/WfmiFireImport.h"
 
+#include "db/AgencyIds.h"
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
@@ -108,12 +109,11 @@ class WfmiReader
 {
 public:
     WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
-        : m_log(log), m_filter(filter),
+        : m_db(db), m_log(log), m_filter(filter),
           m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
                                 "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
           m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
                                     "LIMIT 1")),
-          m_lastUnit(db.Prepare("SELECT MAX([UnitID]) FROM [FireUnits]")),
           m_addUnit(db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
                                "(?1,?2,?3)")),
           m_addCode(db.Prepare("INSERT INTO [refDOIUnits] ([AgencyID],[RegionID],[UnitID],"
@@ -302,11 +302,9 @@ private:
     // region of whatever fire came before belongs to another unit, perhaps another agency.
     UnitCodeRow AddUnitCode(const std::string& code, long agency)
     {
-        m_lastUnit.Reset();
-        long id = 1;
-        if (m_lastUnit.Step() && sqlite3_column_type(m_lastUnit.get(), 0) != SQLITE_NULL)
-            id = static_cast<long>(sqlite3_column_int64(m_lastUnit.get(), 0)) + 1;
-        m_lastUnit.Reset();
+        // Never the id of a deleted unit: rows that still refer to it would come along.
+        const long id = NextAgencyLevelId(m_db, AgencyLevel::Unit);
+        NoteAgencyLevelId(m_db, AgencyLevel::Unit, id);
         UnitCodeRow row{agency, 0, id, kNewWfmiUnitMark};
         m_addUnit.Reset();
         m_addUnit.Bind(1, static_cast<std::int64_t>(id));
@@ -371,9 +369,10 @@ private:
             SetText(v, d.Iso());
     }
 
+    CDatabase& m_db;
     std::FILE* m_log;
     const FireTypeFilter& m_filter;
-    CStatement m_unitCode, m_agencyByName, m_lastUnit, m_addUnit, m_addCode, m_stored, m_cause;
+    CStatement m_unitCode, m_agencyByName, m_addUnit, m_addCode, m_stored, m_cause;
     std::map<std::string, UnitCodeRow> m_codes;
     std::map<long, bool> m_causes;
     std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;

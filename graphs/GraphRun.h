@@ -66,6 +66,8 @@ public:
     std::string modelText;     // fuel-model descriptor of the station or first SIG member
     std::string title;         // "SIG - name", or "station id-station name"
     std::array<OverlaySlot, 3> overlays{};
+    // The variables of the last merge of this run's graphs, one per slot (-1: empty).
+    std::array<int, 4> mergeSlots{-1, -1, -1, -1};
     std::optional<GraphProjection> projection;
 
 private:

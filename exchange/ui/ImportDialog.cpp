@@ -5,15 +5,23 @@
 #include "db/RefSets.h"
 #include "exchange/DoiUnitCodeImport.h"
 #include "exchange/FwsShortImport.h"
+#include "exchange/FwxImport.h"
 #include "exchange/ImportRun.h"
 #include "exchange/NasfImport.h"
+#include "exchange/StationCatalog.h"
 #include "exchange/WfmiFireImport.h"
+#include "exchange/WrccImport.h"
 #include "exchange/ui/FireFilterDialog.h"
 #include "exchange/ui/GenericFireImportDialog.h"
+#include "exchange/ui/GenericWxImportDialog.h"
+#include "exchange/ui/ImportWrccDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include <sqlite3.h>
+
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -160,6 +168,8 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     weather->Add(fwx, 0, wxEXPAND | wxALL, 4);
     weather->Add(fw9, 0, wxEXPAND | wxALL, 4);
     weather->Add(generic, 0, wxEXPAND | wxALL, 4);
+    m_wrccFiles = new wxButton(weather->GetStaticBox(), IDC_WRCC_FILES, "WRCC RAWS Files");
+    weather->Add(m_wrccFiles, 0, wxEXPAND | wxALL, 4);
     left->Add(weather, 0, wxEXPAND | wxALL, 4);
     groups->Add(left, 1, wxEXPAND);
 
@@ -186,16 +196,24 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     SetSizerAndFit(top);
     SetEscapeId(wxID_OK);
 
-    // Only the readers that exist take commands; the others stay disabled until they are built.
-    catalogs->Disable();
-    fwx->Disable();
-    generic->Disable();
-
     m_wxImport.m_bEnableFuture = corvath::AppState().m_opts.EnableFuture != 0;
     m_chooseFiles = [this](const std::string& ext, const std::string& filter)
     { return ChooseImportFiles(this, ext, filter); };
     m_showDone = [](CImportDoneDialog& done) { done.ShowModal(); };
     m_runFireDialog = [](CGenericFireImportDialog& dialog) { return dialog.ShowModal(); };
+    m_runWxDialog = [](CGenericWxImportDialog& dialog) { return dialog.ShowModal(); };
+    m_chooseStation = [this] { return ChooseWrccStation(this, m_db); };
+    m_wrccChoice =
+        [this](const std::string& message, const std::string& vexa, const std::string& wrcc)
+    {
+        CImportWRCCDialog dialog(this, message, vexa, wrcc);
+        if (dialog.ShowModal() != wxID_OK)
+            return -1;
+        return dialog.m_nChoice;
+    };
+    m_wxImport.SetWrccChoice(
+        [this](const std::string& message, const std::string& vexa, const std::string& wrcc)
+        { return m_wrccChoice(message, vexa, wrcc); });
     m_chooseFireTypes = [this](FireTypeFilter& filter)
     {
         CFireFilterDialog dialog(this);
@@ -207,6 +225,14 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnFw9Files(); }, IDC_FW9_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnFwxFiles(); }, IDC_FWX_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnGenericWxImport(); }, IDC_GENERIC_WX);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnWrccFiles(); }, IDC_WRCC_FILES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnStationCatalogs(); }, IDC_STATION_CATALOGS);
     Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeAgency(); }, IDC_AGENCY);
     Bind(
@@ -417,6 +443,156 @@ void CImportDialog::OnFw9Files()
     done.m_strMessage = Fw9Fw13Summary(result, m_nRecords);
     done.m_strLogPath = result.logPath.string();
     m_showDone(done);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+namespace
+{
+// The "Import Complete" dialog of a finished run.
+void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::string& message,
+              const std::function<void(CImportDoneDialog&)>& show)
+{
+    CImportDoneDialog done(&dialog);
+    done.m_strMessage = message;
+    done.m_strLogPath = result.logPath.string();
+    show(done);
+}
+} // namespace
+
+std::string ChooseWrccStation(wxWindow* parent, CDatabase& db)
+{
+    std::vector<std::string> ids;
+    wxArrayString entries;
+    try
+    {
+        CStatement st =
+            db.Prepare("SELECT [StationID],[Name] FROM [WxStation] ORDER BY [StationID]");
+        while (st.Step())
+        {
+            const unsigned char* id = sqlite3_column_text(st.get(), 0);
+            const unsigned char* name = sqlite3_column_text(st.get(), 1);
+            ids.emplace_back(id ? reinterpret_cast<const char*>(id) : "");
+            entries.Add(wxString::FromUTF8(ids.back() + " - " +
+                                           (name ? reinterpret_cast<const char*>(name) : "")));
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return {};
+    }
+    if (ids.empty())
+    {
+        platform::ShowWarning("The database holds no stations. Add the station of the WRCC RAWS "
+                              "file first (for example from its station catalog).");
+        return {};
+    }
+    wxSingleChoiceDialog dialog(
+        parent, "Select the station the WRCC RAWS files belong to:", "Select Station", entries);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return ids[static_cast<std::size_t>(dialog.GetSelection())];
+}
+
+void CImportDialog::OnFwxFiles()
+{
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "fwx", "Fire Weather Transfer Files (*.fwx)|*.fwx|Text Files (*.txt;*.csv)|*.txt;*.csv|All "
+               "Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    const bool future = m_wxImport.m_bEnableFuture;
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath FWX Weather Transfer File Import Log\nStarted: %s\n\n", files,
+                  [this, future](const std::filesystem::path& path, std::FILE* log)
+                  { return ImportFwxFile(m_db, path, log, future, m_wrccChoice); });
+    Enable();
+    if (!result.started)
+        return;
+    ShowDone(*this, result, ImportSummary(result), m_showDone);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnGenericWxImport()
+{
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "GenericWx",
+        "Generic Weather Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    bool lastConfirmed = false;
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath Generic Weather File Import Log\nStarted: %s\n\n", files,
+                  [this, &lastConfirmed](const std::filesystem::path& path, std::FILE* log)
+                  {
+                      CGenericWxImportDialog dialog(this, m_db);
+                      dialog.m_strFilePath = path;
+                      dialog.m_pLogFile = log;
+                      dialog.m_bEnableFuture = m_wxImport.m_bEnableFuture;
+                      lastConfirmed = m_runWxDialog(dialog) == wxID_OK;
+                      return lastConfirmed ? dialog.m_nResult : 0L;
+                  });
+    if (!result.started)
+        return;
+    if (!lastConfirmed && !result.cancelled)
+        return; // the last file's dialog was closed with Cancel: the log stays, no summary
+    ShowDone(*this, result, ImportSummary(result), m_showDone);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnWrccFiles()
+{
+    const std::string station = m_chooseStation();
+    if (station.empty())
+        return;
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "WRCC RAWS", "WRCC RAWS Format (.dat or .txt) |*.dat;*.txt|All Files (*.*)|*.*||");
+    if (files.empty())
+        return;
+    const bool future = m_wxImport.m_bEnableFuture;
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath WRCC RAWS File Import Log\nStarted: %s\n\n", files,
+                  [this, &station, future](const std::filesystem::path& path, std::FILE* log)
+                  { return ImportWrccFile(m_db, path, log, station, future); });
+    if (!result.started)
+        return;
+    ShowDone(*this, result, ImportSummary(result), m_showDone);
+    corvath::AppState().SetLastFolder(files.back().string());
+}
+
+void CImportDialog::OnStationCatalogs()
+{
+    const std::vector<std::filesystem::path> files = m_chooseFiles(
+        "txt",
+        "Station Catalog Files (*.txt;*.csv;*.htm;*.html)|*.txt;*.csv;*.htm;*.html|All Files "
+        "(*.*)|*.*||");
+    if (files.empty())
+        return;
+    Disable();
+    const ImportRunResult result =
+        RunImport(m_folder, "Corvath Station Import Log\nStarted: %s\n\n", files,
+                  [this](const std::filesystem::path& path, std::FILE* log)
+                  {
+                      try
+                      {
+                          return ImportStationCatalog(m_db, path, log);
+                      }
+                      catch (const CDBException& e)
+                      {
+                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+                          return 1L;
+                      }
+                  });
+    Enable();
+    if (!result.started)
+        return;
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "Import Complete.\n%ld errors were encountered.\nBe sure to check for and enter "
+                  "missing values for imported stations.\nEspecially Greenup and Freeze dates!\n",
+                  result.errors);
+    ShowDone(*this, result, message, m_showDone);
     corvath::AppState().SetLastFolder(files.back().string());
 }
 

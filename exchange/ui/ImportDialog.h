@@ -16,6 +16,7 @@
 
 class CDatabase;
 class CGenericFireImportDialog;
+class CGenericWxImportDialog;
 class wxButton;
 class wxChoice;
 class wxStaticText;
@@ -52,6 +53,7 @@ public:
         IDC_FW9_FILES = 1176,
         IDC_FWX_FILES = 1177,
         IDC_GENERIC_WX = 1179,
+        IDC_WRCC_FILES = 1182,
         IDC_FWS_SHORT = 1178,
         IDC_WFMI = 1180,
         IDC_GENERIC_FIRE = 1181,
@@ -65,6 +67,12 @@ public:
 
     // The FW9/FW13 command (button 1176).
     void OnFw9Files();
+    // The other weather commands: "Old Fwx Files" (1177), "Generic Wx Import" (1179), the WRCC
+    // RAWS listings (1182) and "VEXA Station Catalogs" (1324).
+    void OnFwxFiles();
+    void OnGenericWxImport();
+    void OnWrccFiles();
+    void OnStationCatalogs();
     void OnSelchangeAgency();
     // The fire commands: "Generic Fire Import" (1181) and "NASF CSV" (1621).
     void OnGenericFireImport();
@@ -88,6 +96,14 @@ public:
     std::function<void(CImportDoneDialog&)> m_showDone;
     // Runs one generic fire import dialog modally and returns its end code. Tests replace it.
     std::function<int(CGenericFireImportDialog&)> m_runFireDialog;
+    // Runs one generic weather import dialog modally and returns its end code. Tests replace it.
+    std::function<int(CGenericWxImportDialog&)> m_runWxDialog;
+    // Asks for the station of a WRCC RAWS import: its id, empty when the user declines. Tests
+    // replace it.
+    std::function<std::string()> m_chooseStation;
+    // Where the rows of a short WRCC id go (dialog 398): -1 skip, 0 the station's id, 1 the WRCC
+    // id. Tests replace it.
+    std::function<int(const std::string&, const std::string&, const std::string&)> m_wrccChoice;
     // Asks which fire types to import ("Select Fire Types To Import"); false when the user
     // cancelled. Tests replace it.
     std::function<bool(FireTypeFilter&)> m_chooseFireTypes;
@@ -109,6 +125,7 @@ public:
     wxButton* m_wfmi = nullptr;
     wxButton* m_genericFire = nullptr;
     wxButton* m_nasf = nullptr;
+    wxButton* m_wrccFiles = nullptr;
     wxButton* m_fwsShort = nullptr;
 };
 
@@ -118,3 +135,6 @@ std::vector<std::filesystem::path>
 ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter);
 // A filter "a|b|c|d||" as the toolkit takes it ("a|b|c|d").
 std::string ToolkitFilter(const std::string& filter);
+// The station of a WRCC RAWS import, picked from the database's stations; empty when the user
+// declines or there is none.
+std::string ChooseWrccStation(wxWindow* parent, CDatabase& db);

@@ -4,6 +4,8 @@
 #include "engine/ClimateSet.h"
 #include "engine/WeatherFunctions.h"
 #include "graphs/ui/GraphSaveDialog.h"
+#include "graphs/ui/MergedGraphWindow.h"
+#include "graphs/ui/OverlayDialog.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "platform/Platform.h"
@@ -53,7 +55,15 @@ void SaveAs(wxWindow* parent, const graphs::Drawing& draw)
 // ---------------------------------------------------------------------------------------------
 // Document
 
-CPeriodDoc::~CPeriodDoc() = default;
+CPeriodDoc::~CPeriodDoc()
+{
+    // Closing the graphs discards the overlay grid's edits.
+    if (COverlayDialog* dialog = m_overlayDialog)
+    {
+        m_overlayDialog = nullptr;
+        dialog->Cancel();
+    }
+}
 
 bool CPeriodDoc::OnCreate(const wxString&, long)
 {
@@ -389,9 +399,9 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
         wxEVT_MENU, [this](wxCommandEvent&) { m_view->ExportGraphData(); }, ID_EXPORT_GRAPH_DATA);
     Bind(wxEVT_UPDATE_UI, &CSplitterFrame::OnUpdateGraphType, this, ID_STATISTICAL_BARS);
     Bind(wxEVT_UPDATE_UI, &CSplitterFrame::OnUpdateGraphType, this, ID_LINE_AT_AVERAGE);
-    // The overlay, merge and graph options dialogs are not part of this build.
-    for (int id : {ID_OVERLAYS, ID_MERGE, ID_GRAPH_OPTIONS})
-        Bind(wxEVT_UPDATE_UI, &CSplitterFrame::OnUpdateNotBuilt, this, id);
+    // Graph Options goes on to the main window, which opens the graph options sheet.
+    Bind(wxEVT_MENU, &CSplitterFrame::OnOverlays, this, ID_OVERLAYS);
+    Bind(wxEVT_MENU, &CSplitterFrame::OnMerge, this, ID_MERGE);
 }
 
 void CSplitterFrame::GivePaneWidth(wxWindow* pane)
@@ -423,9 +433,20 @@ void CSplitterFrame::OnUpdateGraphType(wxUpdateUIEvent& event)
     event.Enable(m_view && m_view->Graph());
 }
 
-void CSplitterFrame::OnUpdateNotBuilt(wxUpdateUIEvent& event)
+void CSplitterFrame::OnOverlays(wxCommandEvent&)
 {
-    event.Enable(false);
+    auto* doc = dynamic_cast<CPeriodDoc*>(GetDocument());
+    if (doc && m_view && m_view->Graph())
+        ShowOverlayDialog(this, doc, m_view->Graph()->Options().variable);
+}
+
+void CSplitterFrame::OnMerge(wxCommandEvent&)
+{
+    auto* doc = dynamic_cast<CPeriodDoc*>(GetDocument());
+    if (!doc)
+        return;
+    CMergeDialog dialog(this, doc);
+    dialog.ShowModal();
 }
 
 void CSplitterFrame::OnSaveGraph(wxCommandEvent&)

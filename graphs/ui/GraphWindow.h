@@ -54,8 +54,14 @@ public:
     // The database connection the run was made on.
     const void* Connection() const;
 
+    // The run's open overlay dialog (null when none is open); it is cancelled when the
+    // document closes.
+    class COverlayDialog* OverlayDialog() const { return m_overlayDialog; }
+    void SetOverlayDialog(class COverlayDialog* dialog) { m_overlayDialog = dialog; }
+
 private:
     std::shared_ptr<graphs::CGraphRun> m_run;
+    class COverlayDialog* m_overlayDialog = nullptr;
     wxDECLARE_DYNAMIC_CLASS(CPeriodDoc);
 };
 
@@ -143,11 +149,13 @@ public:
     void OnPrintPercentiles(wxCommandEvent&);
     void OnPreviewGraph(wxCommandEvent&);
     void OnPreviewPercentiles(wxCommandEvent&);
+    // Options > Overlays (the run's overlay dialog) and Options > Merge (the merge dialog).
+    void OnOverlays(wxCommandEvent&);
+    void OnMerge(wxCommandEvent&);
 
 private:
     void OnSplitterDClick(class wxSplitterEvent& event);
     void OnUpdateGraphType(wxUpdateUIEvent& event);
-    void OnUpdateNotBuilt(wxUpdateUIEvent& event);
 
     CGraphView* m_view = nullptr;
     wxSplitterWindow* m_splitter = nullptr;

@@ -15,10 +15,10 @@
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "app/TextReport.h"
-#include "gui/core/AppServices.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
+#include "gui/core/AppServices.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,15 @@
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
-#include <wx/statbox.h>
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -300,7 +300,9 @@ TEST(Shell, CommandsWithoutTheirWindowAreDisabled)
     wxToolBar* tools = frame->GetToolBar();
     tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
-    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
+    // Overlays acts on a statistics graph window; the graph options sheet needs none.
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_OVERLAYS));
+    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
     EXPECT_TRUE(tools->GetToolEnabled(wxID_ABOUT));
     EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_NASF_GUIDE));
 }
@@ -985,7 +987,8 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     {
         double mean = -1;
         for (const std::string& text : reports)
-            if (const auto at = text.find(month); at != std::string::npos &&
+            if (const auto at = text.find(month);
+                at != std::string::npos &&
                 text.find("Energy Release Component") != std::string::npos)
                 std::sscanf(text.c_str() + at + 6, "%*d %lf", &mean);
         return mean;

@@ -358,6 +358,11 @@ TEST_F(FireDialogs, FireTypeFilter)
     EXPECT_FALSE(dialog.Imports(11));
     EXPECT_TRUE(dialog.Imports(48));
     EXPECT_FALSE(dialog.Imports(99));
+    // The choice as the readers receive it.
+    const FireTypeFilter filter = dialog.Filter();
+    EXPECT_TRUE(filter.Imports(48));
+    EXPECT_FALSE(filter.Imports(11));
+    EXPECT_FALSE(filter.Imports(24));
     EXPECT_EQ("25 -Other Land /  Natural Out / Threat to Agency", dialog.m_boxes[10]->GetLabel());
 }
 

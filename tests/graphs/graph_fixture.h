@@ -34,9 +34,9 @@ inline ClimWorkingSet SummerWorkingSet(int firstYear = 2001, int lastYear = 2003
 //   period 3: {5} {15} {25}
 // Precipitation: period 0 has 15 daily values of 0.1 in 2001 and 3 in 2002 (too few for a
 // total), period 1 has 15 of 0.2 in 2003.
-inline std::shared_ptr<CClimAnalysis> MakeAnalysis()
+inline std::shared_ptr<CClimAnalysis> MakeAnalysis(CDatabase* db = nullptr)
 {
-    auto a = std::make_shared<CClimAnalysis>(nullptr);
+    auto a = std::make_shared<CClimAnalysis>(db);
     a->PrepareResults({0, 8}, SummerWorkingSet());
     const auto add = [&](int period, int year, std::initializer_list<double> values)
     {

@@ -172,15 +172,6 @@ TEST_F(GraphWindowTest, ReadoutBarPaneWidthsAndGraphType)
     wxCommandEvent bars(wxEVT_MENU, graphcmd::ID_STATISTICAL_BARS);
     frame->GetEventHandler()->ProcessEvent(bars);
     EXPECT_TRUE(frame->GraphView()->Graph()->Options().statisticalBars);
-
-    // Commands whose dialogs this build lacks stay disabled.
-    for (int id : {graphcmd::ID_OVERLAYS, graphcmd::ID_MERGE, graphcmd::ID_GRAPH_OPTIONS})
-    {
-        wxUpdateUIEvent update(id);
-        update.Enable(true);
-        frame->GetEventHandler()->ProcessEvent(update);
-        EXPECT_FALSE(update.GetEnabled()) << id;
-    }
 }
 
 TEST_F(GraphWindowTest, BatchRunWritesTheImageAndKeepsNothing)

@@ -1,0 +1,525 @@
+#include "exchange/FireExport.h"
+
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/Filters.h"
+#include "db/ReportOptionsSet.h"
+#include "db/WorkingSet.h"
+
+#include <shapefil.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace exchange
+{
+
+const std::array<FireExportField, kFireExportFieldCount> kFireExportFields = {{
+    {"Region/Unit/Subunit (NNNNNN)", "REGUNITSUB", 'C', 6, 0, "RegionUnitSubunit"},
+    {"Year", "YEAR", 'C', 4, 0, "Year"},
+    {"Fire Number", "FIRENUMBER", 'C', 12, 0, "Fire#"},
+    {"Cause (ORVA)", "CAUSE_ORVA", 'N', 1, 0, "Cause(ORVA)"},
+    {"Size Class", "SIZECLASS", 'C', 1, 0, "Size"},
+    {"Total Acres", "TOTALACRES", 'F', 10, 1, "TotalAcres"},
+    {"Latitude (DD.DDDD)", nullptr, 'F', 0, 0, "Latitude"},
+    {"Longitude (DD.DDDD)", nullptr, 'F', 0, 0, "Longitude"},
+    {"Township", "TOWNSHIP", 'C', 5, 0, "Township"},
+    {"Range", "RANGE", 'C', 5, 0, "Range"},
+    {"Section", "SECTION", 'N', 2, 0, "Section"},
+    {"Subsection", "SUBSECTION", 'C', 2, 0, "Subsection"},
+    {"Discovery Date", "DISCOVERYDATE", 'C', 12, 0, "DiscoveryDate"},
+    {"Fire ID", nullptr, 'N', 0, 0, "FireID"},
+    {"Fire Name", "FIRENAME", 'C', 25, 0, "FireName"},
+    {"County", "COUNTY", 'N', 20, 0, "County"},
+    {"State", "STATE", 'C', 2, 0, "State"},
+    {"Discovery Time", "DISCOVERYTIME", 'C', 12, 0, "DiscoveryTime"},
+    {"Agency Name", "AGENCYNAME", 'C', 25, 0, "AgencyName"},
+    {"Region", "REGION", 'C', 40, 0, "Region"},
+    {"Unit", "UNIT", 'C', 40, 0, "Unit"},
+    {"Subunit", "SUBUNIT", 'C', 40, 0, "Subunit"},
+    {"Cause (DOI)", "CAUSE_DOI", 'N', 1, 0, "Cause(DOI)"},
+}};
+
+const char* const kFireExportProjection =
+    "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
+    "6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+namespace
+{
+
+template <typename... Args> std::string Text(const char* format, Args... args)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+double DmsToDecimal(long d, long m, long s)
+{
+    return d < 0 ? d - m / 60.0 - s / 3600.0 : d + m / 60.0 + s / 3600.0;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsDoiAgency(long agency)
+{
+    return agency >= 2 && agency <= 5;
+}
+
+// Names of agencies, regions, units and subunits, each asked once.
+class Names
+{
+public:
+    explicit Names(CDatabase& db) : m_db(db) {}
+    std::string Get(const char* sql, long a, long b)
+    {
+        const auto key = std::make_tuple(std::string(sql), a, b);
+        if (auto it = m_cache.find(key); it != m_cache.end())
+            return it->second;
+        CStatement st = m_db.Prepare(sql);
+        st.Bind(1, static_cast<std::int64_t>(a));
+        st.Bind(2, static_cast<std::int64_t>(b));
+        std::string name;
+        if (st.Step())
+            if (const unsigned char* t = sqlite3_column_text(st.get(), 0))
+                name = reinterpret_cast<const char*>(t);
+        return m_cache[key] = name;
+    }
+    std::string Agency(long id)
+    {
+        return Get("SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?1 AND ?2 = 0", id, 0);
+    }
+    std::string Region(long region, long agency)
+    {
+        return Get("SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ?1 AND [AgencyID] = ?2",
+                   region, agency);
+    }
+    std::string Unit(long unit, long region)
+    {
+        return Get("SELECT [Name] FROM [FireUnits] WHERE [UnitID] = ?1 AND [RegionID] = ?2", unit,
+                   region);
+    }
+    std::string Subunit(long subunit, long unit)
+    {
+        return Get("SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ?1 AND [UnitID] = ?2",
+                   subunit, unit);
+    }
+
+private:
+    CDatabase& m_db;
+    std::map<std::tuple<std::string, long, long>, std::string> m_cache;
+};
+
+// The value of one field of the current fire; `shape` selects the shapefile's forms.
+struct Value
+{
+    enum Kind
+    {
+        Text,
+        Integer,
+        Double
+    } kind = Text;
+    std::string text;
+    long integer = 0;
+    double number = 0.0;
+};
+
+Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, bool shape)
+{
+    auto null = [&](const void* field) { return f.IsFieldNull(field); };
+    auto text = [](std::string s) { return Value{Value::Text, std::move(s), 0, 0.0}; };
+    auto integer = [&](long v, bool isNull)
+    {
+        if (shape)
+            return Value{Value::Integer, {}, isNull ? 0 : v, 0.0};
+        return text(isNull ? std::string() : std::to_string(v));
+    };
+    const bool hasDate = !null(&f.m_Discovery) && f.m_Discovery.IsValid();
+    switch (id)
+    {
+    case 0:
+        return text(Text("%02ld%02ld%02ld", null(&f.m_RegionID) ? 0L : f.m_RegionID,
+                         null(&f.m_UnitID) ? 0L : f.m_UnitID,
+                         null(&f.m_SubunitID) ? 0L : f.m_SubunitID));
+    case 1: return text(null(&f.m_Year) ? std::string() : f.m_Year);
+    case 2:
+        if (null(&f.m_FireNumber))
+            return text({});
+        return text(shape ? Text("%12.12s", f.m_FireNumber.c_str()) : f.m_FireNumber);
+    case 3:
+        return integer(OrvaCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
+    case 4: return text(null(&f.m_SizeClass) ? std::string() : Text("%-1s", f.m_SizeClass.c_str()));
+    case 5:
+        if (shape)
+            return Value{Value::Double, {}, 0, null(&f.m_TotalAcres) ? 0.0 : f.m_TotalAcres};
+        return text(Text("%10.1f", null(&f.m_TotalAcres) ? 0.0 : f.m_TotalAcres));
+    case 6:
+    case 7:
+    {
+        const bool lat = id == 6;
+        const long* d = lat ? &f.m_LatDD : &f.m_LonDD;
+        const long* m = lat ? &f.m_LatMM : &f.m_LonMM;
+        const long* s = lat ? &f.m_LatSS : &f.m_LonSS;
+        if (null(d) || null(m) || null(s))
+            return text("NA      ");
+        return text(Text("%8.4f", DmsToDecimal(*d, *m, *s)));
+    }
+    case 8:
+    case 9:
+    {
+        const std::string& v = id == 8 ? f.m_Township : f.m_Range;
+        if (null(&v))
+            return text({});
+        return text(shape ? Text("%5s", v.c_str()) : v);
+    }
+    case 10:
+        if (shape)
+            return integer(f.m_Section, null(&f.m_Section));
+        return text(null(&f.m_Section) ? std::string() : Text("%2ld", f.m_Section));
+    case 11:
+        // Written as stored (without blanks around it) so that up to two characters fit the
+        // shapefile's field.
+        return text(null(&f.m_SubSection) ? std::string() : Trim(f.m_SubSection));
+    case 12:
+        if (!hasDate)
+        {
+            static const int kLengths[] = {10, 8, 8, 5, 4};
+            return text(shape ? std::string(kLengths[o.dateFormat % 5], ' ') : std::string());
+        }
+        return text(FormatExportDate(o.dateFormat, f.m_Discovery.GetYear(),
+                                     f.m_Discovery.GetMonth(), f.m_Discovery.GetDay()));
+    case 13: return text(null(&f.m_FireID) ? std::string() : Text("%6ld", f.m_FireID));
+    case 14:
+        if (null(&f.m_FireName))
+            return text({});
+        return text(shape ? Text("%-25s", Trim(f.m_FireName).c_str()) : Trim(f.m_FireName));
+    case 15:
+        if (shape)
+            return integer(f.m_County, null(&f.m_County));
+        return text(null(&f.m_County) ? std::string() : Text("%ld", f.m_County));
+    case 16: return text(null(&f.m_State) ? std::string() : f.m_State);
+    case 17:
+        if (!hasDate)
+            return text(shape ? std::string(o.timeFormat == 0 ? 5 : 4, ' ') : std::string());
+        return text(
+            FormatExportTime(o.timeFormat, f.m_Discovery.GetHour(), f.m_Discovery.GetMinute()));
+    case 18: return text(null(&f.m_AgencyID) ? std::string() : names.Agency(f.m_AgencyID));
+    case 19: return text(names.Region(f.m_RegionID, f.m_AgencyID));
+    case 20: return text(names.Unit(f.m_UnitID, f.m_RegionID));
+    case 21: return text(names.Subunit(f.m_SubunitID, f.m_UnitID));
+    case 22:
+        return integer(DoiCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
+    default: return text({});
+    }
+}
+
+std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
+{
+    auto set = std::make_unique<CFireSet>(&db);
+    set->m_strFilter = fires.filter;
+    set->m_strSort = fires.sort;
+    set->Open();
+    return set;
+}
+
+} // namespace
+
+void ShapefilePaths(const std::string& chosen, std::string& shp, std::string& dbf,
+                    std::string& prj)
+{
+    const std::size_t at = Lower(chosen).rfind(".shp");
+    const std::string base = at == std::string::npos ? chosen : chosen.substr(0, at);
+    shp = base + ".shp";
+    dbf = base + ".dbf";
+    prj = base + ".prj";
+}
+
+long OrvaCause(long agency, long cause)
+{
+    if (!IsDoiAgency(agency))
+        return cause;
+    switch (cause)
+    {
+    case 6: return 2;
+    case 2: return 4;
+    case 4: return 5;
+    case 7: return 6;
+    case 5: return 7;
+    default: return cause;
+    }
+}
+
+long DoiCause(long agency, long cause)
+{
+    if (IsDoiAgency(agency))
+        return cause;
+    switch (cause)
+    {
+    case 2: return 6;
+    case 4: return 2;
+    case 5: return 4;
+    case 6: return 7;
+    case 7: return 5;
+    default: return cause;
+    }
+}
+
+std::string FormatExportDate(int format, int year, int month, int day)
+{
+    switch (format)
+    {
+    case 1: return Text("%02d%02d%4d", month, day, year);
+    case 2: return Text("%4d%02d%02d", year, month, day);
+    case 3: return Text("%02d/%02d", month, day);
+    case 4: return Text("%02d%02d", month, day);
+    default: return Text("%02d/%02d/%4d", month, day, year);
+    }
+}
+
+std::string FormatExportTime(int format, int hour, int minute)
+{
+    return format == 1 ? Text("%02d%02d", hour, minute) : Text("%02d:%02d", hour, minute);
+}
+
+std::string QuoteDelimited(const std::string& value, const std::string& delimiter)
+{
+    const bool needs = value.find('"') != std::string::npos ||
+                       (!delimiter.empty() && Trim(value).find(delimiter) != std::string::npos);
+    if (!needs)
+        return value;
+    std::string out = "\"";
+    for (char c : value)
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
+                                     const FireExportOptions& o, const std::string& chosen)
+{
+    FireExportResult r;
+    ShapefilePaths(chosen, r.shpPath, r.dbfPath, r.prjPath);
+    DBFHandle dbf = DBFCreate(r.dbfPath.c_str());
+    if (!dbf)
+    {
+        r.message = "ERROR: Could not create database file " + r.dbfPath;
+        return r;
+    }
+    SHPHandle shp = SHPCreate(r.shpPath.c_str(), SHPT_POINT);
+    if (!shp)
+    {
+        DBFClose(dbf);
+        r.message = "ERROR: Could not create shape file - problem with shapelib";
+        return r;
+    }
+    DBFAddField(dbf, "ENTITY", FTDouble, 20, 0);
+    DBFAddField(dbf, "LATITUDE", FTDouble, 20, 4);
+    DBFAddField(dbf, "LONGITUDE", FTDouble, 20, 4);
+    DBFAddField(dbf, "FIREID", FTInteger, 20, 0);
+    // The dBase field of each selected field that has one.
+    std::vector<std::pair<int, int>> columns; // field id, dBase field index
+    for (int id : o.fields)
+    {
+        if (id < 0 || id >= kFireExportFieldCount || !kFireExportFields[id].dbfName)
+            continue;
+        const FireExportField& f = kFireExportFields[id];
+        const DBFFieldType type =
+            f.type == 'N' ? FTInteger : (f.type == 'F' ? FTDouble : FTString);
+        const std::string name = std::string(f.dbfName).substr(0, 10);
+        const int index = DBFAddField(dbf, name.c_str(), type, f.width, f.decimals);
+        if (index >= 0)
+            columns.emplace_back(id, index);
+    }
+
+    Names names(db);
+    try
+    {
+        auto set = OpenFires(db, fires);
+        CFireSet& f = *set;
+        for (; !f.IsEOF(); f.MoveNext())
+        {
+            if (f.IsFieldNull(&f.m_LatDD) || f.IsFieldNull(&f.m_LatMM) ||
+                f.IsFieldNull(&f.m_LatSS) || f.IsFieldNull(&f.m_LonDD) ||
+                f.IsFieldNull(&f.m_LonMM) || f.IsFieldNull(&f.m_LonSS) ||
+                f.IsFieldNull(&f.m_FireID) || f.m_LatDD < 1 || f.m_LatDD > 90 || f.m_LatMM > 60 ||
+                f.m_LatSS > 60)
+            {
+                ++r.skipped;
+                continue;
+            }
+            double x = DmsToDecimal(f.m_LonDD, f.m_LonMM, f.m_LonSS);
+            double y = DmsToDecimal(f.m_LatDD, f.m_LatMM, f.m_LatSS);
+            SHPObject* point = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
+            const int index = SHPWriteObject(shp, -1, point);
+            SHPDestroyObject(point);
+            if (index < 0)
+                break;
+            DBFWriteDoubleAttribute(dbf, index, 0, index);
+            DBFWriteDoubleAttribute(dbf, index, 1, y);
+            DBFWriteDoubleAttribute(dbf, index, 2, x);
+            DBFWriteIntegerAttribute(dbf, index, 3, static_cast<int>(f.m_FireID));
+            for (const auto& [id, column] : columns)
+            {
+                const Value v = FieldValue(id, f, o, names, true);
+                if (v.kind == Value::Integer)
+                    DBFWriteIntegerAttribute(dbf, index, column, static_cast<int>(v.integer));
+                else if (v.kind == Value::Double)
+                    DBFWriteDoubleAttribute(dbf, index, column, v.number);
+                else
+                    DBFWriteStringAttribute(dbf, index, column, v.text.c_str());
+            }
+            ++r.written;
+        }
+    }
+    catch (...)
+    {
+        SHPClose(shp);
+        DBFClose(dbf);
+        throw;
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    if (std::FILE* prj = std::fopen(r.prjPath.c_str(), "w"))
+    {
+        std::fputs(kFireExportProjection, prj);
+        std::fclose(prj);
+    }
+    r.ok = true;
+    if (r.skipped > 0)
+        r.message = Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
+                         "DBF file\n%s\nwith PRJ file\n%s\nWARNING: %ld records were skipped "
+                         "(missing LAT / LON)\n",
+                         r.written, r.shpPath.c_str(), r.dbfPath.c_str(), r.prjPath.c_str(),
+                         r.skipped);
+    else
+        r.message = Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
+                         "DBF file\n%s\nwith PRJ file\n%s ",
+                         r.written, r.shpPath.c_str(), r.dbfPath.c_str(), r.prjPath.c_str());
+    return r;
+}
+
+FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
+                                const FireExportOptions& o, const std::string& path,
+                                CCorvathSet* workingSet, const std::string& printedOn, int runId)
+{
+    FireExportResult r;
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out)
+    {
+        r.message = "ERROR: Unable to create output file:\n" + path;
+        return r;
+    }
+    const std::string key =
+        filters::AssociationKey(workingSet ? workingSet->m_SIGStation : std::string("######"));
+    std::string associations;
+    {
+        CStatement st = db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
+                                   "[cvrFireAssociations] WHERE [SIG/Station] = ?1 ORDER BY rowid");
+        st.Bind(1, key);
+        auto nameOf = [&](const char* table, const char* column, std::int64_t id)
+        {
+            CStatement q = db.Prepare(std::string("SELECT [Name] FROM [") + table + "] WHERE [" +
+                                      column + "] = ?1");
+            q.Bind(1, id);
+            const unsigned char* t = q.Step() ? sqlite3_column_text(q.get(), 0) : nullptr;
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        bool any = false;
+        while (st.Step())
+        {
+            any = true;
+            sqlite3_stmt* s = st.get();
+            associations += "\t" + nameOf("FireAgency", "AgencyID", sqlite3_column_int64(s, 0)) +
+                            ", " + nameOf("FireRegions", "RegionID", sqlite3_column_int64(s, 1));
+            if (sqlite3_column_type(s, 2) != SQLITE_NULL)
+            {
+                associations += ", " + nameOf("FireUnits", "UnitID", sqlite3_column_int64(s, 2));
+                if (sqlite3_column_type(s, 3) != SQLITE_NULL)
+                    associations +=
+                        ", " + nameOf("FireSubunits", "SubunitID", sqlite3_column_int64(s, 3));
+            }
+            associations += "\n";
+        }
+        if (!any)
+        {
+            std::fclose(out);
+            r.message = "ERROR:No associations specified.";
+            return r;
+        }
+    }
+
+    std::string head = "Corvath Fires Textfile Export (for shapefile)\n";
+    head += Text("   printed on: %s  (from run # %d)\n", printedOn.c_str(), runId);
+    head += "   using database: " + db.GetDatabaseName() + "\n\n";
+    if (workingSet)
+        CReportOptionsSet::AppendWorkingSet(&head, workingSet);
+    else
+        head += "\nGeneral Fire Associations\n";
+    head += "Fire Associations used:\n\n" + associations + "\n";
+    for (std::size_t i = 0; i < o.fields.size(); ++i)
+    {
+        if (i)
+            head += o.delimiter;
+        const int id = o.fields[i];
+        head += id >= 0 && id < kFireExportFieldCount ? kFireExportFields[id].heading : "";
+    }
+    head += "\n";
+    std::fputs(head.c_str(), out);
+
+    Names names(db);
+    try
+    {
+        auto set = OpenFires(db, fires);
+        for (; !set->IsEOF(); set->MoveNext())
+        {
+            std::string line;
+            for (std::size_t i = 0; i < o.fields.size(); ++i)
+            {
+                if (i)
+                    line += o.delimiter;
+                line += QuoteDelimited(FieldValue(o.fields[i], *set, o, names, false).text,
+                                       o.delimiter);
+            }
+            line += "\n";
+            std::fputs(line.c_str(), out);
+            ++r.written;
+        }
+    }
+    catch (...)
+    {
+        std::fclose(out);
+        throw;
+    }
+    const bool failed = std::ferror(out) != 0;
+    if (std::fclose(out) != 0 || failed)
+    {
+        r.message = "ERROR: Unable to write output file:\n" + path;
+        return r;
+    }
+    r.ok = true;
+    r.message = Text("Textfile data export Complete!\n%ld records written to\n%s... ", r.written,
+                     path.c_str());
+    return r;
+}
+
+} // namespace exchange

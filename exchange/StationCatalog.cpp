@@ -1,0 +1,509 @@
+#include "exchange/StationCatalog.h"
+
+#include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "exchange/ImportHelpers.h"
+#include "exchange/WxRow.h"
+#include "exchange/WxStaging.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+using wxstage::Log;
+
+namespace
+{
+constexpr const char* kRuler = "   - -- - --------- --------- - - - -  -- -- --- --- --- ---";
+
+bool StartsWith(const std::string& line, const char* label)
+{
+    return line.rfind(label, 0) == 0;
+}
+
+// The text from `label` on in the line, when the label is there and the rest is longer than
+// `longer` characters.
+bool After(const std::string& line, const char* label, std::size_t longer, std::size_t& at)
+{
+    at = line.find(label);
+    return at != std::string::npos && line.size() - at > longer;
+}
+
+long IntAt(const std::string& line, std::size_t at)
+{
+    return at < line.size() ? wxstage::LeadingInt(line.substr(at)) : 0;
+}
+
+std::string Header(std::string line)
+{
+    if (line.size() > 8)
+        line[8] = '-';
+    return line;
+}
+
+std::string TrimRight(std::string s)
+{
+    TrimTrailingBlanks(s);
+    return s;
+}
+
+// Reads a number of a degrees-minutes-seconds group; false when none is there.
+bool NextNumber(const std::string& text, std::size_t& pos, double& value)
+{
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    const char* start = text.c_str() + pos;
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    if (end == start)
+        return false;
+    pos += static_cast<std::size_t>(end - start);
+    return true;
+}
+
+double FromDms(double d, double m, double s)
+{
+    const double v = std::fabs(d) + std::fabs(m) / 60.0 + std::fabs(s) / 3600.0;
+    return d < 0 || m < 0 || s < 0 ? -v : v;
+}
+
+struct Fields
+{
+    std::vector<std::pair<std::string, WxValue>> values;
+    void Int(const char* column, long v)
+    {
+        WxValue x;
+        x.SetInt(v);
+        values.emplace_back(column, x);
+    }
+    void Real(const char* column, double v)
+    {
+        WxValue x;
+        x.SetReal(v);
+        values.emplace_back(column, x);
+    }
+    void Text(const char* column, const std::string& v)
+    {
+        WxValue x;
+        x.kind = WxValue::Text;
+        x.s = v;
+        values.emplace_back(column, x);
+    }
+};
+
+void BindValue(CStatement& st, int i, const WxValue& v)
+{
+    if (v.kind == WxValue::Integer)
+        st.Bind(i, v.i);
+    else if (v.kind == WxValue::Real)
+        st.Bind(i, v.d);
+    else if (v.kind == WxValue::Text)
+        st.Bind(i, v.s);
+    else
+        st.BindNull(i);
+}
+
+// One station block: the lines after its header up to the next header that starts a station.
+long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
+                        const std::filesystem::path& path)
+{
+    long errors = 0;
+    auto error = [&](const char* format, const std::string& text = std::string())
+    {
+        Log(log, format, text.c_str());
+        ++errors;
+    };
+    auto find = [&](const char* label) -> const std::string*
+    {
+        for (const std::string& line : block)
+            if (StartsWith(line, label))
+                return &line;
+        return nullptr;
+    };
+
+    const std::string* stationLine = find("Station:");
+    if (!stationLine)
+    {
+        Log(log,
+            "\tError: Could not find StationID line\n\t%s\n\tFile does not appear to be a station "
+            "catalog.\n",
+            path.string().c_str());
+        return 1;
+    }
+    std::string id = stationLine->size() > 9 ? stationLine->substr(9, 6) : std::string();
+    bool valid = id.size() == 6;
+    for (char c : id)
+        valid = valid && std::isalnum(static_cast<unsigned char>(c));
+    if (!valid)
+    {
+        Log(log, "\tError: \tStationID '%s' is invalid.\n", id.c_str());
+        return 1;
+    }
+
+    Fields f;
+    f.Text("Name",
+           TrimRight(stationLine->size() > 24 ? stationLine->substr(24, 20) : std::string()));
+    if (stationLine->size() >= 57)
+    {
+        const std::size_t at = stationLine->find("NESDIS: ");
+        if (at == std::string::npos)
+            error("\tError: Could not find NESDIS ID in line:\n\t%s\n", *stationLine);
+        else
+        {
+            std::string nesdis = stationLine->substr(at + 8, 8);
+            nesdis.resize(8, ' ');
+            if (nesdis == "________" || nesdis == "        ")
+                error("\tError: Blank NESDIS ID in line:\n\t%s\n", *stationLine);
+            else
+                f.Text("NESDIS_ID", nesdis);
+        }
+    }
+
+    if (const std::string* line = find("Type:"))
+    {
+        const long type = IntAt(*line, 6);
+        if (type < 1 || type > 8)
+            error("\tError: Invalid Station Type in line:\n\t%s\n", *line);
+        else
+            f.Int("StnType", type);
+        const std::size_t at = line->find("Obs Time/Z: ");
+        if (at == std::string::npos)
+            error("\tError: Could not find Obs Time in line:\n\t%s\n", *line);
+        else
+        {
+            const long hour = wxstage::LeadingInt(line->substr(at + 12, 2));
+            if (hour < 12 || hour > 14)
+                error("\tError: Invalid Obs Time in line:\n\t%s\n", *line);
+            else
+                f.Int("RegSchedObs", hour);
+        }
+    }
+    else
+        error("\tError: Could not find station type line.\n");
+
+    if (const std::string* line = find("State:"))
+    {
+        const long stateCode = IntAt(*line, 7);
+        CStatement state = db.Prepare("SELECT [State] FROM [refState] WHERE [StateCode] = ?1");
+        state.Bind(1, static_cast<std::int64_t>(stateCode));
+        if (!state.Step())
+        {
+            Log(log, "\tError: Invalid State code: %ld\n", stateCode);
+            ++errors;
+        }
+        else
+        {
+            const unsigned char* t = sqlite3_column_text(state.get(), 0);
+            f.Text("State", t ? reinterpret_cast<const char*>(t) : "");
+            std::size_t at = 0;
+            if (!After(*line, "County:", 7, at))
+                error("\tError: Missing County code in line:\n\t%s\n", *line);
+            else
+            {
+                const long county = IntAt(*line, at + 7);
+                CStatement c = db.Prepare(
+                    "SELECT 1 FROM [refCounty] WHERE [StateCode] = ?1 and [CountyID] = ?2");
+                c.Bind(1, static_cast<std::int64_t>(stateCode));
+                c.Bind(2, static_cast<std::int64_t>(county));
+                if (c.Step())
+                    f.Int("County", county);
+                else
+                {
+                    Log(log, "\tError: Invalid County code: %ld\n", county);
+                    ++errors;
+                }
+            }
+        }
+        std::size_t at = 0;
+        if (!After(*line, "Lat/Lon:", 25, at))
+            error("\tError: Missing Lat/Lon fields in line:\n\t%s\n", *line);
+        else
+        {
+            std::size_t pos = at + 8;
+            double n[6] = {};
+            bool read = NextNumber(*line, pos, n[0]) && NextNumber(*line, pos, n[1]) &&
+                        NextNumber(*line, pos, n[2]);
+            while (read && pos < line->size() && line->at(pos) == ' ')
+                ++pos;
+            read = read && pos < line->size() && line->at(pos++) == ',';
+            read = read && NextNumber(*line, pos, n[3]) && NextNumber(*line, pos, n[4]) &&
+                   NextNumber(*line, pos, n[5]);
+            if (!read)
+                error("\tError: Unreadable Lat/Lon fields in line:\n\t%s\n", *line);
+            else
+            {
+                const double lat = FromDms(n[0], n[1], n[2]);
+                if (lat >= -90.0 && lat <= 90.0)
+                    f.Real("LatDegrees", lat);
+                else
+                {
+                    Log(log, "\tError: Invalid Latitude degrees: %f\n", lat);
+                    ++errors;
+                }
+                double lon = FromDms(n[3], n[4], n[5]);
+                if (lon > 0.0)
+                    lon = -lon; // stored west-negative
+                if (lon >= -180.0 && lon <= 180.0)
+                    f.Real("LonDegrees", lon);
+                else
+                {
+                    Log(log, "\tError: Invalid Longitude degrees: %f\n", lon);
+                    ++errors;
+                }
+            }
+        }
+    }
+    else
+        error("\tError: Could not find State, County, Lat/Lon line.\n");
+
+    if (const std::string* line = find("Obs Agy:"))
+    {
+        const long agency = IntAt(*line, 9);
+        if (agency < 1 || agency > 9)
+            error("\tError: Invalid Agency ID in line:\n\t%s\n", *line);
+        else
+            f.Int("ObsAgy", agency);
+        std::size_t at = 0;
+        if (!After(*line, "Unit:", 6, at))
+            error("\tError: Missing Unit field in line:\n\t%s\n", *line);
+        else
+            f.Text("ObsUnit", TrimRight(line->substr(at + 6, 12)));
+        if (!After(*line, "QV Reg:", 8, at))
+            error("\tError: QV Region field in line:\n\t%s\n", *line);
+        else
+        {
+            const long region = IntAt(*line, at + 8);
+            if (region < 1 || region > 9)
+                error("\tError: Invalid QV Region in line:\n\t%s\n", *line);
+            else
+                f.Int("QVRegion", region);
+        }
+    }
+    else
+        error("\tError: Could not find Observation Agency, Unit and Region line.\n");
+
+    if (const std::string* line = find("Site:"))
+    {
+        const char site = line->size() > 6 ? (*line)[6] : ' ';
+        if (site < '1' || site > '3')
+            error("\tError: Invalid Site value: %s\n", std::string(1, site));
+        else
+            f.Text("PsnOnSlope", site == '1' ? "L" : site == '2' ? "M" : "U");
+        std::size_t at = 0;
+        if (!After(*line, "Elev:", 5, at))
+            error("\tError: Missing Elevation field in line:\n\t%s\n", *line);
+        else
+            f.Int("Elevation", IntAt(*line, at + 5));
+        if (!After(*line, "Asp:", 4, at))
+            error("\tError: Missing Aspect field in line:\n\t%s\n", *line);
+        else
+        {
+            const char aspect = at + 5 < line->size() ? (*line)[at + 5] : ' ';
+            if (!std::isdigit(static_cast<unsigned char>(aspect)))
+                error("\tError: Invalid Aspect code: %s\n", std::string(1, aspect));
+            else
+                f.Text("Aspect", std::string(1, aspect));
+        }
+        if (!After(*line, "Ann Prec:", 9, at))
+            error("\tError: Missing Annual Precip field in line:\n\t%s\n", *line);
+        else
+            f.Real("AvgPrecip", wxstage::LeadingReal(line->substr(at + 9)));
+    }
+    else
+        error("\tError: Could not find Site, Elevation, Aspect, and Annual Precip line.\n");
+
+    if (const std::string* line = find("   Wind Spd code:"))
+    {
+        std::size_t at = 0;
+        if (!After(*line, "KBDI:", 5, at))
+            error("\tError: Missing Start KBDI field in line:\n\t%s\n", *line);
+        else
+            f.Int("StartKBDI", IntAt(*line, at + 5));
+        if (!After(*line, "One/Ten Fl:", 12, at))
+            error("\tError: Missing FM1 equals FM10 field in line:\n\t%s\n", *line);
+        else
+            f.Int("FM1Eq10", (*line)[at + 12] == 'Y' ? 1 : 0);
+    }
+    else
+        error("\tError: Could not find Start KBDI and One/Ten line.\n");
+
+    std::size_t ruler = block.size();
+    for (std::size_t i = 0; i < block.size(); ++i)
+        if (StartsWith(block[i], kRuler))
+        {
+            ruler = i;
+            break;
+        }
+    if (ruler == block.size())
+        error("\tError: Could not find fuel model section.\n");
+    else
+    {
+        std::string fm = ruler + 1 < block.size() ? block[ruler + 1] : std::string();
+        if (wxstage::LeadingInt(fm) != 1)
+            error("\tError: Fuel model line 1 appears invalid.\n");
+        else
+        {
+            TrimCrLf(fm);
+            TrimTrailingBlanks(fm);
+            f.Int("Use88", fm.size() > 5 && fm[5] == '8' ? 1 : 0);
+            f.Text("NFDRSFM", fm.size() > 6 ? fm.substr(6, 1) : std::string(" "));
+            std::vector<std::string> tokens;
+            {
+                std::istringstream in(fm.size() > 10 ? fm.substr(10) : std::string());
+                std::string t;
+                while (in >> t)
+                    tokens.push_back(t);
+            }
+            std::size_t k = 0;
+            auto next = [&]() { return k < tokens.size() ? tokens[k++] : std::string(); };
+            std::string current = next();
+            std::string date;
+            if (current.size() < 6)
+                error("\tError: No greenup date given.\n");
+            else
+            {
+                date = current;
+                current = next();
+            }
+            if (current.size() >= 6)
+            {
+                date = current;
+                current = next();
+            }
+            if (!date.empty())
+            {
+                const std::string nine = date.substr(0, 9);
+                const long day = wxstage::LeadingInt(nine);
+                const int month = nine.size() >= 6 ? MonthFromAbbrev(nine.substr(3, 3)) : 0;
+                const COleDateTime green(2000, month, static_cast<int>(day), 13, 0, 0);
+                if (month == 0 || !green.IsValid())
+                    error("\tError: Invalid greenup date: %s\n", nine);
+                else
+                    f.Text("GreenJulian", green.ToIsoText());
+            }
+            f.Int("Deciduous", !current.empty() && current[0] == 'D' ? 1 : 0);
+            const long slope = wxstage::LeadingInt(next());
+            if (slope >= 1 && slope <= 5)
+                f.Int("SlopeCls", slope);
+            else
+            {
+                Log(log, "\tError: Invalid Slope Class: %d\n", static_cast<int>(slope));
+                ++errors;
+            }
+            const std::string herb = next();
+            f.Int("HerbAnnual", !herb.empty() && herb[0] == 'P' ? 0 : 1);
+            const long climate = wxstage::LeadingInt(next());
+            if (climate >= 1 && climate <= 4)
+            {
+                f.Int("ClimateCls", climate);
+                f.Real("Start1000", 5.0 * static_cast<double>(climate) + 10.0);
+            }
+            else
+            {
+                Log(log, "\tError: Invalid Climate Class: %d\n", static_cast<int>(climate));
+                ++errors;
+            }
+        }
+    }
+
+    CStatement exists = db.Prepare("SELECT rowid FROM [WxStation] WHERE [StationID] = ?1");
+    exists.Bind(1, id);
+    const bool update = exists.Step();
+    const std::int64_t rowid = update ? sqlite3_column_int64(exists.get(), 0) : 0;
+    exists.Reset();
+    if (!update)
+        f.Text("FreezeJulian", COleDateTime(1999, 10, 15, 14, 0, 0).ToIsoText());
+    Log(log, "\t%s station %s\n\t%d errors encountered.\n", update ? "Updated" : "Appended",
+        id.c_str(), static_cast<int>(errors));
+
+    std::string sql;
+    if (update)
+    {
+        sql = "UPDATE [WxStation] SET [StationID]=?1";
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            sql += ",[" + f.values[i].first + "]=?" + std::to_string(i + 2);
+        sql += " WHERE rowid=?" + std::to_string(f.values.size() + 2);
+    }
+    else
+    {
+        sql = "INSERT INTO [WxStation] ([StationID]";
+        for (const auto& [column, value] : f.values)
+            sql += ",[" + column + "]";
+        sql += ") VALUES (?1";
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            sql += ",?" + std::to_string(i + 2);
+        sql += ")";
+    }
+    CStatement write = db.Prepare(sql);
+    write.Bind(1, id);
+    for (std::size_t i = 0; i < f.values.size(); ++i)
+        BindValue(write, static_cast<int>(i + 2), f.values[i].second);
+    if (update)
+        write.Bind(static_cast<int>(f.values.size() + 2), rowid);
+    write.Step();
+    return errors;
+}
+} // namespace
+
+long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std::FILE* log)
+{
+    Log(log, "\n***************************************************\nImporting %s\n",
+        path.string().c_str());
+    std::vector<std::string> lines;
+    {
+        std::error_code ec;
+        std::ifstream in;
+        if (!std::filesystem::is_directory(path, ec))
+            in.open(path, std::ios::binary);
+        std::string line;
+        while (in && std::getline(in, line))
+        {
+            TrimCrLf(line);
+            lines.push_back(line);
+        }
+    }
+    // Blocks: each header that differs from the previous one starts a station; a repeated
+    // header (a new page of the same report) does not. A block ends where the next starts, so
+    // a block that lacks a line never takes it from the next station.
+    std::vector<std::size_t> starts;
+    std::string previous;
+    bool anyHeader = false;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
+            continue;
+        anyHeader = true;
+        const std::string header = Header(lines[i]);
+        if (header != previous)
+            starts.push_back(i);
+        previous = header;
+    }
+    long errors = 0;
+    for (std::size_t b = 0; b < starts.size(); ++b)
+    {
+        const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
+        std::vector<std::string> block;
+        for (std::size_t i = starts[b] + 1; i < end; ++i)
+            if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
+                block.push_back(lines[i]);
+        errors += ReadCatalogStation(db, block, log, path);
+    }
+    Log(log,
+        "\n***************************************************\nImported %d stations from %s\n",
+        static_cast<int>(starts.size()), path.string().c_str());
+    if (!anyHeader)
+    {
+        Log(log,
+            "\tError: Could not find catalog header in file:\n\t%s\n\tFile does not appear to be "
+            "a station catalog.\n",
+            path.string().c_str());
+        return 1;
+    }
+    return errors;
+}

@@ -1,0 +1,590 @@
+#include "exchange/WrccImport.h"
+
+#include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "exchange/WxStaging.h"
+#include "platform/Platform.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+using namespace wxstage;
+
+namespace
+{
+constexpr int kMaxColumns = 30;
+constexpr std::size_t kMaxToken = 249;
+
+enum ColumnType
+{
+    kNone = -1,
+    kDateTime = 0,
+    kPrecip = 1,
+    kWindSpeed = 2,
+    kWindDir = 3,
+    kAirTemp = 4,
+    kFuelTemp = 5,
+    kRelHum = 6,
+    kVolts = 7,
+    kGustSpeed = 8,
+    kFuelMoisture = 9,
+    kGustDirection = 10,
+    kSolar = 11,
+    kTypes = 12
+};
+
+bool Contains(std::string_view token, const char* text)
+{
+    return token.find(text) != std::string_view::npos;
+}
+
+// Every blank directly after `word` and before a non-blank becomes "-".
+void JoinAfter(std::string& line, const char* word)
+{
+    const std::size_t n = std::strlen(word);
+    for (std::size_t p = line.find(word); p != std::string::npos; p = line.find(word, p + 1))
+    {
+        const std::size_t b = p + n;
+        if (b + 1 < line.size() && line[b] == ' ' && line[b + 1] != ' ' && line[b + 1] != '\n' &&
+            line[b + 1] != '\r')
+            line[b] = '-';
+    }
+}
+
+// Cuts a line into at most 30 tokens: at the separator, or at white space when it is a blank.
+void Tokenise(std::string_view line, char separator, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (separator == ' ')
+    {
+        std::size_t i = 0;
+        while (tokens.size() < kMaxColumns)
+        {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            if (i >= line.size())
+                break;
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            tokens.push_back(line.substr(start, std::min(i - start, kMaxToken)));
+        }
+        return;
+    }
+    std::size_t start = 0;
+    while (tokens.size() < kMaxColumns)
+    {
+        const std::size_t end = line.find(separator, start);
+        const std::size_t stop = end == std::string_view::npos ? line.size() : end;
+        tokens.push_back(line.substr(start, std::min(stop - start, kMaxToken)));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+struct HeaderState
+{
+    std::array<int, kMaxColumns> type{};
+    bool langleys = false;
+    char separator = 0; // 0 until the first header line of the file decides it
+};
+
+void ReadHeaderLine(std::string line, int which, HeaderState& h,
+                    std::vector<std::string_view>& tokens)
+{
+    if (which == 1)
+    {
+        h.type.fill(kNone);
+        if (h.separator == 0)
+        {
+            h.separator = ' ';
+            for (char c : line)
+                if (c == ',' || c == '\t' || c == ';')
+                {
+                    h.separator = c;
+                    break;
+                }
+        }
+        JoinAfter(line, "Deg");
+    }
+    else if (which == 2)
+    {
+        JoinAfter(line, "Av");
+        JoinAfter(line, "Mx");
+    }
+    Tokenise(line, h.separator, tokens);
+    int column = 0;
+    for (const std::string_view t : tokens)
+    {
+        if (column >= kMaxColumns)
+            break;
+        if (t == ":")
+            continue;
+        if (t.empty())
+            break;
+        int type = kNone;
+        int target = column;
+        if (which == 1)
+        {
+            if (Contains(t, "LST"))
+                type = kDateTime;
+            else if (Contains(t, "in") && !Contains(t, "in.Hg"))
+                type = kPrecip;
+            else if (Contains(t, "volts"))
+                type = kVolts;
+            else if (Contains(t, "ly"))
+            {
+                type = kSolar;
+                h.langleys = true;
+            }
+            else if (Contains(t, "w/m2") || Contains(t, "W/m2"))
+            {
+                type = kSolar;
+                h.langleys = false;
+            }
+        }
+        else if (which == 2)
+        {
+            static const std::pair<const char*, int> kWords[] = {
+                {"Date/Time", kDateTime}, {"Precip", kPrecip},  {"Barom", kVolts},
+                {"Battery", kVolts},      {"Wind", kWindSpeed}, {"Av-Air", kAirTemp},
+                {"Fuel", kFuelTemp},      {"Rel", kRelHum},     {"Dir", kGustDirection},
+                {"Mx-Gust", kGustSpeed}};
+            for (const auto& [word, ty] : kWords)
+                if (Contains(t, word))
+                {
+                    type = ty;
+                    break;
+                }
+        }
+        else
+        {
+            const bool shift = h.separator == ' ';
+            if (Contains(t, "YYMMDDhhmm"))
+                type = kDateTime;
+            else if (Contains(t, "HumidtyVoltage"))
+            {
+                // One token over two columns: the next token belongs to the column after next.
+                column += 2;
+                continue;
+            }
+            else if (Contains(t, "Direc"))
+            {
+                type = kWindDir;
+                target = column + (shift ? 1 : 0);
+            }
+            else if (Contains(t, "Moistur"))
+            {
+                type = kFuelMoisture;
+                target = column + (shift ? 1 : 0);
+            }
+            else if (Contains(t, "MxGust"))
+            {
+                type = kGustDirection;
+                target = column + (shift ? 1 : 0);
+            }
+        }
+        if (type != kNone && target < kMaxColumns)
+            h.type[static_cast<std::size_t>(target)] = type;
+        ++column;
+    }
+}
+
+std::string Text(std::string_view v)
+{
+    return std::string(v);
+}
+
+} // namespace
+
+long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                    const std::string& stationId, bool enableFuture)
+{
+    platform::BusyCursor busy;
+    Log(log, "**************************************************\nImport File Name: %s\n",
+        path.string().c_str());
+    std::unique_ptr<platform::Working> working =
+        platform::Get().StartWorking("Importing WRCC RAWS Data");
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Reading: " + path.string());
+        working->SetCaption("Importing WRCC RAWS Data");
+    }
+
+    long records = 0, errors = 0, warnings = 0, appended = 0, updated = 0;
+    bool cancelled = false;
+    try
+    {
+        CWxStaging staging(db);
+        long regularHour = 13;
+        staging.RegularHour(stationId.substr(0, 6), regularHour);
+        const double now = COleDateTime(platform::Get().Now()).m_dt;
+
+        db.BeginTrans();
+        std::FILE* in =
+            std::filesystem::is_directory(path) ? nullptr : std::fopen(path.string().c_str(), "rb");
+        if (in)
+        {
+            HeaderState header;
+            int state = 0;
+            double previousTotal = 999999.0;
+            std::vector<std::string_view> tokens;
+            tokens.reserve(kMaxColumns);
+            std::array<std::string_view, kTypes> field;
+            char buffer[4097];
+            StagedRow staged;
+            staged.row.stationId = stationId;
+            staged.row.obsType = "R";
+            for (;;)
+            {
+                if (!Pump(working.get()))
+                {
+                    cancelled = true;
+                    break;
+                }
+                if (!std::fgets(buffer, sizeof buffer, in))
+                    break;
+                const std::size_t length = std::strlen(buffer);
+                if (length == sizeof buffer - 1 && buffer[length - 1] != '\n' && !std::feof(in))
+                    break; // a line longer than 4095 characters ends the file
+                const std::string_view line(buffer, length);
+                const char first = length ? buffer[0] : '\0';
+                switch (state)
+                {
+                case 0:
+                    state = first == ':' ? 1 : 0;
+                    break;
+                case 1:
+                    state = first == ' ' ? 1 : first == ':' ? 2 : 4;
+                    break;
+                case 2:
+                    state = first == ':' ? 3 : 4;
+                    break;
+                case 3:
+                    state = 4;
+                    break;
+                default:
+                    if (first == ':')
+                        state = 1;
+                    else if (length < 2 || first == ' ')
+                        state = 0;
+                    else if (LeadingInt(buffer, length) == 0 && first != '0')
+                        state = 0;
+                    break;
+                }
+                if (state == 1 && first == ':')
+                {
+                    ReadHeaderLine(std::string(line), 1, header, tokens);
+                    continue;
+                }
+                if (state == 2 || state == 3)
+                {
+                    ReadHeaderLine(std::string(line), state, header, tokens);
+                    continue;
+                }
+                if (state != 4)
+                    continue;
+
+                // A data line.
+                Tokenise(line, header.separator ? header.separator : ' ', tokens);
+                field.fill(std::string_view());
+                for (std::size_t i = 0; i < tokens.size(); ++i)
+                {
+                    const int type = header.type[i];
+                    if (type != kNone)
+                        field[static_cast<std::size_t>(type)] = tokens[i];
+                }
+                ++records;
+                if (working && records % 100 == 0)
+                    working->SetCount(records);
+                auto missing = [&](int type)
+                {
+                    const std::string_view t = field[static_cast<std::size_t>(type)];
+                    return t.empty() || IsMissingToken(Text(t));
+                };
+                auto value = [&](int type)
+                {
+                    const std::string_view t = field[static_cast<std::size_t>(type)];
+                    return LeadingInt(t.data(), t.size());
+                };
+                const std::string_view dt = field[kDateTime];
+                const std::string dtText(dt);
+                if (stationId.empty())
+                {
+                    Log(log, "\tRecord Number %ld, no StationID\n", records);
+                    ++errors;
+                    continue;
+                }
+                if (dt.empty())
+                {
+                    Log(log, "\tRecord Number %ld, no ObsDate\n", records);
+                    ++errors;
+                    continue;
+                }
+                if (dt.size() < 10)
+                {
+                    Log(log, "\tRecord Number %ld, ObsDate is not valid.\n", records);
+                    ++errors;
+                    continue;
+                }
+                const long yy = LeadingInt(dt.data(), 2);
+                const long month = LeadingInt(dt.data() + 2, 2);
+                const long day = LeadingInt(dt.data() + 4, 2);
+                const long hour = LeadingInt(dt.data() + 6, 2);
+                const int year = static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
+                if (month < 1 || month > 12)
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad month).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                if (day < 1 || day > 31)
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad day).\n", records,
+                        dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                if (hour < 0 || hour > 23)
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad hour).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                const COleDateTime when(year, static_cast<int>(month), static_cast<int>(day),
+                                        static_cast<int>(hour), 0, 0);
+                if (!when.IsValid())
+                {
+                    Log(log, "\tRecord Number %ld, %s - Date/Time is not valid: %d/%d/%04d\n",
+                        records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
+                        year);
+                    ++errors;
+                    continue;
+                }
+                if (!enableFuture && when.m_dt > now)
+                {
+                    Log(log, "\tRecord Number %ld, %s - Date is not valid (future): %d/%d/%04d\n",
+                        records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
+                        year);
+                    ++errors;
+                    continue;
+                }
+                auto outside = [&](int type, long lo, long hi, const char* format)
+                {
+                    if (missing(type))
+                        return false;
+                    const long v = value(type);
+                    if (v >= lo && v <= hi)
+                        return false;
+                    Log(log, format, records, dtText.c_str(),
+                        Text(field[static_cast<std::size_t>(type)]).c_str());
+                    ++errors;
+                    return true;
+                };
+                if (outside(kAirTemp, -40, 120,
+                            "\tERROR: Record Number %ld, %s - Temp (%s) is invalid\n") ||
+                    outside(kRelHum, 0, 100,
+                            "\tERROR: Record Number %ld, %s - RH (%s) is invalid\n") ||
+                    outside(kWindSpeed, 0, 100,
+                            "\tERROR: Record Number %ld, %s -  WindSpeed (%s) is invalid\n"))
+                    continue;
+                // The hourly amount is the increase of the running total; a fall (a gauge reset)
+                // gives 0 and the new total counts from there.
+                double current = previousTotal;
+                if (!missing(kPrecip))
+                {
+                    const double total = LeadingReal(Text(field[kPrecip]));
+                    if (total >= 0.0)
+                        current = total;
+                }
+                double increase = 0.0;
+                if (current > previousTotal)
+                {
+                    increase = current - previousTotal;
+                    if (increase > 2.0)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is invalid. "
+                            "Recip counter reset.\n",
+                            records, dtText.c_str(), increase);
+                        ++warnings;
+                        increase = 0.0;
+                    }
+                }
+                previousTotal = current;
+                if (outside(kFuelMoisture, 0, 100,
+                            "\tERROR: Record Number %ld, %s -  Fuel Moisture (%s) is invalid\n"))
+                    continue;
+
+                WxRow& r = staged.row;
+                for (WxValue& v : r.v)
+                    v.Clear();
+                r.obsDate = when.m_dt;
+                r.hour = static_cast<int>(hour);
+                if (!missing(kAirTemp))
+                    r.v[kTemp].SetInt(value(kAirTemp));
+                if (!missing(kRelHum))
+                    r.v[kRH].SetInt(value(kRelHum));
+                if (!missing(kWindSpeed))
+                    r.v[kWS].SetInt(value(kWindSpeed));
+                staged.hourlyPrecip.SetReal(increase);
+                if (!missing(kWindDir))
+                {
+                    const long d = value(kWindDir);
+                    if (d >= 0 && d <= 360)
+                    {
+                        r.v[kCORCT2].SetInt(d);
+                        r.v[kWDir].SetInt(DirectionCode(d));
+                    }
+                }
+                if (!missing(kSolar))
+                {
+                    long sr = value(kSolar);
+                    if (header.langleys)
+                        sr = static_cast<long>(LeadingReal(Text(field[kSolar])) * 11.6);
+                    r.v[kSolarRadiation].SetInt(sr);
+                    if (sr > 1500)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to "
+                            "be invalid\n",
+                            records, dtText.c_str(), sr);
+                        ++warnings;
+                    }
+                }
+                if (!missing(kGustDirection))
+                    r.v[::kGustDir].SetInt(value(kGustDirection));
+                if (!missing(kGustSpeed))
+                {
+                    r.v[kGustSpd].SetInt(value(kGustSpeed));
+                    if (value(kGustSpeed) > 100)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
+                            "invalid\n",
+                            records, dtText.c_str(), Text(field[kGustSpeed]).c_str());
+                        ++warnings;
+                    }
+                }
+                // The measured 10-hour fuel stick, in percent.
+                if (!missing(kFuelMoisture))
+                    r.v[kOMC10].SetReal(LeadingReal(Text(field[kFuelMoisture])));
+                staging.Stage(staged);
+            }
+            std::fclose(in);
+        }
+        if (cancelled)
+        {
+            db.Rollback();
+        }
+        else
+        {
+            db.CommitTrans();
+            if (working)
+            {
+                working->Reset();
+                working->SetMessage("Updating Database");
+            }
+            const std::string target = stationId.substr(0, 6);
+            double first = 0.0, last = 0.0;
+            const bool any = staging.StagedRange(stationId, false, first, last);
+            // Into a span where the station holds nothing, every row is new.
+            const bool lookUp = any && staging.AnyStored(target, first, last);
+            db.BeginTrans();
+            double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
+            long moved = 0;
+            StoredRow row;
+            staging.ForEachStaged(
+                stationId, false,
+                [&](StagedRow& s)
+                {
+                    if (!Pump(working.get()))
+                    {
+                        cancelled = true;
+                        return false;
+                    }
+                    if (working && ++moved % 100 == 0)
+                        working->SetCount(moved);
+                    const double t = s.row.obsDate;
+                    if (t < previous || t - previous <= kHalfSecond)
+                        return true; // a repeated time leaves no trace
+                    previous = t;
+                    if (staging.FindAt(target, t, row))
+                        ++updated;
+                    else
+                    {
+                        row.rowid = 0;
+                        row.typeNull = true;
+                        row.obsType.clear();
+                        for (WxValue& v : row.v)
+                            v.Clear();
+                        row.hourlyPrecip.Clear();
+                        ++appended;
+                    }
+                    // Staged values fill only what the stored row lacks.
+                    if (row.typeNull)
+                    {
+                        row.obsType = s.row.obsType;
+                        row.typeNull = false;
+                    }
+                    for (int i = 0; i < kMergeColumns; ++i)
+                    {
+                        WxValue& to = row.v[static_cast<std::size_t>(i)];
+                        if (to.IsNull())
+                            to = s.row.v[static_cast<std::size_t>(i)];
+                    }
+                    if (row.hourlyPrecip.IsNull())
+                        row.hourlyPrecip = s.hourlyPrecip;
+                    const char type = row.obsType.empty()
+                                          ? '\0'
+                                          : static_cast<char>(std::toupper(
+                                                static_cast<unsigned char>(row.obsType[0])));
+                    const int daily =
+                        type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
+                    staging.Write(target, t, s.row.hour, row, daily, true, s.iso);
+                    return true;
+                });
+            if (cancelled)
+                db.Rollback();
+            else
+            {
+                db.CommitTrans();
+                if (any)
+                {
+                    if (working)
+                    {
+                        working->Reset();
+                        working->SetMessage("Recalculating min/max values...");
+                    }
+                    DeriveRange(db, target, first, last, log, false, true);
+                }
+            }
+        }
+    }
+    catch (const CDBException& e)
+    {
+        if (db.InTransaction())
+            db.Rollback();
+        Log(log, "\tError: database error, the import of this file stopped: %s\n",
+            e.GetErrorMessage().c_str());
+        ++errors;
+    }
+    if (!cancelled && !Pump(working.get()))
+        cancelled = true;
+    if (cancelled)
+        return -1;
+    Log(log,
+        "Processed %ld weather records for stations %s:\n\tAppended %ld records.\n\tUpdated %ld "
+        "existing records.\n\tRejected %ld records for bad data.\n\tField value warnings: %d\n",
+        records, stationId.c_str(), appended, updated, errors, static_cast<int>(warnings));
+    return errors;
+}

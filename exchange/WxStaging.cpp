@@ -1,0 +1,643 @@
+#include "exchange/WxStaging.h"
+
+#include "db/Database.h"
+#include "db/Filters.h"
+#include "db/OleDateTime.h"
+#include "db/Schema.h"
+#include "db/WxSet.h"
+#include "engine/SowSets.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace wxstage
+{
+
+bool IsMissingToken(const std::string& t)
+{
+    return t.empty() || t == " " || t == "-9999" || t == "-9999." || t == "-999" || t == "-99" ||
+           t == "-" || t == "**";
+}
+
+long LeadingInt(const char* s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    long v = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9')
+    {
+        if (v < 100000000L)
+            v = v * 10 + (s[i] - '0');
+        ++i;
+    }
+    return negative ? -v : v;
+}
+
+long LeadingInt(const std::string& text)
+{
+    return LeadingInt(text.data(), text.size());
+}
+
+double LeadingReal(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+        ++j;
+    bool digits = false, point = false;
+    for (; j < text.size(); ++j)
+    {
+        if (text[j] >= '0' && text[j] <= '9')
+            digits = true;
+        else if (text[j] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0.0;
+    return std::strtod(text.substr(i, j - i).c_str(), nullptr);
+}
+
+bool StartsWithNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+int DirectionCode(long d)
+{
+    if (d <= 22 || d >= 338)
+        return 8;
+    return static_cast<int>((d - 23) / 45 + 1);
+}
+
+void Log(std::FILE* log, const char* format, ...)
+{
+    if (!log)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log, format, args);
+    va_end(args);
+}
+
+bool Pump(platform::Working* working)
+{
+    if (!working)
+        return true;
+    return working->Pump() && !working->Cancelled();
+}
+
+namespace
+{
+std::string IsoOf(double days)
+{
+    return COleDateTime(days).ToIsoText();
+}
+
+std::string ColumnText(sqlite3_stmt* st, int i)
+{
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? reinterpret_cast<const char*>(t) : std::string();
+}
+
+void ReadValue(sqlite3_stmt* st, int i, WxValue& v)
+{
+    switch (sqlite3_column_type(st, i))
+    {
+    case SQLITE_NULL:
+        v.Clear();
+        break;
+    case SQLITE_INTEGER:
+        v.SetInt(sqlite3_column_int64(st, i));
+        break;
+    case SQLITE_FLOAT:
+        v.SetReal(sqlite3_column_double(st, i));
+        break;
+    default:
+        v.kind = WxValue::Text;
+        v.s = ColumnText(st, i);
+        break;
+    }
+}
+
+void BindValue(CStatement& st, int i, const WxValue& v)
+{
+    switch (v.kind)
+    {
+    case WxValue::Null:
+        st.BindNull(i);
+        break;
+    case WxValue::Integer:
+        st.Bind(i, v.i);
+        break;
+    case WxValue::Real:
+        st.Bind(i, v.d);
+        break;
+    case WxValue::Text:
+        st.Bind(i, v.s);
+        break;
+    }
+}
+
+std::string ColumnList()
+{
+    std::string list;
+    for (const char* name : kMergeColumnNames)
+        list += ",[" + std::string(name) + "]";
+    return list;
+}
+
+std::string Placeholders(int n)
+{
+    std::string p;
+    for (int i = 0; i < n; ++i)
+        p += i ? ",?" : "?";
+    return p;
+}
+
+void DropStaging(CDatabase& db)
+{
+    try
+    {
+        db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWx]");
+        if (TempWxTableExists(db))
+            db.ExecuteSQL("DROP TABLE [cvrTempWx]");
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+} // namespace
+
+// The page cache of an import, in KiB (as a negative cache_size): the writes into WXObs and its
+// index and the staging table stay in memory within this bound.
+constexpr int kImportCacheKiB = -65536;
+
+struct CWxStaging::Statements
+{
+    CStatement stage, staged, stagedPrefix, stagedInOrder, range, rangePrefix, find, onDay,
+        anyStored, insert, update, station;
+    bool indexed = false;
+    std::int64_t cacheSize = 0;
+    bool cacheChanged = false;
+};
+
+CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statements>())
+{
+    DropStaging(m_db);
+    try
+    {
+        CStatement cache = m_db.Prepare("PRAGMA cache_size");
+        if (cache.Step())
+        {
+            m_s->cacheSize = sqlite3_column_int64(cache.get(), 0);
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(kImportCacheKiB));
+            m_s->cacheChanged = true;
+        }
+    }
+    catch (const CDBException&)
+    {
+    }
+    // The staging table has the columns of WXObs and lives on this connection only.
+    m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
+    const std::string cols = ColumnList();
+    const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
+    m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols +
+                              ",[HourlyPrecip]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
+    const std::string select = "SELECT " + key + cols + ",[HourlyPrecip] FROM temp.[cvrTempWx] ";
+    m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
+    // Rows staged in time order come back in table order, without a sort.
+    m_s->stagedInOrder = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY rowid");
+    m_s->stagedPrefix = m_db.Prepare(
+        select + "WHERE substr([StationID],1,4) = substr(?1,1,4) ORDER BY [ObsDate], rowid");
+    m_s->range = m_db.Prepare(
+        "SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
+    m_s->rangePrefix = m_db.Prepare("SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] "
+                                    "WHERE substr([StationID],1,4) = substr(?1,1,4)");
+    m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols +
+                             ",[HourlyPrecip] FROM main.[WXObs] WHERE [StationID] = ?1 AND "
+                             "[ObsDate] = ?2 ORDER BY rowid LIMIT 1");
+    m_s->anyStored = m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] "
+                                  ">= ?2 AND [ObsDate] <= ?3 LIMIT 1");
+    m_s->onDay =
+        m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 "
+                     "AND [ObsDate] < ?3 LIMIT 1");
+    m_s->insert = m_db.Prepare("INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" +
+                               cols + ",[DailyObs],[HourlyPrecip]) VALUES (" +
+                               Placeholders(6 + kMergeColumns) + ")");
+    std::string set = "UPDATE main.[WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
+    for (int i = 0; i < kMergeColumns; ++i)
+        set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) + "]=?" +
+               std::to_string(5 + i);
+    set += ",[DailyObs]=?" + std::to_string(5 + kMergeColumns) + ",[HourlyPrecip]=?" +
+           std::to_string(6 + kMergeColumns) + " WHERE rowid=?" + std::to_string(7 + kMergeColumns);
+    m_s->update = m_db.Prepare(set);
+    m_s->station =
+        m_db.Prepare("SELECT [RegSchedObs] FROM main.[WxStation] WHERE [StationID] = ?1");
+}
+
+CWxStaging::~CWxStaging()
+{
+    const bool restore = m_s->cacheChanged;
+    const std::int64_t cacheSize = m_s->cacheSize;
+    m_s.reset();
+    DropStaging(m_db);
+    if (restore)
+    {
+        try
+        {
+            m_db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(cacheSize));
+        }
+        catch (const CDBException&)
+        {
+        }
+    }
+}
+
+void CWxStaging::Stage(const StagedRow& staged)
+{
+    const WxRow& r = staged.row;
+    // A row at the time of the row staged just before it, of the same station, would be passed
+    // over by the move (the first row of a time counts): it is not staged.
+    if (m_inOrder && !m_stations.empty() && m_stations.back() == r.stationId &&
+        std::fabs(r.obsDate - m_lastStaged) <= kHalfSecond && m_lastStation == r.stationId)
+        return;
+    m_lastStation = r.stationId;
+    CStatement& st = m_s->stage;
+    sqlite3_reset(st.get());
+    st.Bind(1, r.stationId);
+    st.Bind(2, IsoOf(r.obsDate));
+    if (r.obsDate < m_lastStaged - kHalfSecond)
+        m_inOrder = false;
+    m_lastStaged = r.obsDate;
+    if (r.obsType.empty())
+        st.BindNull(3);
+    else
+        st.Bind(3, r.obsType);
+    st.Bind(4, static_cast<std::int64_t>(r.hour));
+    for (int i = 0; i < kMergeColumns; ++i)
+        BindValue(st, 5 + i, r.v[static_cast<std::size_t>(i)]);
+    BindValue(st, 5 + kMergeColumns, staged.hourlyPrecip);
+    st.Step();
+    if (m_stations.empty() || m_stations.back() != r.stationId)
+    {
+        bool known = false;
+        for (const std::string& s : m_stations)
+            if (s == r.stationId)
+            {
+                known = true;
+                break;
+            }
+        if (!known)
+            m_stations.push_back(r.stationId);
+    }
+}
+
+void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
+                               const std::function<bool(StagedRow&)>& visit)
+{
+    const bool inOrder = m_inOrder && !prefix4;
+    if (!m_s->indexed && !inOrder)
+    {
+        m_db.ExecuteDirect("CREATE INDEX IF NOT EXISTS temp.[cvrTempWxStationDate] ON [cvrTempWx] "
+                           "([StationID],[ObsDate])");
+        m_s->indexed = true;
+    }
+    CStatement& st = prefix4 ? m_s->stagedPrefix : inOrder ? m_s->stagedInOrder : m_s->staged;
+    st.Reset();
+    st.Bind(1, id);
+    StagedRow staged;
+    while (st.Step())
+    {
+        sqlite3_stmt* q = st.get();
+        staged.row.stationId = ColumnText(q, 0);
+        const unsigned char* t = sqlite3_column_text(q, 1);
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(q, 1));
+        staged.iso.assign(reinterpret_cast<const char*>(t), n);
+        staged.row.obsDate = COleDateTime::FromIsoText(staged.iso.c_str(), n).m_dt;
+        staged.row.obsType = ColumnText(q, 2);
+        staged.row.hour = sqlite3_column_int(q, 3);
+        for (int i = 0; i < kMergeColumns; ++i)
+            ReadValue(q, 4 + i, staged.row.v[static_cast<std::size_t>(i)]);
+        ReadValue(q, 4 + kMergeColumns, staged.hourlyPrecip);
+        if (!visit(staged))
+            break;
+    }
+    st.Reset();
+}
+
+long CWxStaging::AppendAll(const std::string& id, const std::string& target, long regularHour,
+                           const std::function<bool(long moved)>& pump)
+{
+    if (!m_inOrder)
+        return -2;
+    CStatement bounds =
+        m_db.Prepare("SELECT MIN(rowid),MAX(rowid) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
+    bounds.Bind(1, id);
+    if (!bounds.Step() || sqlite3_column_type(bounds.get(), 0) == SQLITE_NULL)
+        return 0;
+    const std::int64_t low = sqlite3_column_int64(bounds.get(), 0);
+    const std::int64_t high = sqlite3_column_int64(bounds.get(), 1);
+    const std::string cols = ColumnList();
+    CStatement move = m_db.Prepare(
+        "INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
+        ",[DailyObs],[HourlyPrecip]) SELECT ?1,[ObsDate],[Hour],[ObsType]" + cols +
+        ",CASE WHEN upper([ObsType]) = 'O' OR (upper([ObsType]) = 'R' AND [Hour] = ?2) THEN 1 "
+        "ELSE 0 END,[HourlyPrecip] FROM temp.[cvrTempWx] WHERE [StationID] = ?3 AND rowid >= ?4 "
+        "AND rowid < ?5 ORDER BY rowid");
+    constexpr std::int64_t kChunk = 5000;
+    long appended = 0;
+    for (std::int64_t from = low; from <= high; from += kChunk)
+    {
+        if (!pump(appended))
+            return -1;
+        move.Reset();
+        move.Bind(1, target);
+        move.Bind(2, static_cast<std::int64_t>(regularHour));
+        move.Bind(3, id);
+        move.Bind(4, from);
+        move.Bind(5, from + kChunk);
+        move.Step();
+        appended += sqlite3_changes(m_db.Handle());
+    }
+    return appended;
+}
+
+bool CWxStaging::StagedRange(const std::string& id, bool prefix4, double& first, double& last)
+{
+    CStatement& st = prefix4 ? m_s->rangePrefix : m_s->range;
+    st.Reset();
+    st.Bind(1, id);
+    const bool any = st.Step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL;
+    if (any)
+    {
+        first = COleDateTime::FromIsoText(ColumnText(st.get(), 0)).m_dt;
+        last = COleDateTime::FromIsoText(ColumnText(st.get(), 1)).m_dt;
+    }
+    st.Reset();
+    return any;
+}
+
+bool CWxStaging::FindAt(const std::string& station, double t, StoredRow& row)
+{
+    CStatement& st = m_s->find;
+    st.Reset();
+    st.Bind(1, station);
+    st.Bind(2, IsoOf(t));
+    if (!st.Step())
+    {
+        st.Reset();
+        return false;
+    }
+    sqlite3_stmt* q = st.get();
+    row.rowid = sqlite3_column_int64(q, 0);
+    row.typeNull = sqlite3_column_type(q, 1) == SQLITE_NULL;
+    row.obsType = ColumnText(q, 1);
+    for (int i = 0; i < kMergeColumns; ++i)
+        ReadValue(q, 2 + i, row.v[static_cast<std::size_t>(i)]);
+    ReadValue(q, 2 + kMergeColumns, row.hourlyPrecip);
+    st.Reset();
+    return true;
+}
+
+bool CWxStaging::AnyStored(const std::string& station, double first, double last)
+{
+    CStatement& st = m_s->anyStored;
+    st.Reset();
+    st.Bind(1, station);
+    st.Bind(2, IsoOf(first - kHalfSecond));
+    st.Bind(3, IsoOf(last + kHalfSecond));
+    const bool any = st.Step();
+    st.Reset();
+    return any;
+}
+
+bool CWxStaging::AnyOnDay(const std::string& station, double t)
+{
+    const double day = std::floor(t + kHalfSecond);
+    CStatement& st = m_s->onDay;
+    st.Reset();
+    st.Bind(1, station);
+    st.Bind(2, IsoOf(day));
+    st.Bind(3, IsoOf(day + 1.0));
+    const bool any = st.Step();
+    st.Reset();
+    return any;
+}
+
+void CWxStaging::Write(const std::string& station, double t, int hour, const StoredRow& row,
+                       int dailyObs, bool withHourly, const std::string& iso)
+{
+    const bool update = row.rowid != 0;
+    CStatement& w = update ? m_s->update : m_s->insert;
+    sqlite3_reset(w.get());
+    w.Bind(1, station);
+    w.Bind(2, iso.empty() ? IsoOf(t) : iso);
+    w.Bind(3, static_cast<std::int64_t>(hour));
+    if (row.typeNull)
+        w.BindNull(4);
+    else
+        w.Bind(4, row.obsType);
+    for (int i = 0; i < kMergeColumns; ++i)
+        BindValue(w, 5 + i, row.v[static_cast<std::size_t>(i)]);
+    w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(dailyObs));
+    if (withHourly)
+        BindValue(w, 6 + kMergeColumns, row.hourlyPrecip);
+    else
+        w.BindNull(6 + kMergeColumns);
+    if (update)
+        w.Bind(7 + kMergeColumns, row.rowid);
+    w.Step();
+}
+
+bool CWxStaging::RegularHour(const std::string& station, long& hour)
+{
+    CStatement& st = m_s->station;
+    st.Reset();
+    st.Bind(1, station);
+    hour = 13;
+    const bool found = st.Step();
+    if (found && sqlite3_column_type(st.get(), 0) != SQLITE_NULL)
+        hour = sqlite3_column_int(st.get(), 0);
+    st.Reset();
+    return found;
+}
+
+namespace
+{
+std::string Trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+} // namespace
+
+bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
+                  MatchResult& result)
+{
+    std::string lower = Trim(id);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool wrccStyle = id.size() < 6;
+    result = MatchResult{};
+    result.target = id;
+    std::string logLine = (wrccStyle ? "Using WRCC station ID: " : "Using VEXA station ID: ") + id;
+
+    CStatement wrcc = db.Prepare("SELECT rowid,[StationID],[Name],[WRCC_ID] FROM [WxStation] WHERE "
+                                 "[WRCC_ID] = ?1 ORDER BY rowid");
+    if (wrccStyle)
+    {
+        wrcc.Bind(1, lower);
+        if (wrcc.Step() && Trim(ColumnText(wrcc.get(), 1)).size() > 4)
+        {
+            const std::string vexa = Trim(ColumnText(wrcc.get(), 1));
+            const std::string name = Trim(ColumnText(wrcc.get(), 2));
+            const std::string message = "WRCC stationID '" + lower + "' matches VEXA stationID '" +
+                                        vexa + " - " + name + "'.\n\nDo you want to: ";
+            const int answer = choice ? choice(message, "Import data to '" + vexa + "'",
+                                               "Import data to '" + lower + "'")
+                                      : 0;
+            if (answer < 0)
+            {
+                Log(log, "Skipping station ID: %s\n", vexa.c_str());
+                return false;
+            }
+            if (answer == 1)
+                result.target = lower;
+            else
+            {
+                result.target = vexa;
+                logLine = "Using VEXA station ID: " + vexa;
+            }
+        }
+        wrcc.Reset();
+    }
+    Log(log, "%s\n", logLine.c_str());
+
+    CStatement station = db.Prepare("SELECT [RegSchedObs] FROM [WxStation] WHERE [StationID] = ?1");
+    station.Bind(1, result.target);
+    if (station.Step())
+    {
+        if (sqlite3_column_type(station.get(), 0) != SQLITE_NULL)
+            result.regularHour = sqlite3_column_int(station.get(), 0);
+        return true;
+    }
+    // A new station: defaults, or the metadata of a station whose WRCC id matches.
+    result.added = true;
+    wrcc.Reset();
+    wrcc.Bind(1, lower);
+    if (wrcc.Step())
+    {
+        const std::int64_t source = sqlite3_column_int64(wrcc.get(), 0);
+        const std::string sourceId = ColumnText(wrcc.get(), 1);
+        const std::string sourceWrcc = ColumnText(wrcc.get(), 3);
+        wrcc.Reset();
+        static const char* kCopied =
+            "[Name],[NFDRSFM],[Use88],[LatDegrees],[LonDegrees],[Elevation],[ClimateCls],"
+            "[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],[StartKBDI],[Deciduous],"
+            "[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],[PsnOnSlope],[StnType],[Site],[State],"
+            "[County],[ObsAgy],[ObsUnit],[QVRegion],[WRCC_ID],[DormantJulian],[UseDormant],"
+            "[UseStick],[RegSchedObs],[NESDIS_ID]";
+        CStatement copy =
+            db.Prepare(std::string("INSERT INTO [WxStation] ([StationID],") + kCopied +
+                       ") SELECT ?1," + kCopied + " FROM [WxStation] WHERE rowid = ?2");
+        copy.Bind(1, result.target);
+        copy.Bind(2, source);
+        copy.Step();
+        Log(log,
+            "Added Station: %s\n\t*Note: New station ID %s matched WRCC ID %s\n\tPopulating new "
+            "station record with %s station data.\n",
+            result.target.c_str(), result.target.c_str(), sourceWrcc.c_str(), sourceId.c_str());
+    }
+    else
+    {
+        CStatement add = db.Prepare(
+            "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],[Use88],"
+            "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],[Deciduous],[FM1Eq10],"
+            "[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],[GreenJulian],[FreezeJulian],"
+            "[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,0,0,0,0,0.0,0.0,0.0,0.0,"
+            "'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
+        add.Bind(1, result.target);
+        add.Step();
+        Log(log, "Added Station: %s\n", result.target.c_str());
+    }
+    // A station just added counts as having no regular hour.
+    result.regularHour = 13;
+    return true;
+}
+
+WrccChoice MessageBoxChoice()
+{
+    return [](const std::string& message, const std::string& vexa, const std::string& wrcc)
+    {
+        const platform::Answer a = platform::Get().Message(
+            message + "\nYes: " + vexa + "\nNo: " + wrcc, "WRCC Data Import",
+            platform::Buttons::YesNoCancel, platform::Icon::Question);
+        if (a == platform::Answer::Yes)
+            return 0;
+        if (a == platform::Answer::No)
+            return 1;
+        return -1;
+    };
+}
+
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
+                 std::FILE* log, bool precipAndSow, bool summaries)
+{
+    CWxSet set(&db);
+    set.m_strFilter = filters::EqualsText("StationID", station) +
+                      " and [ObsDate] >= " + SqlQuote(IsoOf(first - 1.0)) +
+                      " and [ObsDate] <= " + SqlQuote(IsoOf(last + 1.0));
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    if (!set.IsEOF())
+    {
+        if (precipAndSow)
+        {
+            COleDateTime start;
+            const long skipped = set.ComputeHourlyPrecip(start);
+            if (skipped >= 0)
+                Log(log,
+                    "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
+                    "started on %s\n",
+                    station.c_str(), static_cast<int>(skipped),
+                    start.Format("%m/%d/%Y %H:%M").c_str());
+            else
+                Log(log, "Station: %s, unable to calculate hourly precip\n", station.c_str());
+            set.Requery();
+            if (!set.IsEOF())
+                RecalcSowWetFlag(set);
+        }
+        if (summaries)
+        {
+            set.Requery();
+            if (!set.IsEOF())
+                set.Compute24HourSummaries();
+        }
+    }
+    set.Close();
+}
+
+} // namespace wxstage

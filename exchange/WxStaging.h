@@ -1,0 +1,147 @@
+// What the weather readers other than FW9/FW13 share: the staging table cvrTempWx of one file,
+// the look-ups and writes of WXObs by station and time, station matching and creation, the
+// derived fields of the dates a station received, and small token helpers.
+//
+// Every reader stages the accepted rows of a file in one transaction, then moves them station by
+// station (one transaction a station) under its own duplicate rule.
+#pragma once
+
+#include "exchange/WxRow.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDatabase;
+namespace platform
+{
+class Working;
+}
+
+namespace wxstage
+{
+
+// Half a second in days.
+inline constexpr double kHalfSecond = 0.5 / 86400.0;
+
+// A missing value of a delimited weather file: empty, one blank, or exactly "-9999", "-9999.",
+// "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
+bool IsMissingToken(const std::string& token);
+
+// The leading integer or decimal number of a text: blanks skipped, an optional sign, digits (and
+// one decimal point for the real); 0 when there are no digits.
+long LeadingInt(const char* text, std::size_t length);
+long LeadingInt(const std::string& text);
+double LeadingReal(const std::string& text);
+// True when the text (after leading blanks) begins with a number.
+bool StartsWithNumber(const std::string& text);
+
+// The 8-point code of a direction in degrees, 0 to 360 (8 for north).
+int DirectionCode(long degrees);
+
+// The log's printf, skipping a null log.
+void Log(std::FILE* log, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// The staged row of a file, with the one column the merge does not carry.
+struct StagedRow
+{
+    WxRow row;
+    WxValue hourlyPrecip;
+    std::string iso; // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
+};
+
+// A stored row of WXObs.
+struct StoredRow
+{
+    std::int64_t rowid = 0;
+    std::string obsType;
+    bool typeNull = true;
+    std::array<WxValue, kMergeColumns> v;
+    WxValue hourlyPrecip;
+};
+
+// The staging table of one file and the statements of the move. Made at the start of a file
+// (dropping a table left over), the table is dropped again when the object goes.
+class CWxStaging
+{
+public:
+    explicit CWxStaging(CDatabase& db);
+    ~CWxStaging();
+    CWxStaging(const CWxStaging&) = delete;
+    CWxStaging& operator=(const CWxStaging&) = delete;
+
+    // Appends a row; its station joins the station list when new (exact comparison).
+    void Stage(const StagedRow& staged);
+    const std::vector<std::string>& Stations() const { return m_stations; }
+
+    // The staged rows of a station in time order (file order within one time). With `prefix4`
+    // the rows whose id begins with the first four characters of `id`.
+    void ForEachStaged(const std::string& id, bool prefix4,
+                       const std::function<bool(StagedRow&)>& visit);
+    // Moves every staged row of a station into WXObs as new rows of `target` in one statement
+    // per chunk of rows (DailyObs by the observation type and the regular hour), when the rows
+    // were staged in time order. Returns the rows appended, or -1 when `pump` reports a cancel
+    // between chunks; -2 when the rows were not staged in order (nothing is moved).
+    long AppendAll(const std::string& id, const std::string& target, long regularHour,
+                   const std::function<bool(long moved)>& pump);
+    // The first and last staged time of a station; false when it has none.
+    bool StagedRange(const std::string& id, bool prefix4, double& first, double& last);
+
+    // True when WXObs holds a row of the station between the two times (inclusive): a move
+    // into a span without rows needs no look-up per row.
+    bool AnyStored(const std::string& station, double first, double last);
+    // WXObs of a station at a time (whole seconds) / on the calendar day of a time.
+    bool FindAt(const std::string& station, double t, StoredRow& row);
+    bool AnyOnDay(const std::string& station, double t);
+    // Writes a row: a new one when row.rowid is 0.
+    void Write(const std::string& station, double t, int hour, const StoredRow& row, int dailyObs,
+               bool withHourly, const std::string& iso = std::string());
+
+    // RegSchedObs of a station, 13 when it has no row or no value; false when it has no row.
+    bool RegularHour(const std::string& station, long& hour);
+
+private:
+    struct Statements;
+    CDatabase& m_db;
+    std::unique_ptr<Statements> m_s;
+    std::vector<std::string> m_stations;
+    double m_lastStaged = -1e300;
+    std::string m_lastStation;
+    bool m_inOrder = true; // every row was staged at or after the time of the one before
+};
+
+// Station matching and creation of the fire-weather readers: a short (WRCC) id whose WRCC_ID
+// matches a station asks `choice` where its rows go (-1 skip, 0 the station's own id, 1 the WRCC
+// id); a station that does not exist is added with defaults, or with the metadata of a station
+// whose WRCC_ID matches. Ids are kept whole (an id of five characters stays its own station).
+// Writes its log lines; returns false when the station is skipped.
+using WrccChoice = std::function<int(const std::string& message, const std::string& vexaChoice,
+                                     const std::string& wrccChoice)>;
+struct MatchResult
+{
+    std::string target; // the id the rows are stored under
+    bool added = false; // a station was added
+    long regularHour = 13;
+};
+bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
+                  MatchResult& result);
+
+// The default question: a Yes/No/Cancel message box (the import dialog installs dialog 398).
+WrccChoice MessageBoxChoice();
+
+// Recomputes the derived fields of the station's rows within [first - 1 day, last + 1 day]:
+// with `precipAndSow` the hourly precipitation from the gauge readings (logging the notes) and
+// the state of weather; with `summaries` the 24-hour extremes and totals.
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
+                 std::FILE* log, bool precipAndSow, bool summaries);
+
+// Pumps the Working dialog; false once the user has cancelled.
+bool Pump(platform::Working* working);
+
+} // namespace wxstage

@@ -1,0 +1,439 @@
+#include "exchange/ui/GenericWxImportDialog.h"
+
+#include "db/Database.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/choice.h>
+#include <wx/datetime.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/timectrl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+void* AsData(long v)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(v));
+}
+long FromData(void* p)
+{
+    return static_cast<long>(reinterpret_cast<std::intptr_t>(p));
+}
+std::string Text(sqlite3_stmt* st, int i)
+{
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? reinterpret_cast<const char*>(t) : std::string();
+}
+// "%6.6s - %s" of a station row.
+std::string Entry(const std::string& id, const std::string& name)
+{
+    std::string six = id.substr(0, 6);
+    six.insert(0, six.size() < 6 ? 6 - six.size() : 0, ' ');
+    return six + " - " + name;
+}
+} // namespace
+
+CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
+    : CBaseDialog(parent, wxID_ANY, "Import Generic Weather Data"), m_db(db)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, IDC_INSTRUCTIONS,
+                              "Select the Fields you wish to input.\nColumn order will be same as "
+                              "order in the Selected Fields list from top to bottom.\nFields "
+                              "denoted with an * are mandatory."),
+             0, wxALL, 6);
+
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
+    availableColumn->Add(new wxStaticText(this, wxID_ANY, "Available Fields"));
+    m_available = new wxListBox(this, IDC_AVAILABLE, wxDefaultPosition, wxSize(150, 240));
+    availableColumn->Add(m_available, 1, wxEXPAND);
+    lists->Add(availableColumn, 1, wxEXPAND | wxALL, 4);
+    auto* moves = new wxBoxSizer(wxVERTICAL);
+    for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"},
+                             {IDC_REMOVE, "<<<<"},
+                             {IDC_SELECT_ALL, "Select All"},
+                             {IDC_REMOVE_ALL, "Remove All"}})
+        moves->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
+    lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
+    auto* selectedColumn = new wxBoxSizer(wxVERTICAL);
+    selectedColumn->Add(new wxStaticText(this, wxID_ANY, "Selected Fields"));
+    m_selected = new wxListBox(this, IDC_SELECTED, wxDefaultPosition, wxSize(150, 240));
+    selectedColumn->Add(m_selected, 1, wxEXPAND);
+    lists->Add(selectedColumn, 1, wxEXPAND | wxALL, 4);
+    auto* order = new wxBoxSizer(wxVERTICAL);
+    for (auto [id, label] :
+         {std::pair{IDC_TOP, "TOP"}, {IDC_UP, "UP"}, {IDC_DOWN, "DOWN"}, {IDC_BOTTOM, "BOTTOM"}})
+        order->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
+    lists->Add(order, 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(lists, 1, wxEXPAND);
+
+    auto* formats = new wxBoxSizer(wxHORIZONTAL);
+    auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, this, "Field Delimiter");
+    m_tab = new wxRadioButton(delimiter->GetStaticBox(), IDC_TAB, "Tab", wxDefaultPosition,
+                              wxDefaultSize, wxRB_GROUP);
+    m_comma = new wxRadioButton(delimiter->GetStaticBox(), IDC_COMMA, "Comma");
+    m_semicolon = new wxRadioButton(delimiter->GetStaticBox(), IDC_SEMICOLON, "Semicolon (;)");
+    for (wxRadioButton* r : {m_tab, m_comma, m_semicolon})
+        delimiter->Add(r, 0, wxALL, 2);
+    formats->Add(delimiter, 0, wxEXPAND | wxALL, 4);
+    auto* date = new wxStaticBoxSizer(wxVERTICAL, this, "Date Format");
+    const std::pair<int, const char*> dates[] = {
+        {IDC_DATE0, "MM/DD/YYYY"}, {IDC_DATE1, "MMDDYYYY"}, {IDC_DATE2, "YYYYMMDD"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_dates[i] = new wxRadioButton(date->GetStaticBox(), dates[i].first, dates[i].second,
+                                       wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        date->Add(m_dates[i], 0, wxALL, 2);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nDateFormat = i; }, dates[i].first);
+    }
+    formats->Add(date, 0, wxEXPAND | wxALL, 4);
+    auto* time = new wxStaticBoxSizer(wxVERTICAL, this, "Time Format");
+    const std::pair<int, const char*> times[] = {{IDC_TIME0, "HH:MM"}, {IDC_TIME1, "HHMM"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        m_times[i] = new wxRadioButton(time->GetStaticBox(), times[i].first, times[i].second,
+                                       wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        time->Add(m_times[i], 0, wxALL, 2);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nTimeFormat = i; }, times[i].first);
+    }
+    formats->Add(time, 0, wxEXPAND | wxALL, 4);
+    top->Add(formats, 0);
+
+    auto* defaults = new wxStaticBoxSizer(wxVERTICAL, this, "Optional Default Values");
+    wxWindow* box = defaults->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(3, 4, 4);
+    grid->AddGrowableCol(2);
+    grid->Add(new wxStaticText(box, wxID_ANY, "StationID:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_useStation = new wxCheckBox(box, IDC_USE_STATION, "");
+    grid->Add(m_useStation, 0, wxALIGN_CENTER_VERTICAL);
+    m_station = new wxChoice(box, IDC_STATION, wxDefaultPosition, wxSize(260, -1));
+    grid->Add(m_station, 1, wxEXPAND);
+    grid->AddSpacer(0);
+    grid->AddSpacer(0);
+    m_allStations = new wxCheckBox(box, IDC_ALL_STATIONS, "Include All Stations in List");
+    grid->Add(m_allStations);
+    grid->Add(new wxStaticText(box, wxID_ANY, "Obs Type:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_useType = new wxCheckBox(box, IDC_USE_TYPE, "");
+    grid->Add(m_useType, 0, wxALIGN_CENTER_VERTICAL);
+    m_type = new wxChoice(box, IDC_TYPE);
+    m_type->Append("O");
+    m_type->Append("R");
+    m_type->SetSelection(0);
+    grid->Add(m_type);
+    grid->Add(new wxStaticText(box, wxID_ANY, "Obs Time:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_useTime = new wxCheckBox(box, IDC_USE_TIME, "");
+    grid->Add(m_useTime, 0, wxALIGN_CENTER_VERTICAL);
+    m_time = new wxTimePickerCtrl(box, IDC_TIME, wxDateTime(13, 0, 0));
+    grid->Add(m_time);
+    defaults->Add(grid, 0, wxEXPAND | wxALL, 4);
+    top->Add(defaults, 0, wxEXPAND | wxALL, 4);
+
+    auto* dupRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* dup = new wxStaticBoxSizer(wxVERTICAL, this, "Duplicate Handling");
+    m_overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
+                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
+    dup->Add(m_overwrite, 0, wxALL, 2);
+    dup->Add(m_reject, 0, wxALL, 2);
+    dupRow->Add(dup, 0, wxALL, 4);
+    auto* note = new wxStaticText(
+        this, wxID_ANY, "Duplicate checking will be by StationID + Obs Type + Date + Time.");
+    note->Wrap(300);
+    dupRow->Add(note, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
+    top->Add(dupRow, 0, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_import = new wxButton(this, IDC_IMPORT, "Import Wx Data");
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    buttons->Add(m_import, 1, wxALL, 4);
+    buttons->Add(cancel, 0, wxALL, 4);
+    FinishLayout(top, buttons);
+
+    m_chooseStation = [this] { return ChooseStationFromList(); };
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IDC_SELECT_ALL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveAll(); }, IDC_REMOVE_ALL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnTop(); }, IDC_TOP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnUp(); }, IDC_UP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDown(); }, IDC_DOWN);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBottom(); }, IDC_BOTTOM);
+    Bind(
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnAdd(); }, IDC_AVAILABLE);
+    Bind(
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnRemove(); }, IDC_SELECTED);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckboxes(); }, IDC_USE_STATION);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckboxes(); }, IDC_USE_TYPE);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckboxes(); }, IDC_USE_TIME);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { FillStations(); }, IDC_ALL_STATIONS);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnImportWxData(); }, IDC_IMPORT);
+}
+
+CGenericWxImportDialog::~CGenericWxImportDialog() = default;
+
+bool CGenericWxImportDialog::TransferDataToWindow()
+{
+    m_nResult = 0;
+    m_nDateFormat = 0;
+    m_nTimeFormat = 0;
+    m_allStations->SetValue(false);
+    FillStations();
+    m_dates[0]->SetValue(true);
+    m_times[0]->SetValue(true);
+    m_comma->SetValue(true);
+    m_overwrite->SetValue(true);
+    m_available->Clear();
+    m_selected->Clear();
+    for (int i = 0; i < genericwx::kFieldCount; ++i)
+        m_available->Append(genericwx::kFieldNames[static_cast<std::size_t>(i)], AsData(i));
+
+    genericwx::Layout stored;
+    bool have = false;
+    try
+    {
+        have = genericwx::LoadLayout(m_db, stored);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    if (have)
+    {
+        (stored.delimiter == 0   ? m_tab
+         : stored.delimiter == 1 ? m_comma
+                                 : m_semicolon)
+            ->SetValue(true);
+        m_nDateFormat = stored.dateFormat;
+        m_dates[m_nDateFormat]->SetValue(true);
+        m_nTimeFormat = stored.timeFormat;
+        m_times[m_nTimeFormat]->SetValue(true);
+        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
+        for (int f : stored.fields)
+            for (unsigned i = 0; i < m_available->GetCount(); ++i)
+                if (FromData(m_available->GetClientData(i)) == f)
+                {
+                    MoveEntry(m_available, m_selected, static_cast<int>(i));
+                    break;
+                }
+    }
+    m_nDupHandling = m_reject->GetValue() ? 1 : 0;
+    OnCheckboxes();
+    return CBaseDialog::TransferDataToWindow();
+}
+
+void CGenericWxImportDialog::FillStations()
+{
+    m_station->Clear();
+    std::vector<std::string> entries;
+    try
+    {
+        const char* sql =
+            m_allStations->GetValue()
+                ? "SELECT [StationID],[Name] FROM [WxStation] ORDER BY [StationID]"
+                : "SELECT s.[StationID],s.[Name] FROM (SELECT DISTINCT [StationID] FROM [WXObs]) o "
+                  "JOIN [WxStation] s ON s.[StationID] = o.[StationID] ORDER BY s.[StationID]";
+        CStatement st = m_db.Prepare(sql);
+        while (st.Step())
+            entries.push_back(Entry(Text(st.get(), 0), Text(st.get(), 1)));
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    for (const std::string& e : entries)
+        m_station->Append(wxString::FromUTF8(e));
+}
+
+void CGenericWxImportDialog::OnCheckboxes()
+{
+    m_station->Enable(m_useStation->GetValue());
+    m_type->Enable(m_useType->GetValue());
+    m_time->Enable(m_useTime->GetValue());
+}
+
+void CGenericWxImportDialog::MoveEntry(wxListBox* from, wxListBox* to, int index)
+{
+    if (index < 0 || index >= static_cast<int>(from->GetCount()))
+        return;
+    const unsigned i = static_cast<unsigned>(index);
+    to->Append(from->GetString(i), from->GetClientData(i));
+    from->Delete(i);
+}
+
+void CGenericWxImportDialog::OnAdd()
+{
+    MoveEntry(m_available, m_selected, m_available->GetSelection());
+}
+void CGenericWxImportDialog::OnRemove()
+{
+    MoveEntry(m_selected, m_available, m_selected->GetSelection());
+}
+void CGenericWxImportDialog::OnSelectAll()
+{
+    while (m_available->GetCount() > 0)
+        MoveEntry(m_available, m_selected, 0);
+}
+void CGenericWxImportDialog::OnRemoveAll()
+{
+    while (m_selected->GetCount() > 0)
+        MoveEntry(m_selected, m_available, 0);
+}
+
+void CGenericWxImportDialog::Reorder(int target)
+{
+    platform::BusyCursor busy;
+    const int from = m_selected->GetSelection();
+    const int last = static_cast<int>(m_selected->GetCount()) - 1;
+    if (from == wxNOT_FOUND || target < 0 || target > last || target == from)
+        return;
+    const unsigned f = static_cast<unsigned>(from);
+    const wxString text = m_selected->GetString(f);
+    void* data = m_selected->GetClientData(f);
+    m_selected->Delete(f);
+    m_selected->Insert(text, static_cast<unsigned>(target), data);
+    m_selected->SetSelection(target);
+}
+
+void CGenericWxImportDialog::OnTop()
+{
+    Reorder(0);
+}
+void CGenericWxImportDialog::OnUp()
+{
+    Reorder(m_selected->GetSelection() - 1);
+}
+void CGenericWxImportDialog::OnDown()
+{
+    Reorder(m_selected->GetSelection() + 1);
+}
+void CGenericWxImportDialog::OnBottom()
+{
+    Reorder(static_cast<int>(m_selected->GetCount()) - 1);
+}
+
+genericwx::Layout CGenericWxImportDialog::CurrentLayout() const
+{
+    genericwx::Layout layout;
+    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.dateFormat = m_nDateFormat;
+    layout.timeFormat = m_nTimeFormat;
+    layout.dupHandling = m_reject->GetValue() ? 1 : 0;
+    for (unsigned i = 0; i < m_selected->GetCount(); ++i)
+        layout.fields.push_back(static_cast<int>(FromData(m_selected->GetClientData(i))));
+    return layout;
+}
+
+std::string CGenericWxImportDialog::ChooseStationFromList()
+{
+    std::vector<std::string> ids;
+    wxArrayString entries;
+    try
+    {
+        CStatement st =
+            m_db.Prepare("SELECT [StationID],[Name] FROM [WxStation] ORDER BY [StationID]");
+        while (st.Step())
+        {
+            ids.push_back(Text(st.get(), 0));
+            entries.Add(wxString::FromUTF8(Entry(ids.back(), Text(st.get(), 1))));
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return {};
+    }
+    if (ids.empty())
+    {
+        platform::ShowWarning("The database holds no stations: add the file's station first, or "
+                              "add a \"Station ID*\" column to the layout.");
+        return {};
+    }
+    wxSingleChoiceDialog dialog(
+        this, "Select the station of the file's observations:", "Select Station", entries);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return ids[static_cast<std::size_t>(dialog.GetSelection())];
+}
+
+void CGenericWxImportDialog::OnImportWxData()
+{
+    m_nDupHandling = m_reject->GetValue() ? 1 : 0;
+    const genericwx::Layout layout = CurrentLayout();
+    genericwx::Defaults defaults;
+    bool hasStation = false;
+    for (int f : layout.fields)
+        hasStation = hasStation || f == genericwx::fStationId;
+    if (!hasStation)
+    {
+        if (m_useStation->GetValue() && m_station->GetSelection() != wxNOT_FOUND)
+            defaults.station =
+                m_station->GetString(static_cast<unsigned>(m_station->GetSelection()))
+                    .utf8_string()
+                    .substr(0, 6);
+        // The entry shows the id right-aligned in six characters.
+        const auto first = defaults.station.find_first_not_of(' ');
+        defaults.station =
+            first == std::string::npos ? std::string() : defaults.station.substr(first);
+        if (defaults.station.empty())
+            defaults.station = m_chooseStation();
+        if (defaults.station.empty())
+            return; // nothing is read; the dialog stays open
+    }
+    if (m_useType->GetValue() && m_type->GetSelection() != wxNOT_FOUND)
+        defaults.obsType =
+            m_type->GetString(static_cast<unsigned>(m_type->GetSelection())).utf8_string();
+    if (m_useTime->GetValue())
+    {
+        int h = 0, m = 0, s = 0;
+        m_time->GetTime(&h, &m, &s);
+        char text[8];
+        std::snprintf(text, sizeof text, m_nTimeFormat == 0 ? "%02d:%02d" : "%02d%02d", h, m);
+        defaults.obsTime = text;
+    }
+
+    m_nResult = 0;
+    Disable();
+    try
+    {
+        m_nResult = genericwx::ImportFile(m_db, m_strFilePath, m_pLogFile, layout, defaults,
+                                          m_bEnableFuture);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        m_nResult = -1;
+    }
+    Enable();
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        SetReturnCode(wxID_OK);
+}

@@ -1,0 +1,270 @@
+#include "fires/ui/FireQuerySheet.h"
+
+#include "db/FireSets.h"
+#include "fires/ui/FiresWindow.h"
+#include "gui/BaseDialog.h"
+#include "platform/Platform.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/datetime.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <set>
+
+namespace
+{
+
+// "Selected Associations": the stored rows as text.
+class CTextDialog : public CBaseDialog
+{
+public:
+    CTextDialog(wxWindow* parent, const std::string& text)
+        : CBaseDialog(parent, wxID_ANY, "Selected Associations")
+    {
+        auto* edit = new wxTextCtrl(this, 1300, wxString::FromUTF8(text), wxDefaultPosition,
+                                    wxSize(420, 260),
+                                    wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(edit, 1, wxEXPAND);
+        FinishLayout(sizer, StandardButtons(wxOK));
+    }
+};
+
+void ShowEntries(wxListBox* list, const std::vector<fires::ListEntry>& entries)
+{
+    list->Freeze();
+    list->Clear();
+    for (const fires::ListEntry& e : entries)
+        list->Append(wxString::FromUTF8(e.text));
+    for (unsigned i = 0; i < entries.size(); ++i)
+        if (entries[i].selected)
+            list->SetSelection(static_cast<int>(i));
+    list->Thaw();
+}
+
+// The entries whose selection in the list differs from the model.
+std::vector<std::pair<long, bool>> Changes(wxListBox* list,
+                                           const std::vector<fires::ListEntry>& entries)
+{
+    std::vector<std::pair<long, bool>> out;
+    for (unsigned i = 0; i < entries.size() && i < list->GetCount(); ++i)
+        if (list->IsSelected(static_cast<int>(i)) != entries[i].selected)
+            out.emplace_back(entries[i].id, list->IsSelected(static_cast<int>(i)));
+    return out;
+}
+
+// The row of OK and Cancel, wherever the sheet put it.
+wxSizer* FindButtonRow(wxSizer* sizer)
+{
+    if (!sizer)
+        return nullptr;
+    if (dynamic_cast<wxStdDialogButtonSizer*>(sizer))
+        return sizer;
+    for (wxSizerItem* item : sizer->GetChildren())
+        if (item->IsSizer())
+            if (wxSizer* found = FindButtonRow(item->GetSizer()))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+CFireQueryPage::CFireQueryPage(wxWindow* parent, CDatabase& db, const std::string& key,
+                               const fires::AgencyEntry& agency)
+    : wxPanel(parent), m_model(db, key, agency.id, agency.name)
+{
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto column = [&](const char* label, int id, wxListBox*& list)
+    {
+        auto* c = new wxBoxSizer(wxVERTICAL);
+        c->Add(new wxStaticText(this, wxID_ANY, label));
+        list = new wxListBox(this, id, wxDefaultPosition, wxSize(200, 260), 0, nullptr,
+                             wxLB_MULTIPLE | wxLB_NEEDED_SB | wxLB_HSCROLL);
+        c->Add(list, 1, wxEXPAND);
+        sizer->Add(c, 1, wxEXPAND | wxALL, 4);
+    };
+    column("Region(s)", 1171, m_regions);
+    column("Unit(s)", 1172, m_units);
+    column("Sub Unit(s)", 1170, m_subunits);
+    SetSizer(sizer);
+    m_regions->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnRegions(); });
+    m_units->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnUnits(); });
+    m_subunits->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSubunits(); });
+}
+
+void CFireQueryPage::EnsureLoaded()
+{
+    if (m_model.IsLoaded())
+        return;
+    wxBusyCursor busy;
+    m_model.Load();
+    Fill();
+}
+
+void CFireQueryPage::Fill()
+{
+    ShowEntries(m_regions, m_model.Regions());
+    ShowEntries(m_units, m_model.Units());
+    ShowEntries(m_subunits, m_model.Subunits());
+}
+
+void CFireQueryPage::OnRegions()
+{
+    wxBusyCursor busy;
+    for (auto [id, selected] : Changes(m_regions, m_model.Regions()))
+        m_model.SetRegionSelected(id, selected);
+    Fill();
+}
+
+void CFireQueryPage::OnUnits()
+{
+    wxBusyCursor busy;
+    for (auto [id, selected] : Changes(m_units, m_model.Units()))
+        m_model.SetUnitSelected(id, selected);
+    Fill();
+}
+
+void CFireQueryPage::OnSubunits()
+{
+    for (auto [id, selected] : Changes(m_subunits, m_model.Subunits()))
+        m_model.SetSubunitSelected(id, selected);
+}
+
+CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, CDatabase& db,
+                                 const std::string& sigStation, int* startYear, int* endYear,
+                                 CCorvathSet* workingSet, wxDocManager* manager)
+    : m_db(db), m_strKey(fires::AssociationKeyOf(sigStation)), m_pStartYear(startYear),
+      m_pEndYear(endYear), m_pWorkingSet(workingSet), m_manager(manager)
+{
+    Create(parent, wxID_ANY, wxString::FromUTF8(caption));
+    CreateButtons(wxOK | wxCANCEL);
+    wxBookCtrlBase* book = GetBookCtrl();
+    for (const fires::AgencyEntry& agency : fires::ReadAgencies(db))
+    {
+        auto* page = new CFireQueryPage(book, db, m_strKey, agency);
+        book->AddPage(page, wxString::FromUTF8(agency.name));
+        m_pages.push_back(page);
+    }
+    if (startYear && endYear)
+    {
+        auto* years = new wxPanel(book);
+        auto* grid = new wxFlexGridSizer(2, 6, 8);
+        const int thisYear = wxDateTime::Now().GetYear();
+        grid->Add(new wxStaticText(years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
+        m_startYear = new wxSpinCtrl(years, 1361, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxSP_ARROW_KEYS, 1900, thisYear, *startYear);
+        grid->Add(m_startYear);
+        grid->Add(new wxStaticText(years, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
+        m_endYear = new wxSpinCtrl(years, 1362, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_ARROW_KEYS, 1900, 2100, *endYear);
+        grid->Add(m_endYear);
+        auto* outer = new wxBoxSizer(wxVERTICAL);
+        outer->Add(grid, 0, wxALL, 12);
+        years->SetSizer(outer);
+        book->AddPage(years, "Years");
+    }
+    // "View Selections" and "View Fires" on the row of OK and Cancel, at its left.
+    wxSizer* row = FindButtonRow(GetSizer());
+    if (!row)
+    {
+        row = new wxBoxSizer(wxHORIZONTAL);
+        GetSizer()->Add(row, 0, wxEXPAND | wxALL, 4);
+    }
+    row->Insert(0, new wxButton(this, IDC_VIEW_SELECTIONS, "View Selections"), 0,
+                wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->Insert(1, new wxButton(this, IDC_VIEW_FIRES, "View Fires"), 0,
+                wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    row->InsertStretchSpacer(2);
+    LayoutDialog();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);
+    Bind(wxEVT_BUTTON, &CFireQuerySheet::OnOK, this, wxID_OK);
+    book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CFireQuerySheet::OnPageChanged, this);
+    if (!m_pages.empty())
+        m_pages.front()->EnsureLoaded();
+}
+
+CFireQuerySheet::~CFireQuerySheet() = default;
+
+void CFireQuerySheet::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    const int page = event.GetSelection();
+    if (page >= 0 && page < static_cast<int>(m_pages.size()))
+        m_pages[static_cast<std::size_t>(page)]->EnsureLoaded();
+}
+
+void CFireQuerySheet::SaveAll()
+{
+    wxBusyCursor busy;
+    try
+    {
+        for (CFireQueryPage* page : m_pages)
+            page->Model().Save();
+    }
+    catch (const std::exception& e)
+    {
+        platform::ShowError(e.what());
+    }
+    if (m_startYear && m_endYear && m_pStartYear && m_pEndYear)
+    {
+        *m_pStartYear = m_startYear->GetValue();
+        *m_pEndYear = m_endYear->GetValue();
+    }
+}
+
+void CFireQuerySheet::OnOK(wxCommandEvent&)
+{
+    SaveAll();
+    EndModal(wxID_OK);
+}
+
+void CFireQuerySheet::OnViewSelections()
+{
+    SaveAll();
+    wxBusyCursor busy;
+    const std::string text = fires::AssociationSelectionsText(m_db, m_strKey);
+    if (text.empty())
+    {
+        platform::ShowError("ERROR:No associations specified.");
+        return;
+    }
+    CTextDialog dialog(this, text);
+    dialog.ShowModal();
+}
+
+void CFireQuerySheet::OnViewFires()
+{
+    SaveAll();
+    const int first = m_pStartYear ? *m_pStartYear : 1900;
+    const int last = m_pEndYear ? *m_pEndYear : 2100;
+    const std::string filter = fires::AssociatedFiresFilter(
+        m_db, m_strKey, m_pStartYear ? nullptr : m_pWorkingSet, first, last);
+    if (filter.empty())
+    {
+        platform::ShowError("ERROR:No associations specified.");
+        return;
+    }
+    auto set = std::make_unique<CFireEditSet>(&m_db);
+    set->m_strFilter = filter;
+    set->m_strSort = "[Discovery]";
+    {
+        wxBusyCursor busy;
+        set->Open();
+    }
+    if (set->IsEOF())
+    {
+        platform::ShowError("Error: No fires found for specified associations.\nCheck your "
+                            "working set data years and annual filter.");
+        return;
+    }
+    if (!m_manager || !firesui::OpenFiresWindow(m_manager, std::move(set), m_pWorkingSet))
+        return;
+    EndModal(wxID_CANCEL);
+}

@@ -1,0 +1,317 @@
+#include "fires/ui/FiresWindow.h"
+
+#include "exchange/ui/FireExportDialog.h"
+#include "fires/ui/FireCommands.h"
+#include "gui/BaseDialog.h"
+#include "platform/Platform.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CFiresDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CFiresView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CFiresFrame, wxDocMDIChildFrame);
+
+namespace
+{
+
+class FireGridTable : public wxGridTableBase
+{
+public:
+    explicit FireGridTable(fires::CFireDataSource& source) : m_source(source) {}
+    int GetNumberRows() override { return m_source.Rows(); }
+    int GetNumberCols() override { return fires::CFireDataSource::kColumns; }
+    wxString GetValue(int row, int col) override
+    {
+        return wxString::FromUTF8(m_source.GetCell(row, col));
+    }
+    void SetValue(int row, int col, const wxString& value) override
+    {
+        m_source.SetCell(row, col, value.utf8_string());
+    }
+    wxString GetColLabelValue(int col) override
+    {
+        return fires::CFireDataSource::Heading(col);
+    }
+    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
+
+private:
+    fires::CFireDataSource& m_source;
+};
+
+// "Delete Records": the first and last record of the range, 1-based in the grid's order.
+class CDelRecsDialog : public CBaseDialog
+{
+public:
+    CDelRecsDialog(wxWindow* parent, long count, long first)
+        : CBaseDialog(parent, wxID_ANY, "Delete Records"), m_count(count)
+    {
+        auto* grid = new wxFlexGridSizer(2, 5, 8);
+        grid->Add(new wxStaticText(this, wxID_ANY, "First record:"), 0, wxALIGN_CENTER_VERTICAL);
+        m_first = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_ARROW_KEYS, 1, count, first);
+        grid->Add(m_first);
+        grid->Add(new wxStaticText(this, wxID_ANY, "Last record:"), 0, wxALIGN_CENTER_VERTICAL);
+        m_last = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, 1, count, first);
+        grid->Add(m_last);
+        FinishLayout(grid, StandardButtons(), m_first);
+        Bind(wxEVT_BUTTON, &CDelRecsDialog::OnOK, this, wxID_OK);
+    }
+    long First() const { return m_first->GetValue(); }
+    long Last() const { return m_last->GetValue(); }
+
+private:
+    void OnOK(wxCommandEvent&)
+    {
+        long first = First(), last = Last();
+        if (last < first)
+        {
+            platform::ShowError("ERROR: End record can not be less than start record.");
+            return;
+        }
+        last = std::min(last, m_count);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Permanently Delete records %ld thru %ld?\nWARNING: This action is permanent!",
+                      first, last);
+        if (platform::Get().Message(text, "Corvath", platform::Buttons::OkCancel) !=
+            platform::Answer::Ok)
+            return;
+        EndModal(wxID_OK);
+    }
+    long m_count;
+    wxSpinCtrl* m_first;
+    wxSpinCtrl* m_last;
+};
+
+} // namespace
+
+CFiresDoc::~CFiresDoc()
+{
+    if (m_pFireSet && m_pFireSet->IsOpen())
+        m_pFireSet->Close();
+}
+
+FiresCUG::FiresCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
+{
+    SetDefaultCellBackgroundColour(GetBackgroundColour());
+    SetDefaultCellOverflow(false);
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &FiresCUG::OnRightClick, this);
+    Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &FiresCUG::OnRightClick, this);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSort(false); }, firecmd::ID_SORT_ASCENDING);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSort(true); }, firecmd::ID_SORT_DESCENDING);
+}
+
+void FiresCUG::Reload()
+{
+    wxBusyCursor busy;
+    SetTable(new FireGridTable(m_dataSource), true);
+    SetRowLabelSize(60);
+    for (int c = 0; c < fires::CFireDataSource::kColumns; ++c)
+        SetColSize(c, fires::CFireDataSource::ColumnWidth(c));
+    // Discovery and the agency hierarchy are not edited here.
+    for (int c : {0, 11, 12, 13, 14})
+    {
+        auto* attr = new wxGridCellAttr;
+        attr->SetReadOnly(true);
+        SetColAttr(c, attr);
+    }
+    auto* acres = new wxGridCellAttr;
+    acres->SetEditor(new wxGridCellFloatEditor(-1, 1));
+    SetColAttr(1, acres);
+    FreezeTo(0, 1);
+    ForceRefresh();
+}
+
+void FiresCUG::OnRightClick(wxGridEvent& event)
+{
+    m_nMenuColumn = event.GetCol();
+    if (m_nMenuColumn < 0)
+        return;
+    wxMenu menu;
+    menu.Append(firecmd::ID_SORT_ASCENDING, "Sort &Ascending");
+    menu.Append(firecmd::ID_SORT_DESCENDING, "Sort &Descending");
+    PopupMenu(&menu);
+}
+
+void FiresCUG::OnSort(bool descending)
+{
+    if (m_nMenuColumn < 0 || !m_dataSource.FireSet())
+        return;
+    {
+        wxBusyCursor busy;
+        m_dataSource.Sort(m_nMenuColumn, descending);
+    }
+    Reload();
+}
+
+bool CFiresView::OnCreate(wxDocument* doc, long)
+{
+    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    if (!parent)
+        return false;
+    SetFrame(new CFiresFrame(doc, this, parent, "Fires"));
+    return true;
+}
+
+bool CFiresView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && GetFrame())
+    {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+FiresCUG* CFiresView::Grid() const
+{
+    auto* frame = wxDynamicCast(GetFrame(), CFiresFrame);
+    return frame ? frame->Grid() : nullptr;
+}
+
+void CFiresView::SetFireSet(CFireEditSet* set, CCorvathSet* workingSet)
+{
+    m_pFireSet = set;
+    m_pWorkingSet = workingSet;
+    if (FiresCUG* grid = Grid())
+    {
+        grid->DataSource().SetFireSet(set);
+        grid->Reload();
+    }
+}
+
+void CFiresView::OnExport()
+{
+    FiresCUG* grid = Grid();
+    if (!m_pFireSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    exchange::FireSelection selection{m_pFireSet->m_strFilter, m_pFireSet->m_strSort};
+    CFireShapeFileExportDialog dialog(GetFrame(), *m_pFireSet->m_pDatabase, selection,
+                                      m_pWorkingSet);
+    dialog.ShowModal();
+}
+
+void CFiresView::OnDeleteRecords()
+{
+    FiresCUG* grid = Grid();
+    if (!m_pFireSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    const long rows = grid->DataSource().Rows();
+    const long current = std::max(0, grid->GetGridCursorRow()) + 1;
+    CDelRecsDialog dialog(GetFrame(), rows, current);
+    if (dialog.ShowModal() == wxID_OK)
+    {
+        wxBusyCursor busy;
+        grid->DataSource().DeleteRange(dialog.First(), dialog.Last());
+    }
+    grid->Reload();
+}
+
+CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* parent,
+                         const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
+{
+    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
+    bar->AddTool(firecmd::ID_FIRES_EXPORT, "Export",
+                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
+    bar->AddTool(firecmd::ID_FIRES_PRINT, "Print",
+                 wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR), "Print");
+    bar->AddTool(firecmd::ID_FIRES_DELETE, "Delete Records",
+                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
+    bar->Realize();
+    m_grid = new FiresCUG(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
+    SetSizer(sizer);
+    Bind(
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, firecmd::ID_FIRES_EXPORT);
+    Bind(
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); },
+        firecmd::ID_FIRES_DELETE);
+    auto hasRows = [this](wxUpdateUIEvent& e) { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
+    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_EXPORT);
+    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_DELETE);
+    // Printing a selection of fire fields has no dialog yet: the command stays disabled.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, firecmd::ID_FIRES_PRINT);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
+}
+
+namespace firesui
+{
+
+wxDocTemplate* RegisterFiresTemplate(wxDocManager* manager, wxClassInfo* documentClass)
+{
+    return new wxDocTemplate(manager, "Fires", wxEmptyString, wxEmptyString, wxEmptyString,
+                             "FiresView", "FiresView",
+                             documentClass ? documentClass : CLASSINFO(CFiresDoc),
+                             CLASSINFO(CFiresView), wxTEMPLATE_INVISIBLE);
+}
+
+wxMenuBar* CreateFiresMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(wxID_CLOSE, "&Close");
+    file->Append(wxID_EXIT, "E&xit Corvath");
+    bar->Append(file, "&File");
+    auto* data = new wxMenu;
+    data->Append(firecmd::ID_FIRES_EXPORT, "E&xport");
+    data->Append(firecmd::ID_FIRES_PRINT, "&Print");
+    data->AppendSeparator();
+    data->Append(firecmd::ID_FIRES_DELETE, "&Delete Records");
+    bar->Append(data, "&Data");
+    return bar;
+}
+
+CFiresView* OpenFiresWindow(wxDocManager* manager, std::unique_ptr<CFireEditSet> set,
+                            CCorvathSet* workingSet)
+{
+    wxDocTemplate* temp = nullptr;
+    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
+    {
+        auto* t = static_cast<wxDocTemplate*>(node->GetData());
+        if (t->GetDocumentName() == "FiresView")
+            temp = t;
+    }
+    if (!temp)
+        return nullptr;
+    auto* doc =
+        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CFiresDoc);
+    if (!doc)
+        return nullptr;
+    CFireEditSet* raw = set.get();
+    doc->SetFireSet(std::move(set));
+    doc->SetTitle("Fires");
+    auto* view = wxDynamicCast(doc->GetFirstView(), CFiresView);
+    if (!view)
+        return nullptr;
+    view->SetFireSet(raw, workingSet);
+    if (wxWindow* frame = view->GetFrame())
+    {
+        frame->SetLabel("Fires");
+        frame->Show(true);
+        view->Activate(true);
+    }
+    return view;
+}
+
+} // namespace firesui

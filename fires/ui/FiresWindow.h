@@ -1,0 +1,90 @@
+// The fires browser ("FiresView"): the fires chosen by View Fires of the associations sheet in
+// an editable grid, sorted by any column from a right-click menu, exported or deleted by range.
+#pragma once
+
+#include "db/FireSets.h"
+#include "fires/FireBrowser.h"
+
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+#include <wx/grid.h>
+
+#include <memory>
+
+class CCorvathSet;
+class wxMenuBar;
+
+class CFiresDoc : public wxDocument
+{
+public:
+    ~CFiresDoc() override;
+    bool OnSaveModified() override { return true; }
+    bool IsModified() const override { return false; }
+
+    CFireEditSet* FireSet() const { return m_pFireSet.get(); }
+    void SetFireSet(std::unique_ptr<CFireEditSet> set) { m_pFireSet = std::move(set); }
+    const void* Connection() const { return m_pFireSet ? m_pFireSet->m_pDatabase : nullptr; }
+
+private:
+    std::unique_ptr<CFireEditSet> m_pFireSet;
+    wxDECLARE_DYNAMIC_CLASS(CFiresDoc);
+};
+
+// The grid of the browser over the data source.
+class FiresCUG : public wxGrid
+{
+public:
+    FiresCUG(wxWindow* parent);
+    fires::CFireDataSource& DataSource() { return m_dataSource; }
+    // Rebuilds the rows from the data source.
+    void Reload();
+
+private:
+    void OnRightClick(wxGridEvent& event);
+    void OnSort(bool descending);
+    fires::CFireDataSource m_dataSource;
+    int m_nMenuColumn = -1;
+};
+
+class CFiresView : public wxView
+{
+public:
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool deleteWindow) override;
+
+    void SetFireSet(CFireEditSet* set, CCorvathSet* workingSet);
+    FiresCUG* Grid() const;
+    CCorvathSet* WorkingSet() const { return m_pWorkingSet; }
+
+    void OnExport();
+    void OnDeleteRecords();
+
+private:
+    CFireEditSet* m_pFireSet = nullptr;
+    CCorvathSet* m_pWorkingSet = nullptr;
+    wxDECLARE_DYNAMIC_CLASS(CFiresView);
+};
+
+class CFiresFrame : public wxDocMDIChildFrame
+{
+public:
+    CFiresFrame() = default;
+    CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* parent, const wxString& title);
+    FiresCUG* Grid() const { return m_grid; }
+
+private:
+    FiresCUG* m_grid = nullptr;
+    wxDECLARE_DYNAMIC_CLASS(CFiresFrame);
+};
+
+namespace firesui
+{
+wxDocTemplate* RegisterFiresTemplate(wxDocManager* manager, wxClassInfo* documentClass);
+// File (Close, Exit) and Data (Export, Print, Delete Records); the workbench adds its Window and
+// Help menus.
+wxMenuBar* CreateFiresMenuBar();
+// Opens the browser on an open fire record set, which the window takes over.
+CFiresView* OpenFiresWindow(wxDocManager* manager, std::unique_ptr<CFireEditSet> set,
+                            CCorvathSet* workingSet);
+} // namespace firesui

@@ -1,0 +1,223 @@
+// What the six pages of the graph options sheet hold and what they read and write, without a
+// toolkit: each page's values as its controls show them, loaded from a graph's options or from
+// the stored defaults (the cvrGraphOptions row, the program options, the projection options),
+// and written back the same ways. The windows (graphs/ui/GraphOptionsSheet) only move these
+// values in and out of their controls.
+//
+// "Defaults" loads and stores act only on an open record set with a current row; the record's
+// members are its buffer, which the sheet's Edit and Update store.
+#pragma once
+
+#include "graphs/GraphOptions.h"
+#include "gui/core/AppState.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class CGraphSet;
+
+namespace graphs
+{
+
+// The entries of every line-style list of the pages and dialogs, in list order.
+inline constexpr std::array<const char*, 5> kLineStyleNames = {"Solid", "Dash", "Dot", "DashDot",
+                                                               "DashDotDot"};
+
+// The list entry the grid-line style lists select for a style name: the first entry that begins
+// with the name, without regard to case; -1 (the selection stays as it was) when none does or
+// the name is empty.
+int StyleEntryForName(const std::string& name);
+// The list entry of a projected-line style code: the first entry whose name gives the code,
+// "Solid" (0) when none does.
+int StyleEntryForCode(int code);
+// The text of a list entry ("" for -1 or an index outside the list).
+std::string StyleEntryName(int entry);
+// The integer at the start of a text (blanks and a sign allowed before the digits), 0 when the
+// text does not start with a number.
+long LeadingInteger(const std::string& text);
+
+// Whether the stored defaults can be read and written: the record set is open on its row.
+bool DefaultsAvailable(const CGraphSet* defaults);
+
+// ---- General ----
+struct GeneralPageValues
+{
+    bool statisticalBars = true; // "Statistical Bars", else "Line At Average"
+    bool horizontal = false;
+    bool vertical = false;
+    int horizontalStyle = -1; // list entries (-1: none selected)
+    int verticalStyle = -1;
+    bool cp1 = false; // "Overall Percentiles"
+    bool cp2 = false;
+    std::uint32_t cp1Colour = 0;
+    std::uint32_t cp2Colour = 0;
+
+    void Load(const CGraphOptions& view);
+    // The graph type, grid lines and styles from the record when it is available; the overall
+    // percentiles always from the program options.
+    void Load(const CGraphSet* defaults, const corvath::ProgramOptions& program);
+    void Apply(CGraphOptions& view) const;
+    // Apply without a graph and Set As Default: the record's columns when it is available, and
+    // the program options' CP1, CP2, CP1Color and CP2Color always.
+    void Apply(CGraphSet* defaults, corvath::ProgramOptions& program) const;
+};
+
+// ---- Bar Graph ----
+struct BarPageValues
+{
+    bool rangeTics = false;
+    bool cpTics = false;
+
+    void Load(const CGraphOptions& view);
+    void Load(const CGraphSet* defaults);
+    void Apply(CGraphOptions& view) const;
+    void Apply(CGraphSet* defaults) const;
+};
+
+// ---- Line At Average ----
+// Rows: 0 average (no check box), 1 mins, 2 maxs, 3 CP 1, 4 CP 2. Widths are spin positions
+// (1..100).
+struct LinePageValues
+{
+    static constexpr int kMinWidth = 1;
+    static constexpr int kMaxWidth = 100;
+    std::array<bool, 5> shown{};
+    std::array<std::uint32_t, 5> colour{};
+    std::array<int, 5> width{1, 1, 1, 1, 1};
+
+    void Load(const CGraphOptions& view);
+    void Load(const CGraphSet* defaults);
+    void Apply(CGraphOptions& view) const;
+    void Apply(CGraphSet* defaults) const;
+};
+
+// ---- Fires ----
+struct FiresPageValues
+{
+    static constexpr int kMinSpin = 1;
+    static constexpr int kMaxSpin = 1000000;
+    int cause = 0; // 0 all, 1 lightning, 2 human; any other value selects no radio
+    bool fireDays = false;
+    bool largeFireDays = false;
+    bool multiFireDays = false;
+    int largeFireAcres = 1;
+    int multiFireCount = 1;
+
+    void Load(const CGraphOptions& view);
+    void Load(const CGraphSet* defaults);
+    void Apply(CGraphOptions& view) const;
+    void Apply(CGraphSet* defaults) const;
+    // The cause radio to check (0..2), or -1 when the radios stay as they were.
+    int CauseRadio() const { return cause >= 0 && cause <= 2 ? cause : -1; }
+};
+
+// ---- Fire Danger Projections ----
+struct ProjectionPageValues
+{
+    static constexpr int kMinWidth = 1;
+    static constexpr int kMaxWidth = 10;
+    std::uint32_t colour = 0;
+    int width = 3;
+    int style = 0; // list entry
+
+    void Load(const CGraphOptions& view);
+    // The stored projection options (black, 3, "Solid" without a connection or a row).
+    void Load(CDatabase* db);
+    void Apply(CGraphOptions& view) const;
+    // Stores the line colour, width and style into the projection options, keeping their other
+    // columns; nothing without a connection.
+    void Apply(CDatabase* db) const;
+};
+
+// ---- Batch AutoSave ----
+struct AutoSavePageValues
+{
+    static constexpr int kDefaultWidth = 640;
+    static constexpr int kDefaultHeight = 480;
+    static constexpr std::size_t kMaxFolder = 100;
+    std::string width; // the edits' texts
+    std::string height;
+    int fileType = -1; // 0 BMP, 1 GIF, 2 JPEG, 3 PNG; -1 none selected
+    std::string folder;
+
+    // From the record: a stored width or height of 0 becomes 640 or 480 and is stored at once.
+    // Nothing when the record is not available.
+    void Load(CGraphSet* defaults);
+    // Into the record's buffer. A width or height that reads as 0 or less (empty, not a number)
+    // is written as 640 or 480: an image of no size cannot be saved.
+    void Apply(CGraphSet* defaults) const;
+};
+
+// The states of the sheet's Apply and Apply To All buttons for the document windows in window
+// order (the active one first), each marked true when it is a statistics graph window.
+struct SheetButtonStates
+{
+    bool apply = false;
+    bool applyToAll = false;
+};
+SheetButtonStates SheetButtons(const std::vector<bool>& graphWindowsInOrder);
+
+// The pages of the graph options sheet, in the order the sheet shows, loads, applies and stores
+// them.
+enum class GraphPage
+{
+    General,
+    BarGraph,
+    LineAtAverage,
+    Fires,
+    Projections,
+    AutoSave,
+};
+inline constexpr int kGraphPages = 6;
+
+// What the sheet does with its pages, on the graph-options row of one database connection. A
+// page takes part once it exists (the sheet marks it when the page is first shown); the others
+// are neither loaded, applied nor stored.
+class CGraphSheetModel
+{
+public:
+    // Opens the graph-options row when a connection is given (a database error is passed on).
+    explicit CGraphSheetModel(CDatabase* db);
+    ~CGraphSheetModel();
+    CGraphSheetModel(const CGraphSheetModel&) = delete;
+    CGraphSheetModel& operator=(const CGraphSheetModel&) = delete;
+
+    // Closes the row and forgets the connection: afterwards nothing is read or stored.
+    void Close();
+    CDatabase* Database() const { return m_db; }
+    CGraphSet* Defaults() const;
+
+    void SetExists(GraphPage page, bool exists = true);
+    bool Exists(GraphPage page) const { return m_exists[static_cast<std::size_t>(page)]; }
+
+    // Loads one page (whether or not it exists) or every existing page: from the graph's
+    // options, or without a graph from the stored defaults. Batch AutoSave always loads from
+    // the defaults.
+    void Load(GraphPage page, const CGraphOptions* view, const corvath::ProgramOptions& program);
+    void LoadExisting(const CGraphOptions* view, const corvath::ProgramOptions& program);
+    // Apply and Apply To All, for one graph: the existing pages into its options; an existing
+    // Batch AutoSave page into the row's buffer only (nothing is stored).
+    void ApplyTo(CGraphOptions& view);
+    // Set As Default: the existing pages into the row (one Edit and one Update), the General
+    // page also into the program options, the projections page into the projection options.
+    // False, storing nothing, when the sheet has no open row.
+    bool SetAsDefault(corvath::ProgramOptions& program);
+
+    GeneralPageValues general;
+    BarPageValues bar;
+    LinePageValues line;
+    FiresPageValues fires;
+    ProjectionPageValues projection;
+    AutoSavePageValues autoSave;
+
+private:
+    CDatabase* m_db = nullptr;
+    std::unique_ptr<CGraphSet> m_defaults;
+    std::array<bool, kGraphPages> m_exists{};
+};
+
+} // namespace graphs

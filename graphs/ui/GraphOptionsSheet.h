@@ -1,0 +1,206 @@
+// The modeless "Graph Display Options" sheet: six pages (General, Bar Graph, Line At Average,
+// Fires, Fire Danger Projections, Batch AutoSave) applied to the active statistics graph
+// (Apply), to every statistics graph window (Apply To All) or stored as the graph defaults
+// (Set As Default). The pages reload whenever the sheet is activated from the main window, so
+// they follow the graph window the user last activated. What the pages hold, load and store is
+// graphs::CGraphSheetModel; this file only moves values in and out of controls.
+//
+// The sheet keeps the graph-options row of its database open for its whole life; it must be
+// destroyed before that connection closes (Destroy closes the row first).
+#pragma once
+
+#include "graphs/GraphOptionPages.h"
+#include "gui/BaseDialog.h"
+#include "gui/ColorButton.h"
+
+#include <wx/panel.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CDatabase;
+class CSplitterFrame;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxMDIChildFrame;
+class wxMDIParentFrame;
+class wxNotebook;
+class wxRadioButton;
+class wxSpinCtrl;
+class wxTextCtrl;
+class wxBookCtrlEvent;
+class CGraphPropSheet;
+
+namespace graphpages
+{
+
+// A colour button that tells its sheet a colour dialog was shown, so that returning from it
+// does not reload the pages.
+class CSheetColorButton : public CColorButton
+{
+public:
+    CSheetColorButton(wxWindow* parent, wxWindowID id, CGraphPropSheet* sheet);
+    bool OnClicked() override;
+
+private:
+    CGraphPropSheet* m_sheet;
+};
+
+class CGeneralGraphProp : public wxPanel
+{
+public:
+    CGeneralGraphProp(wxWindow* parent, CGraphPropSheet* sheet);
+    void ToControls(const graphs::GeneralPageValues& v);
+    void FromControls(graphs::GeneralPageValues& v) const;
+
+    wxCheckBox* m_horizontal = nullptr; // 1064
+    wxCheckBox* m_vertical = nullptr;   // 1065
+    wxChoice* m_horizontalStyle = nullptr;
+    wxChoice* m_verticalStyle = nullptr;
+    wxRadioButton* m_bars = nullptr; // 1168
+    wxRadioButton* m_line = nullptr; // 1169
+    wxCheckBox* m_cp1 = nullptr;     // 1161
+    wxCheckBox* m_cp2 = nullptr;     // 1158
+    CColorButton* m_cp1Colour = nullptr;
+    CColorButton* m_cp2Colour = nullptr;
+};
+
+class CBargraphProp : public wxPanel
+{
+public:
+    explicit CBargraphProp(wxWindow* parent);
+    void ToControls(const graphs::BarPageValues& v);
+    void FromControls(graphs::BarPageValues& v) const;
+
+    wxCheckBox* m_rangeTics = nullptr;
+    wxCheckBox* m_cpTics = nullptr;
+};
+
+class CLineGraphProp : public wxPanel
+{
+public:
+    CLineGraphProp(wxWindow* parent, CGraphPropSheet* sheet);
+    void ToControls(const graphs::LinePageValues& v);
+    void FromControls(graphs::LinePageValues& v) const;
+
+    // Rows: Average, Mins, Maxs, CP 1, CP 2 (the Average row has no check box).
+    std::array<wxCheckBox*, 5> m_shown{};
+    std::array<CColorButton*, 5> m_colour{};
+    std::array<wxSpinCtrl*, 5> m_width{};
+};
+
+class CGraphFiresPage : public wxPanel
+{
+public:
+    explicit CGraphFiresPage(wxWindow* parent);
+    void ToControls(const graphs::FiresPageValues& v);
+    void FromControls(graphs::FiresPageValues& v) const;
+
+    wxCheckBox* m_fireDays = nullptr;
+    wxCheckBox* m_largeFireDays = nullptr;
+    wxCheckBox* m_multiFireDays = nullptr;
+    std::array<wxRadioButton*, 3> m_cause{}; // All, Lightning, Human
+    wxSpinCtrl* m_acres = nullptr;
+    wxSpinCtrl* m_fires = nullptr;
+    int m_nCause = 0; // set by the radios; the radios are not read back
+
+private:
+    wxRadioButton* m_none = nullptr; // hidden: no cause radio checked
+};
+
+class CFDProjPage : public wxPanel
+{
+public:
+    CFDProjPage(wxWindow* parent, CGraphPropSheet* sheet);
+    void ToControls(const graphs::ProjectionPageValues& v);
+    void FromControls(graphs::ProjectionPageValues& v) const;
+
+    CColorButton* m_colour = nullptr;
+    wxSpinCtrl* m_width = nullptr;
+    wxChoice* m_style = nullptr;
+};
+
+class CGraphAutoSaveProp : public wxPanel
+{
+public:
+    explicit CGraphAutoSaveProp(wxWindow* parent);
+    void ToControls(const graphs::AutoSavePageValues& v);
+    void FromControls(graphs::AutoSavePageValues& v) const;
+
+    wxTextCtrl* m_folder = nullptr;
+    wxTextCtrl* m_width = nullptr;
+    wxTextCtrl* m_height = nullptr;
+    wxChoice* m_type = nullptr;
+};
+
+} // namespace graphpages
+
+class CGraphPropSheet : public CBaseDialog
+{
+public:
+    // `ownerSlot` is the main frame's pointer to the sheet, cleared when the sheet goes. A
+    // database error while the row opens is reported; the sheet then works like one without a
+    // database.
+    CGraphPropSheet(wxWindow* parent, CDatabase* database, wxMDIParentFrame* mainFrame,
+                    wxWindow** ownerSlot);
+    ~CGraphPropSheet() override;
+
+    // Closes the graph-options row before the window goes, so the connection can close right
+    // after.
+    bool Destroy() override;
+
+    // What activation from the main window does: the buttons' states and every existing page
+    // reloaded from the active graph window, or from the defaults.
+    void Reload();
+    void OnApply();
+    void OnApplyToAll();
+    void OnSetAsDefault();
+    // Shows a page as its tab does (0 General ... 5 Batch AutoSave).
+    void ShowPage(int index);
+    // Called by the pages' colour buttons around their colour dialog.
+    void ColourDialogShown();
+
+    graphs::CGraphSheetModel& Model() { return *m_model; }
+    wxButton* ApplyButton() const { return m_apply; }
+    wxButton* ApplyToAllButton() const { return m_applyToAll; }
+    graphpages::CGeneralGraphProp* GeneralPage() const { return m_general; }
+    graphpages::CLineGraphProp* LinePage() const { return m_line; }
+    graphpages::CGraphAutoSaveProp* AutoSavePage() const { return m_autoSave; }
+
+    // The main frame's document windows, the active one first; and the statistics graph frame
+    // a window is (null for any other window, merged graphs included).
+    static std::vector<wxMDIChildFrame*> WindowOrder(wxMDIParentFrame* mainFrame);
+    static CSplitterFrame* AsGraphFrame(wxWindow* window);
+
+private:
+    void OnActivate(wxActivateEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void PageShown(int index);
+    void LoadPage(graphs::GraphPage page, const graphs::CGraphOptions* view);
+    void ToControls(graphs::GraphPage page);
+    void FromControls();
+    void ApplyToFrame(CSplitterFrame* frame);
+    const graphs::CGraphOptions* ActiveGraphOptions() const;
+
+    std::unique_ptr<graphs::CGraphSheetModel> m_model;
+    wxMDIParentFrame* m_mainFrame;
+    wxWindow** m_ownerSlot;
+    wxNotebook* m_book = nullptr;
+    graphpages::CGeneralGraphProp* m_general = nullptr;
+    graphpages::CBargraphProp* m_bar = nullptr;
+    graphpages::CLineGraphProp* m_line = nullptr;
+    graphpages::CGraphFiresPage* m_fires = nullptr;
+    graphpages::CFDProjPage* m_projection = nullptr;
+    graphpages::CGraphAutoSaveProp* m_autoSave = nullptr;
+    wxButton* m_apply = nullptr;
+    wxButton* m_applyToAll = nullptr;
+    long long m_colourDialogClosed = 0; // when a page's colour dialog closed (milliseconds)
+    bool m_destroying = false;
+};
+
+// Options > Graph Options: brings the open sheet (in *slot) to the front, or builds one on the
+// database connection (null: none) with `parent` as its parent, stores it in *slot and shows it.
+CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,
+                                       wxWindow* parent, wxWindow** slot);

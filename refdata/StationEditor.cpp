@@ -1,0 +1,569 @@
+#include "refdata/StationEditor.h"
+
+#include "db/Database.h"
+#include "db/Filters.h"
+#include "refdata/RefSql.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace refdata
+{
+
+namespace
+{
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Format(const char* format, long value, const std::string& text)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer + text;
+}
+
+bool HasColumn(CDatabase& db, const std::string& table, const std::string& column)
+{
+    if (!db.TableExists(table))
+        return false;
+    CStatement s = db.Prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+    s.Bind(1, table);
+    s.Bind(2, column);
+    return s.Step();
+}
+
+// The observing agency or station type codes and their texts.
+std::vector<std::string> CodeEntries(CDatabase& db, const char* table, const char* code,
+                                     const char* text)
+{
+    std::vector<std::string> entries;
+    if (!db.TableExists(table))
+        return entries;
+    CStatement s = db.Prepare(std::string("SELECT [") + code + "], [" + text + "] FROM [" + table +
+                              "] ORDER BY [" + code + "]");
+    while (s.Step())
+        entries.push_back(Format("%ld - ", LongAt(s, 0).value_or(0), TrimRight(TextAt(s, 1))));
+    return entries;
+}
+
+COleDateTime DefaultDormant()
+{
+    return COleDateTime(2007, 9, 16, 9, 0, 0);
+}
+
+// The daily-record rule in SQL, over the row's ObsType, Hour and SOW: 1 for an "O" row, 1 for an
+// "R" row at the regular hour (?2) that carries a state of weather, else 0. The type is its one
+// letter in either case, blanks after it allowed.
+constexpr const char* kDailyObsRule =
+    "CASE WHEN upper(rtrim([ObsType], ' ')) = 'O' THEN 1 "
+    "WHEN upper(rtrim([ObsType], ' ')) = 'R' AND [Hour] = ?2 AND [SOW] IS NOT NULL THEN 1 "
+    "ELSE 0 END";
+
+} // namespace
+
+// ---- fixed lists ----
+
+const std::vector<std::string>& FuelModelEntries()
+{
+    static const std::vector<std::string> entries = {"A - Western Annual Grasses",
+                                                     "B - California Chaparral",
+                                                     "C - Pine-Grass Savanna",
+                                                     "D - Southern Rough",
+                                                     "E - Hardwood Litter (Winter)",
+                                                     "F - Intermediate Brush",
+                                                     "G - Short-Needle (Heavy Dead)",
+                                                     "H - Short-Needle (Normal Dead)",
+                                                     "I - Heavy Slash",
+                                                     "J - Intermediate Slash",
+                                                     "K - Light Slash",
+                                                     "L - Western Perennial Grasses",
+                                                     "N - Sawgrass",
+                                                     "O - High Pocosin",
+                                                     "P - Southern Pine Plantation",
+                                                     "Q - Alaskan Black Spruce",
+                                                     "R - Hardwood Litter (Summer)",
+                                                     "S - Tundra",
+                                                     "T - Sagebrush-Grass",
+                                                     "U - Western Pines"};
+    return entries;
+}
+
+const std::vector<std::string>& AspectEntries()
+{
+    static const std::vector<std::string> entries = {"0 - Flat/None", "1 - NE", "2 - E",
+                                                     "3 - SE",        "4 - S",  "5 - SW",
+                                                     "6 - W",         "7 - NW", "8 - N"};
+    return entries;
+}
+
+const std::vector<std::string>& SlopePositionEntries()
+{
+    static const std::vector<std::string> entries = {"L - Lower", "M - Mid", "U - Upper"};
+    return entries;
+}
+
+const std::vector<std::string>& SlopeClassEntries()
+{
+    static const std::vector<std::string> entries = {"1 : 0 - 25%", "2 : 26 - 40%", "3 : 41 - 55%",
+                                                     "4 : 56 - 75%", "5 : > 75%"};
+    return entries;
+}
+
+const std::vector<std::string>& ClimateClassEntries()
+{
+    static const std::vector<std::string> entries = {"1 - Arid - Semiarid", "2 - Subhumid",
+                                                     "3 - Subhumid - Humid", "4 - Wet"};
+    return entries;
+}
+
+const std::vector<std::string>& OrvaRegionEntries()
+{
+    static const std::vector<std::string> entries = {"1", "2", "3", "4", "5", "6", "8", "9", "10"};
+    return entries;
+}
+
+const std::vector<std::string>& ObsHourEntries()
+{
+    static const std::vector<std::string> entries = {"12", "13", "14"};
+    return entries;
+}
+
+// ---- reference lists ----
+
+std::vector<std::string> ObservingAgencyEntries(CDatabase& db)
+{
+    return CodeEntries(db, "refWxObsAgy", "WxAgy", "AgencyDescr");
+}
+
+std::vector<std::string> StationTypeEntries(CDatabase& db)
+{
+    return CodeEntries(db, "refWxStnType", "StnType", "TypeDescr");
+}
+
+std::vector<std::string> StateEntries(CDatabase& db)
+{
+    std::vector<std::string> entries;
+    if (!db.TableExists("refState"))
+        return entries;
+    CStatement s = db.Prepare("SELECT [State] FROM [refState] ORDER BY [State]");
+    while (s.Step())
+        entries.push_back(TrimRight(TextAt(s, 0)));
+    return entries;
+}
+
+std::vector<std::string> CountyEntries(CDatabase& db, const std::string& state)
+{
+    std::vector<std::string> entries;
+    const std::string key = TrimRight(state);
+    if (key.empty() || !db.TableExists("refCounty"))
+        return entries;
+    CStatement s = db.Prepare(
+        "SELECT [CountyID], [CountyName] FROM [refCounty] WHERE [State] = ?1 ORDER BY [CountyID]");
+    s.Bind(1, key);
+    while (s.Step())
+        entries.push_back(Format("%03ld ", LongAt(s, 0).value_or(0), TrimRight(TextAt(s, 1))));
+    return entries;
+}
+
+int FindPrefix(const std::vector<std::string>& entries, const std::string& prefix)
+{
+    if (prefix.empty())
+        return -1;
+    const std::string wanted = Lower(prefix);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (Lower(entries[i].substr(0, wanted.size())) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+long LeadingCode(const std::string& entry)
+{
+    long code = 0;
+    std::size_t i = 0;
+    while (i < entry.size() && entry[i] == ' ')
+        ++i;
+    bool any = false;
+    for (;
+         i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])) && code < 100000000;
+         ++i)
+    {
+        code = code * 10 + (entry[i] - '0');
+        any = true;
+    }
+    return any ? code : 0;
+}
+
+int FindCode(const std::vector<std::string>& entries, long code)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].empty() && std::isdigit(static_cast<unsigned char>(entries[i][0])) &&
+            LeadingCode(entries[i]) == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// ---- one station ----
+
+StationValues NewStationValues()
+{
+    StationValues v;
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    v.greenUp = today;
+    v.freeze = today;
+    v.dormant = DefaultDormant();
+    return v;
+}
+
+namespace
+{
+constexpr const char* kStationColumns =
+    "[StationID],[Name],[StnType],[NFDRSFM],[Use88],[ObsAgy],[ObsUnit],[LatDegrees],"
+    "[LonDegrees],[Elevation],[AvgPrecip],[PsnOnSlope],[SlopeCls],[State],[County],[Aspect],"
+    "[ClimateCls],[QVRegion],[GreenJulian],[FreezeJulian],[HerbAnnual],[FM1Eq10],[Deciduous],"
+    "[Start1000],[StartKBDI],[UseDormant],[DormantJulian],[UseStick],[RegSchedObs],[WRCC_ID],"
+    "[NESDIS_ID]";
+constexpr int kStationColumnCount = 31;
+
+} // namespace
+
+bool LoadStation(CDatabase& db, const std::string& stationId, StationValues& out)
+{
+    CStatement s = db.Prepare(std::string("SELECT ") + kStationColumns +
+                              " FROM [WxStation] WHERE [StationID] = ?1 ORDER BY rowid LIMIT 1");
+    s.Bind(1, filters::StationKey(stationId));
+    if (!s.Step())
+        return false;
+    StationValues v;
+    int c = 0;
+    v.stationId = TrimRight(TextAt(s, c++));
+    v.name = Trim(TextAt(s, c++));
+    v.stnType = LongAt(s, c++).value_or(0);
+    v.fuelModel = Trim(TextAt(s, c++));
+    v.use88 = LongAt(s, c++).value_or(0) != 0;
+    v.obsAgy = LongAt(s, c++).value_or(0);
+    v.obsUnit = TrimRight(TextAt(s, c++));
+    v.latitude = DoubleAt(s, c++);
+    v.longitude = DoubleAt(s, c++);
+    v.elevation = LongAt(s, c++);
+    v.avgPrecip = DoubleAt(s, c++).value_or(0.0);
+    v.slopePosition = Trim(TextAt(s, c++));
+    v.slopeClass = LongAt(s, c++).value_or(0);
+    v.state = TrimRight(TextAt(s, c++));
+    v.county = LongAt(s, c++);
+    v.aspect = Trim(TextAt(s, c++));
+    v.climateClass = LongAt(s, c++).value_or(0);
+    v.orvaRegion = LongAt(s, c++).value_or(0);
+    v.greenUp = DateAt(s, c++).value_or(COleDateTime::Null());
+    v.freeze = DateAt(s, c++).value_or(COleDateTime::Null());
+    v.herbAnnual = LongAt(s, c++).value_or(0) != 0;
+    v.fm1EqualsFm10 = LongAt(s, c++).value_or(0) != 0;
+    v.deciduous = LongAt(s, c++).value_or(0) != 0;
+    v.start1000 = DoubleAt(s, c++).value_or(0.0);
+    v.startKbdi = LongAt(s, c++);
+    v.useDormant = LongAt(s, c++).value_or(0) != 0;
+    v.dormant = DateAt(s, c++).value_or(DefaultDormant());
+    v.useStick = LongAt(s, c++).value_or(1) != 0;
+    v.regularHour = LongAt(s, c++);
+    v.wrccId = TrimRight(TextAt(s, c++));
+    v.nesdisId = TrimRight(TextAt(s, c++));
+    out = v;
+    return true;
+}
+
+std::string MonthDayText(const COleDateTime& date)
+{
+    if (!date.IsValid())
+        return {};
+    return std::to_string(date.GetMonth()) + "/" + std::to_string(date.GetDay());
+}
+
+bool ParseMonthDayText(const std::string& text, const COleDateTime& base, COleDateTime& out)
+{
+    int month = 0, day = 0;
+    char slash = 0, extra = 0;
+    if (std::sscanf(text.c_str(), " %d %c %d %c", &month, &slash, &day, &extra) != 3 ||
+        slash != '/' || month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    int year, hour = 0, minute = 0, second = 0;
+    if (base.IsValid())
+    {
+        year = base.GetYear();
+        hour = base.GetHour();
+        minute = base.GetMinute();
+        second = base.GetSecond();
+    }
+    else
+        year = COleDateTime::GetCurrentTime().GetYear();
+    COleDateTime date;
+    if (date.SetDateTime(year, month, day, hour, minute, second) != 0 || !date.IsValid())
+        return false;
+    out = date;
+    return true;
+}
+
+double Start1000ForClimateClass(long climateClass)
+{
+    return 5.0 * static_cast<double>(climateClass) + 5.0;
+}
+
+std::string CheckStation(CDatabase& db, const StationValues& v, bool adding)
+{
+    // The limits of the controls.
+    struct Length
+    {
+        const std::string* text;
+        std::size_t limit;
+    };
+    for (const Length& l : {Length{&v.name, 20}, Length{&v.obsUnit, 20}, Length{&v.nesdisId, 8},
+                            Length{&v.wrccId, 4}})
+        if (l.text->size() > l.limit)
+            return "Enter no more than " + std::to_string(l.limit) + " characters.";
+    struct Range
+    {
+        bool present;
+        double value, low, high;
+        const char* message;
+    };
+    for (const Range& r :
+         {Range{v.latitude.has_value(), v.latitude.value_or(0), -90, 90,
+                "Please enter a latitude between -90 and 90 degrees."},
+          Range{v.longitude.has_value(), v.longitude.value_or(0), -180, 180,
+                "Please enter a longitude between -180 and 180 degrees."},
+          Range{v.elevation.has_value(), static_cast<double>(v.elevation.value_or(0)), 0, 30000,
+                "Please enter an elevation between 0 and 30000 feet."},
+          Range{true, v.avgPrecip, 0, 200,
+                "Please enter an average precipitation between 0 and 200 inches."},
+          Range{true, v.start1000, 0, 100, "Please enter a Start FM 1000 between 0 and 100."},
+          Range{v.startKbdi.has_value(), static_cast<double>(v.startKbdi.value_or(0)), 0, 800,
+                "Please enter a Start KBDI between 0 and 800."}})
+        if (r.present && (r.value < r.low || r.value > r.high))
+            return r.message;
+
+    if (adding)
+    {
+        const std::string& id = v.stationId;
+        if (id.size() != 6)
+            return "ERROR: StationID must contain 6 digits.\n";
+        for (char c : id)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return "ERROR: StationID must contain 6 digits.\nNo blanks or characters.";
+        if (CountWithText(db, "SELECT COUNT(*) FROM [WxStation] WHERE [StationID] = ?1", id) > 0)
+            return "ERROR: StationID " + id + " already exists!\n";
+    }
+    if (Trim(v.name).empty())
+        return "ERROR: Station name can not be blank.\n";
+    return {};
+}
+
+long RederiveDailyObs(CDatabase& db, const std::string& stationId, long regularHour)
+{
+    if (!db.TableExists("WXObs"))
+        return 0;
+    CStatement s = db.Prepare(std::string("UPDATE [WXObs] SET [DailyObs] = ") + kDailyObsRule +
+                              " WHERE [StationID] = ?1 AND [DailyObs] IS NOT " + kDailyObsRule);
+    s.Bind(1, filters::StationKey(stationId));
+    s.Bind(2, static_cast<std::int64_t>(regularHour));
+    s.Step();
+    return db.GetChanges();
+}
+
+void SaveStation(CDatabase& db, const StationValues& v, bool adding)
+{
+    const std::string key = adding ? v.stationId : filters::StationKey(v.stationId);
+    Transaction transaction(db);
+    std::optional<long> previousHour;
+    bool hadRow = false;
+    if (!adding)
+    {
+        CStatement probe =
+            db.Prepare("SELECT [RegSchedObs] FROM [WxStation] WHERE [StationID] = ?1");
+        probe.Bind(1, key);
+        hadRow = probe.Step();
+        if (hadRow)
+            previousHour = LongAt(probe, 0);
+    }
+
+    CStatement s;
+    if (adding || !hadRow)
+    {
+        std::string sql = std::string("INSERT INTO [WxStation] (") + kStationColumns + ") VALUES (";
+        for (int i = 1; i <= kStationColumnCount; ++i)
+            sql += (i > 1 ? ",?" : "?") + std::to_string(i);
+        s = db.Prepare(sql + ")");
+    }
+    else
+    {
+        // Every column as it stands in the editor; the county only when one is chosen.
+        std::string sql = "UPDATE [WxStation] SET ";
+        std::string columns = kStationColumns;
+        int index = 1;
+        std::size_t start = 0;
+        while (start < columns.size())
+        {
+            std::size_t end = columns.find(',', start);
+            if (end == std::string::npos)
+                end = columns.size();
+            const std::string column = columns.substr(start, end - start);
+            if (index > 1)
+                sql += ",";
+            if (column == "[County]")
+                sql += column + " = CASE WHEN ?" + std::to_string(index) + " IS NULL THEN " +
+                       column + " ELSE ?" + std::to_string(index) + " END";
+            else
+                sql += column + " = ?" + std::to_string(index);
+            ++index;
+            start = end + 1;
+        }
+        // The station's first row: an id is meant once in the table.
+        sql += " WHERE rowid = (SELECT rowid FROM [WxStation] WHERE [StationID] = ?" +
+               std::to_string(index) + " ORDER BY rowid LIMIT 1)";
+        s = db.Prepare(sql);
+        s.Bind(index, key);
+    }
+
+    auto longOrNull = [&](int i, const std::optional<long>& value)
+    {
+        if (value)
+            s.Bind(i, static_cast<std::int64_t>(*value));
+        else
+            s.BindNull(i);
+    };
+    auto flag = [&](int i, bool value) { s.Bind(i, static_cast<std::int64_t>(value ? 1 : 0)); };
+    auto integer = [&](int i, long value) { s.Bind(i, static_cast<std::int64_t>(value)); };
+    int i = 1;
+    s.Bind(i++, key);
+    s.Bind(i++, Trim(v.name));
+    integer(i++, v.stnType);
+    s.Bind(i++, v.fuelModel.substr(0, 1));
+    flag(i++, v.use88);
+    integer(i++, v.obsAgy);
+    s.Bind(i++, v.obsUnit);
+    s.Bind(i++, v.latitude.value_or(0.0));
+    s.Bind(i++, v.longitude.value_or(0.0));
+    integer(i++, v.elevation.value_or(0));
+    s.Bind(i++, static_cast<double>(static_cast<float>(v.avgPrecip)));
+    s.Bind(i++, v.slopePosition.substr(0, 1));
+    integer(i++, v.slopeClass);
+    s.Bind(i++, v.state.substr(0, 2));
+    longOrNull(i++, v.county);
+    s.Bind(i++, v.aspect.substr(0, 1));
+    integer(i++, v.climateClass);
+    integer(i++, v.orvaRegion);
+    BindDate(s, i++, v.greenUp);
+    BindDate(s, i++, v.freeze);
+    flag(i++, v.herbAnnual);
+    flag(i++, v.fm1EqualsFm10);
+    flag(i++, v.deciduous);
+    s.Bind(i++, static_cast<double>(static_cast<float>(v.start1000)));
+    integer(i++, v.startKbdi.value_or(0));
+    flag(i++, v.useDormant);
+    BindDate(s, i++, v.dormant);
+    flag(i++, v.useStick);
+    integer(i++, v.regularHour.value_or(0));
+    s.Bind(i++, v.wrccId);
+    s.Bind(i++, v.nesdisId);
+    s.Step();
+
+    const long hour = v.regularHour.value_or(0);
+    if (adding || !hadRow || !previousHour || *previousHour != hour)
+        RederiveDailyObs(db, key, hour);
+    transaction.Commit();
+}
+
+// ---- the list ----
+
+std::vector<std::string> ObservedStationIds(CDatabase& db)
+{
+    std::vector<std::string> ids;
+    if (!db.TableExists("WXObs"))
+        return ids;
+    // One seek of the index of WXObs by station per id.
+    CStatement first = db.Prepare("SELECT MIN([StationID]) FROM [WXObs]");
+    CStatement next = db.Prepare("SELECT MIN([StationID]) FROM [WXObs] WHERE [StationID] > ?1");
+    if (!first.Step() || IsNullAt(first, 0))
+        return ids;
+    std::string id = TextAt(first, 0);
+    for (;;)
+    {
+        ids.push_back(id);
+        next.Reset();
+        next.Bind(1, id);
+        if (!next.Step() || IsNullAt(next, 0))
+            break;
+        id = TextAt(next, 0);
+    }
+    return ids;
+}
+
+std::vector<StationRow> StationListRows(CDatabase& db, bool showAll)
+{
+    std::vector<StationRow> rows;
+    if (!db.TableExists("WxStation"))
+        return rows;
+    std::vector<StationRow> stations;
+    {
+        CStatement s =
+            db.Prepare("SELECT [StationID], [Name] FROM [WxStation] ORDER BY [StationID], rowid");
+        while (s.Step())
+            stations.push_back({TrimRight(TextAt(s, 0)), TrimRight(TextAt(s, 1))});
+    }
+    if (!showAll)
+    {
+        // The id exactly as the observations carry it (trailing blanks aside).
+        std::map<std::string, const StationRow*> byId;
+        for (const StationRow& station : stations)
+            byId.emplace(station.id, &station);
+        const std::vector<std::string> observed = ObservedStationIds(db);
+        for (const std::string& id : observed)
+        {
+            const auto found = byId.find(TrimRight(id));
+            if (found != byId.end())
+                rows.push_back(*found->second);
+        }
+        if (!observed.empty())
+            return rows;
+    }
+    return stations;
+}
+
+std::string DeleteStationQuestion(const std::string& id, const std::string& name)
+{
+    return "Delete Station: " + id + " - " + name +
+           "?\nWARNING! This will delete all weather records for\nStation " + id +
+           " from the weather observations database.\nThis action is permanent with no recovery "
+           "available.\nProceed?";
+}
+
+StationDeleteCounts DeleteStationRecords(CDatabase& db, const std::string& stationId)
+{
+    const std::string key = filters::StationKey(stationId);
+    StationDeleteCounts counts;
+    Transaction transaction(db);
+    auto remove = [&](const char* table, const char* column) -> long
+    {
+        if (!HasColumn(db, table, column))
+            return 0;
+        return RunWithText(
+            db, std::string("DELETE FROM [") + table + "] WHERE [" + column + "] = ?1", key);
+    };
+    counts.observations = remove("WXObs", "StationID");
+    counts.userValues = remove("cvrUserVals", "StationID");
+    counts.memberships = remove("cvrSIGCatalog", "StationID");
+    counts.optionRows =
+        remove("cvrSowOptions", "SIG_Station") + remove("cvrSowThresholds", "SIG_Station") +
+        remove("cvrInit", "SIG_Station") + remove("cvrLFI", "SIG_Station") +
+        remove("cvrFireOptions", "SIG/Station") + remove("cvrFireAssociations", "SIG/Station");
+    transaction.Commit();
+    return counts;
+}
+
+} // namespace refdata

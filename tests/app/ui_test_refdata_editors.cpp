@@ -1,0 +1,366 @@
+// The Data menu's editors from a database window, as an analyst uses them: a new station added
+// through Data > Stations, put into a new SIG with a weight through Data > SIGS, a range of its
+// records deleted through "Delete Records"; the working-set window then lists the station and
+// the SIG and shows the station's rows. Also the agency levels and the pickers. Runs on the
+// application object that the shell's window tests start (same program). With CORVATH_SHOTS
+// naming a folder, each step leaves a screenshot there.
+#include "tests/app/stored_value.h"
+#include "tests/support/wx_test_app.h"
+
+#include "app/CorvathApp.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "db/Database.h"
+#include "db/WxSet.h"
+#include "gui/CNumSpinCtrl.h"
+#include "platform/Headless.h"
+#include "refdata/ui/AgencyDialogs.h"
+#include "refdata/ui/ListGrid.h"
+#include "refdata/ui/SelectionDialogs.h"
+#include "refdata/ui/SigDialogs.h"
+#include "refdata/ui/StationDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using apptest::Stored;
+
+namespace
+{
+fs::path EditorsDatabase(const std::string& name)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvath-refdata-editors-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / name;
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file,
+                  fs::copy_options::overwrite_existing);
+    CDatabase db;
+    db.Open(file);
+    db.ExecuteDirect("INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, "
+                     "RegSchedObs, UseStick) VALUES ('041203', 'Cedar', 'G', 2, 3, 13, 1)");
+    db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs) VALUES "
+                     "('041203', '1995-06-01 13:00:00', 'O', 13, 1), "
+                     "('041203', '1996-06-01 13:00:00', 'O', 13, 1)");
+    db.ExecuteDirect("UPDATE cvrDescription SET [SIG/Station] = '041203', StartYear = 1995, "
+                     "EndYear = 1996, StartMonth = 'January', StartDay = 1, "
+                     "EndMonth = 'December', EndDay = 31, PeriodLength = '1'");
+    db.Close();
+    return file;
+}
+
+// Takes a picture of the screen when CORVATH_SHOTS names a folder.
+void Shot(const std::string& name)
+{
+    const char* folder = std::getenv("CORVATH_SHOTS");
+    if (!folder)
+        return;
+    for (int i = 0; i < 10; ++i)
+    {
+        wxtest::Flush();
+        wxMilliSleep(30);
+    }
+    const std::string command =
+        std::string("import -window root '") + folder + "/" + name + ".png' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Runs the step on the open window of the type once the event loop of its modal run goes
+// (tried again until the window is there).
+template <class Window> void When(std::function<void(Window&)> step, int tries = 50)
+{
+    wxTheApp->CallAfter(
+        [step, tries]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* window = dynamic_cast<Window*>(w); window && window->IsShown())
+                {
+                    step(*window);
+                    return;
+                }
+            if (tries > 0)
+                When<Window>(step, tries - 1);
+            else
+                ADD_FAILURE() << "window never opened";
+        });
+}
+
+void Select(wxListBox* list, const wxString& text)
+{
+    const int index = list->FindString(text);
+    ASSERT_NE(index, wxNOT_FOUND) << text;
+    list->SetSelection(index);
+}
+} // namespace
+
+TEST(RefDataEditors, AddStationPutItInASigAndDeleteARangeOfItsRecords)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = EditorsDatabase("editors.cvr");
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    wxDocument* doc = app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    CDatabase& db = *dynamic_cast<CDatabaseDocument*>(doc)->Database();
+
+    // Data > Stations > New: station 045421 "Tanbark" observing at 14:00.
+    bool added = false;
+    When<CStationdialog>(
+        [&](CStationdialog& list)
+        {
+            EXPECT_EQ(list.Grid()->GetNumberRows(), 1);
+            When<CEditStationDialog>(
+                [&](CEditStationDialog& editor)
+                {
+                    dynamic_cast<wxTextCtrl*>(editor.FindWindow(CEditStationDialog::IDC_STATION_ID))
+                        ->ChangeValue("045421");
+                    dynamic_cast<wxTextCtrl*>(editor.FindWindow(CEditStationDialog::IDC_NAME))
+                        ->ChangeValue("  Tanbark ");
+                    auto* hour = dynamic_cast<wxChoice*>(
+                        editor.FindWindow(CEditStationDialog::IDC_OBS_HOUR));
+                    EXPECT_EQ(hour->GetStringSelection(), "13");
+                    hour->SetStringSelection("14");
+                    auto* fuel = dynamic_cast<wxChoice*>(
+                        editor.FindWindow(CEditStationDialog::IDC_FUEL_MODEL));
+                    fuel->SetStringSelection("B - California Chaparral");
+                    auto* climate = dynamic_cast<wxChoice*>(
+                        editor.FindWindow(CEditStationDialog::IDC_CLIMATE_CLASS));
+                    climate->SetStringSelection("3 - Subhumid - Humid");
+                    editor.OnClimateClass();
+                    auto* start = dynamic_cast<CNumSpinCtrl*>(
+                        editor.FindWindow(CEditStationDialog::IDC_START1000));
+                    EXPECT_EQ(start->GetBuddy()->GetValue(), "20.00");
+                    Shot("1-station-editor");
+                    editor.OnOK();
+                    added = true;
+                });
+            list.OnNew();
+            // Without observations the new station shows only with Show All.
+            EXPECT_EQ(list.Grid()->GetNumberRows(), 1);
+            list.OnShowAll();
+            EXPECT_EQ(list.Grid()->GetNumberRows(), 2);
+            Shot("2-station-list");
+            list.EndModal(wxID_OK);
+        });
+    EXPECT_TRUE(view->RunCommand(32817));
+    EXPECT_TRUE(added);
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Stored(file, "SELECT Name || ':' || RegSchedObs || ':' || NFDRSFM || ':' || "
+                           "Start1000 FROM WxStation WHERE StationID = '045421'"),
+              "Tanbark:14:B:20.0");
+
+    // Its observations arrive (as an import brings them): ten days of 2020.
+    for (int day = 1; day <= 10; ++day)
+        db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs) VALUES "
+                         "('045421', '2020-07-" +
+                         std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                         " 14:00:00', 'O', 14, 1)");
+
+    // Data > SIGS > New: "Canyon" with Tanbark; then its weight set to 0.5.
+    When<CSIGSDialog>(
+        [&](CSIGSDialog& list)
+        {
+            When<CSIGEditDialog>(
+                [&](CSIGEditDialog& editor)
+                {
+                    editor.NameEdit()->ChangeValue("Canyon");
+                    editor.DescriptionEdit()->ChangeValue("Canyon stations");
+                    Select(editor.Available(), "045421 - Tanbark");
+                    editor.IncludeSelected();
+                    Select(editor.Available(), "041203 - Cedar");
+                    editor.IncludeSelected();
+                    Shot("3-sig-editor");
+                    editor.OnOK();
+                });
+            list.OnNew();
+            ASSERT_EQ(list.Grid()->GetNumberRows(), 1);
+            EXPECT_EQ(list.Grid()->Cell(0, 0), "Canyon");
+            When<CWeightsDialog>(
+                [&](CWeightsDialog& weights)
+                {
+                    WeightsCUG* grid = weights.Grid();
+                    ASSERT_EQ(grid->GetNumberRows(), 2);
+                    const int tanbark = grid->GetRowLabelValue(0) == "045421" ? 0 : 1;
+                    // A weight of 0 is refused and nothing is written.
+                    grid->SetCellValue(tanbark, 0, "0");
+                    weights.OnOK();
+                    EXPECT_TRUE(headless.services.HasMessageContaining(
+                        "ERROR: All weights must be greater than zero!"));
+                    grid->SetCellValue(tanbark, 0, "0.5");
+                    Shot("4-weights");
+                    weights.OnOK();
+                });
+            list.OnSetWeights();
+            Shot("5-sig-list");
+            list.EndModal(wxID_OK);
+        });
+    EXPECT_TRUE(view->RunCommand(32772));
+    EXPECT_EQ(Stored(file, "SELECT WeightFactor FROM cvrSIGCatalog WHERE SIG = 'Canyon' AND "
+                           "StationID = '045421'"),
+              "0.5");
+    EXPECT_EQ(Stored(file, "SELECT COUNT(*) FROM cvrSIGCatalog WHERE SIG = 'Canyon'"), "2");
+
+    // "Delete Records" on the station's records, newest first: rows 3 to 5 of 10.
+    {
+        CWxSet set(&db);
+        set.m_strFilter = "[StationID] = '045421'";
+        set.m_strSort = "[ObsDate] DESC";
+        set.Open();
+        headless.services.ClearMessages();
+        headless.services.QueueAnswer(platform::Answer::Ok);
+        When<CDelRecsDialog>(
+            [&](CDelRecsDialog& dialog)
+            {
+                EXPECT_EQ(dialog.StartSpin()->GetBuddy()->GetValue(), "3");
+                dialog.EndSpin()->SetValue(5);
+                Shot("6-delete-records");
+                dialog.OnOK();
+            });
+        CDelRecsDialog dialog(view->GetFrame(), set, 10, 3, true);
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_EQ(dialog.Start(), 3);
+        EXPECT_EQ(dialog.End(), 5);
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  "Permanently Delete records 3 thru 5?\nWARNING: This action is permanent!");
+    }
+    EXPECT_EQ(Stored(file, "SELECT group_concat(substr(ObsDate, 9, 2), ',') FROM (SELECT ObsDate "
+                           "FROM WXObs WHERE StationID = '045421' ORDER BY ObsDate)"),
+              "01,02,03,04,05,09,10");
+
+    // The working-set window lists the station and the SIG; the SIG shows both members.
+    view->Reload(false);
+    wxtest::Flush();
+    EXPECT_NE(view->m_station->FindString("045421 - Tanbark"), wxNOT_FOUND);
+    const int sig = view->m_station->FindString("SIG - Canyon");
+    ASSERT_NE(sig, wxNOT_FOUND);
+    view->m_station->SetSelection(sig);
+    view->OnSelchangeStation();
+    wxtest::Flush();
+    ASSERT_EQ(view->m_grid->GetNumberRows(), 2);
+    EXPECT_EQ(view->m_grid->GetCellValue(1, 0), "045421");
+    EXPECT_EQ(view->m_grid->GetCellValue(1, 1), "Tanbark");
+    EXPECT_EQ(view->m_dataYears->GetLabel(), "Data Years (1995 - 2020)");
+    Shot("7-working-set");
+
+    doc->DeleteAllViews();
+    wxtest::Flush();
+}
+
+TEST(RefDataEditors, AgencyLevelsCascadeAndAskBeforeDeleting)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = EditorsDatabase("agencies.cvr");
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    wxDocument* doc = app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+
+    When<CAgencyDialog>(
+        [&](CAgencyDialog& agencies)
+        {
+            EXPECT_EQ(agencies.List()->GetCount(), 0u);
+            // Edit without a selection names what is missing.
+            agencies.OnEdit();
+            EXPECT_TRUE(headless.services.HasMessageContaining("No agency selected"));
+            When<CNewAgencyDialog>(
+                [&](CNewAgencyDialog& editor)
+                {
+                    editor.NameEdit()->ChangeValue("USFS");
+                    editor.OnOK();
+                    EXPECT_TRUE(headless.services.HasMessageContaining(
+                        "ERROR: Agency Name 'USFS' already exists!"));
+                    editor.NameEdit()->ChangeValue("CALFIRE");
+                    editor.OnOK();
+                });
+            agencies.OnNew();
+            ASSERT_EQ(agencies.List()->GetCount(), 1u);
+            agencies.List()->SetSelection(0);
+            When<CRegionsDialog>(
+                [&](CRegionsDialog& regions)
+                {
+                    EXPECT_EQ(regions.GetTitle(), "Create/Edit/Delete Regions for CALFIRE");
+                    When<CCodeNameDialog>(
+                        [&](CCodeNameDialog& editor)
+                        {
+                            editor.CodeEdit()->ChangeValue("NW");
+                            editor.NameEdit()->ChangeValue("North West");
+                            Shot("8-region-editor");
+                            editor.OnOK();
+                        });
+                    regions.OnNew();
+                    ASSERT_EQ(regions.List()->GetCount(), 1u);
+                    EXPECT_EQ(regions.List()->GetString(0), "NW North West");
+                    regions.EndModal(wxID_OK);
+                });
+            agencies.OnChild();
+            // Deleting asks; No keeps the agency.
+            headless.services.QueueAnswer(platform::Answer::No);
+            agencies.List()->SetSelection(0);
+            agencies.OnDelete();
+            EXPECT_EQ(agencies.List()->GetCount(), 1u);
+            EXPECT_TRUE(headless.services.HasMessageContaining(
+                "Delete agency 'CALFIRE' and all of its regions,\nunits, and subunits?"));
+            agencies.EndModal(wxID_OK);
+        });
+    EXPECT_TRUE(view->RunCommand(32828));
+    EXPECT_EQ(Stored(file, "SELECT AgencyID || ':' || Permanent FROM FireAgency WHERE Name = "
+                           "'CALFIRE'"),
+              "7:0");
+    EXPECT_EQ(Stored(file, "SELECT AgencyID FROM FireRegions WHERE Name = 'NW North West'"), "7");
+
+    doc->DeleteAllViews();
+    wxtest::Flush();
+}
+
+TEST(RefDataEditors, PickersReturnTheKeyOfTheCurrentRow)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = EditorsDatabase("pickers.cvr");
+    CDatabase db;
+    db.Open(file);
+    db.ExecuteDirect("INSERT INTO WxStation (StationID, Name) VALUES ('045421', 'Tanbark')");
+    db.ExecuteDirect("INSERT INTO cvrSIGS (SIG, DESCRIPTION) VALUES ('Canyon', 'Canyon group')");
+
+    When<CSelSIGStationDialog>(
+        [](CSelSIGStationDialog& picker)
+        {
+            CListGrid* grid = picker.Grid();
+            // The station without observations is left out until Show All; the group is
+            // always listed after the stations.
+            ASSERT_EQ(grid->GetNumberRows(), 2);
+            EXPECT_EQ(grid->Cell(1, 0), "SIG - Canyon");
+            picker.OnShowAll();
+            ASSERT_EQ(grid->GetNumberRows(), 3);
+            grid->SetGridCursor(2, 0);
+            Shot("9-sig-station-picker");
+            picker.OnOK();
+        });
+    CSelSIGStationDialog sigPicker(nullptr, db);
+    ASSERT_EQ(sigPicker.ShowModal(), wxID_OK);
+    EXPECT_EQ(sigPicker.Key(), "SIG - Canyon");
+
+    When<CSelStationDialog>(
+        [](CSelStationDialog& picker)
+        {
+            picker.Grid()->SetGridCursor(0, 0);
+            picker.OnOK();
+        });
+    CSelStationDialog stationPicker(nullptr, db);
+    ASSERT_EQ(stationPicker.ShowModal(), wxID_OK);
+    EXPECT_EQ(stationPicker.Key(), "041203");
+    db.Close();
+}

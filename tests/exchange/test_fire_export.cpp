@@ -1,0 +1,279 @@
+// The fire export: the shapefile read back with shapelib's own reader, the delimited text file
+// (formats, quoting, association heading), and the text read back by the user-defined fire
+// import into a fresh database.
+#include "ExchangeFixture.h"
+
+#include "db/WorkingSet.h"
+#include "exchange/FireExport.h"
+#include "exchange/GenericFireImport.h"
+
+#include <shapefil.h>
+
+#include <cstdlib>
+
+using namespace exchange_test;
+using exchange::FireExportOptions;
+
+namespace
+{
+
+// Agency 7 with one region, two units and a subunit; fires in degrees, minutes and seconds.
+void AddHierarchy(CDatabase& db)
+{
+    db.ExecuteDirect("INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Forest "
+                     "Protection', 0)");
+    db.ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, "
+                     "'NW Northwest')");
+    db.ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (11, 100, 'BLUE "
+                     "Blue Mountains'), (12, 100, 'CASC Cascades')");
+    db.ExecuteDirect("INSERT INTO FireSubunits (SubunitID, UnitID, Name) VALUES (5, 11, 'EAST "
+                     "East side')");
+}
+
+void AddFire(CDatabase& db, const std::string& values)
+{
+    db.ExecuteDirect("INSERT INTO Fire (FireID, Year, AgencyID, RegionID, UnitID, SubunitID, "
+                     "FireNumber, State, County, TotalAcres, SizeClass, FireName, "
+                     "StatisticalCause, Township, Range, Section, SubSection, LatDD, LatMM, "
+                     "LatSS, LonDD, LonMM, LonSS, Discovery) VALUES (" +
+                     values + ")");
+}
+
+std::vector<int> AllFields()
+{
+    std::vector<int> ids;
+    for (int i = 0; i < exchange::kFireExportFieldCount; ++i)
+        ids.push_back(i);
+    return ids;
+}
+
+} // namespace
+
+class FireExportTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AddHierarchy(*db);
+        AddFire(*db, "1, '2005', 7, 100, 11, 5, 'ABC123', 'OR', 59, 12.5, 'C', '  Dog Creek  ', "
+                     "2, 'T2S', 'R3E', 14, 'NE', 45, 30, 0, -120, 15, 0, '2005-07-04 14:05:00'");
+        AddFire(*db, "2, '2006', 3, 100, 12, NULL, 'X-9', 'OR', 1, 0.1, 'A', 'Smith, \"Jr\"', 2, "
+                     "NULL, NULL, NULL, NULL, 44, 12, 37, -121, 2, 59, '2006-08-01 09:30:00'");
+        // Southern hemisphere and a fire without a position: left out of the shapefile.
+        AddFire(*db, "3, '2006', 7, 100, 12, NULL, 'S-1', 'OR', 1, 3, 'B', 'South', 1, NULL, "
+                     "NULL, NULL, NULL, -10, 0, 0, 20, 0, 0, '2006-09-01 10:00:00'");
+        AddFire(*db, "4, '2007', 7, 100, 12, NULL, 'N-1', 'OR', 1, 3, 'B', 'Nowhere', 1, NULL, "
+                     "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
+        fires.filter = "[RegionID] = 100";
+        fires.sort = "[FireID]";
+    }
+    exchange::FireSelection fires;
+};
+
+TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
+{
+    FireExportOptions options;
+    options.fields = AllFields();
+    options.dateFormat = 2;
+    // The name is kept as typed, the extension matched in any case.
+    const std::string chosen = (folder / "Fires.SHP").string();
+    const exchange::FireExportResult r =
+        exchange::ExportFireShapefile(*db, fires, options, chosen);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(2, r.written);
+    EXPECT_EQ(2, r.skipped);
+    EXPECT_EQ((folder / "Fires.dbf").string(), r.dbfPath);
+    EXPECT_NE(std::string::npos, r.message.find("WARNING: 2 records were skipped"));
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+        EXPECT_TRUE(std::filesystem::exists(folder / ("Fires" + std::string(ext)))) << ext;
+    EXPECT_EQ(exchange::kFireExportProjection, ReadText(folder / "Fires.prj"));
+
+    SHPHandle shp = SHPOpen((folder / "Fires").string().c_str(), "rb");
+    ASSERT_NE(nullptr, shp);
+    int entities = 0, type = 0;
+    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
+    EXPECT_EQ(2, entities);
+    EXPECT_EQ(SHPT_POINT, type);
+    SHPObject* first = SHPReadObject(shp, 0);
+    ASSERT_NE(nullptr, first);
+    EXPECT_DOUBLE_EQ(-120.25, first->padfX[0]);
+    EXPECT_DOUBLE_EQ(45.5, first->padfY[0]);
+    SHPDestroyObject(first);
+    SHPClose(shp);
+
+    DBFHandle dbf = DBFOpen((folder / "Fires.dbf").string().c_str(), "rb");
+    ASSERT_NE(nullptr, dbf);
+    EXPECT_EQ(2, DBFGetRecordCount(dbf));
+    // The four fixed attributes, then the 20 selected fields that have attributes of their own.
+    ASSERT_EQ(24, DBFGetFieldCount(dbf));
+    auto field = [&](const char* name) { return DBFGetFieldIndex(dbf, name); };
+    char name[12];
+    int width = 0, decimals = 0;
+    EXPECT_EQ(FTDouble, DBFGetFieldInfo(dbf, 1, name, &width, &decimals));
+    EXPECT_STREQ("LATITUDE", name);
+    EXPECT_EQ(4, decimals);
+    EXPECT_EQ(0, field("ENTITY"));
+    EXPECT_EQ(3, field("FIREID"));
+    EXPECT_GE(field("DISCOVERYD"), 0); // dBase names keep ten characters
+    EXPECT_DOUBLE_EQ(45.5, DBFReadDoubleAttribute(dbf, 0, field("LATITUDE")));
+    EXPECT_DOUBLE_EQ(-120.25, DBFReadDoubleAttribute(dbf, 0, field("LONGITUDE")));
+    EXPECT_EQ(1, DBFReadIntegerAttribute(dbf, 1, field("ENTITY")));
+    // shapelib's reader drops leading blanks; the file holds the number right-aligned.
+    EXPECT_STREQ("ABC123", DBFReadStringAttribute(dbf, 0, field("FIRENUMBER")));
+    EXPECT_NE(std::string::npos, ReadText(folder / "Fires.dbf").find("      ABC123"));
+    EXPECT_STREQ("20050704", DBFReadStringAttribute(dbf, 0, field("DISCOVERYD")));
+    EXPECT_STREQ("14:05", DBFReadStringAttribute(dbf, 0, field("DISCOVERYT")));
+    EXPECT_STREQ("Dog Creek", DBFReadStringAttribute(dbf, 0, field("FIRENAME")));
+    EXPECT_STREQ("NE", DBFReadStringAttribute(dbf, 0, field("SUBSECTION")));
+    EXPECT_STREQ("100110", DBFReadStringAttribute(dbf, 0, field("REGUNITSUB")));
+    EXPECT_STREQ("Forest Protection", DBFReadStringAttribute(dbf, 0, field("AGENCYNAME")));
+    EXPECT_STREQ("EAST East side", DBFReadStringAttribute(dbf, 0, field("SUBUNIT")));
+    // Agency 7 records ORVA codes: cause 2 is DOI 6. Agency 3 records DOI codes: 2 is ORVA 4.
+    EXPECT_EQ(2, DBFReadIntegerAttribute(dbf, 0, field("CAUSE_ORVA")));
+    EXPECT_EQ(6, DBFReadIntegerAttribute(dbf, 0, field("CAUSE_DOI")));
+    EXPECT_EQ(4, DBFReadIntegerAttribute(dbf, 1, field("CAUSE_ORVA")));
+    EXPECT_EQ(2, DBFReadIntegerAttribute(dbf, 1, field("CAUSE_DOI")));
+    EXPECT_EQ(59, DBFReadIntegerAttribute(dbf, 0, field("COUNTY")));
+    EXPECT_DOUBLE_EQ(12.5, DBFReadDoubleAttribute(dbf, 0, field("TOTALACRES")));
+    DBFClose(dbf);
+
+    if (std::system("command -v ogrinfo > /dev/null 2>&1") == 0)
+    {
+        const std::string out = (folder / "ogrinfo.txt").string();
+        ASSERT_EQ(0, std::system(("ogrinfo -al -so " + (folder / "Fires.shp").string() + " > " +
+                                  out)
+                                     .c_str()));
+        const std::string info = ReadText(out);
+        EXPECT_NE(std::string::npos, info.find("Feature Count: 2"));
+        EXPECT_NE(std::string::npos, info.find("NAD83"));
+    }
+}
+
+TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
+{
+    FireExportOptions options;
+    options.fields = {6};
+    const auto r = exchange::ExportFireShapefile(*db, fires, options,
+                                                 (folder / "only.shp").string());
+    ASSERT_TRUE(r.ok);
+    DBFHandle dbf = DBFOpen((folder / "only.dbf").string().c_str(), "rb");
+    ASSERT_NE(nullptr, dbf);
+    EXPECT_EQ(4, DBFGetFieldCount(dbf));
+    DBFClose(dbf);
+    // A folder that does not exist: the dBase file cannot be created, nothing is written.
+    const auto bad = exchange::ExportFireShapefile(*db, fires, options,
+                                                   (folder / "missing" / "x.shp").string());
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
+}
+
+TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)
+{
+    const auto path = (folder / "fires.txt").string();
+    FireExportOptions options;
+    options.fields = {2, 14, 6, 7, 12, 17, 5, 3};
+    options.dateFormat = 3;
+    options.timeFormat = 1;
+    // Without associations nothing is written.
+    auto r = exchange::ExportFireText(*db, fires, options, path, nullptr, "now", 3);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ("ERROR:No associations specified.", r.message);
+    EXPECT_EQ("", ReadText(path));
+
+    db->ExecuteDirect("INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID, "
+                      "UnitID) VALUES ('######', 7, 100, 11)");
+    r = exchange::ExportFireText(*db, fires, options, path, nullptr, "now", 3);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(4, r.written);
+    const std::string text = ReadText(path);
+    EXPECT_EQ(0u, text.find("Corvath Fires Textfile Export (for shapefile)\n   printed on: now  "
+                            "(from run # 3)\n   using database: Test\n\n\nGeneral Fire "
+                            "Associations\nFire Associations used:\n\n\tForest Protection, NW "
+                            "Northwest, BLUE Blue Mountains\n\nFire#,FireName,Latitude,Longitude,"
+                            "DiscoveryDate,DiscoveryTime,TotalAcres,Cause(ORVA)\n"))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find("ABC123,Dog Creek, 45.5000,-120.2500,07/04,1405,      12.5,2\n"));
+    // A value holding the delimiter or a quote is quoted, inner quotes doubled.
+    EXPECT_NE(std::string::npos, text.find("X-9,\"Smith, \"\"Jr\"\"\","));
+    EXPECT_NE(std::string::npos, text.find("N-1,Nowhere,NA      ,NA      ,,,       3.0,1\n"));
+
+    // No delimiter: the values run together.
+    options.fields = {2, 16};
+    options.delimiter = "";
+    ASSERT_TRUE(exchange::ExportFireText(*db, fires, options, path, nullptr, "now", 3).ok);
+    EXPECT_NE(std::string::npos, ReadText(path).find("\nABC123OR\n"));
+}
+
+TEST(FireExportValues, CausesDatesAndPaths)
+{
+    EXPECT_EQ(4, exchange::OrvaCause(3, 2));
+    EXPECT_EQ(2, exchange::DoiCause(3, 2));
+    EXPECT_EQ(6, exchange::DoiCause(1, 2));
+    EXPECT_EQ(2, exchange::OrvaCause(1, 2));
+    for (long code : {1, 3, 8, 9})
+        EXPECT_EQ(code, exchange::DoiCause(1, code));
+    for (long code = 1; code <= 9; ++code)
+        EXPECT_EQ(code, exchange::OrvaCause(2, exchange::DoiCause(1, code)));
+    const std::pair<int, const char*> dates[] = {
+        {0, "07/04/2005"}, {1, "07042005"}, {2, "20050704"}, {3, "07/04"}, {4, "0704"}};
+    for (const auto& [format, text] : dates)
+        EXPECT_EQ(text, exchange::FormatExportDate(format, 2005, 7, 4));
+    std::string shp, dbf, prj;
+    exchange::ShapefilePaths("/data/My.Fires.SHP", shp, dbf, prj);
+    EXPECT_EQ("/data/My.Fires.shp", shp);
+    EXPECT_EQ("/data/My.Fires.dbf", dbf);
+    exchange::ShapefilePaths("/data/fires", shp, dbf, prj);
+    EXPECT_EQ("/data/fires.prj", prj);
+    EXPECT_EQ("     12.5", exchange::QuoteDelimited("     12.5", " "));
+    EXPECT_EQ("\"Big Fire\"", exchange::QuoteDelimited("Big Fire", " "));
+}
+
+// The delimited text read back by the user-defined fire import into a fresh database gives the
+// same fires.
+TEST_F(FireExportTest, TextReadBackByTheFireImport)
+{
+    db->ExecuteDirect("DELETE FROM Fire WHERE FireID IN (2, 3, 4)");
+    AddFire(*db, "5, '2008', 7, 100, 12, NULL, 'K-77', 'WA', 3, 250.5, 'D', 'Kettle', 7, 'T1N', "
+                 "'R9W', 3, NULL, 47, 0, 59, -118, 59, 1, '2008-08-15 16:45:00'");
+    db->ExecuteDirect("INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID) "
+                      "VALUES ('######', 7, 100)");
+    FireExportOptions options;
+    options.fields = {19, 20, 21, 12, 17, 2, 5, 3, 14, 6, 7, 16, 15, 8, 9, 10};
+    const auto path = (folder / "export.txt").string();
+    ASSERT_TRUE(exchange::ExportFireText(*db, fires, options, path, nullptr, "now", 0).ok);
+
+    // The import reads the data lines: the lines after the column headings.
+    const std::string text = ReadText(path);
+    const std::string columns = "Region,Unit,Subunit,";
+    const auto at = text.find(columns);
+    ASSERT_NE(std::string::npos, at);
+    const std::string data = text.substr(text.find('\n', at) + 1);
+    WriteText(folder / "data.txt", data);
+
+    const auto second = folder / "second";
+    std::filesystem::create_directories(second);
+    auto fresh = NewDatabase(second, "Fresh.cvr");
+    AddHierarchy(*fresh);
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.delimiter = 1;
+    layout.fields = {kGfRegion,      kGfUnit,          kGfSubunit,  kGfDiscoveryDate,
+                     kGfDiscoveryTime, kGfFireNumber,  kGfTotalAcres, kGfStatisticalCause,
+                     kGfFireName,    kGfLatitude,      kGfLongitude, kGfState,
+                     kGfCounty,      kGfTownship,      kGfRange,    kGfSection};
+    GenericFireImport import(*fresh, layout);
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    const GenericFireResult r = import.ImportFile(folder / "data.txt", log);
+    std::fclose(log);
+    EXPECT_EQ(0, r.rejected) << ReadText(folder / "log.txt");
+    EXPECT_EQ(2, r.appended);
+
+    const std::string columnsSql =
+        "SELECT Year, AgencyID, RegionID, UnitID, IFNULL(SubunitID, 0), FireNumber, State, County, "
+        "TotalAcres, TRIM(FireName), StatisticalCause, Township, Range, Section, LatDD, LatMM, LatSS, "
+        "LonDD, LonMM, LonSS, Discovery FROM Fire ORDER BY Discovery";
+    EXPECT_EQ(Rows(*db, columnsSql), Rows(*fresh, columnsSql));
+    EXPECT_NE("", Rows(*fresh, columnsSql));
+}

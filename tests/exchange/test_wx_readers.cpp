@@ -1,0 +1,548 @@
+// The rules of the WRCC RAWS, FWX, user-defined weather and station catalog readers on small
+// hand-made files: what each line gives, what is rejected with which log line, and what the move
+// into WXObs does with rows already stored.
+#include "ExchangeFixture.h"
+
+#include "exchange/FwxImport.h"
+#include "exchange/GenericWxImport.h"
+#include "exchange/StationCatalog.h"
+#include "exchange/WrccImport.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace exchange_test;
+
+namespace
+{
+
+class WxReaders : public DatabaseTest
+{
+protected:
+    std::string Log() { return ReadText(folder / "log.txt"); }
+
+    long Wrcc(const std::string& text, const std::string& station = "452701")
+    {
+        WriteText(folder / "in.dat", text);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long n = ImportWrccFile(*db, folder / "in.dat", log, station, false);
+        std::fclose(log);
+        return n;
+    }
+    long Generic(const std::string& text, const genericwx::Layout& layout,
+                 const genericwx::Defaults& defaults = {})
+    {
+        WriteText(folder / "in.csv", text);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long n = genericwx::ImportFile(*db, folder / "in.csv", log, layout, defaults, false);
+        std::fclose(log);
+        return n;
+    }
+    long Fwx(const std::string& text, wxstage::WrccChoice choice = nullptr)
+    {
+        WriteText(folder / "in.fwx", text);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long n = ImportFwxFile(*db, folder / "in.fwx", log, false, choice);
+        std::fclose(log);
+        return n;
+    }
+    long Catalog(const std::string& text)
+    {
+        WriteText(folder / "in.txt", text);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        const long n = ImportStationCatalog(*db, folder / "in.txt", log);
+        std::fclose(log);
+        return n;
+    }
+    std::string Count() { return Rows(*db, "SELECT count(*) FROM [WXObs]"); }
+};
+
+// ---- WRCC RAWS listings ----
+
+const char* kWrccHeader = ":LST,in,mph,Deg,Deg F,%,mph,Deg,%,w/m2\n"
+                          ":Date/Time,Precip,Wind,Wind,Av Air,Rel,Mx Gust,Dir,Fuel,Solar\n"
+                          ":YYMMDDhhmm,Total,Speed,Direc,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n";
+
+TEST_F(WxReaders, WrccMalformedLinesAreLoggedAndNothingIsStored)
+{
+    struct Case
+    {
+        const char* line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"2001010\n", "\tRecord Number 1, ObsDate is not valid.\n"},
+        {"2013010100,0,5,90,60,40,9,80,10,100\n",
+         "\tRecord Number 1, 2013010100 - ObsDate is not valid (bad month).\n"},
+        {"2001320100,0,5,90,60,40,9,80,10,100\n",
+         "\tRecord Number 1, 2001320100 - ObsDate is not valid (bad day).\n"},
+        {"2001012400,0,5,90,60,40,9,80,10,100\n",
+         "\tRecord Number 1, 2001012400 - ObsTime is not valid (bad hour).\n"},
+        {"2002300100,0,5,90,60,40,9,80,10,100\n",
+         "\tRecord Number 1, 2002300100 - Date/Time is not valid: 2/30/2020\n"},
+        {"2501010100,0,5,90,60,40,9,80,10,100\n",
+         "\tRecord Number 1, 2501010100 - Date is not valid (future): 1/1/2025\n"},
+        {"2001010100,0,5,90,121,40,9,80,10,100\n",
+         "\tERROR: Record Number 1, 2001010100 - Temp (121) is invalid\n"},
+        {"2001010100,0,5,90,-41,40,9,80,10,100\n",
+         "\tERROR: Record Number 1, 2001010100 - Temp (-41) is invalid\n"},
+        {"2001010100,0,5,90,60,101,9,80,10,100\n",
+         "\tERROR: Record Number 1, 2001010100 - RH (101) is invalid\n"},
+        {"2001010100,0,101,90,60,40,9,80,10,100\n",
+         "\tERROR: Record Number 1, 2001010100 -  WindSpeed (101) is invalid\n"},
+        {"2001010100,0,5,90,60,40,9,80,101,100\n",
+         "\tERROR: Record Number 1, 2001010100 -  Fuel Moisture (101) is invalid\n"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Wrcc(std::string(kWrccHeader) + c.line), 1) << c.line;
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        EXPECT_NE(Log().find("Rejected 1 records for bad data."), std::string::npos);
+        EXPECT_EQ(Count(), "0") << c.line;
+    }
+}
+
+TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
+{
+    const std::string body = "0701010000,1.20,5,22,60,40,9,80,10,100\n"
+                             "0701010100,1.20,5,23,-9999,40,9,80,-9999,100\n"
+                             "0701010200,1.25,5,337,60,40,9,80,10,100\n"
+                             "0701010300,0.00,5,338,60,40,9,80,10,100\n"
+                             "0701010400,0.10,5,361,60,40,9,80,10,100\n"
+                             "0701010500,2.60,5,90,60,40,9,80,10,1600\n"
+                             "0701010500,2.70,5,90,60,40,9,80,10,100\n";
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + body), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[ObsType],round([HourlyPrecip],3),[WDir],[CORCT2],[Temp],"
+                        "[OMC10],[SolarRadiation] FROM [WXObs] ORDER BY [ObsDate]"),
+              "0|R|0.0|8|22|60|10.0|100\n"
+              "1|R|0.0|1|23|-|-|100\n"
+              "2|R|0.05|7|337|60|10.0|100\n"
+              "3|R|0.0|8|338|60|10.0|100\n"
+              "4|R|0.1|-|-|60|10.0|100\n"
+              "5|R|0.0|2|90|60|10.0|1600");
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - Current Precip (  2.5000) is "
+                       "invalid. Recip counter reset.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - SolarRadiation (1600) appears to "
+                       "be invalid\n"),
+              std::string::npos);
+    // The second line at 05:00 leaves no trace.
+    EXPECT_NE(log.find("Processed 7 weather records for stations 452701:\n\tAppended 6 "
+                       "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for bad "
+                       "data.\n\tField value warnings: 2\n"),
+              std::string::npos);
+}
+
+TEST_F(WxReaders, WrccHeaderForms)
+{
+    // White space between the columns: "Direc" and "Moistur" name the column after their own,
+    // "HumidtyVoltage" spans two; solar radiation in langleys (130 ly = 1508 W/m2).
+    const std::string blankSeparated =
+        " Title line\n"
+        ":       LST      in     mph     Deg   Deg F       %       %   volts      ly\n"
+        ": Date/Time  Precip    Wind    Wind  Av Air    Fuel     Rel Battery   Solar\n"
+        ":YYMMDDhhmm   Total   Direc   Speed Moistur    Fuel HumidtyVoltage    Rad.\n"
+        "0507011400    0.50       7     200      70      12      30    13.1     130\n"
+        "End of listing 1\n"
+        "0507011500    0.60       7     200      70      12      30    13.1     130\n";
+    EXPECT_EQ(Wrcc(blankSeparated), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[WS],[WDir],[CORCT2],[Temp],[RH],[SolarRadiation] FROM "
+                        "[WXObs]"),
+              "2005-07-01 14:00:00|7|4|200|70|30|1508");
+    EXPECT_NE(Log().find("SolarRadiation (1508) appears to be invalid"), std::string::npos);
+
+    // Only two header lines: the line after them is data.
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    EXPECT_EQ(Wrcc(":LST,Deg F\n:Date/Time,Av Air\n5107011400,55\n"), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[Temp] FROM [WXObs]"), "1951-07-01 14:00:00|55");
+}
+
+TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
+{
+    db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp],[SOW]) "
+                      "VALUES ('452701','2007-01-01 13:00:00','O',13,75,1)");
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701011300,0,5,90,60,40,9,80,10,100\n"), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [ObsType],[Temp],[RH],[SOW],[WS],[DailyObs] FROM [WXObs]"),
+              "O|75|40|1|5|1");
+    EXPECT_NE(Log().find("Appended 0 records.\n\tUpdated 1 existing records."), std::string::npos);
+}
+
+// ---- User-defined delimited layouts ----
+
+genericwx::Layout BasicLayout()
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fWindDir, fRainGauge};
+    return layout;
+}
+
+TEST_F(WxReaders, GenericMalformedLinesAreLoggedAndNothingIsStored)
+{
+    struct Case
+    {
+        const char* line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {",07/04/2019,14:00,70,,\n", "\tRecord Number 1, no StationID\n"},
+        {"45270,07/04/2019,14:00,70,,\n",
+         "\tRecord Number 1, StationID '45270' is not 6 chars in length\n"},
+        {"452701,,14:00,70,,\n", "\tRecord Number 1, no ObsDate\n"},
+        {"452701,7/4/19,14:00,70,,\n", "\tRecord Number 1, ObsDate is not valid: 7/4/19 14:00\n"},
+        {"452701,07/04/1899,14:00,70,,\n",
+         "\tRecord Number 1, ObsDate is not valid (bad year): 07/04/1899 14:00.\n"},
+        {"452701,13/04/2019,14:00,70,,\n",
+         "\tRecord Number 1, ObsDate is not valid (bad month): 13/04/2019 14:00.\n"},
+        {"452701,07/32/2019,14:00,70,,\n",
+         "\tRecord Number 1, ObsDate is not valid (bad day): 07/32/2019 14:00.\n"},
+        {"452701,07/04/2019,140,70,,\n",
+         "\tRecord Number 1, ObsTime is not valid (bad format): 07/04/2019 140.\n"},
+        {"452701,07/04/2019,24:00,70,,\n",
+         "\tRecord Number 1, ObsTime is not valid (bad hour): 07/04/2019 24:00.\n"},
+        {"452701,07/04/2019,14:60,70,,\n",
+         "\tRecord Number 1, ObsTime is not valid (bad minute): 07/04/2019 14:60.\n"},
+        {"452701,02/29/2023,14:00,70,,\n",
+         "\tRecord Number 1, Date/Time is not valid: 2/29/2023\n"},
+        {"452701,01/01/2025,14:00,70,,\n",
+         "\tRecord Number 1, Date is not valid (future): 1/1/2025\n"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Generic(std::string("# a comment\n\n") + c.line, BasicLayout()), 1) << c.line;
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        EXPECT_NE(Log().find("Processed 1 weather records for 0 stations:"), std::string::npos);
+        EXPECT_EQ(Count(), "0") << c.line;
+    }
+}
+
+TEST_F(WxReaders, GenericTimesAndDateFormats)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp};
+    layout.timeFormat = 1; // HHMM
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,7,1\nbbbbbb,07/04/2019,07,2\ncccccc,07/04/2019,0745,3\n"
+                      "dddddd,07/04/2019,,4\n",
+                      layout),
+              0);
+    layout.timeFormat = 0; // HH:MM
+    layout.dateFormat = 2; // YYYYMMDD
+    layout.delimiter = 2;
+    EXPECT_EQ(Generic("eeeeee;20190704;07:45;5\n", layout), 0);
+    layout.dateFormat = 1; // MMDDYYYY
+    layout.delimiter = 0;
+    EXPECT_EQ(Generic("ffffff\t07042019\t7\t6\n", layout), 0);
+    EXPECT_EQ(
+        Rows(*db, "SELECT [StationID],[ObsDate],[ObsType],[DailyObs] FROM [WXObs] ORDER BY 1"),
+        "aaaaaa|2019-07-04 07:00:00|R|0\nbbbbbb|2019-07-04 07:00:00|R|0\n"
+        "cccccc|2019-07-04 07:00:00|R|0\ndddddd|2019-07-04 13:00:00|O|1\n"
+        "eeeeee|2019-07-04 07:00:00|R|0\nffffff|2019-07-04 07:00:00|R|0");
+    // The layout of the last import is kept.
+    Layout stored;
+    ASSERT_TRUE(LoadLayout(*db, stored));
+    EXPECT_EQ(stored.fields, layout.fields);
+    EXPECT_EQ(stored.dateFormat, 1);
+    EXPECT_EQ(stored.delimiter, 0);
+}
+
+TEST_F(WxReaders, GenericWindDirectionsAsPointsOrDegrees)
+{
+    // A points file with one stray 9 stays a points file: the 9 is reported and left empty.
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,8,\naaaaaa,07/04/2019,11:00,70,2,\n"
+                      "aaaaaa,07/04/2019,12:00,70,9,\n",
+                      BasicLayout()),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [WDir],[CORCT2] FROM [WXObs] ORDER BY [ObsDate]"),
+              "8|0\n2|90\n-|-");
+    EXPECT_NE(Log().find("wind direction 9 is not a point code (0-8); direction left empty"),
+              std::string::npos);
+    EXPECT_NE(Log().find("imported as points (1-8)"), std::string::npos);
+
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,45,\naaaaaa,07/04/2019,11:00,70,350,\n"
+                      "aaaaaa,07/04/2019,12:00,70,5,\n",
+                      BasicLayout()),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [WDir],[CORCT2] FROM [WXObs] ORDER BY [ObsDate]"),
+              "1|45\n8|350\n8|5");
+    EXPECT_NE(Log().find("imported as degrees (0-360)"), std::string::npos);
+}
+
+TEST_F(WxReaders, GenericRainGaugeStartsPerStationAndSurvivesResets)
+{
+    // Record 1 is rejected; the first accepted reading counts 0; the reset gives 0; the second
+    // station starts again from its own first reading.
+    EXPECT_EQ(Generic("aaaaaa,07/04/1899,09:00,70,,4.00\n"
+                      "aaaaaa,07/04/2019,10:00,70,,5.00\n"
+                      "aaaaaa,07/04/2019,11:00,70,,5.10\n"
+                      "bbbbbb,07/04/2019,11:00,70,,3.00\n"
+                      "aaaaaa,07/04/2019,12:00,70,,0.05\n"
+                      "aaaaaa,07/04/2019,13:00,70,,0.25\n",
+                      BasicLayout()),
+              1);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Hour],round([HourlyPrecip],2) FROM [WXObs] ORDER BY "
+                        "[StationID],[ObsDate]"),
+              "aaaaaa|10|0.0\naaaaaa|11|0.1\naaaaaa|12|0.0\naaaaaa|13|0.2\nbbbbbb|11|0.0");
+}
+
+TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
+{
+    db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp],[RH]) "
+                      "VALUES ('aaaaaa','2019-07-04 10:00:00','R',10,50,20)");
+    genericwx::Layout layout = BasicLayout();
+    layout.dupHandling = 1;
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,2,\n", layout), 1);
+    EXPECT_NE(Log().find("\tStationID aaaaaa Date: 07/04/2019 10:00 duplicate record rejected\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir] FROM [WXObs]"), "50|20|-");
+
+    // Overwrite: the file's values replace the stored ones, a blank field keeps what is stored.
+    layout.dupHandling = 0;
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,  ,2,\naaaaaa,07/04/2019,10:00,99,3,\n", layout), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir],[CORCT2] FROM [WXObs]"), "50|20|2|90");
+    EXPECT_NE(Log().find("Updated 1 existing records."), std::string::npos);
+}
+
+TEST_F(WxReaders, GenericDefaultStationAndNewStations)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fObsDate, fObsTime, fTemp, fPrecipAmount};
+    Defaults defaults;
+    defaults.station = "bbbbbb";
+    EXPECT_EQ(Generic("07/04/2019,13:00,70,2.01\n07/05/2019,13:00,71,2.00\n", layout, defaults), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
+              "bbbbbb|70\nbbbbbb|71");
+    const std::string log = Log();
+    EXPECT_NE(log.find("Warning: StationID bbbbbb Date: 07/04/2019 Precip Amount = 2.01 inches"),
+              std::string::npos);
+    EXPECT_EQ(log.find("Date: 07/05/2019 Precip"), std::string::npos);
+    EXPECT_NE(log.find("\tAdded Station: bbbbbb\n"), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID]='bbbbbb'"), "1");
+}
+
+// ---- FWX ----
+
+// An FWX line with the given fields at their columns (0-based), blanks elsewhere.
+std::string FwxLine(std::initializer_list<std::pair<int, const char*>> fields, int length = 64)
+{
+    std::string line(static_cast<std::size_t>(length), ' ');
+    for (const auto& [column, text] : fields)
+        line.replace(static_cast<std::size_t>(column), std::strlen(text), text);
+    return line + "\r\n";
+}
+
+TEST_F(WxReaders, FwxLineFields)
+{
+    const std::string text =
+        FwxLine({{0, "ABC123"},
+                 {6, "050712"},
+                 {12, "1"},
+                 {13, " 70"},
+                 {16, " 45"},
+                 {19, " 12"},
+                 {27, "3"},
+                 {28, " 10"},
+                 {32, " 15"},
+                 {35, " 80"},
+                 {38, " 85"},
+                 {41, "000"},
+                 {44, " 90"},
+                 {47, " 20"},
+                 {50, "5"},
+                 {51, " 2"},
+                 {53, "  25"},
+                 {60, "3"},
+                 {61, "Y"}}) +
+        FwxLine(
+            {{0, "abc123"}, {6, "050713"}, {13, " 70"}, {16, " 45"}, {51, "  "}, {53, "0.25"}}) +
+        FwxLine({{0, "abc123"}, {6, "050714"}, {16, " 45"}, {51, " 1"}, {53, " T  "}, {60, "3"}}) +
+        FwxLine({{0, "abc123"}, {6, "050715"}, {51, " 2"}, {53, "    "}}) +
+        FwxLine({{0, "abc123"}, {6, "050716"}, {53, "    "}}, 60);
+    EXPECT_EQ(Fwx(text), 0);
+    // 45 F dew point at 70 F: saturation pressures 0.3004 and 0.7392 inHg (psychrometric
+    // tables) give 40.6 %, stored as 41; the third line has a dew point but no temperature.
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[GreenHerb],"
+                        "[WDir],[WS],[OMC10],[GreenShrub],[TmpMax],[TmpMin],[RHMax],[RHMin],"
+                        "[Season],[PPTDUR],[PPTAMT],[WetFlag],[DailyObs] FROM [WXObs] ORDER BY "
+                        "[ObsDate]"),
+              "abc123|2005-07-12 13:00:00|O|1|70|41|12|3|10|15.0|80|85|-|90|20|-|2|0.25|1|1\n"
+              "abc123|2005-07-13 13:00:00|O|-|70|45|-|-|-|-|-|-|-|-|-|-|0|0.25|-|1\n"
+              "abc123|2005-07-14 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|1|0.005|-|1\n"
+              "abc123|2005-07-15 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|2|0.005|-|1\n"
+              "abc123|2005-07-16 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|1");
+    EXPECT_NE(Log().find("Added Station: abc123\n"), std::string::npos);
+    EXPECT_NE(Log().find("\tProcessed 5 weather records.\n\tAppended 5 records."),
+              std::string::npos);
+}
+
+TEST_F(WxReaders, FwxMalformedLinesAreLoggedAndNothingIsStored)
+{
+    struct Case
+    {
+        std::string line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"\n", "Line number 1, Blank station id\n"},
+        {FwxLine({{0, "abc123"}, {6, "x50712"}}), "Line number 1, Invalid date: x5\n"},
+        {FwxLine({{0, "abc123"}, {6, "050230"}}), "\tLine Number 1, Invalid date: 2/30/2005\n"},
+        {FwxLine({{0, "abc123"}, {6, "290101"}}), "\tLine Number 1, Invalid date: 1/1/2029\n"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Fwx(c.line), 1) << c.line;
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        EXPECT_EQ(Count(), "0");
+    }
+    EXPECT_EQ(Fwx(FwxLine({{0, "abc123"}, {6, "300101"}})), 0); // 1930
+    EXPECT_EQ(Rows(*db, "SELECT [ObsDate] FROM [WXObs]"), "1930-01-01 13:00:00");
+}
+
+TEST_F(WxReaders, FwxKeepsTheDaysAStationHolds)
+{
+    db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp]) VALUES "
+                      "('abc123','2005-07-12 08:00:00','R',8,50)");
+    EXPECT_EQ(Fwx(FwxLine({{0, "abc123"}, {6, "050712"}, {13, " 70"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050713"}, {13, " 71"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050713"}, {13, " 72"}})),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
+              "2005-07-12 08:00:00|50\n2005-07-13 13:00:00|71");
+    EXPECT_NE(Log().find("\tAppended 1 records.\n\tRejected 1 duplicate records."),
+              std::string::npos)
+        << Log();
+}
+
+TEST_F(WxReaders, FwxShortIdsAreKeptWholeOrMatchedByWrccId)
+{
+    // Two five-character ids that share four characters stay two stations.
+    EXPECT_EQ(
+        Fwx(FwxLine({{0, "abcde "}, {6, "050712"}}) + FwxLine({{0, "abcdf "}, {6, "050712"}})), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],count(*) FROM [WXObs] GROUP BY 1 ORDER BY 1"),
+              "abcde|1\nabcdf|1");
+
+    // A four-character WRCC id of a station: the question decides where the rows go.
+    db->ExecuteDirect("INSERT INTO [WxStation] ([StationID],[Name],[WRCC_ID],[Elevation]) VALUES "
+                      "('123456','SADDLE','wsad',650)");
+    std::vector<std::string> asked;
+    auto answer = [&asked](int choice)
+    {
+        return [&asked, choice](const std::string& message, const std::string&, const std::string&)
+        {
+            asked.push_back(message);
+            return choice;
+        };
+    };
+    const std::string line = FwxLine({{0, "WSAD  "}, {6, "050801"}});
+    EXPECT_EQ(Fwx(line, answer(-1)), 0);
+    EXPECT_NE(Log().find("Skipping station ID: 123456\n"), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"), "0");
+    EXPECT_EQ(Fwx(line, answer(0)), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"),
+              "123456");
+    db->ExecuteDirect("DELETE FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'");
+    EXPECT_EQ(Fwx(line, answer(1)), 0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"), "wsad");
+    EXPECT_EQ(Rows(*db, "SELECT [Name],[Elevation] FROM [WxStation] WHERE [StationID]='wsad'"),
+              "SADDLE|650");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], "WRCC stationID 'wsad' matches VEXA stationID '123456 - SADDLE'.\n\nDo you "
+                        "want to: ");
+}
+
+// ---- Station catalogs ----
+
+std::string CatalogBlock(
+    const std::string& id, bool site, bool ruler,
+    const std::string& fuelLine = "   1 7B F 21-nov-19 15-mar-99 _ 3 A 3  BI 5  90 125  97 164")
+{
+    std::string s = "WLSTINV1-Weather Station Inventory for " + id +
+                    "\n\n"
+                    "Station: " +
+                    id + "   Name: STATION " + id +
+                    "         NESDIS: 324837FA\n"
+                    "Type: 4 (RAWS S NFDRS)   Create/Mod Date: 28-Dec-2019     Obs Time/Z: 14/PST\n"
+                    "State: 16-ID   County: 001-Ada                Lat/Lon: 45 30 0, 110 15 0\n"
+                    "Obs Agy: 2 (BLM )     Unit: BOISE        QV Reg: 4   \n";
+    if (site)
+        s += "Site: 3   Elev:  3100   Asp: 7   Ann Prec:  12.50   Season:\n";
+    s += "   Wind Spd code: 1   KBDI: 250   One/Ten Fl: Y\n";
+    if (ruler)
+        s += "   - -- - --------- --------- - - - -  -- -- --- --- --- ---\n" + fuelLine + "\n";
+    return s;
+}
+
+TEST_F(WxReaders, CatalogBlocksStayWithinTheirStation)
+{
+    // The first block has no "Site:" line and no fuel-model ruler; the second has both.
+    // The template database holds no counties: every block logs its county code.
+    EXPECT_EQ(Catalog(CatalogBlock("111111", false, false) + CatalogBlock("222222", true, true)),
+              4);
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tError: Invalid County code: 1\n"
+                       "\tError: Could not find Site, Elevation, Aspect, and Annual Precip line.\n"
+                       "\tError: Could not find fuel model section.\n"
+                       "\tAppended station 111111\n\t3 errors encountered.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Imported 2 stations from "), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Name],[StnType],[RegSchedObs],[State],"
+                        "[LatDegrees],[LonDegrees],[ObsAgy],[ObsUnit],[QVRegion],[PsnOnSlope],"
+                        "[Elevation],[Aspect],[AvgPrecip],[StartKBDI],[FM1Eq10],[NFDRSFM],"
+                        "[GreenJulian],[SlopeCls],[HerbAnnual],[ClimateCls],[Start1000] FROM "
+                        "[WxStation] ORDER BY 1"),
+              "111111|STATION 111111|4|14|ID|45.5|-110.25|2|BOISE|4|-|-|-|-|250|1|-|-|-|-|-|-\n"
+              "222222|STATION 222222|4|14|ID|45.5|-110.25|2|BOISE|4|U|3100|7|12.5|250|1|B|"
+              "2000-03-15 13:00:00|3|1|3|25.0");
+}
+
+TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
+{
+    // A repeated header (a new page) starts no second station.
+    const std::string block = CatalogBlock("333333", true, true);
+    EXPECT_EQ(Catalog(block + "WLSTINV1 Weather Station Inventory for 333333\n"), 1);
+    EXPECT_NE(Log().find("Imported 1 stations from "), std::string::npos);
+
+    struct Case
+    {
+        std::string text;
+        long errors;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", 1, "\tError: Could not find catalog header in file:"},
+        {CatalogBlock("12 345", true, true), 1, "\tError: \tStationID '12 345' is invalid.\n"},
+        {CatalogBlock("444444", true, true,
+                      "   1 7B F 21-nov-19 31-APR-99 _ 3 A 3  BI 5  90 125  97 164"),
+         2, "\tError: Invalid greenup date: 31-APR-99\n"},
+        {CatalogBlock("555555", true, true, "   1 7B F _ 3 P 9"), 3,
+         "\tError: No greenup date given.\n\tError: Invalid Climate Class: 9\n"},
+        {CatalogBlock("666666", true, true, "   2 7B F 21-nov-19 15-mar-99 _ 3 A 3"), 2,
+         "\tError: Fuel model line 1 appears invalid.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Catalog(c.text), c.errors) << c.text;
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    }
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] LIKE '12%'"), "0");
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[GreenJulian],[Deciduous],[SlopeCls],[HerbAnnual] FROM "
+                        "[WxStation] WHERE [StationID] IN ('444444','555555')"),
+              "444444|-|0|3|1\n555555|-|0|3|0");
+
+    // An existing station keeps what the catalog does not give, such as its freeze date.
+    db->ExecuteDirect("UPDATE [WxStation] SET [FreezeJulian]='1999-11-01 14:00:00',[Site]=7 WHERE "
+                      "[StationID]='333333'");
+    EXPECT_EQ(Catalog(block), 1);
+    EXPECT_NE(Log().find("\tUpdated station 333333\n"), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT [FreezeJulian],[Site],[Elevation] FROM [WxStation] WHERE "
+                        "[StationID]='333333'"),
+              "1999-11-01 14:00:00|7|3100");
+}
+
+} // namespace

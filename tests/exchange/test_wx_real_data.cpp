@@ -1,0 +1,251 @@
+// Real hourly observations of two Washington RAWS (tests/exchange/data/raws, see SOURCES.md
+// there) written here as WRCC hourly listings and as a user-defined delimited layout, imported,
+// and a sample of rows compared with values worked out by hand from the original files; and the
+// real station inventory blocks of tests/exchange/data/catalog imported field by field.
+#include "ExchangeFixture.h"
+
+#include "exchange/GenericWxImport.h"
+#include "exchange/StationCatalog.h"
+#include "exchange/WrccImport.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace exchange_test;
+
+namespace
+{
+
+std::filesystem::path DataFile(const std::string& relative)
+{
+    return std::filesystem::path(CORVATH_SOURCE_DIR) / "tests/exchange/data" / relative;
+}
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> out(1);
+    for (char c : line)
+    {
+        if (c == ',')
+            out.emplace_back();
+        else if (c != '\r')
+            out.back() += c;
+    }
+    return out;
+}
+
+// One decoded hour: UTC time "YYYY-MM-DDTHH:00Z", metric values (empty: not observed).
+struct Hour
+{
+    int year, month, day, hour; // local standard time (UTC-8)
+    std::vector<std::string> cells;
+};
+
+std::vector<Hour> ReadHours(const std::string& name)
+{
+    std::ifstream in(DataFile("raws/" + name));
+    std::string line;
+    std::getline(in, line);
+    std::vector<Hour> hours;
+    while (std::getline(in, line))
+    {
+        Hour h;
+        h.cells = Split(line);
+        std::tm tm{};
+        tm.tm_year = std::stoi(line.substr(0, 4)) - 1900;
+        tm.tm_mon = std::stoi(line.substr(5, 2)) - 1;
+        tm.tm_mday = std::stoi(line.substr(8, 2));
+        tm.tm_hour = std::stoi(line.substr(11, 2)) - 8;
+        const std::time_t t = timegm(&tm);
+        std::tm local{};
+        gmtime_r(&t, &local);
+        h.year = local.tm_year + 1900;
+        h.month = local.tm_mon + 1;
+        h.day = local.tm_mday;
+        h.hour = local.tm_hour;
+        hours.push_back(h);
+    }
+    return hours;
+}
+
+std::string Num(const std::string& cell, double scale, double offset, int decimals)
+{
+    if (cell.empty())
+        return "-9999";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::stod(cell) * scale + offset);
+    return buf;
+}
+
+// The listing as the WRCC archive writes it: three ":" header lines (units, titles, format),
+// US units, local standard time, precipitation as a running total in inches.
+std::string ToWrcc(const std::vector<Hour>& hours)
+{
+    std::string out = " Station listing\n"
+                      ":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,w/m2\n"
+                      ":Date/Time,Precip,Wind,Wind,Av Air,Fuel,Rel,Mx Gust,Dir,Fuel,Solar\n"
+                      ":YYMMDDhhmm,Total,Speed,Direc,Temp,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n";
+    double totalMm = 0.0;
+    for (const Hour& h : hours)
+    {
+        const auto& c = h.cells;
+        if (!c[7].empty())
+            totalMm += std::stod(c[7]);
+        char stamp[16];
+        std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d00", h.year % 100, h.month, h.day,
+                      h.hour);
+        char total[32];
+        std::snprintf(total, sizeof total, "%.3f", totalMm / 25.4);
+        out += std::string(stamp) + "," + total + "," + Num(c[3], 2.23694, 0, 0) + "," +
+               Num(c[4], 1, 0, 0) + "," + Num(c[1], 1.8, 32, 0) + "," + Num(c[10], 1.8, 32, 0) +
+               "," + Num(c[2], 1, 0, 0) + "," + Num(c[5], 2.23694, 0, 0) + "," +
+               Num(c[6], 1, 0, 0) + "," + Num(c[9], 1, 0, 1) + "," + Num(c[8], 1, 0, 0) + "\n";
+    }
+    return out;
+}
+
+// The same hours as a delimited file of the user-defined layout below.
+std::string ToGeneric(const std::string& station, const std::vector<Hour>& hours)
+{
+    std::string out;
+    double totalMm = 0.0;
+    for (const Hour& h : hours)
+    {
+        const auto& c = h.cells;
+        if (!c[7].empty())
+            totalMm += std::stod(c[7]);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d,%02d:00", h.month, h.day, h.year,
+                      h.hour);
+        char total[32];
+        std::snprintf(total, sizeof total, "%.3f", totalMm / 25.4);
+        out += station + "," + stamp + "," + Num(c[1], 1.8, 32, 0) + "," + Num(c[2], 1, 0, 0) +
+               "," + Num(c[4], 1, 0, 0) + "," + Num(c[3], 2.23694, 0, 0) + "," +
+               Num(c[6], 1, 0, 0) + "," + Num(c[5], 2.23694, 0, 0) + "," + Num(c[8], 1, 0, 0) +
+               "," + Num(c[9], 1, 0, 1) + "," + total + "\n";
+    }
+    return out;
+}
+
+class WxRealData : public DatabaseTest
+{
+protected:
+    void AddStation(const std::string& id)
+    {
+        db->ExecuteDirect("INSERT INTO [WxStation] ([StationID],[Name],[RegSchedObs]) VALUES ('" +
+                          id + "','RAWS',13)");
+    }
+    std::string Row(const std::string& station, const std::string& when)
+    {
+        return Rows(*db, "SELECT [ObsType],[Temp],[RH],[WS],[WDir],[CORCT2],[GustSpd],[GustDir],"
+                         "[SolarRadiation],[OMC10],round([HourlyPrecip],3),[DailyObs] FROM [WXObs] "
+                         "WHERE [StationID]='" +
+                             station + "' AND [ObsDate]='" + when + "'");
+    }
+};
+
+// Hand-worked rows (UTC-8; F = C x 1.8 + 32, mph = m/s x 2.23694, in = mm / 25.4, rounded):
+// Saddle Mountain 2020-01-01T21:00Z: 13.3 C, 46 %, 4.47 m/s from 257, gust 14.31 m/s from 249,
+//   352 W/m2, stick 10.3 %, no rain: 13:00 local, 56 F, 10 mph, code 6, gust 32 mph, daily row.
+// Saddle Mountain 2020-01-18T21:00Z: 1.7 C, 86 %, 1.34 m/s from 302, gust 2.23 m/s from 327,
+//   292 W/m2, stick 22.8 %, 2.0 mm: 35 F, 3 mph, code 7, gust 5 mph, 0.079 in.
+// Wellpinit 2020-01-03T16:00Z: 3.3 C, 92 %, 1.79 m/s from 138, gust 4.47 m/s from 137, 2 W/m2,
+//   no stick, 1.0 mm: 08:00 local, 38 F, 4 mph, code 3, gust 10 mph, 0.039 in, not daily.
+TEST_F(WxRealData, WrccListingsOfTwoStationsImportWithHandWorkedValues)
+{
+    AddStation("452701");
+    AddStation("452918");
+    const auto saddle = ReadHours("rawsmet_wrcc_waWSAD_saddle_mountain_2020.csv");
+    const auto wellpinit = ReadHours("rawsmet_wrcc_waWWLP_wellpinit_2020.csv");
+    WriteText(folder / "saddle.dat", ToWrcc(saddle));
+    WriteText(folder / "wellpinit.dat", ToWrcc(wellpinit));
+
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    EXPECT_EQ(ImportWrccFile(*db, folder / "saddle.dat", log, "452701", false), 0);
+    EXPECT_EQ(ImportWrccFile(*db, folder / "wellpinit.dat", log, "452918", false), 0);
+    std::fclose(log);
+    const std::string text = ReadText(folder / "log.txt");
+    EXPECT_NE(text.find("Processed 8376 weather records for stations 452701:\n\tAppended 8376 "
+                        "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for bad "
+                        "data."),
+              std::string::npos)
+        << text;
+
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],count(*),min([ObsDate]),max([ObsDate]) FROM [WXObs] "
+                        "GROUP BY [StationID] ORDER BY 1"),
+              "452701|8376|2020-01-01 00:00:00|2021-01-02 23:00:00\n"
+              "452918|8375|2020-01-01 00:00:00|2021-01-02 23:00:00");
+    EXPECT_EQ(Row("452701", "2020-01-01 13:00:00"), "R|56|46|10|6|257|32|249|352|10.3|0.0|1");
+    EXPECT_EQ(Row("452701", "2020-01-18 13:00:00"), "R|35|86|3|7|302|5|327|292|22.8|0.079|1");
+    EXPECT_EQ(Row("452918", "2020-01-03 08:00:00"), "R|38|92|4|3|138|10|137|2|-|0.039|0");
+
+    // The year's rain: the sum of the hourly amounts is the file's total (mm to inches).
+    double mm = 0.0;
+    for (const Hour& h : saddle)
+        if (!h.cells[7].empty())
+            mm += std::stod(h.cells[7]);
+    const double stored =
+        std::stod(Rows(*db, "SELECT sum([HourlyPrecip]) FROM [WXObs] WHERE [StationID]='452701'"));
+    EXPECT_NEAR(stored, mm / 25.4, 0.0006);
+    // The 24-hour extremes were derived for the rows received.
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [StationID]='452701' AND [TmpMax] "
+                        "IS NULL AND [ObsDate] > '2020-01-02'"),
+              "0");
+}
+
+TEST_F(WxRealData, TheSameHoursInAUserDefinedLayout)
+{
+    const auto saddle = ReadHours("rawsmet_wrcc_waWSAD_saddle_mountain_2020.csv");
+    WriteText(folder / "saddle.csv", ToGeneric("452701", saddle));
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime,   fTemp,           fRh,    fWindDir,
+                     fWindSpeed, fGustDir, fGustSpeed, fSolarRadiation, fOmc10, fRainGauge};
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    EXPECT_EQ(ImportFile(*db, folder / "saddle.csv", log, layout, {}, false), 0);
+    std::fclose(log);
+    const std::string text = ReadText(folder / "log.txt");
+    EXPECT_NE(text.find("Processed 8376 weather records for 1 stations:\n\tAppended 8376 "
+                        "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for bad "
+                        "data.\n\tAdded 1 new stations.\n"
+                        "Wind direction values were imported as degrees (0-360).\n"),
+              std::string::npos)
+        << text;
+    // 13:00 rows are the daily "O" observations of this layout.
+    EXPECT_EQ(Row("452701", "2020-01-01 13:00:00"), "O|56|46|10|6|257|32|249|352|10.3|0.0|1");
+    EXPECT_EQ(Row("452701", "2020-01-18 13:00:00"), "O|35|86|3|7|302|5|327|292|22.8|0.079|1");
+    EXPECT_EQ(Row("452701", "2020-01-18 14:00:00").substr(0, 2), "R|");
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Name],[GreenJulian] FROM [WxStation]"),
+              "452701|                    |1999-04-15 14:00:00");
+}
+
+// Every field the catalog reader takes, against the inventory blocks (see the files).
+TEST_F(WxRealData, StationInventoryBlocksImportEveryField)
+{
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    // Neither block has a "QV Reg:" field; the template holds no counties.
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045421.txt"), log), 2);
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045604.txt"), log), 2);
+    std::fclose(log);
+    const std::string text = ReadText(folder / "log.txt");
+    EXPECT_NE(text.find("\tError: Invalid County code: 37\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tError: QV Region field in line:\n\tObs Agy: 1 (USDA FS )     Unit: ANF"),
+              std::string::npos);
+    EXPECT_NE(text.find("\tAppended station 045421\n\t2 errors encountered.\n"), std::string::npos);
+    EXPECT_NE(text.find("Imported 1 stations from "), std::string::npos);
+
+    const std::string columns =
+        "SELECT [StationID],[Name],[NESDIS_ID],[StnType],[RegSchedObs],[State],[County],"
+        "round([LatDegrees],5),round([LonDegrees],5),[ObsAgy],[ObsUnit],[QVRegion],[PsnOnSlope],"
+        "[Elevation],[Aspect],[AvgPrecip],[StartKBDI],[FM1Eq10],[Use88],[NFDRSFM],[GreenJulian],"
+        "[Deciduous],[SlopeCls],[HerbAnnual],[ClimateCls],[Start1000],[FreezeJulian] FROM "
+        "[WxStation] ORDER BY [StationID]";
+    // 34 12 25 = 34.20694, 117 45 38 = 117.76056 W; 33 42 29 = 33.70806, 116 43 0.9 = 116.71692 W.
+    EXPECT_EQ(Rows(*db, columns),
+              "045421|TANBARK|324837FA|4|13|CA|-|34.20694|-117.76056|1|ANF|-|M|2600|4|28.0|100|0|"
+              "0|B|2000-03-09 13:00:00|0|3|1|2|20.0|1999-10-15 14:00:00\n"
+              "045604|KEENWILD_RAWS|32675560|4|13|CA|-|33.70806|-116.71692|1|BDF|-|M|4752|4|26.21|"
+              "100|0|0|C|2000-04-16 13:00:00|0|4|0|2|20.0|1999-10-15 14:00:00");
+}
+
+} // namespace

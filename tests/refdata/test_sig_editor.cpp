@@ -1,0 +1,141 @@
+// The group editor: its checks, the members it lists (every one, also those without
+// observations), what OK writes, the weights grid's check and the delete of a group.
+#include "refdata/SigEditor.h"
+
+#include "tests/refdata/refdata_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace refdata;
+
+namespace
+{
+class SigEditor : public reffixture::TemplateDb
+{
+protected:
+    void SetUp() override
+    {
+        TemplateDb::SetUp();
+        Station("000001", "Alpha");
+        Station("000002", "Beta");
+        Station("000003", "Gamma");
+        Obs("000001", "2020-01-01 13:00:00", "O", 13, 0, 1);
+        Obs("000002", "2020-01-01 13:00:00", "O", 13, 0, 1);
+        Exec("INSERT INTO cvrSIGS (SIG, DESCRIPTION) VALUES ('North', 'Northern stations')");
+        // Gamma has no observations; Beta carries a weight of its own.
+        Exec("INSERT INTO cvrSIGCatalog (SIG, StationID, WeightFactor) VALUES "
+             "('North', '000002', 2.5), ('North', '000003', 1.0)");
+    }
+
+    std::string Members(const std::string& sig)
+    {
+        CStatement s = db.Prepare("SELECT group_concat(StationID || '=' || WeightFactor, ' ') "
+                                  "FROM (SELECT StationID, WeightFactor FROM cvrSIGCatalog "
+                                  "WHERE SIG = ?1 ORDER BY StationID)");
+        s.Bind(1, sig);
+        s.Step();
+        const unsigned char* text = sqlite3_column_text(s.get(), 0);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
+};
+} // namespace
+
+TEST_F(SigEditor, ChecksOfOK)
+{
+    const std::vector<std::string> one = {"000001 - Alpha"};
+    struct Case
+    {
+        bool adding;
+        const char* name;
+        std::vector<std::string> included;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "   ", one, "ERROR: SIG Name can not be blank.\n"},
+        {true, "A name too long", one, "ERROR: SIG Name can not exceed 14 characters.\n"},
+        {true, "North", one, "ERROR: SIG North already exists.\nSIG Name must be unique.\n"},
+        {true, "  North  ", one, "ERROR: SIG North already exists.\nSIG Name must be unique.\n"},
+        {true, "South", {}, "ERROR: At least one station must be selected.\n"},
+        {false, "North", {}, "ERROR: At least one station must be selected.\n"},
+        {true, "South", one, ""},
+        {true, "O'Brien's", one, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckSig(db, c.adding, c.name, "", c.included), c.message) << c.name;
+}
+
+TEST_F(SigEditor, EveryMemberIsListedAndKeptOnOK)
+{
+    const SigStations lists = SigEditorStations(db, "North");
+    EXPECT_EQ(lists.included, (std::vector<std::string>{"000002 - Beta", "000003 - Gamma"}));
+    EXPECT_EQ(lists.available, (std::vector<std::string>{"000001 - Alpha"}));
+
+    // OK with the lists as shown changes nothing.
+    SaveSig(db, false, "North", "Northern stations", lists.included);
+    EXPECT_EQ(Members("North"), "000002=2.5 000003=1.0");
+
+    // Beta moves out, Alpha in: Beta's row goes, Gamma keeps its weight, Alpha starts at 1.0.
+    SaveSig(db, false, "North", "Changed", {"000001 - Alpha", "000003 - Gamma"});
+    EXPECT_EQ(Members("North"), "000001=1.0 000003=1.0");
+    EXPECT_EQ(Text("SELECT DESCRIPTION FROM cvrSIGS WHERE SIG = 'North'"), "Changed");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrSIGS"), 1);
+}
+
+TEST_F(SigEditor, NewGroupIsStoredTrimmedWithItsMembers)
+{
+    EXPECT_EQ(SigEditorStations(db, "").available,
+              (std::vector<std::string>{"000001 - Alpha", "000002 - Beta"}));
+    SaveSig(db, true, "  O'Brien's  ", "Quote test", {"000001 - Alpha", "000002 - Beta"});
+    EXPECT_EQ(Text("SELECT SIG FROM cvrSIGS WHERE DESCRIPTION = 'Quote test'"), "O'Brien's");
+    EXPECT_EQ(Members("O'Brien's"), "000001=1.0 000002=1.0");
+    EXPECT_EQ(Text("SELECT WEIGHTED FROM cvrSIGS WHERE SIG = 'O''Brien''s'"), "0");
+    EXPECT_EQ(SigEditorStations(db, "O'Brien's").included.size(), 2u);
+}
+
+TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
+{
+    const std::string refused = "ERROR: All weights must be greater than zero!";
+    struct Case
+    {
+        std::vector<std::string> cells;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"0.25", "0.25"}, ""},   {{"1", "2.5"}, ""},
+        {{"0.25", "0"}, refused}, {{"-1", "1"}, refused},
+        {{"1", ""}, refused},     {{"1", "  "}, refused},
+        {{"abc", "1"}, refused},  {{"0.001", "1e3"}, ""},
+        {{"inf", "1"}, refused},  {{}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string shown;
+        for (const auto& cell : c.cells)
+            shown += "[" + cell + "]";
+        EXPECT_EQ(CheckWeights(c.cells), c.message) << shown;
+    }
+}
+
+TEST_F(SigEditor, WeightsAreWrittenPerMemberRow)
+{
+    std::vector<MemberWeight> weights = SigWeights(db, "North");
+    ASSERT_EQ(weights.size(), 2u);
+    EXPECT_EQ(weights[0].stationId, "000002");
+    EXPECT_DOUBLE_EQ(weights[0].weight, 2.5);
+    weights[0].weight = 0.25;
+    weights[1].weight = 0.75;
+    SaveWeights(db, weights);
+    EXPECT_EQ(Members("North"), "000002=0.25 000003=0.75");
+}
+
+TEST_F(SigEditor, DeleteRemovesTheGroupAndItsMembersOnly)
+{
+    Exec("INSERT INTO cvrSIGS (SIG) VALUES ('South')");
+    Exec("INSERT INTO cvrSIGCatalog (SIG, StationID, WeightFactor) VALUES ('South', '000002', 1)");
+    EXPECT_EQ(DeleteSigQuestion("North"), "Delete SIG North from database?.\n");
+    DeleteSig(db, "North");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrSIGS WHERE SIG = 'North'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrSIGCatalog WHERE SIG = 'North'"), 0);
+    EXPECT_EQ(Members("South"), "000002=1.0");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM WxStation"), 3);
+}

@@ -109,15 +109,19 @@ void CVANTREKDialog::UpdateControls()
     m_options.weather = m_weather->GetValue();
     m_options.wind = m_wind->GetValue();
     m_options.stream = m_stream->GetValue();
-    const std::pair<bool, std::initializer_list<int>> rules[] = {
-        {m_options.weather, {IDC_WEATHER_LABEL, IDC_WEATHER_PATH, IDC_WEATHER_BROWSE}},
-        {m_options.wind, {IDC_WIND_LABEL, IDC_WIND_PATH, IDC_WIND_BROWSE}},
+    const struct
+    {
+        bool on;
+        int ids[4];
+    } rules[] = {
+        {m_options.weather, {IDC_WEATHER_LABEL, IDC_WEATHER_PATH, IDC_WEATHER_BROWSE, 0}},
+        {m_options.wind, {IDC_WIND_LABEL, IDC_WIND_PATH, IDC_WIND_BROWSE, 0}},
         {m_options.stream, {IDC_STREAM_PATH, IDC_STREAM_BROWSE, IDC_AVERAGE, IDC_GUSTS}},
     };
-    for (const auto& [on, ids] : rules)
-        for (int id : ids)
-            if (wxWindow* w = FindWindow(id))
-                w->Enable(on);
+    for (const auto& rule : rules)
+        for (int id : rule.ids)
+            if (wxWindow* w = id ? FindWindow(id) : nullptr)
+                w->Enable(rule.on);
     m_average->SetValue(m_options.windChoice == 0);
     m_gusts->SetValue(m_options.windChoice == 1);
 }

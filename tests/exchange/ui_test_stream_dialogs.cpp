@@ -1,14 +1,17 @@
 // The weather-stream dialogs without a user: the enabling rules and refusals of the three-file
-// export, the files it writes and shows, and the weather export's own stream choice.
+// export, the files it writes and shows, and the weather export's own stream choice; and the
+// station metadata export's field lists and refusals.
 #include "ExchangeFixture.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "exchange/ui/StationExportDialog.h"
 #include "exchange/ui/StreamExportDialog.h"
 #include "exchange/ui/WxExportDialog.h"
 
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -114,6 +117,42 @@ TEST_F(StreamDialogs, WeatherExportWritesAStream)
     EXPECT_EQ(text.substr(0, text.find('\n')), "RAWS_ELEVATION: 6000");
     EXPECT_NE(text.find("2023    7   15   1400      87     18     0.00    -9999   -9999"),
               std::string::npos);
+}
+
+TEST_F(StreamDialogs, StationExportFieldsAndRefusals)
+{
+    CStationExportDialog dialog(nullptr, *db);
+    EXPECT_EQ(dialog.m_selected->GetCount(), 33u);
+    EXPECT_TRUE(dialog.m_comma->GetValue());
+    dialog.OnRemoveAll();
+    dialog.OnOK();
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "ERROR: At least one field must be selected\nfor custom exports."));
+
+    // "Name" then "Station ID", moved to the top; written for the one station with observations.
+    for (const char* text : {"Name", "Elevation", "Station ID"})
+    {
+        dialog.m_available->SetStringSelection(text);
+        dialog.OnAdd();
+    }
+    dialog.m_selected->SetSelection(2);
+    dialog.OnTop();
+    dialog.m_selected->SetSelection(1);
+    dialog.OnBottom();
+    dialog.m_chooseFile = [&] { return folder / "stations.txt"; };
+    dialog.OnOK();
+    const std::string text = ReadText(folder / "stations.txt");
+    EXPECT_NE(text.find("\nStation ID,Elevation,Name\n123456,6000,\n"), std::string::npos) << text;
+    EXPECT_TRUE(
+        headless.services.HasMessageContaining("Textfile data export Complete!\n1 records"));
+
+    // A SIG without stations.
+    CStationExportDialog sig(nullptr, *db, std::string("Empty SIG"));
+    sig.m_chooseFile = [&] { return folder / "sig.txt"; };
+    sig.OnOK();
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "ERROR: No Wx observations have been imported for any station."));
+    EXPECT_FALSE(std::filesystem::exists(folder / "sig.txt"));
 }
 
 } // namespace

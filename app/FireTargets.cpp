@@ -109,8 +109,7 @@ void InstallFireTargets(wxDocManager* manager)
     // Fires > Associations and the form's "Fire Associations" button.
     CCorvathView::SetCommandTarget(
         32818, On(
-                   [manager](CCorvathView& view, CDatabaseDocument&, CDatabase& db,
-                             CCorvathSet& ws)
+                   [manager](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
                    {
                        const std::string key = TrimRight(ws.m_SIGStation);
                        if (key.empty())
@@ -136,9 +135,9 @@ void InstallFireTargets(wxDocManager* manager)
                     return;
                 }
                 RecordRun(ws);
-                const std::string caption =
-                    key.size() > 6 ? "Select Fires for Summary for " + key
-                                   : "Select Fires for Summary for Station " + key;
+                const std::string caption = key.size() > 6
+                                                ? "Select Fires for Summary for " + key
+                                                : "Select Fires for Summary for Station " + key;
                 {
                     CFireQuerySheet sheet(caption, view.GetFrame(), db, ws.m_SIGStation, nullptr,
                                           nullptr, &ws, manager);

@@ -1,8 +1,8 @@
 #include "exchange/FireExport.h"
 
 #include "db/Database.h"
-#include "db/FireSets.h"
 #include "db/Filters.h"
+#include "db/FireSets.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
 
@@ -158,14 +158,16 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
         return text(Text("%02ld%02ld%02ld", null(&f.m_RegionID) ? 0L : f.m_RegionID,
                          null(&f.m_UnitID) ? 0L : f.m_UnitID,
                          null(&f.m_SubunitID) ? 0L : f.m_SubunitID));
-    case 1: return text(null(&f.m_Year) ? std::string() : f.m_Year);
+    case 1:
+        return text(null(&f.m_Year) ? std::string() : f.m_Year);
     case 2:
         if (null(&f.m_FireNumber))
             return text({});
         return text(shape ? Text("%12.12s", f.m_FireNumber.c_str()) : f.m_FireNumber);
     case 3:
         return integer(OrvaCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
-    case 4: return text(null(&f.m_SizeClass) ? std::string() : Text("%-1s", f.m_SizeClass.c_str()));
+    case 4:
+        return text(null(&f.m_SizeClass) ? std::string() : Text("%-1s", f.m_SizeClass.c_str()));
     case 5:
         if (shape)
             return Value{Value::Double, {}, 0, null(&f.m_TotalAcres) ? 0.0 : f.m_TotalAcres};
@@ -205,7 +207,8 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
         }
         return text(FormatExportDate(o.dateFormat, f.m_Discovery.GetYear(),
                                      f.m_Discovery.GetMonth(), f.m_Discovery.GetDay()));
-    case 13: return text(null(&f.m_FireID) ? std::string() : Text("%6ld", f.m_FireID));
+    case 13:
+        return text(null(&f.m_FireID) ? std::string() : Text("%6ld", f.m_FireID));
     case 14:
         if (null(&f.m_FireName))
             return text({});
@@ -214,19 +217,25 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
         if (shape)
             return integer(f.m_County, null(&f.m_County));
         return text(null(&f.m_County) ? std::string() : Text("%ld", f.m_County));
-    case 16: return text(null(&f.m_State) ? std::string() : f.m_State);
+    case 16:
+        return text(null(&f.m_State) ? std::string() : f.m_State);
     case 17:
         if (!hasDate)
             return text(shape ? std::string(o.timeFormat == 0 ? 5 : 4, ' ') : std::string());
         return text(
             FormatExportTime(o.timeFormat, f.m_Discovery.GetHour(), f.m_Discovery.GetMinute()));
-    case 18: return text(null(&f.m_AgencyID) ? std::string() : names.Agency(f.m_AgencyID));
-    case 19: return text(names.Region(f.m_RegionID, f.m_AgencyID));
-    case 20: return text(names.Unit(f.m_UnitID, f.m_RegionID));
-    case 21: return text(names.Subunit(f.m_SubunitID, f.m_UnitID));
+    case 18:
+        return text(null(&f.m_AgencyID) ? std::string() : names.Agency(f.m_AgencyID));
+    case 19:
+        return text(names.Region(f.m_RegionID, f.m_AgencyID));
+    case 20:
+        return text(names.Unit(f.m_UnitID, f.m_RegionID));
+    case 21:
+        return text(names.Subunit(f.m_SubunitID, f.m_UnitID));
     case 22:
         return integer(DoiCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
-    default: return text({});
+    default:
+        return text({});
     }
 }
 
@@ -241,8 +250,7 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
 
 } // namespace
 
-void ShapefilePaths(const std::string& chosen, std::string& shp, std::string& dbf,
-                    std::string& prj)
+void ShapefilePaths(const std::string& chosen, std::string& shp, std::string& dbf, std::string& prj)
 {
     const std::size_t at = Lower(chosen).rfind(".shp");
     const std::string base = at == std::string::npos ? chosen : chosen.substr(0, at);
@@ -257,12 +265,18 @@ long OrvaCause(long agency, long cause)
         return cause;
     switch (cause)
     {
-    case 6: return 2;
-    case 2: return 4;
-    case 4: return 5;
-    case 7: return 6;
-    case 5: return 7;
-    default: return cause;
+    case 6:
+        return 2;
+    case 2:
+        return 4;
+    case 4:
+        return 5;
+    case 7:
+        return 6;
+    case 5:
+        return 7;
+    default:
+        return cause;
     }
 }
 
@@ -272,12 +286,18 @@ long DoiCause(long agency, long cause)
         return cause;
     switch (cause)
     {
-    case 2: return 6;
-    case 4: return 2;
-    case 5: return 4;
-    case 6: return 7;
-    case 7: return 5;
-    default: return cause;
+    case 2:
+        return 6;
+    case 4:
+        return 2;
+    case 5:
+        return 4;
+    case 6:
+        return 7;
+    case 7:
+        return 5;
+    default:
+        return cause;
     }
 }
 
@@ -285,11 +305,16 @@ std::string FormatExportDate(int format, int year, int month, int day)
 {
     switch (format)
     {
-    case 1: return Text("%02d%02d%4d", month, day, year);
-    case 2: return Text("%4d%02d%02d", year, month, day);
-    case 3: return Text("%02d/%02d", month, day);
-    case 4: return Text("%02d%02d", month, day);
-    default: return Text("%02d/%02d/%4d", month, day, year);
+    case 1:
+        return Text("%02d%02d%4d", month, day, year);
+    case 2:
+        return Text("%4d%02d%02d", year, month, day);
+    case 3:
+        return Text("%02d/%02d", month, day);
+    case 4:
+        return Text("%02d%02d", month, day);
+    default:
+        return Text("%02d/%02d/%4d", month, day, year);
     }
 }
 
@@ -343,8 +368,7 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         if (id < 0 || id >= kFireExportFieldCount || !kFireExportFields[id].dbfName)
             continue;
         const FireExportField& f = kFireExportFields[id];
-        const DBFFieldType type =
-            f.type == 'N' ? FTInteger : (f.type == 'F' ? FTDouble : FTString);
+        const DBFFieldType type = f.type == 'N' ? FTInteger : (f.type == 'F' ? FTDouble : FTString);
         const std::string name = std::string(f.dbfName).substr(0, 10);
         const int index = DBFAddField(dbf, name.c_str(), type, f.width, f.decimals);
         if (index >= 0)
@@ -406,11 +430,11 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     }
     r.ok = true;
     if (r.skipped > 0)
-        r.message = Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
-                         "DBF file\n%s\nwith PRJ file\n%s\nWARNING: %ld records were skipped "
-                         "(missing LAT / LON)\n",
-                         r.written, r.shpPath.c_str(), r.dbfPath.c_str(), r.prjPath.c_str(),
-                         r.skipped);
+        r.message =
+            Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
+                 "DBF file\n%s\nwith PRJ file\n%s\nWARNING: %ld records were skipped "
+                 "(missing LAT / LON)\n",
+                 r.written, r.shpPath.c_str(), r.dbfPath.c_str(), r.prjPath.c_str(), r.skipped);
     else
         r.message = Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
                          "DBF file\n%s\nwith PRJ file\n%s ",

@@ -5,7 +5,9 @@
 #include "exchange/WxStaging.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -223,8 +225,21 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     try
     {
         CWxStaging staging(db);
+        const std::string target = stationId;
         long regularHour = 13;
-        staging.RegularHour(stationId.substr(0, 6), regularHour);
+        staging.RegularHour(target, regularHour);
+        // A station without observations receives only new rows: they are written as they are
+        // read, in the one transaction of the file (a cancel still leaves nothing of it), and the
+        // staging and move are spared.
+        bool direct = false;
+        {
+            CStatement held = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 LIMIT 1");
+            held.Bind(1, target);
+            direct = !held.Step();
+        }
+        double directFirst = 1e300, directLast = -1e300, directPrevious = -1e300;
+        bool directDisordered = false;
+        StoredRow directRow;
         const double now = COleDateTime(platform::Get().Now()).m_dt;
 
         db.BeginTrans();
@@ -307,7 +322,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 auto missing = [&](int type)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
-                    return t.empty() || IsMissingToken(Text(t));
+                    return t.empty() || IsMissingToken(t);
                 };
                 auto value = [&](int type)
                 {
@@ -478,13 +493,49 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 // The measured 10-hour fuel stick, in percent.
                 if (!missing(kFuelMoisture))
                     r.v[kOMC10].SetReal(LeadingReal(Text(field[kFuelMoisture])));
-                staging.Stage(staged);
+                if (!direct)
+                {
+                    staging.Stage(staged);
+                    continue;
+                }
+                // The first row of a time counts; a later one leaves no trace.
+                const double t = r.obsDate;
+                if (std::fabs(t - directPrevious) <= kHalfSecond)
+                    continue;
+                // Once the file has gone back in time, any time may have been written already.
+                directDisordered = directDisordered || t < directPrevious;
+                if (directDisordered && staging.FindAt(target, t, directRow))
+                    continue;
+                directPrevious = t;
+                directFirst = std::min(directFirst, t);
+                directLast = std::max(directLast, t);
+                directRow.rowid = 0;
+                directRow.obsType = r.obsType;
+                directRow.typeNull = false;
+                directRow.v = r.v;
+                directRow.hourlyPrecip = staged.hourlyPrecip;
+                staging.Write(target, t, r.hour, directRow, r.hour == regularHour ? 1 : 0, true);
+                ++appended;
             }
             std::fclose(in);
         }
         if (cancelled)
         {
             db.Rollback();
+            appended = 0;
+        }
+        else if (direct)
+        {
+            db.CommitTrans();
+            if (appended > 0)
+            {
+                if (working)
+                {
+                    working->Reset();
+                    working->SetMessage("Recalculating min/max values...");
+                }
+                DeriveRange(db, target, directFirst, directLast, log, false, true);
+            }
         }
         else
         {
@@ -494,11 +545,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 working->Reset();
                 working->SetMessage("Updating Database");
             }
-            const std::string target = stationId.substr(0, 6);
             double first = 0.0, last = 0.0;
             const bool any = staging.StagedRange(stationId, false, first, last);
-            // Into a span where the station holds nothing, every row is new.
-            const bool lookUp = any && staging.AnyStored(target, first, last);
             db.BeginTrans();
             double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
             long moved = 0;

@@ -19,7 +19,7 @@
 namespace wxstage
 {
 
-bool IsMissingToken(const std::string& t)
+bool IsMissingToken(std::string_view t)
 {
     return t.empty() || t == " " || t == "-9999" || t == "-9999." || t == "-999" || t == "-99" ||
            t == "-" || t == "**";
@@ -195,8 +195,8 @@ constexpr int kImportCacheKiB = -65536;
 
 struct CWxStaging::Statements
 {
-    CStatement stage, staged, stagedPrefix, stagedInOrder, range, rangePrefix, find, onDay,
-        anyStored, insert, update, station;
+    CStatement stage, staged, stagedPrefix, stagedInOrder, range, rangePrefix, find, onDay, insert,
+        update, station;
     bool indexed = false;
     std::int64_t cacheSize = 0;
     bool cacheChanged = false;
@@ -237,8 +237,6 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols +
                              ",[HourlyPrecip] FROM main.[WXObs] WHERE [StationID] = ?1 AND "
                              "[ObsDate] = ?2 ORDER BY rowid LIMIT 1");
-    m_s->anyStored = m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] "
-                                  ">= ?2 AND [ObsDate] <= ?3 LIMIT 1");
     m_s->onDay =
         m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 "
                      "AND [ObsDate] < ?3 LIMIT 1");
@@ -346,43 +344,6 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
     st.Reset();
 }
 
-long CWxStaging::AppendAll(const std::string& id, const std::string& target, long regularHour,
-                           const std::function<bool(long moved)>& pump)
-{
-    if (!m_inOrder)
-        return -2;
-    CStatement bounds =
-        m_db.Prepare("SELECT MIN(rowid),MAX(rowid) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
-    bounds.Bind(1, id);
-    if (!bounds.Step() || sqlite3_column_type(bounds.get(), 0) == SQLITE_NULL)
-        return 0;
-    const std::int64_t low = sqlite3_column_int64(bounds.get(), 0);
-    const std::int64_t high = sqlite3_column_int64(bounds.get(), 1);
-    const std::string cols = ColumnList();
-    CStatement move = m_db.Prepare(
-        "INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
-        ",[DailyObs],[HourlyPrecip]) SELECT ?1,[ObsDate],[Hour],[ObsType]" + cols +
-        ",CASE WHEN upper([ObsType]) = 'O' OR (upper([ObsType]) = 'R' AND [Hour] = ?2) THEN 1 "
-        "ELSE 0 END,[HourlyPrecip] FROM temp.[cvrTempWx] WHERE [StationID] = ?3 AND rowid >= ?4 "
-        "AND rowid < ?5 ORDER BY rowid");
-    constexpr std::int64_t kChunk = 5000;
-    long appended = 0;
-    for (std::int64_t from = low; from <= high; from += kChunk)
-    {
-        if (!pump(appended))
-            return -1;
-        move.Reset();
-        move.Bind(1, target);
-        move.Bind(2, static_cast<std::int64_t>(regularHour));
-        move.Bind(3, id);
-        move.Bind(4, from);
-        move.Bind(5, from + kChunk);
-        move.Step();
-        appended += sqlite3_changes(m_db.Handle());
-    }
-    return appended;
-}
-
 bool CWxStaging::StagedRange(const std::string& id, bool prefix4, double& first, double& last)
 {
     CStatement& st = prefix4 ? m_s->rangePrefix : m_s->range;
@@ -418,18 +379,6 @@ bool CWxStaging::FindAt(const std::string& station, double t, StoredRow& row)
     ReadValue(q, 2 + kMergeColumns, row.hourlyPrecip);
     st.Reset();
     return true;
-}
-
-bool CWxStaging::AnyStored(const std::string& station, double first, double last)
-{
-    CStatement& st = m_s->anyStored;
-    st.Reset();
-    st.Bind(1, station);
-    st.Bind(2, IsoOf(first - kHalfSecond));
-    st.Bind(3, IsoOf(last + kHalfSecond));
-    const bool any = st.Step();
-    st.Reset();
-    return any;
 }
 
 bool CWxStaging::AnyOnDay(const std::string& station, double t)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDatabase;
@@ -28,7 +29,7 @@ inline constexpr double kHalfSecond = 0.5 / 86400.0;
 
 // A missing value of a delimited weather file: empty, one blank, or exactly "-9999", "-9999.",
 // "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
-bool IsMissingToken(const std::string& token);
+bool IsMissingToken(std::string_view token);
 
 // The leading integer or decimal number of a text: blanks skipped, an optional sign, digits (and
 // one decimal point for the real); 0 when there are no digits.
@@ -84,18 +85,9 @@ public:
     // the rows whose id begins with the first four characters of `id`.
     void ForEachStaged(const std::string& id, bool prefix4,
                        const std::function<bool(StagedRow&)>& visit);
-    // Moves every staged row of a station into WXObs as new rows of `target` in one statement
-    // per chunk of rows (DailyObs by the observation type and the regular hour), when the rows
-    // were staged in time order. Returns the rows appended, or -1 when `pump` reports a cancel
-    // between chunks; -2 when the rows were not staged in order (nothing is moved).
-    long AppendAll(const std::string& id, const std::string& target, long regularHour,
-                   const std::function<bool(long moved)>& pump);
     // The first and last staged time of a station; false when it has none.
     bool StagedRange(const std::string& id, bool prefix4, double& first, double& last);
 
-    // True when WXObs holds a row of the station between the two times (inclusive): a move
-    // into a span without rows needs no look-up per row.
-    bool AnyStored(const std::string& station, double first, double last);
     // WXObs of a station at a time (whole seconds) / on the calendar day of a time.
     bool FindAt(const std::string& station, double t, StoredRow& row);
     bool AnyOnDay(const std::string& station, double t);

@@ -176,22 +176,33 @@ std::string CauseCodeTable::GetCell(int row, int col)
         CStatCauseSet* s = Orva();
         switch (col)
         {
-        case 0: return number(s->m_StatisticalCause);
-        case 1: return text(s->m_Abbr);
-        case 2: return text(s->m_Descr);
-        case 3: return text(s->m_Description);
-        default: return {};
+        case 0:
+            return number(s->m_StatisticalCause);
+        case 1:
+            return text(s->m_Abbr);
+        case 2:
+            return text(s->m_Descr);
+        case 3:
+            return text(s->m_Description);
+        default:
+            return {};
         }
     }
     CDOICauseSet* s = Doi();
     switch (col)
     {
-    case 0: return number(s->m_GeneralCause);
-    case 1: return number(s->m_SpecificCause);
-    case 2: return text(s->m_GeneralDescription);
-    case 3: return text(s->m_SpecificDescription);
-    case 4: return text(s->m_Abbr);
-    default: return {};
+    case 0:
+        return number(s->m_GeneralCause);
+    case 1:
+        return number(s->m_SpecificCause);
+    case 2:
+        return text(s->m_GeneralDescription);
+    case 3:
+        return text(s->m_SpecificDescription);
+    case 4:
+        return text(s->m_Abbr);
+    default:
+        return {};
     }
 }
 

@@ -41,9 +41,9 @@ std::string NameOf(CDatabase& db, const char* table, const char* idColumn, long 
 
 bool LessNoCase(const std::string& a, const std::string& b)
 {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y)
-        { return std::tolower(x) < std::tolower(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](unsigned char x, unsigned char y)
+                                        { return std::tolower(x) < std::tolower(y); });
 }
 
 struct StoredRow
@@ -56,10 +56,10 @@ std::vector<StoredRow> StoredRows(CDatabase& db, const std::string& key, long ag
                                   bool allAgencies)
 {
     std::vector<StoredRow> rows;
-    CStatement st = db.Prepare(
-        std::string("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
-                    "[cvrFireAssociations] WHERE [SIG/Station] = ?1") +
-        (allAgencies ? "" : " AND [AgencyID] = ?2") + " ORDER BY [RegionID], rowid");
+    CStatement st =
+        db.Prepare(std::string("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
+                               "[cvrFireAssociations] WHERE [SIG/Station] = ?1") +
+                   (allAgencies ? "" : " AND [AgencyID] = ?2") + " ORDER BY [RegionID], rowid");
     st.Bind(1, key);
     if (!allAgencies)
         st.Bind(2, static_cast<std::int64_t>(agency));
@@ -107,8 +107,8 @@ AssociationPage::AssociationPage(CDatabase& db, std::string key, long agencyId,
 
 void AssociationPage::Insert(std::vector<ListEntry>& list, ListEntry entry)
 {
-    auto at = std::upper_bound(list.begin(), list.end(), entry, [](const ListEntry& a,
-                                                                   const ListEntry& b)
+    auto at = std::upper_bound(list.begin(), list.end(), entry,
+                               [](const ListEntry& a, const ListEntry& b)
                                { return LessNoCase(a.text, b.text); });
     list.insert(at, std::move(entry));
 }
@@ -306,8 +306,8 @@ std::string AssociationSelectionsText(CDatabase& db, const std::string& key)
     if (rows.empty())
         return {};
     const bool station = key.size() <= 6 && key != "######";
-    std::string out = "Fire Associations for " + std::string(station ? "station " : "") + key +
-                      ":\n\n";
+    std::string out =
+        "Fire Associations for " + std::string(station ? "station " : "") + key + ":\n\n";
     for (const StoredRow& row : rows)
     {
         out += "\t" + NameOf(db, "FireAgency", "AgencyID", row.agency) + ", " +
@@ -349,8 +349,7 @@ std::string AssociatedFiresFilter(CDatabase& db, const std::string& key, CCorvat
     {
         char buffer[128];
         std::snprintf(buffer, sizeof buffer,
-                      "(Year([Discovery]) >= %d and Year([Discovery]) <= %d)", firstYear,
-                      lastYear);
+                      "(Year([Discovery]) >= %d and Year([Discovery]) <= %d)", firstYear, lastYear);
         dates = buffer;
     }
     const std::string joined = filters::AssociationClause(clauses);

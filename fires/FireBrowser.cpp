@@ -35,15 +35,14 @@ std::string Number(double v)
 const char* CFireDataSource::Heading(int col)
 {
     static const char* const kHeadings[kColumns] = {
-        "Discovery", "Acres",      "Cause", "Fire Name", "Fire Num", "Lat. (Deg)", "(min)",
-        "(sec)",     "Lon. (Deg)", "(min)", "(sec)",     "Agency",   "Region",     "Unit",
-        "SubUnit"};
+        "Discovery",  "Acres", "Cause", "Fire Name", "Fire Num", "Lat. (Deg)", "(min)",  "(sec)",
+        "Lon. (Deg)", "(min)", "(sec)", "Agency",    "Region",   "Unit",       "SubUnit"};
     return col >= 0 && col < kColumns ? kHeadings[col] : "";
 }
 
 int CFireDataSource::ColumnWidth(int col)
 {
-    static const int kWidths[kColumns] = {100, 60, 60, 140, 80, 80, 40, 40,
+    static const int kWidths[kColumns] = {100, 60, 60, 140, 80,  80,  40, 40,
                                           80,  40, 40, 60,  100, 100, 100};
     return col >= 0 && col < kColumns ? kWidths[col] : 0;
 }
@@ -53,24 +52,32 @@ std::string CFireDataSource::SortOf(int col, bool d)
     const std::string desc = d ? " DESC" : "";
     switch (col)
     {
-    case 0: return "[Discovery]" + desc;
-    case 1: return "[TotalAcres]" + desc + ",[Discovery]";
-    case 2: return "[StatisticalCause]" + desc + ",[Discovery]";
-    case 3: return "[FireName]" + desc + ",[Discovery]";
-    case 4: return "[FireNumber]" + desc + ",[Discovery]";
+    case 0:
+        return "[Discovery]" + desc;
+    case 1:
+        return "[TotalAcres]" + desc + ",[Discovery]";
+    case 2:
+        return "[StatisticalCause]" + desc + ",[Discovery]";
+    case 3:
+        return "[FireName]" + desc + ",[Discovery]";
+    case 4:
+        return "[FireNumber]" + desc + ",[Discovery]";
     case 5:
     case 6:
-    case 7: return "[LatDD]" + desc + ",[LatMM]" + desc + ",[LatSS]" + desc;
+    case 7:
+        return "[LatDD]" + desc + ",[LatMM]" + desc + ",[LatSS]" + desc;
     case 8:
     case 9:
-    case 10: return "[LonDD]" + desc + ",[LonMM]" + desc + ",[LonSS]" + desc;
+    case 10:
+        return "[LonDD]" + desc + ",[LonMM]" + desc + ",[LonSS]" + desc;
     case 11:
     case 12:
     case 13:
     case 14:
         return "[AgencyID]" + desc + ",[RegionID]" + desc + ",[UnitID]" + desc + ",[SubunitID]" +
                desc;
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -136,37 +143,53 @@ std::string CFireDataSource::GetCell(int row, int col)
     switch (col)
     {
     case 0:
-        return isNull(&f.m_Discovery) || !f.m_Discovery.IsValid() ? std::string()
-                                                                    : f.m_Discovery.Format("%m/%d/%y");
-    case 1: return isNull(&f.m_TotalAcres) ? std::string() : Number(f.m_TotalAcres);
+        return isNull(&f.m_Discovery) || !f.m_Discovery.IsValid()
+                   ? std::string()
+                   : f.m_Discovery.Format("%m/%d/%y");
+    case 1:
+        return isNull(&f.m_TotalAcres) ? std::string() : Number(f.m_TotalAcres);
     case 2:
     {
         if (isNull(&f.m_StatisticalCause))
             return {};
-        const int cls = CauseClassOf(isNull(&f.m_AgencyID) ? 0 : f.m_AgencyID, f.m_StatisticalCause);
+        const int cls =
+            CauseClassOf(isNull(&f.m_AgencyID) ? 0 : f.m_AgencyID, f.m_StatisticalCause);
         if (cls == 0)
             return {};
         return std::to_string(f.m_StatisticalCause) + " " + kCauseClassNames[cls - 1];
     }
-    case 3: return isNull(&f.m_FireName) ? std::string() : Trim(f.m_FireName);
-    case 4: return isNull(&f.m_FireNumber) ? std::string() : f.m_FireNumber;
-    case 5: return number(f.m_LatDD);
-    case 6: return number(f.m_LatMM);
-    case 7: return number(f.m_LatSS);
-    case 8: return number(f.m_LonDD);
-    case 9: return number(f.m_LonMM);
-    case 10: return number(f.m_LonSS);
-    case 11: return LookupName("SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?1 AND ?2 = ?2", f.m_AgencyID, 0);
+    case 3:
+        return isNull(&f.m_FireName) ? std::string() : Trim(f.m_FireName);
+    case 4:
+        return isNull(&f.m_FireNumber) ? std::string() : f.m_FireNumber;
+    case 5:
+        return number(f.m_LatDD);
+    case 6:
+        return number(f.m_LatMM);
+    case 7:
+        return number(f.m_LatSS);
+    case 8:
+        return number(f.m_LonDD);
+    case 9:
+        return number(f.m_LonMM);
+    case 10:
+        return number(f.m_LonSS);
+    case 11:
+        return LookupName("SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?1 AND ?2 = ?2",
+                          f.m_AgencyID, 0);
     case 12:
-        return LookupName("SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ?1 AND [AgencyID] = ?2",
-                          f.m_RegionID, f.m_AgencyID);
+        return LookupName(
+            "SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ?1 AND [AgencyID] = ?2",
+            f.m_RegionID, f.m_AgencyID);
     case 13:
         return LookupName("SELECT [Name] FROM [FireUnits] WHERE [UnitID] = ?1 AND [RegionID] = ?2",
                           f.m_UnitID, f.m_RegionID);
     case 14:
-        return LookupName("SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ?1 AND [UnitID] = ?2",
-                          f.m_SubunitID, f.m_UnitID);
-    default: return {};
+        return LookupName(
+            "SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ?1 AND [UnitID] = ?2",
+            f.m_SubunitID, f.m_UnitID);
+    default:
+        return {};
     }
 }
 

@@ -104,12 +104,23 @@ int CauseClassOf(long agencyId, long cause)
     {
         switch (cause)
         {
-        case 2: cause = 4; break;
-        case 4: cause = 5; break;
-        case 5: cause = 7; break;
-        case 6: cause = 2; break;
-        case 7: cause = 6; break;
-        default: break;
+        case 2:
+            cause = 4;
+            break;
+        case 4:
+            cause = 5;
+            break;
+        case 5:
+            cause = 7;
+            break;
+        case 6:
+            cause = 2;
+            break;
+        case 7:
+            cause = 6;
+            break;
+        default:
+            break;
         }
     }
     return cause >= 1 && cause <= 9 ? static_cast<int>(cause) : 0;
@@ -147,9 +158,9 @@ int CFireSummary::ComputeForYears(CDatabase* database, const std::string& key, i
                                   int lastYear)
 {
     m_pDatabase = database;
-    return Compute(database, key,
-                   Format("(Year([Discovery]) >= %d and Year([Discovery]) <= %d)", firstYear,
-                          lastYear));
+    return Compute(
+        database, key,
+        Format("(Year([Discovery]) >= %d and Year([Discovery]) <= %d)", firstYear, lastYear));
 }
 
 int CFireSummary::Compute(CDatabase* database, const std::string& key,
@@ -197,10 +208,10 @@ int CFireSummary::Compute(CDatabase* database, const std::string& key,
     // not depend on the order of the fires: a run of fires discovered on one date (in
     // discovery order) is the number of fires of that date, so the dates are counted after
     // the pass. Ordering 100,000 fires in the database would cost several times the count.
-    std::vector<int> fireCount(10000, 0);  // by calendar year
+    std::vector<int> fireCount(10000, 0); // by calendar year
     std::vector<double> acresSum(10000, 0.0);
-    std::vector<std::int32_t> dates;        // YYYYMMDD of every fire
-    std::vector<double> sizes;              // acres of every fire, 0 without a value
+    std::vector<std::int32_t> dates; // YYYYMMDD of every fire
+    std::vector<double> sizes;       // acres of every fire, 0 without a value
     int firstYear = 9999, lastYear = 0;
     {
         CStatement st = db.PrepareAccess(
@@ -320,8 +331,8 @@ std::string FireSummaryReport(const CFireSummary& s, const std::string& printedO
 
     out += "\nMonth\t   Fires   Lightning     Human\n";
     for (int m = 0; m < 12; ++m)
-        out += Format("%2d    %9d   %9d %9d\n", m + 1, s.m_nFiresByMonth[m], s.m_nLightningByMonth[m],
-                      s.m_nFiresByMonth[m] - s.m_nLightningByMonth[m]);
+        out += Format("%2d    %9d   %9d %9d\n", m + 1, s.m_nFiresByMonth[m],
+                      s.m_nLightningByMonth[m], s.m_nFiresByMonth[m] - s.m_nLightningByMonth[m]);
 
     out += "\nSize Class\t    Fires\n";
     for (int c = 0; c < 7; ++c)

@@ -250,8 +250,8 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
                 {
                     canvas.SetPen(Pen::Solid(kBlue));
                     const int top = static_cast<int>(yb - (acres / sc.maxAcres * (yb - yt)));
-                    HatchedRectangle(canvas,
-                                     {xa + (3 * i + 2) * u, top, xa + (3 * i + 3) * u, yb}, kBlue);
+                    HatchedRectangle(canvas, {xa + (3 * i + 2) * u, top, xa + (3 * i + 3) * u, yb},
+                                     kBlue);
                 }
                 canvas.SetPen(Pen::Solid(graphs::kBlack));
                 const int tick = xa + (3 * i + 2) * u;

@@ -19,7 +19,7 @@ struct SummaryScales
     int maxFires = 1;      // at least 1
     double maxAcres = 1.0; // 1 when the largest year has no acres
     int yearLabelStep = 1;
-    double fireStep = 1.0;  // whole fires
+    double fireStep = 1.0; // whole fires
     double acresStep = 1.0;
 };
 

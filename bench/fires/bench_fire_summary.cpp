@@ -30,7 +30,8 @@ struct SummaryFixture
         std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
                                    file);
         db.Open(file);
-        db.ExecuteDirect("INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Bench', 0)");
+        db.ExecuteDirect(
+            "INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Bench', 0)");
         db.ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, 'R')");
         db.ExecuteDirect("INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID) "
                          "VALUES ('######', 7, 100)");

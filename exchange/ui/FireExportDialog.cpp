@@ -45,8 +45,10 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
     availableColumn->Add(m_available, 1, wxEXPAND);
     lists->Add(availableColumn, 1, wxEXPAND | wxALL, 4);
     auto* moves = new wxBoxSizer(wxVERTICAL);
-    for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"}, {IDC_REMOVE, "<<<<"},
-                             {IDC_SELECT_ALL, "Select All"}, {IDC_REMOVE_ALL, "Remove All"}})
+    for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"},
+                             {IDC_REMOVE, "<<<<"},
+                             {IDC_SELECT_ALL, "Select All"},
+                             {IDC_REMOVE_ALL, "Remove All"}})
         moves->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
     lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
     auto* selectedColumn = new wxBoxSizer(wxVERTICAL);
@@ -55,8 +57,8 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
     selectedColumn->Add(m_selected, 1, wxEXPAND);
     lists->Add(selectedColumn, 1, wxEXPAND | wxALL, 4);
     auto* order = new wxBoxSizer(wxVERTICAL);
-    for (auto [id, label] : {std::pair{IDC_UP, "UP"}, {IDC_DOWN, "DOWN"}, {IDC_TOP, "TOP"},
-                             {IDC_BOTTOM, "BOTTOM"}})
+    for (auto [id, label] :
+         {std::pair{IDC_UP, "UP"}, {IDC_DOWN, "DOWN"}, {IDC_TOP, "TOP"}, {IDC_BOTTOM, "BOTTOM"}})
         order->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
     lists->Add(order, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(lists, 1, wxEXPAND);
@@ -75,15 +77,18 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
         delimiter->Add(r, 0, wxALL, 2);
     options->Add(delimiter, 0, wxALL, 4);
     auto* date = new wxStaticBoxSizer(wxVERTICAL, this, "Date Format");
-    const std::pair<int, const char*> dates[] = {{IDC_DATE0, "MM/DD/YYYY"}, {IDC_DATE1, "MMDDYYYY"},
-                                                 {IDC_DATE2, "YYYYMMDD"}, {IDC_DATE3, "MM/DD"},
+    const std::pair<int, const char*> dates[] = {{IDC_DATE0, "MM/DD/YYYY"},
+                                                 {IDC_DATE1, "MMDDYYYY"},
+                                                 {IDC_DATE2, "YYYYMMDD"},
+                                                 {IDC_DATE3, "MM/DD"},
                                                  {IDC_DATE4, "MMDD"}};
     for (int i = 0; i < 5; ++i)
     {
         auto* r = new wxRadioButton(date->GetStaticBox(), dates[i].first, dates[i].second,
                                     wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         date->Add(r, 0, wxALL, 2);
-        Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nDateFormat = i; }, dates[i].first);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nDateFormat = i; }, dates[i].first);
     }
     options->Add(date, 0, wxALL, 4);
     auto* time = new wxStaticBoxSizer(wxVERTICAL, this, "Time Format");
@@ -93,7 +98,8 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
         auto* r = new wxRadioButton(time->GetStaticBox(), times[i].first, times[i].second,
                                     wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         time->Add(r, 0, wxALL, 2);
-        Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nTimeFormat = i; }, times[i].first);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nTimeFormat = i; }, times[i].first);
     }
     options->Add(time, 0, wxALL, 4);
     top->Add(options, 0);
@@ -111,18 +117,30 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
             ->Append(exchange::kFireExportFields[id].listEntry, Data(id));
     m_comma->SetValue(true);
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IDC_SELECT_ALL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveAll(); }, IDC_REMOVE_ALL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnUp(); }, IDC_UP);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDown(); }, IDC_DOWN);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTop(); }, IDC_TOP);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBottom(); }, IDC_BOTTOM);
-    Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnAdd(); }, IDC_AVAILABLE);
-    Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnRemove(); }, IDC_SELECTED);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExportText(); }, IDC_EXPORT_TEXT);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IDC_SELECT_ALL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveAll(); }, IDC_REMOVE_ALL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnUp(); }, IDC_UP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDown(); }, IDC_DOWN);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnTop(); }, IDC_TOP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBottom(); }, IDC_BOTTOM);
+    Bind(
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnAdd(); }, IDC_AVAILABLE);
+    Bind(
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnRemove(); }, IDC_SELECTED);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnExportText(); }, IDC_EXPORT_TEXT);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
     {
@@ -161,8 +179,7 @@ void CFireShapeFileExportDialog::OnOK()
 
 bool CFireShapeFileExportDialog::ExportShapefile()
 {
-    const auto path =
-        m_chooseFile("shp", "Shape Files (*.shp)|*.shp|All Files (*.*)|*.*");
+    const auto path = m_chooseFile("shp", "Shape Files (*.shp)|*.shp|All Files (*.*)|*.*");
     if (path.empty())
         return false;
     m_strPath = path.string();

@@ -88,8 +88,10 @@ CCauseCodeDialog::CCauseCodeDialog(wxWindow* parent, fires::CauseCodeTable::Kind
     sizer->Add(buttons, 0, wxEXPAND);
     FinishLayout(sizer, nullptr, m_grid);
     SetEscapeId(wxID_CANCEL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, IDC_NEW);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, IDC_DELETE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, IDC_NEW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, IDC_DELETE);
 }
 
 CCauseCodeDialog::~CCauseCodeDialog() = default;

@@ -28,8 +28,7 @@ public:
         : CBaseDialog(parent, wxID_ANY, "Selected Associations")
     {
         auto* edit = new wxTextCtrl(this, 1300, wxString::FromUTF8(text), wxDefaultPosition,
-                                    wxSize(420, 260),
-                                    wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+                                    wxSize(420, 260), wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(edit, 1, wxEXPAND);
         FinishLayout(sizer, StandardButtons(wxOK));
@@ -182,8 +181,10 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
                 wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->InsertStretchSpacer(2);
     LayoutDialog();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFires(); }, IDC_VIEW_FIRES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewSelections(); }, IDC_VIEW_SELECTIONS);
     Bind(wxEVT_BUTTON, &CFireQuerySheet::OnOK, this, wxID_OK);
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CFireQuerySheet::OnPageChanged, this);
     if (!m_pages.empty())

@@ -131,8 +131,8 @@ void CFireSumView::SaveAs()
     const auto path = graphs::AskImagePath(GetFrame());
     if (path.empty())
         return;
-    graphs::SaveDrawingToFile(path, {800, 600}, [this](graphs::Canvas& canvas,
-                                                       const graphs::Rect& rect)
+    graphs::SaveDrawingToFile(path, {800, 600},
+                              [this](graphs::Canvas& canvas, const graphs::Rect& rect)
                               { Draw(canvas, rect); });
 }
 
@@ -212,8 +212,8 @@ CFireSumView* OpenFireSummary(wxDocManager* manager, std::unique_ptr<CFireSummar
     }
     if (!temp)
         return nullptr;
-    auto* doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT),
-                              CFireSumDoc);
+    auto* doc =
+        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CFireSumDoc);
     if (!doc)
         return nullptr;
     doc->SetSummary(std::move(summary));

@@ -37,10 +37,7 @@ public:
     {
         m_source.SetCell(row, col, value.utf8_string());
     }
-    wxString GetColLabelValue(int col) override
-    {
-        return fires::CFireDataSource::Heading(col);
-    }
+    wxString GetColLabelValue(int col) override { return fires::CFireDataSource::Heading(col); }
     wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
 
 private:
@@ -80,9 +77,10 @@ private:
         }
         last = std::min(last, m_count);
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "Permanently Delete records %ld thru %ld?\nWARNING: This action is permanent!",
-                      first, last);
+        std::snprintf(
+            text, sizeof text,
+            "Permanently Delete records %ld thru %ld?\nWARNING: This action is permanent!", first,
+            last);
         if (platform::Get().Message(text, "Corvath", platform::Buttons::OkCancel) !=
             platform::Answer::Ok)
             return;
@@ -243,9 +241,9 @@ CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* pa
     Bind(
         wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, firecmd::ID_FIRES_EXPORT);
     Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); },
-        firecmd::ID_FIRES_DELETE);
-    auto hasRows = [this](wxUpdateUIEvent& e) { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, firecmd::ID_FIRES_DELETE);
+    auto hasRows = [this](wxUpdateUIEvent& e)
+    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
     Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_EXPORT);
     Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_DELETE);
     // Printing a selection of fire fields has no dialog yet: the command stays disabled.

@@ -78,8 +78,7 @@ TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
     options.dateFormat = 2;
     // The name is kept as typed, the extension matched in any case.
     const std::string chosen = (folder / "Fires.SHP").string();
-    const exchange::FireExportResult r =
-        exchange::ExportFireShapefile(*db, fires, options, chosen);
+    const exchange::FireExportResult r = exchange::ExportFireShapefile(*db, fires, options, chosen);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(2, r.written);
     EXPECT_EQ(2, r.skipped);
@@ -141,9 +140,9 @@ TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
     if (std::system("command -v ogrinfo > /dev/null 2>&1") == 0)
     {
         const std::string out = (folder / "ogrinfo.txt").string();
-        ASSERT_EQ(0, std::system(("ogrinfo -al -so " + (folder / "Fires.shp").string() + " > " +
-                                  out)
-                                     .c_str()));
+        ASSERT_EQ(
+            0, std::system(
+                   ("ogrinfo -al -so " + (folder / "Fires.shp").string() + " > " + out).c_str()));
         const std::string info = ReadText(out);
         EXPECT_NE(std::string::npos, info.find("Feature Count: 2"));
         EXPECT_NE(std::string::npos, info.find("NAD83"));
@@ -154,16 +153,16 @@ TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
 {
     FireExportOptions options;
     options.fields = {6};
-    const auto r = exchange::ExportFireShapefile(*db, fires, options,
-                                                 (folder / "only.shp").string());
+    const auto r =
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "only.shp").string());
     ASSERT_TRUE(r.ok);
     DBFHandle dbf = DBFOpen((folder / "only.dbf").string().c_str(), "rb");
     ASSERT_NE(nullptr, dbf);
     EXPECT_EQ(4, DBFGetFieldCount(dbf));
     DBFClose(dbf);
     // A folder that does not exist: the dBase file cannot be created, nothing is written.
-    const auto bad = exchange::ExportFireShapefile(*db, fires, options,
-                                                   (folder / "missing" / "x.shp").string());
+    const auto bad =
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "missing" / "x.shp").string());
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
 }
@@ -259,10 +258,10 @@ TEST_F(FireExportTest, TextReadBackByTheFireImport)
     GenericFireLayout layout;
     layout.agency = 7;
     layout.delimiter = 1;
-    layout.fields = {kGfRegion,      kGfUnit,          kGfSubunit,  kGfDiscoveryDate,
-                     kGfDiscoveryTime, kGfFireNumber,  kGfTotalAcres, kGfStatisticalCause,
-                     kGfFireName,    kGfLatitude,      kGfLongitude, kGfState,
-                     kGfCounty,      kGfTownship,      kGfRange,    kGfSection};
+    layout.fields = {kGfRegion,        kGfUnit,       kGfSubunit,    kGfDiscoveryDate,
+                     kGfDiscoveryTime, kGfFireNumber, kGfTotalAcres, kGfStatisticalCause,
+                     kGfFireName,      kGfLatitude,   kGfLongitude,  kGfState,
+                     kGfCounty,        kGfTownship,   kGfRange,      kGfSection};
     GenericFireImport import(*fresh, layout);
     std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
     const GenericFireResult r = import.ImportFile(folder / "data.txt", log);
@@ -272,7 +271,8 @@ TEST_F(FireExportTest, TextReadBackByTheFireImport)
 
     const std::string columnsSql =
         "SELECT Year, AgencyID, RegionID, UnitID, IFNULL(SubunitID, 0), FireNumber, State, County, "
-        "TotalAcres, TRIM(FireName), StatisticalCause, Township, Range, Section, LatDD, LatMM, LatSS, "
+        "TotalAcres, TRIM(FireName), StatisticalCause, Township, Range, Section, LatDD, LatMM, "
+        "LatSS, "
         "LonDD, LonMM, LonSS, Discovery FROM Fire ORDER BY Discovery";
     EXPECT_EQ(Rows(*db, columnsSql), Rows(*fresh, columnsSql));
     EXPECT_NE("", Rows(*fresh, columnsSql));

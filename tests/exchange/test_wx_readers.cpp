@@ -159,6 +159,28 @@ TEST_F(WxReaders, WrccHeaderForms)
     EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[Temp] FROM [WXObs]"), "1951-07-01 14:00:00|55");
 }
 
+TEST_F(WxReaders, WrccLinesOutOfOrderAndCancel)
+{
+    // Back and forth in time: every hour once, the first line of an hour counts.
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701010500,0,5,90,65,40,9,80,10,100\n"
+                                              "0701010300,0,5,90,63,40,9,80,10,100\n"
+                                              "0701010500,0,5,90,99,40,9,80,10,100\n"
+                                              "0701010400,0,5,90,64,40,9,80,10,100\n"),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
+              "3|63\n4|64\n5|65");
+
+    // Cancel while reading leaves nothing of the file and writes no totals.
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    headless.services.CancelAfterPumps(2);
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701010500,0,5,90,65,40,9,80,10,100\n"
+                                              "0701010600,0,5,90,63,40,9,80,10,100\n"
+                                              "0701010700,0,5,90,63,40,9,80,10,100\n"),
+              -1);
+    EXPECT_EQ(Count(), "0");
+    EXPECT_EQ(Log().find("Processed"), std::string::npos);
+}
+
 TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
 {
     db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp],[SOW]) "

@@ -14,8 +14,7 @@ protected:
     {
         FiresTest::SetUp();
         for (int i = 1; i <= 10; ++i)
-            AddFire("2001-07-" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
-                        " 12:00:00",
+            AddFire("2001-07-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " 12:00:00",
                     std::to_string(11 - i), std::to_string(i % 9 + 1));
         set = std::make_unique<CFireEditSet>(db.get());
         set->m_strFilter = "[RegionID] = 100";

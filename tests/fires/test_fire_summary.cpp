@@ -65,8 +65,9 @@ TEST_F(FireSummaryTest, RealFiresAgreeWithIndependentCounts)
         const std::string when = row["discovery_local"];
         char acres[64];
         std::snprintf(acres, sizeof acres, "%.6f", std::stod(row["final_size_ha"]) * 2.4710538);
-        text += "NB-" + std::to_string(++n) + "\t" + when.substr(0, std::min<std::size_t>(10, when.size())) +
-                "\t" + (when.size() > 11 ? when.substr(11, 5) : "") + "\t" + acres + "\t" +
+        text += "NB-" + std::to_string(++n) + "\t" +
+                when.substr(0, std::min<std::size_t>(10, when.size())) + "\t" +
+                (when.size() > 11 ? when.substr(11, 5) : "") + "\t" + acres + "\t" +
                 std::to_string(causes.at(row["cause"])) + "\n";
     }
     {
@@ -162,9 +163,9 @@ TEST_F(FireSummaryTest, SizePercentilesByHand)
     AddFire("2001-07-03 12:00:00", "NULL", "1");
     CFireSummary three;
     ASSERT_EQ(0, three.ComputeForYears(db.get(), "######", 2001, 2001));
-    EXPECT_DOUBLE_EQ(0.0, three.m_dSizePercentile[97]);  // percentile 98: the null acres
-    EXPECT_DOUBLE_EQ(0.2, three.m_dSizePercentile[98]);  // 99
-    EXPECT_DOUBLE_EQ(5.5, three.m_dSizePercentile[99]);  // 100
+    EXPECT_DOUBLE_EQ(0.0, three.m_dSizePercentile[97]); // percentile 98: the null acres
+    EXPECT_DOUBLE_EQ(0.2, three.m_dSizePercentile[98]); // 99
+    EXPECT_DOUBLE_EQ(5.5, three.m_dSizePercentile[99]); // 100
     for (int p = 1; p <= 97; ++p)
         EXPECT_DOUBLE_EQ(0.0, three.m_dSizePercentile[p - 1]);
     EXPECT_EQ(2, three.m_nSizeClass[0]); // 0.2 and the null acres
@@ -173,8 +174,8 @@ TEST_F(FireSummaryTest, SizePercentilesByHand)
     // 100 fires of 1, 2, ..., 100 acres: percentile p is p acres.
     Exec("DELETE FROM Fire");
     for (int i = 100; i >= 1; --i)
-        AddFire("2002-06-" + std::string(i % 28 + 1 < 10 ? "0" : "") +
-                    std::to_string(i % 28 + 1) + " 10:00:00",
+        AddFire("2002-06-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1) +
+                    " 10:00:00",
                 std::to_string(i), "9");
     CFireSummary hundred;
     ASSERT_EQ(0, hundred.ComputeForYears(db.get(), "######", 2002, 2002));
@@ -187,9 +188,9 @@ TEST_F(FireSummaryTest, ClassesFireDaysAndCauses)
 {
     Associate("######", 100);
     // Size classes at their bounds.
-    const std::pair<const char*, int> sizes[] = {
-        {"0.25", 0}, {"0.26", 1}, {"9.9", 1},   {"10", 2},   {"99.9", 2}, {"100", 3},
-        {"299", 3},  {"300", 4},  {"4999", 5}, {"5000", 6}, {"NULL", 0}};
+    const std::pair<const char*, int> sizes[] = {{"0.25", 0}, {"0.26", 1}, {"9.9", 1}, {"10", 2},
+                                                 {"99.9", 2}, {"100", 3},  {"299", 3}, {"300", 4},
+                                                 {"4999", 5}, {"5000", 6}, {"NULL", 0}};
     for (const auto& [acres, cls] : sizes)
     {
         SCOPED_TRACE(acres);
@@ -212,9 +213,9 @@ TEST_F(FireSummaryTest, ClassesFireDaysAndCauses)
     CFireSummary s;
     ASSERT_EQ(0, s.ComputeForYears(db.get(), "######", 2000, 2010));
     EXPECT_EQ(16, s.m_nSizeClass[7]);
-    EXPECT_EQ(1, s.m_nFiresPerDay[9]);  // twelve fires on 10 May
-    EXPECT_EQ(1, s.m_nFiresPerDay[1]);  // two on 11 May
-    EXPECT_EQ(2, s.m_nFiresPerDay[0]);  // 31 December and 1 January
+    EXPECT_EQ(1, s.m_nFiresPerDay[9]); // twelve fires on 10 May
+    EXPECT_EQ(1, s.m_nFiresPerDay[1]); // two on 11 May
+    EXPECT_EQ(2, s.m_nFiresPerDay[0]); // 31 December and 1 January
     EXPECT_EQ(4, s.m_nFireDays);
     // Cause 6 is Equipment Use (2) for agency 3 and Railroad (6) for agency 1; 0 and 10 count
     // in no class.
@@ -284,8 +285,8 @@ TEST(FireSummaryReport, PercentileListing)
         {60, {60, 65, 70, 75, 80, 85, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}},
         {87, {87, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}},
         {95, {95, 96, 97, 98, 99, 100}},
-        {0, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 91, 92, 93,
-             94, 95, 96, 97, 98, 99, 100}},
+        {0, {5,  10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70,
+             75, 80, 85, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}},
     };
     for (const Case& c : cases)
     {

@@ -27,8 +27,8 @@ TEST(FireAxisStep, SummaryStepsAndYearLabels)
     EXPECT_DOUBLE_EQ(2.325, fires::SummaryAxisStep(9.3));
     EXPECT_DOUBLE_EQ(1, fires::SummaryAxisStep(0));
     EXPECT_DOUBLE_EQ(1, fires::SummaryAxisStep(2));
-    const std::pair<int, int> steps[] = {{1, 1}, {5, 1}, {6, 2}, {10, 2}, {20, 4},
-                                         {40, 5}, {41, 9}};
+    const std::pair<int, int> steps[] = {{1, 1},  {5, 1},  {6, 2}, {10, 2},
+                                         {20, 4}, {40, 5}, {41, 9}};
     for (const auto& [years, step] : steps)
         EXPECT_EQ(step, fires::YearLabelStep(years)) << years;
 }
@@ -80,7 +80,8 @@ TEST(SummaryChart, OneYearGeometry)
     // P1: w = 533, h = 360; xa = 71, xb = 462, yb = 293, yt = 67; u = (462 - 71) / 3 = 130.
     std::vector<graphs::Rect> red;
     for (const DrawOp& op : canvas.Ops())
-        if (op.kind == DrawOp::Kind::Rectangle && op.brush == graphs::Brush::Solid(graphs::Rgb(200, 0, 0)))
+        if (op.kind == DrawOp::Kind::Rectangle &&
+            op.brush == graphs::Brush::Solid(graphs::Rgb(200, 0, 0)))
             red.push_back(op.rect);
     ASSERT_FALSE(red.empty());
     EXPECT_EQ((graphs::Rect{71 + 130, 67, 71 + 260, 293}), red.front());

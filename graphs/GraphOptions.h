@@ -53,6 +53,8 @@ struct CGraphOptions
     int projectedWidth = 3;
     std::uint32_t projectedColour = 0;
     int projectedStyle = 0;
+
+    friend bool operator==(const CGraphOptions&, const CGraphOptions&) = default;
 };
 
 } // namespace graphs

@@ -162,7 +162,12 @@ exchange::FireExportOptions CFireShapeFileExportDialog::Options() const
         o.fields.push_back(IdOf(m_selected, i));
     o.dateFormat = m_nDateFormat;
     o.timeFormat = m_nTimeFormat;
-    o.delimiter = m_comma->GetValue() ? "," : (m_none->GetValue() ? "" : " ");
+    if (m_comma->GetValue())
+        o.delimiter = std::string(1, ',');
+    else if (m_none->GetValue())
+        o.delimiter.clear();
+    else
+        o.delimiter = std::string(1, ' ');
     return o;
 }
 

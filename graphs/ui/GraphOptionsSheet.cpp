@@ -533,19 +533,36 @@ void CGraphPropSheet::OnActivate(wxActivateEvent& event)
     if (m_colourDialogClosed != 0 &&
         wxGetLocalTimeMillis().GetValue() - m_colourDialogClosed < kColourDialogGraceMs)
         return;
-    Reload();
+    OnActivated();
 }
 
-void CGraphPropSheet::Reload()
+void CGraphPropSheet::UpdateButtons()
 {
-    const std::vector<wxMDIChildFrame*> order = WindowOrder(m_mainFrame);
     std::vector<bool> graphs;
-    for (wxMDIChildFrame* frame : order)
+    for (wxMDIChildFrame* frame : WindowOrder(m_mainFrame))
         graphs.push_back(AsGraphFrame(frame) != nullptr);
     const graphs::SheetButtonStates states = graphs::SheetButtons(graphs);
     m_apply->Enable(states.apply);
     m_applyToAll->Enable(states.applyToAll);
+}
+
+void CGraphPropSheet::OnActivated()
+{
+    UpdateButtons();
+    CSplitterFrame* frame = AsGraphFrame(m_mainFrame ? m_mainFrame->GetActiveChild() : nullptr);
     const graphs::CGraphOptions* view = ActiveGraphOptions();
+    const bool same = m_loaded && frame == m_loadedFrom && (!view || *view == m_loadedOptions);
+    if (!same)
+        Reload();
+}
+
+void CGraphPropSheet::Reload()
+{
+    UpdateButtons();
+    const graphs::CGraphOptions* view = ActiveGraphOptions();
+    m_loaded = true;
+    m_loadedFrom = view ? AsGraphFrame(m_mainFrame->GetActiveChild()) : nullptr;
+    m_loadedOptions = view ? *view : graphs::CGraphOptions{};
     try
     {
         m_model->LoadExisting(view, corvath::AppState().m_opts);
@@ -642,6 +659,9 @@ void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
     if (!view || !view->Graph())
         return;
     m_model->ApplyTo(view->Graph()->Options());
+    // The pages show what the graph now holds.
+    if (frame == m_loadedFrom)
+        m_loadedOptions = view->Graph()->Options();
     frame->GraphPane()->Refresh(true);
 }
 

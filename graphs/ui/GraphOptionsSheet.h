@@ -151,9 +151,13 @@ public:
     // after.
     bool Destroy() override;
 
-    // What activation from the main window does: the buttons' states and every existing page
-    // reloaded from the active graph window, or from the defaults.
+    // The buttons' states, and every existing page reloaded from the active graph window, or
+    // from the defaults.
     void Reload();
+    // What activation does: the buttons' states; the pages reload only when the graph they
+    // follow has changed (another window became active, or the graph's options changed), so
+    // that edits survive a drop-down list, a colour dialog or another program.
+    void OnActivated();
     void OnApply();
     void OnApplyToAll();
     void OnSetAsDefault();
@@ -196,7 +200,13 @@ private:
     graphpages::CGraphAutoSaveProp* m_autoSave = nullptr;
     wxButton* m_apply = nullptr;
     wxButton* m_applyToAll = nullptr;
+    void UpdateButtons();
     long long m_colourDialogClosed = 0; // when a page's colour dialog closed (milliseconds)
+    // What the pages were last loaded from: the graph window (null: the defaults) and its
+    // options then.
+    bool m_loaded = false;
+    wxWindow* m_loadedFrom = nullptr;
+    graphs::CGraphOptions m_loadedOptions;
     bool m_destroying = false;
 };
 

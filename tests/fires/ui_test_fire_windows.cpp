@@ -14,6 +14,7 @@
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 
 using namespace fires_test;
 
@@ -131,6 +132,12 @@ TEST_F(FireWindows, ExportDialogListsAndShapefile)
     EXPECT_TRUE(headless.services.HasMessageContaining("At least one field must be selected"));
     dialog.OnSelectAll();
     EXPECT_EQ(23u, dialog.Selected()->GetCount());
+
+    EXPECT_EQ(",", dialog.Options().delimiter);
+    dialog.m_none->SetValue(true);
+    EXPECT_EQ("", dialog.Options().delimiter);
+    dialog.m_space->SetValue(true);
+    EXPECT_EQ(" ", dialog.Options().delimiter);
 
     const auto path = folder / "Out.shp";
     dialog.m_chooseFile = [&](const std::string&, const std::string&) { return path; };

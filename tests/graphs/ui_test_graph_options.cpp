@@ -197,6 +197,34 @@ TEST_F(GraphOptionsTest, ColourAndStyleAppliedToAllAreKeptWhenTheSheetReopens)
     EXPECT_EQ(o.averageColour, 0x0000FFu);
 }
 
+TEST_F(GraphOptionsTest, ActivationKeepsEditsUntilTheFollowedGraphChanges)
+{
+    CPeriodDoc* doc = OpenGraphs();
+    std::vector<CSplitterFrame*> frames = Frames(doc);
+    frames[0]->Activate();
+    wxtest::Flush();
+    CGraphPropSheet* sheet = OpenSheet();
+    wxChoice* style = sheet->GeneralPage()->m_horizontalStyle;
+    ASSERT_EQ(style->GetStringSelection(), "Dot");
+    // Back from a drop-down list or another program: the edit stays.
+    style->SetSelection(4);
+    sheet->OnActivated();
+    EXPECT_EQ(style->GetStringSelection(), "DashDotDot");
+    // The graph changed through its own menu: the pages follow it.
+    frames[0]->GraphView()->SetStatisticalBars(false);
+    sheet->OnActivated();
+    EXPECT_TRUE(sheet->GeneralPage()->m_line->GetValue());
+    EXPECT_EQ(style->GetStringSelection(), "Dot");
+    // Another graph window became active: the pages load from it, and the buttons follow.
+    style->SetSelection(1);
+    frames[1]->Activate();
+    wxtest::Flush();
+    sheet->OnActivated();
+    EXPECT_TRUE(sheet->GeneralPage()->m_bars->GetValue());
+    EXPECT_EQ(style->GetStringSelection(), "Dot");
+    EXPECT_TRUE(sheet->ApplyButton()->IsEnabled());
+}
+
 TEST_F(GraphOptionsTest, SheetLetsGoOfItsDatabaseWhenDestroyed)
 {
     CGraphPropSheet* sheet = OpenSheet();

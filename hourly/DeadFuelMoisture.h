@@ -1,0 +1,107 @@
+// Dead-fuel-moisture stick: a radial finite-difference model of heat, bound water, vapour and
+// liquid water in a wooden cylinder, advanced hour by hour from air temperature, humidity, solar
+// radiation, cumulative rainfall and barometric pressure (Nelson 2000, "Prediction of diurnal
+// change in 10-h fuel stick moisture content", Can. J. For. Res. 30: 1071-1087; Carlson et al.
+// 2007 for the radius-dependent parameters). Toolkit-free; one stick owns all of its storage and
+// an update allocates nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Qel
+{
+
+// Calendar clock of a stick: year, month 1..12, day, hour, minute, second, millisecond.
+class QelTime
+{
+public:
+    QelTime(); // current local date and time, milliseconds 0
+    virtual ~QelTime() = default;
+
+    void set(int year, int month, int day, int hour, int minute, int second);
+    // Julian date (days, noon-based) of the clock; Gregorian from 15 October 1582 on.
+    double julianDay() const;
+
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class DeadFuelMoisture
+{
+public:
+    DeadFuelMoisture(double radiusCm, const std::string& name);
+    virtual ~DeadFuelMoisture() = default;
+
+    // Restart the stick at the given clock time with uniform temperature and moisture.
+    void initializeAt(int year, int month, int day, int hour, int minute, int second,
+                      double airTempC, double relHumidity, double solarWm2, double cumRainCm,
+                      double stickTempC, double surfaceHumidity, double stickMoisture,
+                      double pressure);
+    // Advance to the given clock time; false when an input was rejected.
+    bool updateAt(int year, int month, int day, int hour, int minute, int second, double airTempC,
+                  double relHumidity, double solarWm2, double cumRainCm, double pressure);
+    // Advance by elapsedHours; false (with one line on stderr) when an input was rejected.
+    bool update(double elapsedHours, double airTempC, double relHumidity, double solarWm2,
+                double cumRainCm, double pressure);
+    // Mean moisture of the stick, g/g.
+    double averageMoisture() const;
+
+    // Read-only views for callers and tests.
+    const std::string& name() const { return m_name; }
+    double radius() const { return m_radius; }
+    int nodes() const { return m_nodes; }
+    int moistureSteps() const { return m_mSteps; }
+    int diffusivitySteps() const { return m_dSteps; }
+    int updates() const { return m_updates; }
+    int state() const { return m_state; }
+    const QelTime& clock() const { return m_clock; }
+    const std::vector<double>& nodeTemperatures() const { return m_t; }
+    const std::vector<double>& nodeMoistures() const { return m_w; }
+    const std::vector<double>& nodeVolumes() const { return m_v; }
+    double lastElapsedHours() const { return m_et; }
+    double skyTemperature() const { return m_tsky; }
+    double radiativeCoefficient() const { return m_hr; }
+
+private:
+    void deriveParameters(double radius);
+    void buildNodes();
+    void setEnvironment(double airTemp, double relHumidity, double solar, double cumRain,
+                        double stickTemp, double surfaceHumidity, double stickMoisture,
+                        double pressure);
+    void computeDiffusivity(double pressure);
+
+    std::string m_name;
+    double m_radius = 0;
+    QelTime m_clock;
+
+    // Parameters
+    double m_density = 0, m_length = 0, m_hc = 0, m_a1 = 0, m_a2 = 0, m_ka = 0, m_kd = 0;
+    int m_dSteps = 0, m_nodes = 0, m_mSteps = 0;
+    double m_stormThreshold = 0, m_filmParam = 0, m_wcap = 0;
+    bool m_allowRain2 = false, m_allowStorm = false, m_pertubateRh = false;
+
+    // Derived
+    double m_dx = 0, m_wsat = 0, m_fh = 0, m_fe = 0, m_fc = 0, m_fv = 0;
+
+    // Environment
+    double m_ta0 = 0, m_ta1 = 0, m_ha0 = 0, m_ha1 = 0, m_sv0 = 0, m_sv1 = 0, m_rc0 = 0, m_rc1 = 0,
+           m_bp0 = 0, m_bp1 = 0;
+
+    // Current update
+    double m_et = 0, m_dtD = 0, m_dtM = 0, m_pptRate = 0, m_rain = 0, m_rainDuration = 0,
+           m_hsurf = 0, m_wfs = 0, m_weq = 0, m_film = 0;
+    double m_tsky = 0, m_hr = 0;
+
+    // Nodes and work arrays
+    std::vector<double> m_t, m_s, m_d, m_w, m_x, m_v, m_tp, m_sp, m_wp, m_kt, m_km, m_kl;
+    // Weights of the implicit node balance, cached while their inputs hold still: the capacity
+    // term X dx / dtM (per update), the heat weights (per update) and the moisture weights (per
+    // diffusivity refresh).
+    std::vector<double> m_cap, m_heatA, m_heatB, m_heatInv, m_moistA, m_moistB, m_moistInv;
+    void refreshMoistureWeights();
+
+    int m_updates = 0;
+    int m_state = 0;
+};
+
+} // namespace Qel

@@ -1,5 +1,6 @@
 #include "CorvathApp.h"
 #include "ClimatologyCommand.h"
+#include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
@@ -219,6 +220,8 @@ void CCorvathApp::RegisterTemplates()
     InstallWindTargets(m_docManager);
     // Weather > Hourly Data Analysis > Mosslea/VANTREK Exports.
     InstallExportTargets(m_docManager);
+    // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
+    InstallFireAnalysisWindows(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

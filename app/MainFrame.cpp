@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
+#include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
 #include "FireTargets.h"
 #include "GraphCommands.h"
@@ -107,6 +108,8 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CSplitterFrame", CreateGraphWindowMenuBar());
     RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
+    RegisterWindowMenu("CFireStatFrame", CreateFireStatWindowMenuBar());
+    RegisterWindowMenu("CCumulativeFrame", CreateCumulativeWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));

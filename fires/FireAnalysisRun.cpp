@@ -1,0 +1,208 @@
+#include "fires/FireAnalysisRun.h"
+
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimAnalysis.h"
+#include "engine/ClimateSet.h"
+#include "engine/WeatherFunctions.h"
+#include "fires/LogisticRegression.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+
+// Sets a value for the lifetime of the object and puts the old one back.
+class RestoreString
+{
+public:
+    RestoreString(std::string& target, const std::string& value) : m_target(target), m_old(target)
+    {
+        m_target = value;
+    }
+    ~RestoreString() { m_target = m_old; }
+    RestoreString(const RestoreString&) = delete;
+    RestoreString& operator=(const RestoreString&) = delete;
+
+private:
+    std::string& m_target;
+    std::string m_old;
+};
+
+FireDate DateOf(long year, const std::string& month, long day)
+{
+    return {static_cast<int>(year), MonthFromName(month), static_cast<int>(day)};
+}
+
+} // namespace
+
+std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
+                                    bool human, int causeMask)
+{
+    std::map<std::pair<int, int>, int> perDay;
+    for (const LargeFireRecord& f : fires)
+    {
+        if (f.totalAcres < lfAcres)
+            continue;
+        if (human && f.agencyId == 1 && f.statisticalCause != 1 &&
+            (f.statisticalCause < 1 || f.statisticalCause > 31 ||
+             !(causeMask & (1 << (f.statisticalCause - 1)))))
+            continue;
+        ++perDay[{f.year, f.dayOfYear}];
+    }
+    int most = 0;
+    for (const auto& entry : perDay)
+        most = std::max(most, entry.second);
+    std::vector<int> histogram(static_cast<size_t>(most), 0);
+    for (const auto& entry : perDay)
+        ++histogram[entry.second - 1];
+    return histogram;
+}
+
+CLogisticRegression FitFireModel(const std::vector<double>& flags,
+                                 const std::vector<double>& values, double coef[2])
+{
+    CLogisticRegression model;
+    model.m_nObs = static_cast<int>(std::min(flags.size(), values.size()));
+    model.m_nParams = 2;
+    model.m_pResponse = flags.data();
+    model.m_pPredictors = values.data();
+    model.m_nStatus = 0;
+    model.m_pCoef = coef;
+    model.Fit();
+    return model;
+}
+
+FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
+                                   const FireAnalysisSettings& settings, Vornex* vornex,
+                                   const FireAnalysisProgress& progress)
+{
+    FireAnalysisResult result;
+    if (!db || !workingSet.IsOpen() || workingSet.IsEOF())
+        return result;
+    auto say = [&progress](const char* text)
+    {
+        if (progress)
+            progress(text);
+    };
+    const FireDayOptions& options = settings.days;
+    const int causeClass = settings.CauseClass();
+
+    // The fires of the working set, for the large-fire histogram.
+    std::vector<LargeFireRecord> fires;
+    {
+        CFireSumSet set(db);
+        if (!set.OpenForWorkingSet(&workingSet, causeClass, settings.causeMask, false))
+        {
+            result.status = FireAnalysisStatus::NoFires;
+            return result;
+        }
+        for (; !set.IsEOF(); set.MoveNext())
+        {
+            const COleDateTime& d = set.m_Discovery;
+            fires.push_back({d.GetYear(), DayOfYear366(d.GetYear(), d.GetMonth(), d.GetDay()),
+                             static_cast<int>(set.m_AgencyID),
+                             static_cast<int>(set.m_StatisticalCause), set.m_TotalAcres});
+        }
+        set.Close();
+        if (fires.empty())
+        {
+            result.status = FireAnalysisStatus::NoFires;
+            return result;
+        }
+    }
+
+    // The variable's options row.
+    std::string shortName;
+    std::string label = "VAR";
+    double binSize = 1.0;
+    bool showModel = false;
+    {
+        CClimateSet climate(db);
+        climate.m_strFilter = FireFormat("[VarID] = %d", options.varId);
+        climate.Open();
+        if (!climate.IsEOF())
+        {
+            shortName = climate.m_ShortName;
+            label = shortName;
+            binSize = climate.m_BinSize;
+            showModel = climate.m_OptionType == 1;
+        }
+        climate.Close();
+    }
+
+    // The climatology run over one-day periods; the working set keeps its own period length.
+    CClimAnalysis run(db);
+    if (vornex)
+        run.SetVornex(vornex);
+    run.m_nHumanCauseMask = settings.causeMask;
+    int ended = 0;
+    {
+        RestoreString oneDay(workingSet.m_PeriodLength, "1");
+        ended = run.Run({options.varId - 1}, workingSet);
+    }
+    if (ended != kClimDone)
+    {
+        result.status = FireAnalysisStatus::EngineEnded;
+        return result;
+    }
+
+    say("Preparing Analysis...");
+    result.discardsFile = settings.folder / "discards.dat";
+    result.counts =
+        CountFireDays(run, options, 0, settings.maxMissing, result.discardsFile, shortName);
+    const FireDayCounts& c = result.counts;
+    const FireDayArrays arrays = FillFireDayArrays(run, options, 0, settings.maxMissing, c);
+    result.largeFireHistogram =
+        LargeFireHistogram(fires, options.lfAcres, options.human, settings.causeMask);
+
+    double fdCoef[2] = {0, 0};
+    double lfdCoef[2] = {0, 0};
+    double mfdCoef[2] = {0, 0};
+    CLogisticRegression fd;
+    CLogisticRegression lfd;
+    CLogisticRegression mfd;
+    if (settings.probability)
+    {
+        say("Performing Logistic Regressions...");
+        fd = FitFireModel(arrays.fireFlags, arrays.values, fdCoef);
+        lfd = FitFireModel(arrays.lfdFlags, arrays.lfdValues, lfdCoef);
+        mfd = FitFireModel(arrays.mfdFlags, arrays.mfdValues, mfdCoef);
+        result.fitStatus[0] = fd.m_nStatus;
+        result.fitStatus[1] = lfd.m_nStatus;
+        result.fitStatus[2] = mfd.m_nStatus;
+    }
+
+    say("Building Analysis Structures...");
+    auto make = [&]()
+    {
+        auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,
+                                                  c.nMultiFireDays, showModel, options.varId);
+        stats->varLabel = label;
+        stats->nFilled = c.nFilled;
+        stats->binSize = binSize;
+        stats->causeMask = settings.causeMask;
+        stats->lfdAcres = options.lfAcres;
+        stats->mfdFires = options.mfdFires;
+        stats->causeClass = causeClass;
+        stats->startDate =
+            DateOf(workingSet.m_StartYear, workingSet.m_StartMonth, workingSet.m_StartDay);
+        stats->endDate = DateOf(workingSet.m_EndYear, workingSet.m_EndMonth, workingSet.m_EndDay);
+        return stats;
+    };
+    if (settings.probability)
+    {
+        result.probability = make();
+        result.probability->firesDiscarded = c.nDiscarded;
+        result.probability->Build(&workingSet, true, options.conditional, arrays, &fd, &lfd, &mfd);
+    }
+    if (settings.cumulative)
+    {
+        result.cumulative = make();
+        result.cumulative->Build(&workingSet, false, false, arrays, nullptr, nullptr, nullptr);
+    }
+    result.status = FireAnalysisStatus::Done;
+    return result;
+}

@@ -1,0 +1,82 @@
+// The fire analysis of a working set, without windows: computes the analysis variable day by
+// day with the climatology engine, counts the fire days and fills the day arrays, fits the three
+// logistic models, builds the fire statistics for the probability and cumulative outputs, and
+// counts the days with k large fires for the large-fire distribution file.
+//
+// The working set's period length is set to one day for the run only and restored afterwards;
+// nothing in the database changes but "discards.dat" in the database folder.
+#pragma once
+
+#include "fires/FireDays.h"
+#include "fires/FireStats.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class CCorvathSet;
+class CClimAnalysis;
+class Vornex;
+
+// The choices of the fire analysis options.
+struct FireAnalysisSettings
+{
+    FireDayOptions days;          // causes, thresholds, variable, conditional
+    int causeMask = 1022;         // human causes: bit k selects statistical cause k + 1
+    bool probability = true;      // the fire analysis window (models, report, graph)
+    bool cumulative = true;       // the cumulative window
+    int maxMissing = 5;           // longest gap of missing days that is filled
+    std::filesystem::path folder; // the database folder ("discards.dat")
+
+    // 1 lightning, 2 human, 0 all (the cause choice of the fire selection and statistics).
+    int CauseClass() const { return days.lightning ? 1 : days.human ? 2 : 0; }
+};
+
+enum class FireAnalysisStatus
+{
+    Done,
+    NoFires,     // no fires for the working set and cause choice
+    EngineEnded, // the climatology run was cancelled or found no data (it said so itself)
+    NoWorkingSet,
+};
+
+struct FireAnalysisResult
+{
+    FireAnalysisStatus status = FireAnalysisStatus::NoWorkingSet;
+    FireDayCounts counts;
+    std::unique_ptr<CFireStats> probability; // statistics with models (probability output)
+    std::unique_ptr<CFireStats> cumulative;  // statistics without models (cumulative output)
+    std::vector<int> largeFireHistogram;     // element k - 1: days with exactly k large fires
+    std::filesystem::path discardsFile;      // "discards.dat" of the run
+    int fitStatus[3] = {0, 0, 0};            // status of the three fits
+};
+
+// Reports progress between the steps ("Preparing Analysis...", ...).
+using FireAnalysisProgress = std::function<void(const std::string&)>;
+
+// Runs the analysis on the working set's current row. `vornex` is the application's library
+// object (null: the run makes its own).
+FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
+                                   const FireAnalysisSettings& settings, Vornex* vornex = nullptr,
+                                   const FireAnalysisProgress& progress = {});
+
+// The days with k = 1, 2 ... large fires among fires given in discovery order: a fire counts
+// when its size reaches `lfAcres` and, with the human cause choice, when an agency-1 fire's
+// statistical cause other than lightning is in the mask.
+struct LargeFireRecord
+{
+    int year = 0;
+    int dayOfYear = 0;
+    int agencyId = 0;
+    int statisticalCause = 0;
+    double totalAcres = 0.0;
+};
+std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
+                                    bool human, int causeMask);
+
+// Fits the model of one pair of day arrays (intercept and slope); coef gets b0 and b1.
+CLogisticRegression FitFireModel(const std::vector<double>& flags,
+                                 const std::vector<double>& values, double coef[2]);

@@ -1,0 +1,147 @@
+// The whole fire analysis on the demo database: TANBARK 1986-2019 with the fires of the
+// Angeles National Forest, ERC as the variable. Checks what the run must keep (the working set's
+// own period length), the options row it adds, and that the fitted fire-day model rises with
+// the ERC as fire occurrence does.
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/WorkingSet.h"
+#include "fires/FireAnalysisRun.h"
+#include "fires/FireOptions.h"
+#include "platform/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class DemoFireAnalysis : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("corvath_fire_demo_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+        ASSERT_TRUE(fs::exists(demo)) << demo;
+        fs::copy_file(demo, folder / "Demo.cvr");
+        db.Open(folder / "Demo.cvr");
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        ASSERT_FALSE(workingSet->IsEOF());
+        workingSet->Edit();
+        workingSet->m_PeriodLength = "7 (Weekly)";
+        workingSet->Update();
+    }
+    void TearDown() override
+    {
+        workingSet.reset();
+        db.Close();
+        fs::remove_all(folder);
+    }
+
+    FireAnalysisSettings Settings() const
+    {
+        FireAnalysisSettings s;
+        s.days.all = true;
+        s.days.varId = 13; // ERC
+        s.days.lfAcres = 100;
+        s.days.mfdFires = 2;
+        s.days.conditional = true;
+        s.folder = folder;
+        return s;
+    }
+
+    fs::path folder;
+    CDatabase db;
+    std::unique_ptr<CCorvathSet> workingSet;
+    platform::ScopedHeadless headless;
+};
+
+} // namespace
+
+TEST_F(DemoFireAnalysis, TanbarkErcWithAngelesFires)
+{
+    FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, Settings());
+    ASSERT_EQ(r.status, FireAnalysisStatus::Done);
+    // 34 seasons of daily ERC; most days have weather.
+    EXPECT_GT(r.counts.nDays, 34 * 330);
+    EXPECT_LE(r.counts.nDays, 34 * 366);
+    EXPECT_GT(r.counts.nFireDays, 50);
+    EXPECT_GT(r.counts.nLargeFireDays, 0);
+    EXPECT_EQ(r.fitStatus[0], 0);
+    ASSERT_TRUE(r.probability && r.cumulative);
+    const CFireStats& s = *r.probability;
+    EXPECT_GT(s.fdSlope, 0.0);      // fire days are likelier at high ERC
+    EXPECT_LT(s.fdIntercept, -3.0); // and rare at low ERC
+    EXPECT_EQ(s.siteName.rfind("045421-", 0), 0u);
+    EXPECT_EQ(s.fdGroupCount, 10);
+    EXPECT_EQ(static_cast<int>(s.allValues.size()), r.counts.nDays);
+    EXPECT_EQ(r.cumulative->fdSlope, 0.0);
+    EXPECT_TRUE(fs::exists(r.discardsFile));
+
+    // The stored working set keeps its own period length.
+    CCorvathSet again(&db);
+    again.Open();
+    EXPECT_EQ(again.m_PeriodLength, "7 (Weekly)");
+    EXPECT_EQ(workingSet->m_PeriodLength, "7 (Weekly)");
+
+    const std::string report = s.AnalysisReportText(false, false, 5);
+    EXPECT_NE(report.find("Variable: ERC\n"), std::string::npos);
+    EXPECT_NE(report.find("Chi-Squared Goodness of Fit Tests for Fire-Day\n"), std::string::npos);
+    EXPECT_NE(report.find("Large-Fire-Day: (Conditional on Fire-Day)"), std::string::npos);
+}
+
+TEST_F(DemoFireAnalysis, OptionsRowWithDefaultsAndNoFires)
+{
+    CFireOptionsSet options(&db);
+    fireopts::OpenOrAdd(options, "045421");
+    EXPECT_TRUE(options.m_All);
+    EXPECT_TRUE(options.m_Both);
+    EXPECT_EQ(options.m_LFAcres, 10);
+    EXPECT_EQ(options.m_MFDFires, 5);
+    EXPECT_EQ(options.m_CauseFlag, 1022);
+    EXPECT_EQ(options.m_VarID, 1);
+    EXPECT_TRUE(options.m_Conditional);
+    options.Close();
+    CFireOptionsSet reopened(&db);
+    fireopts::OpenOrAdd(reopened, "045421");
+    reopened.MoveNext();
+    EXPECT_TRUE(reopened.IsEOF()); // one row, not two
+
+    // A station without fire associations: "No fires found".
+    workingSet->Edit();
+    workingSet->m_SIGStation = "452701";
+    workingSet->Update();
+    EXPECT_EQ(RunFireAnalysis(&db, *workingSet, Settings()).status, FireAnalysisStatus::NoFires);
+}
+
+TEST(FireOptions, CauseMaskBoxes)
+{
+    EXPECT_EQ(fireopts::CauseBoxes(1022), (std::array<bool, 9>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(fireopts::CauseBoxes(-5), (std::array<bool, 9>{}));
+    EXPECT_EQ(fireopts::CauseBoxes(2 | 16), (std::array<bool, 9>{1, 0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(fireopts::CauseMask({1, 0, 0, 1, 0, 0, 0, 0, 0}), 2 | 16);
+    EXPECT_EQ(fireopts::CauseMask({}), 0);
+}
+
+TEST(FireAnalysisRun, LargeFireHistogram)
+{
+    // Three large fires on one day, one on another, a small one; the last day is counted too.
+    const std::vector<LargeFireRecord> fires = {
+        {2000, 150, 1, 9, 50}, {2000, 150, 1, 9, 20}, {2000, 150, 2, 4, 12},
+        {2000, 151, 1, 2, 5},  {2001, 10, 1, 1, 300},
+    };
+    EXPECT_EQ(LargeFireHistogram(fires, 10, false, 1022), (std::vector<int>{1, 0, 1}));
+    // Human causes 2 only: the agency-1 cause-9 fires drop out, lightning and other agencies stay.
+    EXPECT_EQ(LargeFireHistogram(fires, 10, true, 2), (std::vector<int>{2}));
+    EXPECT_TRUE(LargeFireHistogram({}, 10, false, 1022).empty());
+}

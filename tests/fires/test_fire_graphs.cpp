@@ -1,0 +1,187 @@
+// Geometry of the fire analysis graphs on a recording canvas: the probability graph's value
+// axis (empty, positive and negative values, a zero range), a failed model's flat curve, the
+// cause line, the readouts, and the classes and readouts of the cumulative graphs.
+#include "fires/FireGraphs.h"
+#include "fires/FireStats.h"
+#include "graphs/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using graphs::DrawOp;
+using graphs::RecordingCanvas;
+
+namespace
+{
+
+CFireStats Stats(std::vector<double> values, int varId = 18)
+{
+    CFireStats s("ERC", static_cast<int>(values.size()), 0, 0, 0, false, varId);
+    std::sort(values.begin(), values.end());
+    s.allValues = values;
+    s.siteName = "241513-TANBARK";
+    s.startDate = {1986, 6, 1};
+    s.endDate = {2019, 9, 30};
+    return s;
+}
+
+std::vector<std::string> AxisLabels(const RecordingCanvas& canvas)
+{
+    std::vector<std::string> labels;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Text))
+        if (op.align.vertical == graphs::VAlign::Top &&
+            op.align.horizontal == graphs::HAlign::Centre)
+            labels.push_back(op.text);
+    return labels;
+}
+
+} // namespace
+
+TEST(ProbabilityGraph, ValueAxis)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> values;
+        double min, max;
+        std::string firstLabel;
+    };
+    const std::vector<Case> cases = {
+        {"no days", {}, 0, 1, "0.0 "},
+        {"all positive starts at 0", {20, 35, 80}, 0, 80, "0 "},
+        {"largest value 0", {-4, 0}, -4, 1, "-4 "},
+        {"minimum between multiples", {-4.5, 3}, -4.5, 3, "-5 "},
+        {"equal negative values", {-3, -3}, -3, -2, "-3.0 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFireStats s = Stats(c.values);
+        const fires::ValueAxis axis = fires::ProbabilityValueAxis(s);
+        EXPECT_DOUBLE_EQ(axis.min, c.min);
+        EXPECT_DOUBLE_EQ(axis.max, c.max);
+        RecordingCanvas canvas({640, 480});
+        fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
+        const auto labels = AxisLabels(canvas);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), c.firstLabel);
+        // Every value tick lies on the plot: nothing is drawn left of the axis.
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+            if (op.points[0].y == 480 - 2 * 48 && op.points[1].y > op.points[0].y)
+                EXPECT_GE(op.points[0].x, 64);
+    }
+    // No days: eleven ticks 0.0 .. 1.0, the last at the plot's right end.
+    RecordingCanvas canvas({640, 480});
+    fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, Stats({}));
+    const auto labels = AxisLabels(canvas);
+    EXPECT_EQ(labels.size(), 11u);
+    EXPECT_EQ(labels.back(), "1.0 ");
+}
+
+TEST(ProbabilityGraph, FailedModelIsFlatAtHalfAndCurvesAreSinglePaths)
+{
+    CFireStats s = Stats({0, 50, 100});
+    s.lfdIntercept = -5.0;
+    s.lfdSlope = 0.1;
+    RecordingCanvas canvas({640, 480});
+    fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
+    std::vector<DrawOp> curves;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::StrokePath))
+        if (op.path.figures.size() == 1 && op.path.figures[0].points.size() > 100)
+            curves.push_back(op);
+    ASSERT_EQ(curves.size(), 3u);
+    const int pB = 480 - 96;
+    const int PH = pB - 48;
+    for (const graphs::Point& p : curves[0].path.figures[0].points) // fire day: b0 = b1 = 0
+        EXPECT_EQ(p.y, pB - PH / 2);
+    const auto& large = curves[1].path.figures[0].points;
+    EXPECT_EQ(large.front().x, 64);
+    EXPECT_GT(large.front().y, large.back().y); // rising with the value
+    EXPECT_EQ(curves[1].pen.dashes, (std::vector<int>{6, 6}));
+    EXPECT_EQ(curves[2].pen.dashes, (std::vector<int>{1, 6}));
+}
+
+TEST(ProbabilityGraph, HeadingsAndCauseLine)
+{
+    CFireStats s = Stats({1, 2});
+    s.conditional = true;
+    s.causeClass = 2;
+    s.causeMask = 2 | 16;
+    s.startDate.year = 2019;
+    RecordingCanvas canvas({640, 480});
+    fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
+    EXPECT_TRUE(canvas.FindText("Conditional Probability"));
+    EXPECT_TRUE(canvas.FindText("Cause = 2 5 "));
+    EXPECT_TRUE(canvas.FindText("2019")); // single year
+    EXPECT_TRUE(canvas.FindText("6/1 - 9/30"));
+    EXPECT_FALSE(canvas.FindText("Model: "));
+}
+
+TEST(ProbabilityGraph, Readout)
+{
+    CFireStats s = Stats({0, 80});
+    std::string x, y;
+    // 640 x 480 client: plot from 64 to 634 across, 48 to 384 down.
+    ASSERT_TRUE(fires::ProbabilityReadout(s, 640, 480, 64, 48, x, y));
+    EXPECT_EQ(x, "0");
+    EXPECT_EQ(y, "100");
+    fires::ProbabilityReadout(s, 640, 480, 63, 47, x, y);
+    EXPECT_EQ(x, "NA");
+    EXPECT_EQ(y, "NA");
+    CFireStats rain = Stats({0, 1.5}, kRainVarId);
+    fires::ProbabilityReadout(rain, 640, 480, 634, 384, x, y);
+    EXPECT_EQ(x, "1.50");
+    EXPECT_EQ(y, "0");
+    EXPECT_FALSE(fires::ProbabilityReadout(s, 0, 480, 1, 1, x, y));
+}
+
+TEST(CumulativeGraphs, ClassesAndReadout)
+{
+    CFireStats s = Stats({12, 14, 15, 21, 40});
+    s.fireDayValues = {14, 40};
+    s.binSize = 5;
+    const fires::CumulativeClasses c = fires::ComputeCumulativeClasses(s);
+    EXPECT_EQ(c.count, 6);
+    EXPECT_EQ(c.all, (std::vector<int>{2, 1, 1, 0, 0, 1})); // 15 rounds up to 17
+    EXPECT_EQ(c.fire, (std::vector<int>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(c.maximum, 2);
+
+    RecordingCanvas canvas({640, 480});
+    fires::DrawCumulativeBars(canvas, {0, 0, 640, 480}, s, c);
+    for (const char* label : {"12", "17", "22", "27", "32", "37"})
+        EXPECT_TRUE(canvas.FindText(label)) << label;
+    EXPECT_TRUE(canvas.FindText("Multi Fire Days"));
+
+    // The readout names the class under the click, whatever the bin size.
+    std::string x, y;
+    const double U = (634.0 - 64.0) / 7.0;
+    fires::CumulativeBarsReadout(s, c, 640, 480, static_cast<int>(64 + 2 * U / 3 + 2 * U), 200, x,
+                                 y);
+    EXPECT_EQ(x, "22");
+
+    // Many classes: every bar stays at least a pixel wide.
+    CFireStats wide = Stats({0, 5000});
+    wide.binSize = 1;
+    const fires::CumulativeClasses many = fires::ComputeCumulativeClasses(wide);
+    EXPECT_EQ(many.count, 5001);
+    RecordingCanvas small({640, 480});
+    fires::DrawCumulativeBars(small, {0, 0, 640, 480}, wide, many);
+    for (const DrawOp& op : small.OpsOf(DrawOp::Kind::Rectangle))
+        EXPECT_GT(op.rect.Width(), 0);
+}
+
+TEST(CumulativeGraphs, PercentileAxisAndRanks)
+{
+    EXPECT_EQ(fires::PercentRank({1, 2, 3, 4}, 0.5), 0.0);
+    EXPECT_EQ(fires::PercentRank({1, 2, 3, 4}, 2.5), 0.25);
+    EXPECT_EQ(fires::PercentRank({1, 2, 3, 4}, 4), 1.0);
+    const fires::PercentileAxis negative = fires::CumulativePercentileAxis(Stats({-7, 30}));
+    EXPECT_DOUBLE_EQ(negative.step, 5);
+    EXPECT_DOUBLE_EQ(negative.min, -10);
+    const fires::PercentileAxis flat = fires::CumulativePercentileAxis(Stats({-2, -2}));
+    EXPECT_GT(flat.Range(), 0.0);
+    RecordingCanvas canvas({640, 480});
+    fires::DrawCumulativePercentiles(canvas, {0, 0, 640, 480}, Stats({-2, -2}));
+    EXPECT_TRUE(canvas.FindText("Percentile"));
+}

@@ -1,0 +1,253 @@
+// The fire analysis windows on the demo database: the options dialog's defaults and its cause
+// codes, the run from the dialog on TANBARK with the Angeles fires, the fire analysis window
+// (report, graph, readout, saved image, discarded fires, distribution file) and the cumulative
+// window, and what closing leaves on disk. With CORVATH_SHOT_DIR set the windows are saved there
+// as pictures.
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/WorkingSet.h"
+#include "fires/ui/FireAnalysisDialog.h"
+#include "fires/ui/FireAnalysisWindows.h"
+#include "gui/core/AppState.h"
+#include "platform/Headless.h"
+#include "tests/support/wx_test_app.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void Shoot(wxWindow* window, const std::string& name)
+{
+    const char* dir = std::getenv("CORVATH_SHOT_DIR");
+    if (!dir)
+        return;
+    window->Update();
+    wxtest::Pump(300);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC screen(window);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+}
+
+class FireAnalysisWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxtest::EnsureApp())
+            GTEST_SKIP() << "no display";
+        folder = fs::temp_directory_path() /
+                 ("corvath_fire_ui_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+        ASSERT_TRUE(fs::exists(demo)) << demo;
+        fs::copy_file(demo, folder / "Demo.cvr");
+        db.Open(folder / "Demo.cvr");
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        ASSERT_FALSE(workingSet->IsEOF());
+        corvath::AppState().m_strDatabaseFolder = folder;
+
+        manager = new wxDocManager;
+        fireui::RegisterFireTemplates(manager);
+        fireui::SetTextOpener(
+            [this](const fs::path& file, const std::string& title, bool ownsFile)
+            {
+                opened.push_back({file, title, ownsFile});
+                return true;
+            });
+        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1280, 900));
+        parent->Show();
+        wxTheApp->SetTopWindow(parent);
+    }
+
+    void TearDown() override
+    {
+        if (manager)
+        {
+            manager->CloseDocuments(true);
+            wxtest::Flush();
+            wxTheApp->SetTopWindow(nullptr);
+            parent->Destroy();
+            wxtest::Flush();
+            delete manager;
+        }
+        fireui::SetTextOpener({});
+        workingSet.reset();
+        db.Close();
+        fs::remove_all(folder);
+    }
+
+    struct Opened
+    {
+        fs::path file;
+        std::string title;
+        bool ownsFile;
+    };
+    std::vector<Opened> opened;
+    fs::path folder;
+    CDatabase db;
+    std::unique_ptr<CCorvathSet> workingSet;
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* parent = nullptr;
+    platform::ScopedHeadless headless;
+};
+
+template <class T> std::vector<T*> Docs(wxDocManager* manager)
+{
+    std::vector<T*> docs;
+    for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
+        if (auto* doc = wxDynamicCast(node->GetData(), T))
+            docs.push_back(doc);
+    return docs;
+}
+
+} // namespace
+
+TEST_F(FireAnalysisWindows, DialogDefaultsAndCauseCodes)
+{
+    fireui::CFireAnalysisDialog dialog(parent, workingSet.get());
+    EXPECT_TRUE(dialog.Cause(2)->GetValue());  // All
+    EXPECT_TRUE(dialog.Output(2)->GetValue()); // Both
+    EXPECT_FALSE(dialog.More()->IsEnabled());
+    EXPECT_EQ(dialog.LargeFireAcres()->GetValue(), 10);
+    EXPECT_EQ(dialog.MultiFireDay()->GetValue(), 5);
+    EXPECT_TRUE(dialog.Conditional()->GetValue());
+    EXPECT_EQ(dialog.Variable()->GetStringSelection(), "Temperature");
+    EXPECT_EQ(dialog.CauseMask(), 1022);
+
+    fireui::CFireCauseFilterDialog causes(parent, -1);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(causes.Box(i)->GetValue());
+    EXPECT_EQ(causes.Mask(), 0);
+    causes.Box(0)->SetValue(true);
+    causes.Box(3)->SetValue(true);
+    EXPECT_EQ(causes.Mask(), 2 | 16);
+    causes.SelectAll(true);
+    EXPECT_EQ(causes.Mask(), 1022);
+}
+
+TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
+{
+    std::unique_ptr<fireui::CFireAnalysisDialog> dialog =
+        std::make_unique<fireui::CFireAnalysisDialog>(parent, workingSet.get());
+    dialog->Variable()->SetStringSelection("Energy Release Component");
+    dialog->LargeFireAcres()->SetValue(100);
+    dialog->MultiFireDay()->SetValue(2);
+    ASSERT_TRUE(dialog->Run());
+    dialog.reset();
+    wxtest::Flush();
+
+    // The options were stored.
+    CFireOptionsSet options(&db);
+    options.m_strFilter = "[SIG/Station] = '045421'";
+    options.Open();
+    ASSERT_FALSE(options.IsEOF());
+    EXPECT_EQ(options.m_VarID, 13);
+    EXPECT_EQ(options.m_LFAcres, 100);
+    options.Close();
+
+    const auto fireDocs = Docs<fireui::CRichFireDoc>(manager);
+    const auto cumulativeDocs = Docs<fireui::CFireStatDoc>(manager);
+    ASSERT_EQ(fireDocs.size(), 1u);
+    ASSERT_EQ(cumulativeDocs.size(), 1u);
+    fireui::CRichFireDoc* doc = fireDocs[0];
+    EXPECT_EQ(doc->GetTitle(), "045421 Fires Probability Analysis");
+    auto* view = wxDynamicCast(doc->GetFirstView(), fireui::CFireStatView);
+    ASSERT_TRUE(view && view->Frame());
+    fireui::CFireStatFrame* frame = view->Frame();
+    EXPECT_EQ(frame->ReportPane()->GetValue().Left(23), "Corvath Fires Analysis\n");
+    ASSERT_TRUE(doc->FireStats());
+    EXPECT_GT(doc->FireStats()->fdSlope, 0.0);
+    frame->Activate();
+    frame->Maximize();
+    wxtest::Pump(200);
+    Shoot(frame, "fire_analysis_window.png");
+
+    // Readout at the graph's plot corner.
+    const wxSize size = frame->GraphPane()->GetClientSize();
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(wxPoint(size.x / 10, size.y / 10));
+    frame->GraphPane()->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(frame->Readout(4), "100");
+
+    // The graph as an image is 640 x 480.
+    const fs::path image = folder / "graph.png";
+    ASSERT_TRUE(frame->SaveGraph(image));
+    wxImage saved(wxString::FromUTF8(image.string()));
+    EXPECT_EQ(saved.GetWidth(), 640);
+    EXPECT_EQ(saved.GetHeight(), 480);
+    if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+        fs::copy_file(image, fs::path(dir) / "fire_probability_graph.png",
+                      fs::copy_options::overwrite_existing);
+
+    // Discarded fires and the distribution file open as text windows.
+    frame->ShowDiscardedFires();
+    doc->WriteLargeFireDistFile();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].title, "Discarded Fires");
+    EXPECT_FALSE(opened[0].ownsFile);
+    EXPECT_NE(opened[1].title.find(" - FDist File"), std::string::npos);
+    EXPECT_TRUE(opened[1].ownsFile);
+
+    // The cumulative window.
+    auto* cview = wxDynamicCast(cumulativeDocs[0]->GetFirstView(), fireui::CCumulativeView);
+    ASSERT_TRUE(cview && cview->Frame());
+    EXPECT_EQ(cumulativeDocs[0]->GetTitle(), "045421 Cumulative Fires Analysis");
+    EXPECT_GT(cview->Frame()->Bars()->Classes().count, 10);
+    cview->Frame()->Activate();
+    cview->Frame()->Maximize();
+    wxtest::Pump(200);
+    Shoot(cview->Frame(), "cumulative_window.png");
+
+    // Closing a report never saved removes its file and the discarded-fires file.
+    const fs::path report = doc->OpenedPath();
+    const fs::path discarded = doc->DiscardedFiles();
+    EXPECT_TRUE(fs::exists(report));
+    EXPECT_TRUE(fs::exists(discarded));
+    EXPECT_TRUE(manager->CloseDocument(doc, true));
+    wxtest::Flush();
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_FALSE(fs::exists(discarded));
+}
+
+TEST_F(FireAnalysisWindows, ReportSavedElsewhereStaysAndTheTemporaryFileGoes)
+{
+    std::unique_ptr<fireui::CFireAnalysisDialog> dialog =
+        std::make_unique<fireui::CFireAnalysisDialog>(parent, workingSet.get());
+    dialog->Output(1)->SetValue(true); // probability only
+    ASSERT_TRUE(dialog->Run());
+    dialog.reset();
+    EXPECT_TRUE(Docs<fireui::CFireStatDoc>(manager).empty());
+    const auto docs = Docs<fireui::CRichFireDoc>(manager);
+    ASSERT_EQ(docs.size(), 1u);
+    const fs::path report = docs[0]->OpenedPath();
+    const fs::path kept = folder / "kept.txt";
+    ASSERT_TRUE(docs[0]->OnSaveDocument(wxString::FromUTF8(kept.string())));
+    EXPECT_TRUE(manager->CloseDocument(docs[0], true));
+    wxtest::Flush();
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(report));
+}

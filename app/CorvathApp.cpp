@@ -2,6 +2,7 @@
 #include "ClimatologyCommand.h"
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
+#include "EventLocatorDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
@@ -214,6 +215,8 @@ void CCorvathApp::RegisterTemplates()
     InstallGraphWindows(m_docManager);
     // Weather > Hourly Data Analysis: diurnal graphs, hourly events and hourly listings.
     InstallHourlyTargets(m_docManager);
+    // Weather > Event Locator.
+    InstallEventLocatorTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.

@@ -1,0 +1,546 @@
+#include "reports/EventLocator.h"
+
+#include "db/Database.h"
+#include "engine/ClimAnalysis.h"
+#include "engine/Variables.h"
+#include "engine/WeatherFunctions.h"
+#include "reports/SeasonReport.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace reports
+{
+namespace
+{
+const char* const kCategoryNames[] = {"Avg", "Sum", "Max", "Min", "Daily"};
+const char* const kOperatorNames[] = {"=", "<=", ">=", "<", ">"};
+
+std::string TrimRight(const std::string& text)
+{
+    const auto last = text.find_last_not_of(" \t");
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column)
+{
+    const unsigned char* text = sqlite3_column_text(s, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+int IndexOf(const std::string& text, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (text == names[i])
+            return i;
+    return -1;
+}
+
+const EventVariable* FindVariable(const std::vector<EventVariable>& variables,
+                                  const std::string& name)
+{
+    for (const EventVariable& v : variables)
+        if (v.name == TrimRight(name))
+            return &v;
+    return nullptr;
+}
+
+struct StoredRow
+{
+    int rowOp = 0, category = 0, valueOp = 0, valueType = 0;
+    double value = 0.0;
+    bool hasVarID = true;
+    int varID = 0;
+    std::string name;
+};
+
+void ReplaceRows(CDatabase& db, const std::string& key, const std::vector<StoredRow>& rows)
+{
+    const bool own = db.BeginTrans();
+    try
+    {
+        CStatement del = db.Prepare("DELETE FROM [cvrDailyEvents] WHERE RTRIM([SIG_Station]) = ?1");
+        del.Bind(1, TrimRight(key));
+        del.Step();
+        CStatement add = db.Prepare(
+            "INSERT INTO [cvrDailyEvents] ([SIG_Station],[Row],[RowOp],[Category],[ValOp],"
+            "[ValType],[Value],[VarID],[VarString]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            const StoredRow& r = rows[i];
+            add.Reset();
+            add.Bind(1, TrimRight(key));
+            add.Bind(2, static_cast<std::int64_t>(i));
+            add.Bind(3, static_cast<std::int64_t>(r.rowOp));
+            add.Bind(4, static_cast<std::int64_t>(r.category));
+            add.Bind(5, static_cast<std::int64_t>(r.valueOp));
+            add.Bind(6, static_cast<std::int64_t>(r.valueType));
+            add.Bind(7, r.value);
+            if (r.hasVarID)
+                add.Bind(8, static_cast<std::int64_t>(r.varID));
+            else
+                add.BindNull(8);
+            add.Bind(9, r.name);
+            add.Step();
+        }
+        if (own)
+            db.CommitTrans();
+    }
+    catch (const CDBException&)
+    {
+        if (own)
+            db.Rollback();
+        throw;
+    }
+}
+} // namespace
+
+std::vector<EventVariable> LoadEventVariables(CDatabase& db, int sortOrder)
+{
+    std::vector<EventVariable> out;
+    if (!db.TableExists("cvrClimateOptions"))
+        return out;
+    const char* order = sortOrder == 1   ? "[Variable Name]"
+                        : sortOrder == 2 ? "[OptionType],[VarID]"
+                                         : "[VarID]";
+    CStatement s = db.Prepare(
+        std::string(
+            "SELECT [VarID],[Variable Name],[ShortName] FROM [cvrClimateOptions] ORDER BY ") +
+        order);
+    while (s.Step())
+    {
+        const int id = sqlite3_column_int(s.get(), 0) - 1;
+        if (id < 0 || id >= kVariableSlots)
+            continue;
+        out.push_back({id, TrimRight(ColumnText(s.get(), 1)), TrimRight(ColumnText(s.get(), 2))});
+    }
+    return out;
+}
+
+std::string ValidateEventRows(const std::vector<EventRowText>& rows, int days,
+                              const std::vector<EventVariable>& variables,
+                              std::vector<EventCriterion>& criteria)
+{
+    criteria.clear();
+    if (rows.empty())
+        return "Error: No filter specified.";
+    std::vector<EventCriterion> built;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const EventRowText& r = rows[i];
+        const int line = static_cast<int>(i) + 1;
+        EventCriterion c;
+        if (i > 0)
+        {
+            if (r.op == "AND")
+                c.rowOp = 0;
+            else if (r.op == "OR")
+                c.rowOp = 1;
+            else
+                return Format("ERROR: Row %d requires an AND or OR operator.", line);
+        }
+        if (r.variable.empty())
+            return Format("Error: Line %d, no variable selected.", line);
+        const EventVariable* v = FindVariable(variables, r.variable);
+        if (!v)
+            return Format("Error: Line %d, unrecognized variable name.", line);
+        c.name = v->name;
+        c.varID = v->id;
+        if (r.category.empty())
+        {
+            if (days > 1)
+                return Format("Error: Line %d, no category selected.\n(Only necessary for "
+                              "multiple day periods.)",
+                              line);
+            c.category = EventCriterion::Avg;
+        }
+        else
+        {
+            c.category = IndexOf(r.category, kCategoryNames, 5);
+            if (c.category < 0)
+                return Format("Error: Line %d, unrecognized category.", line);
+        }
+        if (r.valueOp.empty())
+            return Format("Error: Line %d, no variable operator selected.", line);
+        c.valueOp = IndexOf(r.valueOp, kOperatorNames, 5);
+        if (c.valueOp < 0)
+            return Format("Error: Line %d, unrecognized variable operator.", line);
+        c.value = std::atof(r.value.c_str());
+        if (r.valueType.empty())
+            return Format("Error: Line %d, no value type selected.", line);
+        if (r.valueType == "Value")
+            c.valueType = 0;
+        else if (r.valueType == "Percentile")
+            c.valueType = 1;
+        else
+            return Format("Error: Line %d, unrecognized value type.", line);
+        built.push_back(c);
+    }
+    criteria = std::move(built);
+    return std::string();
+}
+
+std::vector<EventRowText> LoadEventRows(CDatabase& db, const std::string& key, int& days)
+{
+    std::vector<EventRowText> rows;
+    if (!db.TableExists("cvrDailyEvents"))
+        return rows;
+    CStatement s = db.Prepare("SELECT [RowOp],[VarString],[Category],[ValOp],[Value],[ValType] "
+                              "FROM [cvrDailyEvents] WHERE RTRIM([SIG_Station]) = ?1 "
+                              "ORDER BY [Row], rowid");
+    s.Bind(1, TrimRight(key));
+    while (s.Step())
+    {
+        sqlite3_stmt* r = s.get();
+        EventRowText row;
+        const int rowOp = sqlite3_column_int(r, 0);
+        if (rows.empty())
+            days = std::max(rowOp, 1);
+        else
+            row.op = rowOp != 0 ? "OR" : "AND";
+        row.variable = TrimRight(ColumnText(r, 1));
+        const int category = sqlite3_column_int(r, 2);
+        row.category = category >= 0 && category <= 4 ? kCategoryNames[category] : "";
+        const int op = sqlite3_column_int(r, 3);
+        row.valueOp = op >= 0 && op <= 4 ? kOperatorNames[op] : "";
+        row.value = Format("%.2f", sqlite3_column_double(r, 4));
+        row.valueType = sqlite3_column_int(r, 5) != 0 ? "Percentile" : "Value";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void SaveEventCriteria(CDatabase& db, const std::string& key,
+                       const std::vector<EventCriterion>& criteria, int days)
+{
+    std::vector<StoredRow> rows;
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+    {
+        const EventCriterion& c = criteria[i];
+        rows.push_back({i == 0 ? days : c.rowOp, c.category, c.valueOp, c.valueType, c.value, true,
+                        c.varID, c.name});
+    }
+    ReplaceRows(db, key, rows);
+}
+
+void SaveDefaultEventRows(CDatabase& db, const std::vector<EventRowText>& rows, int days,
+                          const std::vector<EventVariable>& variables)
+{
+    std::vector<StoredRow> stored;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const EventRowText& r = rows[i];
+        StoredRow s;
+        s.rowOp = i == 0 ? days : (r.op == "AND" ? 0 : 1);
+        // Daily, an empty cell and any other text are kept as Daily.
+        const int category = IndexOf(r.category, kCategoryNames, 4);
+        s.category = category < 0 ? EventCriterion::Daily : category;
+        s.valueOp = std::max(IndexOf(r.valueOp, kOperatorNames, 5), 0);
+        s.valueType = r.valueType == "Percentile" ? 1 : 0;
+        s.value = std::atof(r.value.c_str());
+        const EventVariable* v = FindVariable(variables, r.variable);
+        s.hasVarID = v != nullptr;
+        s.varID = v ? v->id : 0;
+        s.name = r.variable;
+        stored.push_back(s);
+    }
+    ReplaceRows(db, kDefaultEventsKey, stored);
+}
+
+std::string EventRunDescription(const std::vector<EventCriterion>& criteria,
+                                const std::vector<EventVariable>& variables)
+{
+    std::string text = "Event Loc.: ";
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+    {
+        std::string shortName = criteria[i].name;
+        for (const EventVariable& v : variables)
+            if (v.id == criteria[i].varID)
+                shortName = v.shortName;
+        text += (i > 0 ? ", " : "") + shortName;
+    }
+    return text;
+}
+
+std::vector<EventReportOption> EventReportOptions(const std::vector<EventCriterion>& criteria)
+{
+    std::vector<EventReportOption> out;
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+    {
+        const EventCriterion& c = criteria[i];
+        const int row = static_cast<int>(i);
+        out.push_back({row, "rowOp", i == 0 ? " " : (c.rowOp == 1 ? "OR" : "AND")});
+        out.push_back({row, "Variable_Name", c.name});
+        out.push_back({row, "category", kCategoryNames[std::clamp(c.category, 0, 4)]});
+        out.push_back({row, "valOp", kOperatorNames[std::clamp(c.valueOp, 0, 4)]});
+        out.push_back({row, "value", Format("%8.2f", c.value)});
+        out.push_back({row, "valType", c.valueType == 1 ? "Percentile" : "Value"});
+    }
+    return out;
+}
+
+bool CompareEventValue(double value, int op, double threshold)
+{
+    switch (op)
+    {
+    case EventCriterion::Equal:
+        return value == threshold;
+    case EventCriterion::LessEqual:
+        return value <= threshold;
+    case EventCriterion::GreaterEqual:
+        return value >= threshold;
+    case EventCriterion::Less:
+        return value < threshold;
+    case EventCriterion::Greater:
+        return value > threshold;
+    default:
+        return false;
+    }
+}
+
+double EventPercentile(std::vector<double>& values, double percentile)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double n = static_cast<double>(values.size());
+    long k = static_cast<long>(percentile / 100.0 * n);
+    k = std::clamp(k, 0L, static_cast<long>(values.size()) - 1);
+    return values[static_cast<std::size_t>(k)];
+}
+
+EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& series,
+                                     const std::vector<EventCriterion>& criteria,
+                                     const std::vector<double>& thresholds, int days)
+{
+    EventSearchResult result;
+    const std::size_t rows = criteria.size();
+    if (rows == 0 || series.size() < rows || thresholds.size() < rows || days < 1)
+        return result;
+    const int years = series[0]->years;
+    const int periods = series[0]->periods;
+    std::vector<double> shown(rows);
+    std::vector<char> passed(rows);
+    for (int y = 0; y < years; ++y)
+    {
+        int s = 0;
+        while (s + days <= periods)
+        {
+            bool missing = false;
+            for (std::size_t i = 0; i < rows; ++i)
+            {
+                const EventCriterion& c = criteria[i];
+                const double* v =
+                    &series[i]
+                         ->values[static_cast<std::size_t>(y) * static_cast<std::size_t>(periods) +
+                                  static_cast<std::size_t>(s)];
+                double p = 0.0;
+                bool pass = true;
+                for (int j = 0; j < days; ++j)
+                {
+                    const double x = v[j];
+                    if (std::isnan(x))
+                    {
+                        missing = true;
+                        pass = false;
+                        break;
+                    }
+                    switch (c.category)
+                    {
+                    case EventCriterion::Sum:
+                    case EventCriterion::Avg:
+                        p += x;
+                        break;
+                    case EventCriterion::Max:
+                        p = j == 0 ? x : std::max(p, x);
+                        break;
+                    case EventCriterion::Min:
+                        p = j == 0 ? x : std::min(p, x);
+                        break;
+                    default: // Daily: every day by itself
+                        p = x;
+                        if (!CompareEventValue(x, c.valueOp, thresholds[i]))
+                            pass = false;
+                        break;
+                    }
+                }
+                if (pass && c.category != EventCriterion::Daily)
+                {
+                    if (c.category == EventCriterion::Avg)
+                        p /= days;
+                    pass = CompareEventValue(p, c.valueOp, thresholds[i]);
+                }
+                shown[i] = p;
+                passed[i] = pass;
+            }
+            bool hit = passed[0] != 0;
+            for (std::size_t i = 1; i < rows; ++i)
+                hit = criteria[i].rowOp == 1 ? (hit || passed[i]) : (hit && passed[i]);
+            ++result.windows;
+            if (hit)
+            {
+                result.hits.push_back({y, s, shown});
+                s += days;
+            }
+            else
+            {
+                if (missing)
+                    ++result.rejects;
+                ++s;
+            }
+        }
+    }
+    return result;
+}
+
+EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id)
+{
+    EventSeries out;
+    if (!analysis.HasBins(id))
+        return out;
+    const std::vector<CPeriodBin>& bins = analysis.Bins(id);
+    out.periods = static_cast<int>(bins.size());
+    out.years = bins.empty() ? 0 : bins[0].GetYears();
+    out.values.assign(static_cast<std::size_t>(out.years) * bins.size(),
+                      std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t d = 0; d < bins.size(); ++d)
+        for (int y = 0; y < out.years && y < bins[d].GetYears(); ++y)
+        {
+            double mean = 0.0;
+            if (bins[d].YearMean(y, mean) && mean != -9999.9)
+                out.values[static_cast<std::size_t>(y) * bins.size() + d] = mean;
+        }
+    return out;
+}
+
+namespace
+{
+// The column labels: user variables from their [Abbrev], the others from the variable list.
+std::array<std::string, kVariableSlots> UserLabels(const CClimAnalysis& analysis)
+{
+    std::array<std::string, kVariableSlots> labels;
+    CDatabase* db = analysis.Database();
+    if (!db)
+        return labels;
+    try
+    {
+        if (!db->TableExists("cvrUserVars"))
+            return labels;
+        CStatement s = db->Prepare("SELECT [VarID],[Abbrev] FROM [cvrUserVars]");
+        while (s.Step())
+        {
+            const long id = static_cast<long>(sqlite3_column_int64(s.get(), 0)) - 1;
+            if (id >= 0 && id < kVariableSlots)
+                labels[static_cast<std::size_t>(id)] = ColumnText(s.get(), 1);
+        }
+    }
+    catch (const CDBException&)
+    {
+        // Without the definitions the user-variable columns carry no label.
+    }
+    return labels;
+}
+} // namespace
+
+std::string FormatEventBody(const CClimAnalysis& analysis,
+                            const std::vector<EventCriterion>& criteria, int days)
+{
+    static const char* const kTerms[] = {"Avg(%s) ", "Sum(%s) ", "Max(%s) ", "Min(%s) ",
+                                         "Daily(%s) "};
+    static const char* const kOps[] = {"= ", "<= ", ">= ", "< ", "> "};
+    std::string out = "\nEvent Definition:\n";
+
+    std::vector<EventSeries> series;
+    series.reserve(criteria.size());
+    for (const EventCriterion& c : criteria)
+        series.push_back(SeriesFromRun(analysis, c.varID));
+    // Every criterion takes the shape of the first (a variable without bins has no values).
+    for (EventSeries& s : series)
+        if (!series.empty() && s.values.size() != series[0].values.size())
+        {
+            s.years = series[0].years;
+            s.periods = series[0].periods;
+            s.values.assign(series[0].values.size(), std::numeric_limits<double>::quiet_NaN());
+        }
+
+    std::vector<double> thresholds;
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+    {
+        const EventCriterion& c = criteria[i];
+        double threshold = c.value;
+        if (c.valueType == 1)
+        {
+            std::vector<double> values;
+            values.reserve(series[i].values.size());
+            for (double v : series[i].values)
+                if (!std::isnan(v))
+                    values.push_back(v);
+            threshold = EventPercentile(values, c.value);
+        }
+        thresholds.push_back(threshold);
+
+        out += "    ";
+        if (i > 0)
+            out += c.rowOp == 1 ? "OR " : "AND ";
+        out += Format(kTerms[std::clamp(c.category, 0, 4)], c.name.c_str());
+        out += kOps[std::clamp(c.valueOp, 0, 4)];
+        if (c.valueType == 1)
+            out += Format("%.2f Percentile (%.2f)\n", c.value, threshold);
+        else
+            out += Format("%.2f\n", c.value);
+    }
+    out += Format("\n         %d-Day Periods\n\n", days);
+    const auto labels = UserLabels(analysis);
+    out += "DATE      ";
+    for (const EventCriterion& c : criteria)
+    {
+        if (c.varID >= kComputedVariables && c.varID < kVariableSlots)
+            out += Format(" %5.5s", labels[static_cast<std::size_t>(c.varID)].c_str());
+        else
+            out += Format("  %5.5s", GetVariableLabel(c.varID));
+    }
+    out += "\n------------";
+    for (std::size_t i = 0; i < criteria.size(); ++i)
+        out += "-------";
+    out += "\n";
+
+    std::vector<const EventSeries*> pointers;
+    for (const EventSeries& s : series)
+        pointers.push_back(&s);
+    const EventSearchResult found = SearchEventWindows(pointers, criteria, thresholds, days);
+    const std::vector<CPeriodBin>* bins = criteria.empty() || !analysis.HasBins(criteria[0].varID)
+                                              ? nullptr
+                                              : &analysis.Bins(criteria[0].varID);
+    for (const EventHit& hit : found.hits)
+    {
+        const CPeriodBin& bin = (*bins)[static_cast<std::size_t>(hit.period)];
+        out += Format("%02d/%02d/%4d ", bin.GetStartDate().month, bin.GetStartDate().day,
+                      bin.GetFirstYear() + hit.year);
+        for (double v : hit.shown)
+            out += Format(" %6.2f", v);
+        out += "\n";
+    }
+    out += Format("\n%ld hits out of %ld\n", static_cast<long>(found.hits.size()), found.windows);
+    out += Format("%ld rejects for no/missing observations\n", found.rejects);
+    return out;
+}
+
+std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
+                         int days)
+{
+    SeasonReport report(analysis);
+    if (!report.Begin())
+        return std::string();
+    report.WriteHeading("Corvath Event Locator Report\n   Listing of Selected Events\n");
+    report.Append(FormatEventBody(analysis, criteria, days));
+    report.WriteSigBlock();
+    report.WriteStampFooter();
+    return report.Deliver(true, std::string(), TrimRight(analysis.WorkingSet().key) + " - Events");
+}
+
+} // namespace reports

@@ -1,0 +1,150 @@
+// The daily event locator: the windows of N consecutive days of a one-day climatology run in
+// which a set of criteria rows, joined left to right by AND and OR, hold (for example the 3-day
+// sum of precipitation at least 1.00 and the maximum temperature above its 90th percentile).
+//
+// The criteria grid's checks, the stored criteria of a working set in cvrDailyEvents (defaults
+// under "######"), the search over a finished run and the "Corvath Event Locator Report" live
+// here; the dialog only wires its controls to them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CClimAnalysis;
+class CDatabase;
+
+namespace reports
+{
+
+// One criteria row of a definition.
+struct EventCriterion
+{
+    enum Category
+    {
+        Avg = 0,
+        Sum = 1,
+        Max = 2,
+        Min = 3,
+        Daily = 4
+    };
+    enum Operator
+    {
+        Equal = 0,
+        LessEqual = 1,
+        GreaterEqual = 2,
+        Less = 3,
+        Greater = 4
+    };
+    std::string name;   // the variable name as chosen
+    int rowOp = 0;      // 0 AND, 1 OR; not used on the first row
+    int varID = 0;      // engine variable id 0..99
+    int category = Avg; // how the window's days are combined
+    int valueOp = Equal;
+    double value = 0.0; // a threshold, or a percentile 0..100
+    int valueType = 0;  // 0 Value, 1 Percentile
+};
+
+// A variable the grid offers.
+struct EventVariable
+{
+    int id = 0; // [VarID] - 1
+    std::string name;
+    std::string shortName;
+};
+
+// One grid row as typed.
+struct EventRowText
+{
+    std::string op;        // "AND", "OR" (first row: not read)
+    std::string variable;  // variable name
+    std::string category;  // "Sum", "Avg", "Min", "Max", "Daily"
+    std::string valueOp;   // "=", "<=", ">=", "<", ">"
+    std::string value;     // a number; anything else counts as 0
+    std::string valueType; // "Value", "Percentile"
+};
+
+inline constexpr const char* kDefaultEventsKey = "######";
+
+// The cvrClimateOptions rows in the variable order (0 by id, 1 by name, 2 by group).
+std::vector<EventVariable> LoadEventVariables(CDatabase& db, int sortOrder);
+
+// Checks the rows in order (within a row, column by column) and builds the criteria. The first
+// problem's message, with its 1-based row number, or an empty text when every row passes.
+std::string ValidateEventRows(const std::vector<EventRowText>& rows, int days,
+                              const std::vector<EventVariable>& variables,
+                              std::vector<EventCriterion>& criteria);
+
+// The stored rows of a key (a working-set key or "######") in row order; `days` takes the
+// period length of the first row (at least 1) and stays as it is when there are no rows.
+std::vector<EventRowText> LoadEventRows(CDatabase& db, const std::string& key, int& days);
+// Replaces the stored rows of a key with checked criteria (period length in row 0's RowOp).
+void SaveEventCriteria(CDatabase& db, const std::string& key,
+                       const std::vector<EventCriterion>& criteria, int days);
+// Replaces the defaults ("######") with the rows as typed, without checks.
+void SaveDefaultEventRows(CDatabase& db, const std::vector<EventRowText>& rows, int days,
+                          const std::vector<EventVariable>& variables);
+
+// The description of the saved run and the report options filed under it (report 2): one
+// (row, key, value) per row and field.
+std::string EventRunDescription(const std::vector<EventCriterion>& criteria,
+                                const std::vector<EventVariable>& variables);
+struct EventReportOption
+{
+    int row = 0;
+    std::string key;
+    std::string value;
+};
+std::vector<EventReportOption> EventReportOptions(const std::vector<EventCriterion>& criteria);
+
+// Compares a value with a threshold by an operator code.
+bool CompareEventValue(double value, int op, double threshold);
+
+// The threshold of a percentile row: the values sorted, the one at index trunc(p / 100 x n)
+// kept inside 0..n-1; 0 when there are none. The values are sorted in place.
+double EventPercentile(std::vector<double>& values, double percentile);
+
+// The days of one criterion's variable: values[year * periods + period], missing days NaN.
+struct EventSeries
+{
+    int years = 0;
+    int periods = 0;
+    std::vector<double> values;
+    double At(int year, int period) const
+    {
+        return values[static_cast<std::size_t>(year) * static_cast<std::size_t>(periods) +
+                      static_cast<std::size_t>(period)];
+    }
+};
+
+struct EventHit
+{
+    int year = 0;              // data-year index
+    int period = 0;            // first period of the window
+    std::vector<double> shown; // per criterion, the window value reached
+};
+
+struct EventSearchResult
+{
+    std::vector<EventHit> hits;
+    long windows = 0; // every window evaluated
+    long rejects = 0; // windows that failed and met a missing day
+};
+
+// The search over the series (one per criterion, all of one shape) with each criterion's
+// threshold and the window length in days. A hit moves the next window past it.
+EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& series,
+                                     const std::vector<EventCriterion>& criteria,
+                                     const std::vector<double>& thresholds, int days);
+
+// The series of a variable of a finished run (empty shape when the variable was not run).
+EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id);
+
+// Writes the Event Locator Report of a finished one-day run and opens it in a window titled
+// "<key> - Events". The path of the report, or an empty text when it could not be written.
+std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
+                         int days);
+// The report text alone (LocateEvents writes it through the season-report frame).
+std::string FormatEventBody(const CClimAnalysis& analysis,
+                            const std::vector<EventCriterion>& criteria, int days);
+
+} // namespace reports

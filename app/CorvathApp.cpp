@@ -6,6 +6,7 @@
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
+#include "ExportTargets.h"
 #include "ImportCommands.h"
 #include "HelpBook.h"
 
@@ -223,6 +224,8 @@ void CCorvathApp::RegisterTemplates()
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
+    // Weather > Hourly Data Analysis > Mosslea/VANTREK Exports.
+    InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
 

@@ -1,6 +1,7 @@
 #include "exchange/ui/WxExportDialog.h"
 
 #include "gui/core/AppState.h"
+#include "exchange/WeatherStreams.h"
 #include "exchange/ui/ImportDialog.h"
 #include "platform/Platform.h"
 
@@ -113,8 +114,6 @@ CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
     m_fw13->SetValue(true);
     m_space->SetValue(true);
     m_average->SetValue(true);
-    // The weather stream is written by its own export, not by this dialog yet.
-    m_stream->Disable();
 
     for (int id : std::initializer_list<int>{IDC_FW9, IDC_FW13, IDC_CUSTOM, IDC_STREAM})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateControls(); }, id);
@@ -200,7 +199,7 @@ void CWxExportDialog::OnTop() { Reorder(0); }
 void CWxExportDialog::OnBottom() { Reorder(static_cast<int>(m_selected->GetCount()) - 1); }
 
 bool CWxExportDialog::Write(wxexport::Format format, const std::string& ext,
-                            const std::string& filter, const char* completion)
+                            const std::string& filter, const char* completion, bool stream)
 {
     const std::filesystem::path path = m_chooseFile(ext, filter);
     if (path.empty())
@@ -219,7 +218,8 @@ bool CWxExportDialog::Write(wxexport::Format format, const std::string& ext,
     long count = 0;
     {
         platform::BusyCursor busy;
-        count = wxexport::WriteFile(*m_pWxSet, path, format, options);
+        count = stream ? streams::WriteWxsFile(*m_pWxSet, path, m_bGusts != 0)
+                       : wxexport::WriteFile(*m_pWxSet, path, format, options);
     }
     if (count < 0)
     {
@@ -255,10 +255,20 @@ bool CWxExportDialog::WriteDelimitedFile()
                  "Export Complete!\n%ld records written to\n%s");
 }
 
+bool CWxExportDialog::WriteWxsFile()
+{
+    m_bGusts = m_average->GetValue() ? 0 : 1;
+    return Write(wxexport::Format::Delimited, "wxs",
+                 "Mosslea / Vantrek Weather Files (*.wxs)|*.wxs|All Files (*.*)|*.*||",
+                 "Export Complete!\n%ld records written to\n%s", true);
+}
+
 void CWxExportDialog::OnOK()
 {
     bool written = false;
-    if (m_custom->GetValue())
+    if (m_stream->GetValue())
+        written = WriteWxsFile();
+    else if (m_custom->GetValue())
     {
         if (m_selected->GetCount() == 0)
         {

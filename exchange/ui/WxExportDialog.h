@@ -54,6 +54,7 @@ public:
     bool WriteFw13File();
     bool WriteFw9File();
     bool WriteDelimitedFile();
+    bool WriteWxsFile();
 
     // Field lists.
     void MoveEntry(wxListBox* from, wxListBox* to, int index);
@@ -84,6 +85,6 @@ public:
 
 private:
     bool Write(wxexport::Format format, const std::string& ext, const std::string& filter,
-               const char* completion);
+               const char* completion, bool stream = false);
     void Reorder(int target);
 };

@@ -1,5 +1,7 @@
 #include "refdata/ui/SigDialogs.h"
 
+#include "exchange/ui/StationExportDialog.h"
+
 #include "db/Database.h"
 #include "platform/Platform.h"
 #include "refdata/RefSql.h"
@@ -58,9 +60,13 @@ CSIGSDialog::CSIGSDialog(wxWindow* parent, CDatabase& db, CCorvathSet* workingSe
     buttons->Add(close, 0, wxEXPAND);
     content->Add(buttons, 0, wxEXPAND);
 
-    // The station-metadata export is not part of this program yet.
-    exportButton->Enable(false);
-    exportButton->SetToolTip("The station metadata export is not available yet.");
+    // The metadata of the stations of the current row's SIG.
+    exportButton->Bind(wxEVT_BUTTON,
+                       [this](wxCommandEvent&)
+                       {
+                           CStationExportDialog dialog(this, m_db, CurrentSig());
+                           dialog.ShowModal();
+                       });
 
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); });
     m_edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); });

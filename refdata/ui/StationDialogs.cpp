@@ -1,5 +1,7 @@
 #include "refdata/ui/StationDialogs.h"
 
+#include "exchange/ui/StationExportDialog.h"
+
 #include "db/Database.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
@@ -58,9 +60,13 @@ CStationdialog::CStationdialog(wxWindow* parent, CDatabase& db, CCorvathSet* wor
     buttons->Add(close, 0, wxEXPAND);
     content->Add(buttons, 0, wxEXPAND);
 
-    // The station-metadata export is not part of this program yet.
-    exportList->Enable(false);
-    exportList->SetToolTip("The station metadata export is not available yet.");
+    // The metadata of every station that has observations.
+    exportList->Bind(wxEVT_BUTTON,
+                     [this](wxCommandEvent&)
+                     {
+                         CStationExportDialog dialog(this, m_db);
+                         dialog.ShowModal();
+                     });
 
     m_edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); });
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); });

@@ -17,6 +17,7 @@
 #include "CorvathView.h"
 #include "MainFrame.h"
 #include "RichDoc.h"
+#include "gui/DrawingOutput.h"
 #include "TextPrintout.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
@@ -131,6 +132,8 @@ void CCorvathApp::CreateConfig()
 
 bool CCorvathApp::OnInit()
 {
+    // Graph images and printed pages reuse their memory from one drawing to the next.
+    graphs::KeepDrawingMemory();
     // The desktop services every part of the program reaches through the platform layer.
     m_services =
         std::make_unique<WxServices>([] { return static_cast<wxFrame*>(CMainFrame::Get()); });

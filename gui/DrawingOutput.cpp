@@ -12,12 +12,25 @@
 #include <wx/quantize.h>
 #include <wx/utils.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
 
 namespace graphs
 {
+
+void KeepDrawingMemory()
+{
+#ifdef M_MMAP_THRESHOLD
+    // Blocks up to 32 MB come from the heap, and up to 256 MB of freed heap stay with the
+    // process: a 1600 x 1200 graph allocates and frees about 20 MB of surfaces and images, and
+    // fresh pages cost more than drawing into them.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
 
 std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path)
 {

@@ -19,6 +19,11 @@ namespace graphs
 
 using Drawing = std::function<void(Canvas& canvas, const Rect& rect)>;
 
+// Keeps the memory of large drawings (print-size images are several megabytes each) in the
+// process for the next drawing instead of handing it back to the system and faulting it in
+// again page by page. Called once at start by programs that draw images.
+void KeepDrawingMemory();
+
 // The image type of a file name's extension (any case): bmp, jpg/jpeg, png, tif/tiff, gif.
 // None for any other extension or none at all.
 std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path);

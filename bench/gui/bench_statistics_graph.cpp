@@ -25,6 +25,7 @@ bool StartToolkit()
         static int argc = 1;
         static char name[] = "bench_statistics_graph";
         static char* argv[] = {name, nullptr};
+        graphs::KeepDrawingMemory(); // as the workbench does at start
         wxApp::SetInstance(new wxApp);
         return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }();

@@ -70,8 +70,10 @@ TEST_F(StreamDialogs, SwitchesPathsAndOk)
     dialog.m_chooseFile = [&](const std::string& ext, const std::string& filter)
     {
         if (ext == "wxs")
+        {
             EXPECT_EQ(filter,
                       "Mosslea / VANTREK Weather Stream (*.wxs)|*.wxs|All Files (*.*)|*.*||");
+        }
         return folder / ("out." + ext);
     };
     dialog.OnBrowse(0);

@@ -68,8 +68,12 @@ TEST(ProbabilityGraph, ValueAxis)
         EXPECT_EQ(labels.front(), c.firstLabel);
         // Every value tick lies on the plot: nothing is drawn left of the axis.
         for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+        {
             if (op.points[0].y == 480 - 2 * 48 && op.points[1].y > op.points[0].y)
+            {
                 EXPECT_GE(op.points[0].x, 64);
+            }
+        }
     }
     // No days: eleven ticks 0.0 .. 1.0, the last at the plot's right end.
     RecordingCanvas canvas({640, 480});

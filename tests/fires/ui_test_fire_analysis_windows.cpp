@@ -119,7 +119,7 @@ template <class T> std::vector<T*> Docs(wxDocManager* manager)
 {
     std::vector<T*> docs;
     for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
-        if (auto* doc = wxDynamicCast(node->GetData(), T))
+        if (auto* doc = dynamic_cast<T*>(node->GetData()))
             docs.push_back(doc);
     return docs;
 }

@@ -6,7 +6,9 @@
 #include "platform/Platform.h"
 
 #include <wx/dcmemory.h>
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/printdlg.h>
 #include <wx/quantize.h>
@@ -30,6 +32,19 @@ void KeepDrawingMemory()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
+}
+
+bool StartToolkitForDrawing()
+{
+    static const bool started = []
+    {
+        static int argc = 1;
+        static char name[] = "corvath-drawing";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return started;
 }
 
 std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path)

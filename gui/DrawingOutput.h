@@ -24,6 +24,10 @@ using Drawing = std::function<void(Canvas& canvas, const Rect& rect)>;
 // again page by page. Called once at start by programs that draw images.
 void KeepDrawingMemory();
 
+// Starts the toolkit without a main window, for programs that only draw images (benchmarks,
+// tools). True when it is running (it needs a display).
+bool StartToolkitForDrawing();
+
 // The image type of a file name's extension (any case): bmp, jpg/jpeg, png, tif/tiff, gif.
 // None for any other extension or none at all.
 std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path);

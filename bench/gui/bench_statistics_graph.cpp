@@ -6,8 +6,6 @@
 #include "gui/DrawingOutput.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <cmath>
 #include <filesystem>
@@ -20,16 +18,8 @@ namespace
 
 bool StartToolkit()
 {
-    static const bool started = []
-    {
-        static int argc = 1;
-        static char name[] = "bench_statistics_graph";
-        static char* argv[] = {name, nullptr};
-        graphs::KeepDrawingMemory(); // as the workbench does at start
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return started;
+    graphs::KeepDrawingMemory(); // as the workbench does at start
+    return graphs::StartToolkitForDrawing();
 }
 
 std::shared_ptr<graphs::CStatisticsGraph> MakeGraph()

@@ -4,6 +4,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
+#include "engine/RawClim.h"
 #include "engine/SowSets.h"
 #include "engine/SqlColumns.h"
 #include "engine/StateOfWeather.h"
@@ -59,6 +60,13 @@ bool InAnnualWindow(int sm, int sd, int em, int ed, int month, int day)
     const int end = em * 100 + ed;
     const int md = month * 100 + day;
     return start <= end ? (md >= start && md <= end) : (md >= start || md <= end);
+}
+
+// Length of a month on the 366-day calendar.
+int MonthDays366(int month)
+{
+    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[month - 1];
 }
 
 } // namespace
@@ -895,4 +903,193 @@ void CClimAnalysis::ReadFires()
         builder.Add(fire);
     }
     m_fireDays = builder.Build();
+}
+
+// ---- a run from a compiled data set ---------------------------------------------------------
+
+int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::string& periodLength)
+{
+    if (!data.m_pWorkingSet || !m_pDatabase)
+        return kClimNoData;
+    CDatabase& db = *m_pDatabase;
+    m_pWorkingSetRow = data.m_pWorkingSet.get();
+    m_workingSet = ClimWorkingSet::FromRow(*m_pWorkingSetRow);
+    if (!periodLength.empty())
+        m_workingSet.periodLength = periodLength;
+    m_bAuxiliary = auxiliary;
+    for (std::string& name : m_strShortNames)
+        name.clear();
+
+    // Every row of the data set's climate options, in [VarID] order.
+    m_pClimateSet = data.m_pClimateSet.get();
+    if (m_pClimateSet)
+    {
+        m_pClimateSet->m_strFilter.clear();
+        m_pClimateSet->m_strSort = "[VarID]";
+        if (m_pClimateSet->IsOpen())
+            m_pClimateSet->Requery();
+        else
+            m_pClimateSet->Open();
+    }
+    m_ids.clear();
+    for (const auto& block : data.m_pVars)
+    {
+        const int id = block->EngineId();
+        if (id < 0 || id >= kVariableSlots ||
+            std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end())
+            continue;
+        m_ids.push_back(id);
+        m_strShortNames[id] = block->m_strShortName;
+    }
+    if (db.TableExists("cvrUserVars"))
+    {
+        CStatement s = db.Prepare("SELECT [VarID],[Abbrev] FROM [cvrUserVars] ORDER BY [VarID]");
+        while (s.Step())
+        {
+            const long varId = OptLong(s.get(), 0).value_or(0);
+            if (varId >= kFirstUserVariable + 1 && varId <= kVariableSlots)
+                m_strShortNames[varId - 1] = Trim(Text(s.get(), 1));
+        }
+    }
+
+    m_models = ModelFlagsFor(m_ids);
+    m_nRecordsProcessed = 0;
+    m_nUserValueRows = 0;
+    m_bCustomInitUsed = false;
+    m_fireDays.Clear();
+    m_firstYear = std::min(m_workingSet.startYear, m_workingSet.endYear);
+    m_lastYear = std::max(m_workingSet.startYear, m_workingSet.endYear);
+
+    std::vector<std::string> members;
+    if (m_workingSet.IsSIG())
+    {
+        CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1 "
+                                  "ORDER BY [WeightFactor]");
+        s.Bind(1, m_workingSet.SIGName());
+        while (s.Step())
+            members.push_back(Trim(Text(s.get(), 0)));
+    }
+    if (auxiliary)
+        WidenYears(m_workingSet.IsSIG() ? members
+                                        : std::vector<std::string>{m_workingSet.StationID()});
+
+    m_periods = CutAnnualWindow(MonthFromName(m_workingSet.startMonth), m_workingSet.startDay,
+                                MonthFromName(m_workingSet.endMonth), m_workingSet.endDay,
+                                ParsePeriodLength(m_workingSet.periodLength));
+    m_dayTable = PeriodDayTable(m_periods);
+    AllocateBins(m_periods, m_firstYear, m_lastYear, m_bins);
+
+    // The header's station name and fuel-model descriptor: the station's, or for a SIG the
+    // descriptor of its first member as the SIG pass takes it.
+    if (!m_workingSet.IsSIG())
+    {
+        const ClimStation station = ReadClimStation(db, m_workingSet.StationID());
+        m_strStationName = station.name;
+        m_strFuelModel = FormatModelDescriptor(station);
+    }
+    else
+        m_strFuelModel = FormatModelDescriptor(
+            members.empty() ? ClimStation{} : ReadClimStation(db, members.front()));
+
+    FillBinsFromRawClim(data);
+
+    if (m_bReadFires)
+    {
+        const int years = m_lastYear - m_firstYear + 1;
+        const int periods = GetPeriodCount();
+        m_fireDays = FireDayTable(years, periods);
+        const int sm = MonthFromName(m_workingSet.startMonth);
+        const int em = MonthFromName(m_workingSet.endMonth);
+        for (int y = m_firstYear; y <= m_lastYear; ++y)
+        {
+            if (auxiliary && y >= m_workingSet.startYear && y <= m_workingSet.endYear)
+                continue;
+            const int h = y - data.m_nFirstYear;
+            if (h < 0 || h >= static_cast<int>(data.m_pFireDays.size()))
+                continue;
+            for (int d = 1; d <= 366; ++d)
+            {
+                const CFireDay& day = data.m_pFireDays[h][d - 1];
+                if (day.lightningCount == 0 && day.humanCount == 0 && day.lightningSize <= 0 &&
+                    day.humanSize <= 0)
+                    continue;
+                const int period = m_dayTable.PeriodOfDay366(d);
+                if (period < 0)
+                    continue;
+                // The day's month and day, for the window test of the fire pass.
+                int month = 1, dayOfMonth = d;
+                while (month < 12 && dayOfMonth > MonthDays366(month))
+                    dayOfMonth -= MonthDays366(month++);
+                if (!InAnnualWindow(sm, m_workingSet.startDay, em, m_workingSet.endDay, month,
+                                    dayOfMonth))
+                    continue;
+                CFireDay& fd = m_fireDays.At(y - m_firstYear, period);
+                fd.lightningCount = std::max(fd.lightningCount, day.lightningCount);
+                fd.humanCount = std::max(fd.humanCount, day.humanCount);
+                fd.lightningSize = std::max(fd.lightningSize, day.lightningSize);
+                fd.humanSize = std::max(fd.humanSize, day.humanSize);
+            }
+        }
+    }
+
+    m_pAuxiliary.reset();
+    if (!auxiliary && periodLength.empty())
+    {
+        auto aux = std::make_shared<CClimAnalysis>(m_pDatabase);
+        aux->m_bReadFires = m_bReadFires;
+        aux->m_nHumanCauseMask = m_nHumanCauseMask;
+        aux->RunFromRawClim(data, true);
+        m_pAuxiliary = std::move(aux);
+    }
+    return AnyValue() ? kClimDone : kClimNoData;
+}
+
+void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
+{
+    // The blocks of the selected computed variables, and for a SIG its user variables too (the
+    // weighted means of the members' user values); a station reads its user values below.
+    std::vector<std::pair<const CRawVariable*, std::vector<CPeriodBin>*>> blocks;
+    for (int id : m_ids)
+    {
+        if (m_bins[id].empty())
+            continue;
+        if (IsUserVariable(id) && !m_workingSet.IsSIG())
+            continue;
+        if (const CRawVariable* block = data.FindVariable(id))
+            blocks.emplace_back(block, &m_bins[id]);
+    }
+    for (int y = m_firstYear; y <= m_lastYear; ++y)
+    {
+        if (m_bAuxiliary && y >= m_workingSet.startYear && y <= m_workingSet.endYear)
+            continue;
+        const int h = y - data.m_nFirstYear;
+        if (h < 0 || h >= data.m_nYears)
+            continue;
+        const bool leap = clim::IsLeapYear(y);
+        for (int d = 1; d <= 366; ++d)
+        {
+            if (d == 60 && !leap)
+                continue;
+            const int period = m_dayTable.PeriodOfDay366(d);
+            if (period < 0)
+                continue;
+            bool any = false;
+            for (const auto& [block, bins] : blocks)
+            {
+                const float v = block->Get(h, d - 1);
+                if (v == kRawMissing)
+                    continue;
+                (*bins)[period].Add(static_cast<double>(v), y);
+                any = true;
+            }
+            if (any)
+                ++m_nRecordsProcessed;
+        }
+    }
+    if (CountUserVariables() > 0 && !m_workingSet.IsSIG())
+        m_nUserValueRows += ReadUserVariables(m_workingSet.StationID());
+    for (int id : m_ids)
+        for (CPeriodBin& bin : m_bins[id])
+            if (!bin.IsFinalized())
+                bin.Finalize();
 }

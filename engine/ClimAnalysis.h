@@ -33,6 +33,7 @@
 class Vornex;
 class CClimateSet;
 class CCorvathSet;
+class CRawClim;
 
 // The working set of a run, as the run reads it from the working-set row.
 struct ClimWorkingSet
@@ -107,6 +108,16 @@ public:
     int RunClimatology(CClimateSet& options, CCorvathSet& workingSet);
     int Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary = false);
 
+    // Builds the run from a compiled data set of the interactive batch instead of reading the
+    // weather: every row of its climate options becomes a variable, the periods and bins follow
+    // its working-set row, and the bins and fire days are filled from its daily arrays exactly
+    // as the daily pass fills them. Unless `auxiliary`, also builds m_pAuxiliary, the run over
+    // the data years outside the working set's years. The analysis borrows the data set's
+    // working-set row and climate options and must not outlive it. A periodLength text replaces
+    // the row's period length for this run (and no auxiliary run is made). 0 done, -2 no value.
+    int RunFromRawClim(CRawClim& data, bool auxiliary = false,
+                       const std::string& periodLength = std::string());
+
     // The daily pass over one station (label: station id, " - ", name); sigKey is the SIG's
     // working-set key when the pass runs for a SIG member. 0 done, -1 cancelled.
     int ComputeStation(const std::string& label, const std::string& sigKey);
@@ -180,6 +191,8 @@ public:
     long m_nRecordsProcessed = 0;
     int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
     int m_nHumanCauseMask = 0;           // bit k: cause k + 1 counts as human (fire analysis)
+    // The run over the data years outside the working set's (RunFromRawClim only).
+    std::shared_ptr<CClimAnalysis> m_pAuxiliary;
 
 private:
     void AllocateBins(const std::vector<PeriodSpan>& periods, int firstYear, int lastYear,
@@ -191,6 +204,7 @@ private:
     // Adds the day's value of every selected computed variable to the bin of its period.
     void AddDayValues(const ClimDayRecord& record, DayModels& models);
     void ReadFires();
+    void FillBinsFromRawClim(const CRawClim& data);
     void WidenYears(const std::vector<std::string>& stations);
     bool Pump();
     Vornex& Library();

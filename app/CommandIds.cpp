@@ -64,7 +64,6 @@ const std::vector<int>& PendingCommands()
         ID_DOI_CAUSE_CODES,
         ID_CREATE_BATCH,
         ID_MANAGE_BATCHES,
-        ID_INTERACTIVE_BATCH,
         ID_RESTORE_RUN,
         ID_SAVED_RUN_MAINTENANCE,
     };

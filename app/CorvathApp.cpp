@@ -1,4 +1,5 @@
 #include "CorvathApp.h"
+#include "BatchWindow.h"
 #include "ClimatologyCommand.h"
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
@@ -231,6 +232,8 @@ void CCorvathApp::RegisterTemplates()
     InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
+    // Batch > Interactive and the batch window.
+    InstallInteractiveBatch(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

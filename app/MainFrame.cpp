@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "BatchWindow.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
@@ -116,6 +117,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
+    RegisterWindowMenu("CBatchOutputFrame", CreateBatchWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

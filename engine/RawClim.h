@@ -34,6 +34,8 @@ public:
     virtual bool Terminating() const { return false; }
     virtual void Status(const std::string& /*text*/) {}
     virtual void Percent(int /*percent*/) {}
+    // From here on the work must not be interrupted.
+    virtual void DisableCancel() {}
 };
 
 // The daily values of one row of cvrClimateOptions over the data set's years.

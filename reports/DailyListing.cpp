@@ -394,6 +394,13 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
             platform::ShowError(e.GetErrorMessage());
         }
     }
+    return WriteDailyListingReport(a, o, vars, interactive, exportTable);
+}
+
+std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions& o,
+                                    const std::vector<ListedVariable>& vars, bool interactive,
+                                    bool exportTable)
+{
     const ClimWorkingSet& ws = a.WorkingSet();
     const std::string key = Trim(ws.key);
     const bool sig = ws.IsSIG();

@@ -64,5 +64,9 @@ int FireSizeClass(double acres);
 // the user is told). Returns the path of the delivered file.
 std::string WriteDailyListingReport(const CClimAnalysis& analysis, const ListingOptions& options,
                                     bool interactive, bool exportTable);
+// The same with the listed variables given instead of read from the database.
+std::string WriteDailyListingReport(const CClimAnalysis& analysis, const ListingOptions& options,
+                                    const std::vector<ListedVariable>& variables, bool interactive,
+                                    bool exportTable);
 
 } // namespace reports

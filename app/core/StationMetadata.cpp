@@ -244,7 +244,11 @@ StationGridRow LoadStationGridRow(CSIGStationSet& s)
         s.SetFieldNull(d.date, false);
         s.Update();
     }
+    return ReadStationGridRow(s);
+}
 
+StationGridRow ReadStationGridRow(const CSIGStationSet& s)
+{
     StationGridRow row;
     row[kColStationID] = TrimRight(s.m_StationID);
     row[kColName] = s.m_Name;

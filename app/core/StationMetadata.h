@@ -78,6 +78,9 @@ bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decim
 // 31 December and 15 September 2008 13:00 (each stored by its own update) and returns the row
 // of the grid for the station record the set stands on.
 StationGridRow LoadStationGridRow(CSIGStationSet& station);
+// The row of the grid for the station record the set stands on, as stored (a missing date shows
+// as an empty cell); writes nothing.
+StationGridRow ReadStationGridRow(const CSIGStationSet& station);
 
 // The outcome of writing grid rows back to the station table.
 struct StationSaveResult

@@ -1,0 +1,438 @@
+#include "app/BatchDialogs.h"
+
+#include "app/CorvathView.h"
+#include "app/core/StationMetadata.h"
+#include "db/Database.h"
+#include "db/StationSets.h"
+#include "db/WorkingSet.h"
+#include "engine/RawClim.h"
+#include "engine/WeatherFunctions.h"
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <sqlite3.h>
+
+namespace
+{
+const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
+const char* const kPeriods[] = {"1", "2", "3", "4",  "5",  "6",
+                                "7", "8", "9", "10", "15", "28 (Monthly)"};
+
+wxChoice* MonthChoice(wxWindow* parent, const std::string& month)
+{
+    auto* choice = new wxChoice(parent, wxID_ANY);
+    for (const char* m : kMonths)
+        choice->Append(m);
+    choice->SetSelection(MonthFromName(month) - 1);
+    return choice;
+}
+} // namespace
+
+// ---- selection ----------------------------------------------------------------------------
+
+CQuickBatchDialog::CQuickBatchDialog(wxWindow* parent, CDatabase& db, Runner run)
+    : CBaseDialog(parent, wxID_ANY, "Select SIGS / Stations", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_run(std::move(run))
+{
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(new wxStaticText(this, wxID_ANY, "SIGs/Stations"), 0, wxBOTTOM, 4);
+    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(520, 300));
+    m_grid->CreateGrid(0, 3);
+    m_grid->SetRowLabelSize(0);
+    m_grid->SetColLabelValue(0, "Run");
+    m_grid->SetColLabelValue(1, "Station");
+    m_grid->SetColLabelValue(2, "Name");
+    const int sixth = 520 / 6;
+    m_grid->SetColSize(0, sixth);
+    m_grid->SetColSize(1, sixth);
+    m_grid->SetColSize(2, 4 * sixth - 4);
+    auto* check = new wxGridCellAttr;
+    check->SetEditor(new wxGridCellBoolEditor);
+    check->SetRenderer(new wxGridCellBoolRenderer);
+    check->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    m_grid->SetColAttr(0, check);
+    auto* readOnly = new wxGridCellAttr;
+    readOnly->SetReadOnly();
+    m_grid->SetColAttr(1, readOnly);
+    m_grid->SetColAttr(2, readOnly->Clone());
+    m_grid->SetTabBehaviour(wxGrid::Tab_Wrap);
+    content->Add(m_grid, 1, wxEXPAND);
+    m_hourly = new wxCheckBox(this, wxID_ANY, "Include Hourly Data");
+    m_hourly->Hide(); // the interactive batch compiles daily data only
+    content->Add(m_hourly, 0, wxTOP, 4);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* runButton = new wxButton(this, wxID_OK, "Run");
+    buttons->AddStretchSpacer();
+    buttons->Add(runButton, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    runButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRun(); });
+    FinishLayout(content, buttons, m_grid);
+    FillGrid(db);
+}
+
+void CQuickBatchDialog::FillGrid(CDatabase& db)
+{
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    const std::vector<BatchCandidate> rows = ReadBatchCandidates(db);
+    m_grid->AppendRows(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    {
+        m_grid->SetCellValue(r, 0, "0");
+        m_grid->SetCellValue(r, 1, wxString::FromUTF8(rows[r].id));
+        m_grid->SetCellValue(r, 2, wxString::FromUTF8(rows[r].name));
+    }
+    m_grid->ForceRefresh();
+}
+
+std::vector<std::string> CQuickBatchDialog::CheckedIds() const
+{
+    std::vector<std::string> ids;
+    for (int r = 0; r < m_grid->GetNumberRows(); ++r)
+    {
+        long value = 0;
+        const wxString cell = m_grid->GetCellValue(r, 0);
+        if (!cell.empty() && cell.ToLong(&value) && value != 0)
+            ids.push_back(m_grid->GetCellValue(r, 1).utf8_string());
+    }
+    return ids;
+}
+
+void CQuickBatchDialog::OnRun()
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
+    const std::vector<std::string> ids = CheckedIds();
+    if (ids.empty())
+    {
+        platform::Get().Message("No stations selected!", "Corvath", platform::Buttons::Ok);
+        return;
+    }
+    Enable(false);
+    const bool opened = m_run && m_run(ids);
+    Enable(true);
+    if (opened)
+        EndModal(wxID_OK);
+}
+
+// ---- working set of a data set -------------------------------------------------------------
+
+CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
+    : CBaseDialog(parent, wxID_ANY, "Define Working Set", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_data(data)
+{
+    const int first = data.m_nFirstYear;
+    const int last = data.LastYear();
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+
+    m_years =
+        new wxStaticBox(this, wxID_ANY, wxString::Format("Data Years (%d - %d)", first, last));
+    auto* years = new wxStaticBoxSizer(m_years, wxVERTICAL);
+    auto* yearGrid = new wxFlexGridSizer(2, 4, 8);
+    m_startYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1),
+                                 wxSP_ARROW_KEYS, first, std::max(first, last), first);
+    m_endYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1),
+                               wxSP_ARROW_KEYS, first, std::max(first, last), last);
+    yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
+    yearGrid->Add(m_startYear);
+    yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
+    yearGrid->Add(m_endYear);
+    years->Add(yearGrid, 0, wxALL, 4);
+    top->Add(years, 0, wxRIGHT, 8);
+
+    auto* windowBox = new wxStaticBoxSizer(wxVERTICAL, this, "Annual Filter (Time of Year)");
+    auto* windowGrid = new wxFlexGridSizer(3, 4, 8);
+    wxWindow* wb = windowBox->GetStaticBox();
+    const std::string sm = data.m_pWorkingSet ? data.m_pWorkingSet->m_StartMonth : "January";
+    const std::string em = data.m_pWorkingSet ? data.m_pWorkingSet->m_EndMonth : "December";
+    m_startMonth = MonthChoice(wb, sm);
+    m_endMonth = MonthChoice(wb, em);
+    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1),
+                                wxSP_ARROW_KEYS, 1, SpinDaysOfMonth(sm), 1);
+    m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS,
+                              1, SpinDaysOfMonth(em), 31);
+    windowGrid->Add(new wxStaticText(wb, wxID_ANY, "Start:"), 0, wxALIGN_CENTER_VERTICAL);
+    windowGrid->Add(m_startMonth);
+    windowGrid->Add(m_startDay);
+    windowGrid->Add(new wxStaticText(wb, wxID_ANY, "End:"), 0, wxALIGN_CENTER_VERTICAL);
+    windowGrid->Add(m_endMonth);
+    windowGrid->Add(m_endDay);
+    windowBox->Add(windowGrid, 0, wxALL, 4);
+    top->Add(windowBox, 0, wxRIGHT, 8);
+
+    auto* periodBox = new wxStaticBoxSizer(wxVERTICAL, this, "Analysis Period Length (Days)");
+    m_period = new wxChoice(periodBox->GetStaticBox(), wxID_ANY);
+    for (const char* p : kPeriods)
+        m_period->Append(p);
+    periodBox->Add(m_period, 0, wxALL, 4);
+    top->Add(periodBox, 0);
+    content->Add(top, 0, wxBOTTOM, 8);
+
+    content->Add(new wxStaticText(this, wxID_ANY, "SIG/Station Metadata:"), 0, wxBOTTOM, 4);
+    m_grid = new CVRViewCUG(this, wxID_ANY);
+    m_grid->SetMinSize(wxSize(900, 160));
+    content->Add(m_grid, 1, wxEXPAND);
+
+    m_startMonth->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMonthChange(true); });
+    m_endMonth->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMonthChange(false); });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&)
+        {
+            if (Apply())
+                EndModal(m_changed ? wxID_OK : wxID_CANCEL);
+        },
+        wxID_OK);
+    FinishLayout(content, StandardButtons());
+    m_grid->OnSetup();
+    if (data.m_pWorkingSet)
+        SetValues(BatchWorkingSetValues::FromRow(*data.m_pWorkingSet));
+    FillMetadataGrid();
+}
+
+BatchWorkingSetValues CBatchWorkingSetDialog::Values() const
+{
+    BatchWorkingSetValues v;
+    v.startYear = m_startYear->GetValue();
+    v.endYear = m_endYear->GetValue();
+    v.startMonth = m_startMonth->GetStringSelection().utf8_string();
+    v.endMonth = m_endMonth->GetStringSelection().utf8_string();
+    v.startDay = m_startDay->GetValue();
+    v.endDay = m_endDay->GetValue();
+    v.periodLength = m_period->GetStringSelection().utf8_string();
+    return v;
+}
+
+void CBatchWorkingSetDialog::SetValues(const BatchWorkingSetValues& v)
+{
+    m_startYear->SetValue(v.startYear);
+    m_endYear->SetValue(v.endYear);
+    m_startMonth->SetSelection(MonthFromName(v.startMonth) - 1);
+    m_endMonth->SetSelection(MonthFromName(v.endMonth) - 1);
+    m_startDay->SetRange(1, SpinDaysOfMonth(v.startMonth));
+    m_endDay->SetRange(1, SpinDaysOfMonth(v.endMonth));
+    m_startDay->SetValue(std::min(v.startDay, SpinDaysOfMonth(v.startMonth)));
+    m_endDay->SetValue(std::min(v.endDay, SpinDaysOfMonth(v.endMonth)));
+    if (m_period->SetStringSelection(wxString::FromUTF8(v.periodLength)) == false)
+    {
+        m_period->Append(wxString::FromUTF8(v.periodLength));
+        m_period->SetStringSelection(wxString::FromUTF8(v.periodLength));
+    }
+}
+
+void CBatchWorkingSetDialog::OnMonthChange(bool start)
+{
+    wxChoice* month = start ? m_startMonth : m_endMonth;
+    wxSpinCtrl* day = start ? m_startDay : m_endDay;
+    const int days = SpinDaysOfMonth(month->GetStringSelection().utf8_string());
+    const int value = std::min(day->GetValue(), days);
+    day->SetRange(1, days);
+    day->SetValue(value);
+}
+
+void CBatchWorkingSetDialog::FillMetadataGrid()
+{
+    m_grid->ClearRows();
+    CDatabase* db = m_data.m_pDatabase;
+    if (!db)
+        return;
+    try
+    {
+        std::vector<std::string> stations;
+        if (m_data.IsSIG())
+        {
+            CStatement s = db->Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE "
+                                       "RTRIM([SIG]) = ?1 ORDER BY [WeightFactor]");
+            s.Bind(1, m_data.SIGName());
+            while (s.Step())
+            {
+                const unsigned char* t = sqlite3_column_text(s.get(), 0);
+                stations.push_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+        }
+        else
+            stations.push_back(m_data.m_strID);
+        for (const std::string& id : stations)
+        {
+            CSIGStationSet station(db);
+            CStatement find =
+                db->Prepare("SELECT [rowid] FROM [WxStation] WHERE [StationID] = ?1 LIMIT 1");
+            find.Bind(1, id);
+            if (!find.Step())
+                continue; // a member without a station row is not shown
+            station.m_strFilter =
+                "[rowid] = " + std::to_string(sqlite3_column_int64(find.get(), 0));
+            station.Open();
+            if (!station.IsEOF())
+                m_grid->AddRow(corvath::ReadStationGridRow(station));
+            station.Close();
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    m_grid->ForceRefresh();
+}
+
+bool CBatchWorkingSetDialog::Apply()
+{
+    BatchWorkingSetValues v = Values();
+    const std::string problem = CheckBatchWorkingSet(v, m_data.m_nFirstYear, m_data.LastYear());
+    if (!problem.empty())
+    {
+        platform::Get().Message(problem, "Corvath", platform::Buttons::Ok);
+        return false;
+    }
+    if (!m_data.m_pDatabase || !m_data.m_pWorkingSet)
+        return false;
+    wxBusyCursor busy;
+    bool metadataChanged = false;
+    if (m_grid->GetNumberRows() > 0)
+    {
+        const corvath::StationSaveResult saved = corvath::SaveStationGridRows(
+            *m_data.m_pDatabase, m_grid->Rows(), wxDateTime::Now().GetYear());
+        metadataChanged = saved.changed;
+        if (!saved.failed.empty())
+        {
+            std::string names;
+            for (const std::string& n : saved.failed)
+                names += (names.empty() ? "" : ", ") + n;
+            platform::ShowError("The metadata of " + names + " could not be saved.\n" +
+                                saved.error);
+        }
+    }
+    CCorvathSet& row = *m_data.m_pWorkingSet;
+    if (v == BatchWorkingSetValues::FromRow(row) && !metadataChanged)
+    {
+        m_changed = false;
+        return true;
+    }
+    CorrectBatchDays(v);
+    try
+    {
+        row.Edit();
+        v.WriteTo(row);
+        row.Update();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return false;
+    }
+    m_changed = true;
+    return true;
+}
+
+// ---- fire options --------------------------------------------------------------------------
+
+CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key)
+    : CBaseDialog(parent, wxID_ANY, "Fires Analysis Options"), m_db(db)
+{
+    long lfAcres = 10, mfdFires = 5;
+    bool lightning = false, human = false, conditional = true;
+    try
+    {
+        m_rowid = EnsureFireOptionsRow(db, key, {10, 5, 1});
+        CStatement s = db.Prepare("SELECT [Lightning],[Human],[LFAcres],[MFDFires],"
+                                  "[Conditional] FROM [cvrFireOptions] WHERE [rowid] = ?1");
+        s.Bind(1, m_rowid);
+        if (s.Step())
+        {
+            lightning = sqlite3_column_int(s.get(), 0) != 0;
+            human = sqlite3_column_int(s.get(), 1) != 0;
+            lfAcres = sqlite3_column_int(s.get(), 2);
+            mfdFires = sqlite3_column_int(s.get(), 3);
+            conditional = sqlite3_column_int(s.get(), 4) == 1;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    auto* cause = new wxStaticBoxSizer(wxHORIZONTAL, this, "Fire Cause");
+    wxWindow* cb = cause->GetStaticBox();
+    m_lightning =
+        new wxRadioButton(cb, wxID_ANY, "Lightning", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_human = new wxRadioButton(cb, wxID_ANY, "Human");
+    m_all = new wxRadioButton(cb, wxID_ANY, "All");
+    cause->Add(m_lightning, 0, wxALL, 4);
+    cause->Add(m_human, 0, wxALL, 4);
+    cause->Add(m_all, 0, wxALL, 4);
+    (lightning ? m_lightning : human ? m_human : m_all)->SetValue(true);
+    content->Add(cause, 0, wxEXPAND | wxBOTTOM, 8);
+
+    auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
+    wxWindow* db2 = defs->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, 4, 8);
+    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxSize(100, -1),
+                               wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(lfAcres, 1, 30000));
+    m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxSize(100, -1),
+                                wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(mfdFires, 1, 30000));
+    grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_lfAcres);
+    grid->Add(new wxStaticText(db2, wxID_ANY, "Multi Fire Day (Fires):"), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_mfdFires);
+    defs->Add(grid, 0, wxALL, 4);
+    content->Add(defs, 0, wxEXPAND | wxBOTTOM, 8);
+    m_conditional =
+        new wxCheckBox(this, wxID_ANY, "Conditional Probability Analysis- FireDays Only");
+    m_conditional->SetValue(conditional);
+    content->Add(m_conditional);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&)
+        {
+            if (Apply())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
+    FinishLayout(content, StandardButtons());
+}
+
+bool CQuickFireOptionsDlg::Apply()
+{
+    wxBusyCursor busy;
+    const bool lightning = m_lightning->GetValue();
+    const bool human = !lightning && m_human->GetValue();
+    try
+    {
+        CStatement s = m_db.Prepare(
+            "UPDATE [cvrFireOptions] SET [VarID] = 1, [LFAcres] = ?1, [MFDFires] = ?2, "
+            "[Cumulative] = 0, [Probability] = 0, [Both] = 1, [Lightning] = ?3, [Human] = ?4, "
+            "[All] = ?5, [Conditional] = ?6 WHERE [rowid] = ?7");
+        s.Bind(1, static_cast<std::int64_t>(m_lfAcres->GetValue()));
+        s.Bind(2, static_cast<std::int64_t>(m_mfdFires->GetValue()));
+        s.Bind(3, static_cast<std::int64_t>(lightning ? 1 : 0));
+        s.Bind(4, static_cast<std::int64_t>(human ? 1 : 0));
+        s.Bind(5, static_cast<std::int64_t>(!lightning && !human ? 1 : 0));
+        s.Bind(6, static_cast<std::int64_t>(m_conditional->GetValue() ? 1 : 0));
+        s.Bind(7, m_rowid);
+        s.Step();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+// The dialogs of the interactive batch: the selection of stations and SIGs ("Select SIGS /
+// Stations"), the working set of one data set with the metadata of its stations ("Define
+// Working Set") and the fire options of one data set ("Fires Analysis Options").
+#pragma once
+
+#include "gui/BaseDialog.h"
+#include "runs/QuickBatch.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class CRawClim;
+class CVRViewCUG;
+class wxCheckBox;
+class wxChoice;
+class wxGrid;
+class wxRadioButton;
+class wxSpinCtrl;
+class wxStaticBox;
+
+// The selection grid: a check column "Run", the id and the name.
+class CQuickBatchDialog : public CBaseDialog
+{
+public:
+    // `run` compiles the checked ids and opens the batch window; it answers whether the window
+    // was opened (otherwise the dialog stays open with its checks).
+    using Runner = std::function<bool(const std::vector<std::string>& ids)>;
+    CQuickBatchDialog(wxWindow* parent, CDatabase& db, Runner run);
+
+    // The ids of the checked rows, in row order.
+    std::vector<std::string> CheckedIds() const;
+    wxGrid* Grid() const { return m_grid; }
+    void OnRun();
+
+private:
+    void FillGrid(CDatabase& db);
+    wxGrid* m_grid = nullptr;
+    wxCheckBox* m_hourly = nullptr;
+    Runner m_run;
+};
+
+// The working set of one data set: its years within the data years, its annual window and
+// period length, and the station metadata of the station or of every member of the SIG.
+// Opening it writes nothing; OK writes the changed metadata and the working-set row.
+class CBatchWorkingSetDialog : public CBaseDialog
+{
+public:
+    CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data);
+
+    BatchWorkingSetValues Values() const;
+    void SetValues(const BatchWorkingSetValues& values);
+    // Checks, saves the metadata and writes the row; false (with a message) keeps it open.
+    bool Apply();
+    // Whether OK wrote anything (the caller recompiles only then).
+    bool Changed() const { return m_changed; }
+    CVRViewCUG* Grid() const { return m_grid; }
+
+private:
+    void OnMonthChange(bool start);
+    void FillMetadataGrid();
+    CRawClim& m_data;
+    wxSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;
+    wxSpinCtrl *m_startDay = nullptr, *m_endDay = nullptr;
+    wxChoice *m_startMonth = nullptr, *m_endMonth = nullptr, *m_period = nullptr;
+    wxStaticBox* m_years = nullptr;
+    CVRViewCUG* m_grid = nullptr;
+    bool m_changed = false;
+};
+
+// The fire options of a data set's station or SIG (its cvrFireOptions row, added with defaults
+// when it is missing).
+class CQuickFireOptionsDlg : public CBaseDialog
+{
+public:
+    CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key);
+    // Writes the row (VarID 1, Both 1, Cumulative 0, Probability 0, one cause flag).
+    bool Apply();
+
+    wxRadioButton *m_lightning = nullptr, *m_human = nullptr, *m_all = nullptr;
+    wxSpinCtrl *m_lfAcres = nullptr, *m_mfdFires = nullptr;
+    wxCheckBox* m_conditional = nullptr;
+
+private:
+    CDatabase& m_db;
+    std::int64_t m_rowid = 0;
+};

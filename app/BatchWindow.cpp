@@ -1,0 +1,850 @@
+#include "app/BatchWindow.h"
+
+#include "app/BatchDialogs.h"
+#include "app/CommandIds.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
+#include "app/Menus.h"
+#include "app/RichCtrlView.h"
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimateSet.h"
+#include "fires/FireGraphs.h"
+#include "fires/FireStats.h"
+#include "fires/FireSummary.h"
+#include "fires/FireSummaryChart.h"
+#include "fires/ui/FireQuerySheet.h"
+#include "graphs/GraphSet.h"
+#include "graphs/PercentileGraph.h"
+#include "graphs/StatisticsGraph.h"
+#include "graphs/StatisticsGraphOutput.h"
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
+#include "gui/UPDialog.h"
+#include "gui/core/AppState.h"
+#include "platform/Platform.h"
+#include "reports/DailyListing.h"
+#include "reports/SeasonReports.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CBatchOutputFrame, wxMDIChildFrame);
+
+namespace
+{
+constexpr int ID_BATCH_SAVE = cmd::Historical(32929);
+constexpr int ID_BATCH_PRINT = cmd::Historical(32930);
+constexpr int ID_BATCH_CLOSE = cmd::Historical(32928);
+constexpr int ID_BATCH_EDIT_SIG_STATION = cmd::Historical(32951);
+constexpr int ID_BATCH_WORKING_SET = cmd::Historical(32911);
+constexpr int ID_BATCH_FIRE_ASSOCIATIONS = cmd::Historical(32925);
+constexpr int ID_BATCH_FIRES_OPTIONS = cmd::Historical(32926);
+constexpr int ID_BATCH_GRAPH_OPTIONS = cmd::Historical(32922);
+constexpr int ID_BATCH_OVERLAYS = cmd::Historical(32923);
+constexpr int ID_BATCH_PROPERTIES = cmd::Historical(32932);
+
+// The text tabs: their panes show a report file.
+bool IsTextTab(int tab)
+{
+    switch (tab)
+    {
+    case kTabStatsTable:
+    case kTabStatsListing:
+    case kTabDailyFrequencies:
+    case kTabDataCount:
+    case kTabDailyListing:
+    case kTabFiresPercentiles:
+    case kTabFiresAnalysisReport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A pane that draws a graph on the toolkit-free canvas, sized to the pane.
+class CDrawingPane : public wxWindow
+{
+public:
+    CDrawingPane(wxWindow* parent, std::function<void(graphs::Canvas&, const graphs::Rect&)> draw)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+          m_draw(std::move(draw))
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+    }
+
+private:
+    void OnPaint()
+    {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxSize size = GetClientSize();
+        if (!m_draw || size.x <= 0 || size.y <= 0)
+            return;
+        graphs::DcCanvas canvas(dc);
+        m_draw(canvas, graphs::Rect{0, 0, size.x, size.y});
+    }
+    std::function<void(graphs::Canvas&, const graphs::Rect&)> m_draw;
+};
+
+// Tree item data: the root and group nodes (0), a data set (1), a variable (2).
+class CTreeItem : public wxTreeItemData
+{
+public:
+    CTreeItem(int kind, CRawClim* data, int var) : m_nKind(kind), m_pDataSet(data), m_nVar(var) {}
+    int m_nKind;
+    CRawClim* m_pDataSet;
+    int m_nVar;
+};
+
+std::string ReportVariableLabel(const CClimAnalysis& analysis, int id)
+{
+    const std::string label = GetVariableLabel(id);
+    if (!label.empty())
+        return label;
+    return analysis.m_strShortNames[id];
+}
+
+// The listed variables of the daily listing, with the current one added after them when it is
+// not listed; the stored list is not changed.
+std::vector<reports::ListedVariable> ListingVariables(CClimAnalysis& analysis, int id)
+{
+    std::vector<reports::ListedVariable> vars;
+    if (CDatabase* db = analysis.Database())
+        vars = reports::ReadListedVariables(*db);
+    for (const reports::ListedVariable& v : vars)
+        if (v.id == id)
+            return vars;
+    reports::ListedVariable v;
+    v.id = id;
+    char label[16];
+    std::snprintf(label, sizeof label, "%5.5s", ReportVariableLabel(analysis, id).c_str());
+    v.label = label;
+    v.format = IsUserVariable(id) ? "%5.2f " : std::string("%") + GetVariableFormat(id) + " ";
+    vars.push_back(v);
+    return vars;
+}
+
+reports::ListingOptions ListingOptionsOfApp()
+{
+    const corvath::DailyListOptions& a = corvath::AppState().m_dailyListOptions;
+    reports::ListingOptions o;
+    o.fireCause = a.fireCause;
+    o.largeFireAcres = static_cast<long>(a.largeFireAcres);
+    o.numberOfLargeFires = a.numberOfLargeFires;
+    o.numberOfFires = a.numberOfFires;
+    o.totalAcres = a.totalAcres;
+    o.numberPerSizeClass = a.numberPerSizeClass;
+    o.reportHeader = a.reportHeader;
+    o.columnHeader = a.columnHeader;
+    o.dateTimeStamp = a.dateTimeStamp;
+    o.dateFormat = a.dateFormat;
+    o.timeFormat = a.timeFormat;
+    o.stationIdEachRecord = a.stationIdEachRecord;
+    return o;
+}
+
+// Reports the batch's messages (from a compile or a rebuild) and forgets them.
+void TellMessages(CQuickBatch& batch)
+{
+    if (batch.m_messages.empty())
+        return;
+    std::string text;
+    for (const std::string& m : batch.m_messages)
+        text += m + "\n";
+    batch.m_messages.clear();
+    platform::ShowWarning(text);
+}
+
+// The worker's view of the progress dialog.
+class CUPProgress : public RawClimProgress
+{
+public:
+    explicit CUPProgress(CUPDialogShared* shared) : m_shared(shared) {}
+    bool Terminating() const override { return m_shared->IsTerminating(); }
+    void Status(const std::string& text) override { m_shared->SetText(text); }
+    void Percent(int percent) override { m_shared->SetProgress(percent); }
+    void DisableCancel() override { m_shared->DisableCancel(); }
+
+private:
+    CUPDialogShared* m_shared;
+};
+
+} // namespace
+
+// ---- the window -------------------------------------------------------------------------------
+
+CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<CQuickBatch> batch)
+    : wxMDIChildFrame(parent, wxID_ANY, wxString::FromUTF8(batch->Title()), wxDefaultPosition,
+                      wxSize(1000, 700)),
+      m_batch(std::move(batch))
+{
+    CreateStatusBar(5);
+    const int widths[5] = {-1, 60, 120, 60, 120};
+    GetStatusBar()->SetStatusWidths(5, widths);
+    SetStatusText("Left click to retrieve values", 0);
+    SetStatusText("X Value:", 1);
+    SetStatusText("Y Value:", 3);
+
+    auto* splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxSP_LIVE_UPDATE | wxSP_3D);
+    m_tree = new wxTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxSize(200, 50),
+                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+    auto* right = new wxPanel(splitter);
+    m_tabs = new wxNotebook(right, wxID_ANY);
+    for (int t = 0; t < kBatchTabCount; ++t)
+        m_tabs->AddPage(new wxPanel(m_tabs, wxID_ANY, wxDefaultPosition, wxSize(1, 1)),
+                        BatchTabCaption(t));
+    m_tabs->SetMinSize(wxSize(-1, m_tabs->GetBestSize().y - m_tabs->GetPage(0)->GetSize().y));
+    m_host = new wxPanel(right);
+    m_host->SetSizer(new wxBoxSizer(wxVERTICAL));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_tabs, 0, wxEXPAND);
+    column->Add(m_host, 1, wxEXPAND);
+    right->SetSizer(column);
+    splitter->SplitVertically(m_tree, right, 220);
+    splitter->SetMinimumPaneSize(60);
+
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
+                 [this](wxBookCtrlEvent& e)
+                 {
+                     if (m_filling)
+                         return;
+                     m_batch->m_nTab = e.GetSelection();
+                     ShowTab(m_batch->m_nTab);
+                 });
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CBatchOutputFrame::OnTreeSelection, this);
+
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSave(); }, ID_BATCH_SAVE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnPrint(); }, ID_BATCH_PRINT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_BATCH_CLOSE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnWorkingSet(); }, ID_BATCH_WORKING_SET);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFireAssociations(); }, ID_BATCH_FIRE_ASSOCIATIONS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFiresOptions(); }, ID_BATCH_FIRES_OPTIONS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAddToCandidates(); }, cmd::ID_ADD_TO_CANDIDATES);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnProperties(); }, ID_BATCH_PROPERTIES);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e)
+        {
+            e.Enable(m_batch->m_nTab == kTabFiresAnalysisReport ||
+                     m_batch->m_nTab == kTabFiresAnalysisGraph);
+        },
+        cmd::ID_ADD_TO_CANDIDATES);
+    // Not built yet for this window: the graph options sheet, the overlays and the station or
+    // SIG editors.
+    for (int id : {ID_BATCH_GRAPH_OPTIONS, ID_BATCH_OVERLAYS, ID_BATCH_EDIT_SIG_STATION})
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);
+    m_host->Bind(wxEVT_CONTEXT_MENU,
+                 [this](wxContextMenuEvent&)
+                 {
+                     wxMenu menu;
+                     menu.Append(ID_BATCH_PROPERTIES, "Properties");
+                     menu.AppendSeparator();
+                     menu.Append(ID_BATCH_SAVE, "Save As...");
+                     menu.Append(ID_BATCH_PRINT, "Print");
+                     PopupMenu(&menu);
+                 });
+
+    BuildTree();
+}
+
+CBatchOutputFrame::~CBatchOutputFrame()
+{
+    // The panes may show files and drawings of the batch; they go first.
+    if (m_pane)
+        m_pane->Destroy();
+    m_pane = nullptr;
+    m_drawing = nullptr;
+    wxBusyCursor busy;
+    m_batch.reset();
+}
+
+const void* CBatchOutputFrame::DatabaseConnection() const
+{
+    return m_batch ? m_batch->m_pDatabase : nullptr;
+}
+
+void CBatchOutputFrame::BuildTree()
+{
+    m_filling = true;
+    m_tree->DeleteAllItems();
+    const wxTreeItemId root = m_tree->AddRoot("SIG/Station", -1, -1, new CTreeItem(0, nullptr, -1));
+    m_tree->SetItemBold(root);
+    wxTreeItemId toSelect;
+    for (const auto& data : m_batch->m_dataSets)
+    {
+        const std::string text =
+            data->m_strID.size() > 6 ? data->m_strID : data->m_strID + " - " + data->m_strName;
+        const wxTreeItemId node = m_tree->AppendItem(root, wxString::FromUTF8(text), -1, -1,
+                                                     new CTreeItem(1, data.get(), -1));
+        m_tree->SetItemBold(node);
+        const wxTreeItemId weather =
+            m_tree->AppendItem(node, "Weather", -1, -1, new CTreeItem(0, nullptr, -1));
+        const wxTreeItemId nfdrs =
+            m_tree->AppendItem(node, "NFDRS", -1, -1, new CTreeItem(0, nullptr, -1));
+        const wxTreeItemId vornex =
+            m_tree->AppendItem(node, "Vornex", -1, -1, new CTreeItem(0, nullptr, -1));
+        for (wxTreeItemId g : {weather, nfdrs, vornex})
+            m_tree->SetItemBold(g);
+        for (const auto& block : data->m_pVars)
+        {
+            const wxTreeItemId group = block->m_nOptionType == 1   ? nfdrs
+                                       : block->m_nOptionType == 3 ? vornex
+                                                                   : weather;
+            const wxTreeItemId item =
+                m_tree->AppendItem(group, wxString::FromUTF8(block->m_strName), -1, -1,
+                                   new CTreeItem(2, data.get(), block->EngineId()));
+            if (data.get() == m_batch->m_pCurrent && block->EngineId() == m_batch->m_nVar &&
+                !toSelect.IsOk())
+                toSelect = item;
+        }
+        if (data.get() == m_batch->m_pCurrent)
+            m_tree->Expand(node);
+    }
+    m_tree->Expand(root);
+    if (toSelect.IsOk())
+    {
+        m_tree->SelectItem(toSelect);
+        m_tree->EnsureVisible(toSelect);
+    }
+    m_filling = false;
+    m_batch->DropFireCaches();
+    SetTab(m_batch->m_nTab);
+}
+
+void CBatchOutputFrame::OnTreeSelection(wxTreeEvent& event)
+{
+    if (m_filling)
+        return;
+    auto* item = dynamic_cast<CTreeItem*>(m_tree->GetItemData(event.GetItem()));
+    if (!item || item->m_nKind == 0)
+        return;
+    if (item->m_nKind == 1 && item->m_pDataSet == m_batch->m_pCurrent)
+        return;
+    Select(item->m_pDataSet, item->m_nKind == 2 ? item->m_nVar : m_batch->m_nVar);
+}
+
+void CBatchOutputFrame::Select(CRawClim* data, int engineId)
+{
+    wxBusyCursor busy;
+    m_batch->SelectDataSet(data, engineId);
+    TellMessages(*m_batch);
+    ShowTab(m_batch->m_nTab);
+}
+
+void CBatchOutputFrame::SetTab(int tab)
+{
+    m_batch->m_nTab = tab;
+    m_filling = true;
+    m_tabs->SetSelection(tab);
+    m_filling = false;
+    ShowTab(tab);
+}
+
+bool CBatchOutputFrame::PaneIsText() const
+{
+    return dynamic_cast<CRichCtrlView*>(m_pane) != nullptr;
+}
+
+std::string CBatchOutputFrame::PaneText() const
+{
+    if (auto* view = dynamic_cast<CRichCtrlView*>(m_pane))
+        return view->m_strText;
+    if (auto* label = dynamic_cast<wxStaticText*>(m_pane))
+        return label->GetLabel().utf8_string();
+    return std::string();
+}
+
+void CBatchOutputFrame::ShowText(const std::string& path)
+{
+    auto* view = new CRichCtrlView(m_host);
+    view->m_bDeleteFile = true; // the report files of the tabs are temporary
+    view->LoadTextFile(path);
+    m_pane = view;
+}
+
+void CBatchOutputFrame::ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw)
+{
+    m_drawing = draw;
+    m_pane = new CDrawingPane(m_host, std::move(draw));
+}
+
+void CBatchOutputFrame::ShowEmpty(const std::string& words)
+{
+    m_pane = new wxStaticText(m_host, wxID_ANY, wxString::FromUTF8(words));
+}
+
+std::string CBatchOutputFrame::TextReportOfTab(int tab)
+{
+    CClimAnalysis& a = *m_batch->m_pAnalysis;
+    const int id = m_batch->m_nVar;
+    double critical = 0.0;
+    if (a.m_pClimateSet)
+    {
+        // The current options row is the variable's (the report writers read it).
+        a.m_pClimateSet->m_strFilter = "[VarID] = " + std::to_string(id + 1);
+        a.m_pClimateSet->Requery();
+        if (!a.m_pClimateSet->IsEOF())
+            critical = a.m_pClimateSet->m_CriticalPercentile / 100.0;
+    }
+    switch (tab)
+    {
+    case kTabStatsTable:
+        return id == 8 ? reports::WritePrecipSummaryReport(a, id, false, critical)
+                       : reports::WriteStatsSummaryReport(a, id, false, critical);
+    case kTabStatsListing:
+        return reports::WriteFireDayStatsListing(a, id, false);
+    case kTabDailyFrequencies:
+        return id == 8 ? reports::WritePrecipFrequencyReport(a, id, false)
+                       : reports::WriteFrequencyReport(a, id, false);
+    case kTabDataCount:
+        return reports::WriteDataCountReport(a, id, false);
+    case kTabDailyListing:
+    {
+        // The listing reads one-day periods, whatever the data set's period length.
+        CClimAnalysis oneDay(m_batch->m_pDatabase);
+        oneDay.m_nRunID = 0;
+        oneDay.RunFromRawClim(*m_batch->m_pCurrent, false, "1");
+        oneDay.m_pClimateSet = a.m_pClimateSet;
+        return reports::WriteDailyListingReport(oneDay, ListingOptionsOfApp(),
+                                                ListingVariables(oneDay, id), false, false);
+    }
+    default:
+        return std::string();
+    }
+}
+
+void CBatchOutputFrame::ShowTab(int tab)
+{
+    wxBusyCursor busy;
+    if (m_pane)
+    {
+        m_host->GetSizer()->Detach(m_pane);
+        m_pane->Destroy();
+        m_pane = nullptr;
+    }
+    m_drawing = nullptr;
+    CQuickBatch& batch = *m_batch;
+    CClimAnalysis* analysis = batch.m_pAnalysis.get();
+    const int id = batch.m_nVar;
+    try
+    {
+        if (!analysis || !batch.m_pCurrent)
+            ShowEmpty("No data set is compiled.");
+        else if (IsTextTab(tab) && tab != kTabFiresPercentiles && tab != kTabFiresAnalysisReport)
+            ShowText(TextReportOfTab(tab));
+        else if (tab == kTabStatsGraph || tab == kTabPercentilesGraph)
+        {
+            CDatabase& db = *batch.m_pDatabase;
+            graphs::GraphVariable variable;
+            {
+                CClimateSet row(&db);
+                row.m_strFilter = "[VarID] = " + std::to_string(id + 1);
+                row.Open();
+                if (!row.IsEOF())
+                    variable = graphs::GraphVariable::FromRow(row);
+                row.Close();
+            }
+            variable.variable = id;
+            auto run = std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis,
+                                                           batch.m_pAnalysis->m_pAuxiliary);
+            graphs::FillGraphHeader(*run, platform::Get().Now());
+            graphs::FillShortNames(*batch.m_pAnalysis, db);
+            if (tab == kTabStatsGraph)
+            {
+                graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts);
+                CGraphSet defaults(&db);
+                defaults.Open();
+                const graphs::CGraphOptions options =
+                    graphs::MakeGraphOptions(defaults, corvath::AppState().m_opts, variable,
+                                             graphs::ProjectedLineOptions::Load(db));
+                defaults.Close();
+                auto graph = std::make_shared<graphs::CStatisticsGraph>(run, options);
+                graph->ComputeStatistics();
+                ShowDrawing([graph](graphs::Canvas& c, const graphs::Rect& r)
+                            { graph->Draw(c, r); });
+            }
+            else
+            {
+                auto graph = std::make_shared<graphs::CPercentileGraph>(
+                    run, graphs::MakePercentileOptions(variable));
+                graph->Gather();
+                ShowDrawing([graph](graphs::Canvas& c, const graphs::Rect& r)
+                            { graph->Draw(c, r); });
+            }
+        }
+        else if (tab == kTabPocketCard)
+            ShowEmpty("The pocket card is not built yet.");
+        else if (tab == kTabFiresSummary)
+        {
+            fires::CFireSummary* summary = batch.FireSummary();
+            if (summary)
+            {
+                const fires::SummaryScales scales = fires::ComputeScales(*summary);
+                ShowDrawing([summary, scales](graphs::Canvas& c, const graphs::Rect& r)
+                            { fires::DrawFireSummary(c, r, *summary, scales); });
+            }
+            else
+                ShowEmpty();
+        }
+        else if (tab >= kTabFiresPercentiles && tab <= kTabFiresAnalysisGraph)
+        {
+            CFireStats* stats = batch.FireStats();
+            TellMessages(batch);
+            if (!stats)
+            {
+                ShowEmpty();
+                m_host->Layout();
+                platform::Get().Message("No Fires, deal with it...", "Corvath",
+                                        platform::Buttons::Ok);
+                return;
+            }
+            const std::filesystem::path folder = analysis->DatabaseFolder();
+            switch (tab)
+            {
+            case kTabFiresPercentiles:
+                ShowText(stats->WritePercentilesReport(folder).string());
+                break;
+            case kTabFiresAnalysisReport:
+                ShowText(stats->WriteAnalysisReport(folder, false, false, 5).string());
+                break;
+            case kTabFiresPercentileGraph:
+                ShowDrawing([stats](graphs::Canvas& c, const graphs::Rect& r)
+                            { fires::DrawCumulativePercentiles(c, r, *stats); });
+                break;
+            case kTabCumulativeFires:
+            {
+                const fires::CumulativeClasses classes = fires::ComputeCumulativeClasses(*stats);
+                ShowDrawing([stats, classes](graphs::Canvas& c, const graphs::Rect& r)
+                            { fires::DrawCumulativeBars(c, r, *stats, classes); });
+                break;
+            }
+            default:
+                ShowDrawing([stats](graphs::Canvas& c, const graphs::Rect& r)
+                            { fires::DrawProbabilityGraph(c, r, *stats); });
+                break;
+            }
+        }
+        else
+            ShowEmpty();
+    }
+    catch (const CDBException& e)
+    {
+        if (!m_pane)
+            ShowEmpty();
+        platform::ShowError(e.GetErrorMessage());
+    }
+    if (m_pane)
+        m_host->GetSizer()->Add(m_pane, 1, wxEXPAND);
+    m_host->Layout();
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void CBatchOutputFrame::OnSave()
+{
+    const int tab = m_batch->m_nTab;
+    if (auto* view = dynamic_cast<CRichCtrlView*>(m_pane))
+    {
+        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
+                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        const std::string path = dialog.GetPath().utf8_string();
+        view->SaveCopyAs(path);
+        corvath::AppState().SetLastFolder(path);
+        return;
+    }
+    if (!m_drawing || tab == kTabFiresSummary)
+        return;
+    const std::filesystem::path path = graphs::AskImagePath(this);
+    if (path.empty())
+        return;
+    if (!graphs::SaveDrawingToFile(path, {640, 480}, m_drawing))
+        platform::ShowError("The image could not be written to " + path.string() + ".");
+}
+
+void CBatchOutputFrame::OnPrint()
+{
+    if (auto* view = dynamic_cast<CRichCtrlView*>(m_pane))
+    {
+        view->PrintText();
+        return;
+    }
+    if (m_drawing && m_batch->m_nTab != kTabFiresSummary)
+        graphs::PrintDrawing(this, GetTitle(), m_drawing, true);
+}
+
+void CBatchOutputFrame::Rebuild(CRawClim* data)
+{
+    m_batch->ComputeClimatology(data);
+    TellMessages(*m_batch);
+    Select(data, m_batch->m_nVar);
+}
+
+void CBatchOutputFrame::OnWorkingSet()
+{
+    CRawClim* data = m_batch->m_pCurrent;
+    if (!data || !data->m_pWorkingSet)
+        return;
+    CBatchWorkingSetDialog dialog(this, *data);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxBusyCursor busy;
+    // The stations' metadata may have changed: compile again, keeping the new working set.
+    const BatchWorkingSetValues values = BatchWorkingSetValues::FromRow(*data->m_pWorkingSet);
+    m_batch->RecompileKeeping(*data, &values);
+    Rebuild(data);
+}
+
+void CBatchOutputFrame::OnFireAssociations()
+{
+    CRawClim* data = m_batch->m_pCurrent;
+    if (!data || !data->m_pWorkingSet)
+        return;
+    std::string key = data->m_strID;
+    while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+    CFireQuerySheet sheet("Set Fire Associations for " + key, this, *m_batch->m_pDatabase, key,
+                          nullptr, nullptr, data->m_pWorkingSet.get(), nullptr);
+    if (sheet.ShowModal() != wxID_OK)
+        return;
+    wxBusyCursor busy;
+    data->BuildFireDays();
+    Rebuild(data);
+}
+
+void CBatchOutputFrame::OnFiresOptions()
+{
+    CRawClim* data = m_batch->m_pCurrent;
+    if (!data)
+        return;
+    CQuickFireOptionsDlg dialog(this, *m_batch->m_pDatabase, data->m_strID);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxBusyCursor busy;
+    data->BuildFireDays();
+    Rebuild(data);
+}
+
+void CBatchOutputFrame::OnProperties()
+{
+    const int tab = m_batch->m_nTab;
+    if (tab >= kTabFiresSummary)
+        OnFiresOptions();
+    else if (tab != kTabStatsGraph && tab != kTabPocketCard && tab != kTabDailyListing)
+        OnWorkingSet();
+}
+
+void CBatchOutputFrame::OnAddToCandidates()
+{
+    CRawClim* data = m_batch->m_pCurrent;
+    if (!data || !data->m_pWorkingSet || !m_batch->m_pAnalysis)
+        return;
+    CDatabase& db = *m_batch->m_pDatabase;
+    CFireStats* stats = m_batch->FireStats();
+    const CCorvathSet& row = *data->m_pWorkingSet;
+    try
+    {
+        std::string varName = "Unknown";
+        {
+            CStatement s = db.Prepare("SELECT [ShortName] FROM [cvrClimateOptions] WHERE "
+                                      "[VarID] = ?1");
+            s.Bind(1, static_cast<std::int64_t>(m_batch->m_nVar + 1));
+            if (s.Step() && sqlite3_column_text(s.get(), 0))
+                varName = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+        }
+        // The green-up and freeze dates: the station's, or for a SIG those of its first member.
+        std::string station = data->m_strID;
+        if (data->IsSIG())
+        {
+            station.clear();
+            CStatement m = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE "
+                                      "RTRIM([SIG]) = ?1 ORDER BY [WeightFactor]");
+            m.Bind(1, data->SIGName());
+            if (m.Step() && sqlite3_column_text(m.get(), 0))
+                station = reinterpret_cast<const char*>(sqlite3_column_text(m.get(), 0));
+        }
+        CStatement s = db.Prepare(
+            "INSERT INTO [cvrCandidates] ([SIG_Station],[MODEL],[VarName],[StartYear],[EndYear],"
+            "[StartMonth],[EndMonth],[StartDay],[EndDay],[GreenJulian],[FreezeJulian],[Comment],"
+            "[FD_Type],[FD_Beta0],[FD_Beta1],[FD_R2],[FD_Chi2],[FD_PVal],[FD_PMin],[FD_PMax],"
+            "[LFD_Acres],[LFD_Beta0],[LFD_Beta1],[LFD_R2],[LFD_Chi2],[LFD_PVal],[LFD_PMin],"
+            "[LFD_PMax],[MFD_NumFires],[MFD_Beta0],[MFD_Beta1],[MFD_R2],[MFD_Chi2],[MFD_PVal],"
+            "[MFD_PMin],[MFD_PMax]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,"
+            "(SELECT [GreenJulian] FROM [WxStation] WHERE [StationID] = ?10 LIMIT 1),"
+            "(SELECT [FreezeJulian] FROM [WxStation] WHERE [StationID] = ?10 LIMIT 1),'',"
+            "?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,?30,"
+            "?31,?32,?33,?34)");
+        s.Bind(1, data->m_strID);
+        s.Bind(2, stats && !stats->modelText.empty() ? stats->modelText
+                                                     : m_batch->m_pAnalysis->m_strFuelModel);
+        s.Bind(3, varName);
+        s.Bind(4, static_cast<std::int64_t>(row.m_StartYear));
+        s.Bind(5, static_cast<std::int64_t>(row.m_EndYear));
+        s.Bind(6, row.m_StartMonth);
+        s.Bind(7, row.m_EndMonth);
+        s.Bind(8, static_cast<std::int64_t>(row.m_StartDay));
+        s.Bind(9, static_cast<std::int64_t>(row.m_EndDay));
+        s.Bind(10, station);
+        if (stats)
+        {
+            static const char* const causes[3] = {"All", "Lightning", "Human"};
+            s.Bind(11, std::string(causes[std::clamp(stats->causeClass, 0, 2)]));
+            const double fd[7] = {stats->fdIntercept, stats->fdSlope,  stats->fdRSquare,
+                                  stats->fdChiSquare, stats->fdPValue, stats->fdLowP,
+                                  stats->fdHighP};
+            const double lfd[7] = {stats->lfdIntercept, stats->lfdSlope,  stats->lfdRSquare,
+                                   stats->lfdChiSquare, stats->lfdPValue, stats->lfdLowP,
+                                   stats->lfdHighP};
+            const double mfd[7] = {stats->mfdIntercept, stats->mfdSlope,  stats->mfdRSquare,
+                                   stats->mfdChiSquare, stats->mfdPValue, stats->mfdLowP,
+                                   stats->mfdHighP};
+            for (int k = 0; k < 7; ++k)
+            {
+                s.Bind(12 + k, fd[k]);
+                s.Bind(20 + k, lfd[k]);
+                s.Bind(28 + k, mfd[k]);
+            }
+            const std::string c = stats->conditional ? " (C)" : "";
+            s.Bind(19, std::to_string(stats->lfdAcres) + c);
+            s.Bind(27, std::to_string(stats->mfdFires) + c);
+        }
+        else
+            for (int k = 11; k <= 34; ++k)
+                s.BindNull(k);
+        s.Step();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+}
+
+// ---- the menu and the command ---------------------------------------------------------------
+
+wxMenuBar* CreateBatchWindowMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(ID_BATCH_SAVE, "&Save\tCtrl+S", "Save Active Document");
+    file->Append(ID_BATCH_PRINT, "&Print\tCtrl+P", "Print the active document");
+    file->AppendSeparator();
+    file->Append(ID_BATCH_CLOSE, "&Close");
+    bar->Append(file, "&File");
+    auto* data = new wxMenu;
+    data->Append(ID_BATCH_EDIT_SIG_STATION, "Edit SIG/Station", "Edit SIG/Station Data");
+    data->Append(ID_BATCH_WORKING_SET, "&Working Set", "Redefine Working Set");
+    data->AppendSeparator();
+    data->Append(ID_BATCH_FIRE_ASSOCIATIONS, "Fire &Associations", "Fire Associations");
+    data->Append(ID_BATCH_FIRES_OPTIONS, "&Fires Options", "Fires Options");
+    data->AppendSeparator();
+    data->Append(ID_BATCH_GRAPH_OPTIONS, "&Graph Options", "Graph Options");
+    data->Append(ID_BATCH_OVERLAYS, "&Overlays", "Overlays");
+    data->AppendSeparator();
+    data->Append(cmd::ID_ADD_TO_CANDIDATES, "Add to &Candidates List", "Add to Candidates List");
+    bar->Append(data, "&Data");
+    auto* window = new wxMenu;
+    auto* closeAll = new wxMenu;
+    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
+    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
+    window->AppendSubMenu(closeAll, "Close &All");
+    bar->Append(window, "&Window");
+    bar->Append(CreateHelpMenu(), "&Help");
+    return bar;
+}
+
+CBatchOutputFrame* OpenBatchWindow(std::unique_ptr<CQuickBatch> batch)
+{
+    CMainFrame* main = CMainFrame::Get();
+    if (!main)
+        return nullptr;
+    auto* frame = new CBatchOutputFrame(main, std::move(batch));
+    frame->Show();
+    frame->Activate();
+    return frame;
+}
+
+namespace
+{
+// Batch > Interactive, after the working-set form was validated and saved.
+void OnInteractiveBatch(CCorvathView& view)
+{
+    auto* database = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
+    CCorvathSet* workingSet = database ? database->WorkingSet() : nullptr;
+    if (!workingSet || !workingSet->IsOpen() || workingSet->IsEOF() || !workingSet->m_pDatabase)
+    {
+        platform::ShowError("Error: the database has no working set.");
+        return;
+    }
+    CDatabase& db = *workingSet->m_pDatabase;
+    const ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+    wxWindow* parent = view.GetFrame();
+    CQuickBatchDialog* dialogPtr = nullptr;
+    CQuickBatchDialog dialog(parent, db,
+                             [&db, &ws, &dialogPtr](const std::vector<std::string>& ids)
+                             {
+                                 auto batch = std::make_unique<CQuickBatch>(&db, ws);
+                                 batch->m_selection = ids;
+                                 batch->m_pVornex = &corvath::AppState().m_Vornex;
+                                 CUPDialog progress(
+                                     dialogPtr,
+                                     [](CUPDialogShared* shared)
+                                     {
+                                         auto* b = static_cast<CQuickBatch*>(shared->GetUserData());
+                                         if (!shared->IsTerminating())
+                                             shared->SetTextAndProgress("Initializing..", 0);
+                                         CUPProgress p(shared);
+                                         b->CompileAll(&p, b->m_pVornex);
+                                         return true;
+                                     },
+                                     batch.get(), "Please Wait..");
+                                 const int result = progress.DoModal();
+                                 if (result != CUPDialog::kSucceeded)
+                                     return false; // the batch and its data sets go
+                                 TellMessages(*batch);
+                                 if (batch->m_dataSets.empty())
+                                 {
+                                     platform::ShowWarning("Nothing was compiled.");
+                                     return false;
+                                 }
+                                 return OpenBatchWindow(std::move(batch)) != nullptr;
+                             });
+    dialogPtr = &dialog;
+    dialog.ShowModal();
+}
+} // namespace
+
+void InstallInteractiveBatch(wxDocManager* manager)
+{
+    CCorvathView::SetCommandTarget(32909, [](CCorvathView& view) { OnInteractiveBatch(view); });
+    manager->Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& e) { e.Enable(CMainFrame::ActiveDatabase() != nullptr); },
+        cmd::ID_INTERACTIVE_BATCH);
+}

@@ -1,0 +1,490 @@
+#include "runs/QuickBatch.h"
+
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimateSet.h"
+#include "engine/SqlColumns.h"
+#include "engine/WeatherFunctions.h"
+#include "fires/FireAnalysisRun.h"
+#include "fires/FireDays.h"
+#include "fires/FireStats.h"
+#include "fires/FireSummary.h"
+#include "fires/LogisticRegression.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+using namespace sqlcol;
+
+namespace
+{
+std::string TrimRight(const std::string& text)
+{
+    const auto last = text.find_last_not_of(" \t");
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+const char* const kTabCaptions[kBatchTabCount] = {"Stats Table",
+                                                  "Stats Graph",
+                                                  "Stats Listing",
+                                                  "Percentiles Graph",
+                                                  "Daily Frequencies",
+                                                  "Data Count",
+                                                  "Pocket Card",
+                                                  "Daily Listing",
+                                                  "Fires Summary",
+                                                  "Fires Percentiles",
+                                                  "Fires Percentile Graph",
+                                                  "Cumulative Fires",
+                                                  "Fires Analysis Report",
+                                                  "Fires Analysis Graph"};
+
+FireDate DateOf(long year, const std::string& month, long day)
+{
+    return FireDate{static_cast<int>(year), MonthFromName(month), static_cast<int>(day)};
+}
+} // namespace
+
+const char* BatchTabCaption(int tab)
+{
+    return tab >= 0 && tab < kBatchTabCount ? kTabCaptions[tab] : "";
+}
+
+std::vector<BatchCandidate> ReadBatchCandidates(CDatabase& db)
+{
+    std::vector<BatchCandidate> rows;
+    try
+    {
+        std::set<std::string> listed;
+        CStatement stations = db.Prepare(
+            "SELECT o.[StationID], (SELECT s.[Name] FROM [WxStation] s WHERE s.[StationID] = "
+            "o.[StationID] LIMIT 1) FROM (SELECT DISTINCT [StationID] FROM [WXObs]) o ORDER BY "
+            "o.[StationID]");
+        while (stations.Step())
+        {
+            const std::string id = TrimRight(Text(stations.get(), 0));
+            rows.push_back({id, TrimRight(Text(stations.get(), 1))});
+            listed.insert(id);
+        }
+        CStatement sigs = db.Prepare("SELECT [SIG],[DESCRIPTION] FROM [cvrSIGS]");
+        while (sigs.Step())
+            rows.push_back(
+                {"SIG - " + TrimRight(Text(sigs.get(), 0)), TrimRight(Text(sigs.get(), 1))});
+        if (db.TableExists("cvrUserVals"))
+        {
+            CStatement users = db.Prepare(
+                "SELECT u.[StationID], (SELECT s.[Name] FROM [WxStation] s WHERE s.[StationID] = "
+                "u.[StationID] LIMIT 1) FROM (SELECT DISTINCT [StationID] FROM [cvrUserVals]) u "
+                "ORDER BY u.[StationID]");
+            while (users.Step())
+            {
+                const std::string id = TrimRight(Text(users.get(), 0));
+                if (listed.insert(id).second)
+                    rows.push_back({id, TrimRight(Text(users.get(), 1))});
+            }
+        }
+    }
+    catch (const CDBException&)
+    {
+        // The grid keeps the rows read so far.
+    }
+    return rows;
+}
+
+std::string BatchTitle(const std::vector<std::string>& ids)
+{
+    std::string title = "Interactive Batch - ";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        title += (i ? "," : "") + ids[i];
+    return title;
+}
+
+std::int64_t EnsureFireOptionsRow(CDatabase& db, const std::string& key,
+                                  const FireOptionsDefaults& defaults)
+{
+    CStatement find =
+        db.Prepare("SELECT [rowid] FROM [cvrFireOptions] WHERE [SIG/Station] = ?1 LIMIT 1");
+    find.Bind(1, key);
+    if (find.Step())
+        return sqlite3_column_int64(find.get(), 0);
+    CStatement add = db.Prepare(
+        "INSERT INTO [cvrFireOptions] ([SIG/Station],[All],[Lightning],[Human],[Cumulative],"
+        "[Probability],[Both],[LFAcres],[MFDFires],[Conditional],[VarID]) "
+        "VALUES (?1,1,0,0,0,0,1,?2,?3,1,?4)");
+    add.Bind(1, key);
+    add.Bind(2, static_cast<std::int64_t>(defaults.lfAcres));
+    add.Bind(3, static_cast<std::int64_t>(defaults.mfdFires));
+    add.Bind(4, static_cast<std::int64_t>(defaults.varId));
+    add.Step();
+    return db.GetLastInsertRowId();
+}
+
+// ---- the document -----------------------------------------------------------------------------
+
+CQuickBatch::CQuickBatch(CDatabase* pDatabase, const ClimWorkingSet& workingSet)
+    : m_pDatabase(pDatabase), m_workingSet(workingSet)
+{
+}
+
+CQuickBatch::~CQuickBatch()
+{
+    DropFireCaches();
+    m_pAnalysis.reset();
+    while (!m_dataSets.empty())
+        m_dataSets.pop_back(); // each frees itself and deletes its working-set row
+}
+
+bool CQuickBatch::CompileAll(RawClimProgress* progress, Vornex* vornex)
+{
+    m_messages.clear();
+    const int selected = static_cast<int>(m_selection.size());
+    int done = 0;
+    for (const std::string& id : m_selection)
+    {
+        if (progress && progress->Terminating())
+            return false;
+        auto data = std::make_unique<CRawClim>(m_pDatabase, id);
+        data->m_pProgress = progress;
+        const CRawClim::Status status = data->Compile(vornex);
+        data->m_pProgress = nullptr;
+        ++done;
+        if (progress)
+            progress->Percent(done * 100 / std::max(selected, 1));
+        if (status == CRawClim::Status::Cancelled)
+            return false;
+        if (status != CRawClim::Status::Done)
+        {
+            m_messages.push_back(id + ": " + data->m_strError);
+            continue;
+        }
+        if (data->m_nYears <= 0)
+            m_messages.push_back(id + ": no daily observations; the data set is empty.");
+        m_dataSets.push_back(std::move(data));
+    }
+    if (progress && progress->Terminating())
+        return false;
+    if (progress)
+    {
+        progress->Status("Compiling Data...");
+        progress->Percent(100);
+        progress->DisableCancel();
+    }
+    for (auto& data : m_dataSets)
+    {
+        m_pCurrent = data.get();
+        FitWorkingSet(*data);
+    }
+    m_nVar = 0;
+    m_nTab = 0;
+    if (m_pCurrent)
+        ComputeClimatology(m_pCurrent);
+    return true;
+}
+
+void CQuickBatch::FitWorkingSet(CRawClim& data)
+{
+    if (!data.m_pWorkingSet)
+        return;
+    CCorvathSet& row = *data.m_pWorkingSet;
+    try
+    {
+        row.Edit();
+        row.m_StartDay = m_workingSet.startDay;
+        row.m_StartMonth = m_workingSet.startMonth;
+        if (m_workingSet.startYear > row.m_StartYear && m_workingSet.startYear <= row.m_EndYear)
+            row.m_StartYear = m_workingSet.startYear;
+        row.m_EndDay = m_workingSet.endDay;
+        row.m_EndMonth = m_workingSet.endMonth;
+        if (m_workingSet.endYear < row.m_EndYear && m_workingSet.endYear >= row.m_StartYear)
+            row.m_EndYear = m_workingSet.endYear;
+        row.Update();
+        data.BuildFireDays();
+    }
+    catch (const CDBException& e)
+    {
+        m_messages.push_back(data.m_strID + ": " + e.GetErrorMessage());
+    }
+}
+
+void CQuickBatch::DropFireCaches()
+{
+    m_pFireStats.reset();
+    m_pFireSummary.reset();
+    m_bFireStatsTried = false;
+    m_bFireSummaryTried = false;
+}
+
+void CQuickBatch::ComputeClimatology(CRawClim* data)
+{
+    DropFireCaches();
+    m_pAnalysis.reset();
+    if (!data || !data->m_pWorkingSet)
+        return;
+    auto analysis = std::make_shared<CClimAnalysis>(m_pDatabase);
+    analysis->m_nRunID = 0; // the batch's graphs take the overlays of no saved run
+    if (m_pVornex)
+        analysis->SetVornex(m_pVornex);
+    try
+    {
+        analysis->RunFromRawClim(*data);
+    }
+    catch (const CDBException& e)
+    {
+        m_messages.push_back(data->m_strID + ": " + e.GetErrorMessage());
+    }
+    m_pAnalysis = std::move(analysis);
+}
+
+void CQuickBatch::SelectDataSet(CRawClim* data, int engineId)
+{
+    DropFireCaches();
+    if (data != m_pCurrent)
+    {
+        ComputeClimatology(data);
+        m_pCurrent = data;
+    }
+    m_nVar = engineId;
+}
+
+fires::CFireSummary* CQuickBatch::FireSummary()
+{
+    if (m_bFireSummaryTried)
+        return m_pFireSummary.get();
+    m_bFireSummaryTried = true;
+    m_pFireSummary.reset();
+    if (!m_pCurrent || !m_pCurrent->m_pWorkingSet)
+        return nullptr;
+    auto summary = std::make_unique<fires::CFireSummary>();
+    try
+    {
+        summary->ComputeForWorkingSet(m_pDatabase, m_pCurrent->m_pWorkingSet.get());
+    }
+    catch (const CDBException&)
+    {
+        return nullptr;
+    }
+    const int total = summary->m_pFiresByYear.empty() ? 0 : summary->m_pFiresByYear.back();
+    if (total > 0)
+        m_pFireSummary = std::move(summary);
+    return m_pFireSummary.get();
+}
+
+CFireStats* CQuickBatch::FireStats()
+{
+    if (!m_bFireStatsTried)
+    {
+        m_bFireStatsTried = true;
+        try
+        {
+            ComputeFireStats();
+        }
+        catch (const CDBException& e)
+        {
+            m_pFireStats.reset();
+            m_messages.push_back(e.GetErrorMessage());
+        }
+    }
+    return m_pFireStats.get();
+}
+
+void CQuickBatch::ComputeFireStats()
+{
+    m_pFireStats.reset();
+    CRawClim* data = m_pCurrent;
+    if (!m_pAnalysis || !data || !data->m_pWorkingSet || !data->HasFireDays())
+        return;
+    bool anyFire = false;
+    for (const auto& year : data->m_pFireDays)
+        for (const CFireDay& day : year)
+            anyFire = anyFire || day.lightningCount > 0 || day.humanCount > 0;
+    if (!anyFire)
+        return;
+    CDatabase& db = *m_pDatabase;
+
+    // The options row of the SIG or station, pointed at the current variable.
+    const std::int64_t rowid = EnsureFireOptionsRow(db, data->m_strID, {5, 5, m_nVar + 1});
+    {
+        CStatement s = db.Prepare("UPDATE [cvrFireOptions] SET [VarID] = ?1 WHERE [rowid] = ?2");
+        s.Bind(1, static_cast<std::int64_t>(m_nVar + 1));
+        s.Bind(2, rowid);
+        s.Step();
+    }
+    CFireOptionsSet optionsRow(&db);
+    optionsRow.m_strFilter = "[rowid] = " + std::to_string(rowid);
+    optionsRow.Open();
+    if (optionsRow.IsEOF())
+        return;
+    const FireDayOptions options = FireDayOptions::FromRow(optionsRow);
+    optionsRow.Close();
+    m_nFireCause = options.lightning ? 1 : options.human ? 2 : 0;
+
+    // The variable's options row.
+    std::string shortName;
+    double binSize = 1.0;
+    bool showModel = false;
+    {
+        CStatement s = db.Prepare("SELECT [ShortName],[BinSize],[OptionType] FROM "
+                                  "[cvrClimateOptions] WHERE [VarID] = ?1");
+        s.Bind(1, static_cast<std::int64_t>(m_nVar + 1));
+        if (s.Step())
+        {
+            shortName = TrimRight(Text(s.get(), 0));
+            binSize = OptDouble(s.get(), 1).value_or(1.0);
+            showModel = OptLong(s.get(), 2).value_or(0) == 1;
+        }
+    }
+
+    // The fire analysis counts days: a one-day run of the data set, whatever the window's
+    // period length.
+    CClimAnalysis run(m_pDatabase);
+    run.RunFromRawClim(*data, false, "1");
+    const std::vector<int>& ids = run.SelectedIds();
+    const auto at = std::find(ids.begin(), ids.end(), m_nVar);
+    if (at == ids.end())
+        return;
+    const int index = static_cast<int>(at - ids.begin());
+    constexpr int kMaxMissing = 5;
+    const std::filesystem::path discards = run.DatabaseFolder() / "discards.dat";
+    const FireDayCounts c = CountFireDays(run, options, index, kMaxMissing, discards, shortName);
+    const FireDayArrays arrays = FillFireDayArrays(run, options, index, kMaxMissing, c);
+
+    double coef[2] = {0, 0};
+    const CLogisticRegression fd = FitFireModel(arrays.fireFlags, arrays.values, coef);
+    const CLogisticRegression lfd = FitFireModel(arrays.lfdFlags, arrays.lfdValues, coef);
+    const CLogisticRegression mfd = FitFireModel(arrays.mfdFlags, arrays.mfdValues, coef);
+
+    const CCorvathSet& row = *data->m_pWorkingSet;
+    auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,
+                                              c.nMultiFireDays, showModel, m_nVar + 1);
+    stats->varLabel = shortName;
+    stats->nFilled = c.nFilled;
+    stats->binSize = binSize;
+    stats->causeMask = 0x7FFFFFFF;
+    stats->lfdAcres = options.lfAcres;
+    stats->mfdFires = options.mfdFires;
+    stats->causeClass = m_nFireCause;
+    stats->firesDiscarded = c.nDiscarded;
+    stats->startDate = DateOf(row.m_StartYear, row.m_StartMonth, row.m_StartDay);
+    stats->endDate = DateOf(row.m_EndYear, row.m_EndMonth, row.m_EndDay);
+    stats->Build(data->m_pWorkingSet.get(), true, options.conditional, arrays, &fd, &lfd, &mfd);
+    m_pFireStats = std::move(stats);
+}
+
+// ---- the working set of a data set ------------------------------------------------------------
+
+int SpinDaysOfMonth(const std::string& monthName)
+{
+    switch (MonthFromName(monthName))
+    {
+    case 2:
+        return 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+std::string CheckBatchWorkingSet(const BatchWorkingSetValues& v, int firstDataYear,
+                                 int lastDataYear)
+{
+    char text[160];
+    if (v.startYear < firstDataYear)
+        std::snprintf(text, sizeof text, "Error: Start Year %d less than raw data start year of %d",
+                      v.startYear, firstDataYear);
+    else if (v.endYear < firstDataYear)
+        std::snprintf(text, sizeof text, "Error: End Year %d less than raw data start year of %d",
+                      v.endYear, firstDataYear);
+    else if (v.startYear > lastDataYear)
+        std::snprintf(text, sizeof text,
+                      "Error: Start Year %d greater than raw data end year of %d", v.startYear,
+                      lastDataYear);
+    else if (v.endYear > lastDataYear)
+        std::snprintf(text, sizeof text, "Error: End Year %d greater than raw data end year of %d",
+                      v.endYear, lastDataYear);
+    else if (v.startDay <= 0)
+        return "Error: Start Day must be greater than zero";
+    else if (v.startDay > 31)
+        return "Error: Start Day must be less than or equal to 31";
+    else if (v.endDay <= 0)
+        return "Error: End Day must be greater than zero";
+    else if (v.endDay > 31)
+        return "Error: End Day must be less than or equal to 31";
+    else
+        return std::string();
+    return text;
+}
+
+namespace
+{
+int CorrectDay(int day, const std::string& monthName)
+{
+    const int month = MonthFromName(monthName);
+    if (day > 28 && month == 2)
+        return 28;
+    if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11))
+        return 30;
+    return day;
+}
+} // namespace
+
+void CorrectBatchDays(BatchWorkingSetValues& v)
+{
+    v.startDay = CorrectDay(v.startDay, v.startMonth);
+    v.endDay = CorrectDay(v.endDay, v.endMonth);
+}
+
+BatchWorkingSetValues BatchWorkingSetValues::FromRow(const CCorvathSet& row)
+{
+    BatchWorkingSetValues v;
+    v.startYear = static_cast<int>(row.m_StartYear);
+    v.endYear = static_cast<int>(row.m_EndYear);
+    v.startMonth = row.m_StartMonth;
+    v.endMonth = row.m_EndMonth;
+    v.startDay = static_cast<int>(row.m_StartDay);
+    v.endDay = static_cast<int>(row.m_EndDay);
+    v.periodLength = row.m_PeriodLength;
+    return v;
+}
+
+void BatchWorkingSetValues::WriteTo(CCorvathSet& row) const
+{
+    row.m_StartYear = startYear;
+    row.m_EndYear = endYear;
+    row.m_StartMonth = startMonth;
+    row.m_EndMonth = endMonth;
+    row.m_StartDay = startDay;
+    row.m_EndDay = endDay;
+    row.m_PeriodLength = periodLength;
+}
+
+bool CQuickBatch::RecompileKeeping(CRawClim& data, const BatchWorkingSetValues* keep)
+{
+    const BatchWorkingSetValues saved =
+        keep ? *keep
+             : (data.m_pWorkingSet ? BatchWorkingSetValues::FromRow(*data.m_pWorkingSet)
+                                   : BatchWorkingSetValues{});
+    const bool restore = keep != nullptr;
+    const CRawClim::Status status = data.Compile(m_pVornex);
+    if (status != CRawClim::Status::Done)
+    {
+        m_messages.push_back(data.m_strID + ": " + data.m_strError);
+        return false;
+    }
+    if (restore && data.m_pWorkingSet)
+    {
+        CCorvathSet& row = *data.m_pWorkingSet;
+        row.Edit();
+        saved.WriteTo(row);
+        row.Update();
+        data.BuildFireDays();
+    }
+    if (&data == m_pCurrent)
+        ComputeClimatology(&data);
+    return true;
+}

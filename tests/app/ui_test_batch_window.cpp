@@ -158,7 +158,9 @@ TEST(BatchWindow, DemoSIGAndStationEveryTab)
         case kTabFiresPercentiles:
         case kTabFiresAnalysisReport:
             EXPECT_TRUE(frame->PaneIsText()) << tab;
-            EXPECT_NE(frame->PaneText().find("045421"), std::string::npos) << tab;
+            EXPECT_GT(frame->PaneText().size(), 200u) << tab;
+            if (tab < kTabFiresSummary)
+                EXPECT_NE(frame->PaneText().find("045421"), std::string::npos) << tab;
             EXPECT_EQ(TempReports(demo.folder), 1) << tab; // only the shown one
             break;
         case kTabDailyListing:

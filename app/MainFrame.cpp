@@ -11,6 +11,7 @@
 #include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
+#include "EventReportWindow.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -115,6 +116,7 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());

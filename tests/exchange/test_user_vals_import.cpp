@@ -20,7 +20,9 @@ protected:
         folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         db = NewDatabase(folder);
         if (!db->TableExists("cvrUserVals"))
+        {
             ASSERT_TRUE(CreateUserValsTable(*db));
+        }
         db->ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [1] REAL");
         db->ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [2] REAL");
         db->ExecuteSQL("INSERT INTO WxStation (StationID, Name) VALUES ('100001', 'North')");
@@ -149,7 +151,9 @@ TEST_F(UserValsImport, FieldsAndDates)
         std::string iso;
         EXPECT_EQ(uservals::ParseImportDate(d.text, d.format, iso), *d.iso != '\0') << d.text;
         if (*d.iso)
+        {
             EXPECT_EQ(iso, d.iso);
+        }
     }
 }
 

@@ -148,7 +148,9 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
 {
     ASSERT_TRUE(CreateUserVarsTable(db) || db.TableExists("cvrUserVars"));
     if (!db.TableExists("cvrUserVals"))
+    {
         ASSERT_TRUE(CreateUserValsTable(db));
+    }
     {
         CUserVarsDialog manage(nullptr, db);
         manage.OnNew();

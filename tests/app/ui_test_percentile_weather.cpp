@@ -21,6 +21,9 @@
 #include <wx/choice.h>
 #include <wx/docmdi.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -203,6 +206,68 @@ TEST_F(PercentileWeatherWindows, DemoStationClassesIndicesAndReport)
     EXPECT_EQ(text.str(), classes.FormatReport(ClimWorkingSet::FromRow(*workingSet)));
     EXPECT_NE(text.str().find("Wind Directions: SW, W\n"), std::string::npos);
     Screenshot("percentile_weather_report");
+}
+
+// The command as the menu runs it: the picker, the recorded run (its option filed under the
+// run's own id), the pass and the dialog, answered here as a user would.
+TEST_F(PercentileWeatherWindows, CommandRecordsTheRunAndOpensTheReport)
+{
+    db.ExecuteSQL("UPDATE [cvrOpts] SET [RunSaveOn] = 1");
+    int pickers = 0, dialogs = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   for (wxWindow* top : wxTopLevelWindows)
+                   {
+                       if (auto* picker = dynamic_cast<CWendoVarDialog*>(top);
+                           picker && picker->IsModal())
+                       {
+                           picker->List()->SetStringSelection("Burning Index");
+                           ++pickers;
+                           wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                           picker->ProcessWindowEvent(ok);
+                       }
+                       else if (auto* dialog = dynamic_cast<CWendoDialog*>(top);
+                                dialog && dialog->IsModal())
+                       {
+                           ++dialogs;
+                           dialog->DirectionBox(reports::S)->SetValue(true);
+                           dialog->OnWindDirection(reports::S);
+                           wxCommandEvent done(wxEVT_BUTTON, wxID_OK);
+                           dialog->ProcessWindowEvent(done);
+                       }
+                   }
+               });
+    timer.Start(50);
+    RunPercentileWeather(nullptr, db, *workingSet);
+    timer.Stop();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(corvath::AppState().m_nPctWxVarID, 14);
+
+    CStatement run =
+        db.Prepare("SELECT [runID],[Description] FROM [cvrRuns] ORDER BY [runID] DESC");
+    ASSERT_TRUE(run.Step());
+    const long runID = sqlite3_column_int(run.get(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(run.get(), 1))),
+              "Percentile Weather: Burning Index");
+    CStatement option =
+        db.Prepare("SELECT [runID],[row],[Value] FROM [cvrRunOptions] WHERE [reportID] = 13 AND "
+                   "[Variable] = 'varID'");
+    ASSERT_TRUE(option.Step());
+    EXPECT_EQ(sqlite3_column_int(option.get(), 0), runID);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(option.get(), 2))),
+              "14");
+
+    // The report window shows the BI classes of the south winds.
+    CRichDoc* report = nullptr;
+    for (wxDocument* doc : manager->GetDocumentsVector())
+        if (auto* rich = wxDynamicCast(doc, CRichDoc))
+            report = rich;
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(report->Text().find("Variable: BI\n"), std::string::npos) << report->Text();
+    EXPECT_NE(report->Text().find("Wind Directions: S\n"), std::string::npos);
 }
 
 } // namespace

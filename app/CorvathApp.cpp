@@ -4,11 +4,13 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ExportTargets.h"
 #include "ImportCommands.h"
+#include "ObservationTargets.h"
 #include "HelpBook.h"
 
 #include "AboutDialog.h"
@@ -224,6 +226,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Weather > Season Reports > Percentile Weather.
+    InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
@@ -232,6 +236,8 @@ void CCorvathApp::RegisterTemplates()
     InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
+    // Weather > View Observations and the observation editor ("WeatherView").
+    InstallObservationTargets(m_docManager);
     // Batch > Interactive and the batch window.
     InstallInteractiveBatch(m_docManager);
 

@@ -9,8 +9,10 @@
 #include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
+#include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
+#include "EventReportWindow.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -115,8 +117,10 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
+    RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());
     RegisterWindowMenu("CBatchOutputFrame", CreateBatchWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());

@@ -34,6 +34,7 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -193,12 +194,15 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
                       wxSize(1000, 700)),
       m_batch(std::move(batch))
 {
-    CreateStatusBar(5);
-    const int widths[5] = {-1, 60, 120, 60, 120};
-    GetStatusBar()->SetStatusWidths(5, widths);
-    SetStatusText("Left click to retrieve values", 0);
-    SetStatusText("X Value:", 1);
-    SetStatusText("Y Value:", 3);
+    // The graph panes' readouts (a tabbed child window may have no status bar of its own).
+    if (wxStatusBar* bar = CreateStatusBar(5))
+    {
+        const int widths[5] = {-1, 60, 120, 60, 120};
+        bar->SetStatusWidths(5, widths);
+        bar->SetStatusText("Left click to retrieve values", 0);
+        bar->SetStatusText("X Value:", 1);
+        bar->SetStatusText("Y Value:", 3);
+    }
 
     auto* splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxSP_LIVE_UPDATE | wxSP_3D);

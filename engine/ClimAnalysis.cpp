@@ -726,8 +726,7 @@ int CClimAnalysis::RunSIG()
         if (m_pBatchProgress)
             m_pBatchProgress->Report(text);
         else
-            platform::Get().Message(text, "Corvath", platform::Buttons::Ok,
-                                    platform::Icon::None);
+            platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
         return kClimNoMembers;
     }
 

@@ -21,6 +21,7 @@
 #include "TextPrintout.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
+#include "BatchTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -146,6 +147,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Batch: restore, batches and saved-run maintenance.
+    InstallBatchTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

@@ -6,6 +6,7 @@
 #include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
 #include "FireTargets.h"
+#include "BatchTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "RichDoc.h"
@@ -81,6 +82,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
+    BindBatchOptionsCommands(this);
 }
 
 CMainFrame::~CMainFrame()

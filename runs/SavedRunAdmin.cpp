@@ -211,9 +211,6 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
         Scalar(db, "SELECT COUNT(*) FROM [cvrRunDescription] WHERE [runID] = ?", {runID}) > 0;
     const bool hasClimate =
         Scalar(db, "SELECT COUNT(*) FROM [cvrRunClimateOptions] WHERE [runID] = ?", {runID}) > 0;
-    const bool hasFireOptions =
-        Scalar(db, "SELECT COUNT(*) FROM [cvrRunFireOptions] WHERE [runID] = ?", {runID}) > 0;
-
     CRunSave::RestoreRunDescription(runID, pWorkingSet);
     CRunSave::RestoreClimateOptions(runID, pWorkingSet);
     CRunSave::RestoreStations(runID, pWorkingSet);
@@ -224,8 +221,6 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
         missing.push_back("working set");
     if (!hasClimate)
         missing.push_back("climatology options");
-    if (!hasFireOptions)
-        missing.push_back("fire options");
     char buf[128];
     if (missing.empty())
     {
@@ -236,9 +231,9 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
     for (std::size_t k = 0; k < missing.size(); ++k)
         list += (k == 0 ? "" : (k + 1 == missing.size() ? " and " : ", ")) + missing[k];
     std::snprintf(buf, sizeof buf, "Saved run #%d is incomplete: ", runID);
-    return buf + ("its " + list + (missing.size() == 1 ? " was" : " were") +
-                  " not saved, so the current ones were kept.\nThe other settings have been "
-                  "restored.\n");
+    return buf + ("no " + list +
+                  " could be found with it, so the current ones were kept.\nThe other settings "
+                  "have been restored.\n");
 }
 
 // ---- Maintenance ----

@@ -90,8 +90,7 @@ TEST_F(SavedRunAdmin, RestoreChecksTheIdAndReportsAnIncompleteRun)
 
     const std::string partial = RestoreSavedRun(2, ws.get());
     EXPECT_NE(partial.find("Saved run #2 is incomplete"), std::string::npos) << partial;
-    EXPECT_NE(partial.find("climatology options and fire options were not saved"),
-              std::string::npos)
+    EXPECT_NE(partial.find("no climatology options could be found with it"), std::string::npos)
         << partial;
 }
 

@@ -12,6 +12,8 @@
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
 
+#include <wx/checkbox.h>
+#include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -34,6 +36,10 @@ protected:
         ReportDatabase::SetUp();
         manager = new wxDocManager;
         graphs::RegisterGraphTemplate(manager, nullptr);
+        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1000, 700));
+        parent->Show();
+        wxTheApp->SetTopWindow(parent);
         previousGraph = reports::SetStatisticsGraphOutput(&graphs::ShowStatisticsGraph);
         previousRunId = reports::SetCurrentRunIdSource([] { return CRunSave::s_nCurrentRunID; });
         db.ExecuteSQL("DELETE FROM [cvrOpts]");
@@ -49,6 +55,10 @@ protected:
         if (manager)
         {
             manager->CloseDocuments(true);
+            wxtest::Flush();
+            wxTheApp->SetTopWindow(nullptr);
+            parent->Destroy();
+            wxtest::Flush();
             delete manager;
         }
         reports::SetStatisticsGraphOutput(previousGraph);
@@ -66,6 +76,7 @@ protected:
     }
 
     wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* parent = nullptr;
     reports::StatisticsGraphOutput previousGraph;
     reports::RunIdSource previousRunId;
     fs::path out;

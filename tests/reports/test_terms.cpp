@@ -6,6 +6,7 @@
 #include "graphs/RecordingCanvas.h"
 #include "graphs/TermGraph.h"
 #include "reports/TermAnalysis.h"
+#include "reports/TermDates.h"
 #include "reports/TermFile.h"
 #include "reports/Terms.h"
 #include "reports/WeibullFit.h"
@@ -454,4 +455,118 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
     graphs::DrawTermGraph(tiny, {0, 0, 5, 5}, GraphAnalysis({1}, 5.0, 5.0));
     EXPECT_EQ(graphs::TermGraphReadout(GraphAnalysis({1}, 5.0, 5.0), {0, 0, 5, 5}, 3).date,
               "March 01");
+}
+
+// ---- the term dates dialog's logic ----
+
+TEST(TermDates, ApplyRebuildsTheYearRange)
+{
+    const std::vector<TermDateRow> rows = {{1990, "05/03", "wet"},
+                                           {1991, "", "only a note"},
+                                           {1992, "06/01", ""},
+                                           {1992, "06/09", "x"}};
+    const auto narrow = ApplyTermYears(rows, 1991, 1992);
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_EQ(narrow[0].comment, "only a note"); // a typed comment is kept without a day
+    EXPECT_EQ(narrow[1].day, "06/09");           // several rows of a year: the last one
+    const auto wide = ApplyTermYears(rows, 1989, 1993);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_EQ(wide[0].year, 1989);
+    EXPECT_EQ(wide[1].day, "05/03");
+    EXPECT_EQ(wide[4].day, "");
+    EXPECT_TRUE(ApplyTermYears(rows, 1990, 1989).empty());
+    EXPECT_EQ(ApplyTermYears(rows, 1990, 1990).size(), 1u);
+}
+
+TEST(TermDates, DaysReadMonthFirstAndMustExistInTheirYear)
+{
+    int month = 0, day = 0;
+    EXPECT_TRUE(ParseMonthDay("3/1", month, day));
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 1);
+    EXPECT_TRUE(ParseMonthDay(" 02/29 ", month, day));
+    for (const char* bad : {"13/01", "4/31", "1.3", "3", "/", "3/x"})
+        EXPECT_FALSE(ParseMonthDay(bad, month, day)) << bad;
+    EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "", ""}}), "");
+    EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "02/29", ""}}),
+              "Error! Row 2: \"02/29\" is not a day (month/day) of 1990.");
+}
+
+TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
+{
+    std::vector<double> values;
+    EXPECT_EQ(CheckTermProbabilities({"0", "1", "0.5"}, values), "");
+    EXPECT_EQ(values, (std::vector<double>{0.0, 1.0, 0.5}));
+    EXPECT_EQ(CheckTermProbabilities({}, values), "");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"0.5", "1.01"}, "Error! Row 2 cannot be greater than 1.00!"},
+        {{"-0.1"}, "Error! Row 1 cannot be less than 0.00!"},
+        {{"0.2", " "}, "Error! Row 2 cannot be blank!"},
+        {{"half"}, "Error! Row 1 is not a number!"},
+    };
+    for (const auto& [cells, message] : cases)
+        EXPECT_EQ(CheckTermProbabilities(cells, values), message);
+}
+
+TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
+{
+    const long id = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(RunTermFit(db, id), "Error! At least one date needed to run Term module.");
+    TermEdit edit{"Spring green-up", "A comment", 3, 1};
+    std::vector<TermDateRow> rows;
+    // Waiting days 30, 40, ..., 120 from 1 March: a fit of roughly known shape.
+    for (int k = 0; k < 10; ++k)
+    {
+        const COleDateTime date =
+            COleDateTime(1980 + k, 3, 1, 0, 0, 0) + COleDateTimeSpan(29.0 + 10 * k);
+        rows.push_back({1980 + k, MonthDayText(date), std::string(200, 'c')});
+    }
+    rows.push_back({1990, "", "no event"});
+    SaveTermEdit(db, id, edit, rows);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id)),
+              "11");
+    EXPECT_EQ(Scalar("SELECT LENGTH([Comment]) FROM [cvrTermDates] WHERE [Year] = 1980"), "150");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Year] = 1990 AND [Date] IS NULL"),
+              "1");
+    EXPECT_EQ(RunTermFit(db, id), "");
+    CTermAnalysis analysis;
+    ASSERT_TRUE(analysis.Load(db, id));
+    EXPECT_EQ(analysis.m_name, "Spring green-up");
+    EXPECT_EQ(analysis.m_sortedWaits.front(), 30);
+    EXPECT_EQ(analysis.m_sortedWaits.back(), 120);
+    // The stored coefficients are those of a fit to the same points.
+    CWeibullFit fit;
+    AddTermPoints(fit, analysis.m_waits);
+    fit.Fit();
+    EXPECT_DOUBLE_EQ(analysis.m_shape, fit.GetShape());
+    EXPECT_DOUBLE_EQ(analysis.m_rSquared, fit.BestRSquared());
+    EXPECT_GT(analysis.m_rSquared, 0.9);
+}
+
+TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachYear)
+{
+    const long id = CreateEventTerm(db, "TEST01", 1980, 5, 1, 1980, 2000);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id) +
+                     " AND [Date] IS NULL AND [Comment] = ''"),
+              "21");
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTerm]"), "Event Locator created Term");
+    const auto report = folder / "events.txt";
+    std::ofstream(report) << "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
+                             "DATE          Temp\n-------------------\n"
+                             "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n"
+                             "\n3 hits out of 40\n";
+    EXPECT_EQ(ImportEventDates(db, id, report.string()), 2);
+    EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1990"),
+              "1990-05-03 00:00:00");
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [Year] = 1991"),
+              "Added from Event Locator");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id)),
+              "21");
+    // An existing term gains rows for years it did not have; a missing file writes nothing.
+    const long other = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(ImportEventDates(db, other, report.string()), 2);
+    EXPECT_EQ(
+        Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(other)),
+        "2");
+    EXPECT_EQ(ImportEventDates(db, other, (folder / "gone.txt").string()), -1);
 }

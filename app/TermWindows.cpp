@@ -208,7 +208,7 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     form->Add(m_startDay);
     form->Add(new wxStaticText(this, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
     m_startYear = new wxSpinCtrl(this, IDC_START_YEAR, wxEmptyString, wxDefaultPosition,
-                                 wxSize(90, -1), wxSP_ARROW_KEYS, 1900, 3000, years.start);
+                                 wxSize(140, -1), wxSP_ARROW_KEYS, 1900, 3000, years.start);
     form->Add(m_startYear);
     form->Add(new wxStaticText(this, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
     m_endYear = new wxSpinCtrl(this, IDC_END_YEAR, wxEmptyString, wxDefaultPosition, wxSize(90, -1),

@@ -4,6 +4,7 @@
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
 #include "TermWindows.h"
+#include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
@@ -226,6 +227,8 @@ void CCorvathApp::RegisterTemplates()
     InstallEventLocatorTarget();
     // Weather > Term, the Term Report windows ("Term") and the event reports' Add to Term.
     InstallTermWindows(m_docManager);
+    // Weather > Season Reports > Percentile Weather.
+    InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.

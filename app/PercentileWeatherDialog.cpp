@@ -327,6 +327,9 @@ void CWendoDialog::OnWindDirection(int direction)
 
 void CWendoDialog::OnBreakpointEdited(int which)
 {
+    // Focus leaves the edits also while the dialog closes.
+    if (IsBeingDeleted())
+        return;
     const int value = ReadInt(m_breaks[static_cast<std::size_t>(which)]);
     std::string problem;
     switch (which)
@@ -349,6 +352,8 @@ void CWendoDialog::OnBreakpointEdited(int which)
 
 void CWendoDialog::OnMidPointEdited(int c, bool toEnd)
 {
+    if (IsBeingDeleted())
+        return;
     m_classes->SetMidPoint(c, toEnd, ReadInt(MidPoint(c, toEnd)));
     ShowMembers();
 }

@@ -8,6 +8,7 @@
 #include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
+#include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "EventReportWindow.h"
@@ -120,6 +121,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CTermFrame", CreateTermWindowMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
+    RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

@@ -3,6 +3,7 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "TermWindows.h"
 #include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
@@ -228,6 +229,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Weather > Term, the Term Report windows ("Term") and the event reports' Add to Term.
+    InstallTermWindows(m_docManager);
     // Weather > Season Reports > Percentile Weather.
     InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.

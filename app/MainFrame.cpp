@@ -13,6 +13,7 @@
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "EventReportWindow.h"
+#include "TermWindows.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -119,6 +120,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
+    RegisterWindowMenu("CTermFrame", CreateTermWindowMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());

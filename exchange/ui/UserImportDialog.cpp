@@ -110,8 +110,11 @@ CUserImportDialog::CUserImportDialog(wxWindow* parent, CDatabase& db)
     auto* selectedCol = new wxBoxSizer(wxVERTICAL);
     selectedCol->Add(new wxStaticText(this, wxID_ANY, "Selected Fields"));
     selectedCol->Add(m_selected, 1, wxEXPAND);
-    auto* fields = new wxStaticBoxSizer(wxVERTICAL, this, "Import File Record Fields");
-    fields->Add(new wxStaticText(fields->GetStaticBox(), wxID_ANY,
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxStaticText(this, wxID_ANY, "Import File Record Fields");
+    heading->SetFont(heading->GetFont().Bold());
+    fields->Add(heading, 0, wxBOTTOM, 4);
+    fields->Add(new wxStaticText(this, wxID_ANY,
                                  "Select the Fields you wish to import.\nColumn order should be "
                                  "same as order in the Selected Fields list from top to bottom"),
                 0, wxBOTTOM, 6);

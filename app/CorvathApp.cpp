@@ -19,6 +19,7 @@
 #include "RichDoc.h"
 #include "gui/DrawingOutput.h"
 #include "TextPrintout.h"
+#include "ProjectionTargets.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
 #include "StationOptionTargets.h"
@@ -146,6 +147,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Weather > Fire Danger Projections.
+    InstallProjectionTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

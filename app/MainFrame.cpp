@@ -8,9 +8,11 @@
 #include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
+#include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "EventReportWindow.h"
+#include "TermWindows.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -116,8 +118,10 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
+    RegisterWindowMenu("CTermFrame", CreateTermWindowMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
+    RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.

@@ -25,6 +25,7 @@
 #include "ProjectionTargets.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
+#include "BatchTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -152,6 +153,8 @@ bool CCorvathApp::OnInit()
     InstallSeasonTargets();
     // Weather > Fire Danger Projections.
     InstallProjectionTargets();
+    // Batch: restore, batches and saved-run maintenance.
+    InstallBatchTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 

@@ -6,6 +6,7 @@
 #include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
 #include "FireTargets.h"
+#include "BatchTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "ObservationTargets.h"
@@ -84,6 +85,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
+    BindBatchOptionsCommands(this);
 }
 
 CMainFrame::~CMainFrame()

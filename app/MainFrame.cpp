@@ -110,6 +110,8 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
     RegisterWindowMenu("CFireStatFrame", CreateFireStatWindowMenuBar());
     RegisterWindowMenu("CCumulativeFrame", CreateCumulativeWindowMenuBar());
+    RegisterWindowMenu("CDPFrame", CreateDecisionPointsWindowMenuBar());
+    RegisterWindowMenu("CCandidatesFrame", CreateCandidatesWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));

@@ -125,13 +125,6 @@ void Bar(Canvas& canvas, const Rect& r, Colour colour, Hatch hatch)
     canvas.ResetClip();
 }
 
-std::string Format(const char* format, double a, double b)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
 // The geometry shared by the percentile and probability graphs.
 struct LineLayout
 {

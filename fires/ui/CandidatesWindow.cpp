@@ -103,9 +103,18 @@ void CandidatesCUG::Reload()
     wxBusyCursor busy;
     SetTable(new CandidatesTable(m_source), true);
     SetRowLabelSize(44);
+    m_widths.assign(CCandidatesDataSource::kColumns, 0);
     for (int c = 0; c < CCandidatesDataSource::kColumns; ++c)
     {
-        SetColSize(c, CCandidatesDataSource::ColumnWidth(c));
+        const int nominal = CCandidatesDataSource::ColumnWidth(c);
+        if (c == CCandidatesDataSource::kCommentColumn)
+            m_widths[c] = nominal;
+        else
+        {
+            AutoSizeColumn(c, false);
+            m_widths[c] = std::max(nominal, GetColSize(c));
+        }
+        SetColSize(c, m_widths[c]);
         if (c != CCandidatesDataSource::kCommentColumn)
         {
             auto* attr = new wxGridCellAttr;
@@ -138,7 +147,10 @@ void CandidatesCUG::ShowGroups(bool fireDay, bool largeFireDay, bool multiFireDa
         default:
             break;
         }
-        SetColSize(c, shown ? CCandidatesDataSource::ColumnWidth(c) : 0);
+        const int width = c < static_cast<int>(m_widths.size())
+                              ? m_widths[c]
+                              : CCandidatesDataSource::ColumnWidth(c);
+        SetColSize(c, shown ? width : 0);
     }
     ForceRefresh();
 }

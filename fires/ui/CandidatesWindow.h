@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class wxCheckBox;
 class wxMenuBar;
@@ -64,6 +65,8 @@ private:
     void OnTab(wxGridEvent& event);
     fires::CCandidatesDataSource m_source;
     int m_menuColumn = -1;
+    // The width of each column when shown: its nominal width, widened to fit its texts.
+    std::vector<int> m_widths;
 };
 
 class CCandidatesView : public wxView

@@ -219,12 +219,22 @@ CDPFrame::CDPFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, cons
     m_splitterB->SplitHorizontally(m_percentiles, m_probabilities, cy / 3);
     m_splitterA->SplitVertically(m_splitterB, m_bars, cx / 2);
     m_outer->SplitHorizontally(m_report, m_splitterA, std::max(cy / 3, 20));
-    m_outer->SetSashGravity(0.0);
-    m_splitterA->SetSashGravity(0.5);
-    m_splitterB->SetSashGravity(0.5);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_outer, 1, wxEXPAND);
     SetSizer(sizer);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             CallAfter([this] { LayOutPanes(); });
+         });
+    for (wxSplitterWindow* splitter : {m_outer, m_splitterA, m_splitterB})
+        splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED,
+                       [this](wxSplitterEvent& event)
+                       {
+                           m_userSashes = true;
+                           event.Skip();
+                       });
 
     for (int id : {ID_DP_SAVE_REPORT, ID_DP_SAVE_PERCENTILES, ID_DP_SAVE_PROBABILITIES,
                    ID_DP_SAVE_BARS, ID_DP_PRINT_PERCENTILES, ID_DP_PRINT_PROBABILITIES,
@@ -232,6 +242,18 @@ CDPFrame::CDPFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, cons
         Bind(wxEVT_MENU, &CDPFrame::OnCommand, this, id);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HasTextPrinter()); }, wxID_PRINT);
+}
+
+void CDPFrame::LayOutPanes()
+{
+    if (m_userSashes || !m_outer)
+        return;
+    const wxSize size = m_outer->GetClientSize();
+    if (size.x < 100 || size.y < 100)
+        return;
+    m_outer->SetSashPosition(std::max(size.y / 3, 20));
+    m_splitterA->SetSashPosition(std::max(size.x / 2, 20));
+    m_splitterB->SetSashPosition(std::max((size.y - size.y / 3) / 2, 20));
 }
 
 bool CDPFrame::Destroy()

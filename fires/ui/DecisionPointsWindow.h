@@ -127,6 +127,9 @@ public:
 private:
     void OnCommand(wxCommandEvent& event);
     void SaveReportAs();
+    // Until the user drags a sash: the report takes the top third, the graphs share the rest.
+    void LayOutPanes();
+    bool m_userSashes = false;
 
     wxSplitterWindow* m_outer = nullptr;
     wxSplitterWindow* m_splitterA = nullptr;

@@ -1,9 +1,9 @@
 #include "fires/ui/FireAnalysisWindows.h"
 
 #include "db/WorkingSet.h"
+#include "engine/WeatherFunctions.h"
 #include "fires/Candidates.h"
 #include "fires/ui/CandidatesWindow.h"
-#include "engine/WeatherFunctions.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"

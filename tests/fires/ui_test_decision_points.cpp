@@ -176,7 +176,13 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     frame->Activate();
     frame->Maximize();
     wxtest::Pump(300);
+    Shoot(dialog, "decision_points_dialog.png");
+    dialog->Hide();
+    wxtest::Pump(300);
     Shoot(frame, "decision_points_window.png");
+    frame->ShowClassDefinitions(); // the hidden dialog comes back, not a second one
+    EXPECT_EQ(frame->ClassDialog(), dialog);
+    EXPECT_TRUE(dialog->IsShown());
 
     // Equal limits are refused, naming both classes; nothing changes.
     dialog->Grid()->SetCellValue(1, 1, "0");
@@ -204,6 +210,7 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
         dialog->OnNew();
     EXPECT_EQ(dialog->Grid()->GetNumberRows(), 9);
     EXPECT_EQ(headless.services.Messages().back().text, "Limit of nine(9) classes reached.");
+    dialog->Hide();
     wxtest::Pump(200);
     Shoot(frame, "decision_points_three_classes.png");
 
@@ -272,7 +279,7 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     EXPECT_FALSE(doc->m_bLargeFireDay);
     EXPECT_FALSE(frame->Box(1)->GetValue());
     EXPECT_EQ(grid->GetColSize(12), 0);
-    EXPECT_EQ(grid->GetColSize(11), 88);
+    EXPECT_GE(grid->GetColSize(11), 88);
     frame->Activate();
     frame->Maximize();
     wxtest::Pump(200);
@@ -290,6 +297,6 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     EXPECT_NE(headless.services.Messages().back().text.find("Error opening"), std::string::npos);
 
     // A comment typed into the grid is stored.
-    grid->SetCellValue(1, CCandidatesDataSource::kCommentColumn, "second run");
-    EXPECT_EQ(grid->GetCellValue(1, CCandidatesDataSource::kCommentColumn), "second run");
+    grid->SetCellValue(1, fires::CCandidatesDataSource::kCommentColumn, "second run");
+    EXPECT_EQ(grid->GetCellValue(1, fires::CCandidatesDataSource::kCommentColumn), "second run");
 }

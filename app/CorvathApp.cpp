@@ -3,12 +3,14 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "TermWindows.h"
 #include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
 #include "ExportTargets.h"
 #include "ImportCommands.h"
+#include "ObservationTargets.h"
 #include "HelpBook.h"
 
 #include "AboutDialog.h"
@@ -22,6 +24,7 @@
 #include "TextPrintout.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
+#include "BatchTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -147,6 +150,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Batch: restore, batches and saved-run maintenance.
+    InstallBatchTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 
@@ -224,6 +229,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Weather > Term, the Term Report windows ("Term") and the event reports' Add to Term.
+    InstallTermWindows(m_docManager);
     // Weather > Season Reports > Percentile Weather.
     InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
@@ -234,6 +241,8 @@ void CCorvathApp::RegisterTemplates()
     InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
+    // Weather > View Observations and the observation editor ("WeatherView").
+    InstallObservationTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

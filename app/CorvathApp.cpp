@@ -22,6 +22,7 @@
 #include "RichDoc.h"
 #include "gui/DrawingOutput.h"
 #include "TextPrintout.h"
+#include "ProjectionTargets.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
 #include "BatchTargets.h"
@@ -150,6 +151,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Weather > Fire Danger Projections.
+    InstallProjectionTargets();
     // Batch: restore, batches and saved-run maintenance.
     InstallBatchTargets();
     wxInitAllImageHandlers();

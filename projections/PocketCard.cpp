@@ -334,11 +334,19 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
     const int hw = L.hw, hh = L.hh, wr = L.wr, hb = L.hb;
     const bool inverted = IsInvertedCardVariable(id);
 
-    const Pen black = Pen::Solid(graphs::kBlack, 1);
-    const Pen black2 = Pen::Solid(graphs::kBlack, 2);
-    const Pen red = Pen::Solid(kRed, 1);
-    const Pen blue = Pen::Solid(kBlue, 1);
-    const Pen dashed = DashedPen(kBrightRed);
+    // On paper a pixel is a fraction of a screen pixel: the lines widen by the ratio of the
+    // printer's resolution to the screen's, so that the printed card reads like the screen.
+    const double penScale = canvas.IsPrinting() ? std::max(1.0, canvas.ResolutionScale()) : 1.0;
+    auto widened = [penScale](Pen pen)
+    {
+        pen.width = std::max(1, static_cast<int>(std::lround(pen.width * penScale)));
+        return pen;
+    };
+    const Pen black = widened(Pen::Solid(graphs::kBlack, 1));
+    const Pen black2 = widened(Pen::Solid(graphs::kBlack, 2));
+    const Pen red = widened(Pen::Solid(kRed, 1));
+    const Pen blue = widened(Pen::Solid(kBlue, 1));
+    const Pen dashed = widened(DashedPen(kBrightRed));
     const Font F1 = MakeFont(hh / 20, hw / 45, true);
     const Font F2 = MakeFont(hh / 20, hw / 65, true);
     const Font F3 = MakeFont(hh / 25, hw / 80, true);
@@ -354,7 +362,7 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
     canvas.DrawRectangle({0, 0, W, H});
     const Point border[] = {{0, 0}, {0, H - 1}, {W - 1, H - 1}, {W - 1, 0}, {0, 0}};
     canvas.DrawLines(border);
-    canvas.SetPen(DottedPen());
+    canvas.SetPen(widened(DottedPen()));
     canvas.DrawLine({0, hh}, {W, hh});
     canvas.DrawLine({hw, 0}, {hw, H});
 

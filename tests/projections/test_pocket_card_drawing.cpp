@@ -281,6 +281,22 @@ TEST_F(PocketCardDrawing, LegendAndTextsStayInsideTheCard)
     EXPECT_TRUE(canvas.FindText("Responsible Agency: USFS"));
 }
 
+TEST_F(PocketCardDrawing, PrinterPageTakesTheWholePageWithWiderLines)
+{
+    // A 600-dpi landscape letter page (6.25 printer pixels per screen pixel): the rectangle
+    // passed in is ignored, and the 1-pixel curves become 6 pixels wide.
+    RecordingCanvas canvas({6600, 5100}, true, 6.25);
+    DrawCard(canvas, {0, 0, 850, 600}, *run, options, PrepareCard(*run, options), pictures);
+    const auto rects = canvas.OpsOf(DrawOp::Kind::Rectangle);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ((Rect{0, 0, 6600, 5100}), rects[0].rect);
+    // Upper plot: x from 3300 / 9 = 366 to 8 x 366; the maximum curve ends on the right frame.
+    const std::vector<Point> maxima = LinesWith(canvas, graphs::kBlack, 6, 30);
+    ASSERT_EQ(30u, maxima.size());
+    EXPECT_EQ(366, maxima.front().x);
+    EXPECT_EQ(2928, maxima.back().x);
+}
+
 TEST_F(PocketCardDrawing, LogoKeepsItsProportionsInItsCorner)
 {
     options.m_logo.width = 200;

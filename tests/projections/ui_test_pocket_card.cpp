@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/cmndata.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
@@ -269,13 +270,14 @@ TEST_F(PocketCardWindows, TanbarkCardPaintsSavesAndPrints)
     const fs::path big = Output("pocket-card-print-size.png");
     ASSERT_TRUE(view->SaveImage(big.empty() ? folder / "big.png" : big, {3300, 2550}));
 
-    // Printed to a PostScript file: one landscape page.
+    // Printed to a PostScript file: the card on one letter page lying on its long side, drawn
+    // as printing draws it (the whole page, lines widened by the printer's resolution).
     const fs::path ps =
         Output("pocket-card.ps").empty() ? folder / "card.ps" : Output("pocket-card.ps");
     {
         wxPrintData data;
-        data.SetOrientation(wxLANDSCAPE);
-        data.SetPaperId(wxPAPER_LETTER);
+        data.SetPaperId(wxPAPER_NONE);
+        data.SetPaperSize(wxSize(279, 216));
         data.SetPrintMode(wxPRINT_MODE_FILE);
         data.SetFilename(ps.string());
         wxPostScriptDC dc(data);

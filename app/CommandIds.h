@@ -76,6 +76,8 @@ constexpr int ID_FIRE_RISK_EXPORT = Historical(32906);
 constexpr int ID_WINDS = Historical(32830);
 constexpr int ID_TERMS_GENERAL = Historical(32964);
 constexpr int ID_TERMS_WORKING_SET = Historical(32965);
+// Event report window: Options > Add to Term.
+constexpr int ID_ADD_TO_TERM = Historical(32955);
 constexpr int ID_VIEW_OBS_DAILY = Historical(32857);
 constexpr int ID_VIEW_OBS_ALL = Historical(32859);
 constexpr int ID_WEATHER_CALCULATOR = Historical(32854);

@@ -3,6 +3,7 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
@@ -224,6 +225,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Weather > Season Reports > Percentile Weather.
+    InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.

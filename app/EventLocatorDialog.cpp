@@ -2,6 +2,7 @@
 
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/EventReportWindow.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
@@ -373,7 +374,10 @@ bool CEventLocatorDialog::RunOK()
         return false;
     {
         wxBusyCursor busy;
-        reports::LocateEvents(analysis, criteria, days);
+        // The report opens in its own window, which remembers the working set of the search.
+        const std::string path = reports::LocateEvents(analysis, criteria, days, false);
+        if (!path.empty())
+            OpenEventReport(path, &m_db, &m_workingSet);
     }
     try
     {
@@ -388,6 +392,7 @@ bool CEventLocatorDialog::RunOK()
 
 void InstallEventLocatorTarget()
 {
+    RegisterEventReportTemplate(wxDocManager::GetDocumentManager());
     CCorvathView::SetCommandTarget(
         32834,
         [](CCorvathView& view)

@@ -6,6 +6,9 @@
 #include "db/WorkingSet.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "hourly/ui/HourlyCommands.h"
+#include "hourly/ui/NelsonCommands.h"
+#include "fires/ui/FireAnalysisDialog.h"
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/docview.h>
@@ -56,4 +59,33 @@ void InstallHourlyTargets(wxDocManager* manager)
     CCorvathView::SetCommandTarget(
         32862, On([](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
                   { hourlyui::HourlyListings(view.GetFrame(), db, ws); }));
+
+    // The stick model: its two reports, and the fire analysis on its moistures.
+    CCorvathView::SetCommandTarget(
+        32921, On([](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
+                  { hourlyui::NelsonHourlyValues(view.GetFrame(), db, ws); }));
+    for (const bool onlyOneTen : {false, true})
+    {
+        CCorvathView::SetCommandTarget(
+            onlyOneTen ? 32970 : 32969,
+            On([onlyOneTen](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)
+               { hourlyui::NelsonComparison(view.GetFrame(), db, ws, onlyOneTen); }));
+        CCorvathView::SetCommandTarget(
+            onlyOneTen ? 32968 : 32967,
+            On([onlyOneTen](CCorvathView& view, CDatabaseDocument&, CDatabase&, CCorvathSet& ws)
+               {
+                   try
+                   {
+                       fireui::CFireAnalysisDialog dialog(view.GetFrame(), &ws, true, onlyOneTen);
+                       dialog.ShowModal();
+                   }
+                   catch (const CDBException& e)
+                   {
+                       platform::ShowError(e.GetErrorMessage());
+                   }
+               }));
+    }
+    fireui::SetStickDaySource(
+        [](wxWindow* parent, CCorvathSet& ws, int varId, bool onlyOneTen)
+        { return hourlyui::NelsonFireDays(parent, *ws.m_pDatabase, ws, varId, onlyOneTen); });
 }

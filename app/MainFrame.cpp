@@ -10,6 +10,7 @@
 #include "Menus.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
+#include "EventReportWindow.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -114,6 +115,7 @@ bool CMainFrame::CreateBars()
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).

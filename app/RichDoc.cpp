@@ -44,6 +44,12 @@ void CRichDoc::SetTemporary(bool temporary)
         m_owner.Opened(m_owner.OpenedPath());
 }
 
+wxDocMDIChildFrame* CRichDoc::CreateReportFrame(wxView* view, wxMDIParentFrame* parent,
+                                               const wxString& title)
+{
+    return new CRichFrame(this, view, parent, title);
+}
+
 CRichView* CRichDoc::RichView() const
 {
     return dynamic_cast<CRichView*>(GetFirstView());

@@ -10,6 +10,7 @@
 
 #include "app/core/ReportFiles.h"
 
+#include <wx/docmdi.h>
 #include <wx/docview.h>
 
 #include <filesystem>
@@ -42,6 +43,11 @@ public:
     // the main window's caption names it.
     void SetDatabaseName(const wxString& name) { m_databaseName = name; }
     const wxString& DatabaseName() const { return m_databaseName; }
+
+    // The frame of the document's window (a CRichFrame); report kinds with a menu of their own
+    // give their own frame class.
+    virtual wxDocMDIChildFrame* CreateReportFrame(wxView* view, wxMDIParentFrame* parent,
+                                                  const wxString& title);
 
     // The text of the view (what a save writes).
     std::string Text() const;

@@ -61,7 +61,10 @@ bool CRichView::OnCreate(wxDocument* doc, long flags)
         parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
-    auto* frame = new CRichFrame(doc, this, parent, doc->GetUserReadableName());
+    auto* report = dynamic_cast<CRichDoc*>(doc);
+    wxDocMDIChildFrame* frame =
+        report ? report->CreateReportFrame(this, parent, doc->GetUserReadableName())
+               : new CRichFrame(doc, this, parent, doc->GetUserReadableName());
     m_text =
         new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                        wxTE_MULTILINE | wxTE_DONTWRAP | wxHSCROLL | wxTE_RICH2 | wxTE_NOHIDESEL);

@@ -46,10 +46,35 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-const char* const kWeatherColumns =
+} // namespace
+
+const char* const kClimRecordColumns =
     "[StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],"
     "[RHMin],[PPTDUR],[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],"
     "[GustSpd],[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
+
+void ReadClimRecord(sqlite3_stmt* r, ClimDayRecord& rec)
+{
+    rec.stationID = Text(r, 0);
+    rec.SetDate(DateOfValue(sqlite3_column_value(r, 1)));
+    sqlite3_value* type = sqlite3_column_value(r, 2);
+    const unsigned char* typeText =
+        sqlite3_value_type(type) == SQLITE_NULL ? nullptr : sqlite3_value_text(type);
+    rec.obsType = typeText ? static_cast<char>(typeText[0]) : 0;
+    rec.present = 0;
+    for (int f = 0; f < ClimDayRecord::FieldCount; ++f)
+    {
+        sqlite3_value* v = sqlite3_column_value(r, 3 + f);
+        if (sqlite3_value_type(v) != SQLITE_NULL)
+        {
+            rec.value[f] = sqlite3_value_double(v);
+            rec.present |= 1u << f;
+        }
+    }
+}
+
+namespace
+{
 
 // The sort key of a record type: null first, then the text (one character is kept).
 int TypeKey(bool isNull, char type)
@@ -149,7 +174,7 @@ std::vector<ClimDayRecord> ReadDailyRecords(CDatabase& db, const std::string& st
     // type order here, which spares the database a sort of every row.
     const std::string years =
         outside ? "([ObsDate] < ?2 OR [ObsDate] >= ?3)" : "([ObsDate] >= ?2 AND [ObsDate] < ?3)";
-    CStatement s = db.Prepare(std::string("SELECT ") + kWeatherColumns +
+    CStatement s = db.Prepare(std::string("SELECT ") + kClimRecordColumns +
                               " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND " +
                               years + " ORDER BY [ObsDate]");
     s.Bind(1, stationID);
@@ -171,22 +196,9 @@ std::vector<ClimDayRecord> ReadDailyRecords(CDatabase& db, const std::string& st
     while (s.Step())
     {
         ClimDayRecord& rec = records.emplace_back();
-        rec.stationID = Text(r, 0);
+        ReadClimRecord(r, rec);
         sqlite3_value* date = sqlite3_column_value(r, 1);
-        rec.SetDate(DateOfValue(date));
-        sqlite3_value* type = sqlite3_column_value(r, 2);
-        const bool typeNull = sqlite3_value_type(type) == SQLITE_NULL;
-        const unsigned char* typeText = typeNull ? nullptr : sqlite3_value_text(type);
-        rec.obsType = typeText ? static_cast<char>(typeText[0]) : 0;
-        for (int f = 0; f < ClimDayRecord::FieldCount; ++f)
-        {
-            sqlite3_value* v = sqlite3_column_value(r, 3 + f);
-            if (sqlite3_value_type(v) != SQLITE_NULL)
-            {
-                rec.value[f] = sqlite3_value_double(v);
-                rec.present |= 1u << f;
-            }
-        }
+        const bool typeNull = sqlite3_column_type(r, 2) == SQLITE_NULL;
         typeKeys.push_back(TypeKey(typeNull, rec.obsType));
 
         // Records of the same stored date: insertion by type, earlier arrivals first.
@@ -301,16 +313,8 @@ DayModels::DayModels(CDatabase& db, const ClimStation& station, const std::strin
         m_canadian.SetCurrentCodes(85.0, 6.0, 15.0);
 
     // State of weather and wet flag: the station's usage codes, its row made when missing.
-    if (db.TableExists("cvrSowOptions") && station.found)
-    {
-        CSowOptionsHolder holder(&db);
-        holder.LoadSowOptions(station.stationID);
-        if (const CSowOptionsSet* options = holder.Options(); options && !options->IsEOF())
-        {
-            m_sowUsage = static_cast<int>(options->m_SOW_Usage);
-            m_wetUsage = static_cast<int>(options->m_WetFlag_Usage);
-        }
-    }
+    if (station.found)
+        ReadSowUsage(db, station.stationID, m_sowUsage, m_wetUsage);
 
     // Custom yearly initialisation rows, looked up at the first record of each year.
     m_haveInit = db.TableExists("cvrInit");

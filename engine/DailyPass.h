@@ -94,6 +94,11 @@ struct ClimDayRecord
     void SetDate(const std::optional<COleDateTime>& date);
 };
 
+// The SELECT list of a record: StationID, ObsDate, ObsType, then the fields in Field order.
+extern const char* const kClimRecordColumns;
+// Reads a row selected with kClimRecordColumns.
+void ReadClimRecord(struct sqlite3_stmt* row, ClimDayRecord& rec);
+
 // The station's daily records (DailyObs = 1) dated within the years firstYear..lastYear, or
 // outside them when `outside` is set, ordered by date and then by record type.
 std::vector<ClimDayRecord> ReadDailyRecords(CDatabase& db, const std::string& stationID,

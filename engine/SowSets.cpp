@@ -300,3 +300,18 @@ long RecalcSowWetFlag(CDatabase& database, const std::string& stationId, const s
     set.Close();
     return count;
 }
+
+void ReadSowUsage(CDatabase& db, const std::string& stationId, int& sowUsage, int& wetFlagUsage)
+{
+    sowUsage = 0;
+    wetFlagUsage = 0;
+    if (stationId.empty() || !db.TableExists("cvrSowOptions"))
+        return;
+    CSowOptionsHolder holder(&db);
+    holder.LoadSowOptions(stationId);
+    if (const CSowOptionsSet* options = holder.Options(); options && !options->IsEOF())
+    {
+        sowUsage = static_cast<int>(options->m_SOW_Usage);
+        wetFlagUsage = static_cast<int>(options->m_WetFlag_Usage);
+    }
+}

@@ -86,6 +86,9 @@ private:
 // usage codes select. The holder keeps the station's options between records; a weather pass
 // keeps one beside its weather set.
 int GetEffectiveSow(CWxSet& set, CSowOptionsHolder& holder);
+// The station's state-of-weather and wet-flag usage codes (its options row is made when missing);
+// both 0 without the options table or a station.
+void ReadSowUsage(CDatabase& db, const std::string& stationId, int& sowUsage, int& wetFlagUsage);
 int GetEffectiveWetFlag(CWxSet& set, CSowOptionsHolder& holder);
 
 // Recomputes SR_SOW and SR_WetFlag of the daily records ("O") of a weather set that the caller

@@ -5,6 +5,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
+#include "engine/FireDay.h"
 #include "engine/WeatherFunctions.h"
 #include "fires/LogisticRegression.h"
 
@@ -92,6 +93,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
 
     // The fires of the working set, for the large-fire histogram.
     std::vector<LargeFireRecord> fires;
+    std::vector<FireRecord> fireDays; // the same fires, for the stick-model days
     {
         CFireSumSet set(db);
         if (!set.OpenForWorkingSet(&workingSet, causeClass, settings.causeMask, false))
@@ -105,6 +107,9 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             fires.push_back({d.GetYear(), DayOfYear366(d.GetYear(), d.GetMonth(), d.GetDay()),
                              static_cast<int>(set.m_AgencyID),
                              static_cast<int>(set.m_StatisticalCause), set.m_TotalAcres});
+            fireDays.push_back({d.GetYear(), d.GetMonth(), d.GetDay(),
+                                static_cast<int>(set.m_AgencyID),
+                                static_cast<int>(set.m_StatisticalCause), set.m_TotalAcres});
         }
         set.Close();
         if (fires.empty())
@@ -133,28 +138,45 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         climate.Close();
     }
 
-    // The climatology run over one-day periods; the working set keeps its own period length.
-    CClimAnalysis run(db);
-    if (vornex)
-        run.SetVornex(vornex);
-    run.m_nHumanCauseMask = settings.causeMask;
-    int ended = 0;
-    {
-        RestoreString oneDay(workingSet.m_PeriodLength, "1");
-        ended = run.Run({options.varId - 1}, workingSet);
-    }
-    if (ended != kClimDone)
-    {
-        result.status = FireAnalysisStatus::EngineEnded;
-        return result;
-    }
-
-    say("Preparing Analysis...");
+    FireDayArrays arrays;
     result.discardsFile = settings.folder / "discards.dat";
-    result.counts =
-        CountFireDays(run, options, 0, settings.maxMissing, result.discardsFile, shortName);
+    if (settings.stickDays)
+    {
+        // The stick model's day values of the working set's station.
+        std::optional<FireDayRows> rows = settings.stickDays(workingSet, options.varId);
+        if (!rows)
+        {
+            result.status = FireAnalysisStatus::EngineEnded;
+            return result;
+        }
+        say("Preparing Analysis...");
+        result.counts = CountFireDays(*rows, fireDays, options, settings.maxMissing,
+                                      result.discardsFile, shortName);
+        arrays = FillFireDayArrays(*rows, fireDays, options, settings.maxMissing, result.counts);
+    }
+    else
+    {
+        // The climatology run over one-day periods; the working set keeps its own period length.
+        CClimAnalysis run(db);
+        if (vornex)
+            run.SetVornex(vornex);
+        run.m_nHumanCauseMask = settings.causeMask;
+        int ended = 0;
+        {
+            RestoreString oneDay(workingSet.m_PeriodLength, "1");
+            ended = run.Run({options.varId - 1}, workingSet);
+        }
+        if (ended != kClimDone)
+        {
+            result.status = FireAnalysisStatus::EngineEnded;
+            return result;
+        }
+        say("Preparing Analysis...");
+        result.counts =
+            CountFireDays(run, options, 0, settings.maxMissing, result.discardsFile, shortName);
+        arrays = FillFireDayArrays(run, options, 0, settings.maxMissing, result.counts);
+    }
     const FireDayCounts& c = result.counts;
-    const FireDayArrays arrays = FillFireDayArrays(run, options, 0, settings.maxMissing, c);
     result.largeFireHistogram =
         LargeFireHistogram(fires, options.lfAcres, options.human, settings.causeMask);
 

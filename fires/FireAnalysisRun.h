@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct FireAnalysisSettings
     bool cumulative = true;       // the cumulative window
     int maxMissing = 5;           // longest gap of missing days that is filled
     std::filesystem::path folder; // the database folder ("discards.dat")
+    // The day values from the dead-fuel stick model in place of the climatology run (empty: the
+    // run). It returns nothing when it was cancelled or stopped with a message of its own.
+    std::function<std::optional<FireDayRows>(CCorvathSet&, int varId)> stickDays;
 
     // 1 lightning, 2 human, 0 all (the cause choice of the fire selection and statistics).
     int CauseClass() const { return days.lightning ? 1 : days.human ? 2 : 0; }

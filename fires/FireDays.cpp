@@ -2,10 +2,13 @@
 
 #include "db/FireSets.h"
 #include "engine/ClimAnalysis.h"
+#include "engine/FireDay.h"
 #include "engine/WeatherFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace
@@ -26,19 +29,28 @@ struct FileCloser
     }
 };
 
-// What one year of the run holds for the analysis variable.
+// What one year (one row) holds for the analysis variable: per day position whether it is a day
+// of that year at all, whether it has a value, the value, its day number on the 366-day calendar
+// (counting upward across the new year, for the dates of the discards list) and its serial
+// (consecutive real days, for the length of a gap).
 class YearDays
 {
 public:
-    YearDays(const CClimAnalysis& run, int id, int yearIndex, int maxMissing)
-        : m_maxMissing(maxMissing)
+    YearDays(int year, int count, int maxMissing) : m_maxMissing(maxMissing), m_year(year)
     {
-        const auto& periods = run.Periods();
-        const int count = static_cast<int>(periods.size());
-        const int year = run.GetFirstYear() + yearIndex;
+        m_exists.assign(count, true);
         m_has.assign(count, false);
         m_value.assign(count, 0.0);
         m_dayNumber.assign(count, 0);
+        m_serial.assign(count, 0);
+    }
+
+    // One year of a climatology run of one-day periods.
+    static YearDays FromRun(const CClimAnalysis& run, int id, int yearIndex, int maxMissing)
+    {
+        const auto& periods = run.Periods();
+        const int count = static_cast<int>(periods.size());
+        YearDays yd(run.GetFirstYear() + yearIndex, count, maxMissing);
         const auto& bins = run.Bins(id);
         const int startMonth = count > 0 ? periods[0].month : 1;
         for (int p = 0; p < count; ++p)
@@ -47,34 +59,60 @@ public:
             int n = DayOfYear366(2000, periods[p].month, periods[p].startDay);
             if (periods[p].month < startMonth)
                 n += 366;
-            m_dayNumber[p] = n;
+            yd.m_dayNumber[p] = n;
+            yd.m_serial[p] = n;
             double mean = 0.0;
             if (p < static_cast<int>(bins.size()) && bins[p].YearMean(yearIndex, mean))
             {
-                m_has[p] = true;
-                m_value[p] = mean;
+                yd.m_has[p] = true;
+                yd.m_value[p] = mean;
             }
         }
-        m_year = year;
+        return yd;
+    }
+
+    // One row of day values made outside the run.
+    static YearDays FromRows(const FireDayRows& rows, int row, int maxMissing)
+    {
+        const int count = rows.Days();
+        YearDays yd(rows.FirstYear() + row, count, maxMissing);
+        int serial = 0;
+        for (int p = 0; p < count; ++p)
+        {
+            yd.m_dayNumber[p] = rows.DayNumber(p);
+            yd.m_exists[p] = rows.IsDay(row, p);
+            if (!yd.m_exists[p])
+                continue;
+            yd.m_serial[p] = ++serial;
+            const double v = rows.Value(row, p);
+            if (v >= 0.0)
+            {
+                yd.m_has[p] = true;
+                yd.m_value[p] = v;
+            }
+        }
+        return yd;
     }
 
     int Count() const { return static_cast<int>(m_has.size()); }
+    bool Exists(int p) const { return m_exists[p]; }
     bool Has(int p) const { return m_has[p]; }
     double Value(int p) const { return m_value[p]; }
     int DayNumber(int p) const { return m_dayNumber[p]; }
+    int Serial(int p) const { return m_serial[p]; }
     int Year() const { return m_year; }
 
     // The next day with a value within maxMissing days after g that closes a short enough gap
-    // after the day with a value numbered lastDay; -1 when the gap is not filled.
+    // after the day with a value of serial lastDay; -1 when the gap is not filled.
     int FillPartner(int g, bool hadValue, int lastDay) const
     {
         if (!hadValue)
             return -1;
-        const int limit = std::min(Count() - 1, g + m_maxMissing);
+        const int limit = std::min(Count() - 1, g + m_maxMissing + 1);
         for (int c = g + 1; c <= limit; ++c)
-            if (m_has[c])
+            if (m_exists[c] && m_has[c])
             {
-                const int d = m_dayNumber[c];
+                const int d = m_serial[c];
                 return d > 0 && d - lastDay - 1 <= m_maxMissing ? c : -1;
             }
         return -1;
@@ -83,9 +121,24 @@ public:
 private:
     int m_maxMissing;
     int m_year = 0;
+    std::vector<bool> m_exists;
     std::vector<bool> m_has;
     std::vector<double> m_value;
     std::vector<int> m_dayNumber;
+    std::vector<int> m_serial;
+};
+
+// Where the days of a count come from: a climatology run or rows made outside it.
+struct DaySource
+{
+    explicit DaySource(const FireDayTable& table) : fires(table) {}
+    const FireDayTable& fires;
+    int years = 0;
+    std::function<YearDays(int)> year;
+    int id = -1;        // 0-based variable id (-1: none, nothing is counted)
+    bool exact = false; // values as stored, gaps interpolated without rounding
+    std::string key;    // heading of the discards list
+    int firstYear = 0, lastYear = 0, startMonth = 1, startDay = 1, endMonth = 12, endDay = 31;
 };
 
 struct DayKind
@@ -142,38 +195,60 @@ FireDayOptions FireDayOptions::FromRow(const CFireOptionsSet& row)
     return o;
 }
 
-FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& options, int index,
-                            int maxMissing, const std::filesystem::path& discardsFile,
-                            const std::string& shortName, bool* listed)
+namespace
 {
+
+DaySource RunSource(const CClimAnalysis& run, int id, int maxMissing)
+{
+    DaySource src(run.FireDays());
+    src.years = run.GetLastYear() - run.GetFirstYear() + 1;
+    src.year = [&run, id, maxMissing](int yi)
+    { return YearDays::FromRun(run, id, yi, maxMissing); };
+    src.id = id >= 0 && run.HasBins(id) ? id : -1;
+    const ClimWorkingSet& ws = run.WorkingSet();
+    src.key = ws.key;
+    src.firstYear = ws.startYear;
+    src.lastYear = ws.endYear;
+    src.startMonth = MonthFromName(ws.startMonth);
+    src.startDay = static_cast<int>(ws.startDay);
+    src.endMonth = MonthFromName(ws.endMonth);
+    src.endDay = static_cast<int>(ws.endDay);
+    return src;
+}
+
+FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int maxMissing,
+                        const std::filesystem::path& discardsFile, const std::string& shortName,
+                        bool* listed)
+{
+    (void)maxMissing;
     FireDayCounts counts;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(discardsFile.string().c_str(), "w"));
     if (listed)
         *listed = file != nullptr;
-    const ClimWorkingSet& ws = run.WorkingSet();
     if (file)
     {
-        const std::string site = ws.key.size() > 6 ? ws.key : "Station: " + ws.key;
+        const std::string site = src.key.size() > 6 ? src.key : "Station: " + src.key;
         std::fprintf(file.get(), "Discards for %s\n", site.c_str());
         std::fprintf(file.get(),
                      "(Fire records with no corresponding weather record)\nVariable: %s\n",
                      shortName.c_str());
-        std::fprintf(file.get(), "Data Years: %d - %d\n", ws.startYear, ws.endYear);
-        std::fprintf(file.get(), "Time Frame: %d/%d - %d/%d\n", MonthFromName(ws.startMonth),
-                     ws.startDay, MonthFromName(ws.endMonth), ws.endDay);
+        std::fprintf(file.get(), "Data Years: %d - %d\n", src.firstYear, src.lastYear);
+        std::fprintf(file.get(), "Time Frame: %d/%d - %d/%d\n", src.startMonth, src.startDay,
+                     src.endMonth, src.endDay);
     }
 
-    const int id = VariableId(run, index);
-    if (id < 0 || !run.HasBins(id))
+    if (src.id < 0)
         return counts;
-    const FireDayTable& fires = run.FireDays();
-    const int years = run.GetLastYear() - run.GetFirstYear() + 1;
+    const FireDayTable& fires = src.fires;
+    const int years = src.years;
 
     // Lists and counts the fires of the days from..to (exclusive) of a year, none examined.
     auto discard = [&](const YearDays& yd, int yearIndex, int from, int to)
     {
         for (int n = from; n < to; ++n)
         {
+            if (!yd.Exists(n))
+                continue;
             const CFireDay& f = fires.At(yearIndex, n);
             if (f.humanCount <= 0 && f.lightningCount <= 0)
                 continue;
@@ -199,18 +274,20 @@ FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& opti
 
     for (int yi = 0; yi < years; ++yi)
     {
-        const YearDays yd(run, id, yi, maxMissing);
+        const YearDays yd = src.year(yi);
         int scanStart = 0;
         bool hadValue = false;
         int lastDay = 0;
         for (int g = 0; g < yd.Count(); ++g)
         {
+            if (!yd.Exists(g))
+                continue;
             bool examined = false;
             if (yd.Has(g))
             {
                 examined = true;
                 hadValue = true;
-                lastDay = yd.DayNumber(g);
+                lastDay = yd.Serial(g);
             }
             else if (yd.FillPartner(g, hadValue, lastDay) >= 0)
             {
@@ -236,8 +313,8 @@ FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& opti
     return counts;
 }
 
-FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& options, int index,
-                                int maxMissing, const FireDayCounts& counts)
+FireDayArrays FillArrays(const DaySource& src, const FireDayOptions& options,
+                         const FireDayCounts& counts)
 {
     FireDayArrays a;
     const int nObs = options.conditional && counts.nFireDays > 0 ? counts.nFireDays : counts.nDays;
@@ -248,26 +325,30 @@ FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& 
     a.mfdFlags.reserve(nObs);
     a.mfdValues.reserve(nObs);
 
-    const int id = VariableId(run, index);
-    if (id >= 0 && run.HasBins(id))
+    const int id = src.id;
+    if (id >= 0)
     {
-        const FireDayTable& fires = run.FireDays();
-        const int years = run.GetLastYear() - run.GetFirstYear() + 1;
-        auto rounded = [id](double v) { return id == kPrecipAmount ? v : RoundHalfUp(v); };
+        const FireDayTable& fires = src.fires;
+        const int years = src.years;
+        const bool exact = src.exact;
+        auto rounded = [id, exact](double v)
+        { return exact || id == kPrecipAmount ? v : RoundHalfUp(v); };
         double last = 0.0;
         for (int yi = 0; yi < years; ++yi)
         {
-            const YearDays yd(run, id, yi, maxMissing);
+            const YearDays yd = src.year(yi);
             bool hadValue = false;
             int lastDay = 0;
             for (int g = 0; g < yd.Count(); ++g)
             {
+                if (!yd.Exists(g))
+                    continue;
                 double v = 0.0;
                 if (yd.Has(g))
                 {
                     v = rounded(yd.Value(g));
                     last = v;
-                    lastDay = yd.DayNumber(g);
+                    lastDay = yd.Serial(g);
                     hadValue = true;
                 }
                 else
@@ -275,7 +356,7 @@ FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& 
                     const int c = yd.FillPartner(g, hadValue, lastDay);
                     if (c < 0)
                         continue;
-                    switch (id)
+                    switch (exact ? -1 : id)
                     {
                     case kPrecipAmount:
                     case kPrecipDuration:
@@ -289,9 +370,10 @@ FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& 
                     default:
                     {
                         const double next = rounded(yd.Value(c));
-                        const int d = yd.DayNumber(c);
-                        v = RoundHalfUp(last + static_cast<double>(yd.DayNumber(g) - lastDay) *
-                                                   (next - last) / (d - lastDay));
+                        const int d = yd.Serial(c);
+                        const double between = last + static_cast<double>(yd.Serial(g) - lastDay) *
+                                                          (next - last) / (d - lastDay);
+                        v = exact ? between : RoundHalfUp(between);
                         break;
                     }
                     }
@@ -315,4 +397,143 @@ FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& 
     a.mfdFlags.resize(nObs, 0.0);
     a.mfdValues.resize(nObs, 0.0);
     return a;
+}
+
+} // namespace
+
+FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& options, int index,
+                            int maxMissing, const std::filesystem::path& discardsFile,
+                            const std::string& shortName, bool* listed)
+{
+    const int id = VariableId(run, index);
+    return CountDays(RunSource(run, id, maxMissing), options, maxMissing, discardsFile, shortName,
+                     listed);
+}
+
+FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& options, int index,
+                                int maxMissing, const FireDayCounts& counts)
+{
+    return FillArrays(RunSource(run, VariableId(run, index), maxMissing), options, counts);
+}
+
+// ---- day values made outside the run -------------------------------------------------------
+
+FireDayRows::FireDayRows(const std::string& key, int firstYear, int lastYear, int startMonth,
+                         int startDay, int endMonth, int endDay)
+    : m_key(key), m_firstYear(firstYear), m_lastYear(std::max(lastYear, firstYear)),
+      m_startMonth(startMonth), m_startDay(startDay), m_endMonth(endMonth), m_endDay(endDay)
+{
+    // A window day above 28 in February is taken as 28.
+    const int sd = startMonth == 2 ? std::min(startDay, 28) : startDay;
+    const int ed = endMonth == 2 ? std::min(endDay, 28) : endDay;
+    m_start366 = std::max(DayOfYear366(2000, startMonth, sd), 1);
+    const int end366 = std::max(DayOfYear366(2000, endMonth, ed), 1);
+    m_days = end366 - m_start366 + 1;
+    if (m_days <= 0)
+        m_days += 366; // the window runs across the new year: every calendar day has a position
+    m_values.assign(static_cast<std::size_t>(Years()) * m_days, -1.0f);
+}
+
+bool FireDayRows::Position(int year, int month, int day, int& row, int& position) const
+{
+    const int d366 = DayOfYear366(year, month, day);
+    if (d366 < 1)
+        return false;
+    int p = d366 - m_start366;
+    int r = year - m_firstYear;
+    if (p < 0)
+    {
+        // After the new year in a window across it: the season began the year before.
+        p += 366;
+        --r;
+    }
+    if (p >= m_days || r < 0 || r >= Years())
+        return false;
+    row = r;
+    position = p;
+    return true;
+}
+
+bool FireDayRows::IsDay(int row, int position) const
+{
+    int offset = m_start366 - 1 + position; // offset on the 366-day calendar
+    int year = m_firstYear + row;
+    if (offset >= 366)
+    {
+        offset -= 366;
+        ++year;
+    }
+    return offset != 59 || IsLeapYear(year);
+}
+
+void FireDayRows::Set(int row, int position, float value)
+{
+    if (row >= 0 && row < Years() && position >= 0 && position < m_days)
+        m_values[static_cast<std::size_t>(row) * m_days + position] = value;
+}
+
+float FireDayRows::Value(int row, int position) const
+{
+    if (row < 0 || row >= Years() || position < 0 || position >= m_days)
+        return -1.0f;
+    return m_values[static_cast<std::size_t>(row) * m_days + position];
+}
+
+namespace
+{
+// The fire days of rows: per row and position, the fires discovered on that day.
+FireDayTable RowFires(const FireDayRows& rows, const std::vector<FireRecord>& fires)
+{
+    FireDayTable table(rows.Years(), rows.Days());
+    for (const FireRecord& f : fires)
+    {
+        int row = 0, position = 0;
+        if (!rows.Position(f.year, f.month, f.day, row, position))
+            continue;
+        CFireDay& cell = table.At(row, position);
+        if (f.statisticalCause == 1)
+        {
+            ++cell.lightningCount;
+            cell.lightningSize = std::max(cell.lightningSize, f.totalAcres);
+        }
+        else
+        {
+            ++cell.humanCount;
+            cell.humanSize = std::max(cell.humanSize, f.totalAcres);
+        }
+    }
+    return table;
+}
+
+DaySource RowSource(const FireDayRows& rows, const FireDayTable& fires, int maxMissing)
+{
+    DaySource src(fires);
+    src.years = rows.Years();
+    src.year = [&rows, maxMissing](int row) { return YearDays::FromRows(rows, row, maxMissing); };
+    src.id = 0;
+    src.exact = true;
+    src.key = rows.Key();
+    src.firstYear = rows.FirstYear();
+    src.lastYear = rows.LastYear();
+    rows.Window(src.startMonth, src.startDay, src.endMonth, src.endDay);
+    return src;
+}
+} // namespace
+
+FireDayCounts CountFireDays(const FireDayRows& rows, const std::vector<FireRecord>& fires,
+                            const FireDayOptions& options, int maxMissing,
+                            const std::filesystem::path& discardsFile, const std::string& shortName,
+                            bool* listed)
+{
+    const FireDayTable table = RowFires(rows, fires);
+    return CountDays(RowSource(rows, table, maxMissing), options, maxMissing, discardsFile,
+                     shortName, listed);
+}
+
+FireDayArrays FillFireDayArrays(const FireDayRows& rows, const std::vector<FireRecord>& fires,
+                                const FireDayOptions& options, int maxMissing,
+                                const FireDayCounts& counts)
+{
+    const FireDayTable table = RowFires(rows, fires);
+    return FillArrays(RowSource(rows, table, maxMissing), options, counts);
 }

@@ -15,6 +15,7 @@
 
 class CClimAnalysis;
 class CFireOptionsSet;
+struct FireRecord;
 
 // The fire options that counting reads.
 struct FireDayOptions
@@ -71,3 +72,55 @@ FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& opti
 // its neighbours (rounded half up) for every other variable.
 FireDayArrays FillFireDayArrays(const CClimAnalysis& run, const FireDayOptions& options, int index,
                                 int maxMissing, const FireDayCounts& counts);
+
+// Day values made outside the climatology run (the fire analysis on stick-model moistures): one
+// row per season of the years, one position per day of the annual window on the 366-day calendar,
+// a value or none (negative). A window across the new year keeps a season in one row: its days
+// after 31 December belong to the row of the year in which it began. 29 February is a position
+// of its own that is no day in a common year.
+class FireDayRows
+{
+public:
+    FireDayRows(const std::string& key, int firstYear, int lastYear, int startMonth, int startDay,
+                int endMonth, int endDay);
+
+    int Years() const { return m_lastYear - m_firstYear + 1; }
+    int Days() const { return m_days; }
+    int FirstYear() const { return m_firstYear; }
+    int LastYear() const { return m_lastYear; }
+    const std::string& Key() const { return m_key; }
+    void Window(int& startMonth, int& startDay, int& endMonth, int& endDay) const
+    {
+        startMonth = m_startMonth;
+        startDay = m_startDay;
+        endMonth = m_endMonth;
+        endDay = m_endDay;
+    }
+    // Row and position of a calendar date; false when it lies outside the window or the years.
+    bool Position(int year, int month, int day, int& row, int& position) const;
+    // Whether a position is a day of its row's season (29 February of a common year is not).
+    bool IsDay(int row, int position) const;
+    // The day number of a position on the 366-day calendar, counting upward across the new year.
+    int DayNumber(int position) const { return m_start366 + position; }
+    void Set(int row, int position, float value);
+    float Value(int row, int position) const; // -1 when the day has no value
+
+private:
+    std::string m_key;
+    int m_firstYear, m_lastYear;
+    int m_startMonth, m_startDay, m_endMonth, m_endDay;
+    int m_start366 = 1;
+    int m_days = 0;
+    std::vector<float> m_values;
+};
+
+// The counting and the arrays over rows and the fires of the working set: a fire of statistical
+// cause 1 is a lightning fire, any other a human-caused one. Values are used as stored and a
+// filled day gets the straight-line value between its neighbours, for every variable.
+FireDayCounts CountFireDays(const FireDayRows& rows, const std::vector<FireRecord>& fires,
+                            const FireDayOptions& options, int maxMissing,
+                            const std::filesystem::path& discardsFile, const std::string& shortName,
+                            bool* listed = nullptr);
+FireDayArrays FillFireDayArrays(const FireDayRows& rows, const std::vector<FireRecord>& fires,
+                                const FireDayOptions& options, int maxMissing,
+                                const FireDayCounts& counts);

@@ -41,22 +41,6 @@ std::string NoBlanks(const std::string& text)
     return out;
 }
 
-// The report-options header of the working set (nothing without a working-set row).
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row)
-{
-    std::string text;
-    if (!row)
-        return "\n";
-    CReportOptionsSet options(&db);
-    options.Open();
-    if (!options.IsEOF())
-        options.AppendHeader(&text, row);
-    else
-        text += "\n";
-    options.Close();
-    return text;
-}
-
 long ReadDelimiterCode(CDatabase& db)
 {
     if (!db.TableExists("cvrReportOptions"))
@@ -207,6 +191,22 @@ bool CreateHLOutput(CDatabase& db, const HourlyListingRequest& request)
     return true;
 }
 } // namespace
+
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row)
+{
+    std::string text;
+    if (!row)
+        return "\n";
+    CReportOptionsSet options(&db);
+    options.Open();
+    if (!options.IsEOF())
+        options.AppendHeader(&text, row);
+    else
+        text += "\n";
+    options.Close();
+    return text;
+}
+
 
 std::string ListingDelimiter(long code)
 {

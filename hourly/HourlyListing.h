@@ -42,6 +42,9 @@ enum HourlyListingResult
     kListingDatabaseError = 5,
 };
 
+// The report-options header block of the working set's row ("\n" without a row or options).
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row);
+
 // The delimiter text of a report-options delimiter code: 1 tab, 2 ",", 3 and 4 "|", else " ".
 std::string ListingDelimiter(long code);
 // The date and time texts of a record, and the headings of the date and time columns.

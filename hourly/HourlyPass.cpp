@@ -169,16 +169,8 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
     // usage codes, as the daily step takes them.
     int sowUsage = 0;
     int wetUsage = 0;
-    if (station.found && db.TableExists("cvrSowOptions"))
-    {
-        CSowOptionsHolder holder(&db);
-        holder.LoadSowOptions(station.stationID);
-        if (const CSowOptionsSet* options = holder.Options(); options && !options->IsEOF())
-        {
-            sowUsage = static_cast<int>(options->m_SOW_Usage);
-            wetUsage = static_cast<int>(options->m_WetFlag_Usage);
-        }
-    }
+    if (station.found)
+        ReadSowUsage(db, station.stationID, sowUsage, wetUsage);
 
     // Every record of the station in the years, in time order (the order of the station and
     // date index).

@@ -531,7 +531,7 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
 }
 
 std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
-                         int days)
+                         int days, bool openWindow)
 {
     SeasonReport report(analysis);
     if (!report.Begin())
@@ -540,7 +540,8 @@ std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventC
     report.Append(FormatEventBody(analysis, criteria, days));
     report.WriteSigBlock();
     report.WriteStampFooter();
-    return report.Deliver(true, std::string(), TrimRight(analysis.WorkingSet().key) + " - Events");
+    return report.Deliver(openWindow, std::string(),
+                          TrimRight(analysis.WorkingSet().key) + " - Events");
 }
 
 } // namespace reports

@@ -141,8 +141,9 @@ EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id);
 
 // Writes the Event Locator Report of a finished one-day run and opens it in a window titled
 // "<key> - Events". The path of the report, or an empty text when it could not be written.
+// With openWindow false the file stays for the caller, who opens it in its own window.
 std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventCriterion>& criteria,
-                         int days);
+                         int days, bool openWindow = true);
 // The report text alone (LocateEvents writes it through the season-report frame).
 std::string FormatEventBody(const CClimAnalysis& analysis,
                             const std::vector<EventCriterion>& criteria, int days);

@@ -104,6 +104,20 @@ void CLogitDialog::SetStatus(const wxString& text)
 
 // ---- Options ----
 
+namespace
+{
+StickDaySource& StickSource()
+{
+    static StickDaySource source;
+    return source;
+}
+} // namespace
+
+void SetStickDaySource(StickDaySource source)
+{
+    StickSource() = std::move(source);
+}
+
 CFireAnalysisDialog::CFireAnalysisDialog(wxWindow* parent, CCorvathSet* workingSet, bool nelson,
                                          bool nelsonTwoSticks)
     : CBaseDialog(parent, wxID_ANY, "Fire Analysis Options"), m_workingSet(workingSet),
@@ -248,10 +262,8 @@ void CFireAnalysisDialog::SaveOptions()
 bool CFireAnalysisDialog::Run()
 {
     platform::BusyCursor busy;
-    if (m_nelson)
+    if (m_nelson && !StickSource())
     {
-        // The daily values would come from the Nelson dead-fuel-moisture model, which this
-        // version does not have (its menu commands are disabled).
         platform::ShowError(
             "The Nelson dead fuel moisture model is not available in this version.");
         return false;
@@ -284,6 +296,9 @@ bool CFireAnalysisDialog::Run()
             std::filesystem::path(m_workingSet->m_pDatabase->GetDatabasePathName()).parent_path();
     if (!m_nelson)
         RecordRun(m_workingSet, settings.days.varId, settings.days.conditional);
+    else
+        settings.stickDays = [this](CCorvathSet& ws, int varId)
+        { return StickSource()(this, ws, varId, m_twoSticks); };
 
     FireAnalysisResult result;
     std::unique_ptr<CLogitDialog> progress;

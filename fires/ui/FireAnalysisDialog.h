@@ -6,9 +6,12 @@
 #include "gui/BaseDialog.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "fires/FireDays.h"
 #include "fires/FireOptions.h"
 
 class wxButton;
@@ -51,6 +54,12 @@ private:
     wxFrame* m_window = nullptr;
     wxStaticText* m_text = nullptr;
 };
+
+// Where the dialog takes the day values on stick moistures from (set by the application, which
+// knows the stick-model driver): nothing when the run was cancelled or stopped with a message.
+using StickDaySource = std::function<std::optional<FireDayRows>(
+    wxWindow* parent, CCorvathSet& workingSet, int varId, bool onlyOneTen)>;
+void SetStickDaySource(StickDaySource source);
 
 class CFireAnalysisDialog : public CBaseDialog
 {

@@ -145,3 +145,33 @@ TEST(FireAnalysisRun, LargeFireHistogram)
     EXPECT_EQ(LargeFireHistogram(fires, 10, true, 2), (std::vector<int>{2}));
     EXPECT_TRUE(LargeFireHistogram({}, 10, false, 1022).empty());
 }
+
+// The day values can come from elsewhere (the stick model): the analysis counts the days of the
+// rows it is given, every real day of 34 seasons when each has a value, with the same fires; a
+// source that gives nothing ends the analysis.
+TEST_F(DemoFireAnalysis, DaysFromAnotherSource)
+{
+    FireAnalysisSettings s = Settings();
+    int asked = 0;
+    s.stickDays = [&asked](CCorvathSet& ws, int varId) -> std::optional<FireDayRows>
+    {
+        ++asked;
+        EXPECT_EQ(varId, 13);
+        FireDayRows rows(ws.m_SIGStation, static_cast<int>(ws.m_StartYear),
+                         static_cast<int>(ws.m_EndYear), 1, 1, 12, 31);
+        for (int r = 0; r < rows.Years(); ++r)
+            for (int p = 0; p < rows.Days(); ++p)
+                rows.Set(r, p, static_cast<float>(p % 50));
+        return rows;
+    };
+    FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, s);
+    ASSERT_EQ(r.status, FireAnalysisStatus::Done);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.counts.nDays, 34 * 365 + 8); // 1988 ... 2016 are leap years
+    EXPECT_EQ(r.counts.nFilled, 0);
+    EXPECT_GT(r.counts.nFireDays, 50);
+    EXPECT_EQ(workingSet->m_PeriodLength, "7 (Weekly)");
+
+    s.stickDays = [](CCorvathSet&, int) -> std::optional<FireDayRows> { return std::nullopt; };
+    EXPECT_EQ(RunFireAnalysis(&db, *workingSet, s).status, FireAnalysisStatus::EngineEnded);
+}

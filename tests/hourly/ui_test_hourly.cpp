@@ -7,6 +7,8 @@
 #include "hourly/ui/DiurnalDialog.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "hourly/ui/HourlyDialogs.h"
+#include "hourly/ui/NelsonCommands.h"
+#include "reports/SeasonReport.h"
 #include "platform/Headless.h"
 #include "tests/support/wx_test_app.h"
 
@@ -20,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -224,4 +227,37 @@ TEST_F(HourlyWindows, ListingDialogRefusesAnEmptySelection)
     dialog.MoveOver();
     dialog.ExportBox()->SetValue(false);
     EXPECT_TRUE(dialog.RunOK());
+}
+
+// The stick model's hourly values of Saddle Mountain run on a worker under the progress dialog
+// and open their report.
+TEST_F(HourlyWindows, NelsonHourlyValuesOpenTheirReport)
+{
+    workingSet->Edit();
+    workingSet->m_SIGStation = "452918";
+    workingSet->m_StartMonth = "July";
+    workingSet->m_EndMonth = "July";
+    workingSet->Update();
+    std::filesystem::path opened;
+    std::string title;
+    const auto previous = reports::SetReportWindowOpener(
+        [&](const std::filesystem::path& file, const std::string& t)
+        {
+            opened = file;
+            title = t;
+            return true;
+        });
+    hourlyui::NelsonHourlyValues(nullptr, db, *workingSet);
+    reports::SetReportWindowOpener(previous);
+    ASSERT_FALSE(opened.empty()) << (headless.services.Messages().empty()
+                                         ? std::string()
+                                         : headless.services.Messages()[0].text);
+    EXPECT_EQ(title, "452918 - Nelson Dead Fuel Moistures");
+    std::ifstream in(opened);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line))
+        rows += line.rfind("2020/07/", 0) == 0 ? 1 : 0;
+    EXPECT_GT(rows, 24 * 25); // July's hourly records, a few missing
+    fs::remove(opened);
 }

@@ -1,0 +1,173 @@
+// The stick-model driver: runs the four dead-fuel-moisture sticks (1, 10, 100 and 1000 hours)
+// over one station's hourly records and writes the hourly report (each hourly record with the
+// four stick moistures) or the comparison report (each daily observation's fire-danger indices
+// computed once from the library's own moistures and once from the stick moistures), or fills
+// the day values of the fire analysis on stick moistures.
+//
+// A run has two halves. Prepare reads everything on the calling (user-interface) thread: the
+// station, its records of the working set's years, its yearly initialisations and the report
+// heading, and takes the daily moisture pass that gives the sticks their starting moistures.
+// The worker half (WriteHourlyReport, WriteComparisonReport, ComputeFireAnalysis) then works on
+// that copy only, on a thread of its own: it touches neither the database nor a window.
+#pragma once
+
+#include "engine/ClimAnalysis.h"
+#include "engine/DailyPass.h"
+#include "hourly/DeadFuelMoisture.h"
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCorvathSet;
+class CDatabase;
+class FireDayRows;
+class Vornex;
+
+namespace hourly
+{
+
+// What a worker reports and reads back while it runs.
+class NelsonProgress
+{
+public:
+    virtual ~NelsonProgress() = default;
+    virtual void Report(const std::string& text, int percent) = 0;
+    virtual bool Cancelled() const = 0;
+};
+
+enum class NelsonRun
+{
+    HourlyReport,
+    Comparison,
+    FireAnalysis,
+};
+
+// One hourly reading as the sticks take it.
+struct StickReading
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    double when = 0.0;      // the date and time, days since 30 December 1899
+    double airTempC = 0;    // (Temp - 32) x 5 / 9
+    double relHumidity = 0; // RH / 100
+    double solarWm2 = 0;
+    double cumRainCm = 0; // rain since the worker started
+};
+
+// The four sticks of a run: radius 0.2, 0.64, 2.0 and 6.4 cm. The first reading starts every
+// stick; a later one advances a stick, or restarts it from its own mean moisture when the gap
+// since the previous reading reaches the stick's limit (24, 48, 120 or 336 hours). With
+// onlyOneTen the 100-hour and 1000-hour sticks are left alone.
+class NelsonSticks
+{
+public:
+    static constexpr double kPressure = 0.0218;
+    static constexpr std::array<double, 4> kRadius{0.2, 0.64, 2.0, 6.4};
+    static constexpr std::array<int, 4> kGapLimitHours{24, 48, 120, 336};
+
+    NelsonSticks(const std::array<double, 4>& initial, bool onlyOneTen, bool nameFirst);
+    void Advance(const StickReading& reading);
+    // Mean moisture of stick k, g/g.
+    double Moisture(int k) const { return m_sticks[k]->averageMoisture(); }
+    const Qel::DeadFuelMoisture& Stick(int k) const { return *m_sticks[k]; }
+    // The whole hours between two date-times (days), as the gap rule counts them.
+    static long GapHours(double from, double to);
+
+private:
+    std::array<std::unique_ptr<Qel::DeadFuelMoisture>, 4> m_sticks;
+    std::array<double, 4> m_initial;
+    int m_count;
+    bool m_started = false;
+    double m_previous = 0.0;
+};
+
+// The working set's annual window test, a window across the new year included.
+struct NelsonWindow
+{
+    int startMonth = 1, startDay = 1, endMonth = 12, endDay = 31;
+    bool Contains(int month, int day) const;
+};
+
+class CNelsonDFM
+{
+public:
+    CNelsonDFM();
+    ~CNelsonDFM();
+    CNelsonDFM(const CNelsonDFM&) = delete;
+    CNelsonDFM& operator=(const CNelsonDFM&) = delete;
+
+    // The preparation, on the calling thread. False when the run cannot go on; the reason has
+    // been shown. row gives the report-options header (may be null).
+    bool Prepare(CDatabase& db, const ClimWorkingSet& workingSet, NelsonRun run,
+                 CCorvathSet* row = nullptr);
+    // Only the 1-hour and 10-hour stick moistures replace the library's (comparison, fires).
+    void SetOnlyOneTen(bool only) { m_onlyOneTen = only; }
+
+    // The worker bodies. Each returns false when it failed (Error() tells why), true when it
+    // finished or was cancelled (Cancelled()). The reports go into a new file in folder.
+    bool WriteHourlyReport(NelsonProgress& progress, const std::filesystem::path& folder);
+    bool WriteComparisonReport(NelsonProgress& progress, const std::filesystem::path& folder);
+    // Stores the value of variable varId (1-based: 12 SC ... 20 1000-hour moisture) of each
+    // daily observation in the window into rows. False when no record reached the sticks.
+    bool ComputeFireAnalysis(NelsonProgress& progress, int varId, FireDayRows& rows);
+
+    const std::array<double, 4>& InitialMoistures() const { return m_initial; }
+    const std::filesystem::path& ReportPath() const { return m_reportPath; }
+    const std::string& Error() const { return m_error; }
+    bool Cancelled() const { return m_cancelled; }
+    // "<SIG/Station> - Nelson Dead Fuel Moistures"
+    std::string ReportTitle() const;
+    // Records read for the run (the progress base).
+    long RecordCount() const { return static_cast<long>(m_records.size()); }
+
+private:
+    struct Record
+    {
+        ClimDayRecord rec;
+        int hour = 0, minute = 0, second = 0;
+    };
+    struct AnnualInit
+    {
+        short green = 0;
+        double start1000 = 0;
+        short kbdi = 0;
+    };
+    struct DayOutputs
+    {
+        double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWood = 0;
+        double erc = 0;
+        int rainEvent = 0, kbdi = 0, sc = 0, bi = 0, ic = 0;
+        short sow = 0;
+    };
+
+    void InitLibrary(Vornex& library) const;
+    void StartYear(Vornex& library, int year) const;
+    void DailyStep(Vornex& library, const ClimDayRecord& rec, bool first, DayOutputs& out) const;
+    StickReading Reading(const Record& r, double cumRainCm) const;
+    std::string Heading(bool comparison) const;
+    bool OpenReport(const std::filesystem::path& folder, std::FILE*& file);
+    bool RunDaily(NelsonProgress& progress, std::FILE* file, int varId, FireDayRows* rows);
+
+    ClimWorkingSet m_workingSet;
+    NelsonWindow m_window;
+    ClimStation m_station;
+    int m_sowUsage = 0, m_wetUsage = 0;
+    std::map<int, AnnualInit> m_inits; // enabled yearly initialisations by year
+    std::vector<Record> m_records;
+    std::array<double, 4> m_initial{0.2, 0.2, 0.2, 0.2};
+    bool m_onlyOneTen = false;
+    // The heading's parts, taken at preparation.
+    std::string m_printedOn, m_databaseName, m_optionsHeader;
+    int m_runId = 0;
+
+    std::unique_ptr<Vornex> m_libraryA; // the library's own moistures
+    std::unique_ptr<Vornex> m_libraryB; // the stick moistures
+    std::filesystem::path m_reportPath;
+    std::string m_error;
+    bool m_cancelled = false;
+};
+
+} // namespace hourly

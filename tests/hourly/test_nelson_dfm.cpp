@@ -1,0 +1,460 @@
+// The stick-model driver: the gap rule of the four sticks, the day rows of the fire analysis on
+// stick moistures (positions across the new year, bridging, discards), and the reports and
+// refusals of the driver on a small station.
+#include "engine/FireDay.h"
+#include "fires/FireDays.h"
+#include "hourly/NelsonDFM.h"
+#include "platform/Headless.h"
+#include "tests/hourly/hourly_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+hourly::StickReading At(double when, double tempC = 25.0, double rh = 0.4)
+{
+    hourly::StickReading r;
+    const COleDateTime date(when);
+    r.year = date.GetYear();
+    r.month = date.GetMonth();
+    r.day = date.GetDay();
+    r.hour = date.GetHour();
+    r.minute = date.GetMinute();
+    r.second = date.GetSecond();
+    r.when = when;
+    r.airTempC = tempC;
+    r.relHumidity = rh;
+    r.solarWm2 = 500.0;
+    return r;
+}
+
+// The leading columns of a comparison row: date, weather and the two sets of moistures.
+struct ComparisonRow
+{
+    int y = 0, m = 0, d = 0, h = 0, mi = 0, temp = 0, rh = 0;
+    double ppt = 0, cum = 0;
+    int a1 = 0, a10 = 0, a100 = 0, a1000 = 0, n1 = 0, n10 = 0, n100 = 0, n1000 = 0;
+};
+bool Parse(const std::string& row, ComparisonRow& c)
+{
+    return std::sscanf(row.c_str(), "%d/%d/%d %d:%d %d %d %lf %lf %d %d %d %d %d %d %d %d", &c.y,
+                       &c.m, &c.d, &c.h, &c.mi, &c.temp, &c.rh, &c.ppt, &c.cum, &c.a1, &c.a10,
+                       &c.a100, &c.a1000, &c.n1, &c.n10, &c.n100, &c.n1000) == 17;
+}
+
+class CountingProgress : public hourly::NelsonProgress
+{
+public:
+    void Report(const std::string& text, int percent) override
+    {
+        last = text;
+        lastPercent = percent;
+        ++reports;
+    }
+    bool Cancelled() const override { return cancel; }
+    std::string last;
+    int lastPercent = -1;
+    int reports = 0;
+    bool cancel = false;
+};
+} // namespace
+
+TEST(NelsonSticks, GapBelowTheLimitAdvancesAndAtTheLimitRestartsFromTheOwnMean)
+{
+    EXPECT_EQ(hourly::NelsonSticks::GapHours(0.0, 23.0 / 24.0), 23);
+    EXPECT_EQ(hourly::NelsonSticks::GapHours(0.0, 24.0 / 24.0 - 0.2 / 86400.0), 24); // rounding
+    EXPECT_EQ(hourly::NelsonSticks::GapHours(0.0, -1.0 / 24.0), -1);
+
+    hourly::NelsonSticks sticks({0.08, 0.10, 0.15, 0.20}, false, true);
+    const double start = COleDateTime(2020, 7, 1, 0, 0, 0).m_dt;
+    sticks.Advance(At(start));
+    EXPECT_EQ(sticks.Stick(0).name(), "1h");
+    EXPECT_DOUBLE_EQ(sticks.Moisture(2), 0.15); // started at its initial moisture
+    sticks.Advance(At(start + 23.0 / 24.0));    // 23 hours: every stick advances
+    EXPECT_EQ(sticks.Stick(0).updates(), 1);
+    EXPECT_EQ(sticks.Stick(1).updates(), 1);
+
+    const double oneHourBefore = sticks.Moisture(0);
+    sticks.Advance(At(start + 47.0 / 24.0)); // 24 hours later: the 1-hour stick restarts
+    EXPECT_EQ(sticks.Stick(0).updates(), 1);
+    EXPECT_NEAR(sticks.Moisture(0), oneHourBefore, 1e-12);
+    EXPECT_EQ(sticks.Stick(1).updates(), 2); // the 10-hour stick bridges up to 47 hours
+    EXPECT_EQ(sticks.Stick(3).updates(), 2);
+
+    hourly::NelsonSticks two({0.08, 0.10, 0.15, 0.20}, true, false);
+    two.Advance(At(start));
+    two.Advance(At(start + 1.0 / 24.0));
+    EXPECT_EQ(two.Stick(1).updates(), 1);
+    EXPECT_EQ(two.Stick(2).updates(), 0); // the 100-hour and 1000-hour sticks are left alone
+    EXPECT_EQ(two.Stick(3).updates(), 0);
+}
+
+TEST(FireDayRows, PositionsOfWindowsAndSeasons)
+{
+    struct Case
+    {
+        int sm, sd, em, ed;
+        int days;
+    };
+    for (const Case& c : {Case{1, 1, 12, 31, 366}, Case{11, 1, 3, 31, 152}, Case{6, 10, 6, 20, 11},
+                          Case{2, 1, 2, 29, 28}, Case{7, 4, 7, 4, 1}})
+        EXPECT_EQ(FireDayRows("100001", 2000, 2002, c.sm, c.sd, c.em, c.ed).Days(), c.days)
+            << c.sm << "/" << c.sd << " - " << c.em << "/" << c.ed;
+
+    // A window across the new year: 31 December and 1 January are neighbours in one row, the row
+    // of the year the season began.
+    FireDayRows winter("100001", 2000, 2004, 11, 1, 3, 31);
+    int row = -1, dec31 = -1, jan1 = -1;
+    ASSERT_TRUE(winter.Position(2000, 12, 31, row, dec31));
+    EXPECT_EQ(row, 0);
+    ASSERT_TRUE(winter.Position(2001, 1, 1, row, jan1));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(jan1, dec31 + 1);
+    EXPECT_FALSE(winter.Position(2000, 3, 1, row, jan1)); // belongs to the season of 1999
+    EXPECT_FALSE(winter.Position(2001, 6, 1, row, jan1)); // outside the window
+    int feb29 = -1;
+    EXPECT_FALSE(winter.Position(2000, 2, 28, row, feb29)); // no row: season 1999
+    ASSERT_TRUE(winter.Position(2004, 2, 28, row, feb29));  // a leap year's February ...
+    EXPECT_TRUE(winter.IsDay(row, feb29 + 1));              // ... has a 29th ...
+    EXPECT_FALSE(winter.IsDay(0, feb29 + 1));               // ... 2001's (season 2000) has none
+}
+
+TEST(FireDayRows, ShortGapsAreBridgedStraightLongOnesDiscardedWithTheirFires)
+{
+    // One June season: values on days 1, 2, 5 and 9; days 3-4 are a gap of two (bridged with a
+    // gap limit of 2), days 6-8 a gap of three (skipped).
+    FireDayRows rows("100001", 2010, 2010, 6, 1, 6, 10);
+    const std::pair<int, float> values[] = {{1, 10.0f}, {2, 10.0f}, {5, 11.0f}, {9, 20.0f}};
+    for (const auto& [day, v] : values)
+    {
+        int r = 0, p = 0;
+        ASSERT_TRUE(rows.Position(2010, 6, day, r, p));
+        rows.Set(r, p, v);
+    }
+    const std::vector<FireRecord> fires = {
+        {2010, 6, 4, 1, 9, 3.0},   // human-caused, on a bridged day
+        {2010, 6, 4, 1, 1, 120.0}, // lightning, large, same day
+        {2010, 6, 7, 1, 9, 1.0},   // on a skipped day: discarded
+        {2010, 6, 10, 1, 1, 1.0},  // after the year's last valued day: discarded too
+    };
+    FireDayOptions options;
+    options.all = true;
+    options.lfAcres = 100;
+    options.mfdFires = 2;
+    options.conditional = false;
+    const auto folder = climfixture::FreshFolder("nelson_rows");
+    bool listed = false;
+    const FireDayCounts c =
+        CountFireDays(rows, fires, options, 2, folder / "discards.dat", "FM10", &listed);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(c.nDays, 6); // days 1, 2, 3, 4, 5, 9
+    EXPECT_EQ(c.nFilled, 2);
+    EXPECT_EQ(c.nFireDays, 1);
+    EXPECT_EQ(c.nLargeFireDays, 1);
+    EXPECT_EQ(c.nMultiFireDays, 1);
+    EXPECT_EQ(c.nDiscarded, 2);
+    // Every fire on a day that is not examined is listed, day 10's after the last valued day too.
+    EXPECT_EQ(ReadAll(folder / "discards.dat"),
+              "Discards for Station: 100001\n(Fire records with no corresponding weather "
+              "record)\nVariable: FM10\nData Years: 2010 - 2010\nTime Frame: 6/1 - 6/10\n"
+              " 6/ 7/2010\t1 human caused fires\n 6/10/2010\t1 lightning caused fires\n");
+
+    const FireDayArrays a = FillFireDayArrays(rows, fires, options, 2, c);
+    ASSERT_EQ(a.values.size(), 6u);
+    // Stored values as they are; the gap straight between 10 (day 2) and 11 (day 5), unrounded.
+    EXPECT_DOUBLE_EQ(a.values[2], 10.0 + 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(a.values[3], 10.0 + 2.0 / 3.0);
+    EXPECT_EQ(a.fireFlags, (std::vector<double>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(a.lfdFlags.size(), 6u); // not conditional: every counted day
+
+    options.conditional = true;
+    const FireDayArrays cond = FillFireDayArrays(rows, fires, options, 2, c);
+    EXPECT_EQ(cond.lfdFlags, std::vector<double>{1.0});
+    EXPECT_DOUBLE_EQ(cond.lfdValues[0], 10.0 + 2.0 / 3.0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FireDayRows, TwentyNinthOfFebruaryOfACommonYearIsNoDay)
+{
+    FireDayRows rows("100001", 2001, 2001, 2, 27, 3, 2);
+    ASSERT_EQ(rows.Days(), 5);
+    for (const int day : {27, 28})
+    {
+        int r = 0, p = 0;
+        ASSERT_TRUE(rows.Position(2001, 2, day, r, p));
+        rows.Set(r, p, 5.0f);
+    }
+    for (const int day : {1, 2})
+    {
+        int r = 0, p = 0;
+        ASSERT_TRUE(rows.Position(2001, 3, day, r, p));
+        rows.Set(r, p, 7.0f);
+    }
+    FireDayOptions options;
+    const auto folder = climfixture::FreshFolder("nelson_feb");
+    // A gap limit of 0 bridges nothing: the four real days are counted, no day is filled.
+    const FireDayCounts c = CountFireDays(rows, {}, options, 0, folder / "discards.dat", "ERC");
+    EXPECT_EQ(c.nDays, 4);
+    EXPECT_EQ(c.nFilled, 0);
+    std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+// A station with three July days of hourly records (solar radiation and hourly rain on every
+// one), the 13:00 record of each day its daily observation, plus one June reading before the
+// window.
+class NelsonDriver : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        headless.services.SetNow(1700000000);
+        setenv("TZ", "UTC", 1);
+        folder = climfixture::FreshFolder(
+            std::string("nelson_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db.Open(folder / "Nelson.cvr");
+        climfixture::CreateTables(db);
+        climfixture::AddStation(db, "100001", "HAND STATION");
+        CStatement s = hourlyfixture::PrepareInsert(db);
+        auto reading = [](int m, int d, int h)
+        {
+            hourlyfixture::Reading r;
+            r.y = 2020, r.m = m, r.d = d, r.h = h;
+            r.temp = 60 + (h > 12 ? 24 - h : h), r.rh = 70 - (h > 12 ? 24 - h : h) * 3;
+            r.ws = 6, r.tmax = 85, r.tmin = 55, r.rhmax = 80, r.rhmin = 25, r.pptamt = 0.0;
+            r.hourlyPrecip = (d == 2 && h == 3) ? 0.10 : 0.0;
+            return r;
+        };
+        hourlyfixture::Add(s, "100001", reading(6, 30, 12)); // before the window
+        for (int d = 1; d <= 3; ++d)
+            for (int h = 0; h < 24; ++h)
+            {
+                // The 13:00 record is the day's observation, as automatic stations store it.
+                hourlyfixture::Reading r = reading(7, d, h);
+                r.daily = h == 13;
+                hourlyfixture::Add(s, "100001", r);
+            }
+        db.ExecuteSQL("UPDATE [WXObs] SET [SolarRadiation] = CASE WHEN [Hour] BETWEEN 6 AND 19 "
+                      "THEN 100 * (7 - ABS([Hour] - 13)) ELSE 0 END");
+        ws.key = "100001";
+        ws.startYear = ws.endYear = 2020;
+        ws.startMonth = "July";
+        ws.endMonth = "July";
+        ws.startDay = 1;
+        ws.endDay = 31;
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+    // The data rows of a report (those that begin with the year).
+    static std::vector<std::string> DataRows(const std::string& text)
+    {
+        std::vector<std::string> rows;
+        for (const std::string& line : Lines(text))
+            if (line.rfind("2020/", 0) == 0)
+                rows.push_back(line);
+        return rows;
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+    ClimWorkingSet ws;
+};
+} // namespace
+
+TEST_F(NelsonDriver, RefusalsSayWhy)
+{
+    struct Case
+    {
+        std::string key;
+        hourly::NelsonRun run;
+        std::string message;
+    };
+    climfixture::AddStation(db, "SIG - LONG NAME", "A STATION ROW UNDER A SIG'S NAME");
+    climfixture::AddStation(db, "200002", "NO HOURLY DATA");
+    climfixture::Obs obs;
+    obs.temp = 80;
+    obs.rh = 30;
+    climfixture::AddObs(db, "200002", 2020, 7, 1, obs);
+    const Case cases[] = {
+        {"999999", hourly::NelsonRun::HourlyReport, "ERROR: Weather station data not found."},
+        {"SIG - NOWHERE", hourly::NelsonRun::HourlyReport,
+         "ERROR: Weather station data not found."},
+        {"SIG - LONG NAME", hourly::NelsonRun::HourlyReport,
+         "The Nelson Dead Fuel Moisture report cannot be run on a SIG."},
+        {"200002", hourly::NelsonRun::HourlyReport,
+         "Error: No valid weather records with Solar Radiation field populated."},
+        {"200002", hourly::NelsonRun::Comparison,
+         "Error: No valid weather records with Solar Radiation and Hourly Precip fields "
+         "populated."},
+    };
+    for (const Case& c : cases)
+    {
+        headless.services.ClearMessages();
+        ws.key = c.key;
+        hourly::CNelsonDFM dfm;
+        EXPECT_FALSE(dfm.Prepare(db, ws, c.run)) << c.key;
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << c.key;
+        EXPECT_EQ(headless.services.Messages()[0].text, c.message) << c.key;
+    }
+}
+
+TEST_F(NelsonDriver, HourlyReportPrintsTheWindowOnly)
+{
+    struct Case
+    {
+        int startDay, endDay;
+        std::size_t rows;
+        const char* first;
+    };
+    // The June reading lies before the window in the first year and reaches neither the report
+    // nor the sticks.
+    for (const Case& c : {Case{1, 31, 72, "2020/07/01 00:00"}, Case{2, 2, 24, "2020/07/02 00:00"},
+                          Case{4, 31, 0, nullptr}})
+    {
+        ws.startDay = c.startDay;
+        ws.endDay = c.endDay;
+        hourly::CNelsonDFM dfm;
+        ASSERT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::HourlyReport));
+        CountingProgress progress;
+        ASSERT_TRUE(dfm.WriteHourlyReport(progress, folder)) << dfm.Error();
+        EXPECT_EQ(dfm.ReportTitle(), "100001 - Nelson Dead Fuel Moistures");
+        const std::string text = ReadAll(dfm.ReportPath());
+        EXPECT_EQ(text.rfind("Corvath - Nelson Dead Fuel Moistures\n", 0), 0u);
+        const auto rows = DataRows(text);
+        EXPECT_EQ(rows.size(), c.rows) << c.startDay;
+        EXPECT_EQ(text.find("No usable hourly data found.") != std::string::npos, c.rows == 0);
+        if (c.first)
+        {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows[0].substr(0, 16), c.first);
+            EXPECT_GT(progress.reports, 0);
+        }
+        std::filesystem::remove(dfm.ReportPath());
+    }
+}
+
+TEST_F(NelsonDriver, WithoutAnObservationTheSticksStartAtTwentyPercent)
+{
+    db.ExecuteSQL("DELETE FROM [WXObs] WHERE [ObsType] = 'O'");
+    hourly::CNelsonDFM dfm;
+    ASSERT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::HourlyReport));
+    CountingProgress progress;
+    ASSERT_TRUE(dfm.WriteHourlyReport(progress, folder));
+    EXPECT_NE(ReadAll(dfm.ReportPath())
+                  .find("Initialization Moistures: 1hr = 20.00  10hr = 20.00  100hr = 20.00  "
+                        "1000hr = 20.00\n"),
+              std::string::npos);
+    std::filesystem::remove(dfm.ReportPath());
+}
+
+TEST_F(NelsonDriver, ComparisonRowsPerObservationAndTheOneTenMode)
+{
+    for (const bool onlyOneTen : {false, true})
+    {
+        hourly::CNelsonDFM dfm;
+        dfm.SetOnlyOneTen(onlyOneTen);
+        ASSERT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::Comparison));
+        CountingProgress progress;
+        ASSERT_TRUE(dfm.WriteComparisonReport(progress, folder)) << dfm.Error();
+        const std::string text = ReadAll(dfm.ReportPath());
+        EXPECT_NE(text.find(onlyOneTen ? "\tUsing 1hr and 10hr Nelson Moistures\n"
+                                       : "\tUsing 1hr, 10hr, 100hr and 1000hr Nelson Moistures\n"),
+                  std::string::npos);
+        const auto rows = DataRows(text);
+        ASSERT_EQ(rows.size(), 3u); // one per daily observation
+        for (const std::string& row : rows)
+        {
+            ComparisonRow c;
+            ASSERT_TRUE(Parse(row, c)) << row;
+            EXPECT_EQ(c.h, 13);
+            if (onlyOneTen)
+            {
+                EXPECT_EQ(c.n100, c.a100) << row;
+                EXPECT_EQ(c.n1000, c.a1000) << row;
+            }
+            // Moistures of a dry July afternoon, in percent.
+            for (const int v : {c.n1, c.n10})
+            {
+                EXPECT_GT(v, 1) << row;
+                EXPECT_LT(v, 40) << row;
+            }
+            // 0.10 inch fell at 03:00 on 2 July.
+            EXPECT_NEAR(c.cum, c.d >= 2 ? 0.10 : 0.0, 1e-9) << row;
+        }
+        std::filesystem::remove(dfm.ReportPath());
+    }
+}
+
+TEST_F(NelsonDriver, FireAnalysisValuesAreTheComparisonsStickColumns)
+{
+    hourly::CNelsonDFM report;
+    ASSERT_TRUE(report.Prepare(db, ws, hourly::NelsonRun::Comparison));
+    CountingProgress progress;
+    ASSERT_TRUE(report.WriteComparisonReport(progress, folder));
+    const auto rows = DataRows(ReadAll(report.ReportPath()));
+    std::filesystem::remove(report.ReportPath());
+    ASSERT_EQ(rows.size(), 3u);
+
+    hourly::CNelsonDFM dfm;
+    ASSERT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::FireAnalysis));
+    FireDayRows days("100001", 2020, 2020, 7, 1, 7, 31);
+    ASSERT_TRUE(dfm.ComputeFireAnalysis(progress, 18, days)); // 10-hour stick moisture
+    for (int d = 1; d <= 31; ++d)
+    {
+        int r = 0, p = 0;
+        ASSERT_TRUE(days.Position(2020, 7, d, r, p));
+        if (d > 3)
+        {
+            EXPECT_LT(days.Value(r, p), 0.0f) << d;
+            continue;
+        }
+        ComparisonRow c;
+        ASSERT_TRUE(Parse(rows[d - 1], c));
+        EXPECT_EQ(static_cast<int>(days.Value(r, p)), c.n10) << d;
+    }
+
+    hourly::CNelsonDFM cancelled;
+    ASSERT_TRUE(cancelled.Prepare(db, ws, hourly::NelsonRun::FireAnalysis));
+    CountingProgress stop;
+    stop.cancel = true;
+    FireDayRows none("100001", 2020, 2020, 7, 1, 7, 31);
+    EXPECT_FALSE(cancelled.ComputeFireAnalysis(stop, 18, none));
+    EXPECT_TRUE(cancelled.Cancelled());
+}
+
+TEST_F(NelsonDriver, AnUncreatableReportFileIsAFailure)
+{
+    hourly::CNelsonDFM dfm;
+    ASSERT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::HourlyReport));
+    CountingProgress progress;
+    EXPECT_FALSE(dfm.WriteHourlyReport(progress, folder / "no such folder"));
+    EXPECT_NE(dfm.Error().find("could not be created"), std::string::npos);
+    EXPECT_TRUE(dfm.ReportPath().empty());
+}

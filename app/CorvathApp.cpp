@@ -10,6 +10,7 @@
 #include "PocketCardTargets.h"
 #include "ExportTargets.h"
 #include "ImportCommands.h"
+#include "ObservationTargets.h"
 #include "HelpBook.h"
 
 #include "AboutDialog.h"
@@ -237,6 +238,8 @@ void CCorvathApp::RegisterTemplates()
     InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").
     InstallFireAnalysisWindows(m_docManager);
+    // Weather > View Observations and the observation editor ("WeatherView").
+    InstallObservationTargets(m_docManager);
 
     Bind(wxEVT_MENU, &CCorvathApp::OnFileNew, this, cmd::ID_FILE_NEW_DB);
     Bind(wxEVT_MENU, &CCorvathApp::OnPrintSetup, this, wxID_PRINT_SETUP);

@@ -344,6 +344,8 @@ const std::vector<CCorvathView::Route>& CCorvathView::Routes()
         {32817, P::Save, false},         // Data > Stations
         {32772, P::Save, false},         // Data > SIGS
         {32828, P::None, false},         // Data > Agencies
+        {32886, P::None, false},         // Data > User Variables > Manage
+        {32887, P::Save, false},         // Data > User Variables > Import Data
         {32888, P::ProbeFirst, false},   // Data > User Variables > View Observations
         {32771, P::ValidateSave, false}, // Weather > Climatology
         {32834, P::ValidateSave, false}, // Event Locator

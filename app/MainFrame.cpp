@@ -8,6 +8,7 @@
 #include "FireTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
+#include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "EventReportWindow.h"
@@ -118,6 +119,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
+    RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CPocketCardFrame", CreateTextReportMenuBar());

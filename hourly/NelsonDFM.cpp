@@ -326,6 +326,24 @@ bool CNelsonDFM::OpenReport(const std::filesystem::path& folder, std::FILE*& fil
     return true;
 }
 
+void CNelsonDFM::Counted(NelsonProgress& progress, long count) const
+{
+    if (count % 10 == 0)
+        progress.Report(reports::Format("Processing record %ld", count),
+                        static_cast<int>(count * 100 / std::max(RecordCount(), 1L)));
+}
+
+bool CNelsonDFM::CloseReport(std::FILE* file)
+{
+    const bool failed = std::ferror(file) != 0;
+    if (std::fclose(file) != 0 || failed)
+    {
+        m_error = "Error: The report file " + m_reportPath.string() + " could not be written.";
+        return false;
+    }
+    return true;
+}
+
 bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesystem::path& folder)
 {
     using F = ClimDayRecord;
@@ -340,7 +358,6 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
                "YYYY/MM/DD hh:mm TempF   RH  HrRa SolRad    1h  10h 100h 1000h   \n",
                raw);
 
-    const long total = std::max(RecordCount(), 1L);
     double cumRain = 0.0;
     double previous = 0.0;
     bool any = false;
@@ -373,19 +390,11 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
                 Truncated(rec.Get(F::RH)), rec.Get(F::HourlyPrecip),
                 Truncated(rec.Get(F::SolarRadiation)), sticks.Moisture(0) * 100.0,
                 sticks.Moisture(1) * 100.0, sticks.Moisture(2) * 100.0, sticks.Moisture(3) * 100.0);
-        ++count;
-        if (count % 10 == 0)
-            progress.Report(reports::Format("Processing record %ld", count),
-                            static_cast<int>(count * 100 / total));
+        Counted(progress, ++count);
     }
     if (count == 0)
         std::fputs("\nNo usable hourly data found.\n\n", raw);
-    if (std::ferror(raw) || std::fclose(file.release()) != 0)
-    {
-        m_error = "Error: The report file " + m_reportPath.string() + " could not be written.";
-        return false;
-    }
-    return true;
+    return CloseReport(file.release());
 }
 
 bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
@@ -405,12 +414,7 @@ bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
     const bool counted = RunDaily(progress, raw, 0, nullptr);
     if (!counted && !m_cancelled)
         std::fputs("\nNo usable hourly data found.\n\n", raw);
-    if (std::ferror(raw) || std::fclose(file.release()) != 0)
-    {
-        m_error = "Error: The report file " + m_reportPath.string() + " could not be written.";
-        return false;
-    }
-    return true;
+    return CloseReport(file.release());
 }
 
 bool CNelsonDFM::ComputeFireAnalysis(NelsonProgress& progress, int varId, FireDayRows& rows)
@@ -432,7 +436,6 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
     const short slope = static_cast<short>(std::clamp<long>(m_station.slopeCls.value_or(0), 1, 5));
     NelsonSticks sticks(m_initial, m_onlyOneTen, false);
 
-    const long total = std::max(RecordCount(), 1L);
     DayOutputs day;
     int scA = 0, biA = 0, icA = 0;
     double ercA = 0;
@@ -546,10 +549,7 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
                     rows->Set(row, position, static_cast<float>(value));
             }
         }
-        ++count;
-        if (count % 10 == 0)
-            progress.Report(reports::Format("Processing record %ld", count),
-                            static_cast<int>(count * 100 / total));
+        Counted(progress, ++count);
     }
     return count > 0;
 }

@@ -149,6 +149,10 @@ private:
     StickReading Reading(const Record& r, double cumRainCm) const;
     std::string Heading(bool comparison) const;
     bool OpenReport(const std::filesystem::path& folder, std::FILE*& file);
+    // Closes a report file; false (with Error() set) when it could not be written whole.
+    bool CloseReport(std::FILE* file);
+    // One more record counted: the status line every tenth record.
+    void Counted(NelsonProgress& progress, long count) const;
     bool RunDaily(NelsonProgress& progress, std::FILE* file, int varId, FireDayRows* rows);
 
     ClimWorkingSet m_workingSet;

@@ -4,6 +4,7 @@
 #include "fires/ui/FireCommands.h"
 #include "gui/BaseDialog.h"
 #include "platform/Platform.h"
+#include "refdata/ui/RecordPrintDialog.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -204,6 +205,20 @@ void CFiresView::OnExport()
     dialog.ShowModal();
 }
 
+void CFiresView::OnPrint()
+{
+    FiresCUG* grid = Grid();
+    if (!m_pFireSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    {
+        CWthrPrintDialog dialog(GetFrame(), nullptr, m_pFireSet);
+        dialog.ShowModal();
+    }
+    // Printing walked the set: the grid counts it again from its first row.
+    grid->DataSource().SetFireSet(m_pFireSet);
+    grid->Reload();
+}
+
 void CFiresView::OnDeleteRecords()
 {
     FiresCUG* grid = Grid();
@@ -246,9 +261,9 @@ CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* pa
     { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
     Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_EXPORT);
     Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_DELETE);
-    // Printing a selection of fire fields has no dialog yet: the command stays disabled.
     Bind(
-        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, firecmd::ID_FIRES_PRINT);
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, firecmd::ID_FIRES_PRINT);
+    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_PRINT);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
 }

@@ -58,6 +58,7 @@ public:
     CCorvathSet* WorkingSet() const { return m_pWorkingSet; }
 
     void OnExport();
+    void OnPrint();
     void OnDeleteRecords();
 
 private:

@@ -8,8 +8,8 @@
 #include "hourly/ui/DiurnalWindow.h"
 #include "hourly/ui/HourlyDialogs.h"
 #include "hourly/ui/NelsonCommands.h"
-#include "reports/SeasonReport.h"
 #include "platform/Headless.h"
+#include "reports/SeasonReport.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/checkbox.h>
@@ -259,5 +259,8 @@ TEST_F(HourlyWindows, NelsonHourlyValuesOpenTheirReport)
     while (std::getline(in, line))
         rows += line.rfind("2020/07/", 0) == 0 ? 1 : 0;
     EXPECT_GT(rows, 24 * 25); // July's hourly records, a few missing
+    if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+        fs::copy_file(opened, fs::path(dir) / "nelson_hourly.txt",
+                      fs::copy_options::overwrite_existing);
     fs::remove(opened);
 }

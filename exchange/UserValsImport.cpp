@@ -1,0 +1,321 @@
+#include "exchange/UserValsImport.h"
+
+#include "db/Database.h"
+#include "db/OleDateTime.h"
+#include "platform/Platform.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+
+namespace uservals
+{
+
+namespace
+{
+
+bool AllDigits(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+std::string Format(const char* format, long a, const std::string& b = {})
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, a, b.c_str());
+    return text;
+}
+
+struct Line
+{
+    std::string station;
+    std::string date; // "YYYY-MM-DD 00:00:00"
+    std::vector<double> values;
+};
+
+} // namespace
+
+bool ParseImportDate(const std::string& text, int format, std::string& isoDate)
+{
+    int year = 0, month = 0, day = 0;
+    if (format == kSlashedMonthFirst)
+    {
+        const auto a = text.find('/');
+        const auto b = a == std::string::npos ? a : text.find('/', a + 1);
+        if (b == std::string::npos)
+            return false;
+        const std::string m = text.substr(0, a), d = text.substr(a + 1, b - a - 1),
+                          y = text.substr(b + 1);
+        if (!AllDigits(m) || !AllDigits(d) || !AllDigits(y) || m.size() > 2 || d.size() > 2 ||
+            y.size() != 4)
+            return false;
+        month = std::atoi(m.c_str());
+        day = std::atoi(d.c_str());
+        year = std::atoi(y.c_str());
+    }
+    else
+    {
+        if (text.size() != 8 || !AllDigits(text))
+            return false;
+        const bool yearFirst = format == kYearFirst;
+        year = std::atoi(text.substr(yearFirst ? 0 : 4, 4).c_str());
+        month = std::atoi(text.substr(yearFirst ? 4 : 0, 2).c_str());
+        day = std::atoi(text.substr(yearFirst ? 6 : 2, 2).c_str());
+    }
+    COleDateTime date;
+    if (year < 100 || date.SetDate(year, month, day) != 0)
+        return false;
+    isoDate = date.ToIsoText();
+    return !isoDate.empty();
+}
+
+std::vector<std::string> SplitFields(const std::string& line, const std::string& delimiters)
+{
+    std::vector<std::string> fields;
+    std::size_t pos = line.find_first_not_of(delimiters);
+    while (pos != std::string::npos)
+    {
+        const std::size_t end = line.find_first_of(delimiters, pos);
+        fields.push_back(
+            line.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end == std::string::npos ? end : line.find_first_not_of(delimiters, end);
+    }
+    return fields;
+}
+
+ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::ostream& log,
+                              platform::Working* working)
+{
+    ImportResult result;
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in)
+    {
+        result.errors = -1;
+        return result;
+    }
+    const bool single = !options.singleStation.empty();
+    const std::string singleStation = options.singleStation.substr(0, 6);
+    long variables = 0;
+    for (const std::string& c : options.columns)
+        if (c != "StationID" && c != "ObsDate")
+            ++variables;
+    const std::string delimiters = options.delimiters;
+
+    // Read every line whole (a line end of either kind) and keep the valid ones.
+    std::vector<Line> lines;
+    std::vector<std::string> stations; // in the order first met
+    std::string text;
+    if (working)
+        working->SetMessage("Reading: " + options.file.string());
+    while (std::getline(in, text))
+    {
+        if (working && !working->Pump())
+        {
+            result.cancelled = true;
+            break;
+        }
+        ++result.lines;
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        const std::vector<std::string> fields = SplitFields(text, delimiters);
+        Line line;
+        line.station = singleStation;
+        bool dateRead = false, dateValid = false;
+        std::string badValue;
+        for (std::size_t i = 0; i < options.columns.size() && i < fields.size(); ++i)
+        {
+            const std::string& column = options.columns[i];
+            if (column == "StationID")
+                line.station = fields[i].substr(0, 6);
+            else if (column == "ObsDate")
+            {
+                dateRead = true;
+                dateValid = ParseImportDate(fields[i], options.dateFormat, line.date);
+            }
+            else
+            {
+                errno = 0;
+                char* end = nullptr;
+                const double v = std::strtod(fields[i].c_str(), &end);
+                if (end == fields[i].c_str() || *end != '\0' || errno != 0 || !std::isfinite(v))
+                    badValue = badValue.empty() ? fields[i] : badValue;
+                line.values.push_back(v);
+            }
+        }
+        if (static_cast<long>(line.values.size()) < variables)
+        {
+            log << Format("\nError line %ld: Too few number of variables.", result.lines);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        if (!dateRead || !dateValid)
+        {
+            log << Format("\nError: Invalid Date line %ld", result.lines);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        if (!badValue.empty())
+        {
+            log << Format("\nError line %ld: '%s' is not a number.", result.lines, badValue);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        if (line.station.find_first_not_of(' ') == std::string::npos)
+        {
+            log << Format("\nError line %ld: no station id.", result.lines);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        if (std::find(stations.begin(), stations.end(), line.station) == stations.end())
+            stations.push_back(line.station);
+        lines.push_back(std::move(line));
+    }
+    if (single && stations.empty())
+        stations.push_back(singleStation);
+    result.stations = static_cast<int>(stations.size());
+    if (result.cancelled)
+    {
+        log << "\nImport cancelled.\n";
+        return result;
+    }
+
+    // The SQL names the variables' columns by number only (checked digits), values are bound.
+    std::string columnList, placeholders, assignments;
+    int parameter = 3;
+    for (const std::string& c : options.columns)
+    {
+        if (c == "StationID" || c == "ObsDate")
+            continue;
+        if (!AllDigits(c))
+            throw CDBException("Unknown user variable column: " + c);
+        columnList += ",[" + c + "]";
+        placeholders += ",?" + std::to_string(parameter);
+        assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = ?" +
+                       std::to_string(parameter);
+        ++parameter;
+    }
+
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Updating Database");
+    }
+    db.BeginTrans();
+    try
+    {
+        CStatement findStation = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
+        CStatement addStation = db.Prepare(
+            "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],"
+            "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],"
+            "[StartKBDI],[Deciduous],[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],"
+            "[PsnOnSlope]) VALUES (?1,'                    ',' ',0,0.0,0,0,0,0,"
+            "'1999-04-15 14:00:00','1999-10-15 14:00:00',0,0,0,0,0,' ',' ')");
+        for (const std::string& station : stations)
+        {
+            findStation.Reset();
+            findStation.Bind(1, station);
+            if (findStation.Step())
+                continue;
+            addStation.Reset();
+            addStation.Bind(1, station);
+            addStation.Step();
+            log << "Added Station: " << station << "\n";
+            ++result.newStations;
+        }
+
+        CStatement find = db.Prepare("SELECT rowid FROM [cvrUserVals] WHERE [StationID] = ?1 AND "
+                                     "[ObsDate] = ?2 LIMIT 1");
+        CStatement update =
+            db.Prepare("UPDATE [cvrUserVals] SET " + assignments + " WHERE rowid = ?1");
+        CStatement append = db.Prepare("INSERT INTO [cvrUserVals] ([StationID],[ObsDate]" +
+                                       columnList + ") VALUES (?1,?2" + placeholders + ")");
+        long done = 0;
+        for (const Line& line : lines)
+        {
+            if (working && (++done % 100) == 0)
+            {
+                working->SetCount(done);
+                if (!working->Pump())
+                {
+                    result.cancelled = true;
+                    break;
+                }
+            }
+            find.Reset();
+            find.Bind(1, line.station);
+            find.Bind(2, line.date);
+            if (find.Step())
+            {
+                const std::int64_t rowid = sqlite3_column_int64(find.get(), 0);
+                update.Reset();
+                update.Bind(1, rowid);
+                for (std::size_t v = 0; v < line.values.size(); ++v)
+                    if (static_cast<long>(v) < variables)
+                        update.Bind(static_cast<int>(v + 3), line.values[v]);
+                update.Step();
+                ++result.updated;
+            }
+            else
+            {
+                append.Reset();
+                append.Bind(1, line.station);
+                append.Bind(2, line.date);
+                for (std::size_t v = 0; v < line.values.size(); ++v)
+                    if (static_cast<long>(v) < variables)
+                        append.Bind(static_cast<int>(v + 3), line.values[v]);
+                append.Step();
+                ++result.appended;
+            }
+        }
+        if (result.cancelled)
+        {
+            db.Rollback();
+            result.updated = result.appended = result.newStations = 0;
+            log << "\nImport cancelled.\n";
+            return result;
+        }
+        db.CommitTrans();
+    }
+    catch (...)
+    {
+        db.Rollback();
+        throw;
+    }
+    log << Format("\n\nProcessed %ld user records for ", result.lines) << result.stations
+        << " stations:\n"
+        << Format("\tUpdated %ld records.\n", result.updated)
+        << Format("\tAppended %ld records.\n", result.appended)
+        << Format("\tRejected %ld records.\n", result.rejected) << "\tAdded " << result.newStations
+        << " new stations.\n\nBe sure to fill in metadata for any new stations\n";
+    return result;
+}
+
+std::string ImportSummary(const ImportResult& result)
+{
+    if (result.cancelled)
+        return "Import cancelled.";
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Import Complete.\n%ld records imported.\n%ld errors were encountered.\n",
+                  result.Stored(), result.errors);
+    return text;
+}
+
+} // namespace uservals

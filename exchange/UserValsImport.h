@@ -1,0 +1,71 @@
+// The import of user-variable values from a delimited text file: one line per station and date,
+// the fields in the order the user lists them (station id unless one station is given, the date,
+// then the chosen variables). Each line's values are merged into cvrUserVals: a station and date
+// already stored has the imported columns updated in place, other columns and rows untouched; a
+// new station and date is added. Stations the station table lacks are created.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class CDatabase;
+
+namespace platform
+{
+class Working;
+}
+
+namespace uservals
+{
+
+// The date layouts of the import dialog's choice: 0 "MM/DD/YYYY", 1 "MMDDYYYY", 2 "YYYYMMDD".
+enum DateFormat
+{
+    kSlashedMonthFirst = 0,
+    kMonthFirst = 1,
+    kYearFirst = 2,
+};
+
+struct ImportOptions
+{
+    std::filesystem::path file;
+    // Any of these characters separates fields; a run of them counts as one.
+    std::string delimiters;
+    int dateFormat = kSlashedMonthFirst;
+    // Empty: the station is read from each line (a "StationID" column must be listed).
+    std::string singleStation;
+    // The file's columns in order: "StationID", "ObsDate", or a variable's number ("%ld").
+    std::vector<std::string> columns;
+};
+
+struct ImportResult
+{
+    long lines = 0;
+    long errors = 0;
+    long rejected = 0;
+    long updated = 0;
+    long appended = 0;
+    int stations = 0;
+    int newStations = 0;
+    bool cancelled = false;
+    long Stored() const { return updated + appended; }
+};
+
+// Reads a date in one of the layouts (date part only); false when the text is no such date.
+bool ParseImportDate(const std::string& text, int format, std::string& isoDate);
+// Splits a line at any run of delimiter characters; no field is empty.
+std::vector<std::string> SplitFields(const std::string& line, const std::string& delimiters);
+
+// Imports the file, writing the log lines into log. Throws CDBException on a database failure
+// (nothing of the import is then stored); a file that cannot be opened gives a result with
+// errors = -1.
+ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::ostream& log,
+                              platform::Working* working = nullptr);
+
+// "Import Complete.\n%ld records imported.\n%ld errors were encountered.\n", or "Import
+// cancelled.".
+std::string ImportSummary(const ImportResult& result);
+
+} // namespace uservals

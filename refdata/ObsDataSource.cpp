@@ -1,0 +1,346 @@
+#include "refdata/ObsDataSource.h"
+
+#include "db/Filters.h"
+#include "db/OleDateTime.h"
+#include "db/StationSets.h"
+#include "db/WxSet.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace refdata
+{
+
+namespace
+{
+
+struct ColumnSpec
+{
+    const char* heading;
+    const char* column;
+    enum Kind
+    {
+        Text,
+        Date,
+        Integer,
+        Single
+    } kind;
+    int decimals;
+    double width;
+};
+
+constexpr ColumnSpec kSpecs[CWxDataSource::kColumns] = {
+    {"StationID", "StationID", ColumnSpec::Text, 0, 3},
+    {"ObsDate", "ObsDate", ColumnSpec::Date, 0, 4.5},
+    {"Type", "ObsType", ColumnSpec::Text, 0, 1.8},
+    {"SOW", "SOW", ColumnSpec::Integer, 0, 1.8},
+    {"Temp(F)", "Temp", ColumnSpec::Integer, 0, 3},
+    {"RH", "RH", ColumnSpec::Integer, 0, 2},
+    {"24hr Precip", "PPTAMT", ColumnSpec::Single, 2, 3.7},
+    {"Duration", "PPTDUR", ColumnSpec::Integer, 0, 3},
+    {"Wind Speed", "WS", ColumnSpec::Integer, 0, 4.2},
+    {"Direction", "WDir", ColumnSpec::Integer, 0, 4},
+    {"Azimuth", "CORCT2", ColumnSpec::Integer, 0, 3},
+    {"Max Temp", "TmpMax", ColumnSpec::Integer, 0, 4},
+    {"Min Temp", "TmpMin", ColumnSpec::Integer, 0, 4},
+    {"Max RH", "RHMax", ColumnSpec::Integer, 0, 3},
+    {"Min RH", "RHMin", ColumnSpec::Integer, 0, 3},
+    {"WetFlag", "WetFlag", ColumnSpec::Integer, 0, 2.8},
+    {"SolarRad", "SolarRadiation", ColumnSpec::Integer, 0, 3.5},
+    {"Gust Dir", "GustDir", ColumnSpec::Integer, 0, 5},
+    {"Gust Speed", "GustSpd", ColumnSpec::Integer, 0, 5},
+    {"Hourly Precip", "HourlyPrecip", ColumnSpec::Single, 2, 4},
+    {"OMC 10", "OMC10", ColumnSpec::Single, 0, 3},
+    {"Season", "Season", ColumnSpec::Integer, 0, 3},
+    {"GreenHerb", "GreenHerb", ColumnSpec::Integer, 0, 4},
+    {"GreenShrub", "GreenShrub", ColumnSpec::Integer, 0, 4},
+    {"SR_SOW", "SR_SOW", ColumnSpec::Integer, 0, 2.8},
+    {"SR_WetFlag", "SR_WetFlag", ColumnSpec::Integer, 0, 2.8},
+    {"SnowFlag", "SnowFlag", ColumnSpec::Integer, 0, 2.8},
+};
+
+bool InRange(int col)
+{
+    return col >= 0 && col < CWxDataSource::kColumns;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int index)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, index);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+std::string Trim(const std::string& text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string SelectList()
+{
+    std::string list;
+    for (const ColumnSpec& spec : kSpecs)
+        list += std::string(list.empty() ? "" : ",") + "[" + spec.column + "]";
+    return list;
+}
+
+} // namespace
+
+const char* CWxDataSource::Heading(int col)
+{
+    return InRange(col) ? kSpecs[col].heading : "";
+}
+
+const char* CWxDataSource::ColumnName(int col)
+{
+    return InRange(col) ? kSpecs[col].column : nullptr;
+}
+
+int CWxDataSource::Decimals(int col)
+{
+    return InRange(col) ? kSpecs[col].decimals : 0;
+}
+
+double CWxDataSource::WidthUnits(int col)
+{
+    return InRange(col) ? kSpecs[col].width : 0;
+}
+
+std::string CWxDataSource::SortOf(int col, bool descending)
+{
+    const std::string desc = descending ? " DESC" : "";
+    if (!InRange(col))
+        return {};
+    if (col == 0)
+        return "[StationID]" + desc + ",[ObsDate]";
+    if (col == 1)
+        return "[ObsDate]" + desc + ",[StationID]";
+    return std::string("[") + kSpecs[col].column + "]" + desc + ",[ObsDate],[StationID]";
+}
+
+void CWxDataSource::SetRecordset(CWxSet* set)
+{
+    m_pSet = set;
+    ReadKeys();
+}
+
+void CWxDataSource::ReadKeys()
+{
+    m_keys.clear();
+    m_cache.clear();
+    m_fetches = 0;
+    if (!m_pSet || !m_pSet->IsOpen() || !m_pSet->m_pDatabase)
+        return;
+    std::string sql = "SELECT rowid FROM [WXObs]";
+    if (!m_pSet->m_strFilter.empty())
+        sql += " WHERE (" + m_pSet->m_strFilter + ")";
+    if (!m_pSet->m_strSort.empty())
+        sql += " ORDER BY " + m_pSet->m_strSort;
+    CStatement keys = m_pSet->m_pDatabase->Prepare(sql);
+    while (keys.Step())
+        m_keys.push_back(sqlite3_column_int64(keys.get(), 0));
+    ++m_keyReads;
+}
+
+const CWxDataSource::Row& CWxDataSource::FetchRow(long row)
+{
+    if (auto found = m_cache.find(row); found != m_cache.end())
+        return found->second;
+    // A window shows a few dozen rows; the cache holds a few screens of them.
+    if (m_cache.size() >= 2048)
+        m_cache.clear();
+    Row& out = m_cache[row];
+    CStatement read =
+        m_pSet->m_pDatabase->Prepare("SELECT " + SelectList() + " FROM [WXObs] WHERE rowid = ?1");
+    read.Bind(1, m_keys[static_cast<std::size_t>(row)]);
+    ++m_fetches;
+    if (!read.Step())
+        return out;
+    for (int c = 0; c < kColumns; ++c)
+    {
+        sqlite3_stmt* s = read.get();
+        if (sqlite3_column_type(s, c) == SQLITE_NULL)
+            continue;
+        const ColumnSpec& spec = kSpecs[c];
+        switch (spec.kind)
+        {
+        case ColumnSpec::Text:
+            out.text[c] = ColumnText(s, c);
+            break;
+        case ColumnSpec::Date:
+            out.text[c] = COleDateTime::FromIsoText(ColumnText(s, c)).Format("%m/%d/%y %H:%M");
+            break;
+        case ColumnSpec::Integer:
+            out.text[c] = std::to_string(sqlite3_column_int64(s, c));
+            break;
+        case ColumnSpec::Single:
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*f", spec.decimals,
+                          static_cast<double>(static_cast<float>(sqlite3_column_double(s, c))));
+            out.text[c] = text;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+std::string CWxDataSource::GetCell(long row, int col)
+{
+    if (!m_pSet || row < 0 || row >= Rows() || !InRange(col))
+        return {};
+    return FetchRow(row).text[static_cast<std::size_t>(col)];
+}
+
+bool ParseCellNumber(const std::string& text, double& value, bool& empty)
+{
+    const std::string t = Trim(text);
+    empty = t.empty();
+    if (empty)
+        return true;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && errno == 0 && std::isfinite(value);
+}
+
+int DailyObsOf(const std::string& obsType, long hour, bool sowIsNull, long regularHour)
+{
+    const char type = obsType.empty()
+                          ? ' '
+                          : static_cast<char>(std::toupper(static_cast<unsigned char>(obsType[0])));
+    const bool single = Trim(obsType).size() == 1;
+    if (single && type == 'O')
+        return 1;
+    return single && type == 'R' && hour == regularHour && !sowIsNull ? 1 : 0;
+}
+
+long RegularHour(CDatabase& db, const std::string& stationId)
+{
+    CSIGStationSet station(&db);
+    station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(stationId));
+    station.Open();
+    const long hour = station.IsEOF() ? 13 : station.m_RegSchedObs;
+    station.Close();
+    return hour;
+}
+
+std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
+{
+    if (!m_pSet || row < 0 || row >= Rows() || !InRange(col))
+        return "Error: no such cell.";
+    if (IsReadOnly(col))
+        return "Error: this column cannot be edited.";
+    const ColumnSpec& spec = kSpecs[col];
+    double value = 0;
+    bool empty = false;
+    if (!ParseCellNumber(text, value, empty))
+        return "Error: \"" + Trim(text) + "\" is not a number.\nThe value was not changed.";
+    if (!empty && spec.kind == ColumnSpec::Integer)
+    {
+        value = std::trunc(value);
+        if (std::fabs(value) > std::numeric_limits<std::int32_t>::max())
+            return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
+    }
+    CDatabase& db = *m_pSet->m_pDatabase;
+    const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
+    const bool own = !db.InTransaction();
+    try
+    {
+        if (own)
+            db.BeginTrans();
+        CStatement write = db.Prepare(std::string("UPDATE [WXObs] SET [") + spec.column +
+                                      "] = ?1 WHERE rowid = ?2");
+        if (empty)
+            write.BindNull(1);
+        else if (spec.kind == ColumnSpec::Integer)
+            write.Bind(1, static_cast<std::int64_t>(value));
+        else
+            write.Bind(1, static_cast<double>(static_cast<float>(value)));
+        write.Bind(2, key);
+        write.Step();
+
+        CStatement read =
+            db.Prepare("SELECT [StationID],[ObsType],[Hour],[SOW] FROM [WXObs] WHERE rowid = ?1");
+        read.Bind(1, key);
+        if (read.Step())
+        {
+            const std::string station = ColumnText(read.get(), 0);
+            const std::string type = ColumnText(read.get(), 1);
+            const long hour = static_cast<long>(sqlite3_column_int64(read.get(), 2));
+            const bool sowNull = sqlite3_column_type(read.get(), 3) == SQLITE_NULL;
+            const int daily = DailyObsOf(type, hour, sowNull, RegularHour(db, station));
+            CStatement mark = db.Prepare("UPDATE [WXObs] SET [DailyObs] = ?1 WHERE rowid = ?2");
+            mark.Bind(1, static_cast<std::int64_t>(daily));
+            mark.Bind(2, key);
+            mark.Step();
+        }
+        if (own)
+            db.CommitTrans();
+    }
+    catch (const CDBException& e)
+    {
+        if (own)
+            db.Rollback();
+        m_cache.erase(row);
+        return e.GetErrorMessage();
+    }
+    m_cache.erase(row);
+    return {};
+}
+
+void CWxDataSource::Sort(int col, bool descending)
+{
+    if (!m_pSet)
+        return;
+    const std::string sort = SortOf(col, descending);
+    if (!sort.empty())
+        m_pSet->m_strSort = sort;
+    m_pSet->Requery();
+    ReadKeys();
+}
+
+long CWxDataSource::DeleteRange(long first, long last)
+{
+    if (!m_pSet || last < first || first < 1 || first > Rows())
+        return 0;
+    last = std::min(last, Rows());
+    CDatabase& db = *m_pSet->m_pDatabase;
+    const bool own = !db.InTransaction();
+    try
+    {
+        if (own)
+            db.BeginTrans();
+        CStatement erase = db.Prepare("DELETE FROM [WXObs] WHERE rowid = ?1");
+        for (long r = first; r <= last; ++r)
+        {
+            erase.Reset();
+            erase.Bind(1, m_keys[static_cast<std::size_t>(r - 1)]);
+            erase.Step();
+        }
+        if (own)
+            db.CommitTrans();
+    }
+    catch (const CDBException&)
+    {
+        if (own)
+            db.Rollback();
+        throw;
+    }
+    m_pSet->Requery();
+    ReadKeys();
+    return last - first + 1;
+}
+
+} // namespace refdata

@@ -1,0 +1,374 @@
+#include "refdata/ui/WeatherWindow.h"
+
+#include "exchange/ui/WxExportDialog.h"
+#include "platform/Platform.h"
+#include "refdata/ui/RecordPrintDialog.h"
+#include "refdata/ui/SelectionDialogs.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWeatherDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CWeatherView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CWeatherFrame, wxDocMDIChildFrame);
+
+namespace
+{
+
+// The grid asks the table for the cells it draws; the table asks the data source, which reads
+// each shown row once through its key.
+class WxGridTable : public wxGridTableBase
+{
+public:
+    explicit WxGridTable(refdata::CWxDataSource& source) : m_source(source) {}
+    int GetNumberRows() override { return static_cast<int>(m_source.Rows()); }
+    int GetNumberCols() override { return refdata::CWxDataSource::kColumns; }
+    wxString GetValue(int row, int col) override
+    {
+        return wxString::FromUTF8(m_source.GetCell(row, col));
+    }
+    void SetValue(int row, int col, const wxString& value) override
+    {
+        const std::string message = m_source.SetCell(row, col, value.utf8_string());
+        if (!message.empty())
+            platform::ShowError(message);
+    }
+    wxString GetColLabelValue(int col) override { return refdata::CWxDataSource::Heading(col); }
+    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
+
+private:
+    refdata::CWxDataSource& m_source;
+};
+
+} // namespace
+
+CWeatherDoc::~CWeatherDoc()
+{
+    if (m_pSet && m_pSet->IsOpen())
+        m_pSet->Close();
+}
+
+WxCUG::WxCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
+{
+    SetDefaultCellBackgroundColour(GetBackgroundColour());
+    SetDefaultCellOverflow(false);
+    SetCellHighlightPenWidth(2);
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &WxCUG::OnRightClick, this);
+    Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &WxCUG::OnRightClick, this);
+    Bind(wxEVT_GRID_CELL_CHANGING, &WxCUG::OnCellChanging, this);
+    Bind(wxEVT_GRID_TABBING, &WxCUG::OnTabbing, this);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SortBy(m_nMenuColumn, false); },
+        wxobscmd::ID_SORT_ASCENDING);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SortBy(m_nMenuColumn, true); },
+        wxobscmd::ID_SORT_DESCENDING);
+}
+
+void WxCUG::Reload()
+{
+    wxBusyCursor busy;
+    if (IsCellEditControlEnabled())
+        DisableCellEditControl();
+    SetTable(new WxGridTable(m_dataSource), true);
+    for (int c = 0; c < refdata::CWxDataSource::kColumns; ++c)
+    {
+        auto* attr = new wxGridCellAttr;
+        if (refdata::CWxDataSource::IsReadOnly(c))
+            attr->SetReadOnly(true);
+        else
+            attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTER);
+        SetColAttr(c, attr);
+    }
+    FitColumns();
+    if (GetNumberRows() > 0)
+        SetGridCursor(0, 3);
+    Scroll(0, 0);
+    // Station, date and type stay in view when the grid scrolls sideways; the grid must have its
+    // size first.
+    CallAfter(
+        [this]
+        {
+            if (GetNumberRows() > 0 && GetNumberFrozenCols() == 0)
+                FreezeTo(0, 3);
+            ForceRefresh();
+        });
+    ForceRefresh();
+}
+
+void WxCUG::FitColumns()
+{
+    // Each column as wide as its heading or its first row, whichever is wider.
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent("000000", &w, &h);
+    SetRowLabelSize(w + 12);
+    // No column wider than the window (one not laid out yet counts as 800 pixels wide).
+    const int limit = std::max(800, GetClientSize().GetWidth()) - GetRowLabelSize();
+    dc.SetFont(GetDefaultCellFont());
+    for (int c = 0; c < refdata::CWxDataSource::kColumns; ++c)
+    {
+        AutoSizeColLabelSize(c); // the heading, as the grid draws it
+        int width = GetColSize(c);
+        if (m_dataSource.Rows() > 0)
+        {
+            dc.GetTextExtent(wxString::FromUTF8(m_dataSource.GetCell(0, c)), &w, &h);
+            width = std::max(width, static_cast<int>(w) + 16);
+        }
+        SetColSize(c, std::min(width, limit));
+    }
+}
+
+void WxCUG::OnRightClick(wxGridEvent& event)
+{
+    m_nMenuColumn = event.GetCol();
+    if (m_nMenuColumn < 0 || m_nMenuColumn >= refdata::CWxDataSource::kColumns)
+        return;
+    if (event.GetRow() >= 0)
+        SetGridCursor(event.GetRow(), event.GetCol());
+    wxMenu menu;
+    menu.Append(wxobscmd::ID_SORT_ASCENDING, "Sort &Ascending");
+    menu.Append(wxobscmd::ID_SORT_DESCENDING, "Sort &Descending");
+    PopupMenu(&menu);
+}
+
+void WxCUG::SortBy(int col, bool descending)
+{
+    if (!m_dataSource.Recordset())
+        return;
+    try
+    {
+        wxBusyCursor busy;
+        m_dataSource.Sort(col, descending);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    Reload();
+    if (GetNumberRows() > 0)
+        MakeCellVisible(0, std::max(col, 0));
+}
+
+void WxCUG::OnCellChanging(wxGridEvent& event)
+{
+    double value = 0;
+    bool empty = false;
+    if (!refdata::ParseCellNumber(event.GetString().utf8_string(), value, empty))
+    {
+        event.Veto();
+        platform::ShowError("Error: \"" + event.GetString().utf8_string() +
+                            "\" is not a number.\nEnter a number, or clear the cell to leave "
+                            "the value missing.");
+        return;
+    }
+    event.Skip();
+}
+
+void WxCUG::OnTabbing(wxGridEvent& event)
+{
+    // Tab runs on from the last column to the first of the next row, Shift+Tab back.
+    const int row = GetGridCursorRow(), col = GetGridCursorCol();
+    const int last = refdata::CWxDataSource::kColumns - 1;
+    const bool back = event.ShiftDown();
+    if (!back && col == last && row + 1 < GetNumberRows())
+        GoToCell(row + 1, 0);
+    else if (back && col == 0 && row > 0)
+        GoToCell(row - 1, last);
+    else
+        event.Skip();
+}
+
+bool CWeatherView::OnCreate(wxDocument* doc, long)
+{
+    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    if (!parent)
+        return false;
+    SetFrame(new CWeatherFrame(doc, this, parent, "Observations"));
+    return true;
+}
+
+bool CWeatherView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && GetFrame())
+    {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+WxCUG* CWeatherView::Grid() const
+{
+    auto* frame = wxDynamicCast(GetFrame(), CWeatherFrame);
+    return frame ? frame->Grid() : nullptr;
+}
+
+void CWeatherView::SetRecordset(CWxSet* set)
+{
+    m_pSet = set;
+    if (WxCUG* grid = Grid())
+    {
+        try
+        {
+            wxBusyCursor busy;
+            grid->DataSource().SetRecordset(set);
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowError(e.GetErrorMessage());
+        }
+        grid->Reload();
+    }
+}
+
+void CWeatherView::OnExport()
+{
+    WxCUG* grid = Grid();
+    if (!m_pSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    {
+        CWxExportDialog dialog(GetFrame(), m_pSet);
+        dialog.ShowModal();
+    }
+    grid->ForceRefresh();
+}
+
+void CWeatherView::OnPrint()
+{
+    WxCUG* grid = Grid();
+    if (!m_pSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    {
+        CWthrPrintDialog dialog(GetFrame(), m_pSet, nullptr);
+        dialog.ShowModal();
+    }
+    grid->ForceRefresh();
+}
+
+void CWeatherView::OnDeleteRecords()
+{
+    WxCUG* grid = Grid();
+    if (!m_pSet || !grid || grid->DataSource().Rows() == 0)
+        return;
+    const long rows = grid->DataSource().Rows();
+    const long current = std::max(0, grid->GetGridCursorRow()) + 1;
+    CDelRecsDialog dialog(GetFrame(), *m_pSet, rows, current, false);
+    if (dialog.ShowModal() != wxID_OK)
+    {
+        grid->ForceRefresh();
+        return;
+    }
+    try
+    {
+        wxBusyCursor busy;
+        grid->DataSource().DeleteRange(dialog.Start(), dialog.End());
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    grid->Reload();
+}
+
+CWeatherFrame::CWeatherFrame(wxDocument* doc, CWeatherView* view, wxMDIParentFrame* parent,
+                             const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
+{
+    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
+    bar->AddTool(wxobscmd::ID_EXPORT, "Export",
+                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
+    bar->AddTool(wxobscmd::ID_PRINT, "Print", wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR),
+                 "Print");
+    bar->AddTool(wxobscmd::ID_DELETE, "Delete Records",
+                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
+    bar->Realize();
+    m_grid = new WxCUG(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
+    SetSizer(sizer);
+    Bind(
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, wxobscmd::ID_EXPORT);
+    Bind(
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, wxobscmd::ID_PRINT);
+    Bind(
+        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, wxobscmd::ID_DELETE);
+    auto hasRows = [this](wxUpdateUIEvent& e)
+    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
+    for (int id : {wxobscmd::ID_EXPORT, wxobscmd::ID_PRINT, wxobscmd::ID_DELETE})
+        Bind(wxEVT_UPDATE_UI, hasRows, id);
+    for (int id : {int(wxID_SAVE), int(wxID_SAVEAS)})
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);
+}
+
+namespace wxobsui
+{
+
+wxDocTemplate* RegisterWeatherTemplate(wxDocManager* manager, wxClassInfo* documentClass)
+{
+    return new wxDocTemplate(manager, "Observations", wxEmptyString, wxEmptyString, wxEmptyString,
+                             "WeatherView", "WeatherView",
+                             documentClass ? documentClass : CLASSINFO(CWeatherDoc),
+                             CLASSINFO(CWeatherView), wxTEMPLATE_INVISIBLE);
+}
+
+wxMenuBar* CreateWeatherMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(wxID_CLOSE, "&Close");
+    file->Append(wxID_EXIT, "E&xit Corvath");
+    bar->Append(file, "&File");
+    auto* data = new wxMenu;
+    data->Append(wxobscmd::ID_EXPORT, "E&xport");
+    data->Append(wxobscmd::ID_PRINT, "&Print");
+    data->AppendSeparator();
+    data->Append(wxobscmd::ID_DELETE, "&Delete Records");
+    bar->Append(data, "Data");
+    return bar;
+}
+
+CWeatherView* OpenWeatherWindow(wxDocManager* manager, std::unique_ptr<CWxSet> set)
+{
+    wxDocTemplate* temp = nullptr;
+    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
+    {
+        auto* t = static_cast<wxDocTemplate*>(node->GetData());
+        if (t->GetDocumentName() == "WeatherView")
+            temp = t;
+    }
+    if (!temp)
+        return nullptr;
+    auto* doc =
+        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CWeatherDoc);
+    if (!doc)
+        return nullptr;
+    CWxSet* raw = set.get();
+    doc->SetWxSet(std::move(set));
+    doc->SetTitle("Observations");
+    auto* view = wxDynamicCast(doc->GetFirstView(), CWeatherView);
+    if (!view)
+        return nullptr;
+    if (wxWindow* frame = view->GetFrame())
+    {
+        frame->SetLabel("Observations");
+        frame->Show(true);
+        view->Activate(true);
+    }
+    view->SetRecordset(raw);
+    return view;
+}
+
+} // namespace wxobsui

@@ -1,0 +1,160 @@
+// The import of user-variable values: merging into cvrUserVals, the logged and skipped lines,
+// the counts, and the stations it creates.
+#include "ExchangeFixture.h"
+
+#include "db/Schema.h"
+#include "exchange/UserValsImport.h"
+
+#include <sstream>
+
+namespace
+{
+
+using namespace exchange_test;
+
+class UserValsImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db = NewDatabase(folder);
+        if (!db->TableExists("cvrUserVals"))
+        {
+            ASSERT_TRUE(CreateUserValsTable(*db));
+        }
+        db->ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [1] REAL");
+        db->ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [2] REAL");
+        db->ExecuteSQL("INSERT INTO WxStation (StationID, Name) VALUES ('100001', 'North')");
+        // Stored: variable 1 and 2 on the 1st, 3rd and 5th of July; another station on the 2nd.
+        db->ExecuteSQL("INSERT INTO cvrUserVals (StationID, ObsDate, [1], [2]) VALUES "
+                       "('100001', '1999-07-01 00:00:00', 1.5, 10),"
+                       "('100001', '1999-07-03 00:00:00', 3.5, 30),"
+                       "('100001', '1999-07-05 00:00:00', 5.5, 50),"
+                       "('200002', '1999-07-02 00:00:00', 2.5, 20)");
+    }
+    void TearDown() override
+    {
+        db.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    uservals::ImportResult Import(const std::string& text, uservals::ImportOptions options)
+    {
+        options.file = folder / "values.txt";
+        WriteText(options.file, text);
+        return uservals::ImportUserValues(*db, options, log);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<CDatabase> db;
+    std::ostringstream log;
+};
+
+uservals::ImportOptions StationDateVar2()
+{
+    uservals::ImportOptions options;
+    options.delimiters = ", ";
+    options.columns = {"StationID", "ObsDate", "2"};
+    return options;
+}
+
+TEST_F(UserValsImport, MergesOnlyTheImportedColumnAndUpdatesDatesInPlace)
+{
+    // Dates interleaved with the stored ones, one of them stored already; a malformed date, a
+    // line with too few values and a value that is no number are logged and skipped; the long
+    // line is read whole.
+    const std::string longName(1500, 'x');
+    const std::string file = "100001, 07/03/1999, 33\n"
+                             "100001, 07/04/1999, 44\n"
+                             "100001, 07/02/1999, 22\n"
+                             "100001, 13/45/1999, 99\n"
+                             "100001, 07/06/1999\n"
+                             "100001, 07/07/1999, abc\n"
+                             "100001, 07/08/1999, 88, " +
+                             longName + "\r\n";
+    const auto result = Import(file, StationDateVar2());
+
+    EXPECT_EQ(result.lines, 7);
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(result.appended, 3);
+    EXPECT_EQ(result.rejected, 3);
+    EXPECT_EQ(result.errors, 3);
+    EXPECT_EQ(uservals::ImportSummary(result),
+              "Import Complete.\n4 records imported.\n3 errors were encountered.\n");
+
+    // Variable 1 keeps every stored value; the 3rd is updated in place (no second row); the
+    // other station is untouched.
+    EXPECT_EQ(Rows(*db, "SELECT StationID, date(ObsDate), [1], [2] FROM cvrUserVals ORDER BY "
+                        "StationID, ObsDate"),
+              "100001|1999-07-01|1.5|10.0\n"
+              "100001|1999-07-02|-|22.0\n"
+              "100001|1999-07-03|3.5|33.0\n"
+              "100001|1999-07-04|-|44.0\n"
+              "100001|1999-07-05|5.5|50.0\n"
+              "100001|1999-07-08|-|88.0\n"
+              "200002|1999-07-02|2.5|20.0");
+    const std::string text = log.str();
+    EXPECT_NE(text.find("Error: Invalid Date line 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error line 5: Too few number of variables."), std::string::npos);
+    EXPECT_NE(text.find("Error line 6: 'abc' is not a number."), std::string::npos);
+
+    // The same file again updates every valid line and appends none.
+    log.str("");
+    const auto again = Import(file, StationDateVar2());
+    EXPECT_EQ(again.updated, 4);
+    EXPECT_EQ(again.appended, 0);
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM cvrUserVals"), "7");
+}
+
+TEST_F(UserValsImport, CreatesMissingStationsAndReadsOneStationMode)
+{
+    const auto created = Import("STATION9;20010102;7\nSTATION9;20010103;8\n",
+                                {{}, ";", uservals::kYearFirst, "", {"StationID", "ObsDate", "1"}});
+    EXPECT_EQ(created.appended, 2);
+    EXPECT_EQ(created.newStations, 1);
+    EXPECT_EQ(Rows(*db, "SELECT Name, GreenJulian FROM WxStation WHERE StationID = 'STATIO'"),
+              "                    |1999-04-15 14:00:00");
+    EXPECT_NE(log.str().find("Added Station: STATIO\n"), std::string::npos);
+
+    // One station for every line: no station column is read.
+    const auto single = Import("07011999\t4\n07021999\t5\n",
+                               {{}, "\t", uservals::kMonthFirst, "100001", {"ObsDate", "1"}});
+    EXPECT_EQ(single.updated, 1);
+    EXPECT_EQ(single.appended, 1);
+    EXPECT_EQ(single.newStations, 0);
+    EXPECT_EQ(Rows(*db, "SELECT [1], [2] FROM cvrUserVals WHERE StationID = '100001' ORDER BY "
+                        "ObsDate LIMIT 2"),
+              "4.0|10.0\n5.0|-");
+}
+
+TEST_F(UserValsImport, FieldsAndDates)
+{
+    EXPECT_EQ(uservals::SplitFields("a,, b ,c", ", "), (std::vector<std::string>{"a", "b", "c"}));
+    const struct
+    {
+        const char* text;
+        int format;
+        const char* iso; // empty: refused
+    } dates[] = {
+        {"7/4/1999", 0, "1999-07-04 00:00:00"},
+        {"07041999", 1, "1999-07-04 00:00:00"},
+        {"19990704", 2, "1999-07-04 00:00:00"},
+        {"02/30/1999", 0, ""},
+        {"7/4/99", 0, ""},
+        {"1999070", 2, ""},
+        {"abc", 1, ""},
+    };
+    for (const auto& d : dates)
+    {
+        std::string iso;
+        EXPECT_EQ(uservals::ParseImportDate(d.text, d.format, iso), *d.iso != '\0') << d.text;
+        if (*d.iso)
+        {
+            EXPECT_EQ(iso, d.iso);
+        }
+    }
+}
+
+} // namespace

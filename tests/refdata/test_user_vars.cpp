@@ -1,0 +1,120 @@
+// User-variable definitions: numbers and VarIDs of new variables, the checks of the Manage grid,
+// the save with its option rows and value columns, and deletion.
+#include "refdata/UserVars.h"
+#include "refdata_fixture.h"
+
+#include "db/Schema.h"
+
+namespace
+{
+
+using refdata::UserVarRow;
+
+class UserVars : public reffixture::TemplateDb
+{
+protected:
+    void SetUp() override
+    {
+        TemplateDb::SetUp();
+        ASSERT_EQ(refdata::CreateUserVarTables(db), "");
+        ASSERT_TRUE(refdata::UserVarTablesExist(db));
+    }
+    bool HasColumn(int n)
+    {
+        return Count("SELECT COUNT(*) FROM pragma_table_info('cvrUserVals') WHERE name = '" +
+                     std::to_string(n) + "'") == 1;
+    }
+};
+
+TEST_F(UserVars, NewVariablesTakeFreeNumbersAndIdsNoRunHolds)
+{
+    std::vector<UserVarRow> rows;
+    ASSERT_EQ(refdata::NewUserVar(db, rows), "");
+    EXPECT_EQ(rows[0].userVarId, 1);
+    EXPECT_EQ(rows[0].varId, 46);
+    EXPECT_EQ(rows[0].name, "Name");
+    EXPECT_EQ(rows[0].abbrev, "Var");
+    refdata::NewUserVar(db, rows);
+    refdata::NewUserVar(db, rows);
+    refdata::SaveUserVars(db, rows);
+    EXPECT_TRUE(HasColumn(1) && HasColumn(2) && HasColumn(3));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrClimateOptions WHERE VarID BETWEEN 46 AND 48 AND "
+                    "OptionType = 4"),
+              3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrSeasonBins WHERE VarID BETWEEN 46 AND 48"), 3);
+
+    // Variable 2 (VarID 47) deleted; a saved run still refers to VarID 47. The next variable
+    // reuses number 2 but takes VarID 49: neither a live variable's id nor the run's.
+    Exec("INSERT INTO cvrRunClimateOptions (runID, VarID, [Stats Table], [Stats Graph], [Daily "
+         "Freqs], [Period Mins], [Period Maxs], [Data Count]) VALUES (1, 47, 0, 0, 0, 0, 0, 0)");
+    EXPECT_EQ(refdata::DeleteUserVar(db, 47, 2), "");
+    EXPECT_FALSE(HasColumn(2));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrClimateOptions WHERE VarID = 47"), 0);
+    rows = refdata::LoadUserVars(db);
+    ASSERT_EQ(rows.size(), 2u);
+    refdata::NewUserVar(db, rows);
+    EXPECT_EQ(rows.back().userVarId, 2);
+    EXPECT_EQ(rows.back().varId, 49);
+
+    // The stored ids stay where they are at the next save (a saved run refers to them).
+    refdata::SaveUserVars(db, rows);
+    EXPECT_EQ(Text("SELECT group_concat(VarID || ':' || UserVarID, ',') FROM (SELECT * FROM "
+                   "cvrUserVars ORDER BY rowid)"),
+              "46:1,48:3,49:2");
+
+    // With every number taken the limit message comes and nothing is added.
+    rows.clear();
+    for (int i = 0; i < 55; ++i)
+        ASSERT_EQ(refdata::NewUserVar(db, rows), "");
+    EXPECT_NE(refdata::NewUserVar(db, rows).find("exceeded the maximum"), std::string::npos);
+    EXPECT_EQ(rows.size(), 55u);
+}
+
+TEST_F(UserVars, ChecksNameTheFirstBadRecord)
+{
+    const UserVarRow good{"MaxTemp", "MT", "0", "1.0", 46, 1};
+    const struct
+    {
+        UserVarRow row;
+        const char* message;
+    } cases[] = {
+        {{"  ", "MT", "0", "1", 47, 2}, "Error: Record 2 Encountered a blank Full Name."},
+        {{"Max Temp", "MT", "0", "1", 47, 2},
+         "Error: Record 2 Variable Full Name 'Max Temp' contains an invalid character.\nOnly "
+         "letters and numbers allowed"},
+        {{"Temp ", "", "0", "1", 47, 2}, "Error: Record 2 Encountered a blank Abbreviation."},
+        {{"Temp", "T-1", "0", "1", 47, 2},
+         "Error: Record 2 Variable Abbreviation 'T-1' contains an invalid character.\nOnly "
+         "letters and numbers allowed"},
+        {{"Temp", "TOOLONG", "0", "1", 47, 2},
+         "Error: Record 2 Variable Abbreviation 'TOOLONG' is longer than 5 characters."},
+        {{"Temp", "T", "-1", "1", 47, 2},
+         "Error. Record 2 Decimals field must be greater than or equal to zero."},
+        {{"Temp", "T", "0", "0", 47, 2},
+         "Error. Record 2 Analysis Bin Size field must be greater than zero."},
+        {{"Temp", "T", "0", "", 47, 2},
+         "Error. Record 2 Analysis Bin Size field must be greater than zero."},
+        {{"Temp ", "T", "2", "0.5", 47, 2}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refdata::CheckUserVars({good, c.row}), c.message) << c.row.name;
+}
+
+TEST_F(UserVars, SavingTwiceChangesNothingAndAnEmptyGridClearsDefinitions)
+{
+    std::vector<UserVarRow> rows;
+    refdata::NewUserVar(db, rows);
+    rows[0].binSize = "2.5";
+    refdata::SaveUserVars(db, rows);
+    const long columns = Count("SELECT COUNT(*) FROM pragma_table_info('cvrUserVals')");
+    refdata::SaveUserVars(db, refdata::LoadUserVars(db));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM pragma_table_info('cvrUserVals')"), columns);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrUserVars"), 1);
+    EXPECT_EQ(refdata::LoadUserVars(db)[0].binSize, "2.50");
+
+    refdata::SaveUserVars(db, {});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM cvrUserVars"), 0);
+    EXPECT_TRUE(HasColumn(1));
+}
+
+} // namespace

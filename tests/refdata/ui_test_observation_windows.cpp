@@ -1,0 +1,185 @@
+// The observation editor, the record printing dialog and the user-variable dialogs without a
+// user: the grid over a station's observations, an edit, a sort and a deletion through the
+// window; the print dialog's field lists and a printed page; the Manage grid and the browser.
+#include "refdata_fixture.h"
+#include "tests/support/wx_test_app.h"
+
+#include "db/Schema.h"
+#include "refdata/ui/RecordPrintDialog.h"
+#include "refdata/ui/UserVarDialogs.h"
+#include "refdata/ui/WeatherWindow.h"
+
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/listbox.h>
+
+#include <cstdio>
+
+namespace
+{
+
+class ObservationWindows : public reffixture::TemplateDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp(wxtest::Assertions::Fail));
+        TemplateDb::SetUp();
+        Station("100001", "North", 13);
+        for (int d = 1; d <= 30; ++d)
+        {
+            char date[32];
+            std::snprintf(date, sizeof date, "1999-06-%02d 13:00:00", d);
+            Obs("100001", date, "O", 13, 1, 1);
+        }
+        Exec("UPDATE WXObs SET Temp = 100 - CAST(strftime('%d', ObsDate) AS INTEGER)");
+    }
+};
+
+TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
+{
+    wxDocManager manager;
+    auto* parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "Corvath",
+                                           wxDefaultPosition, wxSize(1000, 700));
+    wxTheApp->SetTopWindow(parent);
+    parent->Show();
+    wxobsui::RegisterWeatherTemplate(&manager, nullptr);
+    auto set = std::make_unique<CWxSet>(&db);
+    set->m_strFilter = "[StationID] = '100001'";
+    set->m_strSort = "[ObsDate]";
+    set->Open();
+    CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    ASSERT_NE(nullptr, view);
+    wxtest::Pump(100);
+    WxCUG* grid = view->Grid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ("Observations", view->GetFrame()->GetLabel());
+    ASSERT_EQ(30, grid->GetNumberRows());
+    EXPECT_EQ(27, grid->GetNumberCols());
+    EXPECT_EQ("Temp(F)", grid->GetColLabelValue(4));
+    EXPECT_EQ("06/01/99 13:00", grid->GetCellValue(0, 1));
+    EXPECT_TRUE(grid->IsReadOnly(0, 2));
+    EXPECT_FALSE(grid->IsReadOnly(0, 4));
+
+    // An edit through the grid's table is in the database at once.
+    grid->SetCellValue(0, 4, "12.7");
+    EXPECT_EQ(12, Count("SELECT Temp FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00'"));
+
+    // Sorting by the temperature ascending puts the 30th (70) first.
+    grid->SortBy(4, false);
+    EXPECT_EQ("06/01/99 13:00", grid->GetCellValue(0, 1)); // 12 now the lowest
+    EXPECT_EQ("06/30/99 13:00", grid->GetCellValue(1, 1));
+
+    // Rows 2..5 of this order deleted.
+    EXPECT_EQ(4, grid->DataSource().DeleteRange(2, 5));
+    grid->Reload();
+    EXPECT_EQ(26, grid->GetNumberRows());
+    EXPECT_EQ(26, Count("SELECT COUNT(*) FROM WXObs"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '1999-06-27'"));
+
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Pump(50);
+}
+
+TEST_F(ObservationWindows, PrintDialogOrdersFieldsAndPrintsAPage)
+{
+    CWxSet set(&db);
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    set.SetAbsolutePosition(5); // the record the set stands on
+    const auto standing = set.GetCurrentRowId();
+    CWthrPrintDialog dialog(nullptr, &set, nullptr);
+    ASSERT_EQ(27u, dialog.Available()->GetCount());
+
+    // Nothing selected: refused, nothing printed.
+    int printed = 0;
+    std::vector<wxString> lines;
+    dialog.m_print = [&](wxWindow*, wxPrintout& printout)
+    {
+        // A page of a memory context the size of a small sheet, at screen resolution.
+        wxBitmap bitmap(850, 1100);
+        wxMemoryDC dc(bitmap);
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(96, 96);
+        printout.SetPageSizePixels(850, 1100);
+        printout.SetPaperRectPixels(wxRect(0, 0, 850, 1100));
+        printout.SetPageSizeMM(216, 279);
+        printout.OnPreparePrinting();
+        auto& records = dynamic_cast<CRecordPrintout&>(printout);
+        EXPECT_EQ(1, records.PageCount());
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        ++printed;
+        return true;
+    };
+    EXPECT_FALSE(dialog.OnOK());
+    EXPECT_EQ(0, printed);
+
+    // "Temp" then "Sta.  ": the temperature column comes first; UP/TOP/BOTTOM reorder.
+    dialog.Available()->SetSelection(5);
+    dialog.OnAdd();
+    dialog.Available()->SetSelection(0);
+    dialog.OnAdd();
+    EXPECT_EQ("Temp", dialog.Selected()->GetString(0));
+    EXPECT_EQ("Sta.  ", dialog.Selected()->GetString(1));
+    dialog.Selected()->SetSelection(1);
+    dialog.OnMove(0);
+    EXPECT_EQ("Sta.  ", dialog.Selected()->GetString(0));
+    EXPECT_EQ(0, dialog.Selected()->GetSelection());
+    dialog.OnMove(2);
+    EXPECT_EQ((std::vector<int>{5, 0}), dialog.Options().fields);
+    dialog.Headers()->SetValue(true);
+    dialog.RecordNumbers()->SetValue(true);
+
+    EXPECT_TRUE(dialog.OnOK());
+    EXPECT_EQ(1, printed);
+    EXPECT_EQ(standing, set.GetCurrentRowId()); // back on its record
+
+    dialog.OnSelectAll();
+    EXPECT_EQ(0u, dialog.Available()->GetCount());
+    dialog.OnRemoveAll();
+    EXPECT_EQ(0u, dialog.Selected()->GetCount());
+    set.Close();
+}
+
+TEST_F(ObservationWindows, ManageGridAndBrowser)
+{
+    ASSERT_TRUE(CreateUserVarsTable(db) || db.TableExists("cvrUserVars"));
+    if (!db.TableExists("cvrUserVals"))
+    {
+        ASSERT_TRUE(CreateUserValsTable(db));
+    }
+    {
+        CUserVarsDialog manage(nullptr, db);
+        manage.OnNew();
+        manage.OnNew();
+        ASSERT_EQ(2, manage.Grid()->GetNumberRows());
+        manage.Grid()->SetCellValue(0, 0, "Max Temp"); // a blank inside: refused
+        EXPECT_FALSE(manage.OnOK());
+        EXPECT_EQ(0, Count("SELECT COUNT(*) FROM cvrUserVars"));
+        manage.Grid()->SetCellValue(0, 0, "MaxTemp");
+        manage.Grid()->SetCellValue(1, 0, "Ignition");
+        manage.Grid()->SetCellValue(1, 1, "IGN");
+        EXPECT_TRUE(manage.OnOK());
+    }
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM cvrUserVars"));
+    Exec("INSERT INTO cvrUserVals (StationID, ObsDate, [1], [2]) VALUES ('100001', "
+         "'1999-07-04 00:00:00', 3, 4), ('100001', '1999-07-05 00:00:00', 1, 8)");
+
+    CUserBrowseDialog browse(nullptr, db, "[StationID] = '100001'");
+    ASSERT_EQ(2, browse.Grid()->GetNumberRows());
+    ASSERT_EQ(4, browse.Grid()->GetNumberCols());
+    EXPECT_EQ("MaxTemp", browse.Grid()->GetColLabelValue(2));
+    EXPECT_EQ("07/04/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
+    browse.SortBy(2, false);
+    EXPECT_EQ("07/05/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
+    browse.Grid()->SetCellValue(0, 3, "");
+    EXPECT_EQ("<null>", Text("SELECT [2] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
+    EXPECT_TRUE(browse.DeleteRange(1, 1));
+    EXPECT_EQ(1, browse.Grid()->GetNumberRows());
+    EXPECT_FALSE(browse.DeleteRange(1, 1)); // nothing left: the browser would close
+}
+
+} // namespace

@@ -12,8 +12,6 @@ const std::vector<int>& PendingCommands()
         wxID_SAVE,
         wxID_SAVEAS,
         wxID_PRINT,
-        ID_BATCH_OPTIONS,
-        ID_AUTOSAVE_OPTIONS,
         ID_DATA_IMPORT,
         ID_DATA_STATIONS,
         ID_DATA_SIGS,
@@ -62,11 +60,7 @@ const std::vector<int>& PendingCommands()
         ID_LFI_OPTIONS_DEFAULTS,
         ID_STAT_CAUSE_CODES,
         ID_DOI_CAUSE_CODES,
-        ID_CREATE_BATCH,
-        ID_MANAGE_BATCHES,
         ID_INTERACTIVE_BATCH,
-        ID_RESTORE_RUN,
-        ID_SAVED_RUN_MAINTENANCE,
     };
     return pending;
 }

@@ -3,6 +3,7 @@
 #include "FireAnalysisCommands.h"
 #include "GraphCommands.h"
 #include "EventLocatorDialog.h"
+#include "TermWindows.h"
 #include "PercentileWeatherDialog.h"
 #include "FireTargets.h"
 #include "HourlyTargets.h"
@@ -24,6 +25,7 @@
 #include "TextPrintout.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
+#include "BatchTargets.h"
 #include "StationOptionTargets.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
@@ -149,6 +151,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Batch: restore, batches and saved-run maintenance.
+    InstallBatchTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
 
@@ -226,6 +230,8 @@ void CCorvathApp::RegisterTemplates()
     InstallHourlyTargets(m_docManager);
     // Weather > Event Locator.
     InstallEventLocatorTarget();
+    // Weather > Term, the Term Report windows ("Term") and the event reports' Add to Term.
+    InstallTermWindows(m_docManager);
     // Weather > Season Reports > Percentile Weather.
     InstallPercentileWeatherTarget();
     // Fires: associations, the fires browser, the fire summary and the cause-code editors.

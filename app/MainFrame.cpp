@@ -6,12 +6,14 @@
 #include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
 #include "FireTargets.h"
+#include "BatchTargets.h"
 #include "GraphCommands.h"
 #include "Menus.h"
 #include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "EventReportWindow.h"
+#include "TermWindows.h"
 #include "gui/FramePlacement.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -83,6 +85,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
+    BindBatchOptionsCommands(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -117,6 +120,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
     RegisterWindowMenu("CRichFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CEventFrame", CreateEventReportMenuBar());
+    RegisterWindowMenu("CTermFrame", CreateTermWindowMenuBar());
     RegisterWindowMenu("CFiresFrame", CreateFiresWindowMenuBar());
     RegisterWindowMenu("CFireSumWnd", CreateFireSummaryWindowMenuBar());
     RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());

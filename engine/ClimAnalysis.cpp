@@ -132,6 +132,11 @@ bool CClimAnalysis::Pump()
 void CClimAnalysis::ReportDatabaseError(const CDBException& e)
 {
     m_databaseError = true;
+    if (m_pBatchProgress)
+    {
+        m_pBatchProgress->Report(e.GetErrorMessage());
+        return;
+    }
     platform::Get().Message(e.GetErrorMessage(), "Corvath", platform::Buttons::Ok,
                             platform::Icon::Warning);
 }
@@ -314,6 +319,47 @@ int CClimAnalysis::Run(const std::vector<int>& ids, CCorvathSet& workingSet, boo
     return Run(ids, ClimWorkingSet::FromRow(workingSet), auxiliary);
 }
 
+namespace
+{
+// The "Working" service of a run on a worker thread: texts go to the batch progress, Pump
+// answers its terminate request, and nothing is drawn.
+class BatchWorking : public platform::Working
+{
+public:
+    explicit BatchWorking(BatchProgress& progress) : m_progress(progress) {}
+    void SetCaption(const std::string&) override {}
+    void SetMessage(const std::string& message) override { m_progress.SetText(message); }
+    void SetCount(long) override {}
+    void SetProgress(int) override {}
+    bool Pump() override { return !m_progress.Terminating(); }
+    bool Cancelled() const override { return m_progress.Terminating(); }
+    void Reset() override {}
+
+private:
+    BatchProgress& m_progress;
+};
+} // namespace
+
+int CClimAnalysis::RunBatch(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary,
+                            BatchProgress& progress)
+{
+    m_pBatchProgress = &progress;
+    int result = kClimDatabaseError;
+    try
+    {
+        result = Run(ids, workingSet, auxiliary);
+    }
+    catch (...)
+    {
+        m_pBatchProgress = nullptr;
+        throw;
+    }
+    m_pBatchProgress = nullptr;
+    if (progress.Terminating())
+        result = kClimCancelled;
+    return result;
+}
+
 int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet,
                        bool auxiliary)
 {
@@ -322,11 +368,21 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
     m_bAuxiliary = auxiliary;
     m_cancelled = false;
     m_databaseError = false;
-    m_working = platform::Get().StartWorking(auxiliary ? "Processing Auxiliary Years Data"
-                                                       : "Processing...");
+    std::optional<platform::BusyCursor> busy;
+    if (m_pBatchProgress)
+    {
+        m_working = std::make_unique<BatchWorking>(*m_pBatchProgress);
+        m_pBatchProgress->SetText(auxiliary ? "Processing Auxiliary Years Data"
+                                            : "Processing Data");
+    }
+    else
+    {
+        m_working = platform::Get().StartWorking(auxiliary ? "Processing Auxiliary Years Data"
+                                                           : "Processing...");
+        busy.emplace();
+    }
     if (m_working)
         m_working->Reset();
-    platform::BusyCursor busy;
 
     m_ids.clear();
     for (int id : ids)
@@ -393,8 +449,9 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
     {
         if (!auxiliary)
         {
-            platform::Get().Message("Error: No valid data values found.", "Corvath",
-                                    platform::Buttons::Ok, platform::Icon::None);
+            if (!m_pBatchProgress)
+                platform::Get().Message("Error: No valid data values found.", "Corvath",
+                                        platform::Buttons::Ok, platform::Icon::None);
             result = kClimNoData;
         }
     }
@@ -665,9 +722,11 @@ int CClimAnalysis::RunSIG()
     }
     if (members.empty())
     {
-        platform::Get().Message(
-            "ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n", "Corvath",
-            platform::Buttons::Ok, platform::Icon::None);
+        const char* text = "ERROR: No stations in SIG.\n Redefine Working Set Query or SIG. \n\n";
+        if (m_pBatchProgress)
+            m_pBatchProgress->Report(text);
+        else
+            platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
         return kClimNoMembers;
     }
 

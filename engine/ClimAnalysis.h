@@ -34,6 +34,19 @@ class Vornex;
 class CClimateSet;
 class CCorvathSet;
 
+// What a run on a worker thread reports through instead of the platform's windows: status
+// texts, messages (queued for the user-interface thread by the implementation) and the
+// terminate request, which the run reads between records.
+class BatchProgress
+{
+public:
+    virtual ~BatchProgress() = default;
+    virtual void SetText(const std::string& text) = 0;
+    virtual bool Terminating() const = 0;
+    // A message the interactive run would show in a message box.
+    virtual void Report(const std::string& message) = 0;
+};
+
 // The working set of a run, as the run reads it from the working-set row.
 struct ClimWorkingSet
 {
@@ -106,6 +119,12 @@ public:
     // for their headers (WorkingSetRow()).
     int RunClimatology(CClimateSet& options, CCorvathSet& workingSet);
     int Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary = false);
+    // The same run on a worker thread: no window, no wait cursor, no message box. Status texts
+    // ("Processing Data", "Reading: " and the station) and messages go to `progress`, which is
+    // polled for termination between records; a run without any value returns -2 silently, and
+    // the result is -1 whenever termination was requested by the end.
+    int RunBatch(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary,
+                 BatchProgress& progress);
 
     // The daily pass over one station (label: station id, " - ", name); sigKey is the SIG's
     // working-set key when the pass runs for a SIG member. 0 done, -1 cancelled.
@@ -198,6 +217,7 @@ private:
 
     CDatabase* m_pDatabase = nullptr;
     Vornex* m_pVornex = nullptr;
+    BatchProgress* m_pBatchProgress = nullptr; // set only during RunBatch
     std::unique_ptr<Vornex> m_ownVornex;
     std::unique_ptr<platform::Working> m_working;
     bool m_cancelled = false;

@@ -16,9 +16,8 @@ void RunsFixture::SetUp()
     // 2026-03-01 12:00:00 UTC.
     headless.services.SetNow(1772366400);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          (std::string("corvath_runs_") + info->test_suite_name() + "_" + info->name() + "_" +
-           std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / (std::string("corvath_runs_") + info->test_suite_name() +
+                                       "_" + info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     db = std::make_unique<CDatabase>();

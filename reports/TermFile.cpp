@@ -1,0 +1,394 @@
+#include "reports/TermFile.h"
+
+#include "db/Database.h"
+#include "reports/Terms.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+
+namespace reports
+{
+
+namespace
+{
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Number(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string TrimRight(std::string text)
+{
+    const auto last = text.find_last_not_of(" \t\r\n");
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The fields of a line: quoted fields (doubled quotes inside) or bare text up to a comma.
+// False when a quoted field is not closed or text follows a closing quote.
+bool SplitFields(const std::string& line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    std::size_t i = 0;
+    for (;;)
+    {
+        std::string field;
+        if (i < line.size() && line[i] == '"')
+        {
+            ++i;
+            bool closed = false;
+            while (i < line.size())
+            {
+                if (line[i] == '"')
+                {
+                    if (i + 1 < line.size() && line[i + 1] == '"')
+                    {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (!closed)
+                return false;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            if (i < line.size() && line[i] != ',')
+                return false;
+        }
+        else
+        {
+            const std::size_t comma = line.find(',', i);
+            field = line.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            i = comma == std::string::npos ? line.size() : comma;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size())
+            return true;
+        ++i; // the comma
+    }
+}
+
+// The whole text as a number.
+template <typename T> bool ReadNumber(std::string text, T& value)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    text = text.substr(first, last - first + 1);
+    const char* end = text.data() + text.size();
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>)
+        result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    else
+        result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        return 29;
+    return days[month - 1];
+}
+
+// "m/d/yyyy", month first whatever the locale.
+bool ReadDate(const std::string& text, TermFileDate& date)
+{
+    const auto slash1 = text.find('/');
+    const auto slash2 = slash1 == std::string::npos ? slash1 : text.find('/', slash1 + 1);
+    if (slash2 == std::string::npos)
+        return false;
+    if (!ReadNumber(text.substr(0, slash1), date.month) ||
+        !ReadNumber(text.substr(slash1 + 1, slash2 - slash1 - 1), date.day) ||
+        !ReadNumber(text.substr(slash2 + 1), date.year))
+        return false;
+    return date.year >= 1 && date.year <= 9999 && date.day >= 1 &&
+           date.day <= DaysInMonth(date.year, date.month);
+}
+
+std::string LineError(std::size_t index, const std::string& what)
+{
+    return "Line " + std::to_string(index + 1) + " of the term file " + what;
+}
+
+} // namespace
+
+std::string FormatTermFile(const TermFileData& data)
+{
+    std::string out = std::string(kTermFileHeader) + "\n";
+    out += Quoted(data.name.empty() ? std::string("Term") : data.name) + "\n";
+    if (data.comment.empty())
+        out += "\"\"\n";
+    else
+    {
+        for (const std::string& line : SplitLines(data.comment + "\n"))
+            out += (line.empty() ? std::string("\" \"") : Quoted(line)) + "\n";
+    }
+    out += "\"\"\n";
+    out +=
+        "\"" + std::to_string(data.startMonth) + "\",\"" + std::to_string(data.startDay) + "\"\n";
+    out += "\"" + Number(data.shape) + "\"\n";
+    out += "\"" + Number(data.scale) + "\"\n";
+    for (const TermFileDate& date : data.dates)
+    {
+        out += "\"" + std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+               std::to_string(date.year) + "\"";
+        if (!date.comment.empty())
+            out += "," + Quoted(date.comment);
+        out += "\n";
+    }
+    return out;
+}
+
+bool ParseTermFile(const std::string& text, TermFileData& data, std::string& error)
+{
+    data = TermFileData();
+    const std::vector<std::string> lines = SplitLines(text);
+    const std::string header = kTermFileHeader;
+    bool headerOk = !lines.empty() && lines[0].size() >= header.size();
+    for (std::size_t i = 0; headerOk && i < header.size(); ++i)
+        headerOk = std::tolower(static_cast<unsigned char>(lines[0][i])) ==
+                   std::tolower(static_cast<unsigned char>(header[i]));
+    if (!headerOk)
+    {
+        error = "File does not appear to be a version 6.00 Term file";
+        return false;
+    }
+    const std::string incomplete =
+        "The term file ends before its scale line; nothing was imported.";
+    std::vector<std::string> fields;
+    std::size_t i = 1;
+    if (i >= lines.size())
+        return error = incomplete, false;
+    if (!SplitFields(lines[i], fields) || fields.size() != 1)
+        return error = LineError(i, "does not hold a name in quotes."), false;
+    data.name = fields[0];
+    ++i;
+
+    // The comment, up to the line "".
+    std::vector<std::string> comment;
+    bool ended = false;
+    for (bool first = true; i < lines.size(); ++i, first = false)
+    {
+        if (lines[i] == "\"\"")
+        {
+            ++i;
+            // An empty comment is written as "" before the closing "".
+            if (first && i < lines.size() && lines[i] == "\"\"")
+                ++i;
+            ended = true;
+            break;
+        }
+        if (!SplitFields(lines[i], fields) || fields.size() != 1)
+            return error = LineError(i, "is not a comment line in quotes."), false;
+        comment.push_back(fields[0] == " " ? std::string() : fields[0]);
+    }
+    if (!ended)
+        return error = incomplete, false;
+    for (std::size_t k = 0; k < comment.size(); ++k)
+        data.comment += (k ? "\n" : "") + comment[k];
+
+    if (i + 3 > lines.size())
+        return error = incomplete, false;
+    if (!SplitFields(lines[i], fields) || fields.size() != 2 ||
+        !ReadNumber(fields[0], data.startMonth) || !ReadNumber(fields[1], data.startDay) ||
+        data.startDay < 1 || data.startDay > DaysInMonth(2008, data.startMonth))
+        return error = LineError(i, "does not hold the season start month and day."), false;
+    ++i;
+    if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.shape))
+        return error = LineError(i, "does not hold the shape."), false;
+    ++i;
+    if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.scale))
+        return error = LineError(i, "does not hold the scale."), false;
+    ++i;
+
+    for (; i < lines.size(); ++i)
+    {
+        if (lines[i].find_first_not_of(" \t") == std::string::npos)
+            continue;
+        TermFileDate date;
+        if (!SplitFields(lines[i], fields) || fields.size() > 2 || !ReadDate(fields[0], date))
+            return error = LineError(i, "is not a date (month/day/year) with a comment."), false;
+        if (fields.size() == 2)
+            date.comment = fields[1];
+        data.dates.push_back(std::move(date));
+    }
+    error.clear();
+    return true;
+}
+
+bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
+{
+    data = TermFileData();
+    const std::string filter = "[TermID] = " + std::to_string(termId);
+    CTermsSet term(&db);
+    term.m_strFilter = filter;
+    term.Open();
+    if (term.IsEOF())
+        return false;
+    data.name = TrimRight(term.m_Name);
+    data.comment = TrimRight(term.m_Comment);
+    const COleDateTime start = SeasonStartDate(term.m_StartDate);
+    data.startMonth = start.GetMonth();
+    data.startDay = start.GetDay();
+    data.shape = term.IsFieldNull(&term.m_Coeff1) ? 0.0 : term.m_Coeff1;
+    data.scale = term.IsFieldNull(&term.m_Coeff2) ? 0.0 : term.m_Coeff2;
+
+    CTermDatesSet dates(&db);
+    dates.m_strFilter = filter;
+    dates.m_strSort = "[Year],[Date]";
+    dates.Open();
+    for (; !dates.IsEOF(); dates.MoveNext())
+    {
+        // A year without the event has no date to give.
+        if (!dates.m_Date.IsValid())
+            continue;
+        TermFileDate date;
+        date.year = static_cast<int>(dates.m_Year);
+        date.month = dates.m_Date.GetMonth();
+        date.day = dates.m_Date.GetDay();
+        if (date.day > DaysInMonth(date.year, date.month))
+            date.day = DaysInMonth(date.year, date.month);
+        date.comment = TrimRight(dates.m_Comment);
+        data.dates.push_back(std::move(date));
+    }
+    return true;
+}
+
+long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::string& key)
+{
+    const bool own = db.BeginTrans();
+    try
+    {
+        const long id = NextFreeTermId(db);
+        {
+            CTermsSet term(&db);
+            term.Open();
+            term.AddNew();
+            term.m_TermID = id;
+            term.m_SIG_Station = key;
+            term.m_Name = data.name;
+            term.SetFieldNull(&term.m_Name, false);
+            term.m_Comment = data.comment;
+            term.SetFieldNull(&term.m_Comment, false);
+            const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
+            term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
+            term.m_Coeff1 = data.shape;
+            term.m_Coeff2 = data.scale;
+            term.Update();
+        }
+        {
+            CTermDatesSet dates(&db);
+            dates.Open();
+            for (const TermFileDate& date : data.dates)
+            {
+                dates.AddNew();
+                dates.m_TermID = id;
+                dates.m_Year = date.year;
+                dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
+                dates.m_Comment = date.comment;
+                dates.SetFieldNull(&dates.m_Comment, false);
+                dates.Update();
+            }
+        }
+        EnsureTermProbabilities(db, id);
+        if (own)
+            db.CommitTrans();
+        return id;
+    }
+    catch (...)
+    {
+        if (own)
+            db.Rollback();
+        throw;
+    }
+}
+
+long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& path,
+                    std::string& error)
+{
+    TermFileData data;
+    if (!LoadTermFileData(db, termId, data))
+    {
+        error = "ERROR: No term record was found for ID " + std::to_string(termId);
+        return -1;
+    }
+    const std::string text = FormatTermFile(data);
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file)
+    {
+        error = "ERROR: Unable to create output file:\n" + path.string();
+        return -1;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+    {
+        error = "ERROR: Unable to write output file:\n" + path.string();
+        return -1;
+    }
+    return static_cast<long>(data.dates.size());
+}
+
+long ImportTermFile(CDatabase& db, const std::filesystem::path& path, const std::string& key,
+                    std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = "Unable to open " + path.string();
+        return 0;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    TermFileData data;
+    if (!ParseTermFile(text.str(), data, error))
+        return 0;
+    return StoreTermFileData(db, data, key);
+}
+
+} // namespace reports

@@ -1,0 +1,110 @@
+// Terms: season-ending (or starting) events of a station or SIG. A term has a name, a season
+// start day, a comment, one event date per year (cvrTermDates), the Weibull model fitted to the
+// waiting times from the season start to the events (shape, scale and R-squared in Coeff1..3)
+// and key probabilities (cvrTermPercentiles) for which the term report names the day the model
+// reaches them. Rows of cvrTermPercentiles with TermID -1 are the defaults new terms receive.
+#pragma once
+
+#include "db/Recordset.h"
+
+#include <string>
+#include <vector>
+
+// cvrTerm: one row per term.
+class CTermsSet : public CRecordset
+{
+public:
+    explicit CTermsSet(CDatabase* pDatabase);
+    ~CTermsSet() override;
+
+    std::string m_SIG_Station; // a station id (six characters or fewer) or "SIG - " and a name
+    long m_TermID = 0;
+    std::string m_Name;
+    COleDateTime m_StartDate; // its month and day are the season start day
+    std::string m_Comment;
+    double m_Coeff1 = 0.0; // Weibull shape
+    double m_Coeff2 = 0.0; // Weibull scale (per day)
+    double m_Coeff3 = 0.0; // R-squared of the fit
+
+    std::string GetDefaultSQL() override { return "[cvrTerm]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override;
+};
+
+// cvrTermDates: one row per term and year; a null Date is a year without the event.
+class CTermDatesSet : public CRecordset
+{
+public:
+    explicit CTermDatesSet(CDatabase* pDatabase);
+    ~CTermDatesSet() override;
+
+    long m_TermID = 0;
+    long m_Year = 1900;
+    COleDateTime m_Date;
+    std::string m_Comment;
+
+    std::string GetDefaultSQL() override { return "[cvrTermDates]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override;
+};
+
+// cvrTermPercentiles: the key probabilities (0..1) of a term, or the defaults (TermID -1).
+class CTermPercentilesSet : public CRecordset
+{
+public:
+    explicit CTermPercentilesSet(CDatabase* pDatabase);
+    ~CTermPercentilesSet() override;
+
+    double m_Percentile = 0.0;
+    long m_TermID = -1;
+
+    std::string GetDefaultSQL() override { return "[cvrTermPercentiles]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override;
+};
+
+namespace reports
+{
+
+inline constexpr int kTermCommentWidth = 150; // a date comment as stored
+inline constexpr int kTermNameWidth = 40;
+
+// The lowest free positive term id ({1, 2, 3} gives 4, {1, 3} gives 2, {2, 3} gives 1).
+long NextFreeTermId(CDatabase& db);
+
+// Adds a term with the key, an empty name and comment and the season start, under a new id
+// (NextFreeTermId); its coefficients stay null. With defaultProbabilities the term receives the
+// default key probabilities. Returns the id.
+long CreateTerm(CDatabase& db, const std::string& key, const COleDateTime& seasonStart,
+                const std::string& comment = std::string(), bool defaultProbabilities = true);
+
+void DeleteTermProbabilities(CDatabase& db, long termId);
+// Gives a term without key probabilities of its own a copy of the defaults, in table order.
+void EnsureTermProbabilities(CDatabase& db, long termId);
+// Replaces the target's key probabilities with copies of the source's.
+void CopyTermProbabilities(CDatabase& db, long sourceId, long targetId);
+// A copy of a term (name, key, season start, comment, dates and key probabilities) under a new
+// id, with null coefficients. Returns the new id, or 0 when the source does not exist.
+long CopyTerm(CDatabase& db, long termId);
+// Deletes a term with its dates and key probabilities (the defaults stay).
+void DeleteTerm(CDatabase& db, long termId);
+
+// The key probabilities of a term in ascending order (the defaults with termId -1).
+std::vector<double> LoadTermProbabilities(CDatabase& db, long termId);
+// Replaces the key probabilities of a term (or the defaults, -1) with the values in order.
+void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>& values);
+
+// The season start day of a term as a valid date: the stored month and day in the stored year,
+// 29 February moved to the 28th in a year that has none. An invalid or null value gives
+// 1 January 1985.
+COleDateTime SeasonStartDate(const COleDateTime& stored);
+
+// The waiting day of an event: the number of the day of the season on which it fell, counting
+// the season start itself as day 1. The season is the one that began on the last season start
+// day (month and day of `seasonStart`) on or before the event, so a season start of 1 October
+// gives an event on 15 January the day 107, and a 29 February in a leap year does not shift
+// later events. 1 to 366; 0 when either date is not valid.
+int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event);
+
+// The key of a station or SIG as shown: a station (six characters or fewer) as "id - name",
+// a SIG key alone; blanks trimmed.
+std::string TermStationText(CDatabase& db, const std::string& key);
+
+} // namespace reports

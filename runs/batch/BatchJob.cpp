@@ -1,0 +1,806 @@
+#include "runs/batch/BatchJob.h"
+
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimateSet.h"
+#include "reports/ClimatologyOptions.h"
+#include "reports/SeasonAnalyses.h"
+#include "reports/SeasonReports.h"
+#include "runs/RunSave.h"
+#include "runs/SavedRunAdmin.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <type_traits>
+
+namespace batch
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Printf(const char* format, long a, long b = 0)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, a, b);
+    return buf;
+}
+
+// The ways a computation can fail, as the summary names them.
+std::string ResultText(int result)
+{
+    switch (result)
+    {
+    case kClimNoData:
+        return "no valid data values were found";
+    case kClimNoMembers:
+        return "the SIG has no member stations";
+    case kClimDatabaseError:
+        return "a database error stopped the computation";
+    case kClimNoOutput:
+        return "no report was chosen in its climatology options";
+    case kClimCancelled:
+        return "it was cancelled";
+    default:
+        return "the computation failed (code " + std::to_string(result) + ")";
+    }
+}
+
+// Sets a working set's field for the lifetime of the object, in memory only.
+class TemporaryPeriodLength
+{
+public:
+    TemporaryPeriodLength(CCorvathSet& ws, bool oneDay) : m_ws(ws), m_saved(ws.m_PeriodLength)
+    {
+        if (oneDay)
+            m_ws.m_PeriodLength = "1";
+    }
+    ~TemporaryPeriodLength() { m_ws.m_PeriodLength = m_saved; }
+    TemporaryPeriodLength(const TemporaryPeriodLength&) = delete;
+    TemporaryPeriodLength& operator=(const TemporaryPeriodLength&) = delete;
+
+private:
+    CCorvathSet& m_ws;
+    std::string m_saved;
+};
+
+// The window days kept within their months, as the climatology command runs them.
+class ClampedDays
+{
+public:
+    explicit ClampedDays(CCorvathSet& ws) : m_ws(ws), m_start(ws.m_StartDay), m_end(ws.m_EndDay)
+    {
+        m_ws.m_StartDay = climopts::ClampWindowDay(ws.m_StartMonth, ws.m_StartDay);
+        m_ws.m_EndDay = climopts::ClampWindowDay(ws.m_EndMonth, ws.m_EndDay);
+    }
+    ~ClampedDays()
+    {
+        m_ws.m_StartDay = m_start;
+        m_ws.m_EndDay = m_end;
+    }
+    ClampedDays(const ClampedDays&) = delete;
+    ClampedDays& operator=(const ClampedDays&) = delete;
+
+private:
+    CCorvathSet& m_ws;
+    long m_start, m_end;
+};
+
+bool OneDayReport(int id)
+{
+    return id == kSeverityListReport || id == kSeveritySummaryReport || id == kDailyListingReport;
+}
+
+// A saved option of the run's report; nothing when the key was not saved.
+std::optional<std::string> Option(long runID, int reportID, const char* key, CCorvathSet& ws)
+{
+    std::string value;
+    if (!CRunSave::GetReportOption(static_cast<int>(runID), static_cast<short>(reportID), key,
+                                   &value, &ws))
+        return std::nullopt;
+    return value;
+}
+
+long IntegerOf(const std::string& text)
+{
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+double NumberOf(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The six class bounds saved under prefix + "Bin%dMin"/"Bin%dMax"; false when one is missing.
+bool ReadClasses(long runID, int reportID, const std::string& prefix, CCorvathSet& ws,
+                 reports::SeasonClasses& classes)
+{
+    for (int k = 0; k < reports::kSeasonClasses; ++k)
+    {
+        const std::string lo = prefix + "Bin" + std::to_string(k + 1) + "Min";
+        const std::string hi = prefix + "Bin" + std::to_string(k + 1) + "Max";
+        const auto min = Option(runID, reportID, lo.c_str(), ws);
+        const auto max = Option(runID, reportID, hi.c_str(), ws);
+        if (!min || !max)
+            return false;
+        classes.min[k] = NumberOf(*min);
+        classes.max[k] = NumberOf(*max);
+    }
+    classes.defined = true;
+    return true;
+}
+
+std::vector<int> DistinctReports(CDatabase& db, long runID)
+{
+    std::vector<int> ids;
+    CStatement s = db.Prepare(
+        "SELECT DISTINCT [reportID] FROM [cvrRunOptions] WHERE [runID] = ?1 ORDER BY [reportID]");
+    s.Bind(1, static_cast<std::int64_t>(runID));
+    while (s.Step())
+        ids.push_back(sqlite3_column_int(s.get(), 0));
+    return ids;
+}
+
+bool RunExists(CDatabase& db, long runID)
+{
+    CStatement s = db.Prepare("SELECT 1 FROM [cvrRuns] WHERE [runID] = ?1 LIMIT 1");
+    s.Bind(1, static_cast<std::int64_t>(runID));
+    return s.Step();
+}
+
+std::string ImageExtension(long fileType)
+{
+    switch (fileType)
+    {
+    case 0:
+        return "BMP";
+    case 1:
+        return "GIF";
+    case 2:
+        return "JPG";
+    default:
+        return "PNG";
+    }
+}
+
+// A file of the run folder is replaced by the report: the old one goes first, so that a file
+// found afterwards is this batch's.
+void RemoveOld(const fs::path& file)
+{
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+bool Made(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0;
+}
+
+// Writes the four restore steps for one run.
+void RestoreRun(long runID, CCorvathSet& ws)
+{
+    const int id = static_cast<int>(runID);
+    CRunSave::RestoreRunDescription(id, &ws);
+    CRunSave::RestoreClimateOptions(id, &ws);
+    CRunSave::RestoreStations(id, &ws);
+    CRunSave::RestoreFireOptions(id, &ws);
+}
+
+} // namespace
+
+std::string ReportName(int reportID)
+{
+    switch (reportID)
+    {
+    case kClimatologyReport:
+        return "Climatology";
+    case kEventLocatorReport:
+        return "Event Locator";
+    case kPocketCardReport:
+        return "Pocket Card";
+    case kPersistenceReport:
+        return "Persistence Probability";
+    case kSeverityListReport:
+        return "Severity List";
+    case kSeveritySummaryReport:
+        return "Severity Summary";
+    case kProbabilityReport:
+        return "Probability Analysis";
+    case kDailyListingReport:
+        return "Daily Listing";
+    case kPercentileWeatherReport:
+        return "Percentile Weather";
+    case kWindsReport:
+        return "Winds";
+    case kFireAnalysisReport:
+        return "Fire Analysis";
+    default:
+        return "report " + std::to_string(reportID);
+    }
+}
+
+std::string BatchSummary::Message(BatchMode mode) const
+{
+    std::string text;
+    if (mode == BatchMode::Files)
+        text = Printf("Batch Autosave Run Complete\n%d reports and graphs created.\n", outputs) +
+               "Output saved to: " + batchFolder;
+    else
+        text = "Batch run complete.";
+    if (cancelled)
+        text += "\n\nThe batch was cancelled: only the runs finished before the cancel were "
+                "replayed.";
+    if (!problems.empty())
+    {
+        text += "\n\nNot made:";
+        for (const std::string& p : problems)
+            text += "\n- " + p;
+    }
+    return text;
+}
+
+fs::path OutputRoot(CDatabase& db)
+{
+    std::string location;
+    bool found = false;
+    try
+    {
+        CStatement s =
+            db.Prepare("SELECT [AutoSaveLocation] FROM [cvrGraphOptions] ORDER BY rowid LIMIT 1");
+        if (s.Step())
+        {
+            found = true;
+            const unsigned char* t = sqlite3_column_text(s.get(), 0);
+            location = TrimBoth(t ? reinterpret_cast<const char*>(t) : "");
+        }
+    }
+    catch (const CDBException&)
+    {
+        found = false;
+    }
+    // A stored folder may close with either separator.
+    while (location.size() > 1 && (location.back() == '\\' || location.back() == '/'))
+        location.pop_back();
+    if (!found || location.empty())
+        return db.GetPath().parent_path();
+    return fs::path(location);
+}
+
+std::string CheckOutputRoot(const fs::path& root)
+{
+    std::error_code ec;
+    if (root.empty() || !fs::exists(root, ec))
+        return "The auto-save folder \"" + root.string() +
+               "\" does not exist.\nChoose another folder under Batch > Batch/Run Options > "
+               "Autosave Options.";
+    if (!fs::is_directory(root, ec))
+        return "The auto-save folder \"" + root.string() +
+               "\" is not a folder.\nChoose another folder under Batch > Batch/Run Options > "
+               "Autosave Options.";
+    // Can something be written there?
+    const fs::path probe = root / ".corvath-batch-probe";
+    {
+        std::ofstream out(probe);
+        out << "probe";
+        if (!out)
+            return "Nothing can be written into the auto-save folder \"" + root.string() +
+                   "\".\nChoose another folder under Batch > Batch/Run Options > Autosave "
+                   "Options.";
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
+std::vector<std::string> ClimatologyFileNames(CDatabase& db, const CClimAnalysis& analysis,
+                                              const std::string& imageExtension)
+{
+    std::vector<std::string> names;
+    CClimateSet options(&db);
+    options.Open();
+    for (; !options.IsEOF(); options.MoveNext())
+    {
+        const int id = static_cast<int>(options.m_VarID) - 1;
+        if (id < 0 || id >= kVariableSlots || !analysis.HasBins(id))
+            continue;
+        const std::string shortName = options.m_ShortName;
+        const std::string trimmed = TrimBoth(shortName);
+        const bool precip = options.m_VarID == 9;
+        if (options.m_StatsTable)
+            names.push_back(precip ? "precipTable.txt" : trimmed + "StatsTable.txt");
+        if (options.m_StatsGraph)
+            names.push_back(trimmed + "Graph." + imageExtension);
+        if (options.m_DataCount)
+            names.push_back(shortName + "DataCount.txt");
+        if (options.m_DailyFreqs)
+            names.push_back(precip ? trimmed + "StatsTable.txt" : shortName + "FrequencyTable.txt");
+    }
+    options.Close();
+    return names;
+}
+
+// ---- the job ----------------------------------------------------------------------------------
+
+CBatchJob::CBatchJob(CDatabase& db, long batchID, BatchMode mode, fs::path outputRoot)
+    : m_db(db), m_batchID(batchID), m_mode(mode), m_root(std::move(outputRoot))
+{
+    if (m_root.empty())
+        m_root = OutputRoot(db);
+}
+
+fs::path CBatchJob::BatchFolder() const
+{
+    return m_root / ("Batch" + std::to_string(m_batchID));
+}
+
+fs::path CBatchJob::RunFolder(long runID) const
+{
+    return BatchFolder() / ("Run" + std::to_string(runID));
+}
+
+void CBatchJob::RunAll(BatchWorkerProgress& progress)
+{
+    progress.SetText("Initializing..");
+    progress.SetPercent(0);
+    std::vector<long> runs;
+    try
+    {
+        runs = savedruns::RunsOfBatch(m_db, m_batchID);
+    }
+    catch (const CDBException& e)
+    {
+        m_workerProblems.push_back("The runs of batch " + std::to_string(m_batchID) +
+                                   " could not be read: " + e.GetErrorMessage());
+        return;
+    }
+    const double n = static_cast<double>(runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k)
+    {
+        if (progress.Terminating())
+            break;
+        progress.SetPercent(static_cast<int>(static_cast<double>(k) / n * 100.0));
+        progress.SetText("Run " + std::to_string(runs[k]));
+        RunOutput output = ComputeRun(runs[k], progress);
+        // A run interrupted by Cancel never reaches the replay.
+        if (progress.Terminating())
+            break;
+        m_runs.push_back(std::move(output));
+    }
+    m_cancelled = progress.Terminating();
+    if (!m_cancelled)
+    {
+        progress.SetText("Batch job complete. Output: " + BatchFolder().string() + "/");
+        progress.SetPercent(100);
+    }
+}
+
+RunOutput CBatchJob::ComputeRun(long runID, BatchWorkerProgress& progress)
+{
+    RunOutput output;
+    output.runID = runID;
+    try
+    {
+        if (!RunExists(m_db, runID))
+        {
+            m_workerProblems.push_back("Saved run " + std::to_string(runID) + " no longer exists.");
+            return output;
+        }
+        output.workingSet = std::make_shared<CCorvathSet>(&m_db);
+        output.workingSet->Open();
+        if (output.workingSet->IsEOF())
+        {
+            m_workerProblems.push_back("Run " + std::to_string(runID) +
+                                       ": the database has no working set.");
+            return output;
+        }
+        RestoreRun(runID, *output.workingSet);
+        for (int id : DistinctReports(m_db, runID))
+        {
+            ReplayItem item;
+            item.reportID = id;
+            ComputeItem(runID, item, output.workingSet, progress);
+            output.items.push_back(std::move(item));
+            if (progress.Terminating())
+                break;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        m_workerProblems.push_back("Run " + std::to_string(runID) + ": " + e.GetErrorMessage());
+        output.items.clear();
+    }
+    return output;
+}
+
+namespace
+{
+// The engine's messages of one computation, named after the run and report.
+class ItemProgress : public BatchProgress
+{
+public:
+    ItemProgress(BatchWorkerProgress& outer, std::string& problem)
+        : m_outer(outer), m_problem(problem)
+    {
+    }
+    void SetText(const std::string& text) override { m_outer.SetText(text); }
+    bool Terminating() const override { return m_outer.Terminating(); }
+    void Report(const std::string& message) override
+    {
+        std::string m = TrimBoth(message);
+        for (char& c : m)
+            if (c == '\n')
+                c = ' ';
+        m_problem += (m_problem.empty() ? "" : "; ") + m;
+    }
+
+private:
+    BatchWorkerProgress& m_outer;
+    std::string& m_problem;
+};
+} // namespace
+
+void CBatchJob::ComputeItem(long runID, ReplayItem& item,
+                            const std::shared_ptr<CCorvathSet>& wsOwner,
+                            BatchWorkerProgress& progress)
+{
+    CCorvathSet& ws = *wsOwner;
+    const int id = item.reportID;
+    std::vector<int> ids;
+    switch (id)
+    {
+    case kClimatologyReport:
+    {
+        CClimateSet options(&m_db);
+        options.Open();
+        ids = options.SelectedOutputIds();
+        options.Close();
+        if (ids.empty())
+        {
+            item.result = kClimNoOutput;
+            item.problem = ResultText(kClimNoOutput);
+            return;
+        }
+        break;
+    }
+    case kPersistenceReport:
+    {
+        const auto var = Option(runID, id, "varID", ws);
+        if (!var || !ReadClasses(runID, id, "", ws, item.classes1))
+        {
+            item.problem = "its saved options are incomplete";
+            return;
+        }
+        item.varID = static_cast<int>(IntegerOf(*var));
+        ids = {item.varID - 1};
+        break;
+    }
+    case kSeverityListReport:
+    case kSeveritySummaryReport:
+    {
+        const auto var = Option(runID, id, "varID", ws);
+        const auto cp = Option(runID, id, "cp", ws);
+        if (!var || !cp)
+        {
+            item.problem = "its saved options are incomplete";
+            return;
+        }
+        // The variable is saved by its VarID, whatever order the dialog's list had.
+        item.varID = static_cast<int>(IntegerOf(*var));
+        item.percentile = static_cast<int>(NumberOf(*cp));
+        const auto direction = Option(runID, id, "radiobutton", ws);
+        item.lessThan = direction && IntegerOf(*direction) != 0;
+        ids = {item.varID - 1};
+        break;
+    }
+    case kProbabilityReport:
+    {
+        const auto var1 = Option(runID, id, "varID1", ws);
+        const auto var2 = Option(runID, id, "varID2", ws);
+        if (!var1 || !var2 || !ReadClasses(runID, id, "table1-", ws, item.classes1) ||
+            !ReadClasses(runID, id, "table2-", ws, item.classes2))
+        {
+            item.problem = "its saved options are incomplete";
+            return;
+        }
+        item.varID = static_cast<int>(IntegerOf(*var1));
+        item.varID2 = static_cast<int>(IntegerOf(*var2));
+        ids = {item.varID - 1, item.varID2 - 1};
+        break;
+    }
+    case kDailyListingReport:
+    {
+        // Each key read on its own: a key that was not saved keeps its starting value.
+        reports::ListingOptions& o = item.listing;
+        auto flag = [&](const char* key, bool& field)
+        {
+            if (const auto v = Option(runID, id, key, ws))
+                field = IntegerOf(*v) != 0;
+        };
+        auto integer = [&](const char* key, auto& field)
+        {
+            if (const auto v = Option(runID, id, key, ws))
+                field = static_cast<std::remove_reference_t<decltype(field)>>(IntegerOf(*v));
+        };
+        flag("checkbox_TotalAcres", o.totalAcres);
+        flag("checkbox_NumPerClass", o.numberPerSizeClass);
+        flag("checkbox_NumFires", o.numberOfFires);
+        flag("checkbox_NumLargeFires", o.numberOfLargeFires);
+        integer("spin_LFDAcres", o.largeFireAcres);
+        integer("radio_fireCause", o.fireCause);
+        flag("checkbox_reportHeader", o.reportHeader);
+        flag("checkbox_columnHeader", o.columnHeader);
+        flag("checkbox_dateStamp", o.dateTimeStamp);
+        integer("radio_DateFormat", o.dateFormat);
+        integer("radio_TimeFormat", o.timeFormat);
+        flag("checkbox_StnPerRecord", o.stationIdEachRecord);
+        flag("checkbox_ExportToDB", item.exportListing);
+        ids = reports::ListedIds(m_db);
+        if (ids.empty())
+        {
+            item.problem = "no variable is listed in its climatology options";
+            return;
+        }
+        break;
+    }
+    default:
+        // The fire analysis restores its options in the replay; the other reports make nothing.
+        return;
+    }
+
+    // The analysis keeps the run's working set alive for as long as a window holds it.
+    std::shared_ptr<CClimAnalysis> analysis(new CClimAnalysis(&m_db),
+                                            [keep = wsOwner](CClimAnalysis* a) { delete a; });
+    analysis->m_nRunID = static_cast<int>(runID);
+    if (id == kDailyListingReport)
+        analysis->m_bReadFires = false;
+    ItemProgress itemProgress(progress, item.problem);
+    {
+        const TemporaryPeriodLength period(ws, OneDayReport(id));
+        std::optional<ClampedDays> days;
+        if (id == kClimatologyReport)
+            days.emplace(ws);
+        item.result = analysis->RunBatch(ids, ws, false, itemProgress);
+    }
+    if (item.result != kClimDone)
+    {
+        const std::string detail = item.problem;
+        item.problem = ResultText(item.result) + (detail.empty() ? "" : " (" + detail + ")");
+        return;
+    }
+    item.problem.clear();
+    item.analysis = std::move(analysis);
+}
+
+BatchSummary CBatchJob::Replay()
+{
+    BatchSummary summary;
+    summary.batchFolder = BatchFolder().string();
+    summary.cancelled = m_cancelled;
+    summary.problems = m_workerProblems;
+    const int savedRunID = CRunSave::s_nCurrentRunID;
+    for (RunOutput& run : m_runs)
+    {
+        if (!run.workingSet || run.items.empty())
+            continue;
+        const std::string name = "Run " + std::to_string(run.runID);
+        // Reports print the run they come from.
+        CRunSave::s_nCurrentRunID = static_cast<int>(run.runID);
+        std::string folder;
+        try
+        {
+            RestoreRun(run.runID, *run.workingSet);
+            if (m_mode == BatchMode::Files)
+            {
+                const fs::path dir = RunFolder(run.runID);
+                std::error_code ec;
+                fs::create_directories(dir, ec);
+                if (!fs::is_directory(dir, ec))
+                {
+                    summary.problems.push_back(name + ": the folder " + dir.string() +
+                                               " could not be made.");
+                    continue;
+                }
+                folder = dir.string() + "/";
+            }
+            for (ReplayItem& item : run.items)
+                summary.outputs += ReplayItemInto(run, item, folder, summary);
+        }
+        catch (const CDBException& e)
+        {
+            summary.problems.push_back(name + ": " + e.GetErrorMessage());
+        }
+        run.workingSet->Close();
+    }
+    CRunSave::s_nCurrentRunID = savedRunID;
+    return summary;
+}
+
+int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std::string& folder,
+                              BatchSummary& summary)
+{
+    const int id = item.reportID;
+    const std::string label = "Run " + std::to_string(run.runID) + ", " + ReportName(id);
+    if (!item.problem.empty())
+    {
+        summary.problems.push_back(label + ": " + item.problem + ".");
+        return 0;
+    }
+    const bool files = m_mode == BatchMode::Files;
+    CCorvathSet& ws = *run.workingSet;
+    if (id == kFireAnalysisReport)
+    {
+        CRunSave::RestoreFireOptions(static_cast<int>(run.runID), &ws);
+        return files ? 1 : 0;
+    }
+    if (!item.analysis)
+    {
+        if (id == kPocketCardReport)
+            summary.problems.push_back(label + ": pocket cards cannot be replayed yet.");
+        return 0; // event locator, percentile weather and winds make nothing in a replay
+    }
+    CClimAnalysis& a = *item.analysis;
+    a.m_bBatch = files;
+    a.m_strBatchFolder = folder;
+    const bool window = !files;
+    std::vector<std::string> expected;
+    const TemporaryPeriodLength period(ws, OneDayReport(id));
+    switch (id)
+    {
+    case kClimatologyReport:
+    {
+        const ClampedDays days(ws);
+        CClimateSet options(&m_db);
+        if (files)
+        {
+            expected = ClimatologyFileNames(
+                m_db, a, ImageExtension(savedruns::ReadAutoSaveOptions(m_db, false).fileType));
+            for (const std::string& f : expected)
+                RemoveOld(fs::path(folder) / f);
+        }
+        reports::WriteClimatologyReports(item.analysis, options);
+        a.m_pClimateSet = nullptr;
+        break;
+    }
+    case kPersistenceReport:
+        expected = {"PersistenceProbability.txt"};
+        reports::StoreSeasonClasses(m_db, item.varID, item.classes1);
+        if (files)
+            RemoveOld(fs::path(folder) / expected[0]);
+        reports::WritePersistenceReport(a, item.varID - 1, item.classes1, window);
+        break;
+    case kSeverityListReport:
+    case kSeveritySummaryReport:
+    {
+        const bool summaryReport = id == kSeveritySummaryReport;
+        expected = {summaryReport ? "SeveritySummary.txt" : "Severity List.txt"};
+        if (files)
+            RemoveOld(fs::path(folder) / expected[0]);
+        if (summaryReport)
+            reports::WriteSeveritySummaryReport(a, item.varID - 1, item.percentile, item.lessThan,
+                                                window);
+        else
+            reports::WriteSeverityListReport(a, item.varID - 1, item.percentile, item.lessThan,
+                                             window);
+        break;
+    }
+    case kProbabilityReport:
+        expected = {"ProbabilityAnalysis.txt"};
+        reports::StoreSeasonClasses(m_db, item.varID, item.classes1);
+        reports::StoreSeasonClasses(m_db, item.varID2, item.classes2);
+        if (files)
+            RemoveOld(fs::path(folder) / expected[0]);
+        reports::WriteProbabilityAnalysisReport(a, item.varID - 1, item.varID2 - 1, item.classes1,
+                                                item.classes2, window);
+        break;
+    case kDailyListingReport:
+        expected = {"DailyListing.txt"};
+        if (files)
+            RemoveOld(fs::path(folder) / expected[0]);
+        reports::WriteDailyListingReport(a, item.listing, window, item.exportListing);
+        break;
+    default:
+        return 0;
+    }
+    if (!files)
+        return 0;
+    int made = 0;
+    for (const std::string& f : expected)
+    {
+        if (Made(fs::path(folder) / f))
+            ++made;
+        else
+            summary.problems.push_back(label + ": " + f + " was not written.");
+    }
+    return made;
+}
+
+// ---- the user's settings ------------------------------------------------------------------------
+
+namespace
+{
+const char* const kLiveTables[] = {"cvrDescription",    "cvrFireAssociations", "cvrOverlays",
+                                   "cvrClimateOptions", "cvrFireOptions",      "cvrSeasonBins",
+                                   "WxStation"};
+
+std::string KeepName(const std::string& table)
+{
+    return "batch_keep_" + table;
+}
+
+std::string ColumnList(CDatabase& db, const std::string& table)
+{
+    std::string columns;
+    CStatement s = db.Prepare("PRAGMA main.table_info(" + SqlBracket(table) + ")");
+    while (s.Step())
+    {
+        const unsigned char* t = sqlite3_column_text(s.get(), 1);
+        columns +=
+            (columns.empty() ? "" : ",") + SqlBracket(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    return columns;
+}
+} // namespace
+
+LiveSettings::LiveSettings(CDatabase& db) : m_db(db)
+{
+    for (const char* table : kLiveTables)
+    {
+        if (!db.TableExists(table))
+            continue;
+        const std::string keep = KeepName(table);
+        db.ExecuteDirect("DROP TABLE IF EXISTS temp." + SqlBracket(keep));
+        db.ExecuteDirect("CREATE TEMP TABLE " + SqlBracket(keep) + " AS SELECT rowid AS " +
+                         "[batch_rowid], * FROM main." + SqlBracket(table));
+        m_tables.push_back(table);
+    }
+}
+
+void LiveSettings::Restore()
+{
+    if (m_restored)
+        return;
+    m_restored = true;
+    m_db.ExecuteDirect("SAVEPOINT batch_keep");
+    try
+    {
+        for (const std::string& table : m_tables)
+        {
+            const std::string columns = ColumnList(m_db, table);
+            m_db.ExecuteDirect("DELETE FROM main." + SqlBracket(table));
+            m_db.ExecuteDirect("INSERT INTO main." + SqlBracket(table) + " (rowid," + columns +
+                               ") SELECT [batch_rowid]," + columns + " FROM temp." +
+                               SqlBracket(KeepName(table)) + " ORDER BY [batch_rowid]");
+        }
+        m_db.ExecuteDirect("RELEASE batch_keep");
+    }
+    catch (...)
+    {
+        sqlite3_exec(m_db.Handle(), "ROLLBACK TO batch_keep", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.Handle(), "RELEASE batch_keep", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (const std::string& table : m_tables)
+        sqlite3_exec(m_db.Handle(),
+                     ("DROP TABLE IF EXISTS temp." + SqlBracket(KeepName(table))).c_str(), nullptr,
+                     nullptr, nullptr);
+}
+
+LiveSettings::~LiveSettings()
+{
+    try
+    {
+        Restore();
+    }
+    catch (...)
+    {
+        // Reported by an explicit Restore; a destructor cannot.
+    }
+}
+
+} // namespace batch

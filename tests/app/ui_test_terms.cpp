@@ -1,0 +1,285 @@
+// The term windows under a virtual display: the term list creates, copies, imports and exports
+// terms; the term dates dialog saves its rows, refuses days that do not read and, after Save &&
+// Run, opens the Term Report window with the report beside the graph, whose image is written;
+// the key-probabilities dialog checks its rows; a window whose database has closed does nothing.
+#include "tests/support/wx_test_app.h"
+
+#include "app/CorvathApp.h"
+#include "app/MainFrame.h"
+#include "app/TermWindows.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "gui/core/AppState.h"
+#include "platform/Headless.h"
+#include "reports/Terms.h"
+
+#include <wx/choice.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class TermWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        dir = fs::temp_directory_path() / ("corvath_terms_ui_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        corvath::AppState().m_strDatabaseFolder = dir;
+        corvath::AppState().m_strLastFolder = dir;
+        db.Open(dir / "Terms.cvr");
+        ASSERT_TRUE(CreateAllTables(db));
+        db.ExecuteSQL(
+            "INSERT INTO [WxStation] ([StationID],[Name]) VALUES ('BR4501','Bear Ridge')");
+        if (auto* app = dynamic_cast<CCorvathApp*>(wxTheApp); app && CMainFrame::Get())
+            manager = app->GetDocManager();
+        else
+        {
+            manager = new wxDocManager;
+            frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
+                                            wxDefaultPosition, wxSize(1000, 700));
+            previousTop = wxTheApp->GetTopWindow();
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+        }
+        InstallTermWindows(manager);
+        open = true;
+        previousCheck =
+            SetTermDatabaseCheck([this](const CDatabase* d) { return open && d == &db; });
+    }
+
+    void TearDown() override
+    {
+        SetTermDatabaseCheck(previousCheck);
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (wxDynamicCast(doc, CRichTermDoc))
+            {
+                doc->Modify(false);
+                manager->CloseDocument(doc, true);
+            }
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<CTermDatesDialog*>(w))
+                w->Destroy();
+        wxtest::Pump();
+        if (frame)
+        {
+            frame->Destroy();
+            wxtest::Pump();
+            delete manager;
+            wxTheApp->SetTopWindow(previousTop);
+        }
+        db.Close();
+        fs::remove_all(dir);
+    }
+
+    CTermDatesDialog* DatesDialog(long id)
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CTermDatesDialog*>(w); d && d->TermId() == id)
+                return d;
+        return nullptr;
+    }
+    std::string Scalar(const std::string& sql)
+    {
+        std::string out;
+        db.QueryScalar(sql, out);
+        return out;
+    }
+
+    platform::ScopedHeadless headless;
+    fs::path dir;
+    CDatabase db;
+    bool open = true;
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* frame = nullptr;
+    wxWindow* previousTop = nullptr;
+    std::function<bool(const CDatabase*)> previousCheck;
+};
+
+} // namespace
+
+TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
+{
+    wxWindow* parent = wxTheApp->GetTopWindow();
+    CTermsDialog list(parent, db, "BR4501", TermYears{1990, 1999});
+    EXPECT_EQ(list.GetTitle(), "Terms for Station BR4501");
+    const long id = list.New();
+    ASSERT_EQ(id, 1);
+    CTermDatesDialog* dates = DatesDialog(id);
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->GetTitle(), "Edit Term Data for Station BR4501");
+
+    // Apply builds the rows of the working set's years; a day that does not read is refused.
+    dates->OnApply();
+    ASSERT_EQ(dates->Grid()->GetNumberRows(), 10);
+    dates->NameCtrl()->SetValue("Fall rains");
+    dates->StartDayCtrl()->SetValue("10/01");
+    const char* days[] = {"10/20", "11/02", "",      "10/15", "12/01",
+                          "10/28", "11/10", "10/09", "11/21", "02/29"};
+    for (int r = 0; r < 10; ++r)
+        dates->Grid()->SetCellValue(r, 1, days[r]);
+    EXPECT_FALSE(dates->OnSaveAndRun());
+    ASSERT_FALSE(headless.services.Messages().empty());
+    EXPECT_EQ(headless.services.Messages().back().text,
+              "Error! Row 10: \"02/29\" is not a day (month/day) of 1999.");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+
+    dates->Grid()->SetCellValue(9, 1, "01/05");
+    dates->Grid()->SetCellValue(0, 2, "wet, \"soaking\" week");
+    ASSERT_TRUE(dates->OnSaveAndRun());
+    wxtest::Pump();
+    EXPECT_EQ(DatesDialog(id), nullptr); // closed after the run
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Date] IS NULL"), "1");
+    EXPECT_NE(Scalar("SELECT [Coeff1] FROM [cvrTerm] WHERE [TermID] = 1"), "");
+
+    CRichTermDoc* doc = nullptr;
+    for (wxDocument* d : manager->GetDocumentsVector())
+        if (auto* t = wxDynamicCast(d, CRichTermDoc))
+            doc = t;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "BR4501 - Bear Ridge - Term Report");
+    auto* termFrame = dynamic_cast<CTermFrame*>(doc->GetFirstView()->GetFrame());
+    ASSERT_NE(termFrame, nullptr);
+    EXPECT_TRUE(termFrame->Splitter()->IsSplit());
+    const std::string text = doc->Text();
+    EXPECT_NE(text.find("Corvath Term Report"), std::string::npos);
+    EXPECT_NE(text.find("Term Name: Fall rains"), std::string::npos);
+    EXPECT_NE(text.find("1990   10/20      20    wet, \"soaking\" week"), std::string::npos);
+    EXPECT_NE(text.find("1999    1/ 5      97"), std::string::npos);
+    EXPECT_NE(text.find("Key Probabilities"), std::string::npos);
+
+    // File > Save > Graph writes a 640 x 480 image; the pointer readout reads the axis.
+    const fs::path image = dir / "term.png";
+    ASSERT_TRUE(termFrame->SaveGraph(image.string()));
+    wxImage saved(image.string());
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetWidth(), 640);
+    EXPECT_EQ(saved.GetHeight(), 480);
+    termFrame->Graph()->ShowReadout(0);
+    EXPECT_EQ(termFrame->Status()->GetStatusText(2), "October 01");
+
+    // The report's temporary file goes with the window.
+    const fs::path report = doc->OpenedPath();
+    EXPECT_TRUE(fs::exists(report));
+    manager->CloseDocument(doc, true);
+    wxtest::Pump();
+    EXPECT_FALSE(fs::exists(report));
+}
+
+TEST_F(TermWindows, ListCopiesExportsAndImports)
+{
+    const long id = reports::CreateTerm(db, "BR4501", COleDateTime(1985, 9, 15, 0, 0, 0));
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Name] = 'Frost', [Coeff1] = 2.5, [Coeff2] = 0.0123");
+    db.ExecuteSQL("INSERT INTO [cvrTermDates] ([TermID],[Year],[Date],[Comment]) VALUES "
+                  "(1,1990,'1990-10-02 00:00:00','early, it''s cold'),(1,1991,NULL,'none')");
+    wxWindow* parent = wxTheApp->GetTopWindow();
+    CTermsDialog all(parent, db, "", TermYears{});
+    EXPECT_EQ(all.GetTitle(), "All Terms");
+    ASSERT_EQ(all.TermIds(), std::vector<long>{id});
+    EXPECT_EQ(all.Grid()->GetCellValue(0, 3), "09/15");
+
+    const fs::path file = dir / "frost.trm";
+    EXPECT_EQ(all.Export(file.string()), 1);
+    EXPECT_EQ(headless.services.Messages().back().text,
+              "Term records export Complete!\n1 records written to\n" + file.string());
+    const long imported = all.Import(file.string(), "BR4501");
+    EXPECT_EQ(imported, 2);
+    EXPECT_NE(DatesDialog(imported), nullptr);
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [TermID] = 2"),
+              "early, it's cold");
+
+    CTermsDialog list(parent, db, "BR4501", TermYears{});
+    ASSERT_EQ(list.TermIds().size(), 2u);
+    const long copy = list.Copy(true);
+    EXPECT_EQ(copy, 3);
+    EXPECT_EQ(list.TermIds().size(), 3u);
+    list.Grid()->SetGridCursor(2, 0);
+    EXPECT_TRUE(list.Delete(true));
+    EXPECT_EQ(list.TermIds().size(), 2u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = 3"), "0");
+}
+
+TEST_F(TermWindows, KeyProbabilitiesAreCheckedBeforeTheyAreStored)
+{
+    const long id = reports::CreateTerm(db, "BR4501", COleDateTime(1985, 1, 1, 0, 0, 0));
+    CTermProbabilitiesDialog dialog(wxTheApp->GetTopWindow(), id, db);
+    ASSERT_EQ(dialog.Cells().size(), 5u);
+    dialog.Append();
+    dialog.Grid()->SetCellValue(5, 0, "1.01");
+    EXPECT_FALSE(dialog.Save());
+    EXPECT_EQ(headless.services.Messages().back().text,
+              "Error! Row 6 cannot be greater than 1.00!");
+    dialog.Grid()->SetCellValue(5, 0, "0.1");
+    dialog.Sort(true);
+    EXPECT_EQ(dialog.Cells().front(), "0.1");
+    EXPECT_TRUE(dialog.Save());
+    EXPECT_EQ(reports::LoadTermProbabilities(db, id).size(), 6u);
+    dialog.SetValues({});
+    EXPECT_TRUE(dialog.SetAsDefaults());
+    EXPECT_TRUE(reports::LoadTermProbabilities(db, -1).empty());
+}
+
+TEST_F(TermWindows, ADialogWhoseDatabaseClosedWritesNothing)
+{
+    const long id = reports::CreateTerm(db, "BR4501", COleDateTime(1985, 1, 1, 0, 0, 0));
+    CTermDatesDialog* dates =
+        OpenTermDatesDialog(wxTheApp->GetTopWindow(), id, db, TermYears{1990, 1991});
+    dates->OnApply();
+    dates->Grid()->SetCellValue(0, 1, "05/01");
+    open = false;
+    EXPECT_FALSE(dates->OnSave());
+    EXPECT_EQ(headless.services.Messages().back().text,
+              "The database of this window has been closed.");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    dates->Destroy();
+}
+
+TEST_F(TermWindows, AddToTermWritesFirstEventsAndRefusesAClosedReport)
+{
+    const fs::path report = dir / "CVR00001.txt";
+    std::ofstream(report) << "Corvath Event Locator Report\n\nDATE          Temp\n"
+                             "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n";
+    auto context = std::make_shared<EventReportContext>();
+    context->database = &db;
+    context->key = "BR4501";
+    context->startYear = 1990;
+    context->startMonth = 4;
+    context->startDay = 1;
+    context->endYear = 1992;
+    context->reportPath = report;
+
+    auto* first = new CAddToTermDialog(wxTheApp->GetTopWindow(), context);
+    EXPECT_FALSE(first->Terms()->IsEnabled()); // "No Terms Exist"
+    const long id = first->OnAddToNewTerm();
+    ASSERT_EQ(id, 1);
+    wxtest::Pump();
+    EXPECT_NE(DatesDialog(id), nullptr);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Date] IS NOT NULL"), "2");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "3");
+
+    // A second dialog lists the term; once the report has closed it writes nothing.
+    auto* second = new CAddToTermDialog(wxTheApp->GetTopWindow(), context);
+    EXPECT_TRUE(second->Terms()->IsEnabled());
+    second->Terms()->SetSelection(0);
+    context->open = false;
+    db.ExecuteSQL("DELETE FROM [cvrTermDates]");
+    EXPECT_EQ(second->OnAddToExistingTerm(), 0);
+    EXPECT_EQ(headless.services.Messages().back().text,
+              "The event report of this dialog has been closed.");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    second->Destroy();
+}

@@ -1,0 +1,572 @@
+// Terms: the term tables and id allocation, waiting days, the Weibull fit against known
+// parameters and an independent least-squares fit, R-squared by hand, the Term Report, term
+// files and the term graph's geometry.
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "graphs/RecordingCanvas.h"
+#include "graphs/TermGraph.h"
+#include "reports/TermAnalysis.h"
+#include "reports/TermDates.h"
+#include "reports/TermFile.h"
+#include "reports/Terms.h"
+#include "reports/WeibullFit.h"
+#include "tests/engine/clim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace reports;
+
+namespace
+{
+
+class TermDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = climfixture::FreshFolder(
+            std::string("terms_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db.Open(folder / "Terms.cvr");
+        ASSERT_TRUE(CreateAllTables(db));
+        climfixture::AddStation(db, "TEST01", "Golden Ridge");
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+    long AddTerm(long id, const std::string& key = "TEST01", int month = 3, int day = 1)
+    {
+        db.ExecuteSQL("INSERT INTO [cvrTerm] ([TermID],[SIG_Station],[Name],[StartDate],[Comment])"
+                      " VALUES (" +
+                      std::to_string(id) + ",'" + key + "','Rains','" +
+                      COleDateTime(1985, month, day, 0, 0, 0).ToIsoText() + "','')");
+        return id;
+    }
+    void AddDate(long id, int year, int month, int day, const std::string& comment = "")
+    {
+        const std::string date =
+            month ? "'" + COleDateTime(year, month, day, 0, 0, 0).ToIsoText() + "'" : "NULL";
+        db.ExecuteSQL("INSERT INTO [cvrTermDates] ([TermID],[Year],[Date],[Comment]) VALUES (" +
+                      std::to_string(id) + "," + std::to_string(year) + "," + date + "," +
+                      SqlQuote(comment) + ")");
+    }
+    std::string Scalar(const std::string& sql)
+    {
+        std::string out;
+        db.QueryScalar(sql, out);
+        return out;
+    }
+
+    std::filesystem::path folder;
+    CDatabase db;
+};
+
+} // namespace
+
+// ---- term tables ----
+
+TEST_F(TermDb, NextFreeTermIdIsTheLowestFreeId)
+{
+    EXPECT_EQ(NextFreeTermId(db), 1);
+    const std::vector<std::pair<std::vector<long>, long>> cases = {
+        {{1, 2, 3}, 4}, {{1, 3}, 2}, {{2, 3}, 1}, {{1, 1, 2}, 4}};
+    for (const auto& [ids, expected] : cases)
+    {
+        db.ExecuteSQL("DELETE FROM [cvrTerm]");
+        for (long id : ids)
+            AddTerm(id);
+        EXPECT_EQ(NextFreeTermId(db), expected) << ids.size() << " ids";
+    }
+}
+
+TEST_F(TermDb, CopyTermCopiesDatesAndProbabilitiesWithoutCoefficients)
+{
+    AddTerm(1);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Coeff1] = 3, [Coeff2] = 0.01, [Coeff3] = 0.9");
+    AddDate(1, 1990, 5, 3, "first rains");
+    AddDate(1, 1991, 0, 0, "no rain");
+    EnsureTermProbabilities(db, 1);
+    SaveTermProbabilities(db, 1, {0.5, 0.8});
+
+    const long copy = CopyTerm(db, 1);
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(Scalar("SELECT [Name] FROM [cvrTerm] WHERE [TermID] = 2"), "Rains");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = 2 AND [Coeff1] IS NULL"),
+              "1");
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [TermID] = 2 AND [Year] = 1990"),
+              "first rains");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = 2 AND [Year] = 1991 "
+                     "AND [Date] IS NULL AND [Comment] = 'no rain'"),
+              "1");
+    EXPECT_EQ(LoadTermProbabilities(db, 2), (std::vector<double>{0.5, 0.8}));
+
+    // Deleting a term takes its rows and leaves the defaults.
+    DeleteTerm(db, 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = 1"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermPercentiles] WHERE [TermID] = 1"), "0");
+    EXPECT_EQ(LoadTermProbabilities(db, -1).size(), 5u);
+}
+
+TEST_F(TermDb, NewTermsReceiveTheDefaultsOnlyWhenTheyHaveNone)
+{
+    const long id = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(LoadTermProbabilities(db, id), (std::vector<double>{0.25, 0.5, 0.75, 0.9, 0.99}));
+    SaveTermProbabilities(db, id, {0.3});
+    EnsureTermProbabilities(db, id);
+    EXPECT_EQ(LoadTermProbabilities(db, id), (std::vector<double>{0.3}));
+    // Empty defaults: later terms start without key probabilities.
+    SaveTermProbabilities(db, -1, {});
+    EXPECT_TRUE(LoadTermProbabilities(db, CreateTerm(db, "TEST01", COleDateTime())).empty());
+}
+
+// ---- waiting days ----
+
+TEST(TermWaitingDay, CountsTheSeasonStartAsDayOneOnTheRealCalendar)
+{
+    struct Case
+    {
+        int startMonth, startDay, year, month, day, expected;
+    };
+    const Case cases[] = {
+        {3, 1, 1990, 3, 1, 1},     // the season start itself
+        {3, 1, 1990, 2, 28, 365},  // the day before, no 29 February in between
+        {1, 1, 1988, 12, 31, 366}, // the last day of a leap year
+        {3, 1, 1988, 3, 15, 15},   // a leap year does not shift events after February
+        {3, 1, 1989, 3, 15, 15},
+        {10, 1, 1990, 1, 15, 107}, // a season running across the new year
+        {2, 29, 1990, 3, 1, 2},    // 29 February starts on the 28th in other years
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            TermWaitingDay(COleDateTime(1985, c.startMonth, c.startMonth == 2 ? 28 : 1, 0, 0, 0) +
+                               COleDateTimeSpan(c.startDay == 29 ? 0.0 : c.startDay - 1.0),
+                           COleDateTime(c.year, c.month, c.day, 0, 0, 0)),
+            c.expected)
+            << c.month << "/" << c.day << "/" << c.year;
+}
+
+// ---- the Weibull fit ----
+
+TEST(WeibullFit, RecoversKnownShapeAndScaleFromExactPoints)
+{
+    const std::pair<double, double> models[] = {{3.2, 0.012}, {1.5, 0.02}, {8.0, 0.006}};
+    for (const auto& [shape, scale] : models)
+    {
+        CWeibullFit fit;
+        for (int day = 5; day <= 300; day += 5)
+            fit.AddPoint(day, WeibullCdf(day, shape, scale));
+        fit.Fit();
+        EXPECT_NEAR(fit.GetShape(), shape, 1e-4 * shape);
+        EXPECT_NEAR(fit.GetScale(), scale, 1e-4 * scale);
+    }
+}
+
+TEST(WeibullFit, AgreesWithAnIndependentLeastSquaresFit)
+{
+    std::ifstream in(std::string(CORVATH_TEST_DATA_DIR) + "/reference/weibull/reference.csv");
+    ASSERT_TRUE(in) << "reference data missing";
+    std::map<std::string, std::string> ref;
+    std::string line;
+    while (std::getline(in, line))
+        if (const auto comma = line.find(','); comma != std::string::npos)
+            ref[line.substr(0, comma)] = line.substr(comma + 1);
+    std::vector<int> days;
+    std::istringstream list(ref["days"]);
+    for (int d; list >> d;)
+        days.push_back(d);
+    ASSERT_EQ(days.size(), 25u);
+
+    CWeibullFit fit;
+    AddTermPoints(fit, days);
+    fit.Fit();
+    EXPECT_NEAR(fit.GetShape(), std::stod(ref["shape"]), 1e-4 * std::stod(ref["shape"]));
+    EXPECT_NEAR(fit.GetScale(), std::stod(ref["scale"]), 1e-4 * std::stod(ref["scale"]));
+    EXPECT_NEAR(fit.SumOfSquares(fit.GetShape(), fit.GetScale()), std::stod(ref["sse"]), 1e-8);
+}
+
+TEST(WeibullFit, RSquaredByHand)
+{
+    // Days 10, 20, 20, 40 at 1/4 .. 4/4: the table keeps 0.25 (day 10), 0.75 (day 20, the later
+    // point) and 1 (day 40); the mean fraction is (n + 1) / 2n = 5/8. With shape 2 and scale
+    // 0.03, F = 1 - exp(-0.09), 1 - exp(-0.36), 1 - exp(-1.44):
+    // SSE = 0.283422289, SST = 0.140625 + 0.015625 + 0.140625 = 0.296875.
+    CWeibullFit fit;
+    fit.AddPoint(10, 0.25);
+    fit.AddPoint(20, 0.5);
+    fit.AddPoint(20, 0.75);
+    fit.AddPoint(40, 1.0);
+    EXPECT_NEAR(fit.RSquared(2.0, 0.03), 1.0 - 0.2834222892630196 / 0.296875, 1e-12);
+
+    // No points, and one point (no spread): 0, never a division by zero.
+    CWeibullFit empty;
+    EXPECT_EQ(empty.RSquared(2.0, 0.03), 0.0);
+    empty.Fit();
+    EXPECT_EQ(empty.BestRSquared(), 0.0);
+    CWeibullFit one;
+    one.AddPoint(30, 1.0);
+    one.Fit();
+    EXPECT_EQ(one.BestRSquared(), 0.0);
+    EXPECT_TRUE(std::isfinite(one.GetShape()) && std::isfinite(one.GetScale()));
+}
+
+TEST(WeibullFit, HoldsEveryPointGiven)
+{
+    // 1101 dated years (1900..3000): every point enters the fit.
+    std::vector<int> days;
+    for (int i = 0; i < 1101; ++i)
+        days.push_back(40 + (i * 37) % 60);
+    CWeibullFit fit;
+    AddTermPoints(fit, days);
+    EXPECT_EQ(fit.PointCount(), 1101);
+    fit.Fit();
+    EXPECT_GT(fit.BestRSquared(), 0.9);
+}
+
+// ---- the term report ----
+
+TEST(KeyProbabilityDays, FirstSeasonDayReachingEachProbability)
+{
+    // F(d) = 1 - exp(-(0.02 d)^2) reaches 0.5 at d = sqrt(ln 2) / 0.02 = 41.6 and 0.9 at
+    // sqrt(ln 10) / 0.02 = 75.9; any model reaches 0 on the season start (day 1).
+    EXPECT_EQ(KeyProbabilityDays({0.0, 0.5, 0.9}, 2.0, 0.02), (std::vector<int>{1, 42, 76}));
+    // With shape 1 and scale 0.005, 0.99 would need ln 100 / 0.005 = 921 days.
+    EXPECT_EQ(KeyProbabilityDays({0.5, 0.99, 0.999}, 1.0, 0.005), (std::vector<int>{139, 0, 0}));
+}
+
+TEST_F(TermDb, TermReportNamesDaysDatesAndKeyProbabilities)
+{
+    AddTerm(1);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Coeff1] = 1, [Coeff2] = 0.005, [Coeff3] = 0.5, "
+                  "[Comment] = '" +
+                  std::string(85, 'x') + " and more " + std::string(100, 'y') + " end'");
+    AddDate(1, 1990, 3, 1, "on the start");
+    AddDate(1, 1991, 0, 0);
+    AddDate(1, 1992, 2, 28, "day before");
+    SaveTermProbabilities(db, 1, {0.99, 0.5});
+
+    CTermAnalysis analysis;
+    ASSERT_TRUE(analysis.Load(db, 1));
+    const std::string text = analysis.FormatReport();
+    EXPECT_NE(text.find("Station: TEST01 - Golden Ridge\n"), std::string::npos);
+    EXPECT_NE(text.find("Season Start Day: 3\\1\n"), std::string::npos);
+    EXPECT_NE(text.find("Data Years: 1990 - 1992\n"), std::string::npos);
+    // The waiting days of the report are the fit's: the start is day 1, and 1992 has 29 Feb.
+    EXPECT_NE(text.find("1990    3/ 1       1    on the start\n"), std::string::npos);
+    EXPECT_NE(text.find("1992    2/28     365    day before\n"), std::string::npos);
+    EXPECT_EQ(text.find("1991"), std::string::npos);
+    // Day 139 of a season starting 1 March is 17 July; 0.99 is not reached in the year.
+    EXPECT_NE(text.find(" 0.50          July 17\n"), std::string::npos);
+    EXPECT_NE(text.find(" 0.99          Not achieved in 365 days\n"), std::string::npos);
+    // The comment breaks after the first blank at or beyond 80 characters, and again at 160.
+    const auto comment = text.find("Comment:\n") + 9;
+    EXPECT_EQ(text.substr(comment, 86), std::string(85, 'x') + " ");
+    EXPECT_EQ(text[comment + 86], '\n');
+
+    // Without key probabilities there is no block; without dates no analysis.
+    SaveTermProbabilities(db, 1, {});
+    ASSERT_TRUE(analysis.Load(db, 1));
+    EXPECT_EQ(analysis.FormatReport().find("Key Probabilities"), std::string::npos);
+    db.ExecuteSQL("UPDATE [cvrTermDates] SET [Date] = NULL");
+    EXPECT_FALSE(analysis.Load(db, 1));
+}
+
+// ---- term files ----
+
+TEST_F(TermDb, TermFileRoundTripKeepsCommentsPrecisionAndYearsWithoutEvent)
+{
+    AddTerm(1);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Name] = 'Fall \"rains\"', [Coeff1] = 3.1709079054321, "
+                  "[Coeff2] = 0.0126834005051, [Comment] = " +
+                  SqlQuote("First line, with a comma\n\nAfter an \"empty\" line, it's done") +
+                  " WHERE [TermID] = 1");
+    AddDate(1, 1990, 10, 12, "wet, \"very\" wet; it's over");
+    AddDate(1, 1991, 0, 0, "no rain that year");
+    AddDate(1, 1992, 9, 30);
+
+    const auto path = folder / "rains.trm";
+    std::string error;
+    EXPECT_EQ(ExportTermFile(db, 1, path, error), 2) << error;
+    std::ifstream in(path);
+    std::stringstream file;
+    file << in.rdbuf();
+    // A year without the event is not written as an event on the season start.
+    EXPECT_EQ(file.str().find("1991"), std::string::npos);
+    EXPECT_EQ(file.str().find("3/1/"), std::string::npos);
+
+    const long id = ImportTermFile(db, path, "TEST01", error);
+    ASSERT_EQ(id, 2) << error;
+    TermFileData original, back;
+    ASSERT_TRUE(LoadTermFileData(db, 1, original));
+    ASSERT_TRUE(LoadTermFileData(db, id, back));
+    EXPECT_EQ(back.name, "Fall \"rains\"");
+    EXPECT_EQ(back.comment, original.comment);
+    EXPECT_EQ(back.shape, 3.1709079054321);
+    EXPECT_EQ(back.scale, 0.0126834005051);
+    EXPECT_EQ(back.startMonth, 3);
+    EXPECT_EQ(back.startDay, 1);
+    ASSERT_EQ(back.dates.size(), 2u);
+    EXPECT_EQ(back.dates[0].comment, "wet, \"very\" wet; it's over");
+    EXPECT_EQ(back.dates[0].month, 10);
+    EXPECT_EQ(back.dates[1].year, 1992);
+    EXPECT_EQ(back.dates[1].comment, "");
+    EXPECT_EQ(LoadTermProbabilities(db, id).size(), 5u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = 2 AND [Coeff3] IS NULL"),
+              "1");
+}
+
+TEST(TermFile, ReadsFilesAsWrittenElsewhere)
+{
+    // Header in another case with text after it, an empty comment, an empty name kept as "Term",
+    // a date line without a comment and month/day/year dates whatever the locale.
+    const std::string text = "\"TERM\",\"\",\"VERSION 6.00\",\"extra\"\r\n"
+                             "\"Term\"\r\n\"\"\r\n\"\"\r\n\"9\",\"15\"\r\n\"2.5\"\r\n"
+                             "\"0.0123\"\r\n\"10/2/1990\",\"early\"\r\n\"11/12/1991\"\r\n\r\n";
+    TermFileData data;
+    std::string error;
+    ASSERT_TRUE(ParseTermFile(text, data, error)) << error;
+    EXPECT_EQ(data.name, "Term");
+    EXPECT_EQ(data.comment, "");
+    EXPECT_EQ(data.startMonth, 9);
+    EXPECT_EQ(data.startDay, 15);
+    EXPECT_DOUBLE_EQ(data.shape, 2.5);
+    ASSERT_EQ(data.dates.size(), 2u);
+    EXPECT_EQ(data.dates[0].month, 10);
+    EXPECT_EQ(data.dates[0].day, 2);
+    EXPECT_EQ(data.dates[1].comment, "");
+    const std::string start = std::string(kTermFileHeader) + "\n\"Term\"\n\"\"\n\"\"\n";
+    EXPECT_EQ(FormatTermFile(data).substr(0, start.size()), start);
+}
+
+TEST_F(TermDb, TruncatedOrMalformedFilesAddNothing)
+{
+    const std::string full = std::string(kTermFileHeader) +
+                             "\n\"Name\"\n\"a comment\"\n\"\"\n\"3\",\"1\"\n\"2.5\"\n\"0.01\"\n"
+                             "\"4/20/1990\"\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "not a term file"},
+        {"\"Something\",\"\",\"Version 5.00\"\n", "wrong header"},
+        {full.substr(0, full.find("\"Name\"")), "header only"},
+        {full.substr(0, full.find("\"a comment\"")), "after the name"},
+        {full.substr(0, full.find("\"\"\n\"3\"")), "inside the comment"},
+        {full.substr(0, full.find("\"2.5\"")), "after the season start"},
+        {full.substr(0, full.find("\"0.01\"")), "after the shape"},
+        {full.substr(0, full.find("\"4/20")) + "\"4/20/19\n", "a date line cut short"},
+        {full.substr(0, full.find("\"4/20")) + "\"20/4/1990\"\n", "day and month swapped"},
+        {full.substr(0, full.find("\"3\",\"1\"")) + "\"x\",\"1\"\n\"2.5\"\n\"0.01\"\n",
+         "a season start that is no number"},
+    };
+    for (const auto& [text, what] : cases)
+    {
+        const auto path = folder / "bad.trm";
+        std::ofstream(path, std::ios::binary) << text;
+        std::string error;
+        EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 0) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermPercentiles] WHERE [TermID] <> -1"), "0");
+
+    std::string error;
+    const auto path = folder / "good.trm";
+    std::ofstream(path, std::ios::binary) << full;
+    EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 1) << error;
+    EXPECT_EQ(ImportTermFile(db, folder / "missing.trm", "TEST01", error), 0);
+    EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string());
+}
+
+// ---- the term graph ----
+
+namespace
+{
+CTermAnalysis GraphAnalysis(std::vector<int> waits, double shape, double scale)
+{
+    CTermAnalysis a;
+    a.m_stationText = "TEST01 - Golden Ridge";
+    a.m_seasonStart = COleDateTime(1985, 3, 1, 0, 0, 0);
+    a.m_shape = shape;
+    a.m_scale = scale;
+    for (std::size_t i = 0; i < waits.size(); ++i)
+        a.m_years.push_back(1990 + static_cast<int>(i));
+    a.m_waits = waits;
+    std::sort(waits.begin(), waits.end());
+    a.m_sortedWaits = waits;
+    return a;
+}
+} // namespace
+
+TEST(TermGraph, AxisLengthNeverLeavesTheDayStepUndefined)
+{
+    // F = 1 - exp(-(d/50)^4) reaches 0.9901 at 50 (ln 101)^(1/4) = 73.2, day 74, axis day 73:
+    // 1.1 x 73 = 80 days.
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40, 60}, 4.0, 0.02)), 80);
+    // A model that never gets there spans the year; an event on day 366 widens it to 366.
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40}, 1.0, 0.001)), 365);
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({366}, 1.0, 0.001)), 366);
+    // One day, or none, with a model already at 1 on the season start: still two axis days.
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({1}, 5.0, 5.0)), 2);
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({}, 5.0, 5.0)), 2);
+}
+
+TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
+{
+    const CTermAnalysis a = GraphAnalysis({40, 60}, 4.0, 0.02);
+    const graphs::Rect rect{0, 0, 800, 600};
+    graphs::RecordingCanvas canvas({800, 600});
+    graphs::DrawTermGraph(canvas, rect, a);
+    const auto area = graphs::TermPlotArea::Of(rect);
+    const int step = area.PW / (80 - 1);
+    // The points: the i-th smallest waiting day w at x = PL + (w - 1) step, height i / n.
+    const auto ellipses = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
+    ASSERT_EQ(ellipses.size(), 3u); // the legend marker and two points
+    EXPECT_EQ(ellipses[1].rect.left + 4, area.PL + 39 * step);
+    EXPECT_EQ(ellipses[1].rect.top + 4, area.PB - area.PH / 2);
+    EXPECT_EQ(ellipses[2].rect.left + 4, area.PL + 59 * step);
+    EXPECT_EQ(ellipses[2].rect.top + 4, area.PT);
+    // The curve starts at the origin and has one vertex per axis day.
+    const auto lines = canvas.OpsOf(graphs::DrawOp::Kind::Lines);
+    const auto curve =
+        std::find_if(lines.begin(), lines.end(),
+                     [](const graphs::DrawOp& op) { return op.points.size() == 81; });
+    ASSERT_NE(curve, lines.end());
+    EXPECT_EQ(curve->points.front(), (graphs::Point{area.PL, area.PB}));
+    // Labels: the first day and the first of each month.
+    EXPECT_TRUE(canvas.FindText("3/1").has_value());
+    EXPECT_TRUE(canvas.FindText("4/1").has_value());
+    EXPECT_FALSE(canvas.FindText("3/2").has_value());
+    EXPECT_TRUE(canvas.FindText("Waiting Time to Term Event").has_value());
+
+    EXPECT_EQ(graphs::TermGraphReadout(a, rect, 0).date, "March 01");
+    EXPECT_EQ(graphs::TermGraphReadout(a, rect, 799).date, "May 19"); // axis day 79
+    const auto mid = graphs::TermGraphReadout(a, rect, area.PL + 39 * step);
+    EXPECT_EQ(mid.date, "April 09");
+    EXPECT_EQ(mid.probability, "0.34"); // season day 40: 1 - exp(-(0.02 x 40)^4) = 0.336
+
+    // A single event on the season start draws without trouble on a tiny rectangle.
+    graphs::RecordingCanvas tiny({5, 5});
+    graphs::DrawTermGraph(tiny, {0, 0, 5, 5}, GraphAnalysis({1}, 5.0, 5.0));
+    EXPECT_EQ(graphs::TermGraphReadout(GraphAnalysis({1}, 5.0, 5.0), {0, 0, 5, 5}, 3).date,
+              "March 01");
+}
+
+// ---- the term dates dialog's logic ----
+
+TEST(TermDates, ApplyRebuildsTheYearRange)
+{
+    const std::vector<TermDateRow> rows = {{1990, "05/03", "wet"},
+                                           {1991, "", "only a note"},
+                                           {1992, "06/01", ""},
+                                           {1992, "06/09", "x"}};
+    const auto narrow = ApplyTermYears(rows, 1991, 1992);
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_EQ(narrow[0].comment, "only a note"); // a typed comment is kept without a day
+    EXPECT_EQ(narrow[1].day, "06/09");           // several rows of a year: the last one
+    const auto wide = ApplyTermYears(rows, 1989, 1993);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_EQ(wide[0].year, 1989);
+    EXPECT_EQ(wide[1].day, "05/03");
+    EXPECT_EQ(wide[4].day, "");
+    EXPECT_TRUE(ApplyTermYears(rows, 1990, 1989).empty());
+    EXPECT_EQ(ApplyTermYears(rows, 1990, 1990).size(), 1u);
+}
+
+TEST(TermDates, DaysReadMonthFirstAndMustExistInTheirYear)
+{
+    int month = 0, day = 0;
+    EXPECT_TRUE(ParseMonthDay("3/1", month, day));
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 1);
+    EXPECT_TRUE(ParseMonthDay(" 02/29 ", month, day));
+    for (const char* bad : {"13/01", "4/31", "1.3", "3", "/", "3/x"})
+        EXPECT_FALSE(ParseMonthDay(bad, month, day)) << bad;
+    EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "", ""}}), "");
+    EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "02/29", ""}}),
+              "Error! Row 2: \"02/29\" is not a day (month/day) of 1990.");
+}
+
+TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
+{
+    std::vector<double> values;
+    EXPECT_EQ(CheckTermProbabilities({"0", "1", "0.5"}, values), "");
+    EXPECT_EQ(values, (std::vector<double>{0.0, 1.0, 0.5}));
+    EXPECT_EQ(CheckTermProbabilities({}, values), "");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"0.5", "1.01"}, "Error! Row 2 cannot be greater than 1.00!"},
+        {{"-0.1"}, "Error! Row 1 cannot be less than 0.00!"},
+        {{"0.2", " "}, "Error! Row 2 cannot be blank!"},
+        {{"half"}, "Error! Row 1 is not a number!"},
+    };
+    for (const auto& [cells, message] : cases)
+        EXPECT_EQ(CheckTermProbabilities(cells, values), message);
+}
+
+TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
+{
+    const long id = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(RunTermFit(db, id), "Error! At least one date needed to run Term module.");
+    TermEdit edit{"Spring green-up", "A comment", 3, 1};
+    std::vector<TermDateRow> rows;
+    // Waiting days 30, 40, ..., 120 from 1 March: a fit of roughly known shape.
+    for (int k = 0; k < 10; ++k)
+    {
+        const COleDateTime date =
+            COleDateTime(1980 + k, 3, 1, 0, 0, 0) + COleDateTimeSpan(29.0 + 10 * k);
+        rows.push_back({1980 + k, MonthDayText(date), std::string(200, 'c')});
+    }
+    rows.push_back({1990, "", "no event"});
+    SaveTermEdit(db, id, edit, rows);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id)),
+              "11");
+    EXPECT_EQ(Scalar("SELECT LENGTH([Comment]) FROM [cvrTermDates] WHERE [Year] = 1980"), "150");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Year] = 1990 AND [Date] IS NULL"),
+              "1");
+    EXPECT_EQ(RunTermFit(db, id), "");
+    CTermAnalysis analysis;
+    ASSERT_TRUE(analysis.Load(db, id));
+    EXPECT_EQ(analysis.m_name, "Spring green-up");
+    EXPECT_EQ(analysis.m_sortedWaits.front(), 30);
+    EXPECT_EQ(analysis.m_sortedWaits.back(), 120);
+    // The stored coefficients are those of a fit to the same points.
+    CWeibullFit fit;
+    AddTermPoints(fit, analysis.m_waits);
+    fit.Fit();
+    EXPECT_DOUBLE_EQ(analysis.m_shape, fit.GetShape());
+    EXPECT_DOUBLE_EQ(analysis.m_rSquared, fit.BestRSquared());
+    EXPECT_GT(analysis.m_rSquared, 0.9);
+}
+
+TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachYear)
+{
+    const long id = CreateEventTerm(db, "TEST01", 1980, 5, 1, 1980, 2000);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id) +
+                     " AND [Date] IS NULL AND [Comment] = ''"),
+              "21");
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTerm]"), "Event Locator created Term");
+    const auto report = folder / "events.txt";
+    std::ofstream(report) << "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
+                             "DATE          Temp\n-------------------\n"
+                             "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n"
+                             "\n3 hits out of 40\n";
+    EXPECT_EQ(ImportEventDates(db, id, report.string()), 2);
+    EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1990"),
+              "1990-05-03 00:00:00");
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [Year] = 1991"),
+              "Added from Event Locator");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id)),
+              "21");
+    // An existing term gains rows for years it did not have; a missing file writes nothing.
+    const long other = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(ImportEventDates(db, other, report.string()), 2);
+    EXPECT_EQ(
+        Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(other)),
+        "2");
+    EXPECT_EQ(ImportEventDates(db, other, (folder / "gone.txt").string()), -1);
+}

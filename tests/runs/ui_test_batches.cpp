@@ -1,0 +1,208 @@
+// The batch windows: a batch of three saved runs (climatology reports with a graph, a severity
+// list and a persistence report) run unattended under the progress dialog into a folder, the
+// restore dialog, saved-run maintenance and the create dialog's checks.
+#include "tests/reports/support_reports.h"
+#include "tests/support/wx_test_app.h"
+
+#include "graphs/ui/StatisticsGraphWindows.h"
+#include "reports/ClimatologyOptions.h"
+#include "reports/SeasonCommands.h"
+#include "runs/RunRecording.h"
+#include "runs/RunSave.h"
+#include "runs/SavedRunAdmin.h"
+#include "runs/ui/SavedRunDialogs.h"
+
+#include <wx/checkbox.h>
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+namespace fs = std::filesystem;
+using reportfixture::ReadAll;
+
+namespace
+{
+
+class BatchWindows : public reportfixture::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        wxInitAllImageHandlers();
+        ReportDatabase::SetUp();
+        manager = new wxDocManager;
+        graphs::RegisterGraphTemplate(manager, nullptr);
+        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1000, 700));
+        parent->Show();
+        wxTheApp->SetTopWindow(parent);
+        previousGraph = reports::SetStatisticsGraphOutput(&graphs::ShowStatisticsGraph);
+        previousRunId = reports::SetCurrentRunIdSource([] { return CRunSave::s_nCurrentRunID; });
+        db.ExecuteSQL("DELETE FROM [cvrOpts]");
+        db.ExecuteSQL("INSERT INTO [cvrOpts] ([RunSaveOn],[DL_Export]) VALUES (1, 0)");
+        CRunSave::s_nCurrentRunID = 0;
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        out = folder / "out";
+        fs::create_directories(out);
+    }
+    void TearDown() override
+    {
+        if (manager)
+        {
+            manager->CloseDocuments(true);
+            wxtest::Flush();
+            wxTheApp->SetTopWindow(nullptr);
+            parent->Destroy();
+            wxtest::Flush();
+            delete manager;
+        }
+        reports::SetStatisticsGraphOutput(previousGraph);
+        reports::SetCurrentRunIdSource(previousRunId);
+        CRunSave::s_nCurrentRunID = 0;
+        if (workingSet)
+            workingSet->Close();
+        ReportDatabase::TearDown();
+    }
+
+    std::string LastMessage() const
+    {
+        const auto& m = headless.services.Messages();
+        return m.empty() ? std::string() : m.back().text;
+    }
+
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* parent = nullptr;
+    reports::StatisticsGraphOutput previousGraph;
+    reports::RunIdSource previousRunId;
+    fs::path out;
+};
+
+TEST_F(BatchWindows, ThreeSavedRunsReplayIntoAFolderUnattended)
+{
+    // Interactive: the temperature's table and graph, a severity list, a persistence report.
+    db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Stats Graph] = 1 "
+                  "WHERE [VarID] = 1");
+    {
+        CClimateSet options(&db);
+        options.Open();
+        ASSERT_EQ(climopts::RunFromOptions(db, options, *workingSet, {},
+                                           [this](const std::string& d)
+                                           { RecordClimatologyRun(d, workingSet.get()); }),
+                  kClimDone);
+    }
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 1u); // the graph window's document
+    seasons::RunContext context;
+    ASSERT_EQ(seasons::RunSeverity(db, *workingSet, 9, 90, false, false, context), kClimDone);
+    reports::SeasonClasses tens;
+    for (int k = 0; k < 6; ++k)
+    {
+        tens.min[k] = 40 + 10 * k;
+        tens.max[k] = 50 + 10 * k;
+    }
+    tens.defined = true;
+    ASSERT_EQ(seasons::RunPersistence(db, *workingSet, 1, tens, context), kClimDone);
+    ASSERT_EQ(opened.size(), 3u);
+    savedruns::SetAllRunsIncluded(db, true);
+    std::string error;
+    ASSERT_EQ(savedruns::CreateBatch(db, "Season", "2024/07/15-14:05:09", &error), 1);
+    db.ExecuteSQL("DELETE FROM [cvrGraphOptions]");
+    db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveWidth],[AutoSaveHeight],"
+                  "[AutoSaveFileType],[AutoSaveLocation]) VALUES (320,200,3,'" +
+                  out.string() + "/')");
+    const std::string interactiveTable = ReadAll(opened[0].file);
+    const std::string interactiveSeverity = ReadAll(opened[1].file);
+    const std::string interactivePersistence = ReadAll(opened[2].file);
+    opened.clear();
+
+    ASSERT_TRUE(runsui::RunBatchWithProgress(nullptr, db, 1, batch::BatchMode::Files));
+
+    const fs::path batch = out / "Batch1";
+    EXPECT_EQ(ReadAll(batch / "Run1" / "TempStatsTable.txt"), interactiveTable);
+    EXPECT_EQ(ReadAll(batch / "Run2" / "Severity List.txt"), interactiveSeverity);
+    EXPECT_EQ(ReadAll(batch / "Run3" / "PersistenceProbability.txt"), interactivePersistence);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8((batch / "Run1" / "TempGraph.PNG").string())));
+    EXPECT_EQ(image.GetWidth(), 320);
+    EXPECT_EQ(image.GetHeight(), 200);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 1u); // no window was opened
+    EXPECT_EQ(LastMessage().rfind("Batch Autosave Run Complete\n4 reports and graphs created.", 0),
+              0u)
+        << LastMessage();
+    EXPECT_FALSE(savedruns::ListBatches(db).front().lastRun.empty());
+}
+
+TEST_F(BatchWindows, AnUnusableOutputFolderIsReportedBeforeAnyWork)
+{
+    db.ExecuteSQL("DELETE FROM [cvrGraphOptions]");
+    db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveLocation]) VALUES ('" +
+                  (out / "nowhere").string() + "')");
+    db.ExecuteSQL("INSERT INTO [cvrBatch] VALUES (1,'2024/07/01-10:00:00',NULL,'Season')");
+    EXPECT_FALSE(runsui::RunBatchWithProgress(nullptr, db, 1, batch::BatchMode::Files));
+    EXPECT_NE(LastMessage().find("does not exist"), std::string::npos) << LastMessage();
+    EXPECT_TRUE(savedruns::ListBatches(db).front().lastRun.empty()); // not even stamped
+}
+
+TEST_F(BatchWindows, RestoreDialogLoadsTheTypedRunOrTheHighlightedOne)
+{
+    CRunSave save(workingSet.get());
+    ASSERT_TRUE(save.SaveRun("Climatology: Temp", workingSet.get()));
+    ASSERT_TRUE(save.SaveClimateOptions(workingSet.get()));
+    ASSERT_TRUE(save.SaveFireOptions(workingSet.get()));
+    db.ExecuteSQL("UPDATE [cvrDescription] SET [StartYear] = 2002");
+    workingSet->Requery();
+
+    runsui::CRunRestoreDialog dialog(nullptr, workingSet.get());
+    int confirmed = 0;
+    dialog.m_confirm = [&](int id)
+    {
+        confirmed = id;
+        return true;
+    };
+    EXPECT_EQ(dialog.m_grid->GetNumberRows(), 1);
+    dialog.m_runId->SetValue("2");
+    EXPECT_FALSE(dialog.OnLoadSettings());
+    EXPECT_EQ(LastMessage(), "ERROR: The selected run ID (2) was not found.");
+    dialog.m_runId->SetValue("");
+    EXPECT_TRUE(dialog.OnLoadSettings()); // the highlighted row
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(LastMessage(), "Settings have been restored from saved run #1.\n");
+    EXPECT_EQ(workingSet->m_StartYear, 2001);
+}
+
+TEST_F(BatchWindows, MaintenanceStoresTheChosenSchemeAndCreateChecksItsInput)
+{
+    {
+        runsui::CBatchSavedRunMaintDialog dialog(nullptr, workingSet.get());
+        dialog.ApplyScheme(1);
+        dialog.m_limitRecent->SetValue("250");
+        dialog.m_limitRecords->SetValue("9");
+        dialog.m_runSaving->SetValue(false);
+        dialog.OnOK();
+    }
+    const savedruns::MaintenanceSettings s = savedruns::ReadMaintenance(db);
+    EXPECT_EQ(s.scheme, 1);
+    EXPECT_EQ(s.limit, 250);
+    EXPECT_FALSE(savedruns::ReadRunSaveOn(db));
+
+    db.ExecuteSQL("INSERT INTO [cvrRuns] VALUES (1,'a','a','one',1)");
+    db.ExecuteSQL("INSERT INTO [cvrRunDescription] ([runID],[SIG_Station],[Use78],[Use88],"
+                  "[UseCanadian]) VALUES (1,'TEST01',0,0,0)");
+    runsui::CBatchEditDialog create(nullptr, db);
+    create.m_confirm = [](const std::string&) { return true; };
+    create.m_description->SetValue("A");
+    EXPECT_FALSE(create.OnOK());
+    EXPECT_EQ(LastMessage(), "ERROR: You must create a description for the new batch.\n");
+    create.m_description->SetValue("Ab");
+    EXPECT_FALSE(create.OnOK());
+    EXPECT_EQ(LastMessage(), "ERROR: At least two (2) runs must be included in this batch.\n");
+    create.Toggle(0); // untick the one run
+    EXPECT_EQ(savedruns::CountIncludedRuns(db), 0);
+}
+
+} // namespace

@@ -23,6 +23,7 @@
 #include "RichDoc.h"
 #include "gui/DrawingOutput.h"
 #include "TextPrintout.h"
+#include "ProjectionTargets.h"
 #include "RefDataTargets.h"
 #include "SeasonTargets.h"
 #include "BatchTargets.h"
@@ -151,6 +152,8 @@ bool CCorvathApp::OnInit()
     InstallRefDataTargets();
     // Weather > Season Reports: probability, persistence, severity and the daily listing.
     InstallSeasonTargets();
+    // Weather > Fire Danger Projections.
+    InstallProjectionTargets();
     // Batch: restore, batches and saved-run maintenance.
     InstallBatchTargets();
     wxInitAllImageHandlers();

@@ -100,7 +100,7 @@ const TableSpec kFxOpts{
     "CREATE TABLE [cvrFxOpts] ([AddType] INTEGER,[TempPct] DOUBLE,[RHPct] DOUBLE,[WindPct] DOUBLE,"
     "[LineColor] INTEGER,[LineWidth] INTEGER,[LineStyle] INTEGER)",
     {"INSERT INTO [cvrFxOpts] ([AddType],[TempPct],[RHPct],[WindPct],[LineColor],[LineWidth],"
-     "[LineStyle]) VALUES (0,90.0,10.0,90.0,0,1,1)"}};
+     "[LineStyle]) VALUES (0,0.9,0.1,0.9,0,1,1)"}};
 
 const TableSpec kFxVars{"CREATE TABLE [cvrFxVars] ([VarID] INTEGER)", {}};
 

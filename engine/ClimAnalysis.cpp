@@ -587,11 +587,17 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         // One state file per station, in the folder of this run's database.
         const std::string name = stationID.substr(0, std::min<std::size_t>(stationID.size(), 6));
         const std::filesystem::path stateFile = DatabaseFolder() / (name + ".nfd");
-        models.Library().SaveState(stateFile.string());
+        if (models.Library().SaveState(stateFile.string()) == Vornex::kOk &&
+            std::find(m_stateFiles.begin(), m_stateFiles.end(), stateFile) == m_stateFiles.end())
+            m_stateFiles.push_back(stateFile);
         RecordStateFileWritten(m_pDatabase, stateFile);
     }
     if (m_models.canadian)
+    {
         models.CanadianModel().CopyState(m_canadianState);
+        // Each SIG member goes on from its own codes.
+        models.CanadianModel().CopyState(m_canadianStates[Trim(stationID)]);
+    }
     return kClimDone;
 }
 

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,12 +182,16 @@ public:
     // The working-set record set the run was given (null when it was given a plain description).
     CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow; }
     std::filesystem::path DatabaseFolder() const;
+    // The fire-danger library's state files this run wrote, one per station.
+    const std::vector<std::filesystem::path>& StateFiles() const { return m_stateFiles; }
     CDatabase* Database() const { return m_pDatabase; }
 
     // ---- Fields read by the report writers, graphs and projections ----
     std::array<std::string, kVariableSlots> m_strShortNames; // filled by graph output / batch
     int m_nUserValueRows = 0;
-    CanadianState m_canadianState;
+    CanadianState m_canadianState; // of the last station run
+    // The end state of each station's Canadian model, by station id (blanks trimmed).
+    std::map<std::string, CanadianState> m_canadianStates;
     bool m_bReadFires = true;
     bool m_bAuxiliary = false;
     ModelFlags m_models;
@@ -233,4 +238,5 @@ private:
     PeriodDayTable m_dayTable;
     std::array<std::vector<CPeriodBin>, kVariableSlots> m_bins;
     FireDayTable m_fireDays;
+    std::vector<std::filesystem::path> m_stateFiles;
 };

@@ -68,7 +68,15 @@ public:
     std::array<OverlaySlot, 3> overlays{};
     // The variables of the last merge of this run's graphs, one per slot (-1: empty).
     std::array<int, 4> mergeSlots{-1, -1, -1, -1};
-    std::optional<GraphProjection> projection;
+    // The projected lines of a fire-danger projection, one per projected variable.
+    std::vector<GraphProjection> projections;
+    const GraphProjection* ProjectionOf(int variable) const
+    {
+        for (const GraphProjection& p : projections)
+            if (p.variable == variable && variable >= 0)
+                return &p;
+        return nullptr;
+    }
 
 private:
     std::shared_ptr<CClimAnalysis> m_analysis;

@@ -311,9 +311,7 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
 
     const CClimAnalysis* analysis = m_run ? &m_run->Analysis() : nullptr;
     // Projected daily values widen the value axis.
-    const GraphProjection* projection = nullptr;
-    if (m_run && m_run->projection && m_run->projection->variable == m_variable && m_variable >= 0)
-        projection = &*m_run->projection;
+    const GraphProjection* projection = m_run ? m_run->ProjectionOf(m_variable) : nullptr;
     if (projection)
         for (double v : projection->dailyValues)
         {

@@ -75,7 +75,7 @@ const std::vector<ExpectedTable>& Expected()
          &CreateFxOptsTable,
          "AddType INTEGER|TempPct DOUBLE|RHPct DOUBLE|WindPct DOUBLE|LineColor INTEGER|"
          "LineWidth INTEGER|LineStyle INTEGER",
-         {"0|90|10|90|0|1|1"}},
+         {"0|0.9|0.1|0.9|0|1|1"}},
         {"cvrFxVars", &CreateFxVarsTable, "VarID INTEGER", {}},
         {"cvrOverlays",
          &CreateOverlaysTable,

@@ -125,7 +125,7 @@ TEST(GraphOptionPages, SetAsDefaultStoresOnlyTheExistingPages)
              s.projection.colour = 0x00FF00;
              s.projection.style = 4;
          },
-         "SELECT LineColor || '/' || LineStyle || '/' || TempPct FROM cvrFxOpts", "65280/4/90.0"},
+         "SELECT LineColor || '/' || LineStyle || '/' || TempPct FROM cvrFxOpts", "65280/4/0.9"},
         {GraphPage::AutoSave, [](CGraphSheetModel& s) { s.autoSave.width = ""; },
          "SELECT AutoSaveWidth FROM cvrGraphOptions", "640"},
     };

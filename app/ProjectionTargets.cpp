@@ -1,0 +1,168 @@
+#include "app/ProjectionTargets.h"
+
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimAnalysis.h"
+#include "gui/core/AppState.h"
+#include "platform/Platform.h"
+#include "projections/Projection.h"
+#include "projections/ui/ForecastDialog.h"
+#include "runs/RunRecording.h"
+
+#include <wx/app.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+std::map<const CCorvathView*, CForecastDialog*>& OpenDialogs()
+{
+    static std::map<const CCorvathView*, CForecastDialog*> dialogs;
+    return dialogs;
+}
+
+// Sets the stored period length to one day for the time of the run and puts the analyst's own
+// back afterwards, also when the run fails or throws.
+class OneDayPeriodsStored
+{
+public:
+    explicit OneDayPeriodsStored(CCorvathSet& ws) : m_ws(ws), m_saved(ws.m_PeriodLength)
+    {
+        Store("1");
+        m_changed = true;
+    }
+    ~OneDayPeriodsStored()
+    {
+        if (!m_changed)
+            return;
+        try
+        {
+            Store(m_saved);
+        }
+        catch (const CDBException& e)
+        {
+            m_ws.m_PeriodLength = m_saved;
+            platform::ShowError("The working set's period length could not be put back:\n" +
+                                e.GetErrorMessage());
+        }
+    }
+    OneDayPeriodsStored(const OneDayPeriodsStored&) = delete;
+    OneDayPeriodsStored& operator=(const OneDayPeriodsStored&) = delete;
+
+private:
+    void Store(const std::string& length)
+    {
+        m_ws.Edit();
+        m_ws.m_PeriodLength = length;
+        m_ws.Update();
+    }
+    CCorvathSet& m_ws;
+    std::string m_saved;
+    bool m_changed = false;
+};
+
+// The main window stays disabled while the run works.
+class MainWindowDisabled
+{
+public:
+    MainWindowDisabled() : m_main(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+    {
+        if (m_main)
+            m_main->Enable(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (m_main)
+            m_main->Enable(true);
+    }
+
+private:
+    wxWindow* m_main;
+};
+
+void OnFireDangerProjections(CCorvathView& view)
+{
+    auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
+    CDatabase* database = doc ? doc->Database() : nullptr;
+    CCorvathSet* workingSet = doc ? doc->WorkingSet() : nullptr;
+    if (!database || !workingSet || !workingSet->IsOpen() || workingSet->IsEOF())
+    {
+        platform::ShowError("Error: the database has no working set.");
+        return;
+    }
+    auto& dialogs = OpenDialogs();
+    if (auto open = dialogs.find(&view); open != dialogs.end() && view.m_bWorkingSetChanged)
+    {
+        // The working set changed since the projection was made: it is made anew.
+        CForecastDialog* old = open->second;
+        dialogs.erase(open);
+        old->CloseWindow();
+    }
+    if (auto open = dialogs.find(&view); open != dialogs.end())
+    {
+        open->second->Show();
+        open->second->Raise();
+        view.m_bWorkingSetChanged = false;
+        return;
+    }
+
+    try
+    {
+        RecordReportRun("Fire Danger Projections", workingSet);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+    }
+
+    auto analysis = std::make_shared<CClimAnalysis>(database);
+    analysis->m_bReadFires = false;
+    int result = kClimDatabaseError;
+    try
+    {
+        MainWindowDisabled disabled;
+        OneDayPeriodsStored oneDay(*workingSet);
+        result = analysis->Run(projection::RunVariableIds(), *workingSet);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        result = kClimDatabaseError;
+    }
+    if (result != kClimDone)
+        return;
+
+    // The window forgets itself when it is destroyed (by Close, or with the database window),
+    // unless a newer window has taken its place meanwhile.
+    const CCorvathView* key = &view;
+    auto self = std::make_shared<CForecastDialog*>(nullptr);
+    auto* dialog = new CForecastDialog(view.GetFrame(), workingSet, analysis,
+                                       [key, self]()
+                                       {
+                                           auto& open = OpenDialogs();
+                                           const auto it = open.find(key);
+                                           if (it != open.end() && it->second == *self)
+                                               open.erase(it);
+                                       });
+    *self = dialog;
+    dialogs[&view] = dialog;
+    dialog->Show();
+    view.m_bWorkingSetChanged = false;
+}
+
+} // namespace
+
+CForecastDialog* OpenProjectionsDialog(const CCorvathView* view)
+{
+    const auto it = OpenDialogs().find(view);
+    return it == OpenDialogs().end() ? nullptr : it->second;
+}
+
+void InstallProjectionTargets()
+{
+    CCorvathView::SetCommandTarget(32852,
+                                   [](CCorvathView& view) { OnFireDangerProjections(view); });
+}

@@ -1,0 +1,472 @@
+#include "projections/Projection.h"
+
+#include "db/Database.h"
+#include "engine/ClimAnalysis.h"
+#include "engine/PeriodBin.h"
+#include "engine/Variables.h"
+#include "engine/WeatherFunctions.h"
+#include "reports/SeasonReport.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace projection
+{
+
+namespace
+{
+
+struct ColumnSpec
+{
+    const char* heading;
+    int decimals;
+    int varID;
+};
+
+// The weather columns in the units of the observation table (F, %, mph, inches, hours).
+constexpr std::array<ColumnSpec, kInputColumns> kInput{{
+    {"Date", 0, 0},
+    {"Temp", 0, 1},
+    {"MaxTmp", 0, 4},
+    {"MinTmp", 0, 3},
+    {"RH", 0, 5},
+    {"MaxRH", 0, 8},
+    {"MinRH", 0, 7},
+    {"Wind Spd", 0, 11},
+    {"Pcp Amt", 2, 9},
+    {"Pcp Dur", 0, 10},
+    {"SOW", 0, 25},
+    {"Herb", 0, 0},   // herbaceous greenness (GreenHerb)
+    {"Woody", 0, 0},  // woody greenness (GreenShrub)
+    {"Season", 0, 0}, // season code (Season)
+}};
+
+constexpr std::array<const char*, kOutputColumns> kOutputHeadings{
+    "Date",    "SC",       "ERC",   "BI",   "KBDI", "IC", "1 Hr", "10 Hr", "100 Hr", "1000 Hr",
+    "Herb FM", "Woody FM", "X1000", "FFMC", "DMC",  "DC", "ISI",  "BUI",   "FWI",    "DSR"};
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Text(sqlite3_stmt* s, int col)
+{
+    const unsigned char* t = sqlite3_column_text(s, col);
+    return t ? reinterpret_cast<const char*>(t) : std::string();
+}
+
+// Printf into a string.
+template <typename... A> std::string Format(const char* format, A... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+short Short(double v)
+{
+    return static_cast<short>(std::trunc(v));
+}
+
+} // namespace
+
+const std::vector<int>& RunVariableIds()
+{
+    static const std::vector<int> ids{0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30};
+    return ids;
+}
+
+const char* InputColumnHeading(int col)
+{
+    return col >= 0 && col < kInputColumns ? kInput[col].heading : "";
+}
+
+int InputColumnDecimals(int col)
+{
+    return col >= 0 && col < kInputColumns ? kInput[col].decimals : 0;
+}
+
+int InputColumnVarID(int col)
+{
+    return col >= 0 && col < kInputColumns ? kInput[col].varID : 0;
+}
+
+const char* InputColumnReportFormat(int col)
+{
+    const int varID = InputColumnVarID(col);
+    return varID > 0 ? GetVariableFormat(varID - 1) : "5.0f";
+}
+
+const char* OutputColumnHeading(int col)
+{
+    return col >= 0 && col < kOutputColumns ? kOutputHeadings[col] : "";
+}
+
+int OutputColumnDecimals(int col)
+{
+    return col == 8 ? 2 : 0;
+}
+
+int OutputColumnVarID(int col)
+{
+    if (col >= 1 && col <= 12)
+        return col + 11;
+    if (col >= 13 && col < kOutputColumns)
+        return col + 13;
+    return 0;
+}
+
+double CellNumber(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+// ---- CProjection ----------------------------------------------------------------------------
+
+CProjection::CProjection(std::shared_ptr<CClimAnalysis> analysis) : m_analysis(std::move(analysis))
+{
+    m_lastDataDate = m_analysis->GetLastDataDate();
+    CDatabase& db = *m_analysis->Database();
+    const ClimWorkingSet& ws = m_analysis->WorkingSet();
+    if (ws.IsSIG())
+    {
+        CStatement s = db.Prepare("SELECT [StationID],[WeightFactor] FROM [cvrSIGCatalog] "
+                                  "WHERE RTRIM([SIG]) = ?1 ORDER BY rowid");
+        s.Bind(1, ws.SIGName());
+        while (s.Step())
+        {
+            ProjectionMember m;
+            m.stationID = Trim(Text(s.get(), 0));
+            m.weight = sqlite3_column_type(s.get(), 1) == SQLITE_NULL
+                           ? 0.0
+                           : sqlite3_column_double(s.get(), 1);
+            m_members.push_back(m);
+        }
+        if (!m_members.empty())
+            m_modelStation = ReadClimStation(db, m_members.front().stationID);
+    }
+    else
+    {
+        m_members.push_back({ws.StationID(), 1.0});
+        m_modelStation = ReadClimStation(db, ws.StationID());
+    }
+}
+
+bool CProjection::IsSIG() const
+{
+    return m_analysis->WorkingSet().IsSIG();
+}
+
+const std::string& CProjection::Key() const
+{
+    return m_analysis->WorkingSet().key;
+}
+
+COleDateTime CProjection::DefaultStartDate() const
+{
+    return m_lastDataDate + COleDateTimeSpan(1.0);
+}
+
+InputDay CProjection::NewDay(const COleDateTime& day, const InputDay* previous,
+                             const CProjectionOptions& options) const
+{
+    InputDay row;
+    row.date = day;
+    const CClimAnalysis& a = *m_analysis;
+    auto setDefaults = [&row]
+    {
+        row.Set(kInSOW, 1);
+        row.Set(kInHerb, 0);
+        row.Set(kInWoody, 0);
+        row.Set(kInSeason, 3);
+    };
+    switch (options.AddType)
+    {
+    case CProjectionOptions::kSameAsPrevious:
+    {
+        if (previous)
+        {
+            row.values = previous->values;
+            // A cell copied from the previous row holds its number (an empty cell reads 0).
+            for (int c = 1; c < kInputColumns; ++c)
+                row.Set(c, previous->Number(c));
+            break;
+        }
+        // The last observed day: the means of its period in its year.
+        const int p = a.GetPeriodIndex(m_lastDataDate);
+        if (p < 0)
+            break;
+        const CPeriodBin* first = a.GetBin(0, p);
+        const int yearIndex = m_lastDataDate.GetYear() - (first ? first->GetFirstYear() : 0);
+        const int vars[] = {0, 3, 2, 4, 7, 6, 10, 8, 9};
+        for (int c = 0; c < 9; ++c)
+        {
+            double mean = 0.0;
+            if (const CPeriodBin* bin = a.GetBin(vars[c], p); bin && bin->YearMean(yearIndex, mean))
+                row.Set(c + 1, mean);
+        }
+        setDefaults();
+        break;
+    }
+    case CProjectionOptions::kHistoricPercentiles:
+    {
+        const int p = a.GetPeriodIndex(day);
+        if (p < 0)
+            break;
+        auto percentile = [&](int id, double fraction)
+        {
+            const CPeriodBin* bin = a.GetBin(id, p);
+            return bin ? std::trunc(bin->GetPercentileAllYears(fraction)) : 0.0;
+        };
+        row.Set(kInTemp, percentile(0, options.TempPct));
+        row.Set(kInMaxTemp, percentile(3, options.TempPct));
+        row.Set(kInMinTemp, percentile(2, options.TempPct));
+        row.Set(kInRH, percentile(4, options.RHPct));
+        row.Set(kInMaxRH, percentile(7, options.RHPct));
+        row.Set(kInMinRH, percentile(6, options.RHPct));
+        row.Set(kInWind, percentile(10, options.WindPct));
+        row.Set(kInPcpAmt, 0);
+        row.Set(kInPcpDur, 0);
+        setDefaults();
+        break;
+    }
+    default: // blank: the date alone
+        break;
+    }
+    return row;
+}
+
+std::filesystem::path CProjection::StateFile(const std::string& stationID) const
+{
+    const std::string id = Trim(stationID);
+    return m_analysis->DatabaseFolder() /
+           (id.substr(0, std::min<std::size_t>(id.size(), 6)) + ".nfd");
+}
+
+std::optional<std::string> CProjection::LoadStation(const std::string& stationID, int& slopeClass)
+{
+    const std::filesystem::path file = StateFile(stationID);
+    const short status = m_vornex.LoadState(file.string());
+    if (status != Vornex::kOk)
+        return Format("The fire-danger state of station %s could not be read from\n%s\n(%s).\n"
+                      "Close this window and start the projection again to compute it anew.",
+                      stationID.c_str(), file.string().c_str(),
+                      status == Vornex::kFileOpenError
+                          ? "the file is missing or unreadable"
+                          : "the file is damaged or of another version");
+    const ClimStation station = ReadClimStation(*m_analysis->Database(), stationID);
+    // The slope class the climatology run used.
+    slopeClass = static_cast<int>(std::clamp<long>(station.slopeCls.value_or(0), 1, 5));
+    // Each station goes on from its own Canadian codes.
+    const auto& states = m_analysis->m_canadianStates;
+    const auto own = states.find(Trim(stationID));
+    m_canadian.ContinueFrom(own != states.end() ? own->second : m_analysis->m_canadianState);
+    return std::nullopt;
+}
+
+std::array<double, kOutputs> CProjection::Step(const InputDay& row, int slopeClass)
+{
+    const COleDateTime& date = *row.date;
+    const int year = date.GetYear(), month = date.GetMonth(), day = date.GetDay();
+    const short day366 = static_cast<short>(clim::DayOfYear366(year, month, day));
+    const short temp = Short(row.Number(kInTemp)), rh = Short(row.Number(kInRH));
+    const short maxTemp = Short(row.Number(kInMaxTemp)), minTemp = Short(row.Number(kInMinTemp));
+    const short maxRH = Short(row.Number(kInMaxRH)), minRH = Short(row.Number(kInMinRH));
+    const short wind = Short(row.Number(kInWind)), pcpDur = Short(row.Number(kInPcpDur));
+    const short sow = Short(row.Number(kInSOW)), herb = Short(row.Number(kInHerb));
+    const short woody = Short(row.Number(kInWoody)), season = Short(row.Number(kInSeason));
+    const double pcpAmt = row.Number(kInPcpAmt);
+
+    double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWood = 0, cured = 0, x1000 = 0;
+    int herbStage = 0, rainEvent = 0, kbdi = 0;
+    m_vornex.iCalcMoist(0, temp, rh, maxTemp, maxRH, minTemp, minRH, pcpDur, pcpAmt, sow, -1000.0,
+                        day366, static_cast<short>(year), 0, 0, herb, woody, season, &fm1, &fm10,
+                        &fm100, &fm1000, &fmHerb, &fmWood, &herbStage, &cured, &x1000, &rainEvent,
+                        &kbdi);
+    double ros = 0, erc = 0, flame = 0;
+    int sc = 0, intensity = 0, bi = 0, ic = 0;
+    m_vornex.iCalcIndexes(wind, static_cast<short>(slopeClass), &ros, &sc, &erc, &flame, &intensity,
+                          &bi);
+    m_vornex.iCalcIC(temp, sow, fm1, static_cast<double>(sc), &ic);
+
+    double ffmc = 0, dmc = 0, dc = 0, bui = 0, isi = 0, fwi = 0, dsr = 0;
+    m_canadian.CalcDay(day366, month, year, temp, rh, wind * 1.15, pcpAmt, ffmc, dmc, dc, bui, isi,
+                       fwi, dsr);
+    // ERC as the climatology variable holds it (rounded half up), so that a projected day
+    // equals the same day of a run that observed its weather.
+    return {static_cast<double>(sc),
+            RoundHalfUp(erc),
+            static_cast<double>(bi),
+            static_cast<double>(kbdi),
+            static_cast<double>(ic),
+            fm1,
+            fm10,
+            fm100,
+            fm1000,
+            fmHerb,
+            fmWood,
+            x1000,
+            ffmc,
+            dmc,
+            dc,
+            isi,
+            bui,
+            fwi,
+            dsr};
+}
+
+CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
+{
+    CalculateResult result;
+    if (rows.empty())
+        return result;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!rows[r].date || !rows[r].date->IsValid() || rows[r].date->GetYear() < 1)
+        {
+            result.ok = false;
+            result.error = Format("Row %zu has no valid date: type it as mm/dd/yyyy.", r + 1);
+            return result;
+        }
+    if (m_members.empty())
+    {
+        result.ok = false;
+        result.error = "The SIG has no member stations: nothing can be projected.";
+        return result;
+    }
+    double weightSum = 0.0;
+    for (const ProjectionMember& m : m_members)
+        weightSum += m.weight;
+    if (!(std::fabs(weightSum) > 0.0))
+    {
+        result.ok = false;
+        result.error = "The weights of the SIG's member stations add up to 0, so no weighted "
+                       "projection can be made.\nGive the members weights in Data > SIGS.";
+        return result;
+    }
+
+    std::vector<std::array<double, kOutputs>> sums(rows.size());
+    for (auto& s : sums)
+        s.fill(0.0);
+    for (const ProjectionMember& m : m_members)
+    {
+        int slope = 1;
+        if (auto error = LoadStation(m.stationID, slope))
+        {
+            result.ok = false;
+            result.error = *error;
+            return result;
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r)
+        {
+            const std::array<double, kOutputs> out = Step(rows[r], slope);
+            for (int k = 0; k < kOutputs; ++k)
+                sums[r][k] += out[k] * m.weight;
+        }
+    }
+    result.days.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        OutputDay& d = result.days[r];
+        const COleDateTime& in = *rows[r].date;
+        d.date = COleDateTime(in.GetYear(), in.GetMonth(), in.GetDay(), 14, 0, 0);
+        for (int k = 0; k < kOutputs; ++k)
+            d.values[k] = IsSIG() ? sums[r][k] / weightSum : sums[r][k];
+    }
+    return result;
+}
+
+int CProjection::DeleteStateFiles() const
+{
+    int deleted = 0;
+    for (const std::filesystem::path& file : m_analysis->StateFiles())
+    {
+        std::error_code ec;
+        if (std::filesystem::remove(file, ec))
+            ++deleted;
+    }
+    return deleted;
+}
+
+std::string CProjection::ReportText(const std::vector<InputDay>& inputs,
+                                    const std::vector<OutputDay>& outputs,
+                                    const CProjectionOptions& options) const
+{
+    const ClimStation& st = m_modelStation;
+    const bool use88 = Uses1988Model();
+    const int model = use88 ? 8 : 7;
+    std::string out = "Corvath Fire Danger Projection Report\n\n";
+    if (!IsSIG())
+    {
+        out += Format(" Station: %6.6s: %-20.20s\n", Key().c_str(), st.name.c_str());
+        out += Format(" Model: %d%s%ld%c%c%ld\n", model, st.nfdrsFM.c_str(),
+                      st.slopeCls.value_or(0), st.herbAnnual.value_or(0) ? 'A' : 'P',
+                      st.deciduous.value_or(0) ? 'D' : 'E', st.climateCls.value_or(0));
+    }
+    else
+    {
+        out += " " + Key() + "\n";
+        out += Format(" Model: %d%s\n", model, st.nfdrsFM.c_str());
+    }
+    out += "\n Projected Weather:\n";
+    out += " Date     Temp MaxTmp MinTmp   RH MaxRH MinRH  Wind Precip Hours  SOW";
+    if (use88)
+        out += "   Herb Woody Seas";
+    out += "\n" + std::string(use88 ? 69 + 18 : 69, '-') + "\n";
+    const int lastInput = use88 ? kInSeason : kInSOW;
+    for (const InputDay& row : inputs)
+    {
+        if (row.date && row.date->IsValid())
+            out +=
+                Format("%d/%d/%d", row.date->GetMonth(), row.date->GetDay(), row.date->GetYear());
+        for (int c = 1; c <= lastInput; ++c)
+        {
+            const std::string format = std::string("%") + InputColumnReportFormat(c) + " ";
+            out += Format(format.c_str(), row.Number(c));
+        }
+        out += "\n";
+    }
+
+    out += "\n Calculated Outputs:\n Date     ";
+    for (std::int32_t varID : options.m_varIDs)
+        out += Format(" %5.5s", GetVariableLabel(varID - 1));
+    out += "\n----------";
+    for (std::size_t i = 0; i < options.m_varIDs.size(); ++i)
+        out += "------";
+    out += "\n";
+    auto shown = [&options](int col)
+    {
+        const int varID = OutputColumnVarID(col);
+        return std::find(options.m_varIDs.begin(), options.m_varIDs.end(), varID) !=
+               options.m_varIDs.end();
+    };
+    for (const OutputDay& day : outputs)
+    {
+        out += Format("%d/%d/%d", day.date.GetMonth(), day.date.GetDay(), day.date.GetYear());
+        for (int col = 1; col < kOutputColumns; ++col)
+            if (shown(col))
+                out += Format(" %5.0f", day.values[col - 1]);
+        out += "\n";
+    }
+    out += "\n";
+    if (IsSIG())
+        reports::WriteSigStationsBlock(*m_analysis, out);
+    out += "\n" + reports::FormatVersionStamp() + "\n";
+    return out;
+}
+
+} // namespace projection

@@ -1,0 +1,172 @@
+#include "projections/ui/ForecastOptionsDialog.h"
+
+#include "db/Database.h"
+#include "engine/ClimateSet.h"
+#include "graphs/LineStyles.h"
+#include "gui/ColorButton.h"
+#include "platform/Platform.h"
+
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const char* const kStyles[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
+}
+
+int CForecastOptionsDialog::PercentOf(double fraction)
+{
+    const double percent = std::trunc(fraction * 100.0);
+    if (!std::isfinite(percent))
+        return 100;
+    return static_cast<int>(std::clamp(percent, 1.0, 100.0));
+}
+
+CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOptions& options,
+                                               CDatabase* db)
+    : CBaseDialog(parent, IDD, "Projection Options"), m_caller(options)
+{
+    m_record.Copy(options);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+
+    // New day.
+    auto* newDay = new wxStaticBoxSizer(wxVERTICAL, this, "New Day  WX Values");
+    wxWindow* box = newDay->GetStaticBox();
+    m_rules[0] = new wxRadioButton(box, IDC_SAME, "Same as Previous Day", wxDefaultPosition,
+                                   wxDefaultSize, wxRB_GROUP);
+    m_rules[1] = new wxRadioButton(box, IDC_BLANK, "Blank");
+    m_rules[2] = new wxRadioButton(box, IDC_HISTORIC, "Use Historic Daily Percentiles");
+    for (int k = 0; k < 3; ++k)
+    {
+        newDay->Add(m_rules[k], 0, wxALL, 3);
+        m_rules[k]->Bind(wxEVT_RADIOBUTTON,
+                         [this, k](wxCommandEvent&)
+                         {
+                             m_record.AddType = k;
+                             UpdateNewDayControls();
+                         });
+    }
+    auto* pcts = new wxFlexGridSizer(2, 4, 8);
+    auto spin = [&](int id, const char* label, double fraction)
+    {
+        pcts->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        auto* s = new wxSpinCtrl(box, id, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+                                 wxSP_ARROW_KEYS, 1, 100, PercentOf(fraction));
+        pcts->Add(s);
+        return s;
+    };
+    m_temp = spin(IDC_TEMP, "Temp:", m_record.TempPct);
+    m_rh = spin(IDC_RH, "RH:", m_record.RHPct);
+    m_wind = spin(IDC_WIND, "Wind Speed:", m_record.WindPct);
+    newDay->Add(pcts, 0, wxLEFT | wxTOP, 18);
+    left->Add(newDay, 0, wxEXPAND);
+
+    // Graph options.
+    auto* graph = new wxStaticBoxSizer(wxVERTICAL, this, "Graph Options");
+    wxWindow* gbox = graph->GetStaticBox();
+    auto* g = new wxFlexGridSizer(2, 4, 8);
+    g->Add(new wxStaticText(gbox, wxID_ANY, "Line Color:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_color = new CColorButton(gbox, IDC_COLOR);
+    m_color->SetColor(m_record.LineColor);
+    g->Add(m_color);
+    g->Add(new wxStaticText(gbox, wxID_ANY, "Line Width:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_width = new wxSpinCtrl(gbox, IDC_WIDTH, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+                             wxSP_ARROW_KEYS, 1, 10, std::clamp<int>(m_record.LineWidth, 1, 10));
+    g->Add(m_width);
+    g->Add(new wxStaticText(gbox, wxID_ANY, "Line Style:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_style = new wxChoice(gbox, IDC_STYLE);
+    for (const char* s : kStyles)
+        m_style->Append(s);
+    int style = 0;
+    for (int i = 0; i < 5; ++i)
+        if (graphs::LineStyleFromName(kStyles[i]) == m_record.LineStyle)
+        {
+            style = i;
+            break;
+        }
+    m_style->SetSelection(style);
+    g->Add(m_style);
+    graph->Add(g, 0, wxALL, 4);
+    left->Add(graph, 0, wxEXPAND | wxTOP, 8);
+    top->Add(left, 0, wxEXPAND);
+
+    // Output columns: the climate-option rows of the fire-danger outputs.
+    auto* outputs = new wxStaticBoxSizer(wxVERTICAL, this, "Output Columns");
+    m_outputs = new wxListBox(outputs->GetStaticBox(), IDC_OUTPUTS, wxDefaultPosition,
+                              wxSize(220, 260), 0, nullptr, wxLB_MULTIPLE);
+    if (db)
+    {
+        try
+        {
+            CClimateSet set(db);
+            set.Open();
+            for (; !set.IsEOF(); set.MoveNext())
+                if (set.m_OptionType == 1 || set.m_OptionType == 3)
+                {
+                    m_outputs->Append(wxString::FromUTF8(set.m_VariableName));
+                    m_itemVarIDs.push_back(set.m_VarID);
+                }
+            set.Close();
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowError(e.GetErrorMessage());
+        }
+    }
+    for (int varID : m_record.m_varIDs)
+    {
+        const auto it = std::find(m_itemVarIDs.begin(), m_itemVarIDs.end(), varID);
+        if (it != m_itemVarIDs.end())
+            m_outputs->SetSelection(static_cast<int>(it - m_itemVarIDs.begin()));
+    }
+    outputs->Add(m_outputs, 1, wxEXPAND | wxALL, 4);
+    top->Add(outputs, 1, wxEXPAND | wxLEFT, 8);
+
+    UpdateNewDayControls();
+    Bind(wxEVT_BUTTON, &CForecastOptionsDialog::OnOK, this, wxID_OK);
+    FinishLayout(top, StandardButtons(wxOK | wxCANCEL));
+}
+
+void CForecastOptionsDialog::UpdateNewDayControls()
+{
+    const int rule = m_record.AddType;
+    if (rule < 0 || rule > 2)
+        return;
+    for (int k = 0; k < 3; ++k)
+        m_rules[k]->SetValue(k == rule);
+    const bool historic = rule == CProjectionOptions::kHistoricPercentiles;
+    m_temp->Enable(historic);
+    m_rh->Enable(historic);
+    m_wind->Enable(historic);
+}
+
+void CForecastOptionsDialog::OnOK(wxCommandEvent&)
+{
+    Accept();
+    EndModal(wxID_OK);
+}
+
+void CForecastOptionsDialog::Accept()
+{
+    m_record.LineColor = static_cast<std::uint32_t>(m_color->GetColor());
+    m_record.RHPct = m_rh->GetValue() / 100.0;
+    m_record.TempPct = m_temp->GetValue() / 100.0;
+    m_record.WindPct = m_wind->GetValue() / 100.0;
+    m_record.LineWidth = m_width->GetValue();
+    m_record.LineStyle = graphs::LineStyleFromName2(m_style->GetStringSelection().ToStdString());
+    m_record.m_varIDs.clear();
+    for (unsigned i = 0; i < m_outputs->GetCount(); ++i)
+        if (m_outputs->IsSelected(static_cast<int>(i)))
+            m_record.m_varIDs.push_back(m_itemVarIDs[i]);
+    m_caller.Copy(m_record);
+}

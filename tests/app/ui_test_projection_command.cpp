@@ -1,0 +1,119 @@
+// Weather > Fire Danger Projections from the working-set view: the run in one-day periods leaves
+// the analyst's stored period length as it was (also when the run finds no data), the window
+// opens once and is brought back while nothing changed, and is made anew after a change.
+#include "tests/app/stored_value.h"
+#include "tests/support/wx_test_app.h"
+
+#include "app/CorvathApp.h"
+#include "app/CorvathView.h"
+#include "app/ProjectionTargets.h"
+#include "db/Database.h"
+#include "platform/Headless.h"
+#include "projections/ui/ForecastDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path ProjectionDatabase()
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvath-projection-command-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "projection.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", file,
+                  fs::copy_options::overwrite_existing);
+    CDatabase db;
+    db.Open(file);
+    db.ExecuteDirect(
+        "INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, Elevation, "
+        "LatDegrees, Aspect, PsnOnSlope, UseStick, HerbAnnual, Deciduous, StartKBDI, Start1000, "
+        "AvgPrecip, GreenJulian, FreezeJulian) VALUES ('052301', 'Gamma', 'B', 2, 2, 1500, 34.5, "
+        "'4', 'M', 0, 0, 0, 100, 15, 20, '1993-03-09 00:00:00', '1993-10-15 00:00:00')");
+    for (int d = 1; d <= 30; ++d)
+        db.ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Hour, ObsType, Temp, "
+                         "RH, TmpMax, TmpMin, RHMax, RHMin, WS, SOW, PPTDUR, PPTAMT) VALUES "
+                         "('052301', '2019-06-" +
+                         std::string(d < 10 ? "0" : "") + std::to_string(d) +
+                         " 13:00:00', 1, 13, 'O', 80, 20, 88, 60, 50, 15, 8, 0, 0, 0)");
+    db.ExecuteDirect("UPDATE cvrDescription SET [SIG/Station] = '052301', StartYear = 2019, "
+                     "EndYear = 2019, StartMonth = 'June', StartDay = 1, "
+                     "EndMonth = 'September', EndDay = 30, PeriodLength = '7'");
+    db.Close();
+    return file;
+}
+
+int OpenWindows()
+{
+    int n = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<CForecastDialog*>(w) && !w->IsBeingDeleted())
+            ++n;
+    return n;
+}
+} // namespace
+
+TEST(ProjectionCommand, RunsInOneDayPeriodsAndKeepsOneWindow)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ProjectionDatabase();
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    wxDocument* doc = app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    const int station = view->m_station->FindString("052301 - Gamma");
+    ASSERT_NE(station, wxNOT_FOUND);
+    view->m_station->SetSelection(station);
+    view->OnSelchangeStation();
+    wxtest::Flush();
+
+    EXPECT_TRUE(view->RunCommand(32852));
+    wxtest::Flush();
+    CForecastDialog* first = OpenProjectionsDialog(view);
+    ASSERT_NE(first, nullptr) << (headless.services.Messages().empty()
+                                      ? std::string()
+                                      : headless.services.Messages()[0].text);
+    EXPECT_EQ(first->StartDate().Format("%Y-%m-%d"), "2019-07-01");
+    EXPECT_EQ(apptest::Stored(file, "SELECT PeriodLength FROM cvrDescription"), "7");
+    EXPECT_TRUE(fs::exists(file.parent_path() / "052301.nfd"));
+
+    // Nothing changed: the same window comes back.
+    EXPECT_TRUE(view->RunCommand(32852));
+    EXPECT_EQ(OpenProjectionsDialog(view), first);
+
+    // A changed working set closes it and projects anew.
+    view->m_bWorkingSetChanged = true;
+    EXPECT_TRUE(view->RunCommand(32852));
+    wxtest::Flush();
+    EXPECT_EQ(OpenWindows(), 1);
+    ASSERT_NE(OpenProjectionsDialog(view), nullptr);
+    OpenProjectionsDialog(view)->CloseWindow();
+    wxtest::Flush();
+    EXPECT_EQ(OpenProjectionsDialog(view), nullptr);
+    EXPECT_FALSE(fs::exists(file.parent_path() / "052301.nfd"));
+
+    // A run without data (an annual filter without observations) opens nothing and still puts
+    // the period length back.
+    view->m_startMonth->SetStringSelection("December");
+    view->m_endMonth->SetStringSelection("December");
+    headless.services.ClearMessages();
+    EXPECT_TRUE(view->RunCommand(32852));
+    wxtest::Flush();
+    EXPECT_EQ(OpenProjectionsDialog(view), nullptr);
+    EXPECT_EQ(OpenWindows(), 0);
+    EXPECT_EQ(apptest::Stored(file, "SELECT PeriodLength FROM cvrDescription"), "7");
+    ASSERT_FALSE(headless.services.Messages().empty());
+    EXPECT_EQ(headless.services.Messages().back().text, "Error: No valid data values found.");
+
+    doc->DeleteAllViews();
+    wxtest::Flush();
+}

@@ -1,0 +1,296 @@
+// Fire-danger projections on a small weather database: the state file carries a climatology run
+// on exactly; a SIG's outputs are its members' weighted mean; the new-day rules; the refusals;
+// Close removing only the state files of its own run; the report's layout.
+#include "engine/ClimAnalysis.h"
+#include "platform/Headless.h"
+#include "projections/Projection.h"
+#include "tests/engine/clim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace climfixture;
+using namespace projection;
+
+namespace
+{
+
+Obs Weather(int day)
+{
+    // A dry, warming spell with one wet day, varied enough to move every model.
+    Obs o;
+    o.temp = 70 + day % 17;
+    o.rh = 15 + (day * 7) % 40;
+    o.tmax = *o.temp + 8;
+    o.tmin = *o.temp - 20;
+    o.rhmax = *o.rh + 35;
+    o.rhmin = *o.rh - 5;
+    o.ws = 3 + day % 11;
+    o.wdir = 225;
+    o.sow = day % 9 == 4 ? 6 : 1;
+    o.pptdur = day % 9 == 4 ? 5 : 0;
+    o.pptamt = day % 9 == 4 ? 0.31 : 0.0;
+    return o;
+}
+
+InputDay RowOf(const Obs& o, int y, int m, int d)
+{
+    InputDay row;
+    row.date = COleDateTime(y, m, d, 0, 0, 0);
+    row.Set(kInTemp, *o.temp);
+    row.Set(kInMaxTemp, *o.tmax);
+    row.Set(kInMinTemp, *o.tmin);
+    row.Set(kInRH, *o.rh);
+    row.Set(kInMaxRH, *o.rhmax);
+    row.Set(kInMinRH, *o.rhmin);
+    row.Set(kInWind, *o.ws);
+    row.Set(kInPcpAmt, *o.pptamt);
+    row.Set(kInPcpDur, *o.pptdur);
+    row.Set(kInSOW, *o.sow);
+    row.Set(kInHerb, 0);
+    row.Set(kInWoody, 0);
+    row.Set(kInSeason, 3);
+    return row;
+}
+
+// Engine id of each output column 1..19.
+int OutputId(int col)
+{
+    return OutputColumnVarID(col) - 1;
+}
+
+class Projection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = FreshFolder(std::string("proj_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db.Open(folder / "fixture.cvr");
+        CreateTables(db);
+        AddStation(db, "200201", "Dry Ridge", 'B');
+        AddStation(db, "200202", "Wet Flat", 'G', 40.0);
+        // 1 June to 30 July 2019 at both stations (the second with other weather).
+        COleDateTime day(2019, 6, 1, 0, 0, 0);
+        for (int i = 0; i < 60; ++i, day += COleDateTimeSpan(1.0))
+        {
+            AddObs(db, "200201", day.GetYear(), day.GetMonth(), day.GetDay(), Weather(i));
+            AddObs(db, "200202", day.GetYear(), day.GetMonth(), day.GetDay(), Weather(i + 5));
+        }
+        ws.key = "200201";
+        ws.startYear = ws.endYear = 2019;
+        ws.startMonth = "June";
+        ws.endMonth = "December";
+        ws.startDay = 1;
+        ws.endDay = 31;
+        ws.periodLength = "1";
+    }
+
+    std::shared_ptr<CClimAnalysis> RunFor(const std::string& key, int expected = kClimDone)
+    {
+        ClimWorkingSet w = ws;
+        w.key = key;
+        auto a = std::make_shared<CClimAnalysis>(&db);
+        a->m_bReadFires = false;
+        EXPECT_EQ(a->Run(RunVariableIds(), w), expected);
+        return a;
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+    ClimWorkingSet ws;
+};
+
+} // namespace
+
+TEST_F(Projection, FirstDaysEqualTheUninterruptedRun)
+{
+    CProjection projection(RunFor("200201"));
+    EXPECT_EQ(projection.LastDataDate().Format("%Y-%m-%d"), "2019-07-30");
+    EXPECT_EQ(projection.DefaultStartDate().Format("%Y-%m-%d"), "2019-07-31");
+    const Obs jul31 = Weather(60), aug1 = Weather(61);
+    const CalculateResult r =
+        projection.Calculate({RowOf(jul31, 2019, 7, 31), RowOf(aug1, 2019, 8, 1)});
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.days.size(), 2u);
+    EXPECT_EQ(r.days[0].date.Format("%Y-%m-%d %H:%M"), "2019-07-31 14:00");
+    // A second Calculate starts again from the run's end state.
+    const CalculateResult again =
+        projection.Calculate({RowOf(jul31, 2019, 7, 31), RowOf(aug1, 2019, 8, 1)});
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.days[1].values, r.days[1].values);
+
+    // The same weather observed, and the run made again over the whole spell.
+    AddObs(db, "200201", 2019, 7, 31, jul31);
+    AddObs(db, "200201", 2019, 8, 1, aug1);
+    std::vector<int> outputs;
+    for (int col = 1; col < kOutputColumns; ++col)
+        outputs.push_back(OutputId(col));
+    CClimAnalysis whole(&db);
+    whole.m_bReadFires = false;
+    ASSERT_EQ(whole.Run(outputs, ws), kClimDone);
+    for (int d = 0; d < 2; ++d)
+    {
+        const int p = whole.GetPeriodIndex(r.days[d].date);
+        ASSERT_GE(p, 0);
+        for (int col = 1; col < kOutputColumns; ++col)
+        {
+            double observed = 0;
+            ASSERT_TRUE(whole.GetBin(OutputId(col), p)->YearMean(0, observed));
+            EXPECT_EQ(r.days[d].values[col - 1], observed)
+                << "day " << d << ", column " << OutputColumnHeading(col);
+        }
+    }
+}
+
+TEST_F(Projection, SigOutputsAreTheWeightedMeanOfItsMembers)
+{
+    AddMember(db, "Two Stations", "200201", 1.0);
+    AddMember(db, "Two Stations", "200202", 3.0);
+    const std::vector<InputDay> rows{RowOf(Weather(60), 2019, 7, 31),
+                                     RowOf(Weather(61), 2019, 8, 1)};
+    // Each member alone, from its own run.
+    const CalculateResult one = CProjection(RunFor("200201")).Calculate(rows);
+    const CalculateResult three = CProjection(RunFor("200202")).Calculate(rows);
+    ASSERT_TRUE(one.ok && three.ok);
+
+    CProjection sig(RunFor("SIG - Two Stations"));
+    EXPECT_EQ(sig.ModelStation().stationID, "200201");
+    const CalculateResult r = sig.Calculate(rows);
+    ASSERT_TRUE(r.ok) << r.error;
+    bool fractional = false;
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < kOutputs; ++k)
+        {
+            const double byHand = (one.days[d].values[k] + 3.0 * three.days[d].values[k]) / 4.0;
+            EXPECT_DOUBLE_EQ(r.days[d].values[k], byHand) << OutputColumnHeading(k + 1);
+            fractional |= r.days[d].values[k] != std::trunc(r.days[d].values[k]) && k < 5;
+        }
+    EXPECT_TRUE(fractional) << "integer indices of the members average to fractions";
+}
+
+TEST_F(Projection, RefusesWhatCannotBeProjected)
+{
+    const std::vector<InputDay> rows{RowOf(Weather(60), 2019, 7, 31)};
+    {
+        CProjection p(RunFor("200201"));
+        std::filesystem::remove(p.StateFile("200201"));
+        const CalculateResult r = p.Calculate(rows);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("200201"), std::string::npos) << r.error;
+        EXPECT_TRUE(r.days.empty());
+
+        InputDay noDate = rows[0];
+        noDate.date.reset();
+        RunFor("200201");
+        const CalculateResult d = p.Calculate({rows[0], noDate});
+        EXPECT_FALSE(d.ok);
+        EXPECT_NE(d.error.find("Row 2"), std::string::npos) << d.error;
+
+        // No rows: nothing to do, no error.
+        const CalculateResult none = p.Calculate({});
+        EXPECT_TRUE(none.ok);
+        EXPECT_TRUE(none.days.empty());
+    }
+    AddMember(db, "Unweighted", "200201", 0.0);
+    AddMember(db, "Unweighted", "200202", 0.0);
+    // The run itself finds no weighted value; the projection refuses such a SIG on its own too.
+    const CalculateResult r = CProjection(RunFor("SIG - Unweighted", kClimNoData)).Calculate(rows);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("add up to 0"), std::string::npos) << r.error;
+}
+
+TEST_F(Projection, CloseRemovesOnlyTheStateFilesOfItsRun)
+{
+    const auto other = folder / "OTHER1.nfd";
+    std::ofstream(other) << "another run's state";
+    AddMember(db, "Two Stations", "200201", 1.0);
+    AddMember(db, "Two Stations", "200202", 3.0);
+    CProjection p(RunFor("SIG - Two Stations"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "200201.nfd"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "200202.nfd"));
+    EXPECT_EQ(p.DeleteStateFiles(), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "200201.nfd"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "200202.nfd"));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(Projection, NewDayRules)
+{
+    // Two more years of 1 August so that its period holds five temperatures: 2017..2019 pool.
+    ws.startYear = 2017;
+    Obs a = Weather(3), b = Weather(9);
+    AddObs(db, "200201", 2017, 8, 1, a);
+    AddObs(db, "200201", 2018, 8, 1, b);
+    CProjection p(RunFor("200201"));
+    CProjectionOptions options;
+    const COleDateTime jul31(2019, 7, 31, 0, 0, 0);
+
+    // Same as previous, empty grid: the last observed day (30 July 2019, Weather(59)) and the
+    // fixed SOW, greenness and season.
+    const InputDay first = p.NewDay(jul31, nullptr, options);
+    const Obs last = Weather(59);
+    const double expected[] = {double(*last.temp),
+                               double(*last.tmax),
+                               double(*last.tmin),
+                               double(*last.rh),
+                               double(*last.rhmax),
+                               double(*last.rhmin),
+                               double(*last.ws),
+                               *last.pptamt,
+                               double(*last.pptdur),
+                               1,
+                               0,
+                               0,
+                               3};
+    for (int c = 1; c < kInputColumns; ++c)
+        EXPECT_DOUBLE_EQ(first.Number(c), expected[c - 1]) << InputColumnHeading(c);
+    // ... and a copy of the previous row after it.
+    InputDay typed = first;
+    typed.Set(kInTemp, 99);
+    typed.values[kInWind - 1].reset(); // an emptied cell is copied as 0
+    const InputDay second = p.NewDay(jul31 + COleDateTimeSpan(1.0), &typed, options);
+    EXPECT_EQ(second.Number(kInTemp), 99);
+    ASSERT_TRUE(second.values[kInWind - 1].has_value());
+    EXPECT_EQ(*second.values[kInWind - 1], 0);
+
+    options.AddType = CProjectionOptions::kBlank;
+    const InputDay blank = p.NewDay(jul31, &typed, options);
+    EXPECT_TRUE(blank.date.has_value());
+    for (const auto& v : blank.values)
+        EXPECT_FALSE(v.has_value());
+
+    // Historic percentiles of 1 August: temperatures of 2017 and 2018 only (2019 has none).
+    options.AddType = CProjectionOptions::kHistoricPercentiles;
+    options.TempPct = 0.5; // index trunc(2 x 0.5) = 1 of the sorted pair
+    options.RHPct = 0.1;   // index 0
+    options.WindPct = 1.0; // the largest
+    const InputDay hist = p.NewDay(COleDateTime(2019, 8, 1, 0, 0, 0), nullptr, options);
+    EXPECT_EQ(hist.Number(kInTemp), std::max(*a.temp, *b.temp));
+    EXPECT_EQ(hist.Number(kInMaxTemp), std::max(*a.tmax, *b.tmax));
+    EXPECT_EQ(hist.Number(kInRH), std::min(*a.rh, *b.rh));
+    EXPECT_EQ(hist.Number(kInMinRH), std::min(*a.rhmin, *b.rhmin));
+    EXPECT_EQ(hist.Number(kInWind), std::max(*a.ws, *b.ws));
+    EXPECT_EQ(hist.Number(kInPcpAmt), 0);
+    EXPECT_EQ(hist.Number(kInSeason), 3);
+    // A day outside the annual window (June..December) keeps only its date.
+    const InputDay outside = p.NewDay(COleDateTime(2020, 1, 5, 0, 0, 0), nullptr, options);
+    for (const auto& v : outside.values)
+        EXPECT_FALSE(v.has_value());
+}
+
+TEST(ProjectionCells, CellNumbers)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"", 0}, {"abc", 0}, {"12", 12}, {"0.25", 0.25}, {"71.6F", 71.6}, {"-3", -3}, {" 7", 7}};
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(CellNumber(text), value) << '"' << text << '"';
+    // Output columns: 1..12 are the library's VarIDs 12..23, 13..19 the Canadian 26..32.
+    EXPECT_EQ(OutputColumnVarID(1), 12);
+    EXPECT_EQ(OutputColumnVarID(12), 23);
+    EXPECT_EQ(OutputColumnVarID(13), 26);
+    EXPECT_EQ(OutputColumnVarID(19), 32);
+}

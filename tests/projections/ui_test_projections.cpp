@@ -1,0 +1,165 @@
+// The projections window on a small database: Add Day, Calculate, Remove Last Day and the
+// "Reports && Graphs" button's state, the options dialog's percent display and OK, the output
+// picker's refusal, and Close removing the run's state file.
+#include "tests/support/wx_test_app.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "engine/ClimAnalysis.h"
+#include "platform/Headless.h"
+#include "projections/Projection.h"
+#include "projections/ui/ForecastDialog.h"
+#include "projections/ui/ForecastGraphsDialog.h"
+#include "projections/ui/ForecastOptionsDialog.h"
+#include "tests/engine/clim_fixture.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+
+using namespace climfixture;
+
+namespace
+{
+class ProjectionWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        folder = FreshFolder(std::string("projwin_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        db.Open(folder / "window.cvr");
+        CreateTables(db);
+        ASSERT_TRUE(CreateFxOptsTable(db));
+        ASSERT_TRUE(CreateFxVarsTable(db));
+        db.ExecuteSQL("INSERT INTO cvrFxVars VALUES (13)"); // ERC shown
+        db.ExecuteSQL("INSERT INTO cvrClimateOptions ([Variable Name],[VarID],[OptionType],"
+                      "[Stats Table],[Stats Graph],[Daily Freqs],[Period Mins],[Period Maxs],"
+                      "[Data Count]) VALUES ('Energy Release Component',13,1,0,0,0,0,0,0),"
+                      "('Burning Index',14,1,0,0,0,0,0,0),('Temperature',1,0,0,0,0,0,0,0)");
+        AddStation(db, "400401", "Window Peak", 'B');
+        for (int d = 1; d <= 30; ++d)
+        {
+            Obs o;
+            o.temp = 75 + d % 5;
+            o.rh = 25;
+            o.tmax = 85;
+            o.tmin = 55;
+            o.rhmax = 60;
+            o.rhmin = 20;
+            o.ws = 6;
+            o.sow = 0;
+            o.pptdur = 0;
+            o.pptamt = 0.0;
+            AddObs(db, "400401", 2019, 6, d, o);
+        }
+        ClimWorkingSet ws;
+        ws.key = "400401";
+        ws.startYear = ws.endYear = 2019;
+        ws.startMonth = "June";
+        ws.endMonth = "August";
+        analysis = std::make_shared<CClimAnalysis>(&db);
+        analysis->m_bReadFires = false;
+        ASSERT_EQ(analysis->Run(projection::RunVariableIds(), ws), kClimDone);
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+    std::shared_ptr<CClimAnalysis> analysis;
+};
+} // namespace
+
+TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
+{
+    bool gone = false;
+    auto* dialog = new CForecastDialog(nullptr, nullptr, analysis, [&gone] { gone = true; });
+    EXPECT_EQ(dialog->StartDate().Format("%Y-%m-%d"), "2019-07-01");
+    EXPECT_FALSE(dialog->m_reports->IsEnabled());
+    // Only ERC of the outputs shows; the 1978 station hides greenness and season.
+    EXPECT_TRUE(dialog->m_output->IsColShown(2));
+    EXPECT_FALSE(dialog->m_output->IsColShown(1));
+    EXPECT_FALSE(dialog->m_input->IsColShown(projection::kInSeason));
+
+    dialog->OnAddDay();
+    dialog->OnAddDay();
+    ASSERT_EQ(dialog->m_input->GetNumberRows(), 2);
+    EXPECT_EQ(dialog->m_input->GetCellValue(0, 0), "07/01/2019");
+    EXPECT_EQ(dialog->m_input->GetCellValue(1, 0), "07/02/2019");
+    EXPECT_EQ(dialog->m_input->GetCellValue(0, projection::kInTemp), "75"); // 30 June
+    EXPECT_EQ(dialog->m_input->GetCellValue(1, projection::kInPcpAmt), "0.00");
+    // A new start date dates the next row from it.
+    dialog->SetStartDate(COleDateTime(2019, 7, 10, 0, 0, 0));
+    dialog->OnAddDay();
+    EXPECT_EQ(dialog->m_input->GetCellValue(2, 0), "07/12/2019");
+
+    dialog->m_input->SetCellValue(2, projection::kInWind, "abc"); // read as 0
+    ASSERT_TRUE(dialog->OnCalculate());
+    ASSERT_EQ(dialog->m_output->GetNumberRows(), 3);
+    EXPECT_TRUE(dialog->m_reports->IsEnabled());
+    EXPECT_EQ(dialog->InputRows()[2].Number(projection::kInWind), 0);
+
+    dialog->OnRemoveLastDay();
+    EXPECT_TRUE(dialog->m_reports->IsEnabled());
+    dialog->OnRemoveLastDay();
+    EXPECT_FALSE(dialog->m_reports->IsEnabled()) << "one row left";
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 3) << "the outputs stay";
+
+    // A bad date stops Calculate with a message; the outputs stay.
+    dialog->m_input->SetCellValue(0, 0, "13/45/2019");
+    EXPECT_FALSE(dialog->OnCalculate());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(headless.services.Messages()[0].text.find("Row 1"), std::string::npos);
+
+    ASSERT_TRUE(std::filesystem::exists(folder / "400401.nfd"));
+    dialog->CloseWindow();
+    wxtest::Flush();
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(std::filesystem::exists(folder / "400401.nfd"));
+}
+
+TEST_F(ProjectionWindow, OptionsDialogShowsPercentsAndStoresFractions)
+{
+    CProjectionOptions options;
+    options.Load(db);      // the new database's row: 0.9, 0.1, 0.9, style 1
+    options.LineStyle = 7; // no such style
+    CForecastOptionsDialog dialog(nullptr, options, &db);
+    EXPECT_EQ(dialog.m_temp->GetValue(), 90);
+    EXPECT_EQ(dialog.m_rh->GetValue(), 10);
+    EXPECT_FALSE(dialog.m_temp->IsEnabled()) << "rule 0 takes no percentiles";
+    EXPECT_EQ(dialog.m_style->GetStringSelection(), "Solid");
+    ASSERT_EQ(dialog.m_outputs->GetCount(), 2u); // the fire-danger outputs only
+    EXPECT_TRUE(dialog.m_outputs->IsSelected(0));
+    EXPECT_EQ(CForecastOptionsDialog::PercentOf(90.0), 100);
+
+    dialog.m_rules[2]->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, CForecastOptionsDialog::IDC_HISTORIC);
+    radio.SetEventObject(dialog.m_rules[2]);
+    dialog.m_rules[2]->GetEventHandler()->ProcessEvent(radio);
+    EXPECT_TRUE(dialog.m_temp->IsEnabled());
+    dialog.m_wind->SetValue(75);
+    dialog.m_outputs->SetSelection(1);
+    dialog.Accept();
+    EXPECT_EQ(options.AddType, 2);
+    EXPECT_DOUBLE_EQ(options.WindPct, 0.75);
+    EXPECT_DOUBLE_EQ(options.TempPct, 0.90);
+    EXPECT_EQ(options.LineStyle, 0);
+    EXPECT_EQ(options.m_varIDs, (std::vector<std::int32_t>{13, 14}));
+}
+
+TEST_F(ProjectionWindow, PickerRefusesNothingChosen)
+{
+    CForcastGraphsDialog picker(nullptr, {{"ERC", 13}, {"BI", 14}});
+    EXPECT_FALSE(picker.Accept());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: At least one graph variable or\nGenerate Report must be selected.");
+    picker.MoveItems(true, true);
+    picker.m_selected->SetSelection(0);
+    picker.MoveItems(false, false); // ERC back
+    ASSERT_TRUE(picker.Accept());
+    EXPECT_EQ(picker.m_ids, std::vector<int>{13}); // BI's id
+}

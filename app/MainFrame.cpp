@@ -128,6 +128,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CWeatherFrame", CreateWeatherWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CPocketCardFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
         Bind(

@@ -9,6 +9,7 @@
 #include "FireTargets.h"
 #include "HourlyTargets.h"
 #include "WindTargets.h"
+#include "PocketCardTargets.h"
 #include "ExportTargets.h"
 #include "ImportCommands.h"
 #include "ObservationTargets.h"
@@ -241,6 +242,8 @@ void CCorvathApp::RegisterTemplates()
     InstallFireTargets(m_docManager);
     // Weather > Winds, the fire-risk export and the "WindRose" windows.
     InstallWindTargets(m_docManager);
+    // Weather > Pocket Card and the "PocketCard" windows.
+    InstallPocketCardTargets(m_docManager);
     // Weather > Hourly Data Analysis > Mosslea/VANTREK Exports.
     InstallExportTargets(m_docManager);
     // Fires > Fire Analysis and its windows ("FireStats", "Cumulative").

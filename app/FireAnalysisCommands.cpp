@@ -13,6 +13,8 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "fires/ui/FireAnalysisDialog.h"
+#include "fires/ui/CandidatesWindow.h"
+#include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "platform/Platform.h"
 #include "runs/RunSave.h"
@@ -51,8 +53,31 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CCumulativeDocument);
 };
 
+class CDecisionPointsDocument : public fireui::CDPDoc, public CDatabaseWindow
+{
+public:
+    const void* DatabaseConnection() const override
+    {
+        return FireStats() ? FireStats()->db : nullptr;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CDecisionPointsDocument);
+};
+
+class CCandidatesDatabaseDoc : public CCandidatesDoc, public CDatabaseWindow
+{
+public:
+    const void* DatabaseConnection() const override { return Connection(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CCandidatesDatabaseDoc);
+};
+
 wxIMPLEMENT_DYNAMIC_CLASS(CFireDocument, fireui::CRichFireDoc);
 wxIMPLEMENT_DYNAMIC_CLASS(CCumulativeDocument, fireui::CFireStatDoc);
+wxIMPLEMENT_DYNAMIC_CLASS(CDecisionPointsDocument, fireui::CDPDoc);
+wxIMPLEMENT_DYNAMIC_CLASS(CCandidatesDatabaseDoc, CCandidatesDoc);
 
 void PrintText(wxWindow* parent, const wxString& text, const wxString&)
 {
@@ -129,6 +154,23 @@ void InstallFireAnalysisWindows(wxDocManager* manager)
         { return OpenTextReport(file, ownsFile, title) != nullptr; });
     fireui::SetTextPrinter(&PrintText);
     fireui::SetRunRecorder(&RecordFireRun);
+    fireui::RegisterDecisionPointsTemplate(manager, CLASSINFO(CDecisionPointsDocument));
+    fireui::SetDecisionPointsHandOver(
+        [manager](std::unique_ptr<CFireStats> stats)
+        { return fireui::OpenDecisionPoints(manager, std::move(stats)) != nullptr; });
+    firesui::RegisterCandidatesTemplate(manager, CLASSINFO(CCandidatesDatabaseDoc));
+    CCorvathView::SetCommandTarget(
+        32945,
+        [manager](CCorvathView& view)
+        {
+            auto* database = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
+            if (database && database->Database())
+                firesui::OpenCandidatesView(manager, database->Database());
+        });
+    manager->Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& e) { e.Enable(CMainFrame::ActiveDatabase() != nullptr); },
+        cmd::ID_FIRE_BUSINESS_CANDIDATES);
     CCorvathView::SetCommandTarget(32802, [](CCorvathView& view) { OnFireAnalysis(view); });
     manager->Bind(
         wxEVT_UPDATE_UI,
@@ -144,4 +186,14 @@ wxMenuBar* CreateFireStatWindowMenuBar()
 wxMenuBar* CreateCumulativeWindowMenuBar()
 {
     return WithWindowAndHelp(fireui::CreateCumulativeMenuBar());
+}
+
+wxMenuBar* CreateDecisionPointsWindowMenuBar()
+{
+    return WithWindowAndHelp(fireui::CreateDecisionPointsMenuBar());
+}
+
+wxMenuBar* CreateCandidatesWindowMenuBar()
+{
+    return WithWindowAndHelp(firesui::CreateCandidatesMenuBar());
 }

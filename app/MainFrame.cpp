@@ -116,6 +116,8 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CMergedFrame", CreateMergedWindowMenuBar());
     RegisterWindowMenu("CFireStatFrame", CreateFireStatWindowMenuBar());
     RegisterWindowMenu("CCumulativeFrame", CreateCumulativeWindowMenuBar());
+    RegisterWindowMenu("CDPFrame", CreateDecisionPointsWindowMenuBar());
+    RegisterWindowMenu("CCandidatesFrame", CreateCandidatesWindowMenuBar());
     // The climatology window shows its database's menus; its commands go to the database's
     // working-set view (CMDIChildWnd). Report windows show the report menu.
     RegisterWindowMenu("CMDIChildWnd", CreateDatabaseMenuBar(m_docManager));
@@ -128,6 +130,7 @@ bool CMainFrame::CreateBars()
     RegisterWindowMenu("CBatchOutputFrame", CreateBatchWindowMenuBar());
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CPocketCardFrame", CreateTextReportMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
         Bind(

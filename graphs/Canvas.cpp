@@ -163,4 +163,6 @@ Point TextTopLeft(Point anchor, const TextExtent& extent, TextAlign align, doubl
             anchor.y - static_cast<int>(std::lround(oy))};
 }
 
+void Canvas::DrawImage(const Image&, const Rect&) {}
+
 } // namespace graphs

@@ -189,6 +189,20 @@ struct TextExtent
     int Ascent() const { return height - descent; }
 };
 
+// A picture in memory: RGB triplets, top row first (width x height x 3 bytes).
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    bool IsEmpty() const
+    {
+        return width <= 0 || height <= 0 ||
+               rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    }
+};
+
 // A set of open or closed figures.
 struct Path
 {
@@ -259,6 +273,10 @@ public:
     virtual void DrawText(std::string_view text, Point at, TextAlign align = {}) = 0;
     // The extent of a text in the current font (unturned).
     virtual TextExtent GetTextExtent(std::string_view text) = 0;
+
+    // The whole picture stretched into the rectangle. Surfaces that cannot show pictures draw
+    // nothing.
+    virtual void DrawImage(const Image& image, const Rect& target);
 
     // Drawing outside the clipping rectangle is discarded.
     virtual void SetClipRect(const Rect& rect) = 0;

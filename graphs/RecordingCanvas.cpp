@@ -89,6 +89,13 @@ void RecordingCanvas::ResetClip()
     Record(DrawOp::Kind::ResetClip);
 }
 
+void RecordingCanvas::DrawImage(const Image& image, const Rect& target)
+{
+    DrawOp& op = Record(DrawOp::Kind::Image);
+    op.rect = target;
+    op.points = {{image.width, image.height}};
+}
+
 std::vector<DrawOp> RecordingCanvas::OpsOf(DrawOp::Kind kind) const
 {
     std::vector<DrawOp> out;

@@ -29,6 +29,7 @@ struct DrawOp
         Text, // text, points: the anchor, align
         Clip, // rect
         ResetClip,
+        Image, // rect: the target; points: {width, height} of the picture
     };
 
     Kind kind = Kind::Line;
@@ -69,6 +70,7 @@ public:
     TextExtent GetTextExtent(std::string_view text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;
+    void DrawImage(const Image& image, const Rect& target) override;
 
     const std::vector<DrawOp>& Ops() const { return m_ops; }
     void Clear() { m_ops.clear(); }

@@ -1,5 +1,8 @@
 #include "gui/DcCanvas.h"
 
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -289,6 +292,20 @@ void DcCanvas::SetClipRect(const Rect& rect)
 void DcCanvas::ResetClip()
 {
     m_dc.DestroyClippingRegion();
+}
+
+void DcCanvas::DrawImage(const Image& image, const Rect& target)
+{
+    const Rect r = target.Normalized();
+    if (image.IsEmpty() || r.IsEmpty())
+        return;
+    wxImage picture(image.width, image.height, false);
+    std::copy(image.rgb.begin(),
+              image.rgb.begin() + static_cast<std::ptrdiff_t>(image.width) * image.height * 3,
+              picture.GetData());
+    if (picture.GetWidth() != r.Width() || picture.GetHeight() != r.Height())
+        picture.Rescale(r.Width(), r.Height(), wxIMAGE_QUALITY_NORMAL);
+    m_dc.DrawBitmap(wxBitmap(picture), r.left, r.top, false);
 }
 
 } // namespace graphs

@@ -38,6 +38,7 @@ public:
     TextExtent GetTextExtent(std::string_view text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;
+    void DrawImage(const Image& image, const Rect& target) override;
 
     wxDC& Dc() { return m_dc; }
 

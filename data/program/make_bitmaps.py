@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the indicator bitmaps of the program folder: 8-bit Windows bitmaps with a small
-colour table, drawn as simple indicator lights. Run from any folder; the files land beside
-this script."""
+"""Writes the bitmaps of the program folder: 8-bit Windows bitmaps with a small colour table.
+The stop light and the check mark are drawn as simple indicator pictures; the five band
+pictures of the pocket card (ry, yr, y, gy, yg) are vertical colour gradients that the card
+stretches over its background bands: ry from red at the top to yellow at the bottom, yr the
+other way round, y plain yellow, gy from yellow to green and yg from green to yellow. Run from
+any folder; the files land beside this script."""
 import os
 import struct
 
@@ -18,16 +21,17 @@ PALETTE = [
 COLOUR = {"r": 2, "y": 3, "g": 4}
 
 
-def write_bmp(name, pixels):
+def write_bmp(name, pixels, palette=None):
+    palette = palette or PALETTE
     height = len(pixels)
     width = len(pixels[0])
     stride = (width + 3) // 4 * 4
     rows = b"".join(bytes(row) + b"\0" * (stride - width) for row in reversed(pixels))
-    table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE)
+    table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
     offset = 14 + 40 + len(table)
     header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(rows), 2835, 2835,
-                       len(PALETTE), 0)
+                       len(palette), 0)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(header + info + table + rows)
 
@@ -44,13 +48,6 @@ def light(pixels, cx, cy, radius, colour):
                 pixels[y][x] = colour
             elif d2 <= (radius + 1) ** 2:
                 pixels[y][x] = 1
-
-
-def two_lights(first, second):
-    pixels = canvas(32, 16)
-    light(pixels, 8, 8, 6, COLOUR[first])
-    light(pixels, 24, 8, 6, COLOUR[second])
-    return pixels
 
 
 def stop_light():
@@ -70,12 +67,30 @@ def check_mark():
     return pixels
 
 
+# Light tints of the band colours, so that the card's curves stay readable over them.
+BAND = {"r": (246, 128, 112), "y": (252, 232, 120), "g": (150, 214, 140)}
+
+
+def gradient(width, height, top, bottom):
+    """A vertical gradient from colour `top` (first row) to colour `bottom` (last row), one
+    palette entry per row."""
+    palette = []
+    for row in range(height):
+        t = row / (height - 1) if height > 1 else 0.0
+        palette.append(tuple(round(a + (b - a) * t) for a, b in zip(BAND[top], BAND[bottom])))
+    pixels = [[row] * width for row in range(height)]
+    return pixels, palette
+
+
 def main():
     for name in ("gy", "ry", "yg", "yr"):
-        write_bmp(name + ".bmp", two_lights(name[0], name[1]))
-    single = canvas(16, 16)
-    light(single, 8, 8, 6, COLOUR["y"])
-    write_bmp("y.bmp", single)
+        # "gy" runs from yellow down to green: the second letter of the other names is their
+        # bottom colour, and the green band's picture keeps yellow next to the yellow band.
+        top, bottom = (name[1], name[0]) if name == "gy" else (name[0], name[1])
+        pixels, palette = gradient(32, 16, top, bottom)
+        write_bmp(name + ".bmp", pixels, palette)
+    pixels, palette = gradient(16, 16, "y", "y")
+    write_bmp("y.bmp", pixels, palette)
     write_bmp("stoplght.bmp", stop_light())
     write_bmp("check.bmp", check_mark())
 

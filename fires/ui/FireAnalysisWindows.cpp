@@ -2,6 +2,8 @@
 
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
+#include "fires/Candidates.h"
+#include "fires/ui/CandidatesWindow.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
@@ -156,6 +158,15 @@ void SetTextPrinter(TextPrinter printer)
 {
     Printer() = std::move(printer);
 }
+bool HasTextPrinter()
+{
+    return static_cast<bool>(Printer());
+}
+void PrintReportText(wxWindow* parent, const wxString& text, const wxString& title)
+{
+    if (Printer())
+        Printer()(parent, text, title);
+}
 void SetDecisionPointsHandOver(DecisionPointsHandOver handOver)
 {
     HandOver() = std::move(handOver);
@@ -262,6 +273,23 @@ void CRichFireDoc::WriteLargeFireDistFile()
     const std::filesystem::path path = WriteTempReport(
         DatabaseFolder(), LargeFireDistText(m_stats->lfdIntercept, m_stats->lfdSlope, m_histogram));
     OpenText(path, m_stats->siteName + " - FDist File", true);
+}
+
+bool CRichFireDoc::AddToCandidates()
+{
+    if (!m_stats || !m_workingSet || !m_workingSet->m_pDatabase)
+        return false;
+    try
+    {
+        fires::AddCandidateRow(m_workingSet, m_stats.get());
+    }
+    catch (const std::exception& e)
+    {
+        platform::ShowError(e.what());
+        return false;
+    }
+    firesui::RefreshCandidatesView(GetDocumentManager(), m_workingSet->m_pDatabase);
+    return true;
 }
 
 bool CRichFireDoc::HandOverToDecisionPoints()
@@ -497,6 +525,10 @@ void CFireStatFrame::OnCommand(wxCommandEvent& event)
         if (doc)
             doc->HandOverToDecisionPoints();
         break;
+    case ID_ADD_TO_CANDIDATES:
+        if (doc)
+            doc->AddToCandidates();
+        break;
     default:
         break;
     }
@@ -513,7 +545,7 @@ void CFireStatFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(static_cast<bool>(HandOver()) && Document() && Document()->FireStats());
         break;
     case ID_ADD_TO_CANDIDATES:
-        event.Enable(false); // the fire-business candidates list is not part of the workbench yet
+        event.Enable(Document() && Document()->FireStats() && Document()->WorkingSet());
         break;
     default:
         event.Enable(true);

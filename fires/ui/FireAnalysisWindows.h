@@ -54,6 +54,9 @@ void SetTextOpener(TextOpener opener);
 using TextPrinter =
     std::function<void(wxWindow* parent, const wxString& text, const wxString& title)>;
 void SetTextPrinter(TextPrinter printer);
+bool HasTextPrinter();
+// Prints through the installed printer; nothing without one.
+void PrintReportText(wxWindow* parent, const wxString& text, const wxString& title);
 // Takes the statistics over into a decision-points window (and owns them from then on). Not
 // installed while the decision-points windows are not part of the workbench.
 using DecisionPointsHandOver = std::function<bool(std::unique_ptr<CFireStats> stats)>;
@@ -98,6 +101,8 @@ public:
     // The window's document commands.
     void WriteLargeFireDistFile();
     bool HandOverToDecisionPoints();
+    // Appends the analysis to the fire-business candidates list (and refreshes its window).
+    bool AddToCandidates();
 
 private:
     bool m_temporary = false;

@@ -817,10 +817,10 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     view->m_grid->SetCellValue(0, corvath::kColFuelModel, "G - Short-Needle (Heavy Dead)");
     wxDocManager* manager = g_app->GetDocManager();
     g_handled = 0;
-    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_POCKET_CARD);
+    manager->Bind(wxEVT_MENU, &CountHandled, cmd::ID_INTERACTIVE_BATCH);
     view->m_endYear->ChangeValue("1980");
     headless.services.ClearMessages();
-    wxCommandEvent severity(wxEVT_MENU, cmd::ID_POCKET_CARD);
+    wxCommandEvent severity(wxEVT_MENU, cmd::ID_INTERACTIVE_BATCH);
     CMainFrame::Get()->ProcessWindowEvent(severity);
     EXPECT_EQ(g_handled, 0);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
@@ -830,7 +830,7 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     CMainFrame::Get()->ProcessWindowEvent(severity);
     EXPECT_EQ(g_handled, 1);
     EXPECT_EQ(Stored(file, "SELECT EndYear FROM cvrDescription"), "2004");
-    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_POCKET_CARD));
+    EXPECT_TRUE(manager->Unbind(wxEVT_MENU, &CountHandled, cmd::ID_INTERACTIVE_BATCH));
     // A command without a target does nothing.
     EXPECT_FALSE(view->RunCommand(32830));
 
@@ -1047,8 +1047,8 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
     ASSERT_NE(bar, nullptr);
     for (const char* menu : {"File", "Data", "Weather", "Fires", "Options", "Batch", "Window"})
         EXPECT_NE(bar->FindMenu(menu), wxNOT_FOUND) << menu;
-    // A command of the database's menu is enabled by its working-set view, and a command not
-    // built yet stays disabled.
+    // A command of the database's menu is enabled by its working-set view, and one whose data
+    // the working set lacks (an hourly analysis without hourly records) stays disabled.
     auto enabled = [main](int id)
     {
         wxUpdateUIEvent update(id);
@@ -1058,7 +1058,7 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
     };
     EXPECT_TRUE(enabled(cmd::ID_WEATHER_CALCULATOR));
     EXPECT_TRUE(enabled(cmd::ID_WEATHER_CLIMATOLOGY));
-    EXPECT_FALSE(enabled(cmd::ID_POCKET_CARD));
+    EXPECT_FALSE(enabled(cmd::ID_NELSON_COMPARE_ALL));
     // Weather > Climatology from the climatology window itself brings it up, no second one.
     main->ProcessWindowEvent(climatology);
     wxtest::Flush();

@@ -1,0 +1,201 @@
+#include "app/PocketCardTargets.h"
+
+#include "app/ChildFrame.h"
+#include "app/CorvathApp.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "app/core/Dib.h"
+#include "db/WorkingSet.h"
+#include "engine/ClimAnalysis.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
+#include "platform/Platform.h"
+#include "projections/PocketCardOptions.h"
+#include "projections/PocketCardSet.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "projections/ui/PocketCardWindow.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+#include <ctime>
+#include <memory>
+
+namespace
+{
+
+// The card's document, naming the database connection it depends on (so that closing the
+// database closes the card first).
+class CPocketCardDatabaseDoc : public CPocketCardDoc, public CDatabaseWindow
+{
+public:
+    const void* DatabaseConnection() const override
+    {
+        return m_pAnalysis ? m_pAnalysis->Database() : nullptr;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CPocketCardDatabaseDoc);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CPocketCardDatabaseDoc, CPocketCardDoc);
+
+graphs::Image ImageOf(const corvath::PackedDib* dib)
+{
+    graphs::Image image;
+    if (!dib)
+        return image;
+    image.rgb = corvath::DibToRgb(*dib);
+    if (!image.rgb.empty())
+    {
+        image.width = dib->width;
+        image.height = dib->height < 0 ? -dib->height : dib->height;
+    }
+    return image;
+}
+
+// The area-locator picture of a card; a missing file is reported, an unreadable one is not.
+bool ReadLogo(const std::string& path, graphs::Image& image)
+{
+    corvath::PackedDib dib;
+    switch (corvath::ReadPackedDib(path, dib))
+    {
+    case corvath::DibResult::Ok:
+        image = ImageOf(&dib);
+        return !image.IsEmpty();
+    case corvath::DibResult::NotFound:
+        platform::Get().Message("File Not Found!", "Error", platform::Buttons::Ok,
+                                platform::Icon::Error);
+        return false;
+    case corvath::DibResult::NotBitmap:
+        break;
+    }
+    return false;
+}
+
+std::string TrimRight(const std::string& text)
+{
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// Runs the climatology of one variable with the view's window disabled.
+int RunOneVariable(CCorvathView& view, CClimAnalysis& analysis, int variableId,
+                   CCorvathSet& workingSet)
+{
+    analysis.SetVornex(&corvath::AppState().m_Vornex);
+    wxWindow* window = view.GetFrame();
+    if (window)
+        window->Enable(false);
+    const int result = analysis.Run(std::vector<int>{variableId}, workingSet);
+    if (window)
+        window->Enable(true);
+    return result;
+}
+
+void StoreYears(CCorvathSet& workingSet, long startYear, long endYear)
+{
+    workingSet.Edit();
+    workingSet.m_StartYear = startYear;
+    workingSet.m_EndYear = endYear;
+    workingSet.Update();
+}
+
+void StorePeriodLength(CCorvathSet& workingSet, const std::string& length)
+{
+    workingSet.Edit();
+    workingSet.m_PeriodLength = length;
+    workingSet.Update();
+}
+
+void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
+{
+    CPocketCardSet settings(&db);
+    try
+    {
+        settings.FindOrCreate(TrimRight(workingSet.m_SIGStation));
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+        return;
+    }
+    CPocketCardDialog dialog(view.GetFrame(), workingSet, settings, view.m_nYearHigh, true);
+    if (dialog.ShowModal() != wxID_OK)
+    {
+        settings.Close();
+        return;
+    }
+    const int variableId = dialog.VariableId();
+    try
+    {
+        // One-day periods; the form writes its own period length back at its next save.
+        StorePeriodLength(workingSet, std::string("1"));
+
+        auto analysis = std::make_unique<CClimAnalysis>(&db);
+        if (RunOneVariable(view, *analysis, variableId, workingSet) != kClimDone)
+        {
+            settings.Close();
+            return;
+        }
+        analysis->FreeFireDays();
+        auto options = std::make_unique<CPocketCardOptions>();
+        LoadPocketCardOptions(*analysis, settings, variableId, *options);
+
+        if (dialog.YearToDate())
+        {
+            std::time_t now = std::time(nullptr);
+            const int year = COleDateTime(now).GetYear();
+            const long startYear = workingSet.m_StartYear, endYear = workingSet.m_EndYear;
+            StoreYears(workingSet, year, year);
+            auto current = std::make_unique<CClimAnalysis>(&db);
+            current->m_bReadFires = false;
+            const int result = RunOneVariable(view, *current, variableId, workingSet);
+            StoreYears(workingSet, startYear, endYear);
+            if (result != kClimDone)
+            {
+                settings.Close();
+                return;
+            }
+            current->FreeFireDays();
+            options->SetYearToDate(std::move(current));
+        }
+        pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
+    }
+    catch (const CDBException& e)
+    {
+        corvath::ReportDBException(e);
+    }
+    settings.Close();
+}
+
+} // namespace
+
+void InstallPocketCardTargets(wxDocManager* manager)
+{
+    pocketcard::InstallPocketCardWindows(manager, CLASSINFO(CPocketCardDatabaseDoc));
+    const CCorvathApp& app = TheApp();
+    pocketcard::PictureSet pictures;
+    pictures.ry = ImageOf(app.Dib(CCorvathApp::kRY));
+    pictures.yr = ImageOf(app.Dib(CCorvathApp::kYR));
+    pictures.y = ImageOf(app.Dib(CCorvathApp::kY));
+    pictures.gy = ImageOf(app.Dib(CCorvathApp::kGY));
+    pictures.yg = ImageOf(app.Dib(CCorvathApp::kYG));
+    pictures.check = ImageOf(app.Dib(CCorvathApp::kCheck));
+    pocketcard::SetPictures(std::move(pictures));
+    SetPocketCardLogoReader(&ReadLogo);
+    CCorvathView::SetCommandTarget(
+        32796,
+        [](CCorvathView& view)
+        {
+            auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
+            CDatabase* database = doc ? doc->Database() : nullptr;
+            CCorvathSet* workingSet = doc ? doc->WorkingSet() : nullptr;
+            if (!database || !workingSet || !workingSet->IsOpen() || workingSet->IsEOF())
+            {
+                platform::ShowError("Error: the database has no working set.");
+                return;
+            }
+            PocketCard(view, *database, *workingSet);
+        });
+}

@@ -1,0 +1,144 @@
+// The pocket-card dialogs: "Pocket Card" edits the card settings of the working set's station
+// or SIG and, on OK, records the saved run and stores the settings; "Graph Background" edits the
+// heights of the three background bands; "Select a Fire" lists the fires of the working set's
+// fire associations for the card's fire grid.
+#pragma once
+
+#include "gui/BaseDialog.h"
+#include "projections/PocketCardSettings.h"
+
+#include <vector>
+
+class CCorvathSet;
+class CDatabase;
+class CPocketCardSet;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxGrid;
+class wxGridEvent;
+class wxRadioButton;
+class wxListCtrl;
+class wxSpinCtrl;
+class wxTextCtrl;
+
+class CPocketCardDialog : public CBaseDialog
+{
+public:
+    // `lastDataYear`: the last year of data the working-set view offers (0 when opened from
+    // elsewhere); `recordRun`: false when opened from a window that shows a saved run already.
+    CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet, CPocketCardSet& settings,
+                      int lastDataYear = 0, bool recordRun = true);
+
+    // After OK: the 0-based id of the chosen variable and whether the current year is wanted.
+    int VariableId() const { return m_nVariableId; }
+    bool YearToDate() const { return m_bYearToDate; }
+    // Locks the index list on the variable a window shows (the list is disabled).
+    void LockVariable(int variableId);
+
+    // The values of the controls (what OK checks and stores).
+    PocketCardForm ReadForm() const;
+    // The fire grid's row `row` (0..2): name and date text.
+    void SetFireRow(int row, const std::string& name, const COleDateTime& date);
+    wxString FireName(int row) const;
+    wxString FireDate(int row) const;
+    // OK's checks and saving; true when the dialog may close.
+    bool Apply();
+
+    // Controls, for tests.
+    wxTextCtrl* AreaCtrl() const { return m_area; }
+    wxTextCtrl* AgencyCtrl() const { return m_agency; }
+    wxChoice* IndexCtrl() const { return m_index; }
+    wxChoice* ExtraCtrl() const { return m_extra; }
+    wxCheckBox* YearToDateCtrl() const { return m_yearToDate; }
+    wxSpinCtrl* PercentileCtrl() const { return m_percentile; }
+    wxGrid* FireGrid() const { return m_grid; }
+
+    void OnBrowse();
+    void OnGraphBackground();
+    void OnCycleSortOrder();
+    // The grid's Find (column 2) and Clear (column 3) cells of a row.
+    void OnFindOrClear(int row, int column);
+
+private:
+    void FillVariables(const std::string& index, const std::string& extra, bool emptyFirst);
+    void OnOK(wxCommandEvent& event);
+
+    CCorvathSet& m_workingSet;
+    CPocketCardSet& m_settings;
+    CDatabase& m_db;
+    int m_nLastDataYear = 0;
+    bool m_bRecordRun = true;
+    int m_nVariableId = -1;
+    bool m_bYearToDate = false;
+    std::vector<CardVariable> m_variables;
+    std::string m_storedIndex;
+    std::string m_storedExtra;
+
+    wxTextCtrl* m_area = nullptr;
+    wxTextCtrl* m_bitmap = nullptr;
+    wxChoice* m_index = nullptr;
+    wxSpinCtrl* m_percentile = nullptr;
+    wxSpinCtrl* m_year1 = nullptr;
+    wxSpinCtrl* m_year2 = nullptr;
+    wxCheckBox* m_yearToDate = nullptr;
+    wxGrid* m_grid = nullptr;
+    wxTextCtrl* m_lines[3] = {nullptr, nullptr, nullptr};
+    wxSpinCtrl* m_wind = nullptr;
+    wxSpinCtrl* m_rh = nullptr;
+    wxSpinCtrl* m_temp = nullptr;
+    wxChoice* m_extra = nullptr;
+    wxSpinCtrl* m_extraValue = nullptr;
+    wxTextCtrl* m_past = nullptr;
+    wxCheckBox* m_nwcg = nullptr;
+    wxTextCtrl* m_agency = nullptr;
+};
+
+// "Graph Background": the red, yellow and green band percentages of the settings row, stored
+// when OK finds them each within 0..100 and adding up to 100.
+class CPcBgDiaolg : public CBaseDialog
+{
+public:
+    CPcBgDiaolg(wxWindow* parent, CPocketCardSet& settings);
+    wxTextCtrl* RedCtrl() const { return m_red; }
+    wxTextCtrl* YellowCtrl() const { return m_yellow; }
+    wxTextCtrl* GreenCtrl() const { return m_green; }
+    // OK's check and saving; true when the dialog may close.
+    bool Apply();
+
+private:
+    CPocketCardSet& m_settings;
+    wxTextCtrl* m_red = nullptr;
+    wxTextCtrl* m_yellow = nullptr;
+    wxTextCtrl* m_green = nullptr;
+};
+
+// "Select a Fire": the fires of the open record set in the chosen order; a click on a row picks
+// that fire and closes the dialog.
+class CFireSelDialog : public CBaseDialog
+{
+public:
+    CFireSelDialog(wxWindow* parent, CFireEditSet& fires);
+    // -1 until a fire is clicked.
+    int SelectedRow() const { return m_nSelectedRow; }
+    // The chosen fire (valid after a click).
+    const std::string& SelectedName() const { return m_name; }
+    const COleDateTime& SelectedDate() const { return m_date; }
+    // Sorts by 0 discovery date, 1 name, 2 acres (largest first) and lists again.
+    void SortBy(int order);
+    // Picks row `row` of the list as a click does.
+    void Pick(int row);
+    wxListCtrl* List() const { return m_list; }
+
+private:
+    void Fill();
+
+    CFireEditSet& m_fires;
+    int m_nSelectedRow = -1;
+    std::string m_name;
+    COleDateTime m_date;
+    wxListCtrl* m_list = nullptr;
+    wxRadioButton* m_byDate = nullptr;
+    wxRadioButton* m_byName = nullptr;
+    wxRadioButton* m_byAcres = nullptr;
+};

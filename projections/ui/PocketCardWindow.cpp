@@ -1,0 +1,191 @@
+#include "projections/ui/PocketCardWindow.h"
+
+#include "gui/DcCanvas.h"
+#include "gui/DrawingOutput.h"
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPocketCardDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CPocketCardView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CPocketCardFrame, wxDocMDIChildFrame);
+
+namespace
+{
+
+pocketcard::PictureSet& PictureStore()
+{
+    static pocketcard::PictureSet pictures;
+    return pictures;
+}
+
+wxDocTemplate* FindCardTemplate()
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return nullptr;
+    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
+    {
+        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
+        if (temp->GetDocumentName() == "PocketCard")
+            return temp;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CPocketCardPane::CPocketCardPane(wxWindow* parent, CPocketCardView* view)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
+      m_view(view)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(10, 10);
+    SetVirtualSize(900, 650);
+    Bind(wxEVT_PAINT, &CPocketCardPane::OnPaint, this);
+}
+
+void CPocketCardPane::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DoPrepareDC(dc);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    graphs::DcCanvas canvas(dc);
+    m_view->Draw(canvas, {0, 0, kPocketCardScreenSize.width, kPocketCardScreenSize.height});
+}
+
+bool CPocketCardView::OnCreate(wxDocument* doc, long flags)
+{
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
+    auto* frame = new CPocketCardFrame(doc, this, parent, "Pocket Card");
+    SetFrame(frame);
+    m_pane = new CPocketCardPane(frame, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_pane, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFileSaveAs(); }, wxID_SAVEAS);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrint(); }, wxID_PRINT);
+    frame->Show(true);
+    return true;
+}
+
+bool CPocketCardView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && GetFrame())
+    {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+void CPocketCardView::PrepareCard()
+{
+    auto* doc = dynamic_cast<CPocketCardDoc*>(GetDocument());
+    if (!doc || !doc->m_pAnalysis || !doc->m_pOptions)
+        return;
+    m_stats = ::PrepareCard(*doc->m_pAnalysis, *doc->m_pOptions);
+    if (m_pane)
+        m_pane->Refresh();
+}
+
+void CPocketCardView::Draw(graphs::Canvas& canvas, const graphs::Rect& rect) const
+{
+    auto* doc = dynamic_cast<CPocketCardDoc*>(GetDocument());
+    if (!doc || !doc->m_pAnalysis || !doc->m_pOptions)
+        return;
+    DrawCard(canvas, rect, *doc->m_pAnalysis, *doc->m_pOptions, m_stats, pocketcard::Pictures());
+}
+
+bool CPocketCardView::SaveImage(const std::filesystem::path& path, graphs::Size size) const
+{
+    return graphs::SaveDrawingToFile(path, size,
+                                     [this](graphs::Canvas& canvas, const graphs::Rect& rect)
+                                     { Draw(canvas, rect); });
+}
+
+void CPocketCardView::OnFileSaveAs()
+{
+    const std::filesystem::path path = graphs::AskImagePath(GetFrame());
+    if (path.empty())
+        return;
+    SaveImage(path, kPocketCardImageSize);
+}
+
+void CPocketCardView::OnFilePrint()
+{
+    const wxString title = GetDocument() ? GetDocument()->GetTitle() : wxString("Pocket Card");
+    graphs::PrintDrawing(
+        GetFrame(), title,
+        [this](graphs::Canvas& canvas, const graphs::Rect& rect) { Draw(canvas, rect); }, true);
+}
+
+CPocketCardFrame::CPocketCardFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
+                                   const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(880, 660))
+{
+}
+
+namespace pocketcard
+{
+
+void SetPictures(PictureSet pictures)
+{
+    PictureStore() = std::move(pictures);
+}
+
+PocketCardPictures Pictures()
+{
+    const PictureSet& p = PictureStore();
+    auto ptr = [](const graphs::Image& image) { return image.IsEmpty() ? nullptr : &image; };
+    return {ptr(p.ry), ptr(p.yr), ptr(p.y), ptr(p.gy), ptr(p.yg), ptr(p.check)};
+}
+
+wxDocTemplate* InstallPocketCardWindows(wxDocManager* manager, wxClassInfo* docClass)
+{
+    wxDocTemplate* temp = FindCardTemplate();
+    if (!temp && manager)
+        temp = new wxDocTemplate(manager, "Pocket Card", wxEmptyString, wxEmptyString,
+                                 wxEmptyString, "PocketCard", "PocketCard", docClass,
+                                 CLASSINFO(CPocketCardView), wxTEMPLATE_INVISIBLE);
+    return temp;
+}
+
+CPocketCardView* ShowPocketCard(std::unique_ptr<CClimAnalysis> analysis,
+                                std::unique_ptr<CPocketCardOptions> options)
+{
+    wxDocTemplate* temp = FindCardTemplate();
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!temp || !manager || !analysis || !options)
+        return nullptr;
+    auto* doc = dynamic_cast<CPocketCardDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_SILENT));
+    if (!doc)
+        return nullptr;
+    const wxString title = wxString::FromUTF8(options->m_strArea) + " Pocket Card";
+    doc->SetDocumentName("PocketCard");
+    doc->m_pAnalysis = std::move(analysis);
+    doc->m_pOptions = std::move(options);
+    doc->SetTitle(title);
+    auto* view = dynamic_cast<CPocketCardView*>(doc->GetFirstView());
+    if (!view)
+    {
+        doc->DeleteAllViews();
+        return nullptr;
+    }
+    view->PrepareCard();
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(view->GetFrame()))
+        frame->SetTitle(title);
+    return view;
+}
+
+} // namespace pocketcard

@@ -1,0 +1,302 @@
+// The decision-points and candidates windows on the demo database: the ERC analysis of TANBARK
+// with its fires is handed over to the decision-points window (report, three graphs, the class
+// dialog with its checks, saved images and report), then added to the candidates list, whose
+// window shows, hides, exports and deletes. With CORVATH_SHOT_DIR set the windows are saved
+// there as pictures.
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "fires/ui/CandidatesWindow.h"
+#include "fires/ui/DecisionPointsWindow.h"
+#include "fires/ui/FireAnalysisDialog.h"
+#include "fires/ui/FireAnalysisWindows.h"
+#include "gui/core/AppState.h"
+#include "platform/Headless.h"
+#include "tests/support/wx_test_app.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docmdi.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void Shoot(wxWindow* window, const std::string& name)
+{
+    const char* dir = std::getenv("CORVATH_SHOT_DIR");
+    if (!dir)
+        return;
+    window->Update();
+    wxtest::Pump(300);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC screen(window);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
+}
+
+template <class T> std::vector<T*> Docs(wxDocManager* manager)
+{
+    std::vector<T*> docs;
+    for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
+        if (auto* doc = dynamic_cast<T*>(node->GetData()))
+            docs.push_back(doc);
+    return docs;
+}
+
+class DecisionPointsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxtest::EnsureApp())
+            GTEST_SKIP() << "no display";
+        folder = fs::temp_directory_path() /
+                 ("corvath_dp_ui_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+        ASSERT_TRUE(fs::exists(demo)) << demo;
+        fs::copy_file(demo, folder / "Demo.cvr");
+        db.Open(folder / "Demo.cvr");
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        ASSERT_FALSE(workingSet->IsEOF());
+        corvath::AppState().m_strDatabaseFolder = folder;
+
+        manager = new wxDocManager;
+        fireui::RegisterFireTemplates(manager);
+        fireui::RegisterDecisionPointsTemplate(manager);
+        firesui::RegisterCandidatesTemplate(manager, nullptr);
+        fireui::SetTextOpener([](const fs::path&, const std::string&, bool) { return true; });
+        fireui::SetDecisionPointsHandOver(
+            [this](std::unique_ptr<CFireStats> stats)
+            { return fireui::OpenDecisionPoints(manager, std::move(stats)) != nullptr; });
+        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1280, 960));
+        parent->Show();
+        wxTheApp->SetTopWindow(parent);
+    }
+
+    void TearDown() override
+    {
+        if (manager)
+        {
+            manager->CloseDocuments(true);
+            wxtest::Flush();
+            wxTheApp->SetTopWindow(nullptr);
+            parent->Destroy();
+            wxtest::Flush();
+            delete manager;
+        }
+        fireui::SetTextOpener({});
+        fireui::SetDecisionPointsHandOver({});
+        workingSet.reset();
+        db.Close();
+        fs::remove_all(folder);
+    }
+
+    // Runs the ERC analysis of the working set and returns its fire analysis document.
+    fireui::CRichFireDoc* RunErcAnalysis()
+    {
+        auto dialog = std::make_unique<fireui::CFireAnalysisDialog>(parent, workingSet.get());
+        dialog->Variable()->SetStringSelection("Energy Release Component");
+        dialog->LargeFireAcres()->SetValue(100);
+        dialog->MultiFireDay()->SetValue(2);
+        if (!dialog->Run())
+            return nullptr;
+        dialog.reset();
+        wxtest::Flush();
+        const auto docs = Docs<fireui::CRichFireDoc>(manager);
+        return docs.size() == 1 ? docs[0] : nullptr;
+    }
+
+    fs::path folder;
+    CDatabase db;
+    std::unique_ptr<CCorvathSet> workingSet;
+    wxDocManager* manager = nullptr;
+    wxDocMDIParentFrame* parent = nullptr;
+    platform::ScopedHeadless headless;
+};
+
+} // namespace
+
+TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
+{
+    fireui::CRichFireDoc* fire = RunErcAnalysis();
+    ASSERT_TRUE(fire);
+    ASSERT_TRUE(fire->HandOverToDecisionPoints());
+    wxtest::Flush();
+    EXPECT_TRUE(Docs<fireui::CRichFireDoc>(manager).empty()); // the analysis window closed
+
+    const auto docs = Docs<fireui::CDPDoc>(manager);
+    ASSERT_EQ(docs.size(), 1u);
+    fireui::CDPDoc* doc = docs[0];
+    ASSERT_TRUE(doc->FireStats());
+    EXPECT_EQ(doc->GetTitle(),
+              wxString::FromUTF8(doc->FireStats()->siteName) + " - Decision Points");
+    const fires::DecisionClasses& c = doc->Classes();
+    ASSERT_EQ(c.classCount, 5);
+    EXPECT_FALSE(c.reverse);
+    EXPECT_EQ(c.limits[0], 0.0);
+    int days = 0;
+    for (int k = 0; k < 5; ++k)
+        days += c.classDays[k];
+    EXPECT_EQ(days, c.totalDays);
+
+    auto* view = wxDynamicCast(doc->GetFirstView(), fireui::CDPReportView);
+    ASSERT_TRUE(view && view->Frame());
+    fireui::CDPFrame* frame = view->Frame();
+    const wxString report = frame->ReportPane()->GetValue();
+    EXPECT_TRUE(report.StartsWith("Corvath Decision Points\n"));
+    EXPECT_NE(report.Find("Variable: ERC"), wxNOT_FOUND);
+    EXPECT_NE(report.Find("\n 5 "), wxNOT_FOUND);
+    EXPECT_NE(report.Find("Values in columns denoted by an *"), wxNOT_FOUND);
+
+    // The class dialog opened with the window, one row per class.
+    fireui::CDPDialog* dialog = frame->ClassDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->Grid()->GetNumberRows(), 5);
+    frame->Activate();
+    frame->Maximize();
+    wxtest::Pump(300);
+    Shoot(dialog, "decision_points_dialog.png");
+    dialog->Hide();
+    wxtest::Pump(300);
+    Shoot(frame, "decision_points_window.png");
+    frame->ShowClassDefinitions(); // the hidden dialog comes back, not a second one
+    EXPECT_EQ(frame->ClassDialog(), dialog);
+    EXPECT_TRUE(dialog->IsShown());
+
+    // Equal limits are refused, naming both classes; nothing changes.
+    dialog->Grid()->SetCellValue(1, 1, "0");
+    dialog->OnApply();
+    ASSERT_FALSE(headless.services.Messages().empty());
+    EXPECT_NE(headless.services.Messages().back().text.find(
+                  "Class 2 value must be greater than Class 1 value"),
+              std::string::npos);
+    EXPECT_EQ(doc->Classes().classCount, 5);
+
+    // Three classes at 0, 30 and 60 are applied and counted; the report follows.
+    dialog->Grid()->SetCellValue(1, 1, "30");
+    dialog->Grid()->SetCellValue(2, 1, "60");
+    dialog->Grid()->SetGridCursor(4, 1);
+    dialog->OnDelete();
+    dialog->Grid()->SetGridCursor(3, 1);
+    dialog->OnDelete();
+    EXPECT_EQ(dialog->Grid()->GetNumberRows(), 3);
+    dialog->OnApply();
+    EXPECT_EQ(doc->Classes().classCount, 3);
+    EXPECT_EQ(doc->Classes().limits[2], 60.0);
+    EXPECT_NE(frame->ReportPane()->GetValue().Find("\n 3     60-"), wxNOT_FOUND);
+    EXPECT_EQ(frame->ReportPane()->GetValue().Find("\n 4 "), wxNOT_FOUND);
+    for (int i = 0; i < 7; ++i)
+        dialog->OnNew();
+    EXPECT_EQ(dialog->Grid()->GetNumberRows(), 9);
+    EXPECT_EQ(headless.services.Messages().back().text, "Limit of nine(9) classes reached.");
+    dialog->Hide();
+    wxtest::Pump(200);
+    Shoot(frame, "decision_points_three_classes.png");
+
+    // Saved graphs: the bar chart upright, the line graphs across.
+    struct Image
+    {
+        fireui::CDPGraphPane* pane;
+        const char* name;
+        int width, height;
+    };
+    for (const Image& image : {Image{frame->Bars(), "bars.png", 480, 640},
+                               Image{frame->Percentiles(), "percentiles.png", 640, 480},
+                               Image{frame->Probabilities(), "probabilities.png", 640, 480}})
+    {
+        const fs::path path = folder / image.name;
+        ASSERT_TRUE(frame->SaveGraph(image.pane, path));
+        wxImage saved(wxString::FromUTF8(path.string()));
+        EXPECT_EQ(saved.GetWidth(), image.width);
+        EXPECT_EQ(saved.GetHeight(), image.height);
+        if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+            fs::copy_file(path, fs::path(dir) / (std::string("dp_") + image.name),
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // Save Report writes what the pane holds, typed notes included.
+    frame->ReportPane()->AppendText("Analyst note\n");
+    const fs::path saved = folder / "dp.txt";
+    ASSERT_TRUE(view->SaveToFile(saved));
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("Corvath Decision Points\n", 0), 0u);
+    EXPECT_NE(text.str().find("Analyst note\n"), std::string::npos);
+    EXPECT_FALSE(view->SaveToFile(folder / "missing" / "dp.txt"));
+
+    // Closing the window takes the dialog with it.
+    EXPECT_TRUE(manager->CloseDocument(doc, true));
+    wxtest::Flush();
+    EXPECT_TRUE(Docs<fireui::CDPDoc>(manager).empty());
+}
+
+TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
+{
+    db.ExecuteDirect("DELETE FROM cvrCandidates");
+    CCandidatesView* view = firesui::OpenCandidatesView(manager, &db);
+    ASSERT_TRUE(view && view->Grid());
+    EXPECT_EQ(view->Grid()->GetNumberRows(), 0);
+
+    fireui::CRichFireDoc* fire = RunErcAnalysis();
+    ASSERT_TRUE(fire);
+    ASSERT_TRUE(fire->AddToCandidates());
+    ASSERT_TRUE(fire->AddToCandidates());
+    // The open window was refreshed; no second one was opened.
+    EXPECT_EQ(Docs<CCandidatesDoc>(manager).size(), 1u);
+    CandidatesCUG* grid = view->Grid();
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "045421");
+    EXPECT_EQ(grid->GetCellValue(0, 3), "ERC");
+    EXPECT_EQ(grid->GetCellValue(0, 12), "100 (C)");
+
+    // Hiding the large-fire-day group narrows its columns to nothing and drops it from export.
+    auto* doc = wxDynamicCast(view->GetDocument(), CCandidatesDoc);
+    auto* frame = wxDynamicCast(view->GetFrame(), CCandidatesFrame);
+    ASSERT_TRUE(doc && frame);
+    view->ToggleGroup(firesui::ID_VIEW_LARGE_FIRE_DAY);
+    EXPECT_FALSE(doc->m_bLargeFireDay);
+    EXPECT_FALSE(frame->Box(1)->GetValue());
+    EXPECT_EQ(grid->GetColSize(12), 0);
+    EXPECT_GE(grid->GetColSize(11), 88);
+    frame->Activate();
+    frame->Maximize();
+    wxtest::Pump(200);
+    Shoot(frame, "candidates_window.png");
+
+    const fs::path csv = folder / "candidates.csv";
+    ASSERT_TRUE(view->Export(csv));
+    std::ifstream in(csv);
+    std::string heading, row;
+    std::getline(in, heading);
+    std::getline(in, row);
+    EXPECT_EQ(heading.find("LFD_"), std::string::npos);
+    EXPECT_EQ(row.rfind("\"045421\",\"", 0), 0u);
+    EXPECT_FALSE(view->Export(folder / "missing" / "x.csv"));
+    EXPECT_NE(headless.services.Messages().back().text.find("Error opening"), std::string::npos);
+
+    // A comment typed into the grid is stored.
+    grid->SetCellValue(1, fires::CCandidatesDataSource::kCommentColumn, "second run");
+    EXPECT_EQ(grid->GetCellValue(1, fires::CCandidatesDataSource::kCommentColumn), "second run");
+}

@@ -1,0 +1,314 @@
+// Geometry of the pocket card on the recording canvas: plots, bands, curves, percentile line,
+// axes, legend, fire markers and the texts of the right half, at the screen size 850 x 600.
+#include "support_pocket_card.h"
+
+#include "graphs/RecordingCanvas.h"
+#include "projections/PocketCard.h"
+#include "projections/PocketCardOptions.h"
+
+#include <algorithm>
+
+using card_test::CardFixture;
+using graphs::DrawOp;
+using graphs::Point;
+using graphs::RecordingCanvas;
+using graphs::Rect;
+
+namespace
+{
+
+class PocketCardDrawing : public CardFixture
+{
+protected:
+    // ERC over June 2000-2002: period p of year y holds 10 * (y - 1999) + p, so the maxima are
+    // the 2002 values (30..59), the means 20..49 and the 2001 values 20..49.
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        run = MakeRun(12, [](int p, int y) { return 10.0 * (y - 1999) + p; });
+        options.m_nVariableId = 12;
+        options.m_strVariableName = "Energy Release Component";
+        options.m_strShortName = "ERC";
+        options.m_strArea = "Angeles Front";
+        options.m_dCriticalPercentile = 0.9;
+        options.m_nRedPct = 70;
+        options.m_nYellowPct = 10;
+        options.m_nGreenPct = 20;
+        options.m_nYear1 = 2001;
+        options.m_nYear2 = 2001;
+        options.m_nStartYear = 2000;
+        options.m_nEndYear = 2002;
+        options.m_nPeriodLength = 1;
+        options.m_nPeriods = 30;
+        options.m_strFire1 = "Station";
+        options.m_dtFire1Date = COleDateTime(2001, 6, 20, 0, 0, 0);
+        options.m_dFire1Value = GetValueOnDate(*run, 12, options.m_dtFire1Date);
+        options.m_strFire2 = "Winter";
+        options.m_dtFire2Date = COleDateTime(2001, 7, 2, 0, 0, 0); // outside the window
+        options.m_dFire2Value = 25;
+        options.m_strLine1 = "Angeles NF";
+        options.m_strPastExperience = "Fires ran hard in late June when the ERC passed 50.";
+        options.m_strRespAgency = "USFS";
+        options.m_strStamp = "CV+4.2 build 24.19 12/14/2026-23:00";
+        options.m_strDatabaseName = "Corvath Demo";
+        picture.width = 2;
+        picture.height = 2;
+        picture.rgb.assign(12, 128);
+        pictures = {&ryPic, &yrPic, &yPic, &gyPic, &ygPic, &checkPic};
+    }
+
+    RecordingCanvas Draw()
+    {
+        RecordingCanvas canvas({850, 600});
+        const PocketCardStats stats = PrepareCard(*run, options);
+        DrawCard(canvas, {0, 0, 850, 600}, *run, options, stats, pictures);
+        return canvas;
+    }
+
+    // The picture rectangles drawn, in order.
+    static std::vector<Rect> ImageRects(const RecordingCanvas& canvas)
+    {
+        std::vector<Rect> out;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Image))
+            out.push_back(op.rect);
+        return out;
+    }
+
+    std::unique_ptr<CClimAnalysis> run;
+    CPocketCardOptions options;
+    graphs::Image picture;
+    graphs::Image ryPic = MakePicture(1), yrPic = MakePicture(2), yPic = MakePicture(3),
+                  gyPic = MakePicture(4), ygPic = MakePicture(5), checkPic = MakePicture(6);
+    PocketCardPictures pictures;
+
+    static graphs::Image MakePicture(int width)
+    {
+        graphs::Image image;
+        image.width = width;
+        image.height = 1;
+        image.rgb.assign(static_cast<std::size_t>(width) * 3, 200);
+        return image;
+    }
+};
+
+std::vector<Point> LinesWith(const RecordingCanvas& canvas, graphs::Colour colour, int width,
+                             std::size_t count)
+{
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Lines))
+        if (op.pen.colour == colour && op.pen.width == width && op.points.size() == count)
+            return op.points;
+    return {};
+}
+
+TEST_F(PocketCardDrawing, PlotsAndBandsFollowTheFoldedPage)
+{
+    const RecordingCanvas canvas = Draw();
+    const auto rects = canvas.OpsOf(DrawOp::Kind::Rectangle);
+    const auto has = [&](const Rect& r) {
+        return std::any_of(rects.begin(), rects.end(),
+                           [&](const DrawOp& op) { return op.rect == r; });
+    };
+    EXPECT_TRUE(has({0, 0, 850, 600}));
+    EXPECT_TRUE(has({47, 42, 376, 252}));
+    EXPECT_TRUE(has({47, 342, 376, 552}));
+
+    // 70 % red (147 px of 210), 10 % yellow (21 px), green the rest, from the top.
+    const std::vector<Rect> bands = ImageRects(canvas);
+    ASSERT_GE(bands.size(), 6u);
+    EXPECT_EQ((Rect{47, 42, 376, 189}), bands[0]);
+    EXPECT_EQ((Rect{47, 189, 376, 210}), bands[1]);
+    EXPECT_EQ((Rect{47, 210, 376, 252}), bands[2]);
+    EXPECT_EQ((Rect{47, 342, 376, 489}), bands[3]);
+    const auto images = canvas.OpsOf(DrawOp::Kind::Image);
+    EXPECT_EQ(1, images[0].points[0].x); // ry
+    EXPECT_EQ(3, images[1].points[0].x); // y
+    EXPECT_EQ(4, images[2].points[0].x); // gy
+
+    // A moisture: the red band lies at the bottom, the yellow above it, the green on top.
+    options.m_nVariableId = 19;
+    run = MakeRun(19, [](int p, int y) { return 10.0 * (y - 1999) + p; });
+    const RecordingCanvas moist = Draw();
+    const std::vector<Rect> inverted = ImageRects(moist);
+    ASSERT_GE(inverted.size(), 3u);
+    EXPECT_EQ((Rect{47, 105, 376, 252}), inverted[0]);
+    EXPECT_EQ((Rect{47, 84, 376, 105}), inverted[1]);
+    EXPECT_EQ((Rect{47, 42, 376, 84}), inverted[2]);
+    EXPECT_EQ(2, moist.OpsOf(DrawOp::Kind::Image)[0].points[0].x); // yr
+    EXPECT_EQ(5, moist.OpsOf(DrawOp::Kind::Image)[2].points[0].x); // yg
+    EXPECT_TRUE(moist.FindText("Minimum"));
+    EXPECT_TRUE(moist.FindText("had an Energy Release Component below 51"));
+}
+
+TEST_F(PocketCardDrawing, CurvesPercentileLineAndAxesLieOnTheValueScale)
+{
+    const RecordingCanvas canvas = Draw();
+    // Scale: 0 .. 1.1 x 59 = 64.9 over 210 pixels; periods 11.34 pixels apart from x = 47.
+    const std::vector<Point> maxima = LinesWith(canvas, graphs::kBlack, 1, 30);
+    ASSERT_EQ(30u, maxima.size());
+    EXPECT_EQ((Point{47, 154}), maxima.front());
+    EXPECT_EQ((Point{376, 61}), maxima.back());
+    const std::vector<Point> blue = LinesWith(canvas, graphs::Rgb(0, 0, 204), 1, 30);
+    ASSERT_EQ(30u, blue.size());
+    EXPECT_EQ((Point{47, 187}), blue.front()); // average 20 on the upper plot
+    const auto blues = [&]
+    {
+        std::vector<DrawOp> out;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Lines))
+            if (op.pen.colour == graphs::Rgb(0, 0, 204))
+                out.push_back(op);
+        return out;
+    }();
+    ASSERT_EQ(2u, blues.size());
+    EXPECT_EQ((Point{47, 487}), blues[1].points.front()); // 2001's 20 on the lower plot
+    // The second year equals the first: no red curve.
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Lines))
+        EXPECT_NE(graphs::Rgb(204, 0, 0), op.pen.colour);
+
+    // 90th percentile of the 90 values: the 82nd smallest, 51.
+    std::vector<DrawOp> dashed;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+        if (op.pen.style == graphs::PenStyle::Dash && op.pen.colour == graphs::Rgb(238, 0, 0) &&
+            op.points[0].x == 47)
+            dashed.push_back(op);
+    ASSERT_EQ(2u, dashed.size());
+    EXPECT_EQ((Point{47, 86}), dashed[0].points[0]);
+    EXPECT_EQ((Point{376, 86}), dashed[0].points[1]);
+    EXPECT_EQ(386, dashed[1].points[0].y);
+
+    // Value axis in steps of 10 from 0 at the plot bottom; labels right-aligned at the frame.
+    const int expectedY[] = {252, 220, 188, 155, 123, 91, 58};
+    for (int j = 0; j < 7; ++j)
+    {
+        const auto label = canvas.FindText(std::to_string(10 * j) + " ");
+        ASSERT_TRUE(label) << j;
+        EXPECT_EQ((Point{47, expectedY[j]}), label->points[0]);
+        EXPECT_EQ(graphs::HAlign::Right, label->align.horizontal);
+    }
+    EXPECT_FALSE(canvas.FindText("70 "));
+
+    // Time axis: June at the first period, below both plots.
+    const auto june = canvas.FindText("Jun");
+    ASSERT_TRUE(june);
+    EXPECT_EQ((Point{47, 256}), june->points[0]);
+    EXPECT_EQ(graphs::HAlign::Left, june->align.horizontal);
+}
+
+TEST_F(PocketCardDrawing, NegativeMinimumStartsTheAxisBelowIt)
+{
+    // Values -3.5 .. 2: range 1.1 x 2 + 3.5 = 5.7, step 1, first label -4 at the plot bottom.
+    run = MakeRun(12, [](int p, int) { return p == 0 ? -3.5 : 2.0; });
+    const RecordingCanvas canvas = Draw();
+    const auto first = canvas.FindText("-4 ");
+    ASSERT_TRUE(first);
+    EXPECT_EQ((Point{47, 252}), first->points[0]);
+}
+
+TEST_F(PocketCardDrawing, FireInsideTheWindowIsMarkedOnTheLowerPlot)
+{
+    const RecordingCanvas canvas = Draw();
+    // Station fire, 20 June 2001: period 19 at x = 262, its value 39 at y = 425; size 210 / 32.
+    std::vector<DrawOp> marker;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+        if (op.pen.width == 2 && op.pen.colour == graphs::kBlack)
+            marker.push_back(op);
+    ASSERT_EQ(3u, marker.size()); // the July fire has no marker
+    EXPECT_EQ((Point{256, 425}), marker[0].points[0]);
+    EXPECT_EQ((Point{268, 425}), marker[0].points[1]);
+    const auto name = canvas.FindText("Station");
+    ASSERT_TRUE(name);
+    EXPECT_EQ((Point{262, 419}), name->points[0]);
+    EXPECT_FALSE(canvas.FindText("Winter"));
+}
+
+TEST(PocketCardAsterisk, SizeAndPenFollowTheMarkerSize)
+{
+    struct Case
+    {
+        int size, half, dx, dy, pen;
+    } cases[] = {{6, 6, 3, 4, 2}, {7, 8, 4, 5, 2}, {4, 4, 2, 2, 1}};
+    for (const Case& c : cases)
+    {
+        RecordingCanvas canvas;
+        DrawAsterisk(canvas, 100, 50, c.size);
+        const auto lines = canvas.OpsOf(DrawOp::Kind::Line);
+        ASSERT_EQ(3u, lines.size());
+        EXPECT_EQ((Point{100 - c.half, 50}), lines[0].points[0]) << c.size;
+        EXPECT_EQ((Point{100 + c.half, 50}), lines[0].points[1]) << c.size;
+        EXPECT_EQ((Point{100 - c.dx, 50 - c.dy}), lines[1].points[0]) << c.size;
+        EXPECT_EQ((Point{100 + c.dx, 50 - c.dy}), lines[2].points[1]) << c.size;
+        EXPECT_EQ(c.pen, lines[0].pen.width) << c.size;
+    }
+}
+
+TEST_F(PocketCardDrawing, LegendAndTextsStayInsideTheCard)
+{
+    for (const graphs::Size size : {graphs::Size{850, 600}, graphs::Size{3300, 2550}})
+    {
+        RecordingCanvas canvas(size);
+        const PocketCardStats stats = PrepareCard(*run, options);
+        DrawCard(canvas, {0, 0, size.width, size.height}, *run, options, stats, pictures);
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Text))
+        {
+            const Point at = op.points[0];
+            EXPECT_TRUE(at.x >= 0 && at.x <= size.width && at.y >= 0 && at.y <= size.height)
+                << op.text;
+            if (op.font.angle != 0.0)
+                continue;
+            RecordingCanvas measure;
+            measure.SetFont(op.font);
+            const graphs::TextExtent e = measure.GetTextExtent(op.text);
+            const Point tl = graphs::TextTopLeft(at, e, op.align, 0.0);
+            EXPECT_GE(tl.x, 0) << op.text;
+            EXPECT_LE(tl.x + e.width, size.width) << op.text << " at " << size.width;
+            EXPECT_GE(tl.y, 0) << op.text;
+            EXPECT_LE(tl.y + e.height, size.height) << op.text;
+        }
+    }
+    const RecordingCanvas canvas = Draw();
+    EXPECT_TRUE(canvas.FindText("FIRE DANGER -- Angeles Front"));
+    EXPECT_TRUE(canvas.FindText("Maximum"));
+    EXPECT_TRUE(canvas.FindText("90th Percentile"));
+    // Three years of data: the count stands out in bright red.
+    const auto years = canvas.FindText("3");
+    ASSERT_TRUE(years);
+    EXPECT_EQ(graphs::Rgb(238, 0, 0), years->textColour);
+    EXPECT_TRUE(canvas.FindText("had an Energy Release Component above 51"));
+    EXPECT_TRUE(canvas.FindText("-- 10% of the 90 days from 2000 - 2002"));
+    // The year to remember is listed once when both years are the same.
+    const auto texts = canvas.Texts();
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "2001"));
+    EXPECT_TRUE(canvas.FindText("* Does NOT Meet NWCG Wx Station Standards"));
+    EXPECT_TRUE(canvas.FindText("Responsible Agency: USFS"));
+}
+
+TEST_F(PocketCardDrawing, PrinterPageTakesTheWholePageWithWiderLines)
+{
+    // A 600-dpi landscape letter page (6.25 printer pixels per screen pixel): the rectangle
+    // passed in is ignored, and the 1-pixel curves become 6 pixels wide.
+    RecordingCanvas canvas({6600, 5100}, true, 6.25);
+    DrawCard(canvas, {0, 0, 850, 600}, *run, options, PrepareCard(*run, options), pictures);
+    const auto rects = canvas.OpsOf(DrawOp::Kind::Rectangle);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ((Rect{0, 0, 6600, 5100}), rects[0].rect);
+    // Upper plot: x from 3300 / 9 = 366 to 8 x 366; the maximum curve ends on the right frame.
+    const std::vector<Point> maxima = LinesWith(canvas, graphs::kBlack, 6, 30);
+    ASSERT_EQ(30u, maxima.size());
+    EXPECT_EQ(366, maxima.front().x);
+    EXPECT_EQ(2928, maxima.back().x);
+}
+
+TEST_F(PocketCardDrawing, LogoKeepsItsProportionsInItsCorner)
+{
+    options.m_logo.width = 200;
+    options.m_logo.height = 100;
+    options.m_logo.rgb.assign(200 * 100 * 3, 0);
+    options.m_rcLogo = {0, 0, 200, 100};
+    const RecordingCanvas canvas = Draw();
+    const auto images = canvas.OpsOf(DrawOp::Kind::Image);
+    const auto logo = std::find_if(images.begin(), images.end(),
+                                   [](const DrawOp& op) { return op.points[0].x == 200; });
+    ASSERT_NE(images.end(), logo);
+    EXPECT_EQ((Rect{707, 1, 849, 72}), logo->rect); // 142 x 71 of the 142 x 83 corner
+}
+
+} // namespace

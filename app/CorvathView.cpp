@@ -397,7 +397,10 @@ const std::vector<CCorvathView::Route>& CCorvathView::Routes()
 
 void CCorvathView::SetCommandTarget(int historicalId, Target target)
 {
-    Targets()[historicalId] = std::move(target);
+    if (target)
+        Targets()[historicalId] = std::move(target);
+    else
+        Targets().erase(historicalId);
 }
 
 bool CCorvathView::RunCommand(int historicalId)

@@ -160,6 +160,8 @@ public:
     // The target of a command (a dialog, sheet, analysis or window of its subsystem), run after
     // the preamble. A command without a target stays disabled.
     using Target = std::function<void(CCorvathView&)>;
+    // An empty target removes the command's target (views made afterwards leave the command to
+    // handlers further along the route).
     static void SetCommandTarget(int historicalId, Target target);
     // Runs a command as its menu item does (preamble, then target); false when the preamble
     // stopped it or it has no target.

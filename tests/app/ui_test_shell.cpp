@@ -768,6 +768,9 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
 TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
 {
     platform::ScopedHeadless headless;
+    // The interactive batch stands for a command handled further along the route: its own
+    // target (a modal dialog) is taken away before the view is made.
+    CCorvathView::SetCommandTarget(32909, nullptr);
     const fs::path file = ViewDatabase("routes.cvr");
     wxDocument* doc = g_app->OpenDatabase(file);
     wxtest::Flush();

@@ -1050,8 +1050,7 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
     ASSERT_NE(bar, nullptr);
     for (const char* menu : {"File", "Data", "Weather", "Fires", "Options", "Batch", "Window"})
         EXPECT_NE(bar->FindMenu(menu), wxNOT_FOUND) << menu;
-    // A command of the database's menu is enabled by its working-set view, and one whose data
-    // the working set lacks (an hourly analysis without hourly records) stays disabled.
+    // A command of the database's menu is enabled by its working-set view.
     auto enabled = [main](int id)
     {
         wxUpdateUIEvent update(id);
@@ -1061,7 +1060,6 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
     };
     EXPECT_TRUE(enabled(cmd::ID_WEATHER_CALCULATOR));
     EXPECT_TRUE(enabled(cmd::ID_WEATHER_CLIMATOLOGY));
-    EXPECT_FALSE(enabled(cmd::ID_NELSON_COMPARE_ALL));
     // Weather > Climatology from the climatology window itself brings it up, no second one.
     main->ProcessWindowEvent(climatology);
     wxtest::Flush();

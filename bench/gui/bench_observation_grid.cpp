@@ -3,12 +3,10 @@
 // drawn), and a jump to the last row drawn. Needs a display (xvfb-run -a).
 #include "db/Database.h"
 #include "db/WxSet.h"
+#include "gui/DrawingOutput.h"
 #include "refdata/ui/WeatherWindow.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,15 +21,7 @@ namespace fs = std::filesystem;
 
 bool StartToolkit()
 {
-    static bool started = false;
-    if (started)
-        return true;
-    static int argc = 1;
-    static char name[] = "bench_observation_grid";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    return started;
+    return graphs::StartToolkitForDrawing();
 }
 
 // The database with the station's rows, made once per run.
@@ -60,22 +50,11 @@ CDatabase& Database()
 
 struct Window
 {
-    wxFrame* frame = nullptr;
     WxCUG* grid = nullptr;
     std::unique_ptr<CWxSet> set;
 
-    Window()
-    {
-        frame =
-            new wxFrame(nullptr, wxID_ANY, "Observations", wxDefaultPosition, wxSize(1200, 800));
-        grid = new WxCUG(frame);
-        frame->Show();
-    }
-    ~Window()
-    {
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-    }
+    Window() : grid(wxobsui::OpenBareObservationGrid()) {}
+    ~Window() { wxobsui::CloseBareObservationGrid(grid); }
     void Open()
     {
         set = std::make_unique<CWxSet>(&Database());

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
@@ -369,6 +370,24 @@ CWeatherView* OpenWeatherWindow(wxDocManager* manager, std::unique_ptr<CWxSet> s
     }
     view->SetRecordset(raw);
     return view;
+}
+
+WxCUG* OpenBareObservationGrid()
+{
+    auto* frame =
+        new wxFrame(nullptr, wxID_ANY, "Observations", wxDefaultPosition, wxSize(1200, 800));
+    auto* grid = new WxCUG(frame);
+    frame->Show();
+    return grid;
+}
+
+void CloseBareObservationGrid(WxCUG* grid)
+{
+    if (!grid)
+        return;
+    grid->GetParent()->Destroy();
+    if (wxTheApp)
+        wxTheApp->ProcessIdle();
 }
 
 } // namespace wxobsui

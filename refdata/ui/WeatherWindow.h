@@ -108,4 +108,7 @@ wxMenuBar* CreateWeatherMenuBar();
 // Opens an observation window on an open weather record set, which the window takes over.
 // Null when the "WeatherView" template is not registered (the set is discarded).
 CWeatherView* OpenWeatherWindow(wxDocManager* manager, std::unique_ptr<CWxSet> set);
+// A plain top-level window holding only an observation grid (for benchmarks), and its closing.
+WxCUG* OpenBareObservationGrid();
+void CloseBareObservationGrid(WxCUG* grid);
 } // namespace wxobsui

@@ -19,13 +19,24 @@
 #include "graphs/PercentileGraph.h"
 #include "graphs/StatisticsGraph.h"
 #include "graphs/StatisticsGraphOutput.h"
+#include "graphs/ui/GraphOptionsSheet.h"
+#include "fires/ui/CandidatesWindow.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/ToolArt.h"
 #include "gui/UPDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
+#include "projections/PocketCard.h"
+#include "projections/PocketCardOptions.h"
+#include "projections/PocketCardSet.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "projections/ui/PocketCardWindow.h"
+#include "refdata/ui/SigDialogs.h"
+#include "refdata/ui/StationDialogs.h"
 #include "reports/DailyListing.h"
 #include "reports/SeasonReports.h"
+#include "reports/ui/SeasonDialogs.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
@@ -35,6 +46,7 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -159,6 +171,15 @@ reports::ListingOptions ListingOptionsOfApp()
     return o;
 }
 
+// A data set's id without trailing blanks (the key of its card settings and its station).
+std::string TrimmedId(const CRawClim& data)
+{
+    std::string id = data.m_strID;
+    while (!id.empty() && id.back() == ' ')
+        id.pop_back();
+    return id;
+}
+
 // Reports the batch's messages (from a compile or a rebuild) and forgets them.
 void TellMessages(CQuickBatch& batch)
 {
@@ -204,6 +225,7 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
         bar->SetStatusText("Y Value:", 3);
     }
 
+    CreateBatchToolBar();
     auto* splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxSP_LIVE_UPDATE | wxSP_3D);
     m_tree = new wxTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxSize(200, 50),
@@ -222,6 +244,10 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
     right->SetSizer(column);
     splitter->SplitVertically(m_tree, right, 220);
     splitter->SetMinimumPaneSize(60);
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(m_toolBar, 0, wxEXPAND);
+    frameSizer->Add(splitter, 1, wxEXPAND);
+    SetSizer(frameSizer);
 
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
                  [this](wxBookCtrlEvent& e)
@@ -232,6 +258,7 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
                      ShowTab(m_batch->m_nTab);
                  });
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CBatchOutputFrame::OnTreeSelection, this);
+    m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CBatchOutputFrame::OnTreeRightClick, this);
 
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnSave(); }, ID_BATCH_SAVE);
@@ -250,6 +277,20 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnProperties(); }, ID_BATCH_PROPERTIES);
     Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnGraphOptions(); }, ID_BATCH_GRAPH_OPTIONS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOverlays(); }, ID_BATCH_OVERLAYS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditSIGStation(); }, ID_BATCH_EDIT_SIG_STATION);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+                firesui::OpenCandidatesView(manager, m_batch->m_pDatabase);
+        },
+        cmd::ID_FIRE_BUSINESS_CANDIDATES);
+    Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e)
         {
@@ -257,11 +298,11 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
                      m_batch->m_nTab == kTabFiresAnalysisGraph);
         },
         cmd::ID_ADD_TO_CANDIDATES);
-    // Not built yet for this window: the graph options sheet, the overlays and the station or
-    // SIG editors.
-    for (int id : {ID_BATCH_GRAPH_OPTIONS, ID_BATCH_OVERLAYS, ID_BATCH_EDIT_SIG_STATION})
+    // The graph options and the overlays belong to the Stats Graph tab.
+    for (int id : {ID_BATCH_GRAPH_OPTIONS, ID_BATCH_OVERLAYS})
         Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& e) { e.Enable(m_batch->m_nTab == kTabStatsGraph); }, id);
     m_host->Bind(wxEVT_CONTEXT_MENU,
                  [this](wxContextMenuEvent&)
                  {
@@ -278,13 +319,66 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
 
 CBatchOutputFrame::~CBatchOutputFrame()
 {
+    CloseOverlayDialog();
     // The panes may show files and drawings of the batch; they go first.
     if (m_pane)
         m_pane->Destroy();
     m_pane = nullptr;
     m_drawing = nullptr;
+    m_graphRun.reset();
     wxBusyCursor busy;
     m_batch.reset();
+}
+
+void CBatchOutputFrame::CreateBatchToolBar()
+{
+    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_HORIZONTAL);
+    m_toolBar->SetToolBitmapSize(wxSize(16, 16));
+    struct Tool
+    {
+        int id; // 0: separator
+        const char* art;
+        const char* label;
+        const char* tip;
+        const char* prompt;
+    };
+    const wxColour data(70, 110, 170), fires(180, 50, 40), graphs(60, 140, 80);
+    const Tool tools[] = {
+        {ID_BATCH_SAVE, wxART_FILE_SAVE, "Sv", "Save", "Save Active Document"},
+        {ID_BATCH_PRINT, wxART_PRINT, "Pr", "Print", "Print the active document"},
+        {0, nullptr, nullptr, nullptr, nullptr},
+        {ID_BATCH_WORKING_SET, nullptr, "WS", "Working Set", "Redefine Working Set"},
+        {ID_BATCH_GRAPH_OPTIONS, nullptr, "GO", "Graph Options", "Graph Options"},
+        {ID_BATCH_OVERLAYS, nullptr, "Ov", "Overlays", "Overlays"},
+        {ID_BATCH_FIRE_ASSOCIATIONS, nullptr, "FA", "Fire Associations", "Fire Associations"},
+        {ID_BATCH_FIRES_OPTIONS, nullptr, "FO", "Fires Options", "Fires Options"},
+        {0, nullptr, nullptr, nullptr, nullptr},
+        {cmd::ID_ADD_TO_CANDIDATES, nullptr, "+C", "Add to Candidates List",
+         "Add to Candidates List"},
+        {cmd::ID_FIRE_BUSINESS_CANDIDATES, nullptr, "BC", "Fire Business Candidates",
+         "View Fire Business Candidates"},
+    };
+    for (const Tool& tool : tools)
+    {
+        if (tool.id == 0)
+        {
+            m_toolBar->AddSeparator();
+            continue;
+        }
+        const wxColour& colour = tool.id == ID_BATCH_GRAPH_OPTIONS || tool.id == ID_BATCH_OVERLAYS
+                                     ? graphs
+                                 : tool.id == ID_BATCH_FIRE_ASSOCIATIONS ||
+                                         tool.id == ID_BATCH_FIRES_OPTIONS ||
+                                         tool.id == cmd::ID_ADD_TO_CANDIDATES ||
+                                         tool.id == cmd::ID_FIRE_BUSINESS_CANDIDATES
+                                     ? fires
+                                     : data;
+        m_toolBar->AddTool(tool.id, tool.tip, ToolPicture(tool.art, tool.label, colour), tool.tip,
+                           wxITEM_NORMAL);
+        m_toolBar->SetToolLongHelp(tool.id, tool.prompt);
+    }
+    m_toolBar->Realize();
 }
 
 const void* CBatchOutputFrame::DatabaseConnection() const
@@ -350,6 +444,23 @@ void CBatchOutputFrame::OnTreeSelection(wxTreeEvent& event)
     if (item->m_nKind == 1 && item->m_pDataSet == m_batch->m_pCurrent)
         return;
     Select(item->m_pDataSet, item->m_nKind == 2 ? item->m_nVar : m_batch->m_nVar);
+}
+
+void CBatchOutputFrame::OnTreeRightClick(wxTreeEvent& event)
+{
+    auto* item = dynamic_cast<CTreeItem*>(m_tree->GetItemData(event.GetItem()));
+    if (!item || item->m_nKind != 1)
+        return;
+    if (item->m_pDataSet != m_batch->m_pCurrent)
+        Select(item->m_pDataSet, m_batch->m_nVar);
+    m_filling = true;
+    m_tree->SelectItem(event.GetItem());
+    m_filling = false;
+    wxMenu menu;
+    menu.Append(ID_BATCH_EDIT_SIG_STATION, "&Edit");
+    menu.Append(ID_BATCH_WORKING_SET, "&Working Set");
+    menu.Append(ID_BATCH_FIRE_ASSOCIATIONS, "&Fire Associations");
+    PopupMenu(&menu);
 }
 
 void CBatchOutputFrame::Select(CRawClim* data, int engineId)
@@ -452,9 +563,15 @@ void CBatchOutputFrame::ShowTab(int tab)
         m_pane = nullptr;
     }
     m_drawing = nullptr;
+    m_imageSize = graphs::Size{640, 480};
     CQuickBatch& batch = *m_batch;
     CClimAnalysis* analysis = batch.m_pAnalysis.get();
     const int id = batch.m_nVar;
+    // The overlay dialog edits the graph of one analysis and variable.
+    if (m_overlayDialog && (analysis != m_overlayAnalysis || id != m_overlayVar))
+        CloseOverlayDialog();
+    if (tab != kTabStatsGraph)
+        m_graphRun.reset();
     try
     {
         if (!analysis || !batch.m_pCurrent)
@@ -480,7 +597,9 @@ void CBatchOutputFrame::ShowTab(int tab)
             graphs::FillShortNames(*batch.m_pAnalysis, db);
             if (tab == kTabStatsGraph)
             {
-                graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts);
+                // Only the years of the variable's own bins take an overlay here.
+                graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts, false);
+                m_graphRun = run;
                 CGraphSet defaults(&db);
                 defaults.Open();
                 const graphs::CGraphOptions options =
@@ -502,7 +621,20 @@ void CBatchOutputFrame::ShowTab(int tab)
             }
         }
         else if (tab == kTabPocketCard)
-            ShowEmpty("The pocket card is not built yet.");
+        {
+            // The card of the current variable from the station's or SIG's card settings.
+            CPocketCardSet settings(batch.m_pDatabase);
+            auto options = std::make_shared<CPocketCardOptions>();
+            settings.FindOrCreate(TrimmedId(*batch.m_pCurrent));
+            LoadPocketCardOptions(*analysis, settings, id, *options);
+            settings.Close();
+            const PocketCardStats stats = PrepareCard(*analysis, *options);
+            std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
+            ShowDrawing(
+                [run, options, stats](graphs::Canvas& c, const graphs::Rect& r)
+                { DrawCard(c, r, *run, *options, stats, pocketcard::Pictures()); });
+            m_imageSize = kPocketCardImageSize;
+        }
         else if (tab == kTabFiresSummary)
         {
             fires::CFireSummary* summary = batch.FireSummary();
@@ -589,7 +721,7 @@ void CBatchOutputFrame::OnSave()
     const std::filesystem::path path = graphs::AskImagePath(this);
     if (path.empty())
         return;
-    if (!graphs::SaveDrawingToFile(path, {640, 480}, m_drawing))
+    if (!graphs::SaveDrawingToFile(path, m_imageSize, m_drawing))
         platform::ShowError("The image could not be written to " + path.string() + ".");
 }
 
@@ -622,8 +754,9 @@ void CBatchOutputFrame::OnWorkingSet()
     wxBusyCursor busy;
     // The stations' metadata may have changed: compile again, keeping the new working set.
     const BatchWorkingSetValues values = BatchWorkingSetValues::FromRow(*data->m_pWorkingSet);
-    m_batch->RecompileKeeping(*data, &values);
-    Rebuild(data);
+    m_batch->RecompileKeeping(*data, &values); // rebuilds the climatology of the current set
+    TellMessages(*m_batch);
+    ShowTab(m_batch->m_nTab);
 }
 
 void CBatchOutputFrame::OnFireAssociations()
@@ -659,10 +792,139 @@ void CBatchOutputFrame::OnFiresOptions()
 void CBatchOutputFrame::OnProperties()
 {
     const int tab = m_batch->m_nTab;
+    CRawClim* data = m_batch->m_pCurrent;
     if (tab >= kTabFiresSummary)
         OnFiresOptions();
-    else if (tab != kTabStatsGraph && tab != kTabPocketCard && tab != kTabDailyListing)
+    else if (tab == kTabStatsGraph)
+        OnGraphOptions();
+    else if (tab == kTabPocketCard)
+    {
+        if (!data || !data->m_pWorkingSet)
+            return;
+        try
+        {
+            CPocketCardSet settings(m_batch->m_pDatabase);
+            settings.FindOrCreate(TrimmedId(*data));
+            // The card shows the variable of the tree; no saved run is recorded from here.
+            CPocketCardDialog dialog(this, *data->m_pWorkingSet, settings, 0, false);
+            dialog.LockVariable(m_batch->m_nVar);
+            const int result = dialog.ShowModal();
+            settings.Close();
+            if (result == wxID_OK)
+                ShowTab(tab);
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowError(e.GetErrorMessage());
+        }
+    }
+    else if (tab == kTabDailyListing)
+    {
+        if (!data || !data->m_pWorkingSet)
+            return;
+        CListingDialog dialog(this, *m_batch->m_pDatabase, *data->m_pWorkingSet);
+        if (dialog.ShowModal() == wxID_OK)
+            ShowTab(tab);
+    }
+    else
         OnWorkingSet();
+}
+
+void CBatchOutputFrame::OnGraphOptions()
+{
+    if (m_batch->m_nTab != kTabStatsGraph)
+        return;
+    CQuickBatchGraphSheet sheet(this, m_batch->m_pDatabase);
+    if (sheet.ShowModal() == wxID_OK)
+        ShowTab(m_batch->m_nTab);
+}
+
+void CBatchOutputFrame::OnOverlays()
+{
+    if (m_batch->m_nTab != kTabStatsGraph || !m_graphRun)
+        return;
+    if (!m_overlayDialog)
+    {
+        m_overlayAnalysis = m_batch->m_pAnalysis.get();
+        m_overlayVar = m_batch->m_nVar;
+    }
+    ShowOverlayDialog(this, this, m_batch->m_nVar);
+}
+
+void CBatchOutputFrame::OverlaysApplied()
+{
+    if (m_batch && m_batch->m_nTab == kTabStatsGraph)
+        ShowTab(kTabStatsGraph);
+}
+
+void CBatchOutputFrame::CloseOverlayDialog()
+{
+    if (m_overlayDialog)
+        m_overlayDialog->Cancel();
+    m_overlayDialog = nullptr;
+    m_overlayAnalysis = nullptr;
+    m_overlayVar = -1;
+}
+
+void CBatchOutputFrame::OnEditSIGStation()
+{
+    CRawClim* data = m_batch->m_pCurrent;
+    if (!data)
+        return;
+    CDatabase& db = *m_batch->m_pDatabase;
+    const std::string id = TrimmedId(*data);
+    bool changed = false;
+    bool renamedSig = false;
+    try
+    {
+        if (data->IsSIG())
+        {
+            const std::string sig = data->SIGName();
+            CStatement s = db.Prepare("SELECT 1 FROM [cvrSIGS] WHERE RTRIM([SIG]) = ?1");
+            s.Bind(1, sig);
+            if (!s.Step())
+                return; // no longer in its table
+            CSIGEditDialog dialog(this, db, sig, false);
+            changed = dialog.ShowModal() == wxID_OK;
+            if (changed)
+            {
+                // A renamed SIG keeps its data set under the new name.
+                std::string renamed = dialog.NameEdit()->GetValue().utf8_string();
+                while (!renamed.empty() && renamed.back() == ' ')
+                    renamed.pop_back();
+                if (!renamed.empty() && renamed != sig)
+                {
+                    data->m_strID = "SIG - " + renamed;
+                    renamedSig = true;
+                }
+            }
+        }
+        else
+        {
+            CStatement s = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
+            s.Bind(1, id);
+            if (!s.Step())
+                return;
+            CEditStationDialog dialog(this, db, id, false);
+            changed = dialog.ShowModal() == wxID_OK;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return;
+    }
+    if (!changed)
+        return;
+    wxBusyCursor busy;
+    // The station's or SIG's data changed: compile again over all its data years (which
+    // rebuilds the climatology of the current data set).
+    m_batch->RecompileKeeping(*data, nullptr);
+    TellMessages(*m_batch);
+    if (renamedSig)
+        BuildTree(); // the node shows the new name
+    else
+        ShowTab(m_batch->m_nTab);
 }
 
 void CBatchOutputFrame::OnAddToCandidates()
@@ -743,6 +1005,9 @@ void CBatchOutputFrame::OnAddToCandidates()
             for (int k = 11; k <= 34; ++k)
                 s.BindNull(k);
         s.Step();
+        if (FindCandidatesFrame(m_batch->m_pDatabase))
+            if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+                firesui::RefreshCandidatesView(manager, m_batch->m_pDatabase);
     }
     catch (const CDBException& e)
     {

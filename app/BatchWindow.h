@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/ChildFrame.h"
+#include "graphs/Canvas.h"
+#include "graphs/ui/OverlayDialog.h"
 #include "runs/QuickBatch.h"
 
 #include <wx/mdi.h>
@@ -17,13 +19,13 @@ class wxPanel;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxMenuBar;
+class wxToolBar;
 namespace graphs
 {
-class Canvas;
-struct Rect;
+class CGraphRun;
 } // namespace graphs
 
-class CBatchOutputFrame : public wxMDIChildFrame, public CDatabaseWindow
+class CBatchOutputFrame : public wxMDIChildFrame, public CDatabaseWindow, public COverlayOwner
 {
 public:
     CBatchOutputFrame() = default;
@@ -55,10 +57,24 @@ public:
     void OnFiresOptions();
     void OnAddToCandidates();
     void OnProperties();
+    void OnGraphOptions();
+    void OnOverlays();
+    void OnEditSIGStation();
+
+    // The overlay dialog of the Stats Graph tab: it edits the overlays of the graph shown, and
+    // is closed when another analysis or variable is shown there.
+    graphs::CGraphRun* OverlayRun() const override { return m_graphRun.get(); }
+    COverlayDialog* OverlayDialog() const override { return m_overlayDialog; }
+    void SetOverlayDialog(COverlayDialog* dialog) override { m_overlayDialog = dialog; }
+    void OverlaysApplied() override;
+    wxToolBar* ToolBar() const { return m_toolBar; }
 
 private:
     void BuildTree();
     void OnTreeSelection(wxTreeEvent& event);
+    void OnTreeRightClick(wxTreeEvent& event);
+    void CloseOverlayDialog();
+    void CreateBatchToolBar();
     void ShowText(const std::string& path);
     void ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw);
     void ShowEmpty(const std::string& words = std::string());
@@ -71,6 +87,12 @@ private:
     wxPanel* m_host = nullptr;
     wxWindow* m_pane = nullptr;
     std::function<void(graphs::Canvas&, const graphs::Rect&)> m_drawing;
+    graphs::Size m_imageSize{640, 480}; // Save's image size for the pane's drawing
+    std::shared_ptr<graphs::CGraphRun> m_graphRun; // the Stats Graph tab's run
+    COverlayDialog* m_overlayDialog = nullptr;
+    const CClimAnalysis* m_overlayAnalysis = nullptr; // what the overlay dialog edits
+    int m_overlayVar = -1;
+    wxToolBar* m_toolBar = nullptr;
     bool m_filling = false;
     wxDECLARE_DYNAMIC_CLASS(CBatchOutputFrame);
 };

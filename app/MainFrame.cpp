@@ -16,12 +16,12 @@
 #include "EventReportWindow.h"
 #include "TermWindows.h"
 #include "gui/FramePlacement.h"
+#include "gui/ToolArt.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
 #include <wx/artprov.h>
 #include <wx/config.h>
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -34,31 +34,6 @@ using namespace cmd;
 namespace
 {
 CMainFrame* g_mainFrame = nullptr;
-
-// A small toolbar picture: a coloured tile with a short label.
-wxBitmap ToolTile(const wxString& label, const wxColour& colour)
-{
-    wxBitmap bitmap(16, 16);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxTRANSPARENT_BRUSH);
-    dc.SetBrush(wxBrush(colour));
-    dc.SetPen(wxPen(colour.ChangeLightness(60)));
-    dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
-    dc.Clear();
-    dc.DrawRoundedRectangle(0, 0, 16, 16, 3);
-    wxFont font(wxFontInfo(6).Family(wxFONTFAMILY_SWISS).Bold());
-    dc.SetFont(font);
-    dc.SetTextForeground(*wxWHITE);
-    const wxSize extent = dc.GetTextExtent(label);
-    dc.DrawText(label, (16 - extent.x) / 2, (16 - extent.y) / 2);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-wxBitmap Art(const wxArtID& id)
-{
-    return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(16, 16));
-}
 
 struct ToolDef
 {
@@ -195,9 +170,8 @@ void CMainFrame::CreateMainToolBar()
             bar->AddSeparator();
             continue;
         }
-        wxBitmap bitmap = tool.art ? Art(tool.art) : wxBitmap();
-        if (!bitmap.IsOk())
-            bitmap = ToolTile(tool.label ? tool.label : "?", tool.colour);
+        const wxBitmap bitmap =
+            ToolPicture(tool.art, tool.label ? tool.label : "?", tool.colour);
         bar->AddTool(tool.id, CommandTooltip(tool.id), bitmap, CommandTooltip(tool.id),
                      wxITEM_NORMAL);
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));

@@ -87,10 +87,10 @@ void FillGraphHeader(CGraphRun& run, std::time_t now)
 }
 
 void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable,
-                    const corvath::ProgramOptions& options)
+                    const corvath::ProgramOptions& options, bool auxiliaryYears)
 {
     const CClimAnalysis* main = &run.Analysis();
-    const CClimAnalysis* aux = run.Auxiliary();
+    const CClimAnalysis* aux = auxiliaryYears ? run.Auxiliary() : nullptr;
     const auto inRange = [&](int year)
     { return InYears(main, variable, year) || InYears(aux, variable, year); };
     int taken = 0;

@@ -51,9 +51,10 @@ void FillGraphHeader(CGraphRun& run, std::time_t now);
 
 // Chooses up to three overlay years: the run's rows of cvrOverlays (else those of run 0) whose
 // year lies in the run's years of the variable or in the auxiliary run's; when none is taken,
-// the program options' three overlay years that lie in either range.
+// the program options' three overlay years that lie in either range. Without
+// `auxiliaryYears` only the years of the run's own bins of the variable count.
 void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable,
-                    const corvath::ProgramOptions& options);
+                    const corvath::ProgramOptions& options, bool auxiliaryYears = true);
 
 // Sets the run's 100 short names: the climate options' [ShortName] by id, the user variables'
 // [Abbrev] for ids 45..99.

@@ -410,25 +410,7 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, wxMDIPar
         m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
     }
 
-    m_book = new wxNotebook(this, wxID_ANY);
-    m_general = new graphpages::CGeneralGraphProp(m_book, this);
-    m_bar = new graphpages::CBargraphProp(m_book);
-    m_line = new graphpages::CLineGraphProp(m_book, this);
-    m_fires = new graphpages::CGraphFiresPage(m_book);
-    m_projection = new graphpages::CFDProjPage(m_book, this);
-    m_autoSave = new graphpages::CGraphAutoSaveProp(m_book);
-    m_book->AddPage(m_general, "General", true);
-    m_book->AddPage(m_bar, "Bar Graph");
-    m_book->AddPage(m_line, "Line At Average");
-    m_book->AddPage(m_fires, "Fires");
-    m_book->AddPage(m_projection, "Fire Danger Projections");
-    m_book->AddPage(m_autoSave, "Batch AutoSave");
-    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CGraphPropSheet::OnPageChanged, this);
-    // Wide enough for every tab, with room for the padding the toolkit draws around a label.
-    int tabs = 0;
-    for (std::size_t page = 0; page < m_book->GetPageCount(); ++page)
-        tabs += m_book->GetTextExtent(m_book->GetPageText(page)).GetWidth() + m_book->FromDIP(40);
-    m_book->SetMinSize(wxSize(std::max(m_book->GetBestSize().GetWidth(), tabs), -1));
+    BuildPages();
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     auto* setDefault = new wxButton(this, kIdSetAsDefault, "Set As Default");
@@ -459,6 +441,83 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, wxMDIPar
     // The General page exists from the start.
     PageShown(0);
     Reload();
+}
+
+CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMode)
+    : CBaseDialog(parent, wxID_ANY, "Graph Options", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE),
+      m_mainFrame(nullptr), m_ownerSlot(nullptr)
+{
+    try
+    {
+        m_model = std::make_unique<graphs::CGraphSheetModel>(database);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+        m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
+    }
+    BuildPages();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    buttons->Add(ok, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_book, 1, wxALL | wxEXPAND, 6);
+    sizer->Add(buttons, 0, wxALL | wxEXPAND, 6);
+    SetSizerAndFit(sizer);
+    ok->SetDefault();
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRecordOK(); }, wxID_OK);
+
+    // The General page is shown first; the others load from the defaults when first shown.
+    m_loaded = true;
+    PageShown(0);
+}
+
+void CGraphPropSheet::BuildPages()
+{
+    m_book = new wxNotebook(this, wxID_ANY);
+    m_general = new graphpages::CGeneralGraphProp(m_book, this);
+    m_bar = new graphpages::CBargraphProp(m_book);
+    m_line = new graphpages::CLineGraphProp(m_book, this);
+    m_fires = new graphpages::CGraphFiresPage(m_book);
+    m_projection = new graphpages::CFDProjPage(m_book, this);
+    m_autoSave = new graphpages::CGraphAutoSaveProp(m_book);
+    m_book->AddPage(m_general, "General", true);
+    m_book->AddPage(m_bar, "Bar Graph");
+    m_book->AddPage(m_line, "Line At Average");
+    m_book->AddPage(m_fires, "Fires");
+    m_book->AddPage(m_projection, "Fire Danger Projections");
+    m_book->AddPage(m_autoSave, "Batch AutoSave");
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CGraphPropSheet::OnPageChanged, this);
+    // Wide enough for every tab, with room for the padding the toolkit draws around a label.
+    int tabs = 0;
+    for (std::size_t page = 0; page < m_book->GetPageCount(); ++page)
+        tabs += m_book->GetTextExtent(m_book->GetPageText(page)).GetWidth() + m_book->FromDIP(40);
+    m_book->SetMinSize(wxSize(std::max(m_book->GetBestSize().GetWidth(), tabs), -1));
+
+}
+
+void CGraphPropSheet::OnRecordOK()
+{
+    FromControls();
+    try
+    {
+        m_model->SetAsDefault(corvath::AppState().m_opts);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError("The graph options could not be stored.\n" + e.GetErrorMessage());
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+CQuickBatchGraphSheet::CQuickBatchGraphSheet(wxWindow* parent, CDatabase* database)
+    : CGraphPropSheet(parent, database, RecordMode{})
+{
 }
 
 CGraphPropSheet::~CGraphPropSheet()
@@ -538,6 +597,8 @@ void CGraphPropSheet::OnActivate(wxActivateEvent& event)
 
 void CGraphPropSheet::UpdateButtons()
 {
+    if (!m_apply || !m_applyToAll)
+        return; // record mode has neither
     std::vector<bool> graphs;
     for (wxMDIChildFrame* frame : WindowOrder(m_mainFrame))
         graphs.push_back(AsGraphFrame(frame) != nullptr);

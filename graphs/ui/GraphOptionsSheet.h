@@ -147,6 +147,16 @@ public:
                     wxWindow** ownerSlot);
     ~CGraphPropSheet() override;
 
+protected:
+    // Record mode: a modal sheet whose pages load from the stored defaults when first shown and
+    // whose OK stores the pages that were shown as the defaults (no graph window is followed).
+    struct RecordMode
+    {
+    };
+    CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMode);
+
+public:
+
     // Closes the graph-options row before the window goes, so the connection can close right
     // after.
     bool Destroy() override;
@@ -179,6 +189,8 @@ public:
     static CSplitterFrame* AsGraphFrame(wxWindow* window);
 
 private:
+    void BuildPages();
+    void OnRecordOK();
     void OnActivate(wxActivateEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void PageShown(int index);
@@ -208,6 +220,16 @@ private:
     wxWindow* m_loadedFrom = nullptr;
     graphs::CGraphOptions m_loadedOptions;
     bool m_destroying = false;
+};
+
+// "Graph Options" of the interactive batch window: the sheet in record mode, run modally. OK
+// stores the shown pages as the stored default graph options (the graph-options row, the
+// overall percentiles of the program options, the projected line) and ends with wxID_OK; a
+// database error is shown and the sheet stays open. Cancel stores nothing.
+class CQuickBatchGraphSheet : public CGraphPropSheet
+{
+public:
+    CQuickBatchGraphSheet(wxWindow* parent, CDatabase* database);
 };
 
 // Options > Graph Options: brings the open sheet (in *slot) to the front, or builds one on the

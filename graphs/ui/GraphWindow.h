@@ -6,6 +6,7 @@
 #include "graphs/GraphRun.h"
 #include "graphs/PercentileGraph.h"
 #include "graphs/StatisticsGraph.h"
+#include "graphs/ui/OverlayDialog.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -38,7 +39,7 @@ inline constexpr int ID_VIEW_HEADER_INFO = 32894;
 
 // The document of a run's graph windows: it holds the run for as long as one of its windows is
 // open. It is never saved or loaded.
-class CPeriodDoc : public wxDocument
+class CPeriodDoc : public wxDocument, public COverlayOwner
 {
 public:
     CPeriodDoc() = default;
@@ -56,12 +57,14 @@ public:
 
     // The run's open overlay dialog (null when none is open); it is cancelled when the
     // document closes.
-    class COverlayDialog* OverlayDialog() const { return m_overlayDialog; }
-    void SetOverlayDialog(class COverlayDialog* dialog) { m_overlayDialog = dialog; }
+    COverlayDialog* OverlayDialog() const override { return m_overlayDialog; }
+    void SetOverlayDialog(COverlayDialog* dialog) override { m_overlayDialog = dialog; }
+    graphs::CGraphRun* OverlayRun() const override { return m_run.get(); }
+    void OverlaysApplied() override { UpdateAllViews(); }
 
 private:
     std::shared_ptr<graphs::CGraphRun> m_run;
-    class COverlayDialog* m_overlayDialog = nullptr;
+    COverlayDialog* m_overlayDialog = nullptr;
     wxDECLARE_DYNAMIC_CLASS(CPeriodDoc);
 };
 

@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "graphs/GraphOptionPages.h"
-#include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -43,10 +42,10 @@ wxArrayString Choices(const std::vector<wxString>& items)
 
 } // namespace
 
-COverlayDialog::COverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable)
+COverlayDialog::COverlayDialog(wxWindow* parent, COverlayOwner* owner, int variable)
     : CBaseDialog(parent, 151, "Set Overlay Options", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_doc(doc), m_variable(variable)
+      m_owner(owner), m_variable(variable)
 {
     m_grid = new wxGrid(this, kIdGrid, wxDefaultPosition, wxSize(420, 140));
     m_grid->CreateGrid(0, 4);
@@ -62,8 +61,8 @@ COverlayDialog::COverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable)
     m_grid->SetColSize(3, 4 * C);
 
     std::vector<wxString> years;
-    if (m_doc && m_doc->Run())
-        for (int y : graphs::OverlayYearChoices(*m_doc->Run(), m_variable))
+    if (m_owner && m_owner->OverlayRun())
+        for (int y : graphs::OverlayYearChoices(*m_owner->OverlayRun(), m_variable))
             years.push_back(wxString::Format("%d", y));
     std::vector<wxString> widths;
     for (int w = 1; w <= 10; ++w)
@@ -83,8 +82,8 @@ COverlayDialog::COverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable)
     m_grid->SetColAttr(1, colourColumn);
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &COverlayDialog::OnCellClick, this);
 
-    if (m_doc && m_doc->Run())
-        for (const graphs::OverlayRow& row : graphs::OverlayRowsOf(*m_doc->Run()))
+    if (m_owner && m_owner->OverlayRun())
+        for (const graphs::OverlayRow& row : graphs::OverlayRowsOf(*m_owner->OverlayRun()))
             AppendRow(row);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
@@ -122,8 +121,8 @@ COverlayDialog::COverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable)
 
 COverlayDialog::~COverlayDialog()
 {
-    if (m_doc && m_doc->OverlayDialog() == this)
-        m_doc->SetOverlayDialog(nullptr);
+    if (m_owner && m_owner->OverlayDialog() == this)
+        m_owner->SetOverlayDialog(nullptr);
 }
 
 void COverlayDialog::AppendRow(const graphs::OverlayRow& row)
@@ -151,10 +150,10 @@ std::vector<graphs::OverlayRow> COverlayDialog::Rows() const
 
 void COverlayDialog::OnNew()
 {
-    if (!m_doc || !m_doc->Run())
+    if (!m_owner || !m_owner->OverlayRun())
         return;
     std::vector<graphs::OverlayRow> rows = Rows();
-    if (!graphs::AddOverlayRow(rows, *m_doc->Run(), m_variable))
+    if (!graphs::AddOverlayRow(rows, *m_owner->OverlayRun(), m_variable))
     {
         platform::ShowError("ERROR: Maximum of three overlays.\n\n");
         return;
@@ -178,9 +177,9 @@ void COverlayDialog::OnDelete()
 
 bool COverlayDialog::OnApply()
 {
-    if (!m_doc || !m_doc->Run())
+    if (!m_owner || !m_owner->OverlayRun())
         return false;
-    graphs::CGraphRun& run = *m_doc->Run();
+    graphs::CGraphRun& run = *m_owner->OverlayRun();
     try
     {
         graphs::ApplyOverlays(Rows(), run, run.Analysis().Database(), corvath::AppState().m_opts);
@@ -190,7 +189,7 @@ bool COverlayDialog::OnApply()
         platform::ShowError("The overlays could not be stored.\n" + e.GetErrorMessage());
         return false;
     }
-    m_doc->UpdateAllViews();
+    m_owner->OverlaysApplied();
     return true;
 }
 
@@ -202,9 +201,9 @@ void COverlayDialog::OnOK()
 
 void COverlayDialog::Cancel()
 {
-    if (m_doc && m_doc->OverlayDialog() == this)
-        m_doc->SetOverlayDialog(nullptr);
-    m_doc = nullptr;
+    if (m_owner && m_owner->OverlayDialog() == this)
+        m_owner->SetOverlayDialog(nullptr);
+    m_owner = nullptr;
     Destroy();
 }
 
@@ -232,17 +231,17 @@ void COverlayDialog::OnCellClick(wxGridEvent& event)
         CallAfter([this, row = event.GetRow()]() { ChooseColour(row); });
 }
 
-COverlayDialog* ShowOverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable)
+COverlayDialog* ShowOverlayDialog(wxWindow* parent, COverlayOwner* owner, int variable)
 {
-    if (!doc)
+    if (!owner)
         return nullptr;
-    if (COverlayDialog* open = doc->OverlayDialog())
+    if (COverlayDialog* open = owner->OverlayDialog())
     {
         open->Raise();
         return open;
     }
-    auto* dialog = new COverlayDialog(parent, doc, variable);
-    doc->SetOverlayDialog(dialog);
+    auto* dialog = new COverlayDialog(parent, owner, variable);
+    owner->SetOverlayDialog(dialog);
     dialog->Show();
     return dialog;
 }

@@ -9,15 +9,36 @@
 
 #include <vector>
 
-class CPeriodDoc;
+class COverlayDialog;
 class wxButton;
 class wxGrid;
 class wxGridEvent;
 
+namespace graphs
+{
+class CGraphRun;
+}
+
+// What an overlay dialog edits: the run whose statistics graphs it sets (a graph document, or a
+// window that draws such graphs), the one dialog open for it, and the repaint after Apply.
+class COverlayOwner
+{
+public:
+    // The run the dialog reads and writes; null when there is none any more.
+    virtual graphs::CGraphRun* OverlayRun() const = 0;
+    virtual COverlayDialog* OverlayDialog() const = 0;
+    virtual void SetOverlayDialog(COverlayDialog* dialog) = 0;
+    // After Apply stored the rows: show the graphs again.
+    virtual void OverlaysApplied() = 0;
+
+protected:
+    ~COverlayOwner() = default;
+};
+
 class COverlayDialog : public CBaseDialog
 {
 public:
-    COverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable);
+    COverlayDialog(wxWindow* parent, COverlayOwner* owner, int variable);
     ~COverlayDialog() override;
 
     void OnNew();
@@ -39,7 +60,7 @@ private:
     void AppendRow(const graphs::OverlayRow& row);
     void OnCellClick(wxGridEvent& event);
 
-    CPeriodDoc* m_doc;
+    COverlayOwner* m_owner;
     int m_variable;
     wxGrid* m_grid = nullptr;
     wxButton* m_delete = nullptr;
@@ -47,4 +68,4 @@ private:
 };
 
 // Options > Overlays of a graph window: activates the run's open dialog, or opens one.
-COverlayDialog* ShowOverlayDialog(wxWindow* parent, CPeriodDoc* doc, int variable);
+COverlayDialog* ShowOverlayDialog(wxWindow* parent, COverlayOwner* owner, int variable);

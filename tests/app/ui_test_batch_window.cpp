@@ -9,8 +9,12 @@
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "db/Database.h"
+#include "graphs/GraphRun.h"
+#include "graphs/ui/GraphOptionsSheet.h"
+#include "refdata/ui/StationDialogs.h"
 #include "db/WorkingSet.h"
 #include "platform/Headless.h"
 
@@ -19,6 +23,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
@@ -160,7 +167,9 @@ TEST(BatchWindow, DemoSIGAndStationEveryTab)
             EXPECT_TRUE(frame->PaneIsText()) << tab;
             EXPECT_GT(frame->PaneText().size(), 200u) << tab;
             if (tab < kTabFiresSummary)
+            {
                 EXPECT_NE(frame->PaneText().find("045421"), std::string::npos) << tab;
+            }
             EXPECT_EQ(TempReports(demo.folder), 1) << tab; // only the shown one
             break;
         case kTabDailyListing:
@@ -168,7 +177,11 @@ TEST(BatchWindow, DemoSIGAndStationEveryTab)
             EXPECT_NE(frame->PaneText().find("ERC"), std::string::npos);
             break;
         case kTabPocketCard:
-            EXPECT_EQ(frame->PaneText(), "The pocket card is not built yet.");
+            // A drawing, from the station's card settings (added with their defaults).
+            EXPECT_FALSE(frame->PaneIsText());
+            EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrPocketCard] WHERE [SIG/Station] = "
+                                "'045421'"),
+                      1);
             break;
         default:
             EXPECT_FALSE(frame->PaneIsText()) << tab;
@@ -244,6 +257,103 @@ TEST(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         dialog.OnRun();
         EXPECT_EQ(ran, (std::vector<std::string>{"045421", "SIG - Washington RAWS"}));
     }
+    demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
+    wxtest::Flush();
+}
+
+TEST(BatchWindow, GraphOptionsOverlaysAndStationEdit)
+{
+    if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
+        GTEST_SKIP() << "the demo database has not been built";
+    platform::ScopedHeadless headless;
+    Demo demo;
+    ASSERT_NE(demo.db, nullptr);
+    CDatabase& db = *demo.db;
+    db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [InitBargraph] = 1, [Range Tics] = 1");
+
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    ws.startYear = 1990;
+    ws.endYear = 2000;
+    auto batch = std::make_unique<CQuickBatch>(&db, ws);
+    batch->m_selection = {"045421"};
+    ASSERT_TRUE(batch->CompileAll(nullptr));
+    CRawClim* tanbark = batch->m_dataSets[0].get();
+    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+    ASSERT_NE(frame, nullptr);
+    frame->Select(tanbark, 12);
+    EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1990);
+
+    // Graph Options and Overlays belong to the Stats Graph tab only.
+    const int graphOptions = cmd::Historical(32922), overlays = cmd::Historical(32923);
+    frame->SetTab(kTabStatsTable);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->ToolBar()->GetToolEnabled(graphOptions));
+    EXPECT_FALSE(frame->ToolBar()->GetToolEnabled(overlays));
+    frame->SetTab(kTabStatsGraph);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->ToolBar()->GetToolEnabled(graphOptions));
+    EXPECT_TRUE(frame->ToolBar()->GetToolEnabled(overlays));
+
+    // The sheet in record mode: the General page loads from the stored row; OK after looking
+    // only at it stores the line graph and leaves the other pages' columns alone.
+    wxtest::When<CQuickBatchGraphSheet>(
+        [](CQuickBatchGraphSheet& sheet)
+        {
+            EXPECT_EQ(sheet.GetTitle(), "Graph Options");
+            EXPECT_TRUE(sheet.GeneralPage()->m_bars->GetValue());
+            sheet.GeneralPage()->m_line->SetValue(true);
+            Shot(&sheet, "graph-options");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(sheet.FindWindow(wxID_OK));
+            sheet.GetEventHandler()->ProcessEvent(ok);
+        });
+    frame->OnGraphOptions();
+    EXPECT_EQ(Count(db, "SELECT [InitBargraph] FROM [cvrGraphOptions]"), 0);
+    EXPECT_EQ(Count(db, "SELECT [Range Tics] FROM [cvrGraphOptions]"), 1);
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+
+    // Overlays: one dialog for the graph shown; Apply draws the new year on the graph.
+    frame->OnOverlays();
+    COverlayDialog* dialog = frame->OverlayDialog();
+    ASSERT_NE(dialog, nullptr);
+    frame->OnOverlays();
+    EXPECT_EQ(frame->OverlayDialog(), dialog);
+    dialog->OnNew();
+    dialog->Grid()->SetCellValue(0, 0, "1995");
+    ASSERT_TRUE(dialog->OnApply());
+    ASSERT_NE(frame->OverlayRun(), nullptr);
+    EXPECT_EQ(frame->OverlayRun()->overlays[0].year, 1995);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrOverlays] WHERE [runID] = 0 AND [Year] = 1995"),
+              1);
+    // Another variable: the dialog of the old graph closes.
+    frame->Select(tanbark, 13);
+    wxtest::Flush();
+    EXPECT_EQ(frame->OverlayDialog(), nullptr);
+
+    // Edit SIG/Station: the station's record edited, the data set compiled again over all its
+    // data years from 1 January to 31 December.
+    wxtest::When<CEditStationDialog>(
+        [](CEditStationDialog& editor)
+        {
+            dynamic_cast<wxTextCtrl*>(editor.FindWindow(CEditStationDialog::IDC_NAME))
+                ->ChangeValue("TANBARK FLAT");
+            editor.OnOK();
+        });
+    frame->OnEditSIGStation();
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    EXPECT_EQ(tanbark->m_strName, "TANBARK FLAT");
+    EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, tanbark->m_nFirstYear);
+    EXPECT_EQ(tanbark->m_pWorkingSet->m_EndYear, 2019);
+    EXPECT_LT(tanbark->m_nFirstYear, 1990);
+    EXPECT_EQ(tanbark->m_pWorkingSet->m_StartMonth, "January");
+    EXPECT_EQ(tanbark->m_pWorkingSet->m_EndDay, 31);
+    EXPECT_NE(frame->Batch().m_pAnalysis, nullptr);
+
+    frame->Destroy();
+    wxtest::Flush();
     demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
     wxtest::Flush();
 }

@@ -75,25 +75,7 @@ void Shot(const std::string& name)
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-// Runs the step on the open window of the type once the event loop of its modal run goes
-// (tried again until the window is there).
-template <class Window> void When(std::function<void(Window&)> step, int tries = 50)
-{
-    wxTheApp->CallAfter(
-        [step, tries]
-        {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* window = dynamic_cast<Window*>(w); window && window->IsShown())
-                {
-                    step(*window);
-                    return;
-                }
-            if (tries > 0)
-                When<Window>(step, tries - 1);
-            else
-                ADD_FAILURE() << "window never opened";
-        });
-}
+using wxtest::When;
 
 void Select(wxListBox* list, const wxString& text)
 {

@@ -222,7 +222,9 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
         EXPECT_EQ(headless.services.Messages()[0].text, "Save changes to CVR00002.txt?");
         EXPECT_EQ(fs::exists(report), c.fileSurvives);
         if (c.answer == platform::Answer::Yes)
+        {
             EXPECT_EQ(Read(report), "report\nmore\n");
+        }
         EXPECT_EQ(ReportCount() == 1, c.windowStays);
         if (c.windowStays)
         {

@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <cstdio>
@@ -126,6 +127,26 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
 inline void Pump(int ms = 50)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+// Runs the step on the shown top-level window of the type once the event loop of its modal run
+// goes (tried again until the window is there).
+template <class Window> void When(std::function<void(Window&)> step, int tries = 50)
+{
+    wxTheApp->CallAfter(
+        [step, tries]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* window = dynamic_cast<Window*>(w); window && window->IsShown())
+                {
+                    step(*window);
+                    return;
+                }
+            if (tries > 0)
+                When<Window>(step, tries - 1);
+            else
+                ADD_FAILURE() << "window never opened";
+        });
 }
 
 } // namespace wxtest

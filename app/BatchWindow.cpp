@@ -69,6 +69,10 @@ constexpr int ID_BATCH_GRAPH_OPTIONS = cmd::Historical(32922);
 constexpr int ID_BATCH_OVERLAYS = cmd::Historical(32923);
 constexpr int ID_BATCH_PROPERTIES = cmd::Historical(32932);
 
+// The readout of a click at (x, y) in a pane of W x H: false when there is none.
+using PaneReadout = std::function<bool(int W, int H, int x, int y, std::string& xText,
+                                       std::string& yText)>;
+
 // The text tabs: their panes show a report file.
 bool IsTextTab(int tab)
 {
@@ -87,19 +91,36 @@ bool IsTextTab(int tab)
     }
 }
 
-// A pane that draws a graph on the toolkit-free canvas, sized to the pane.
+// A pane that draws a graph on the toolkit-free canvas, sized to the pane. A graph with a
+// readout writes the X and Y values of a left click into panes 2 and 4 of the frame's status
+// bar.
 class CDrawingPane : public wxWindow
 {
 public:
-    CDrawingPane(wxWindow* parent, std::function<void(graphs::Canvas&, const graphs::Rect&)> draw)
+    CDrawingPane(wxWindow* parent, std::function<void(graphs::Canvas&, const graphs::Rect&)> draw,
+                 PaneReadout readout, wxStatusBar* status)
         : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
-          m_draw(std::move(draw))
+          m_draw(std::move(draw)), m_readout(std::move(readout)), m_status(status)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnLeftDown(e); });
     }
 
 private:
+    void OnLeftDown(wxMouseEvent& event)
+    {
+        event.Skip();
+        wxStatusBar* bar = m_status;
+        const wxSize size = GetClientSize();
+        std::string x, y;
+        if (!m_readout || !bar || bar->GetFieldsCount() < 5 ||
+            !m_readout(size.x, size.y, event.GetX(), event.GetY(), x, y))
+            return;
+        bar->SetStatusText(wxString::FromUTF8(x), 2);
+        bar->SetStatusText(wxString::FromUTF8(y), 4);
+    }
+
     void OnPaint()
     {
         wxAutoBufferedPaintDC dc(this);
@@ -112,6 +133,8 @@ private:
         m_draw(canvas, graphs::Rect{0, 0, size.x, size.y});
     }
     std::function<void(graphs::Canvas&, const graphs::Rect&)> m_draw;
+    PaneReadout m_readout;
+    wxStatusBar* m_status;
 };
 
 // Tree item data: the root and group nodes (0), a data set (1), a variable (2).
@@ -215,15 +238,19 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
                       wxSize(1000, 700)),
       m_batch(std::move(batch))
 {
-    // The graph panes' readouts (a tabbed child window may have no status bar of its own).
-    if (wxStatusBar* bar = CreateStatusBar(5))
-    {
-        const int widths[5] = {-1, 60, 120, 60, 120};
-        bar->SetStatusWidths(5, widths);
-        bar->SetStatusText("Left click to retrieve values", 0);
-        bar->SetStatusText("X Value:", 1);
-        bar->SetStatusText("Y Value:", 3);
-    }
+    // The graph panes' readouts: message, "X Value:", the x readout, "Y Value:", the y readout
+    // (a bar of the window's own: a tabbed child window has no frame status bar).
+    m_status = new wxStatusBar(this, wxID_ANY, wxSTB_SHOW_TIPS | wxFULL_REPAINT_ON_RESIZE);
+    m_status->SetFieldsCount(5);
+    const int xw = m_status->GetTextExtent("X Value:").x + 8;
+    const int yw = m_status->GetTextExtent("Y Value:").x + 8;
+    const int widths[5] = {-1, xw, 2 * xw, yw, 2 * yw};
+    m_status->SetStatusWidths(5, widths);
+    const int styles[5] = {wxSB_SUNKEN, wxSB_FLAT, wxSB_SUNKEN, wxSB_FLAT, wxSB_SUNKEN};
+    m_status->SetStatusStyles(5, styles);
+    m_status->SetStatusText("Left click to retrieve values", 0);
+    m_status->SetStatusText("X Value:", 1);
+    m_status->SetStatusText("Y Value:", 3);
 
     CreateBatchToolBar();
     auto* splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -247,6 +274,7 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_toolBar, 0, wxEXPAND);
     frameSizer->Add(splitter, 1, wxEXPAND);
+    frameSizer->Add(m_status, 0, wxEXPAND);
     SetSizer(frameSizer);
 
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
@@ -502,10 +530,11 @@ void CBatchOutputFrame::ShowText(const std::string& path)
     m_pane = view;
 }
 
-void CBatchOutputFrame::ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw)
+void CBatchOutputFrame::ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw,
+                                    PaneReadout readout)
 {
     m_drawing = draw;
-    m_pane = new CDrawingPane(m_host, std::move(draw));
+    m_pane = new CDrawingPane(m_host, std::move(draw), std::move(readout), m_status);
 }
 
 void CBatchOutputFrame::ShowEmpty(const std::string& words)
@@ -609,7 +638,13 @@ void CBatchOutputFrame::ShowTab(int tab)
                 auto graph = std::make_shared<graphs::CStatisticsGraph>(run, options);
                 graph->ComputeStatistics();
                 ShowDrawing([graph](graphs::Canvas& c, const graphs::Rect& r)
-                            { graph->Draw(c, r); });
+                            { graph->Draw(c, r); },
+                            [graph](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                            {
+                                xt = graph->PeriodReadout(x, W);
+                                yt = graph->ValueReadout(y, H);
+                                return true;
+                            });
             }
             else
             {
@@ -617,7 +652,13 @@ void CBatchOutputFrame::ShowTab(int tab)
                     run, graphs::MakePercentileOptions(variable));
                 graph->Gather();
                 ShowDrawing([graph](graphs::Canvas& c, const graphs::Rect& r)
-                            { graph->Draw(c, r); });
+                            { graph->Draw(c, r); },
+                            [graph](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                            {
+                                xt = graph->ValueReadout(x, W);
+                                yt = graph->PercentReadout(y, H);
+                                return true;
+                            });
             }
         }
         else if (tab == kTabPocketCard)
@@ -670,18 +711,28 @@ void CBatchOutputFrame::ShowTab(int tab)
                 break;
             case kTabFiresPercentileGraph:
                 ShowDrawing([stats](graphs::Canvas& c, const graphs::Rect& r)
-                            { fires::DrawCumulativePercentiles(c, r, *stats); });
+                            { fires::DrawCumulativePercentiles(c, r, *stats); },
+                            [stats](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                            {
+                                return fires::CumulativePercentilesReadout(*stats, W, H, x, y,
+                                                                           xt, yt);
+                            });
                 break;
             case kTabCumulativeFires:
             {
                 const fires::CumulativeClasses classes = fires::ComputeCumulativeClasses(*stats);
-                ShowDrawing([stats, classes](graphs::Canvas& c, const graphs::Rect& r)
-                            { fires::DrawCumulativeBars(c, r, *stats, classes); });
+                ShowDrawing(
+                    [stats, classes](graphs::Canvas& c, const graphs::Rect& r)
+                    { fires::DrawCumulativeBars(c, r, *stats, classes); },
+                    [stats, classes](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                    { return fires::CumulativeBarsReadout(*stats, classes, W, H, x, y, xt, yt); });
                 break;
             }
             default:
                 ShowDrawing([stats](graphs::Canvas& c, const graphs::Rect& r)
-                            { fires::DrawProbabilityGraph(c, r, *stats); });
+                            { fires::DrawProbabilityGraph(c, r, *stats); },
+                            [stats](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                            { return fires::ProbabilityReadout(*stats, W, H, x, y, xt, yt); });
                 break;
             }
         }

@@ -20,6 +20,7 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class wxMenuBar;
 class wxToolBar;
+class wxStatusBar;
 namespace graphs
 {
 class CGraphRun;
@@ -48,6 +49,7 @@ public:
     bool PaneIsText() const;
     std::string PaneText() const;
     wxTreeCtrl* Tree() const { return m_tree; }
+    wxStatusBar* StatusBar() const { return m_status; }
 
     // The commands of the window.
     void OnSave();
@@ -76,7 +78,9 @@ private:
     void CloseOverlayDialog();
     void CreateBatchToolBar();
     void ShowText(const std::string& path);
-    void ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw);
+    void ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw,
+                     std::function<bool(int, int, int, int, std::string&, std::string&)> readout =
+                         nullptr);
     void ShowEmpty(const std::string& words = std::string());
     void Rebuild(CRawClim* data);
     std::string TextReportOfTab(int tab);
@@ -93,6 +97,7 @@ private:
     const CClimAnalysis* m_overlayAnalysis = nullptr; // what the overlay dialog edits
     int m_overlayVar = -1;
     wxToolBar* m_toolBar = nullptr;
+    wxStatusBar* m_status = nullptr;
     bool m_filling = false;
     wxDECLARE_DYNAMIC_CLASS(CBatchOutputFrame);
 };

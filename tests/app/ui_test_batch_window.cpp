@@ -24,6 +24,7 @@
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -294,6 +295,16 @@ TEST(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(frame->ToolBar()->GetToolEnabled(graphOptions));
     EXPECT_TRUE(frame->ToolBar()->GetToolEnabled(overlays));
+    // A left click on the graph puts its period and value into the status bar.
+    {
+        const wxSize size = frame->Pane()->GetClientSize();
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(wxPoint(size.x / 2, size.y / 2));
+        frame->Pane()->GetEventHandler()->ProcessEvent(down);
+        ASSERT_NE(frame->StatusBar(), nullptr);
+        EXPECT_FALSE(frame->StatusBar()->GetStatusText(2).empty());
+        EXPECT_FALSE(frame->StatusBar()->GetStatusText(4).empty());
+    }
 
     // The sheet in record mode: the General page loads from the stored row; OK after looking
     // only at it stores the line graph and leaves the other pages' columns alone.

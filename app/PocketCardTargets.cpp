@@ -14,6 +14,7 @@
 #include "projections/PocketCardSet.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "projections/ui/PocketCardWindow.h"
+#include "runs/batch/BatchJob.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -184,6 +185,11 @@ void InstallPocketCardTargets(wxDocManager* manager)
     pictures.check = ImageOf(app.Dib(CCorvathApp::kCheck));
     pocketcard::SetPictures(std::move(pictures));
     SetPocketCardLogoReader(&ReadLogo);
+    // A batch replays saved pocket-card runs into card windows or image files.
+    batch::SetPocketCardOutput(
+        {[](std::shared_ptr<CClimAnalysis> analysis, std::unique_ptr<CPocketCardOptions> options)
+         { return pocketcard::ShowPocketCard(std::move(analysis), std::move(options)) != nullptr; },
+         &pocketcard::SaveCardImage});
     CCorvathView::SetCommandTarget(
         32796,
         [](CCorvathView& view)

@@ -161,7 +161,7 @@ wxDocTemplate* InstallPocketCardWindows(wxDocManager* manager, wxClassInfo* docC
     return temp;
 }
 
-CPocketCardView* ShowPocketCard(std::unique_ptr<CClimAnalysis> analysis,
+CPocketCardView* ShowPocketCard(std::shared_ptr<CClimAnalysis> analysis,
                                 std::unique_ptr<CPocketCardOptions> options)
 {
     wxDocTemplate* temp = FindCardTemplate();
@@ -186,6 +186,17 @@ CPocketCardView* ShowPocketCard(std::unique_ptr<CClimAnalysis> analysis,
     if (wxFrame* frame = dynamic_cast<wxFrame*>(view->GetFrame()))
         frame->SetTitle(title);
     return view;
+}
+
+bool SaveCardImage(const CClimAnalysis& analysis, const CPocketCardOptions& options,
+                   const std::filesystem::path& path, graphs::Size size)
+{
+    const PocketCardStats stats = ::PrepareCard(analysis, options);
+    const PocketCardPictures pictures = Pictures();
+    return graphs::SaveDrawingToFile(path, size,
+                                     [&](graphs::Canvas& canvas, const graphs::Rect& rect) {
+                                         DrawCard(canvas, rect, analysis, options, stats, pictures);
+                                     });
 }
 
 } // namespace pocketcard

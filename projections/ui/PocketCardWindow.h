@@ -22,8 +22,9 @@ public:
     bool IsModified() const override { return false; }
     bool OnNewDocument() override { return true; }
 
-    // The run of the card and its card data, owned from the window's opening on.
-    std::unique_ptr<CClimAnalysis> m_pAnalysis;
+    // The run of the card (a batch replay may share it) and its card data, held from the
+    // window's opening on.
+    std::shared_ptr<CClimAnalysis> m_pAnalysis;
     std::unique_ptr<CPocketCardOptions> m_pOptions;
 
     wxDECLARE_DYNAMIC_CLASS(CPocketCardDoc);
@@ -93,7 +94,11 @@ PocketCardPictures Pictures();
 wxDocTemplate* InstallPocketCardWindows(wxDocManager* manager,
                                         wxClassInfo* docClass = CLASSINFO(CPocketCardDoc));
 // Opens a card window titled "<area> Pocket Card" over the run and its card data; the window
-// owns both from then on. The view, or null when the template is missing.
-CPocketCardView* ShowPocketCard(std::unique_ptr<CClimAnalysis> analysis,
+// holds both from then on. The view, or null when the template is missing.
+CPocketCardView* ShowPocketCard(std::shared_ptr<CClimAnalysis> analysis,
                                 std::unique_ptr<CPocketCardOptions> options);
+// Writes the card of the run as an image of `size` pixels without a window, the format chosen
+// by the file's extension; false when it could not be written.
+bool SaveCardImage(const CClimAnalysis& analysis, const CPocketCardOptions& options,
+                   const std::filesystem::path& path, graphs::Size size);
 } // namespace pocketcard

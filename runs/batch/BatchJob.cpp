@@ -3,10 +3,12 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "projections/PocketCardOptions.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonAnalyses.h"
 #include "reports/SeasonReports.h"
 #include "runs/RunSave.h"
+#include "runs/RunSets.h"
 #include "runs/SavedRunAdmin.h"
 
 #include <sqlite3.h>
@@ -94,8 +96,25 @@ private:
 
 bool OneDayReport(int id)
 {
-    return id == kSeverityListReport || id == kSeveritySummaryReport || id == kDailyListingReport;
+    return id == kSeverityListReport || id == kSeveritySummaryReport || id == kDailyListingReport ||
+           id == kPocketCardReport;
 }
+
+PocketCardOutput& CardOutput()
+{
+    static PocketCardOutput output;
+    return output;
+}
+
+// The run's copy of its pocket-card settings; false when the run has none.
+bool OpenRunCard(CRunPocketCardSet& card, long runID)
+{
+    card.m_strFilter = "[runID] = " + std::to_string(runID);
+    card.Open();
+    return !card.IsEOF();
+}
+
+const char* const kNoCardSettings = "the run holds no pocket-card settings";
 
 // A saved option of the run's report; nothing when the key was not saved.
 std::optional<std::string> Option(long runID, int reportID, const char* key, CCorvathSet& ws)
@@ -194,6 +213,13 @@ void RestoreRun(long runID, CCorvathSet& ws)
 }
 
 } // namespace
+
+PocketCardOutput SetPocketCardOutput(PocketCardOutput output)
+{
+    PocketCardOutput previous = std::move(CardOutput());
+    CardOutput() = std::move(output);
+    return previous;
+}
 
 std::string ReportName(int reportID)
 {
@@ -548,6 +574,26 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
         }
         break;
     }
+    case kPocketCardReport:
+    {
+        // One variable, the one of the run's copy of the card settings.
+        CRunPocketCardSet card(&m_db);
+        if (!OpenRunCard(card, runID))
+        {
+            item.problem = kNoCardSettings;
+            return;
+        }
+        const long variable = card.m_varID;
+        card.Close();
+        if (variable < 0 || variable >= kVariableSlots)
+        {
+            item.problem = "its pocket-card variable " + std::to_string(variable) + " is unknown";
+            return;
+        }
+        item.varID = static_cast<int>(variable) + 1;
+        ids = {item.varID - 1};
+        break;
+    }
     default:
         // The fire analysis restores its options in the replay; the other reports make nothing.
         return;
@@ -574,6 +620,8 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
         return;
     }
     item.problem.clear();
+    if (id == kPocketCardReport)
+        analysis->FreeFireDays(); // the card reads only the period bins
     item.analysis = std::move(analysis);
 }
 
@@ -639,11 +687,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
         return files ? 1 : 0;
     }
     if (!item.analysis)
-    {
-        if (id == kPocketCardReport)
-            summary.problems.push_back(label + ": pocket cards cannot be replayed yet.");
         return 0; // event locator, percentile weather and winds make nothing in a replay
-    }
     CClimAnalysis& a = *item.analysis;
     a.m_bBatch = files;
     a.m_strBatchFolder = folder;
@@ -704,6 +748,35 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
             RemoveOld(fs::path(folder) / expected[0]);
         reports::WriteDailyListingReport(a, item.listing, window, item.exportListing);
         break;
+    case kPocketCardReport:
+    {
+        // The card data is loaded here, on the interface thread: the logo reader may ask the
+        // user about a missing picture.
+        auto options = std::make_unique<CPocketCardOptions>();
+        {
+            CRunPocketCardSet card(&m_db);
+            if (!OpenRunCard(card, run.runID))
+            {
+                summary.problems.push_back(label + ": " + kNoCardSettings + ".");
+                return 0;
+            }
+            LoadRunPocketCardOptions(a, card, *options);
+        }
+        const PocketCardOutput& output = CardOutput();
+        if (files)
+        {
+            const savedruns::AutoSaveOptions image = savedruns::ReadAutoSaveOptions(m_db, false);
+            expected = {"PocketCard." + ImageExtension(image.fileType)};
+            const fs::path file = fs::path(folder) / expected[0];
+            RemoveOld(file);
+            if (output.save)
+                output.save(a, *options, file,
+                            {static_cast<int>(image.width), static_cast<int>(image.height)});
+        }
+        else if (!output.show || !output.show(item.analysis, std::move(options)))
+            summary.problems.push_back(label + ": its window could not be opened.");
+        break;
+    }
     default:
         return 0;
     }

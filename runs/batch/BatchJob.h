@@ -18,16 +18,19 @@
 #pragma once
 
 #include "engine/ClimAnalysis.h"
+#include "graphs/Canvas.h"
 #include "reports/DailyListing.h"
 #include "reports/SeasonClasses.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CCorvathSet;
 class CDatabase;
+class CPocketCardOptions;
 
 namespace batch
 {
@@ -78,6 +81,22 @@ struct ReplayItem
     reports::ListingOptions listing;
     bool exportListing = false;
 };
+
+// Where a replayed pocket card goes; the workbench installs both halves. Without them a
+// pocket-card report is named in the summary as not made.
+struct PocketCardOutput
+{
+    // Run Classic: opens the card's window, which shares the run and owns the card data from
+    // then on; false when no window could be opened.
+    std::function<bool(std::shared_ptr<CClimAnalysis>, std::unique_ptr<CPocketCardOptions>)> show;
+    // Run Auto-Save: writes the card as an image of `size` pixels, the format chosen by the
+    // file's extension; false when it was not written.
+    std::function<bool(const CClimAnalysis&, const CPocketCardOptions&,
+                       const std::filesystem::path&, graphs::Size)>
+        save;
+};
+// Installs the output and returns the one installed before.
+PocketCardOutput SetPocketCardOutput(PocketCardOutput output);
 
 struct RunOutput
 {

@@ -1,8 +1,13 @@
 // A batch of saved runs computed on a worker thread and replayed into files: the files equal the
 // interactive reports, Cancel keeps the finished runs' files and the user's settings, failed runs
-// are named and not counted, and an unusable output folder is found before any work.
+// are named and not counted, and an unusable output folder is found before any work. A saved
+// pocket-card run replays into the same card the pocket-card command made.
 #include "tests/reports/support_reports.h"
 
+#include "projections/PocketCard.h"
+#include "projections/PocketCardOptions.h"
+#include "projections/PocketCardSet.h"
+#include "projections/PocketCardSettings.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonCommands.h"
 #include "runs/RunRecording.h"
@@ -254,6 +259,189 @@ TEST_F(BatchJobTest, UnusableOutputFoldersAreFoundFirst)
     db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveLocation]) VALUES (' " + out.string() +
                   "\\ ')");
     EXPECT_EQ(batch::OutputRoot(db), out);
+}
+
+// ---- pocket cards ---------------------------------------------------------------------------
+
+// What the batch handed to the card window or the image writer.
+struct CardDelivery
+{
+    std::shared_ptr<CClimAnalysis> analysis;
+    std::unique_ptr<CPocketCardOptions> options;
+    fs::path file;
+    graphs::Size size{0, 0};
+    int shown = 0, saved = 0;
+};
+
+class BatchPocketCardTest : public BatchJobTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchJobTest::SetUp();
+        previousOutput = batch::SetPocketCardOutput(
+            {[this](std::shared_ptr<CClimAnalysis> a, std::unique_ptr<CPocketCardOptions> o)
+             {
+                 ++delivered.shown;
+                 delivered.analysis = std::move(a);
+                 delivered.options = std::move(o);
+                 return true;
+             },
+             [this](const CClimAnalysis&, const CPocketCardOptions& o, const fs::path& file,
+                    graphs::Size size)
+             {
+                 ++delivered.saved;
+                 delivered.file = file;
+                 delivered.size = size;
+                 std::ofstream(file) << o.m_strArea; // stands in for the image
+                 return true;
+             }});
+    }
+    void TearDown() override
+    {
+        batch::SetPocketCardOutput(previousOutput);
+        BatchJobTest::TearDown();
+    }
+
+    // The pocket-card command on the working set (15-day periods stored): the dialog saves the
+    // form and records the run, then the card's variable is run in one-day periods and the card
+    // data loaded from the settings row. Then batch 1 of the run is made and the user moves on.
+    void MakeCardRun()
+    {
+        CPocketCardSet settings(&db);
+        settings.FindOrCreate("TEST01");
+        PocketCardForm form = FormFromSettings(settings);
+        form.variableId = 0; // temperature
+        form.area = "Golden Front";
+        form.year1 = 2002;
+        form.year2 = 2003;
+        form.fires[0] = {"Ridge", COleDateTime(2002, 6, 20, 0, 0, 0)};
+        form.extraVar = "Precipitation Amount";
+        form.extraThreshold = 3;
+        form.criticalPercentile = 80;
+        form.respAgency = "Golden District";
+        ASSERT_EQ(SavePocketCardForm(*workingSet, settings, form, true,
+                                     COleDateTime(2024, 7, 15, 0, 0, 0)),
+                  1);
+
+        db.ExecuteSQL("UPDATE [cvrDescription] SET [PeriodLength] = '1'");
+        workingSet->Requery();
+        directRun = std::make_unique<CClimAnalysis>(&db);
+        ASSERT_EQ(directRun->Run(std::vector<int>{0}, *workingSet), kClimDone);
+        directRun->FreeFireDays();
+        LoadPocketCardOptions(*directRun, settings, 0, direct);
+        settings.Close();
+
+        savedruns::SetAllRunsIncluded(db, true);
+        std::string error;
+        ASSERT_EQ(savedruns::CreateBatch(db, "Cards", "2024/07/15-14:05:09", &error), 1);
+        db.ExecuteSQL("UPDATE [cvrDescription] SET [StartYear] = 2003, [SIG/Station] = 'TEST02', "
+                      "[PeriodLength] = '7'");
+        db.ExecuteSQL("UPDATE [cvrPocketCard] SET [FireDangerArea] = 'Elsewhere', [Year1] = 2001");
+        db.ExecuteSQL("DELETE FROM [cvrClimateOptions] WHERE [VarID] = 1");
+    }
+
+    batch::BatchSummary Replay(batch::BatchMode mode)
+    {
+        batch::LiveSettings keep(db);
+        batch::CBatchJob job(db, 1, mode, out);
+        ScriptedProgress progress;
+        std::thread worker([&] { job.RunAll(progress); });
+        worker.join();
+        batch::BatchSummary summary = job.Replay();
+        keep.Restore();
+        return summary;
+    }
+
+    batch::PocketCardOutput previousOutput;
+    CardDelivery delivered;
+    std::unique_ptr<CClimAnalysis> directRun;
+    CPocketCardOptions direct;
+};
+
+TEST_F(BatchPocketCardTest, SavedCardRunOpensTheCardTheCommandMade)
+{
+    MakeCardRun();
+    const batch::BatchSummary summary = Replay(batch::BatchMode::Windows);
+
+    EXPECT_TRUE(summary.problems.empty()) << summary.Message(batch::BatchMode::Windows);
+    ASSERT_EQ(delivered.shown, 1);
+    EXPECT_EQ(delivered.saved, 0);
+    ASSERT_TRUE(delivered.analysis && delivered.options);
+    const CPocketCardOptions& card = *delivered.options;
+    // The run's own copy of the settings, station, years and variable, not the live ones.
+    EXPECT_EQ(card.m_strArea, "Golden Front");
+    EXPECT_EQ(card.m_nVariableId, 0);
+    EXPECT_EQ(card.m_strShortName, "Temp");
+    EXPECT_EQ(card.m_nStartYear, 2001);
+    EXPECT_EQ(card.m_nYear1, 2002);
+    EXPECT_EQ(card.m_nPeriodLength, 1);
+    // TEST01's temperature on 20 June 2002: 58 + (20 * 7 + 2002 * 3 + 6 * 11) % 31.
+    EXPECT_DOUBLE_EQ(card.m_dFire1Value, 70.0);
+
+    // Field for field what the pocket-card command loaded.
+    EXPECT_EQ(card.m_strVariableName, direct.m_strVariableName);
+    EXPECT_EQ(card.m_strIndex, direct.m_strIndex);
+    EXPECT_EQ(card.m_nEndYear, direct.m_nEndYear);
+    EXPECT_EQ(card.m_nYear2, direct.m_nYear2);
+    EXPECT_EQ(card.m_nPeriods, direct.m_nPeriods);
+    EXPECT_EQ(card.m_strFire1, direct.m_strFire1);
+    EXPECT_EQ(card.m_dtFire1Date, direct.m_dtFire1Date);
+    EXPECT_DOUBLE_EQ(card.m_dFire1Value, direct.m_dFire1Value);
+    EXPECT_EQ(card.m_strExtraVar, direct.m_strExtraVar);
+    EXPECT_EQ(card.m_nExtraVarKind, direct.m_nExtraVarKind);
+    EXPECT_EQ(card.m_nExtraThreshold, direct.m_nExtraThreshold);
+    EXPECT_DOUBLE_EQ(card.m_dCriticalPercentile, direct.m_dCriticalPercentile);
+    EXPECT_EQ(card.m_strRespAgency, direct.m_strRespAgency);
+    EXPECT_EQ(std::tie(card.m_nRH, card.m_nTemp, card.m_nWindSpeed),
+              std::tie(direct.m_nRH, direct.m_nTemp, direct.m_nWindSpeed));
+    EXPECT_EQ(std::tie(card.m_nRedPct, card.m_nYellowPct, card.m_nGreenPct),
+              std::tie(direct.m_nRedPct, direct.m_nYellowPct, direct.m_nGreenPct));
+    EXPECT_EQ(std::tie(card.m_strLine1, card.m_strLine2, card.m_strLine3),
+              std::tie(direct.m_strLine1, direct.m_strLine2, direct.m_strLine3));
+    // The curve the card draws comes from the same daily values.
+    const PocketCardStats batchStats = PrepareCard(*delivered.analysis, card);
+    const PocketCardStats directStats = PrepareCard(*directRun, direct);
+    EXPECT_EQ(batchStats.m_nYears, directStats.m_nYears);
+    EXPECT_EQ(batchStats.m_nValues, directStats.m_nValues);
+    EXPECT_GT(batchStats.m_nValues, 100);
+    EXPECT_DOUBLE_EQ(batchStats.m_dPercentileValue, directStats.m_dPercentileValue);
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(BatchPocketCardTest, SavedCardRunWritesItsImageAtTheAutoSaveSize)
+{
+    MakeCardRun();
+    db.ExecuteSQL("DELETE FROM [cvrGraphOptions]");
+    db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveWidth],[AutoSaveHeight],"
+                  "[AutoSaveFileType],[AutoSaveLocation]) VALUES (320,200,2,'')");
+    const batch::BatchSummary summary = Replay(batch::BatchMode::Files);
+
+    EXPECT_TRUE(summary.problems.empty()) << summary.Message(batch::BatchMode::Files);
+    EXPECT_EQ(summary.outputs, 1);
+    EXPECT_EQ(delivered.shown, 0);
+    ASSERT_EQ(delivered.saved, 1);
+    EXPECT_EQ(delivered.file, out / "Batch1" / "Run1" / "PocketCard.JPG");
+    EXPECT_EQ(delivered.size.width, 320);
+    EXPECT_EQ(delivered.size.height, 200);
+    EXPECT_EQ(ReadAll(delivered.file), "Golden Front");
+}
+
+TEST_F(BatchPocketCardTest, CardRunWithoutItsSettingsIsNamedAndMakesNothing)
+{
+    MakeCardRun();
+    db.ExecuteSQL("DELETE FROM [cvrRunPocketCard]");
+    for (const batch::BatchMode mode : {batch::BatchMode::Windows, batch::BatchMode::Files})
+    {
+        const batch::BatchSummary summary = Replay(mode);
+        EXPECT_EQ(summary.outputs, 0);
+        EXPECT_EQ(delivered.shown + delivered.saved, 0);
+        const std::string message = summary.Message(mode);
+        EXPECT_NE(message.find("Run 1, Pocket Card: the run holds no pocket-card settings."),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_TRUE(fs::is_directory(out / "Batch1" / "Run1")); // its folder is still made
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The batch windows: a batch of three saved runs (climatology reports with a graph, a severity
-// list and a persistence report) run unattended under the progress dialog into a folder, the
-// restore dialog, saved-run maintenance and the create dialog's checks.
+// list and a persistence report) run unattended under the progress dialog into a folder, a saved
+// pocket card replayed as an image and into its window, the restore dialog, saved-run
+// maintenance and the create dialog's checks.
 #include "tests/reports/support_reports.h"
 #include "tests/support/wx_test_app.h"
 
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "projections/PocketCardSet.h"
+#include "projections/PocketCardSettings.h"
+#include "projections/ui/PocketCardWindow.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonCommands.h"
 #include "runs/RunRecording.h"
@@ -36,6 +40,11 @@ protected:
         ReportDatabase::SetUp();
         manager = new wxDocManager;
         graphs::RegisterGraphTemplate(manager, nullptr);
+        pocketcard::InstallPocketCardWindows(manager);
+        previousCard = batch::SetPocketCardOutput(
+            {[](std::shared_ptr<CClimAnalysis> a, std::unique_ptr<CPocketCardOptions> o)
+             { return pocketcard::ShowPocketCard(std::move(a), std::move(o)) != nullptr; },
+             &pocketcard::SaveCardImage});
         parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
                                          wxSize(1000, 700));
         parent->Show();
@@ -62,6 +71,7 @@ protected:
             delete manager;
         }
         reports::SetStatisticsGraphOutput(previousGraph);
+        batch::SetPocketCardOutput(previousCard);
         reports::SetCurrentRunIdSource(previousRunId);
         CRunSave::s_nCurrentRunID = 0;
         if (workingSet)
@@ -78,6 +88,7 @@ protected:
     wxDocManager* manager = nullptr;
     wxDocMDIParentFrame* parent = nullptr;
     reports::StatisticsGraphOutput previousGraph;
+    batch::PocketCardOutput previousCard;
     reports::RunIdSource previousRunId;
     fs::path out;
 };
@@ -135,6 +146,55 @@ TEST_F(BatchWindows, ThreeSavedRunsReplayIntoAFolderUnattended)
               0u)
         << LastMessage();
     EXPECT_FALSE(savedruns::ListBatches(db).front().lastRun.empty());
+}
+
+TEST_F(BatchWindows, SavedPocketCardBecomesAnImageOrItsWindow)
+{
+    {
+        CPocketCardSet settings(&db);
+        settings.FindOrCreate("TEST01");
+        PocketCardForm form = FormFromSettings(settings);
+        form.variableId = 0;
+        form.area = "Golden Front";
+        form.year1 = 2002;
+        form.year2 = 2003;
+        ASSERT_EQ(SavePocketCardForm(*workingSet, settings, form, true,
+                                     COleDateTime(2024, 7, 15, 0, 0, 0)),
+                  1);
+    }
+    savedruns::SetAllRunsIncluded(db, true);
+    std::string error;
+    ASSERT_EQ(savedruns::CreateBatch(db, "Card", "2024/07/15-14:05:09", &error), 1);
+    db.ExecuteSQL("DELETE FROM [cvrGraphOptions]");
+    db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveWidth],[AutoSaveHeight],"
+                  "[AutoSaveFileType],[AutoSaveLocation]) VALUES (640,450,3,'" +
+                  out.string() + "/')");
+
+    ASSERT_TRUE(runsui::RunBatchWithProgress(nullptr, db, 1, batch::BatchMode::Files));
+    wxImage image;
+    ASSERT_TRUE(
+        image.LoadFile(wxString::FromUTF8((out / "Batch1" / "Run1" / "PocketCard.PNG").string())));
+    EXPECT_EQ(image.GetWidth(), 640);
+    EXPECT_EQ(image.GetHeight(), 450);
+    // The card is drawn, not a blank page: its text and curves leave dark pixels.
+    int dark = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200;
+    EXPECT_GT(dark, 1000);
+    EXPECT_EQ(LastMessage().rfind("Batch Autosave Run Complete\n1 reports and graphs created.", 0),
+              0u)
+        << LastMessage();
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 0u);
+
+    ASSERT_TRUE(runsui::RunBatchWithProgress(nullptr, db, 1, batch::BatchMode::Windows));
+    wxtest::Flush();
+    ASSERT_EQ(manager->GetDocuments().GetCount(), 1u);
+    auto* doc = dynamic_cast<CPocketCardDoc*>(manager->GetDocuments().GetFirst()->GetData());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Golden Front Pocket Card");
+    ASSERT_TRUE(doc->m_pOptions);
+    EXPECT_EQ(doc->m_pOptions->m_nYear1, 2002);
 }
 
 TEST_F(BatchWindows, AnUnusableOutputFolderIsReportedBeforeAnyWork)

@@ -597,7 +597,8 @@ void CBatchOutputFrame::ShowTab(int tab)
     CClimAnalysis* analysis = batch.m_pAnalysis.get();
     const int id = batch.m_nVar;
     // The overlay dialog edits the graph of one analysis and variable.
-    if (m_overlayDialog && (analysis != m_overlayAnalysis || id != m_overlayVar))
+    if (m_overlayDialog &&
+        (batch.m_nAnalysisGeneration != m_overlayAnalysis || id != m_overlayVar))
         CloseOverlayDialog();
     if (tab != kTabStatsGraph)
         m_graphRun.reset();
@@ -896,7 +897,7 @@ void CBatchOutputFrame::OnOverlays()
         return;
     if (!m_overlayDialog)
     {
-        m_overlayAnalysis = m_batch->m_pAnalysis.get();
+        m_overlayAnalysis = m_batch->m_nAnalysisGeneration;
         m_overlayVar = m_batch->m_nVar;
     }
     ShowOverlayDialog(this, this, m_batch->m_nVar);
@@ -913,7 +914,7 @@ void CBatchOutputFrame::CloseOverlayDialog()
     if (m_overlayDialog)
         m_overlayDialog->Cancel();
     m_overlayDialog = nullptr;
-    m_overlayAnalysis = nullptr;
+    m_overlayAnalysis = -1;
     m_overlayVar = -1;
 }
 

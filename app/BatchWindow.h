@@ -94,7 +94,7 @@ private:
     graphs::Size m_imageSize{640, 480}; // Save's image size for the pane's drawing
     std::shared_ptr<graphs::CGraphRun> m_graphRun; // the Stats Graph tab's run
     COverlayDialog* m_overlayDialog = nullptr;
-    const CClimAnalysis* m_overlayAnalysis = nullptr; // what the overlay dialog edits
+    int m_overlayAnalysis = -1; // the climatology (its generation) the overlay dialog edits
     int m_overlayVar = -1;
     wxToolBar* m_toolBar = nullptr;
     wxStatusBar* m_status = nullptr;

@@ -220,6 +220,7 @@ void CQuickBatch::ComputeClimatology(CRawClim* data)
 {
     DropFireCaches();
     m_pAnalysis.reset();
+    ++m_nAnalysisGeneration;
     if (!data || !data->m_pWorkingSet)
         return;
     auto analysis = std::make_shared<CClimAnalysis>(m_pDatabase);

@@ -138,6 +138,7 @@ public:
     int m_nTab = 0;
     int m_nVar = 0;
     std::shared_ptr<CClimAnalysis> m_pAnalysis;
+    int m_nAnalysisGeneration = 0; // counts the climatologies made, so windows can tell a new one
     std::unique_ptr<CFireStats> m_pFireStats;
     std::unique_ptr<fires::CFireSummary> m_pFireSummary;
     std::vector<std::string> m_messages; // for the user, from the last compile

@@ -338,8 +338,14 @@ TEST(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     EXPECT_EQ(frame->OverlayRun()->overlays[0].year, 1995);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrOverlays] WHERE [runID] = 0 AND [Year] = 1995"),
               1);
-    // Another variable: the dialog of the old graph closes.
+    // Another variable, or the same one from a new climatology: the old graph's dialog closes.
     frame->Select(tanbark, 13);
+    wxtest::Flush();
+    EXPECT_EQ(frame->OverlayDialog(), nullptr);
+    frame->OnOverlays();
+    ASSERT_NE(frame->OverlayDialog(), nullptr);
+    frame->Batch().ComputeClimatology(tanbark);
+    frame->ShowTab(kTabStatsGraph);
     wxtest::Flush();
     EXPECT_EQ(frame->OverlayDialog(), nullptr);
 

@@ -40,6 +40,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -257,6 +258,12 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
                                           wxSP_LIVE_UPDATE | wxSP_3D);
     m_tree = new wxTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxSize(200, 50),
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+    // Pictures: 0 a station, SIG or group; 1 a variable; 2 the variable shown.
+    auto* images = new wxImageList(16, 16, true, 3);
+    images->Add(ToolArt(wxART_FOLDER));
+    images->Add(ToolArt(wxART_NORMAL_FILE));
+    images->Add(ToolArt(wxART_GO_FORWARD));
+    m_tree->AssignImageList(images);
     auto* right = new wxPanel(splitter);
     m_tabs = new wxNotebook(right, wxID_ANY);
     for (int t = 0; t < kBatchTabCount; ++t)
@@ -425,15 +432,15 @@ void CBatchOutputFrame::BuildTree()
     {
         const std::string text =
             data->m_strID.size() > 6 ? data->m_strID : data->m_strID + " - " + data->m_strName;
-        const wxTreeItemId node = m_tree->AppendItem(root, wxString::FromUTF8(text), -1, -1,
+        const wxTreeItemId node = m_tree->AppendItem(root, wxString::FromUTF8(text), 0, 0,
                                                      new CTreeItem(1, data.get(), -1));
         m_tree->SetItemBold(node);
         const wxTreeItemId weather =
-            m_tree->AppendItem(node, "Weather", -1, -1, new CTreeItem(0, nullptr, -1));
+            m_tree->AppendItem(node, "Weather", 0, 0, new CTreeItem(0, nullptr, -1));
         const wxTreeItemId nfdrs =
-            m_tree->AppendItem(node, "NFDRS", -1, -1, new CTreeItem(0, nullptr, -1));
+            m_tree->AppendItem(node, "NFDRS", 0, 0, new CTreeItem(0, nullptr, -1));
         const wxTreeItemId vornex =
-            m_tree->AppendItem(node, "Vornex", -1, -1, new CTreeItem(0, nullptr, -1));
+            m_tree->AppendItem(node, "Vornex", 0, 0, new CTreeItem(0, nullptr, -1));
         for (wxTreeItemId g : {weather, nfdrs, vornex})
             m_tree->SetItemBold(g);
         for (const auto& block : data->m_pVars)
@@ -442,7 +449,7 @@ void CBatchOutputFrame::BuildTree()
                                        : block->m_nOptionType == 3 ? vornex
                                                                    : weather;
             const wxTreeItemId item =
-                m_tree->AppendItem(group, wxString::FromUTF8(block->m_strName), -1, -1,
+                m_tree->AppendItem(group, wxString::FromUTF8(block->m_strName), 1, 2,
                                    new CTreeItem(2, data.get(), block->EngineId()));
             if (data.get() == m_batch->m_pCurrent && block->EngineId() == m_batch->m_nVar &&
                 !toSelect.IsOk())
@@ -496,6 +503,38 @@ void CBatchOutputFrame::Select(CRawClim* data, int engineId)
     wxBusyCursor busy;
     m_batch->SelectDataSet(data, engineId);
     TellMessages(*m_batch);
+    // The tree marks the variable shown (when the choice came from elsewhere).
+    const wxTreeItemId selected = m_tree->GetSelection();
+    auto* current = selected.IsOk() ? dynamic_cast<CTreeItem*>(m_tree->GetItemData(selected))
+                                    : nullptr;
+    if (!current || current->m_nKind != 2 || current->m_pDataSet != data ||
+        current->m_nVar != engineId)
+    {
+        const std::function<wxTreeItemId(const wxTreeItemId&)> find =
+            [this, data, engineId, &find](const wxTreeItemId& parent) -> wxTreeItemId
+        {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = m_tree->GetFirstChild(parent, cookie); child.IsOk();
+                 child = m_tree->GetNextChild(parent, cookie))
+            {
+                auto* item = dynamic_cast<CTreeItem*>(m_tree->GetItemData(child));
+                if (item && item->m_nKind == 2 && item->m_pDataSet == data &&
+                    item->m_nVar == engineId)
+                    return child;
+                if (m_tree->ItemHasChildren(child))
+                    if (const wxTreeItemId found = find(child); found.IsOk())
+                        return found;
+            }
+            return wxTreeItemId();
+        };
+        if (const wxTreeItemId item = find(m_tree->GetRootItem()); item.IsOk())
+        {
+            m_filling = true;
+            m_tree->SelectItem(item);
+            m_tree->EnsureVisible(item);
+            m_filling = false;
+        }
+    }
     ShowTab(m_batch->m_nTab);
 }
 
@@ -1091,6 +1130,10 @@ wxMenuBar* CreateBatchWindowMenuBar()
     data->Append(cmd::ID_ADD_TO_CANDIDATES, "Add to &Candidates List", "Add to Candidates List");
     bar->Append(data, "&Data");
     auto* window = new wxMenu;
+    window->Append(cmd::ID_WINDOW_CASCADE, "&Cascade");
+    window->Append(cmd::ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
+    window->Append(cmd::ID_WINDOW_TILE_VERT, "Tile &Vertical");
+    window->Append(cmd::ID_WINDOW_ARRANGE, "Arrange &Icons");
     auto* closeAll = new wxMenu;
     closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
     closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");

@@ -400,17 +400,7 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, wxMDIPar
                   wxDEFAULT_DIALOG_STYLE),
       m_mainFrame(mainFrame), m_ownerSlot(ownerSlot)
 {
-    try
-    {
-        m_model = std::make_unique<graphs::CGraphSheetModel>(database);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowWarning(e.GetErrorMessage());
-        m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
-    }
-
-    BuildPages();
+    BuildPages(database);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     auto* setDefault = new wxButton(this, kIdSetAsDefault, "Set As Default");
@@ -448,16 +438,7 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMo
                   wxDEFAULT_DIALOG_STYLE),
       m_mainFrame(nullptr), m_ownerSlot(nullptr)
 {
-    try
-    {
-        m_model = std::make_unique<graphs::CGraphSheetModel>(database);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowWarning(e.GetErrorMessage());
-        m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
-    }
-    BuildPages();
+    BuildPages(database);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     auto* ok = new wxButton(this, wxID_OK, "OK");
@@ -476,8 +457,18 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMo
     PageShown(0);
 }
 
-void CGraphPropSheet::BuildPages()
+void CGraphPropSheet::BuildPages(CDatabase* database)
 {
+    // A database error while the row opens is reported; the sheet then has no row.
+    try
+    {
+        m_model = std::make_unique<graphs::CGraphSheetModel>(database);
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+        m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
+    }
     m_book = new wxNotebook(this, wxID_ANY);
     m_general = new graphpages::CGeneralGraphProp(m_book, this);
     m_bar = new graphpages::CBargraphProp(m_book);

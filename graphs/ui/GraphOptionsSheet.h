@@ -189,7 +189,8 @@ public:
     static CSplitterFrame* AsGraphFrame(wxWindow* window);
 
 private:
-    void BuildPages();
+    // The model on the graph-options row of `database`, and the six pages.
+    void BuildPages(CDatabase* database);
     void OnRecordOK();
     void OnActivate(wxActivateEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);

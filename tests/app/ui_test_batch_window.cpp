@@ -95,16 +95,32 @@ struct Demo
     }
 };
 
+// Each test works on its own copy of the demo database, closed at the end.
+class BatchWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
+            GTEST_SKIP() << "the demo database has not been built";
+        demo = std::make_unique<Demo>();
+        ASSERT_NE(demo->db, nullptr);
+    }
+    void TearDown() override
+    {
+        if (demo && demo->doc)
+            demo->doc->GetDocumentManager()->CloseDocument(demo->doc, true);
+        wxtest::Flush();
+    }
+    platform::ScopedHeadless headless;
+    std::unique_ptr<Demo> demo;
+};
+
 } // namespace
 
-TEST(BatchWindow, DemoSIGAndStationEveryTab)
+TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
 {
-    if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
-        GTEST_SKIP() << "the demo database has not been built";
-    platform::ScopedHeadless headless;
-    Demo demo;
-    ASSERT_NE(demo.db, nullptr);
-    CDatabase& db = *demo.db;
+    CDatabase& db = *demo->db;
     const int listedBefore = Count(db, "SELECT SUM([Daily List]) FROM [cvrClimateOptions]");
 
     ClimWorkingSet ws;
@@ -171,7 +187,7 @@ TEST(BatchWindow, DemoSIGAndStationEveryTab)
             {
                 EXPECT_NE(frame->PaneText().find("045421"), std::string::npos) << tab;
             }
-            EXPECT_EQ(TempReports(demo.folder), 1) << tab; // only the shown one
+            EXPECT_EQ(TempReports(demo->folder), 1) << tab; // only the shown one
             break;
         case kTabDailyListing:
             EXPECT_TRUE(frame->PaneIsText());
@@ -197,19 +213,12 @@ TEST(BatchWindow, DemoSIGAndStationEveryTab)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrDescription] WHERE [Description] = "
                         "'Quick Batch'"),
               0);
-    EXPECT_EQ(TempReports(demo.folder), 0);
-    demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
-    wxtest::Flush();
+    EXPECT_EQ(TempReports(demo->folder), 0);
 }
 
-TEST(BatchWindow, WorkingSetDialogWritesNothingOnOpening)
+TEST_F(BatchWindow, WorkingSetDialogWritesNothingOnOpening)
 {
-    if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
-        GTEST_SKIP() << "the demo database has not been built";
-    platform::ScopedHeadless headless;
-    Demo demo;
-    ASSERT_NE(demo.db, nullptr);
-    CDatabase& db = *demo.db;
+    CDatabase& db = *demo->db;
     db.ExecuteSQL("UPDATE [WxStation] SET [GreenJulian] = NULL WHERE [StationID] = '452701'");
     CRawClim data(&db, "SIG - Washington RAWS");
     ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
@@ -227,20 +236,13 @@ TEST(BatchWindow, WorkingSetDialogWritesNothingOnOpening)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [WxStation] WHERE [StationID] = '452701' AND "
                         "[GreenJulian] IS NULL"),
               1);
-    demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
-    wxtest::Flush();
 }
 
-TEST(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
+TEST_F(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
 {
-    if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
-        GTEST_SKIP() << "the demo database has not been built";
-    platform::ScopedHeadless headless;
-    Demo demo;
-    ASSERT_NE(demo.db, nullptr);
     std::vector<std::string> ran;
     {
-        CQuickBatchDialog dialog(CMainFrame::Get(), *demo.db,
+        CQuickBatchDialog dialog(CMainFrame::Get(), *demo->db,
                                  [&ran](const std::vector<std::string>& ids)
                                  {
                                      ran = ids;
@@ -258,18 +260,11 @@ TEST(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         dialog.OnRun();
         EXPECT_EQ(ran, (std::vector<std::string>{"045421", "SIG - Washington RAWS"}));
     }
-    demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
-    wxtest::Flush();
 }
 
-TEST(BatchWindow, GraphOptionsOverlaysAndStationEdit)
+TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
 {
-    if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
-        GTEST_SKIP() << "the demo database has not been built";
-    platform::ScopedHeadless headless;
-    Demo demo;
-    ASSERT_NE(demo.db, nullptr);
-    CDatabase& db = *demo.db;
+    CDatabase& db = *demo->db;
     db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [InitBargraph] = 1, [Range Tics] = 1");
 
     ClimWorkingSet ws;
@@ -370,7 +365,5 @@ TEST(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     EXPECT_NE(frame->Batch().m_pAnalysis, nullptr);
 
     frame->Destroy();
-    wxtest::Flush();
-    demo.doc->GetDocumentManager()->CloseDocument(demo.doc, true);
     wxtest::Flush();
 }

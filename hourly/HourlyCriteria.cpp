@@ -1,6 +1,7 @@
 #include "hourly/HourlyCriteria.h"
 
 #include "db/Database.h"
+#include "reports/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -10,17 +11,8 @@ namespace hourly
 {
 namespace
 {
-std::string TrimRight(const std::string& text)
-{
-    const auto last = text.find_last_not_of(" \t");
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string ColumnText(sqlite3_stmt* s, int column)
-{
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
+using reports::ColumnText;
+using reports::TrimRight;
 
 const char* const kCategories[] = {"Avg", "Sum", "Max", "Min", "Hourly"};
 const reports::CriteriaKind kHourlyKind{"cvrHourlyEvents", kCategories, "hour", false};

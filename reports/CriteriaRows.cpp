@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "reports/SeasonReport.h"
+#include "reports/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -15,18 +16,6 @@ namespace
 const char* const kOperatorNames[] = {"=", "<=", ">=", "<", ">"};
 constexpr int kCategories = 5;
 constexpr int kOperators = 5;
-
-std::string TrimRight(const std::string& text)
-{
-    const auto last = text.find_last_not_of(" \t");
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string ColumnText(sqlite3_stmt* s, int column)
-{
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
 
 int IndexOf(const std::string& text, const char* const* names, int count)
 {

@@ -5,6 +5,7 @@
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
 #include "reports/SeasonReport.h"
+#include "reports/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -20,18 +21,6 @@ namespace
 {
 const char* const kCategoryNames[] = {"Avg", "Sum", "Max", "Min", "Daily"};
 const char* const kOperatorNames[] = {"=", "<=", ">=", "<", ">"};
-
-std::string TrimRight(const std::string& text)
-{
-    const auto last = text.find_last_not_of(" \t");
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string ColumnText(sqlite3_stmt* s, int column)
-{
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
 
 const CriteriaKind kDailyKind{"cvrDailyEvents", kCategoryNames, "day", true};
 

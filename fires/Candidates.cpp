@@ -5,6 +5,7 @@
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
 #include "fires/FireStats.h"
+#include "fires/GridRows.h"
 
 #include <cstdio>
 
@@ -310,13 +311,7 @@ void CCandidatesDataSource::SetRecordset(CCandidateSet* set)
         set->Requery();
     else
         set->Open();
-    while (!set->IsEOF())
-    {
-        ++m_rows;
-        set->MoveNext();
-    }
-    if (m_rows > 0)
-        set->MoveFirst();
+    m_rows = CountToEndAndRewind(*set);
 }
 
 bool CCandidatesDataSource::MoveTo(int row)

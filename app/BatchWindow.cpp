@@ -632,6 +632,9 @@ void CBatchOutputFrame::ShowTab(int tab)
     }
     m_drawing = nullptr;
     m_imageSize = graphs::Size{640, 480};
+    // The readouts belong to the graph they were read from.
+    m_status->SetStatusText(wxEmptyString, 2);
+    m_status->SetStatusText(wxEmptyString, 4);
     CQuickBatch& batch = *m_batch;
     CClimAnalysis* analysis = batch.m_pAnalysis.get();
     const int id = batch.m_nVar;

@@ -59,6 +59,33 @@ void ShowLogPlain(wxWindow* parent, const std::string& path)
     dialog.SetSizer(sizer);
     dialog.ShowModal();
 }
+
+// Runs a reader; a database error ends the file with a log line and counts one error.
+template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
+{
+    try
+    {
+        return reader();
+    }
+    catch (const CDBException& e)
+    {
+        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+        return 1L;
+    }
+}
+
+// The "Import Complete" dialog of a finished run; the folder of its last file becomes the one the
+// file dialogs open in.
+void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::string& message,
+              const std::function<void(CImportDoneDialog&)>& show,
+              const std::filesystem::path& lastFile)
+{
+    CImportDoneDialog done(&dialog);
+    done.m_strMessage = message;
+    done.m_strLogPath = result.logPath.string();
+    show(done);
+    corvath::AppState().SetLastFolder(lastFile.string());
+}
 } // namespace
 
 void SetImportLogViewer(ImportLogViewer viewer)
@@ -340,11 +367,7 @@ void CImportDialog::OnGenericFireImport()
         std::filesystem::remove(result.logPath, ec);
         return;
     }
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnNasfCsv()
@@ -357,25 +380,11 @@ void CImportDialog::OnNasfCsv()
     const ImportRunResult result =
         RunImport(m_folder, "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
                   [this](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ReadNasfFile(m_db, path, log);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
+                  { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log); }); });
     Enable();
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnRawFiles()
@@ -393,28 +402,16 @@ void CImportDialog::OnRawFiles()
         return;
     m_rawCounts = RawFireCounts{};
     Disable();
-    const ImportRunResult result =
-        RunImport(m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
-                  [this, agency](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ReadRawFile(m_db, path, log, agency, m_rawCounts);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
+    const ImportRunResult result = RunImport(
+        m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
+        [this, agency](const std::filesystem::path& path, std::FILE* log) {
+            return Guarded(log, [&] { return ReadRawFile(m_db, path, log, agency, m_rawCounts); });
+        });
     Enable();
     if (result.started)
     {
-        CImportDoneDialog done(this);
-        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
-        done.m_strLogPath = result.logPath.string();
-        m_showDone(done);
-        corvath::AppState().SetLastFolder(files.back().string());
+        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
+                 files.back());
     }
     m_rawCounts = RawFireCounts{};
 }
@@ -439,25 +436,8 @@ void CImportDialog::OnFw9Files()
     if (!result.started)
         return;
 
-    CImportDoneDialog done(this);
-    done.m_strMessage = Fw9Fw13Summary(result, m_nRecords);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, Fw9Fw13Summary(result, m_nRecords), m_showDone, files.back());
 }
-
-namespace
-{
-// The "Import Complete" dialog of a finished run.
-void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::string& message,
-              const std::function<void(CImportDoneDialog&)>& show)
-{
-    CImportDoneDialog done(&dialog);
-    done.m_strMessage = message;
-    done.m_strLogPath = result.logPath.string();
-    show(done);
-}
-} // namespace
 
 std::string ChooseWrccStation(wxWindow* parent, CDatabase& db)
 {
@@ -510,8 +490,7 @@ void CImportDialog::OnFwxFiles()
     Enable();
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnGenericWxImport()
@@ -537,8 +516,7 @@ void CImportDialog::OnGenericWxImport()
         return;
     if (!lastConfirmed && !result.cancelled)
         return; // the last file's dialog was closed with Cancel: the log stays, no summary
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnWrccFiles()
@@ -557,8 +535,7 @@ void CImportDialog::OnWrccFiles()
                   { return ImportWrccFile(m_db, path, log, station, future); });
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnStationCatalogs()
@@ -573,17 +550,7 @@ void CImportDialog::OnStationCatalogs()
     const ImportRunResult result =
         RunImport(m_folder, "Corvath Station Import Log\nStarted: %s\n\n", files,
                   [this](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ImportStationCatalog(m_db, path, log);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
+                  { return Guarded(log, [&] { return ImportStationCatalog(m_db, path, log); }); });
     Enable();
     if (!result.started)
         return;
@@ -592,26 +559,11 @@ void CImportDialog::OnStationCatalogs()
                   "Import Complete.\n%ld errors were encountered.\nBe sure to check for and enter "
                   "missing values for imported stations.\nEspecially Greenup and Freeze dates!\n",
                   result.errors);
-    ShowDone(*this, result, message, m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, message, m_showDone, files.back());
 }
 
 namespace
 {
-// Runs a reader; a database error ends the file with a log line and counts one error.
-template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
-{
-    try
-    {
-        return reader();
-    }
-    catch (const CDBException& e)
-    {
-        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-        return 1L;
-    }
-}
-
 bool DoiUnitCodesEmpty(CDatabase& db)
 {
     try
@@ -645,11 +597,7 @@ void CImportDialog::ImportDoiUnitCodes()
     Enable();
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnWfmiFireImport()
@@ -676,11 +624,7 @@ void CImportDialog::OnWfmiFireImport()
     Enable();
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnFwsShortFiles()
@@ -713,11 +657,8 @@ void CImportDialog::OnFwsShortFiles()
     Enable();
     if (result.started)
     {
-        CImportDoneDialog done(this);
-        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
-        done.m_strLogPath = result.logPath.string();
-        m_showDone(done);
-        corvath::AppState().SetLastFolder(files.back().string());
+        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
+                 files.back());
     }
     m_rawCounts = RawFireCounts{};
 }

@@ -1,7 +1,6 @@
 #include "gui/RecordGrid.h"
 
 #include <wx/artprov.h>
-#include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -14,31 +13,6 @@ void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId)
     menu.Append(ascendingId, "Sort &Ascending");
     menu.Append(descendingId, "Sort &Descending");
     window.PopupMenu(&menu);
-}
-
-wxDocTemplate* FindDocTemplate(wxDocManager& manager, const wxString& documentName)
-{
-    wxDocTemplate* found = nullptr;
-    for (auto* node = manager.GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == documentName)
-            found = temp;
-    }
-    return found;
-}
-
-bool CloseViewFrame(wxView& view, bool deleteWindow)
-{
-    if (!view.wxView::OnClose(deleteWindow))
-        return false;
-    view.Activate(false);
-    if (deleteWindow && view.GetFrame())
-    {
-        view.GetFrame()->Destroy();
-        view.SetFrame(nullptr);
-    }
-    return true;
 }
 
 wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids)

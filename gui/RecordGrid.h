@@ -6,11 +6,8 @@
 #include <wx/grid.h>
 #include <wx/string.h>
 
-class wxDocManager;
-class wxDocTemplate;
 class wxMenuBar;
 class wxToolBar;
-class wxView;
 class wxWindow;
 
 namespace gui
@@ -39,13 +36,6 @@ protected:
 
 // Pops up "Sort Ascending" / "Sort Descending" over the window, sending the two ids.
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId);
-
-// The registered template of that document name (the last one, when registered twice), or null.
-wxDocTemplate* FindDocTemplate(wxDocManager& manager, const wxString& documentName);
-
-// A view's closing when its frame is its own: asks the view's document, then destroys the frame.
-// False when the closing was refused.
-bool CloseViewFrame(wxView& view, bool deleteWindow);
 
 // The record window's ids: Export and Delete Records always, Print when `printId` is not
 // wxID_NONE.

@@ -2,6 +2,7 @@
 
 #include "fires/ui/DeleteRangeDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 

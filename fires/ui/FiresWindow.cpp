@@ -5,6 +5,7 @@
 #include "fires/ui/FireCommands.h"
 #include "gui/BaseDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 

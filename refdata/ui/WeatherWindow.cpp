@@ -2,6 +2,7 @@
 
 #include "exchange/ui/WxExportDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/SelectionDialogs.h"

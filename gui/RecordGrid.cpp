@@ -2,6 +2,7 @@
 
 #include <wx/artprov.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 namespace gui
@@ -28,6 +29,27 @@ wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids)
                  wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
     bar->Realize();
     return bar;
+}
+
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    if (between)
+        sizer->Add(between, 0, wxEXPAND);
+    sizer->Add(grid, 1, wxEXPAND | wxALL, 1);
+    frame.SetSizer(sizer);
+}
+
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled)
+{
+    frame.Bind(
+        wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, id);
+    if (enabled)
+        frame.Bind(
+            wxEVT_UPDATE_UI,
+            [enabled = std::move(enabled)](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
 }
 
 wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption)

@@ -6,7 +6,11 @@
 #include <wx/grid.h>
 #include <wx/string.h>
 
+#include <functional>
+
+class wxEvtHandler;
 class wxMenuBar;
+class wxSizer;
 class wxToolBar;
 class wxWindow;
 
@@ -48,6 +52,14 @@ struct RecordCommandIds
 
 // The flat toolbar of a record window: Export, Print, Delete Records (text under pictures).
 wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids);
+
+// The frame's layout: the toolbar, then what stands between (the candidates' check boxes), then
+// the grid filling the rest.
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between = nullptr);
+
+// A command of the frame (menu item or tool); with `enabled` given, enabled only while it holds.
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled = {});
 
 // File (Close, Exit) and the Data menu (Export, Print, a separator, Delete Records; without Print
 // no separator) under the caption given; the workbench adds its Window and Help menus.

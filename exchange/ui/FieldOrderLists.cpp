@@ -24,6 +24,11 @@ int FieldOf(const wxListBox* list, unsigned i)
 }
 } // namespace
 
+const CFieldOrderLists::DelimiterChoices CFieldOrderLists::kImportDelimiters = {
+    {1376, "Tab"}, {1377, "Comma"}, {1226, "Semicolon (;)"}};
+const CFieldOrderLists::DelimiterChoices CFieldOrderLists::kExportDelimiters = {
+    {1376, "Space"}, {1377, "Comma"}, {1226, "None"}};
+
 wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& look)
 {
     m_busyReorder = look.busyReorder;
@@ -75,18 +80,18 @@ wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& l
 }
 
 wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterChoices& choices,
-                                             wxRadioButton* (&delimiters)[3], int dateForms,
-                                             int boxFlags, wxRadioButton** dates,
+                                             const std::array<wxRadioButton**, 3>& delimiters,
+                                             int dateForms, int boxFlags, wxRadioButton** dates,
                                              wxRadioButton** times)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, parent, "Field Delimiter");
     for (int i = 0; i < 3; ++i)
     {
-        delimiters[i] =
-            new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
-                              wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        delimiter->Add(delimiters[i], 0, wxALL, 2);
+        auto* r = new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
+                                    wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        delimiter->Add(r, 0, wxALL, 2);
+        *delimiters[static_cast<std::size_t>(i)] = r;
     }
     row->Add(delimiter, 0, boxFlags, 4);
 
@@ -115,6 +120,23 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
     static const std::pair<int, const char*> kTimes[] = {{IDC_TIME0, "HH:MM"}, {IDC_TIME1, "HHMM"}};
     addForms("Date Format", kDates, dateForms, dates, m_nDateFormat);
     addForms("Time Format", kTimes, 2, times, m_nTimeFormat);
+    return row;
+}
+
+wxSizer* CFieldOrderLists::CreateDuplicateRow(wxWindow* parent, const char* note,
+                                              wxRadioButton*& overwrite, wxRadioButton*& reject)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* dup = new wxStaticBoxSizer(wxVERTICAL, parent, "Duplicate Handling");
+    overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
+                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
+    dup->Add(overwrite, 0, wxALL, 2);
+    dup->Add(reject, 0, wxALL, 2);
+    row->Add(dup, 0, wxALL, 4);
+    auto* text = new wxStaticText(parent, wxID_ANY, note);
+    text->Wrap(300);
+    row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
     return row;
 }
 

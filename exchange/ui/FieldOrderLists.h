@@ -11,6 +11,7 @@
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
         IDC_DATE4 = 1366,
         IDC_TIME0 = 1367,
         IDC_TIME1 = 1368,
+        IDC_OVERWRITE = 1512,
+        IDC_REJECT = 1511,
     };
 
     // How one dialog shows the lists.
@@ -58,6 +61,10 @@ public:
 
     // The delimiter choices: (control id, caption), the first one opening the radio group.
     using DelimiterChoices = std::pair<int, const char*>[3];
+    // Tab, comma, semicolon: the delimiters a file to import may use.
+    static const DelimiterChoices kImportDelimiters;
+    // Space, comma, none: the delimiters an export may write.
+    static const DelimiterChoices kExportDelimiters;
 
     virtual ~CFieldOrderLists() = default;
 
@@ -70,8 +77,14 @@ public:
     // `delimiters`, `dates` and `times` when given; choosing a date or time form sets
     // m_nDateFormat or m_nTimeFormat. `boxFlags` are the sizer flags of each box in the row.
     wxSizer* CreateFormatBoxes(wxWindow* parent, const DelimiterChoices& choices,
-                               wxRadioButton* (&delimiters)[3], int dateForms, int boxFlags,
-                               wxRadioButton** dates = nullptr, wxRadioButton** times = nullptr);
+                               const std::array<wxRadioButton**, 3>& delimiters, int dateForms,
+                               int boxFlags, wxRadioButton** dates = nullptr,
+                               wxRadioButton** times = nullptr);
+
+    // Builds the "Duplicate Handling" box of an import (overwrite or reject) with the note on
+    // how duplicates are found beside it.
+    static wxSizer* CreateDuplicateRow(wxWindow* parent, const char* note,
+                                       wxRadioButton*& overwrite, wxRadioButton*& reject);
 
     // Adds field `field` at the end of the selected or the available list.
     void AddField(bool selected, const wxString& text, int field);

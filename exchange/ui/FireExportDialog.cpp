@@ -30,14 +30,8 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
                               "degrees.\n"),
              0, wxALL, 6);
 
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "Export ESRI shapefile (shp/shx/dbf)"), 0, wxALL, 4);

@@ -27,14 +27,8 @@ CStationExportDialog::CStationExportDialog(wxWindow* parent, CDatabase& db,
              0, wxBOTTOM, 6);
     top->Add(CreateFieldLists(this, {wxSize(150, 240), false, wxID_ANY, wxID_ANY, true}), 1,
              wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* exportButton = new wxButton(this, IDC_EXPORT, "Export text file");

@@ -41,14 +41,8 @@ CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
                               "order in the Selected Fields list from top to bottom"),
              0, wxALL, 6);
     top->Add(CreateFieldLists(this, {wxSize(130, 200), false, 1371, 1372, true}), 1, wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 

@@ -91,13 +91,13 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
         auto* r = new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
                                     wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         delimiter->Add(r, 0, wxALL, 2);
-        *delimiters[static_cast<std::size_t>(i)] = r;
+        *delimiters[static_cast<std::size_t>(i)] = m_delimiterButtons[i] = r;
     }
     row->Add(delimiter, 0, boxFlags, 4);
 
     // One radio group of forms; choosing the i-th stores i in `format`.
     auto addForms = [&](const char* caption, const std::pair<int, const char*>* forms, int count,
-                        wxRadioButton** buttons, int& format)
+                        wxRadioButton** own, wxRadioButton** buttons, int& format)
     {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
         for (int i = 0; i < count; ++i)
@@ -105,6 +105,7 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
             auto* r = new wxRadioButton(box->GetStaticBox(), forms[i].first, forms[i].second,
                                         wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
             box->Add(r, 0, wxALL, 2);
+            own[i] = r;
             if (buttons)
                 buttons[i] = r;
             parent->Bind(
@@ -118,8 +119,8 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
                                                          {IDC_DATE3, "MM/DD"},
                                                          {IDC_DATE4, "MMDD"}};
     static const std::pair<int, const char*> kTimes[] = {{IDC_TIME0, "HH:MM"}, {IDC_TIME1, "HHMM"}};
-    addForms("Date Format", kDates, dateForms, dates, m_nDateFormat);
-    addForms("Time Format", kTimes, 2, times, m_nTimeFormat);
+    addForms("Date Format", kDates, dateForms, m_dateButtons, dates, m_nDateFormat);
+    addForms("Time Format", kTimes, 2, m_timeButtons, times, m_nTimeFormat);
     return row;
 }
 
@@ -138,6 +139,26 @@ wxSizer* CFieldOrderLists::CreateDuplicateRow(wxWindow* parent, const char* note
     text->Wrap(300);
     row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
     return row;
+}
+
+void CFieldOrderLists::ShowFormats(int delimiter, int dateFormat, int timeFormat)
+{
+    m_delimiterButtons[delimiter == 0 ? 0 : delimiter == 1 ? 1 : 2]->SetValue(true);
+    m_nDateFormat = dateFormat == 0 ? 0 : dateFormat == 1 ? 1 : 2;
+    m_dateButtons[m_nDateFormat]->SetValue(true);
+    m_nTimeFormat = timeFormat == 0 ? 0 : 1;
+    m_timeButtons[m_nTimeFormat]->SetValue(true);
+}
+
+int CFieldOrderLists::DelimiterIndex() const
+{
+    return m_delimiterButtons[0]->GetValue() ? 0 : m_delimiterButtons[1]->GetValue() ? 1 : 2;
+}
+
+std::string CFieldOrderLists::ExportDelimiter() const
+{
+    const int i = DelimiterIndex();
+    return i == 1 ? "," : i == 2 ? "" : " ";
 }
 
 void CFieldOrderLists::AddField(bool selected, const wxString& text, int field)

@@ -12,6 +12,7 @@
 #include <wx/gdicmn.h>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,15 @@ public:
     static wxSizer* CreateDuplicateRow(wxWindow* parent, const char* note,
                                        wxRadioButton*& overwrite, wxRadioButton*& reject);
 
+    // Checks the delimiter (0, 1, anything else the third), the date form (0, 1, anything else
+    // the third) and the time form (0, anything else the second), as a stored layout names them,
+    // and keeps the forms in m_nDateFormat and m_nTimeFormat.
+    void ShowFormats(int delimiter, int dateFormat, int timeFormat);
+    // The checked delimiter: 0, 1 or 2.
+    int DelimiterIndex() const;
+    // What an export writes between fields: "," (comma), "" (none) or " " (space).
+    std::string ExportDelimiter() const;
+
     // Adds field `field` at the end of the selected or the available list.
     void AddField(bool selected, const wxString& text, int field);
     // Empties both lists.
@@ -119,4 +129,7 @@ private:
     void Reorder(int target);
 
     bool m_busyReorder = false;
+    wxRadioButton* m_delimiterButtons[3] = {};
+    wxRadioButton* m_dateButtons[5] = {};
+    wxRadioButton* m_timeButtons[2] = {};
 };

@@ -69,12 +69,7 @@ exchange::FireExportOptions CFireShapeFileExportDialog::Options() const
     o.fields = SelectedFields();
     o.dateFormat = m_nDateFormat;
     o.timeFormat = m_nTimeFormat;
-    if (m_comma->GetValue())
-        o.delimiter = std::string(1, ',');
-    else if (m_none->GetValue())
-        o.delimiter.clear();
-    else
-        o.delimiter = std::string(1, ' ');
+    o.delimiter = ExportDelimiter();
     return o;
 }
 

@@ -163,14 +163,7 @@ bool CGenericFireImportDialog::TransferDataToWindow()
     }
     if (have)
     {
-        (stored.delimiter == 0   ? m_tab
-         : stored.delimiter == 1 ? m_comma
-                                 : m_semicolon)
-            ->SetValue(true);
-        m_nDateFormat = stored.dateFormat == 0 ? 0 : stored.dateFormat == 1 ? 1 : 2;
-        m_dates[m_nDateFormat]->SetValue(true);
-        m_nTimeFormat = stored.timeFormat == 0 ? 0 : 1;
-        m_times[m_nTimeFormat]->SetValue(true);
+        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
         (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
         SelectStoredFields(stored.fields);
     }
@@ -247,7 +240,7 @@ GenericFireLayout CGenericFireImportDialog::CurrentLayout() const
 {
     GenericFireLayout layout;
     layout.agency = m_agency;
-    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.delimiter = DelimiterIndex();
     layout.dateFormat = m_nDateFormat;
     layout.timeFormat = m_nTimeFormat;
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;

@@ -135,14 +135,7 @@ bool CGenericWxImportDialog::TransferDataToWindow()
     }
     if (have)
     {
-        (stored.delimiter == 0   ? m_tab
-         : stored.delimiter == 1 ? m_comma
-                                 : m_semicolon)
-            ->SetValue(true);
-        m_nDateFormat = stored.dateFormat;
-        m_dates[m_nDateFormat]->SetValue(true);
-        m_nTimeFormat = stored.timeFormat;
-        m_times[m_nTimeFormat]->SetValue(true);
+        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
         (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
         SelectStoredFields(stored.fields);
     }
@@ -184,7 +177,7 @@ void CGenericWxImportDialog::OnCheckboxes()
 genericwx::Layout CGenericWxImportDialog::CurrentLayout() const
 {
     genericwx::Layout layout;
-    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.delimiter = DelimiterIndex();
     layout.dateFormat = m_nDateFormat;
     layout.timeFormat = m_nTimeFormat;
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;

@@ -82,7 +82,7 @@ void CStationExportDialog::OnOK()
     }
     stationexport::Options options;
     options.fields = SelectedFields();
-    options.delimiter = m_comma->GetValue() ? "," : (m_none->GetValue() ? "" : " ");
+    options.delimiter = ExportDelimiter();
     options.dateFormat = m_nDateFormat;
 
     const std::filesystem::path path = m_chooseFile();

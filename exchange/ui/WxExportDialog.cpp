@@ -98,10 +98,7 @@ bool CWxExportDialog::Write(wxexport::Format format, const std::string& ext,
     m_strPath = path.string();
     wxexport::DelimitedOptions options;
     options.fields = SelectedFields();
-    if (m_comma->GetValue())
-        options.delimiter.assign(1, ',');
-    else if (m_none->GetValue())
-        options.delimiter.clear();
+    options.delimiter = ExportDelimiter();
     options.dateFormat = m_nDateFormat;
     options.timeFormat = m_nTimeFormat;
 

@@ -33,11 +33,17 @@ wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& l
 {
     m_busyReorder = look.busyReorder;
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
-    availableColumn->Add(new wxStaticText(parent, look.availableCaptionId, "Available Fields"));
-    m_available = new wxListBox(parent, IDC_AVAILABLE, wxDefaultPosition, look.listSize);
-    availableColumn->Add(m_available, 1, wxEXPAND);
-    lists->Add(availableColumn, 1, wxEXPAND | wxALL, 4);
+    // A list under its caption, in a column of the row.
+    auto addList = [&](wxWindowID captionId, const char* caption, wxWindowID listId)
+    {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxStaticText(parent, captionId, caption));
+        auto* list = new wxListBox(parent, listId, wxDefaultPosition, look.listSize);
+        column->Add(list, 1, wxEXPAND);
+        lists->Add(column, 1, wxEXPAND | wxALL, 4);
+        return list;
+    };
+    m_available = addList(look.availableCaptionId, "Available Fields", IDC_AVAILABLE);
     auto* moves = new wxBoxSizer(wxVERTICAL);
     for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"},
                              {IDC_REMOVE, "<<<<"},
@@ -45,11 +51,7 @@ wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& l
                              {IDC_REMOVE_ALL, "Remove All"}})
         moves->Add(new wxButton(parent, id, label), 0, wxEXPAND | wxALL, 2);
     lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
-    auto* selectedColumn = new wxBoxSizer(wxVERTICAL);
-    selectedColumn->Add(new wxStaticText(parent, look.selectedCaptionId, "Selected Fields"));
-    m_selected = new wxListBox(parent, IDC_SELECTED, wxDefaultPosition, look.listSize);
-    selectedColumn->Add(m_selected, 1, wxEXPAND);
-    lists->Add(selectedColumn, 1, wxEXPAND | wxALL, 4);
+    m_selected = addList(look.selectedCaptionId, "Selected Fields", IDC_SELECTED);
     auto* order = new wxBoxSizer(wxVERTICAL);
     using OrderButton = std::pair<FieldOrderIds, const char*>;
     const OrderButton topFirst[] = {

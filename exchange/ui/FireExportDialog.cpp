@@ -1,11 +1,11 @@
 #include "exchange/ui/FireExportDialog.h"
 
+#include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -51,16 +51,7 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnExportText(); }, IDC_EXPORT_TEXT);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            wxString::FromUTF8(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += "." + ext;
-        return p;
-    };
+    { return ChooseSaveFile(this, filter, ext); };
 }
 
 exchange::FireExportOptions CFireShapeFileExportDialog::Options() const

@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -46,18 +45,8 @@ CStationExportDialog::CStationExportDialog(wxWindow* parent, CDatabase& db,
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDC_EXPORT);
 
-    m_chooseFile = [this]()
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            ToolkitFilter("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += ".txt";
-        return p;
-    };
+    m_chooseFile = [this]
+    { return ChooseSaveFile(this, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"); };
 }
 
 void CStationExportDialog::OnOK()

@@ -6,7 +6,6 @@
 #include "platform/Platform.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -60,17 +59,7 @@ CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            ToolkitFilter(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        (void)ext;
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += "." + ext;
-        return p;
-    };
+    { return ChooseSaveFile(this, filter, ext); };
     UpdateControls();
 }
 

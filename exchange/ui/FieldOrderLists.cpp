@@ -1,5 +1,6 @@
 #include "exchange/ui/FieldOrderLists.h"
 
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -161,6 +162,19 @@ std::string CFieldOrderLists::ExportDelimiter() const
 {
     const int i = DelimiterIndex();
     return i == 1 ? "," : i == 2 ? "" : " ";
+}
+
+bool CFieldOrderLists::LoadShowingErrors(const std::function<bool()>& load)
+{
+    try
+    {
+        return load();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return false;
+    }
 }
 
 void CFieldOrderLists::AddField(bool selected, const wxString& text, int field)

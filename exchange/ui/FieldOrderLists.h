@@ -10,8 +10,10 @@
 
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
+#include <wx/radiobut.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +98,20 @@ public:
     // What an export writes between fields: "," (comma), "" (none) or " " (space).
     std::string ExportDelimiter() const;
 
+    // Reads the stored layout of an import with `load` (false when none is stored; a database
+    // error is shown and counts as none) and shows it: delimiter, forms, duplicate rule (1
+    // checks `reject`, anything else `overwrite`) and the fields in their stored order.
+    template <typename Layout, typename Load>
+    void ShowStoredLayout(Load&& load, wxRadioButton* overwrite, wxRadioButton* reject)
+    {
+        Layout stored;
+        if (!LoadShowingErrors([&] { return load(stored); }))
+            return;
+        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
+        (stored.dupHandling == 1 ? reject : overwrite)->SetValue(true);
+        SelectStoredFields(stored.fields);
+    }
+
     // Adds field `field` at the end of the selected or the available list.
     void AddField(bool selected, const wxString& text, int field);
     // Empties both lists.
@@ -125,6 +141,8 @@ public:
     int m_nTimeFormat = 0;
 
 private:
+    // Runs `load`, showing a database error as a message; false when it fails or finds nothing.
+    static bool LoadShowingErrors(const std::function<bool()>& load);
     // Moves the selected entry of the selected list to `target` and keeps it selected.
     void Reorder(int target);
 

@@ -151,22 +151,9 @@ bool CGenericFireImportDialog::TransferDataToWindow()
     m_useSubunit->Disable();
     m_subunit->Disable();
 
-    GenericFireLayout stored;
-    bool have = false;
-    try
-    {
-        have = LoadGenericFireLayout(m_db, m_agency, stored);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-    }
-    if (have)
-    {
-        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
-        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
-        SelectStoredFields(stored.fields);
-    }
+    ShowStoredLayout<GenericFireLayout>([&](GenericFireLayout& layout)
+                                        { return LoadGenericFireLayout(m_db, m_agency, layout); },
+                                        m_overwrite, m_reject);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     return CBaseDialog::TransferDataToWindow();
 }

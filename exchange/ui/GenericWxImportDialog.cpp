@@ -123,22 +123,9 @@ bool CGenericWxImportDialog::TransferDataToWindow()
     for (int i = 0; i < genericwx::kFieldCount; ++i)
         AddField(false, genericwx::kFieldNames[static_cast<std::size_t>(i)], i);
 
-    genericwx::Layout stored;
-    bool have = false;
-    try
-    {
-        have = genericwx::LoadLayout(m_db, stored);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-    }
-    if (have)
-    {
-        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
-        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
-        SelectStoredFields(stored.fields);
-    }
+    ShowStoredLayout<genericwx::Layout>([&](genericwx::Layout& layout)
+                                        { return genericwx::LoadLayout(m_db, layout); },
+                                        m_overwrite, m_reject);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     OnCheckboxes();
     return CBaseDialog::TransferDataToWindow();

@@ -28,12 +28,8 @@
 
 namespace
 {
-using staged::BindValue;
-using staged::ColumnText;
-using staged::IsoOf;
-using staged::MergeColumnList;
-using staged::Placeholders;
-using staged::ReadValue;
+// The typed values, column texts and lists of the staging statements.
+using namespace staged;
 using wxstage::kHalfSecond;
 using wxstage::Log;
 

@@ -110,12 +110,8 @@ bool Pump(platform::Working* working)
 
 namespace
 {
-using staged::BindValue;
-using staged::ColumnText;
-using staged::IsoOf;
-using staged::MergeColumnList;
-using staged::Placeholders;
-using staged::ReadValue;
+// The typed values, column texts and lists of the staging statements.
+using namespace staged;
 
 void DropStaging(CDatabase& db)
 {

@@ -1,5 +1,6 @@
 #include "exchange/ui/FieldOrderLists.h"
 
+#include "db/Database.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -24,15 +25,26 @@ int FieldOf(const wxListBox* list, unsigned i)
 }
 } // namespace
 
+const CFieldOrderLists::DelimiterChoices CFieldOrderLists::kImportDelimiters = {
+    {1376, "Tab"}, {1377, "Comma"}, {1226, "Semicolon (;)"}};
+const CFieldOrderLists::DelimiterChoices CFieldOrderLists::kExportDelimiters = {
+    {1376, "Space"}, {1377, "Comma"}, {1226, "None"}};
+
 wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& look)
 {
     m_busyReorder = look.busyReorder;
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
-    availableColumn->Add(new wxStaticText(parent, look.availableCaptionId, "Available Fields"));
-    m_available = new wxListBox(parent, IDC_AVAILABLE, wxDefaultPosition, look.listSize);
-    availableColumn->Add(m_available, 1, wxEXPAND);
-    lists->Add(availableColumn, 1, wxEXPAND | wxALL, 4);
+    // A list under its caption, in a column of the row.
+    auto addList = [&](wxWindowID captionId, const char* caption, wxWindowID listId)
+    {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxStaticText(parent, captionId, caption));
+        auto* list = new wxListBox(parent, listId, wxDefaultPosition, look.listSize);
+        column->Add(list, 1, wxEXPAND);
+        lists->Add(column, 1, wxEXPAND | wxALL, 4);
+        return list;
+    };
+    m_available = addList(look.availableCaptionId, "Available Fields", IDC_AVAILABLE);
     auto* moves = new wxBoxSizer(wxVERTICAL);
     for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"},
                              {IDC_REMOVE, "<<<<"},
@@ -40,11 +52,7 @@ wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& l
                              {IDC_REMOVE_ALL, "Remove All"}})
         moves->Add(new wxButton(parent, id, label), 0, wxEXPAND | wxALL, 2);
     lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
-    auto* selectedColumn = new wxBoxSizer(wxVERTICAL);
-    selectedColumn->Add(new wxStaticText(parent, look.selectedCaptionId, "Selected Fields"));
-    m_selected = new wxListBox(parent, IDC_SELECTED, wxDefaultPosition, look.listSize);
-    selectedColumn->Add(m_selected, 1, wxEXPAND);
-    lists->Add(selectedColumn, 1, wxEXPAND | wxALL, 4);
+    m_selected = addList(look.selectedCaptionId, "Selected Fields", IDC_SELECTED);
     auto* order = new wxBoxSizer(wxVERTICAL);
     using OrderButton = std::pair<FieldOrderIds, const char*>;
     const OrderButton topFirst[] = {
@@ -75,24 +83,24 @@ wxSizer* CFieldOrderLists::CreateFieldLists(wxWindow* parent, const ListsLook& l
 }
 
 wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterChoices& choices,
-                                             wxRadioButton* (&delimiters)[3], int dateForms,
-                                             int boxFlags, wxRadioButton** dates,
+                                             const std::array<wxRadioButton**, 3>& delimiters,
+                                             int dateForms, int boxFlags, wxRadioButton** dates,
                                              wxRadioButton** times)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, parent, "Field Delimiter");
     for (int i = 0; i < 3; ++i)
     {
-        delimiters[i] =
-            new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
-                              wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        delimiter->Add(delimiters[i], 0, wxALL, 2);
+        auto* r = new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
+                                    wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        delimiter->Add(r, 0, wxALL, 2);
+        *delimiters[static_cast<std::size_t>(i)] = m_delimiterButtons[i] = r;
     }
     row->Add(delimiter, 0, boxFlags, 4);
 
     // One radio group of forms; choosing the i-th stores i in `format`.
     auto addForms = [&](const char* caption, const std::pair<int, const char*>* forms, int count,
-                        wxRadioButton** buttons, int& format)
+                        wxRadioButton** own, wxRadioButton** buttons, int& format)
     {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
         for (int i = 0; i < count; ++i)
@@ -100,6 +108,7 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
             auto* r = new wxRadioButton(box->GetStaticBox(), forms[i].first, forms[i].second,
                                         wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
             box->Add(r, 0, wxALL, 2);
+            own[i] = r;
             if (buttons)
                 buttons[i] = r;
             parent->Bind(
@@ -113,9 +122,59 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
                                                          {IDC_DATE3, "MM/DD"},
                                                          {IDC_DATE4, "MMDD"}};
     static const std::pair<int, const char*> kTimes[] = {{IDC_TIME0, "HH:MM"}, {IDC_TIME1, "HHMM"}};
-    addForms("Date Format", kDates, dateForms, dates, m_nDateFormat);
-    addForms("Time Format", kTimes, 2, times, m_nTimeFormat);
+    addForms("Date Format", kDates, dateForms, m_dateButtons, dates, m_nDateFormat);
+    addForms("Time Format", kTimes, 2, m_timeButtons, times, m_nTimeFormat);
     return row;
+}
+
+wxSizer* CFieldOrderLists::CreateDuplicateRow(wxWindow* parent, const char* note,
+                                              wxRadioButton*& overwrite, wxRadioButton*& reject)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* dup = new wxStaticBoxSizer(wxVERTICAL, parent, "Duplicate Handling");
+    overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
+                                  wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
+    dup->Add(overwrite, 0, wxALL, 2);
+    dup->Add(reject, 0, wxALL, 2);
+    row->Add(dup, 0, wxALL, 4);
+    auto* text = new wxStaticText(parent, wxID_ANY, note);
+    text->Wrap(300);
+    row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
+    return row;
+}
+
+void CFieldOrderLists::ShowFormats(int delimiter, int dateFormat, int timeFormat)
+{
+    m_delimiterButtons[delimiter == 0 ? 0 : delimiter == 1 ? 1 : 2]->SetValue(true);
+    m_nDateFormat = dateFormat == 0 ? 0 : dateFormat == 1 ? 1 : 2;
+    m_dateButtons[m_nDateFormat]->SetValue(true);
+    m_nTimeFormat = timeFormat == 0 ? 0 : 1;
+    m_timeButtons[m_nTimeFormat]->SetValue(true);
+}
+
+int CFieldOrderLists::DelimiterIndex() const
+{
+    return m_delimiterButtons[0]->GetValue() ? 0 : m_delimiterButtons[1]->GetValue() ? 1 : 2;
+}
+
+std::string CFieldOrderLists::ExportDelimiter() const
+{
+    const int i = DelimiterIndex();
+    return i == 1 ? "," : i == 2 ? "" : " ";
+}
+
+bool CFieldOrderLists::LoadShowingErrors(const std::function<bool()>& load)
+{
+    try
+    {
+        return load();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+        return false;
+    }
 }
 
 void CFieldOrderLists::AddField(bool selected, const wxString& text, int field)

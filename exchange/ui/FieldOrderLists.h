@@ -10,7 +10,11 @@
 
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
+#include <wx/radiobut.h>
 
+#include <array>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +46,8 @@ public:
         IDC_DATE4 = 1366,
         IDC_TIME0 = 1367,
         IDC_TIME1 = 1368,
+        IDC_OVERWRITE = 1512,
+        IDC_REJECT = 1511,
     };
 
     // How one dialog shows the lists.
@@ -58,6 +64,10 @@ public:
 
     // The delimiter choices: (control id, caption), the first one opening the radio group.
     using DelimiterChoices = std::pair<int, const char*>[3];
+    // Tab, comma, semicolon: the delimiters a file to import may use.
+    static const DelimiterChoices kImportDelimiters;
+    // Space, comma, none: the delimiters an export may write.
+    static const DelimiterChoices kExportDelimiters;
 
     virtual ~CFieldOrderLists() = default;
 
@@ -70,8 +80,37 @@ public:
     // `delimiters`, `dates` and `times` when given; choosing a date or time form sets
     // m_nDateFormat or m_nTimeFormat. `boxFlags` are the sizer flags of each box in the row.
     wxSizer* CreateFormatBoxes(wxWindow* parent, const DelimiterChoices& choices,
-                               wxRadioButton* (&delimiters)[3], int dateForms, int boxFlags,
-                               wxRadioButton** dates = nullptr, wxRadioButton** times = nullptr);
+                               const std::array<wxRadioButton**, 3>& delimiters, int dateForms,
+                               int boxFlags, wxRadioButton** dates = nullptr,
+                               wxRadioButton** times = nullptr);
+
+    // Builds the "Duplicate Handling" box of an import (overwrite or reject) with the note on
+    // how duplicates are found beside it.
+    static wxSizer* CreateDuplicateRow(wxWindow* parent, const char* note,
+                                       wxRadioButton*& overwrite, wxRadioButton*& reject);
+
+    // Checks the delimiter (0, 1, anything else the third), the date form (0, 1, anything else
+    // the third) and the time form (0, anything else the second), as a stored layout names them,
+    // and keeps the forms in m_nDateFormat and m_nTimeFormat.
+    void ShowFormats(int delimiter, int dateFormat, int timeFormat);
+    // The checked delimiter: 0, 1 or 2.
+    int DelimiterIndex() const;
+    // What an export writes between fields: "," (comma), "" (none) or " " (space).
+    std::string ExportDelimiter() const;
+
+    // Reads the stored layout of an import with `load` (false when none is stored; a database
+    // error is shown and counts as none) and shows it: delimiter, forms, duplicate rule (1
+    // checks `reject`, anything else `overwrite`) and the fields in their stored order.
+    template <typename Layout, typename Load>
+    void ShowStoredLayout(Load&& load, wxRadioButton* overwrite, wxRadioButton* reject)
+    {
+        Layout stored;
+        if (!LoadShowingErrors([&] { return load(stored); }))
+            return;
+        ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
+        (stored.dupHandling == 1 ? reject : overwrite)->SetValue(true);
+        SelectStoredFields(stored.fields);
+    }
 
     // Adds field `field` at the end of the selected or the available list.
     void AddField(bool selected, const wxString& text, int field);
@@ -102,8 +141,13 @@ public:
     int m_nTimeFormat = 0;
 
 private:
+    // Runs `load`, showing a database error as a message; false when it fails or finds nothing.
+    static bool LoadShowingErrors(const std::function<bool()>& load);
     // Moves the selected entry of the selected list to `target` and keeps it selected.
     void Reorder(int target);
 
     bool m_busyReorder = false;
+    wxRadioButton* m_delimiterButtons[3] = {};
+    wxRadioButton* m_dateButtons[5] = {};
+    wxRadioButton* m_timeButtons[2] = {};
 };

@@ -1,11 +1,11 @@
 #include "exchange/ui/FireExportDialog.h"
 
+#include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -30,14 +30,8 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
                               "degrees.\n"),
              0, wxALL, 6);
 
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "Export ESRI shapefile (shp/shx/dbf)"), 0, wxALL, 4);
@@ -57,16 +51,7 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(wxWindow* parent, CDataba
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnExportText(); }, IDC_EXPORT_TEXT);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            wxString::FromUTF8(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += "." + ext;
-        return p;
-    };
+    { return ChooseSaveFile(this, filter, ext); };
 }
 
 exchange::FireExportOptions CFireShapeFileExportDialog::Options() const
@@ -75,12 +60,7 @@ exchange::FireExportOptions CFireShapeFileExportDialog::Options() const
     o.fields = SelectedFields();
     o.dateFormat = m_nDateFormat;
     o.timeFormat = m_nTimeFormat;
-    if (m_comma->GetValue())
-        o.delimiter = std::string(1, ',');
-    else if (m_none->GetValue())
-        o.delimiter.clear();
-    else
-        o.delimiter = std::string(1, ' ');
+    o.delimiter = ExportDelimiter();
     return o;
 }
 

@@ -41,14 +41,9 @@ CGenericFireImportDialog::CGenericFireImportDialog(wxWindow* parent, CDatabase& 
              0, wxALL, 6);
 
     top->Add(CreateFieldLists(this, {wxSize(150, 240), true}), 1, wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(
-                 this, {{IDC_TAB, "Tab"}, {IDC_COMMA, "Comma"}, {IDC_SEMICOLON, "Semicolon (;)"}},
-                 delimiters, 3, wxEXPAND | wxALL, m_dates, m_times),
+    top->Add(CreateFormatBoxes(this, kImportDelimiters, {&m_tab, &m_comma, &m_semicolon}, 3,
+                               wxEXPAND | wxALL, m_dates, m_times),
              0);
-    m_tab = delimiters[0];
-    m_comma = delimiters[1];
-    m_semicolon = delimiters[2];
 
     auto* defaults = new wxStaticBoxSizer(wxVERTICAL, this, "Optional Default Values");
     auto* grid = new wxFlexGridSizer(3, 4, 4);
@@ -69,21 +64,13 @@ CGenericFireImportDialog::CGenericFireImportDialog(wxWindow* parent, CDatabase& 
     defaults->Add(grid, 0, wxEXPAND | wxALL, 4);
     top->Add(defaults, 0, wxEXPAND | wxALL, 4);
 
-    auto* dupRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* dup = new wxStaticBoxSizer(wxVERTICAL, this, "Duplicate Handling");
-    m_overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
-                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
-    dup->Add(m_overwrite, 0, wxALL, 2);
-    dup->Add(m_reject, 0, wxALL, 2);
-    dupRow->Add(dup, 0, wxALL, 4);
-    auto* note = new wxStaticText(
-        this, wxID_ANY,
-        "Duplicate checking will be by Fire Number for each year for each Region. If Units are "
-        "imported, duplicate checking will be by FireNumber for each year for each Unit.");
-    note->Wrap(300);
-    dupRow->Add(note, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
-    top->Add(dupRow, 0, wxEXPAND);
+    top->Add(
+        CreateDuplicateRow(
+            this,
+            "Duplicate checking will be by Fire Number for each year for each Region. If Units are "
+            "imported, duplicate checking will be by FireNumber for each year for each Unit.",
+            m_overwrite, m_reject),
+        0, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_import = new wxButton(this, IDC_IMPORT, "Import Fires from: ...");
@@ -164,29 +151,9 @@ bool CGenericFireImportDialog::TransferDataToWindow()
     m_useSubunit->Disable();
     m_subunit->Disable();
 
-    GenericFireLayout stored;
-    bool have = false;
-    try
-    {
-        have = LoadGenericFireLayout(m_db, m_agency, stored);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-    }
-    if (have)
-    {
-        (stored.delimiter == 0   ? m_tab
-         : stored.delimiter == 1 ? m_comma
-                                 : m_semicolon)
-            ->SetValue(true);
-        m_nDateFormat = stored.dateFormat == 0 ? 0 : stored.dateFormat == 1 ? 1 : 2;
-        m_dates[m_nDateFormat]->SetValue(true);
-        m_nTimeFormat = stored.timeFormat == 0 ? 0 : 1;
-        m_times[m_nTimeFormat]->SetValue(true);
-        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
-        SelectStoredFields(stored.fields);
-    }
+    ShowStoredLayout<GenericFireLayout>([&](GenericFireLayout& layout)
+                                        { return LoadGenericFireLayout(m_db, m_agency, layout); },
+                                        m_overwrite, m_reject);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     return CBaseDialog::TransferDataToWindow();
 }
@@ -260,7 +227,7 @@ GenericFireLayout CGenericFireImportDialog::CurrentLayout() const
 {
     GenericFireLayout layout;
     layout.agency = m_agency;
-    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.delimiter = DelimiterIndex();
     layout.dateFormat = m_nDateFormat;
     layout.timeFormat = m_nTimeFormat;
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;

@@ -33,8 +33,6 @@ public:
         IDC_UNIT = 1209,
         IDC_USE_SUBUNIT = 1218,
         IDC_SUBUNIT = 1211,
-        IDC_OVERWRITE = 1512,
-        IDC_REJECT = 1511,
         IDC_IMPORT = 1496,
     };
 

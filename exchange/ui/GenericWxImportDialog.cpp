@@ -47,14 +47,9 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
 
     top->Add(CreateFieldLists(this, {wxSize(150, 240), true, wxID_ANY, wxID_ANY, true}), 1,
              wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(
-                 this, {{IDC_TAB, "Tab"}, {IDC_COMMA, "Comma"}, {IDC_SEMICOLON, "Semicolon (;)"}},
-                 delimiters, 3, wxEXPAND | wxALL, m_dates, m_times),
+    top->Add(CreateFormatBoxes(this, kImportDelimiters, {&m_tab, &m_comma, &m_semicolon}, 3,
+                               wxEXPAND | wxALL, m_dates, m_times),
              0);
-    m_tab = delimiters[0];
-    m_comma = delimiters[1];
-    m_semicolon = delimiters[2];
 
     auto* defaults = new wxStaticBoxSizer(wxVERTICAL, this, "Optional Default Values");
     wxWindow* box = defaults->GetStaticBox();
@@ -85,19 +80,10 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
     defaults->Add(grid, 0, wxEXPAND | wxALL, 4);
     top->Add(defaults, 0, wxEXPAND | wxALL, 4);
 
-    auto* dupRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* dup = new wxStaticBoxSizer(wxVERTICAL, this, "Duplicate Handling");
-    m_overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
-                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
-    dup->Add(m_overwrite, 0, wxALL, 2);
-    dup->Add(m_reject, 0, wxALL, 2);
-    dupRow->Add(dup, 0, wxALL, 4);
-    auto* note = new wxStaticText(
-        this, wxID_ANY, "Duplicate checking will be by StationID + Obs Type + Date + Time.");
-    note->Wrap(300);
-    dupRow->Add(note, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
-    top->Add(dupRow, 0, wxEXPAND);
+    top->Add(CreateDuplicateRow(this,
+                                "Duplicate checking will be by StationID + Obs Type + Date + Time.",
+                                m_overwrite, m_reject),
+             0, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_import = new wxButton(this, IDC_IMPORT, "Import Wx Data");
@@ -137,29 +123,9 @@ bool CGenericWxImportDialog::TransferDataToWindow()
     for (int i = 0; i < genericwx::kFieldCount; ++i)
         AddField(false, genericwx::kFieldNames[static_cast<std::size_t>(i)], i);
 
-    genericwx::Layout stored;
-    bool have = false;
-    try
-    {
-        have = genericwx::LoadLayout(m_db, stored);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-    }
-    if (have)
-    {
-        (stored.delimiter == 0   ? m_tab
-         : stored.delimiter == 1 ? m_comma
-                                 : m_semicolon)
-            ->SetValue(true);
-        m_nDateFormat = stored.dateFormat;
-        m_dates[m_nDateFormat]->SetValue(true);
-        m_nTimeFormat = stored.timeFormat;
-        m_times[m_nTimeFormat]->SetValue(true);
-        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
-        SelectStoredFields(stored.fields);
-    }
+    ShowStoredLayout<genericwx::Layout>([&](genericwx::Layout& layout)
+                                        { return genericwx::LoadLayout(m_db, layout); },
+                                        m_overwrite, m_reject);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     OnCheckboxes();
     return CBaseDialog::TransferDataToWindow();
@@ -198,7 +164,7 @@ void CGenericWxImportDialog::OnCheckboxes()
 genericwx::Layout CGenericWxImportDialog::CurrentLayout() const
 {
     genericwx::Layout layout;
-    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.delimiter = DelimiterIndex();
     layout.dateFormat = m_nDateFormat;
     layout.timeFormat = m_nTimeFormat;
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;

@@ -37,8 +37,6 @@ public:
         IDC_TYPE = 1515,
         IDC_USE_TIME = 1516,
         IDC_TIME = 1517,
-        IDC_OVERWRITE = 1512,
-        IDC_REJECT = 1511,
         IDC_IMPORT = 1495,
     };
 

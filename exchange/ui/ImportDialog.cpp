@@ -101,6 +101,20 @@ std::string ToolkitFilter(const std::string& filter)
     return f;
 }
 
+std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter,
+                                     const std::string& ext)
+{
+    wxFileDialog dialog(parent, "Save As", corvath::AppState().DialogFolder().string(), "",
+                        wxString::FromUTF8(ToolkitFilter(filter)),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::filesystem::path p(dialog.GetPath().utf8_string());
+    if (!p.has_extension())
+        p += "." + ext;
+    return p;
+}
+
 std::vector<std::filesystem::path>
 ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter)
 {

@@ -135,6 +135,10 @@ std::vector<std::filesystem::path>
 ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter);
 // A filter "a|b|c|d||" as the toolkit takes it ("a|b|c|d").
 std::string ToolkitFilter(const std::string& filter);
+// The "Save As" file dialog, opened in the folder of the last file used: the chosen path with
+// ".ext" added when the name has no extension, or an empty path when the user cancels.
+std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter,
+                                     const std::string& ext);
 // The station of a WRCC RAWS import, picked from the database's stations; empty when the user
 // declines or there is none.
 std::string ChooseWrccStation(wxWindow* parent, CDatabase& db);

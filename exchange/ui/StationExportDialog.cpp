@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -27,14 +26,8 @@ CStationExportDialog::CStationExportDialog(wxWindow* parent, CDatabase& db,
              0, wxBOTTOM, 6);
     top->Add(CreateFieldLists(this, {wxSize(150, 240), false, wxID_ANY, wxID_ANY, true}), 1,
              wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* exportButton = new wxButton(this, IDC_EXPORT, "Export text file");
@@ -52,18 +45,8 @@ CStationExportDialog::CStationExportDialog(wxWindow* parent, CDatabase& db,
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDC_EXPORT);
 
-    m_chooseFile = [this]()
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            ToolkitFilter("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += ".txt";
-        return p;
-    };
+    m_chooseFile = [this]
+    { return ChooseSaveFile(this, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"); };
 }
 
 void CStationExportDialog::OnOK()
@@ -88,7 +71,7 @@ void CStationExportDialog::OnOK()
     }
     stationexport::Options options;
     options.fields = SelectedFields();
-    options.delimiter = m_comma->GetValue() ? "," : (m_none->GetValue() ? "" : " ");
+    options.delimiter = ExportDelimiter();
     options.dateFormat = m_nDateFormat;
 
     const std::filesystem::path path = m_chooseFile();

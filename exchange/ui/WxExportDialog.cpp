@@ -6,7 +6,6 @@
 #include "platform/Platform.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -41,14 +40,8 @@ CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
                               "order in the Selected Fields list from top to bottom"),
              0, wxALL, 6);
     top->Add(CreateFieldLists(this, {wxSize(130, 200), false, 1371, 1372, true}), 1, wxEXPAND);
-    wxRadioButton* delimiters[3];
-    top->Add(CreateFormatBoxes(this,
-                               {{IDC_SPACE, "Space"}, {IDC_COMMA, "Comma"}, {IDC_NONE, "None"}},
-                               delimiters, 5, wxALL),
+    top->Add(CreateFormatBoxes(this, kExportDelimiters, {&m_space, &m_comma, &m_none}, 5, wxALL),
              0);
-    m_space = delimiters[0];
-    m_comma = delimiters[1];
-    m_none = delimiters[2];
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 
@@ -66,17 +59,7 @@ CWxExportDialog::CWxExportDialog(wxWindow* parent, CWxSet* wxSet)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            ToolkitFilter(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        (void)ext;
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += "." + ext;
-        return p;
-    };
+    { return ChooseSaveFile(this, filter, ext); };
     UpdateControls();
 }
 
@@ -104,10 +87,7 @@ bool CWxExportDialog::Write(wxexport::Format format, const std::string& ext,
     m_strPath = path.string();
     wxexport::DelimitedOptions options;
     options.fields = SelectedFields();
-    if (m_comma->GetValue())
-        options.delimiter.assign(1, ',');
-    else if (m_none->GetValue())
-        options.delimiter.clear();
+    options.delimiter = ExportDelimiter();
     options.dateFormat = m_nDateFormat;
     options.timeFormat = m_nTimeFormat;
 

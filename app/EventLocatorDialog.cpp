@@ -69,27 +69,16 @@ CEventLocatorDialog::CEventLocatorDialog(wxWindow* parent, CDatabase& db, CCorva
                 });
 }
 
-void CEventLocatorDialog::CycleVariableSortOrder()
+void CEventLocatorDialog::ReloadVariables(int sortOrder)
 {
-    int& order = corvath::AppState().m_opts.VarSortOrder;
-    order = corvath::NextSortOrder(order);
-    try
+    if (m_db.TableExists("cvrOpts"))
     {
-        if (m_db.TableExists("cvrOpts"))
-        {
-            CStatement s = m_db.Prepare("UPDATE [cvrOpts] SET [VarSortOrder] = ?1");
-            s.Bind(1, static_cast<std::int64_t>(order));
-            s.Step();
-        }
-        m_variables = reports::LoadEventVariables(m_db, order);
-        m_grid->SetVariableChoices(m_grid->GetGridCursorRow(), m_variables);
+        CStatement s = m_db.Prepare("UPDATE [cvrOpts] SET [VarSortOrder] = ?1");
+        s.Bind(1, static_cast<std::int64_t>(sortOrder));
+        s.Step();
     }
-    catch (const CDBException& ex)
-    {
-        corvath::ReportDBException(ex);
-    }
-    m_grid->ForceRefresh();
-    platform::Get().SetStatusText(corvath::SortOrderCaption(order));
+    m_variables = reports::LoadEventVariables(m_db, sortOrder);
+    m_grid->SetVariableChoices(m_grid->GetGridCursorRow(), m_variables);
 }
 
 void CEventLocatorDialog::LoadDefaults()

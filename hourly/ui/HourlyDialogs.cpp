@@ -82,21 +82,10 @@ CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
                 });
 }
 
-void CHourlyEventLocatorDlg::CycleVariableSortOrder()
+void CHourlyEventLocatorDlg::ReloadVariables(int sortOrder)
 {
-    int& order = corvath::AppState().m_opts.VarSortOrder;
-    order = corvath::NextSortOrder(order);
-    try
-    {
-        hourly::StoreSortOrder(m_db, order);
-        m_grid->SetVariableChoices(m_grid->GetGridCursorRow(), hourly::LoadVariables(m_db, order));
-    }
-    catch (const CDBException& ex)
-    {
-        corvath::ReportDBException(ex);
-    }
-    m_grid->ForceRefresh();
-    platform::Get().SetStatusText(corvath::SortOrderCaption(order));
+    hourly::StoreSortOrder(m_db, sortOrder);
+    m_grid->SetVariableChoices(m_grid->GetGridCursorRow(), hourly::LoadVariables(m_db, sortOrder));
 }
 
 void CHourlyEventLocatorDlg::LoadDefaults()

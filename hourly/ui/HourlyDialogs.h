@@ -38,10 +38,11 @@ public:
     // The buttons' work, for tests.
     void LoadDefaults() override;
     void SetAsDefault() override;
-    void CycleVariableSortOrder() override;
     bool RunOK() override; // true when the dialog may close
 
 private:
+    void ReloadVariables(int sortOrder) override;
+
     CDatabase& m_db;
     CCorvathSet& m_workingSet;
     std::vector<hourly::VariableChoice> m_variables;

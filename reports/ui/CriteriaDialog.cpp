@@ -1,5 +1,8 @@
 #include "reports/ui/CriteriaDialog.h"
 
+#include "db/Database.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -85,6 +88,22 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
 void CCriteriaDialog::UpdateRemoveButton()
 {
     m_remove->Enable(m_criteria->GetNumberRows() > 1);
+}
+
+void CCriteriaDialog::CycleVariableSortOrder()
+{
+    int& order = corvath::AppState().m_opts.VarSortOrder;
+    order = corvath::NextSortOrder(order);
+    try
+    {
+        ReloadVariables(order);
+    }
+    catch (const CDBException& ex)
+    {
+        corvath::ReportDBException(ex);
+    }
+    m_criteria->ForceRefresh();
+    platform::Get().SetStatusText(corvath::SortOrderCaption(order));
 }
 
 bool CCriteriaDialog::ReadPeriod(int& period)

@@ -24,7 +24,9 @@ public:
     void RemoveRow();
     virtual void LoadDefaults() = 0;
     virtual void SetAsDefault() = 0;
-    virtual void CycleVariableSortOrder() = 0;
+    // A click on the Variable heading: the next variable order, stored and shown in the status
+    // bar, the cursor row's choices in that order.
+    void CycleVariableSortOrder();
     virtual bool RunOK() = 0; // true when the dialog may close
 
 protected:
@@ -37,6 +39,9 @@ protected:
     // Ends the grid's editing and reads the period length; outside 1..maxPeriod it says so
     // ("Please enter an integer between 1 and 366.") and returns false.
     bool ReadPeriod(int& period);
+    // Stores the variable order and gives the cursor row its variables in that order. Throws
+    // CDBException.
+    virtual void ReloadVariables(int sortOrder) = 0;
     CCriteriaGrid* CriteriaGrid() const { return m_criteria; }
     wxSpinCtrl* PeriodSpin() const { return m_period; }
 

@@ -1,13 +1,16 @@
 // The daily "Event Locator" dialog on a copy of the demo database: the grid's rows and the
 // Remove Row button, the checks OK runs before any search, and the defaults set and loaded
-// again with their period length.
+// again with their period length, and the variable order cycled from the Variable heading.
 #include "app/EventLocatorDialog.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "gui/core/AppState.h"
 #include "platform/Headless.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/spinctrl.h>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -88,6 +91,22 @@ TEST_F(EventLocatorDialog, RowsChecksAndDefaults)
     EXPECT_EQ(grid->GetCellValue(0, 2), "Max");
     EXPECT_EQ(grid->GetCellValue(0, 4), "90.00");
     EXPECT_EQ(grid->GetCellValue(0, 5), "Percentile");
+
+    // The Variable heading's click: the next order, stored in cvrOpts and named in the status
+    // bar; three clicks come back to the start.
+    int& order = corvath::AppState().m_opts.VarSortOrder;
+    const int before = order;
+    order = 0;
+    dialog.CycleVariableSortOrder();
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(headless.services.StatusText(), "Current variable sort order: Alphabetical");
+    CStatement stored = db.Prepare("SELECT [VarSortOrder] FROM [cvrOpts]");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_EQ(sqlite3_column_int(stored.get(), 0), 1);
+    dialog.CycleVariableSortOrder();
+    dialog.CycleVariableSortOrder();
+    EXPECT_EQ(order, 0);
+    order = before;
 }
 
 } // namespace

@@ -26,20 +26,6 @@ enum
 
 constexpr short kEventLocatorReport = 2;
 
-wxArrayString Names(const std::vector<reports::EventVariable>& variables)
-{
-    wxArrayString out;
-    for (const auto& v : variables)
-        out.Add(wxString::FromUTF8(v.name));
-    return out;
-}
-
-std::string KeyText(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 } // namespace
 
 // ---- criteria grid --------------------------------------------------------------------------
@@ -48,14 +34,14 @@ EventLocatorCUG::EventLocatorCUG(wxWindow* parent,
                                  const std::vector<reports::EventVariable>& variables)
     : CCriteriaGrid(parent, ID_GRID,
                     {wxSize(660, 200), 640, "Operator", "Sum,Avg,Min,Max,Daily", 2},
-                    Names(variables))
+                    reports::VariableNames(variables))
 {
 }
 
 void EventLocatorCUG::SetVariableChoices(int row,
                                          const std::vector<reports::EventVariable>& variables)
 {
-    SetVariableNames(row, Names(variables));
+    SetVariableNames(row, reports::VariableNames(variables));
 }
 
 // ---- dialog ---------------------------------------------------------------------------------
@@ -68,7 +54,7 @@ CEventLocatorDialog::CEventLocatorDialog(wxWindow* parent, CDatabase& db, CCorva
     try
     {
         m_variables = reports::LoadEventVariables(db, corvath::AppState().m_opts.VarSortOrder);
-        stored = reports::LoadEventRows(db, KeyText(workingSet.m_SIGStation), days);
+        stored = reports::LoadEventRows(db, workingSet.m_SIGStation, days);
     }
     catch (const CDBException& e)
     {
@@ -203,7 +189,7 @@ bool CEventLocatorDialog::RunOK()
     }
     try
     {
-        reports::SaveEventCriteria(m_db, KeyText(m_workingSet.m_SIGStation), criteria, days);
+        reports::SaveEventCriteria(m_db, m_workingSet.m_SIGStation, criteria, days);
     }
     catch (const CDBException& e)
     {

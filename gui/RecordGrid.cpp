@@ -1,8 +1,8 @@
 #include "gui/RecordGrid.h"
 
 #include <wx/artprov.h>
-#include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 namespace gui
@@ -14,31 +14,6 @@ void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId)
     menu.Append(ascendingId, "Sort &Ascending");
     menu.Append(descendingId, "Sort &Descending");
     window.PopupMenu(&menu);
-}
-
-wxDocTemplate* FindDocTemplate(wxDocManager& manager, const wxString& documentName)
-{
-    wxDocTemplate* found = nullptr;
-    for (auto* node = manager.GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == documentName)
-            found = temp;
-    }
-    return found;
-}
-
-bool CloseViewFrame(wxView& view, bool deleteWindow)
-{
-    if (!view.wxView::OnClose(deleteWindow))
-        return false;
-    view.Activate(false);
-    if (deleteWindow && view.GetFrame())
-    {
-        view.GetFrame()->Destroy();
-        view.SetFrame(nullptr);
-    }
-    return true;
 }
 
 wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids)
@@ -54,6 +29,27 @@ wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids)
                  wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
     bar->Realize();
     return bar;
+}
+
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    if (between)
+        sizer->Add(between, 0, wxEXPAND);
+    sizer->Add(grid, 1, wxEXPAND | wxALL, 1);
+    frame.SetSizer(sizer);
+}
+
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled)
+{
+    frame.Bind(
+        wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, id);
+    if (enabled)
+        frame.Bind(
+            wxEVT_UPDATE_UI,
+            [enabled = std::move(enabled)](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
 }
 
 wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption)

@@ -6,11 +6,12 @@
 #include <wx/grid.h>
 #include <wx/string.h>
 
-class wxDocManager;
-class wxDocTemplate;
+#include <functional>
+
+class wxEvtHandler;
 class wxMenuBar;
+class wxSizer;
 class wxToolBar;
-class wxView;
 class wxWindow;
 
 namespace gui
@@ -40,13 +41,6 @@ protected:
 // Pops up "Sort Ascending" / "Sort Descending" over the window, sending the two ids.
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId);
 
-// The registered template of that document name (the last one, when registered twice), or null.
-wxDocTemplate* FindDocTemplate(wxDocManager& manager, const wxString& documentName);
-
-// A view's closing when its frame is its own: asks the view's document, then destroys the frame.
-// False when the closing was refused.
-bool CloseViewFrame(wxView& view, bool deleteWindow);
-
 // The record window's ids: Export and Delete Records always, Print when `printId` is not
 // wxID_NONE.
 struct RecordCommandIds
@@ -58,6 +52,14 @@ struct RecordCommandIds
 
 // The flat toolbar of a record window: Export, Print, Delete Records (text under pictures).
 wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids);
+
+// The frame's layout: the toolbar, then what stands between (the candidates' check boxes), then
+// the grid filling the rest.
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between = nullptr);
+
+// A command of the frame (menu item or tool); with `enabled` given, enabled only while it holds.
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled = {});
 
 // File (Close, Exit) and the Data menu (Export, Print, a separator, Delete Records; without Print
 // no separator) under the caption given; the workbench adds its Window and Help menus.

@@ -2,6 +2,7 @@
 
 #include "fires/ui/DeleteRangeDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -377,16 +378,11 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
                          });
     }
     m_grid = new CandidatesCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(boxes, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->Export(); }, firesui::ID_CANDIDATES_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); },
-        firesui::ID_CANDIDATES_DELETE);
+    gui::LayOutRecordFrame(*this, bar, m_grid, boxes);
+    gui::BindRecordCommand(*this, firesui::ID_CANDIDATES_EXPORT, [view] { view->Export(); });
+    gui::BindRecordCommand(
+        *this, firesui::ID_CANDIDATES_DELETE, [view] { view->OnDeleteRecords(); },
+        [this] { return m_grid && m_grid->DataSource().Rows() > 0; });
     for (int id : {firesui::ID_VIEW_FIRE_DAY, firesui::ID_VIEW_LARGE_FIRE_DAY,
                    firesui::ID_VIEW_MULTI_FIRE_DAY})
     {
@@ -405,10 +401,6 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
             },
             id);
     }
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& e) { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); },
-        firesui::ID_CANDIDATES_DELETE);
 }
 
 void CCandidatesFrame::RefreshBar()

@@ -5,6 +5,7 @@
 #include "fires/ui/FireCommands.h"
 #include "gui/BaseDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 
@@ -176,21 +177,14 @@ CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* pa
 {
     wxToolBar* bar = gui::CreateRecordToolBar(this, kCommands);
     m_grid = new FiresCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, firecmd::ID_FIRES_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, firecmd::ID_FIRES_DELETE);
-    auto hasRows = [this](wxUpdateUIEvent& e)
-    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_EXPORT);
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_DELETE);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, firecmd::ID_FIRES_PRINT);
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_PRINT);
+    gui::LayOutRecordFrame(*this, bar, m_grid);
+    auto hasRows = [this] { return m_grid && m_grid->DataSource().Rows() > 0; };
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_EXPORT, [view] { view->OnExport(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_PRINT, [view] { view->OnPrint(); }, hasRows);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
 }

@@ -37,20 +37,6 @@ std::string S(const wxString& text)
     return text.ToStdString(wxConvUTF8);
 }
 
-wxArrayString Names(const std::vector<hourly::VariableChoice>& variables)
-{
-    wxArrayString out;
-    for (const auto& v : variables)
-        out.Add(U(v.name));
-    return out;
-}
-
-std::string KeyText(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 } // namespace
 
 // ---- criteria grid --------------------------------------------------------------------------
@@ -58,7 +44,7 @@ std::string KeyText(std::string text)
 HourlyEventLocatorCUG::HourlyEventLocatorCUG(wxWindow* parent,
                                              const std::vector<hourly::VariableChoice>& variables)
     : CCriteriaGrid(parent, ID_GRID, {wxSize(640, 200), 620, "", "Sum,Avg,Min,Max,Hourly", -1},
-                    Names(variables))
+                    reports::VariableNames(variables))
 {
     AppendRow();
 }
@@ -66,7 +52,7 @@ HourlyEventLocatorCUG::HourlyEventLocatorCUG(wxWindow* parent,
 void HourlyEventLocatorCUG::SetVariableChoices(int row,
                                                const std::vector<hourly::VariableChoice>& variables)
 {
-    SetVariableNames(row, Names(variables));
+    SetVariableNames(row, reports::VariableNames(variables));
 }
 
 // ---- event locator dialog -------------------------------------------------------------------
@@ -79,7 +65,7 @@ CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
     try
     {
         m_variables = hourly::LoadVariables(db, corvath::AppState().m_opts.VarSortOrder);
-        stored = hourly::LoadCriteriaRows(db, KeyText(workingSet.m_SIGStation), m_nHours);
+        stored = hourly::LoadCriteriaRows(db, workingSet.m_SIGStation, m_nHours);
     }
     catch (const CDBException& e)
     {
@@ -187,7 +173,7 @@ bool CHourlyEventLocatorDlg::RunOK()
     }
     try
     {
-        hourly::SaveCriteria(m_db, KeyText(m_workingSet.m_SIGStation), criteria, m_nHours);
+        hourly::SaveCriteria(m_db, m_workingSet.m_SIGStation, criteria, m_nHours);
     }
     catch (const CDBException& e)
     {

@@ -2,6 +2,7 @@
 
 #include "exchange/ui/WxExportDialog.h"
 #include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/SelectionDialogs.h"
@@ -268,20 +269,14 @@ CWeatherFrame::CWeatherFrame(wxDocument* doc, CWeatherView* view, wxMDIParentFra
 {
     wxToolBar* bar = gui::CreateRecordToolBar(this, kCommands);
     m_grid = new WxCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, wxobscmd::ID_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, wxobscmd::ID_PRINT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, wxobscmd::ID_DELETE);
-    auto hasRows = [this](wxUpdateUIEvent& e)
-    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
-    for (int id : {wxobscmd::ID_EXPORT, wxobscmd::ID_PRINT, wxobscmd::ID_DELETE})
-        Bind(wxEVT_UPDATE_UI, hasRows, id);
+    gui::LayOutRecordFrame(*this, bar, m_grid);
+    auto hasRows = [this] { return m_grid && m_grid->DataSource().Rows() > 0; };
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_EXPORT, [view] { view->OnExport(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_PRINT, [view] { view->OnPrint(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
     for (int id : {int(wxID_SAVE), int(wxID_SAVEAS)})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);

@@ -22,6 +22,15 @@ struct CriteriaGridLook
     int valuePrecision;          // the value editor's decimals (-1: as typed)
 };
 
+// The names of the variables (anything with a UTF-8 `name`) as the grid's choices.
+template <class Variable> wxArrayString VariableNames(const std::vector<Variable>& variables)
+{
+    wxArrayString out;
+    for (const auto& v : variables)
+        out.Add(wxString::FromUTF8(v.name));
+    return out;
+}
+
 class CCriteriaGrid : public wxGrid
 {
 public:

@@ -1,21 +1,17 @@
 // The fire windows' tests on a copy of the demo database: a folder of the test's own (pid and
 // test name), the working set open, a document manager and an MDI parent frame shown as the
-// top window; each fixture registers its templates and hooks. With CORVATH_SHOT_DIR set, Shoot
-// saves a window there as a picture.
+// top window; each fixture registers its templates and hooks.
 #pragma once
 
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/docmdi.h>
-#include <wx/image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,22 +22,6 @@ namespace fires_ui_test
 {
 
 namespace fs = std::filesystem;
-
-inline void Shoot(wxWindow* window, const std::string& name)
-{
-    const char* dir = std::getenv("CORVATH_SHOT_DIR");
-    if (!dir)
-        return;
-    window->Update();
-    wxtest::Pump(300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
 
 // The open documents of a kind.
 template <class T> std::vector<T*> Docs(wxDocManager* manager)

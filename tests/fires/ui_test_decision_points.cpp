@@ -30,7 +30,7 @@ namespace
 {
 
 using fires_ui_test::Docs;
-using fires_ui_test::Shoot;
+using wxtest::Shoot;
 
 class DecisionPointsWindow : public fires_ui_test::DemoWindowsTest
 {

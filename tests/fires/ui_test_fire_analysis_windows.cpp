@@ -29,7 +29,7 @@ namespace
 {
 
 using fires_ui_test::Docs;
-using fires_ui_test::Shoot;
+using wxtest::Shoot;
 
 class FireAnalysisWindows : public fires_ui_test::DemoWindowsTest
 {

@@ -132,14 +132,9 @@ void CEventLocatorDialog::SetAsDefault()
 
 bool CEventLocatorDialog::RunOK()
 {
-    if (m_grid->IsCellEditControlEnabled())
-        m_grid->SaveEditControlValue();
-    const int days = PeriodSpin()->GetValue();
-    if (days < 1 || days > 366)
-    {
-        platform::Get().Message("Please enter an integer between 1 and 366.");
+    int days = 1;
+    if (!ReadPeriod(days))
         return false;
-    }
     std::vector<reports::EventCriterion> criteria;
     const std::string problem =
         reports::ValidateEventRows(m_grid->Rows(), days, m_variables, criteria);

@@ -15,29 +15,10 @@ namespace fires
 namespace
 {
 
-using graphs::Brush;
-using graphs::Canvas;
-using graphs::Colour;
-using graphs::Font;
-using graphs::HAlign;
-using graphs::Pen;
-using graphs::Point;
-using graphs::Rect;
-using graphs::Rgb;
-using graphs::TextAlign;
-using graphs::VAlign;
+using namespace graphdraw;
 
 constexpr Colour kBlue = Rgb(0, 0, 220);
-constexpr Colour kTeal = Rgb(0, 200, 200);
-constexpr Colour kMagenta = Rgb(200, 0, 200);
-constexpr Colour kRed = Rgb(200, 0, 0);
 constexpr Colour kGrid = Rgb(220, 220, 220);
-
-using graphdraw::DrawingArea;
-using graphdraw::FramedBackground;
-using graphdraw::MakeFont;
-using graphdraw::Stamp;
-using graphdraw::Trunc;
 
 std::string CauseLine(int causeClass)
 {

@@ -15,26 +15,7 @@ namespace fires
 namespace
 {
 
-using graphs::Brush;
-using graphs::Canvas;
-using graphs::Colour;
-using graphs::Font;
-using graphs::HAlign;
-using graphs::Pen;
-using graphs::Point;
-using graphs::Rect;
-using graphs::Rgb;
-using graphs::TextAlign;
-using graphs::VAlign;
-
-constexpr Colour kTeal = Rgb(0, 200, 200);
-constexpr Colour kMagenta = Rgb(200, 0, 200);
-constexpr Colour kRed = Rgb(200, 0, 0);
-
-using graphdraw::DrawingArea;
-using graphdraw::MakeFont;
-using graphdraw::Stamp;
-using graphdraw::Trunc;
+using namespace graphdraw;
 
 std::string Fmt(const char* format, double v)
 {

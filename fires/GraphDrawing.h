@@ -1,5 +1,6 @@
-// Drawing helpers shared by the fire analysis graphs and the decision-point graphs: pixel
-// truncation, fonts, the drawing area, the white framed background and the version stamp.
+// Drawing helpers shared by the fire analysis graphs and the decision-point graphs: the drawing
+// names and model colours, pixel truncation, fonts, the drawing area, the white framed
+// background and the version stamp.
 #pragma once
 
 #include "graphs/Canvas.h"
@@ -10,6 +11,23 @@ class CFireStats;
 
 namespace fires::graphdraw
 {
+
+using graphs::Brush;
+using graphs::Canvas;
+using graphs::Colour;
+using graphs::Font;
+using graphs::HAlign;
+using graphs::Pen;
+using graphs::Point;
+using graphs::Rect;
+using graphs::Rgb;
+using graphs::TextAlign;
+using graphs::VAlign;
+
+// The colours of the fire-day, large-fire-day and multiple-fire-day models' lines and bars.
+constexpr Colour kTeal = Rgb(0, 200, 200);
+constexpr Colour kMagenta = Rgb(200, 0, 200);
+constexpr Colour kRed = Rgb(200, 0, 0);
 
 // A coordinate cut toward zero to a pixel; 0 for a value that is not finite, and kept within
 // plus or minus a billion.

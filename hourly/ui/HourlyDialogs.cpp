@@ -139,14 +139,8 @@ void CHourlyEventLocatorDlg::SetAsDefault()
 
 bool CHourlyEventLocatorDlg::RunOK()
 {
-    if (m_grid->IsCellEditControlEnabled())
-        m_grid->SaveEditControlValue();
-    m_nHours = PeriodSpin()->GetValue();
-    if (m_nHours < 1 || m_nHours > 1000)
-    {
-        platform::Get().Message("Please enter an integer between 1 and 1000.");
+    if (!ReadPeriod(m_nHours))
         return false;
-    }
     std::vector<hourly::EventCriterion> criteria;
     const std::string problem =
         hourly::ValidateCriteria(m_grid->Rows(), m_nHours, m_variables, criteria);

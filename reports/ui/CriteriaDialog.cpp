@@ -1,5 +1,7 @@
 #include "reports/ui/CriteriaDialog.h"
 
+#include "platform/Platform.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -28,6 +30,7 @@ CCriteriaDialog::CCriteriaDialog(wxWindow* parent)
 void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, int period,
                                   const std::function<CCriteriaGrid*()>& makeGrid)
 {
+    m_maxPeriod = maxPeriod;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
     periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
@@ -82,6 +85,20 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
 void CCriteriaDialog::UpdateRemoveButton()
 {
     m_remove->Enable(m_criteria->GetNumberRows() > 1);
+}
+
+bool CCriteriaDialog::ReadPeriod(int& period)
+{
+    if (m_criteria->IsCellEditControlEnabled())
+        m_criteria->SaveEditControlValue();
+    period = m_period->GetValue();
+    if (period < 1 || period > m_maxPeriod)
+    {
+        platform::Get().Message("Please enter an integer between 1 and " +
+                                std::to_string(m_maxPeriod) + ".");
+        return false;
+    }
+    return true;
 }
 
 void CCriteriaDialog::AddRow()

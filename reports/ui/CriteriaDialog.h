@@ -34,6 +34,9 @@ protected:
     void BuildLayout(const wxString& periodCaption, int maxPeriod, int period,
                      const std::function<CCriteriaGrid*()>& makeGrid);
     void UpdateRemoveButton();
+    // Ends the grid's editing and reads the period length; outside 1..maxPeriod it says so
+    // ("Please enter an integer between 1 and 366.") and returns false.
+    bool ReadPeriod(int& period);
     CCriteriaGrid* CriteriaGrid() const { return m_criteria; }
     wxSpinCtrl* PeriodSpin() const { return m_period; }
 
@@ -41,6 +44,7 @@ private:
     CCriteriaGrid* m_criteria = nullptr;
     wxSpinCtrl* m_period = nullptr;
     wxWindow* m_remove = nullptr;
+    int m_maxPeriod = 1;
 };
 
 } // namespace reports

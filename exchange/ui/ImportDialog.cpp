@@ -324,6 +324,24 @@ long CImportDialog::SelectedAgency() const
         reinterpret_cast<std::intptr_t>(m_agency->GetClientData(static_cast<unsigned>(i))));
 }
 
+long CImportDialog::AgencyForFireImport() const
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+    return agency;
+}
+
+ImportRunResult CImportDialog::RunDisabled(
+    const std::string& heading, const std::vector<std::filesystem::path>& files,
+    const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+{
+    Disable();
+    ImportRunResult result = RunImport(m_folder, heading, files, reader);
+    Enable();
+    return result;
+}
+
 void CImportDialog::OnSelchangeAgency()
 {
     // Agency 1 reads RAW files, agencies 2 to 5 WFMI files (and the DOI agencies FWS short
@@ -347,12 +365,9 @@ void CImportDialog::OnSelchangeAgency()
 
 void CImportDialog::OnGenericFireImport()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     const std::vector<std::filesystem::path> files = m_chooseFiles(
         "GenericWx",
         "Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
@@ -390,12 +405,10 @@ void CImportDialog::OnNasfCsv()
         "NASF Fires", "NASF Fire Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log); }); });
-    Enable();
+        RunDisabled("Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log)
+                    { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log); }); });
     if (!result.started)
         return;
     ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
@@ -403,25 +416,20 @@ void CImportDialog::OnNasfCsv()
 
 void CImportDialog::OnRawFiles()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     const std::vector<std::filesystem::path> files =
         m_chooseFiles("raw", "Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;"
                              "*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
     m_rawCounts = RawFireCounts{};
-    Disable();
-    const ImportRunResult result = RunImport(
-        m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
+    const ImportRunResult result = RunDisabled(
+        "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
         [this, agency](const std::filesystem::path& path, std::FILE* log) {
             return Guarded(log, [&] { return ReadRawFile(m_db, path, log, agency, m_rawCounts); });
         });
-    Enable();
     if (result.started)
     {
         ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
@@ -438,13 +446,11 @@ void CImportDialog::OnFw9Files()
     if (files.empty())
         return;
 
-    Disable();
     m_wxImport.m_nRunStored = 0;
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  { return m_wxImport.ImportFw9Fw13File(path, log); });
-    Enable();
+        RunDisabled("Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log)
+                    { return m_wxImport.ImportFw9Fw13File(path, log); });
     // "Records imported": the rows the run wrote into the observations.
     m_nRecords = m_wxImport.m_nRunStored;
     if (!result.started)
@@ -496,12 +502,10 @@ void CImportDialog::OnFwxFiles()
     if (files.empty())
         return;
     const bool future = m_wxImport.m_bEnableFuture;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath FWX Weather Transfer File Import Log\nStarted: %s\n\n", files,
-                  [this, future](const std::filesystem::path& path, std::FILE* log)
-                  { return ImportFwxFile(m_db, path, log, future, m_wrccChoice); });
-    Enable();
+        RunDisabled("Corvath FWX Weather Transfer File Import Log\nStarted: %s\n\n", files,
+                    [this, future](const std::filesystem::path& path, std::FILE* log)
+                    { return ImportFwxFile(m_db, path, log, future, m_wrccChoice); });
     if (!result.started)
         return;
     ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
@@ -560,12 +564,11 @@ void CImportDialog::OnStationCatalogs()
         "(*.*)|*.*||");
     if (files.empty())
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath Station Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  { return Guarded(log, [&] { return ImportStationCatalog(m_db, path, log); }); });
-    Enable();
+        RunDisabled("Corvath Station Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log) {
+                        return Guarded(log, [&] { return ImportStationCatalog(m_db, path, log); });
+                    });
     if (!result.started)
         return;
     char message[256];
@@ -603,12 +606,10 @@ void CImportDialog::ImportDoiUnitCodes()
     if (files.empty())
         return;
     DoiUnitCodeRun run;
-    Disable();
-    const ImportRunResult result = RunImport(
-        m_folder, "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
+    const ImportRunResult result = RunDisabled(
+        "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
         [this, &run](const std::filesystem::path& path, std::FILE* log)
         { return Guarded(log, [&] { return ReadDoiUnitCodeFile(m_db, path, log, run); }); });
-    Enable();
     if (!result.started)
         return;
     ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
@@ -630,12 +631,11 @@ void CImportDialog::OnWfmiFireImport()
     FireTypeFilter filter;
     if (!m_chooseFireTypes(filter))
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
-                  [this, &filter](const std::filesystem::path& path, std::FILE* log)
-                  { return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); }); });
-    Enable();
+        RunDisabled("Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
+                    [this, &filter](const std::filesystem::path& path, std::FILE* log) {
+                        return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); });
+                    });
     if (!result.started)
         return;
     ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
@@ -643,12 +643,9 @@ void CImportDialog::OnWfmiFireImport()
 
 void CImportDialog::OnFwsShortFiles()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     if (agency != 5)
     {
         platform::ShowWarning("Error. Make sure FWS is the selected agency.");
@@ -659,16 +656,14 @@ void CImportDialog::OnFwsShortFiles()
     m_rawCounts = RawFireCounts{};
     if (files.empty())
         return;
-    Disable();
-    const ImportRunResult result = RunImport(
-        m_folder, "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
+    const ImportRunResult result = RunDisabled(
+        "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
         [this](const std::filesystem::path& path, std::FILE* log)
         {
             return Guarded(
                 log,
                 [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_rawCounts); });
         });
-    Enable();
     if (result.started)
     {
         ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDatabase;
+struct ImportRunResult;
 class CGenericFireImportDialog;
 class CGenericWxImportDialog;
 class wxButton;
@@ -116,6 +117,13 @@ public:
 
 private:
     void FillAgencies();
+    // The selected agency of a fire import; 0, after a warning, when none is selected.
+    long AgencyForFireImport() const;
+    // Reads the files one by one with `reader`, under a log headed by `heading`, while this
+    // dialog is disabled.
+    ImportRunResult
+    RunDisabled(const std::string& heading, const std::vector<std::filesystem::path>& files,
+                const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
 
     CDatabase& m_db;
     std::filesystem::path m_folder;

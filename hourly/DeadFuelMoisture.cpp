@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 namespace Qel
 {
@@ -146,6 +147,9 @@ void DeadFuelMoisture::refreshMoistureWeights()
         m_moistB[i] = m_km[i + 1] / m_dx;
         m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + m_cap[i]);
     }
+    // Surface transfer below fibre saturation, Biot-like ratio of surface to bound-water flux.
+    m_desorptionB = m_dx * m_kd / m_d[0];
+    m_adsorptionB = m_dx * m_ka / m_d[0];
 }
 
 void DeadFuelMoisture::setEnvironment(double ta, double ha, double sr, double rc, double ti,
@@ -438,6 +442,10 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         m_heatInv[i] = 1.0 / (m_heatA[i] + m_heatB[i] + m_cap[i]);
     }
     refreshMoistureWeights();
+    // Largest moisture of the nodes below the surface.
+    double interiorMax = -std::numeric_limits<double>::infinity();
+    for (int i = 1; i < n; ++i)
+        interiorMax = std::max(interiorMax, w[i]);
     for (int k = 1; k <= steps; ++k)
     {
         const SubStepAir& air = m_air[k - 1];
@@ -525,17 +533,9 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
             const double c2 = 0.4657 + 0.003578 * tsurf;
             const double weq = c1 * std::exp(c2 * std::log(-std::log(1.0 - hsurf)));
             m_weq = weq;
-            double b;
-            if (w0 >= weq)
-            {
-                state = 2;
-                b = dx * m_kd / m_d[0];
-            }
-            else
-            {
-                state = 1;
-                b = dx * m_ka / m_d[0];
-            }
+            const bool desorbing = w0 >= weq;
+            state = desorbing ? 2 : 1;
+            const double b = desorbing ? m_desorptionB : m_adsorptionB;
             w0new = (b * weq + w[1]) / (b + 1.0);
             s0new = 0.0;
         }
@@ -544,23 +544,29 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         s[0] = std::max(0.0, s0new);
 
         // Interior nodes by the implicit balance of each node with its neighbours, all from the
-        // values of the nodes at the start of this pass; `left` keeps the outer neighbour's old
-        // value as the pass overwrites it. Heat weights Kt = 8 X and moisture weights Km = Dm X
-        // are cached above.
+        // values of the nodes at the start of this pass; `wLeft` and `tLeft` keep the outer
+        // neighbour's old values as the pass overwrites them. Heat weights Kt = 8 X and moisture
+        // weights Km = Dm X are cached above.
+        double tLeft = t[0];
         if (state != 9)
         {
-            // Liquid water (free water above fibre saturation) moves by capillarity.
-            const double invRange = 1.0 / wrange;
+            // Liquid water (free water above fibre saturation) moves by capillarity. No node
+            // below fibre saturation can hold any, which spares the search in dry wood.
             bool liquid = false;
-            for (int i = 0; i < n; ++i)
+            if (!(std::max(w[0], interiorMax) < wfs))
             {
-                kl[i] = 0.0;
-                const double q = (w[i] - wfs) * invRange;
-                if (q >= 0.0714285 && q <= 0.285714)
+                const double invRange = 1.0 / wrange;
+                for (int i = 0; i < n; ++i)
                 {
-                    kl[i] = std::pow(0.285714 / q, 1.5) * (2.0 * std::sqrt(q / 0.285714) - 1.0) *
-                            2e-13 / (wrange * liquidFactor()) * x[i] * fv;
-                    liquid = true;
+                    kl[i] = 0.0;
+                    const double q = (w[i] - wfs) * invRange;
+                    if (q >= 0.0714285 && q <= 0.285714)
+                    {
+                        kl[i] = std::pow(0.285714 / q, 1.5) *
+                                (2.0 * std::sqrt(q / 0.285714) - 1.0) * 2e-13 /
+                                (wrange * liquidFactor()) * x[i] * fv;
+                        liquid = true;
+                    }
                 }
             }
             if (liquid)
@@ -577,24 +583,33 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
                 }
             }
             s[n - 1] = s[n - 2];
-            double left = w[0];
+            double wLeft = w[0];
+            double wMax = -std::numeric_limits<double>::infinity();
             for (int i = 1; i < n - 1; ++i)
             {
-                const double here = w[i];
-                w[i] = std::clamp((moistA[i] * left + moistB[i] * w[i + 1] + cap[i] * here) *
+                const double wHere = w[i];
+                const double tHere = t[i];
+                w[i] = std::clamp((moistA[i] * wLeft + moistB[i] * w[i + 1] + cap[i] * wHere) *
                                       moistInv[i],
                                   0.0, wcap);
-                left = here;
+                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
+                                          heatInv[i]);
+                wMax = std::max(wMax, w[i]);
+                wLeft = wHere;
+                tLeft = tHere;
             }
             w[n - 1] = w[n - 2];
+            interiorMax = std::max(wMax, w[n - 1]);
         }
-        double left = t[0];
-        for (int i = 1; i < n - 1; ++i)
+        else
         {
-            const double here = t[i];
-            t[i] = std::min(71.0,
-                            (heatA[i] * left + heatB[i] * t[i + 1] + cap[i] * here) * heatInv[i]);
-            left = here;
+            for (int i = 1; i < n - 1; ++i)
+            {
+                const double tHere = t[i];
+                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
+                                          heatInv[i]);
+                tLeft = tHere;
+            }
         }
         t[n - 1] = t[n - 2];
 

@@ -102,6 +102,7 @@ private:
     // diffusivity refresh).
     std::vector<double> m_cap, m_heatA, m_heatB, m_heatInv, m_moistA, m_moistB, m_moistInv;
     void refreshMoistureWeights();
+    double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
 
     // Air and surface of one sub-step of an update, which the stick's state does not change.
     struct SubStepAir

@@ -178,7 +178,7 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
     const double wfs = m_wfs;
     const double density = m_density;
     const bool humid = hsurf < 1.0;
-    const double lnLnH = humid ? std::log(-std::log(1.0 - hsurf)) : 0.0;
+    const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
     const double dvScale = 0.0242 / bp * 792.0;
     const double specificVolume = 1.0 / density;
     const double vapourScale = density * 1.987;
@@ -531,7 +531,7 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
             // Surface equilibrium moisture on the sorption isotherm.
             const double c1 = 0.1617 - 0.001419 * tsurf;
             const double c2 = 0.4657 + 0.003578 * tsurf;
-            const double weq = c1 * std::exp(c2 * std::log(-std::log(1.0 - hsurf)));
+            const double weq = c1 * std::exp(c2 * m_lnLnDryness(hsurf));
             m_weq = weq;
             const bool desorbing = w0 >= weq;
             state = desorbing ? 2 : 1;

@@ -147,6 +147,26 @@ private:
         double m_value = 0.0;
     };
     RepeatedExp m_saturationExp, m_surfaceSorptionExp, m_sorptionExp;
+    // ln(-ln(1 - H)) of the surface humidity H, shared by the sub-step's equilibrium moisture and
+    // the diffusivity refresh that follows it.
+    class RepeatedLnLn
+    {
+    public:
+        double operator()(double h)
+        {
+            if (!(h == m_h))
+            {
+                m_h = h;
+                m_value = std::log(-std::log(1.0 - h));
+            }
+            return m_value;
+        }
+
+    private:
+        double m_h = std::numeric_limits<double>::quiet_NaN();
+        double m_value = 0.0;
+    };
+    RepeatedLnLn m_lnLnDryness;
 
     int m_updates = 0;
     int m_state = 0;

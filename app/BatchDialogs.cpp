@@ -145,9 +145,9 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
         new wxStaticBox(this, wxID_ANY, wxString::Format("Data Years (%d - %d)", first, last));
     auto* years = new wxStaticBoxSizer(m_years, wxVERTICAL);
     auto* yearGrid = new wxFlexGridSizer(2, 4, 8);
-    m_startYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1),
+    m_startYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, first, std::max(first, last), first);
-    m_endYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxSize(90, -1),
+    m_endYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, first, std::max(first, last), last);
     yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
     yearGrid->Add(m_startYear);
@@ -163,9 +163,9 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     const std::string em = data.m_pWorkingSet ? data.m_pWorkingSet->m_EndMonth : "December";
     m_startMonth = MonthChoice(wb, sm);
     m_endMonth = MonthChoice(wb, em);
-    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1),
+    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, 1, SpinDaysOfMonth(sm), 1);
-    m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS,
+    m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                               1, SpinDaysOfMonth(em), 31);
     windowGrid->Add(new wxStaticText(wb, wxID_ANY, "Start:"), 0, wxALIGN_CENTER_VERTICAL);
     windowGrid->Add(m_startMonth);
@@ -181,6 +181,11 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     for (const char* p : kPeriods)
         m_period->Append(p);
     periodBox->Add(m_period, 0, wxALL, 4);
+    // As wide as its caption, which the toolkit would otherwise cut.
+    periodBox->SetMinSize(
+        wxSize(periodBox->GetStaticBox()->GetTextExtent(periodBox->GetStaticBox()->GetLabel()).x +
+                   periodBox->GetStaticBox()->FromDIP(24),
+               -1));
     top->Add(periodBox, 0);
     content->Add(top, 0, wxBOTTOM, 8);
 
@@ -383,9 +388,9 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
     wxWindow* db2 = defs->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxSize(100, -1),
+    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(lfAcres, 1, 30000));
-    m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxSize(100, -1),
+    m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(mfdFires, 1, 30000));
     grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_lfAcres);

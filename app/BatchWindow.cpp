@@ -632,6 +632,9 @@ void CBatchOutputFrame::ShowTab(int tab)
     }
     m_drawing = nullptr;
     m_imageSize = graphs::Size{640, 480};
+    // The readouts belong to the graph they were read from.
+    m_status->SetStatusText(wxEmptyString, 2);
+    m_status->SetStatusText(wxEmptyString, 4);
     CQuickBatch& batch = *m_batch;
     CClimAnalysis* analysis = batch.m_pAnalysis.get();
     const int id = batch.m_nVar;
@@ -965,7 +968,6 @@ void CBatchOutputFrame::OnEditSIGStation()
     CDatabase& db = *m_batch->m_pDatabase;
     const std::string id = TrimmedId(*data);
     bool changed = false;
-    bool renamedSig = false;
     try
     {
         if (data->IsSIG())
@@ -975,20 +977,9 @@ void CBatchOutputFrame::OnEditSIGStation()
             s.Bind(1, sig);
             if (!s.Step())
                 return; // no longer in its table
+            // Its name stays; members, weights and description may change.
             CSIGEditDialog dialog(this, db, sig, false);
             changed = dialog.ShowModal() == wxID_OK;
-            if (changed)
-            {
-                // A renamed SIG keeps its data set under the new name.
-                std::string renamed = dialog.NameEdit()->GetValue().utf8_string();
-                while (!renamed.empty() && renamed.back() == ' ')
-                    renamed.pop_back();
-                if (!renamed.empty() && renamed != sig)
-                {
-                    data->m_strID = "SIG - " + renamed;
-                    renamedSig = true;
-                }
-            }
         }
         else
         {
@@ -1012,10 +1003,7 @@ void CBatchOutputFrame::OnEditSIGStation()
     // rebuilds the climatology of the current data set).
     m_batch->RecompileKeeping(*data, nullptr);
     TellMessages(*m_batch);
-    if (renamedSig)
-        BuildTree(); // the node shows the new name
-    else
-        ShowTab(m_batch->m_nTab);
+    ShowTab(m_batch->m_nTab);
 }
 
 void CBatchOutputFrame::OnAddToCandidates()

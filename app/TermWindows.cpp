@@ -211,7 +211,7 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
                                  wxSize(140, -1), wxSP_ARROW_KEYS, 1900, 3000, years.start);
     form->Add(m_startYear);
     form->Add(new wxStaticText(this, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_endYear = new wxSpinCtrl(this, IDC_END_YEAR, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+    m_endYear = new wxSpinCtrl(this, IDC_END_YEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 1900, 3000, years.end);
     form->Add(m_endYear);
     form->AddGrowableCol(1);

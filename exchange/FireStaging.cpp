@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -22,48 +23,8 @@ std::string Placeholders(int first, int n)
     return p;
 }
 
-void BindValue(CStatement& st, int i, const WxValue& v)
-{
-    switch (v.kind)
-    {
-    case WxValue::Null:
-        st.BindNull(i);
-        break;
-    case WxValue::Integer:
-        st.Bind(i, v.i);
-        break;
-    case WxValue::Real:
-        st.Bind(i, v.d);
-        break;
-    case WxValue::Text:
-        st.Bind(i, v.s);
-        break;
-    }
-}
-
-void ReadValue(sqlite3_stmt* st, int i, WxValue& v)
-{
-    switch (sqlite3_column_type(st, i))
-    {
-    case SQLITE_NULL:
-        v.Clear();
-        break;
-    case SQLITE_INTEGER:
-        v.SetInt(sqlite3_column_int64(st, i));
-        break;
-    case SQLITE_FLOAT:
-        v.SetReal(sqlite3_column_double(st, i));
-        break;
-    default:
-    {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        v.kind = WxValue::Text;
-        v.s.assign(t ? reinterpret_cast<const char*>(t) : "",
-                   static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-        break;
-    }
-    }
-}
+using staged::BindValue;
+using staged::ReadValue;
 
 bool Pump(platform::Working* working)
 {

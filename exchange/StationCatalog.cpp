@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/StagedValues.h"
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
 
@@ -97,17 +98,7 @@ struct Fields
     }
 };
 
-void BindValue(CStatement& st, int i, const WxValue& v)
-{
-    if (v.kind == WxValue::Integer)
-        st.Bind(i, v.i);
-    else if (v.kind == WxValue::Real)
-        st.Bind(i, v.d);
-    else if (v.kind == WxValue::Text)
-        st.Bind(i, v.s);
-    else
-        st.BindNull(i);
-}
+using staged::BindValue;
 
 // One station block: the lines after its header up to the next header that starts a station.
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,

@@ -9,6 +9,8 @@
 #include "engine/SowSets.h"
 #include "exchange/FwRecord.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/StagedValues.h"
+#include "exchange/WxStaging.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -26,17 +28,10 @@
 
 namespace
 {
-constexpr double kHalfSecond = 0.5 / 86400.0;
-
-void Log(std::FILE* log, const char* format, ...)
-{
-    if (!log)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log, format, args);
-    va_end(args);
-}
+// The typed values, column texts and lists of the staging statements.
+using namespace staged;
+using wxstage::kHalfSecond;
+using wxstage::Log;
 
 std::string Trim(const std::string& s)
 {
@@ -54,20 +49,9 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string IsoOf(double days)
-{
-    return COleDateTime(days).ToIsoText();
-}
-
 std::string ShortTime(double days)
 {
     return COleDateTime(days).Format("%m/%d/%y %H:%M");
-}
-
-std::string ColumnText(sqlite3_stmt* st, int i)
-{
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? reinterpret_cast<const char*>(t) : std::string();
 }
 
 double ColumnDate(sqlite3_stmt* st, int i)
@@ -79,65 +63,6 @@ double ColumnDate(sqlite3_stmt* st, int i)
     return COleDateTime::FromIsoText(reinterpret_cast<const char*>(t),
                                      static_cast<std::size_t>(n))
         .m_dt;
-}
-
-void ReadValue(sqlite3_stmt* st, int i, WxValue& v)
-{
-    switch (sqlite3_column_type(st, i))
-    {
-    case SQLITE_NULL:
-        v.Clear();
-        break;
-    case SQLITE_INTEGER:
-        v.SetInt(sqlite3_column_int64(st, i));
-        break;
-    case SQLITE_FLOAT:
-        v.SetReal(sqlite3_column_double(st, i));
-        break;
-    default:
-        v.kind = WxValue::Text;
-        v.s = ColumnText(st, i);
-        break;
-    }
-}
-
-void BindValue(CStatement& st, int i, const WxValue& v)
-{
-    switch (v.kind)
-    {
-    case WxValue::Null:
-        st.BindNull(i);
-        break;
-    case WxValue::Integer:
-        st.Bind(i, v.i);
-        break;
-    case WxValue::Real:
-        st.Bind(i, v.d);
-        break;
-    case WxValue::Text:
-        st.Bind(i, v.s);
-        break;
-    }
-}
-
-std::string MergeColumnList()
-{
-    std::string list;
-    for (const char* name : kMergeColumnNames)
-    {
-        list += ",[";
-        list += name;
-        list += "]";
-    }
-    return list;
-}
-
-std::string Placeholders(int n)
-{
-    std::string p;
-    for (int i = 0; i < n; ++i)
-        p += i ? ",?" : "?";
-    return p;
 }
 
 // The columns that a fire-weather record can set; the others stay null in the staging table.
@@ -324,8 +249,7 @@ private:
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update,
-        station, wrcc;
+    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update;
 
     explicit FileStatements(CDatabase& db)
     {
@@ -359,9 +283,6 @@ struct CWxImport::FileStatements
         set += ",[DailyObs]=?" + std::to_string(5 + kMergeColumns) +
                " WHERE rowid=?" + std::to_string(6 + kMergeColumns);
         update = db.Prepare(set);
-        station = db.Prepare("SELECT [RegSchedObs] FROM [WxStation] WHERE [StationID] = ?1");
-        wrcc = db.Prepare("SELECT rowid,[StationID],[Name],[WRCC_ID] FROM [WxStation] WHERE "
-                          "[WRCC_ID] = ?1");
     }
 };
 
@@ -380,17 +301,7 @@ struct ExistingRow
 
 CWxImport::CWxImport(CDatabase& db) : m_db(db)
 {
-    m_wrccChoice = [](const std::string& message, const std::string& vexa,
-                      const std::string& wrcc) {
-        const platform::Answer a = platform::Get().Message(
-            message + "\nYes: " + vexa + "\nNo: " + wrcc, "WRCC Data Import",
-            platform::Buttons::YesNoCancel, platform::Icon::Question);
-        if (a == platform::Answer::Yes)
-            return 0;
-        if (a == platform::Answer::No)
-            return 1;
-        return -1;
-    };
+    m_wrccChoice = wxstage::MessageBoxChoice();
 }
 
 CWxImport::~CWxImport()
@@ -780,100 +691,13 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
 bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
 {
     FileStatements& s = *m_statements;
-    const std::string lower = Lower(Trim(id));
-    const bool wrccStyle = id.size() < 6;
-    std::string target = id;
-    std::string logLine = (wrccStyle ? "Using WRCC station ID: " : "Using VEXA station ID: ") + id;
-
-    auto lookupStation = [&](const std::string& sid, long& regHour) {
-        s.station.Reset();
-        s.station.Bind(1, sid);
-        if (!s.station.Step())
-            return false;
-        regHour = sqlite3_column_type(s.station.get(), 0) == SQLITE_NULL
-                      ? 13
-                      : sqlite3_column_int(s.station.get(), 0);
-        return true;
-    };
-
-    if (wrccStyle)
-    {
-        s.wrcc.Reset();
-        s.wrcc.Bind(1, lower);
-        if (s.wrcc.Step() && Trim(ColumnText(s.wrcc.get(), 1)).size() > 4)
-        {
-            const std::string vexa = Trim(ColumnText(s.wrcc.get(), 1));
-            const std::string name = Trim(ColumnText(s.wrcc.get(), 2));
-            char message[512];
-            std::snprintf(message, sizeof message,
-                          "WRCC stationID '%s' matches VEXA stationID '%s - %s'.\n\nDo you want to: ",
-                          lower.c_str(), vexa.c_str(), name.c_str());
-            const int choice = m_wrccChoice(message, "Import data to '" + vexa + "'",
-                                            "Import data to '" + lower + "'");
-            s.wrcc.Reset();
-            if (choice < 0)
-            {
-                Log(log, "Skipping station ID: %s\n", vexa.c_str());
-                return true;
-            }
-            if (choice == 1)
-                target = lower;
-            else
-            {
-                target = vexa;
-                logLine = "Using VEXA station ID: " + vexa;
-            }
-        }
-        s.wrcc.Reset();
-    }
-    Log(log, "%s\n", logLine.c_str());
-
-    long regHour = 13;
-    if (!lookupStation(target, regHour))
-    {
-        regHour = 13;
-        // New station: defaults, or the metadata of a station whose WRCC id matches.
-        s.wrcc.Reset();
-        s.wrcc.Bind(1, lower);
-        if (s.wrcc.Step())
-        {
-            const std::int64_t source = sqlite3_column_int64(s.wrcc.get(), 0);
-            const std::string sourceId = ColumnText(s.wrcc.get(), 1);
-            const std::string sourceWrcc = ColumnText(s.wrcc.get(), 3);
-            s.wrcc.Reset();
-            static const char* kCopied =
-                "[Name],[NFDRSFM],[Use88],[LatDegrees],[LonDegrees],[Elevation],[ClimateCls],"
-                "[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],[StartKBDI],[Deciduous],"
-                "[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],[PsnOnSlope],[StnType],[Site],[State],"
-                "[County],[ObsAgy],[ObsUnit],[QVRegion],[WRCC_ID],[DormantJulian],[UseDormant],"
-                "[UseStick],[RegSchedObs],[NESDIS_ID]";
-            CStatement copy = m_db.Prepare(std::string("INSERT INTO [WxStation] ([StationID],") +
-                                           kCopied + ") SELECT ?1," + kCopied +
-                                           " FROM [WxStation] WHERE rowid = ?2");
-            copy.Bind(1, target);
-            copy.Bind(2, source);
-            copy.Step();
-            Log(log,
-                "Added Station: %s\n\t*Note: New station ID %s matched WRCC ID %s\n\tPopulating "
-                "new station record with %s station data.\n",
-                target.c_str(), target.c_str(), sourceWrcc.c_str(), sourceId.c_str());
-        }
-        else
-        {
-            s.wrcc.Reset();
-            CStatement add = m_db.Prepare(
-                "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],"
-                "[Use88],[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],"
-                "[Deciduous],[FM1Eq10],[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],"
-                "[GreenJulian],[FreezeJulian],[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,"
-                "0,0,0,0,0.0,0.0,0.0,0.0,'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
-            add.Bind(1, target);
-            add.Step();
-            Log(log, "Added Station: %s\n", target.c_str());
-        }
+    wxstage::MatchResult match;
+    if (!wxstage::MatchStation(m_db, id, log, m_wrccChoice, match))
+        return true; // the user skipped the station
+    const long regHour = match.regularHour;
+    const std::string& target = match.target;
+    if (match.added)
         ++c.newStations;
-    }
-    s.station.Reset();
     ++c.stations;
 
     // The staged dates, and the stored rows of the station within them.

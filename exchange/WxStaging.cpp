@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
+#include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -109,71 +110,8 @@ bool Pump(platform::Working* working)
 
 namespace
 {
-std::string IsoOf(double days)
-{
-    return COleDateTime(days).ToIsoText();
-}
-
-std::string ColumnText(sqlite3_stmt* st, int i)
-{
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? reinterpret_cast<const char*>(t) : std::string();
-}
-
-void ReadValue(sqlite3_stmt* st, int i, WxValue& v)
-{
-    switch (sqlite3_column_type(st, i))
-    {
-    case SQLITE_NULL:
-        v.Clear();
-        break;
-    case SQLITE_INTEGER:
-        v.SetInt(sqlite3_column_int64(st, i));
-        break;
-    case SQLITE_FLOAT:
-        v.SetReal(sqlite3_column_double(st, i));
-        break;
-    default:
-        v.kind = WxValue::Text;
-        v.s = ColumnText(st, i);
-        break;
-    }
-}
-
-void BindValue(CStatement& st, int i, const WxValue& v)
-{
-    switch (v.kind)
-    {
-    case WxValue::Null:
-        st.BindNull(i);
-        break;
-    case WxValue::Integer:
-        st.Bind(i, v.i);
-        break;
-    case WxValue::Real:
-        st.Bind(i, v.d);
-        break;
-    case WxValue::Text:
-        st.Bind(i, v.s);
-        break;
-    }
-}
-
-std::string ColumnList()
-{
-    std::string list;
-    for (const char* name : kMergeColumnNames)
-        list += ",[" + std::string(name) + "]";
-    return list;
-}
-
-std::string Placeholders(int n)
-{
-    std::string p;
-    for (int i = 0; i < n; ++i)
-        p += i ? ",?" : "?";
-    return p;
-}
+// The typed values, column texts and lists of the staging statements.
+using namespace staged;
 
 void DropStaging(CDatabase& db)
 {
@@ -220,7 +158,7 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     }
     // The staging table has the columns of WXObs and lives on this connection only.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
-    const std::string cols = ColumnList();
+    const std::string cols = MergeColumnList();
     const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
     m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols +
                               ",[HourlyPrecip]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");

@@ -5,8 +5,54 @@
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
 #include "fires/FireStats.h"
+#include "fires/GridRows.h"
 
 #include <cstdio>
+
+namespace
+{
+
+// The three models' columns, each led by its kind (fire day), its acres (large fire day) or its
+// fires (multiple fire day), then its fit in the order of ModelFields::fit.
+constexpr int kModels = 3;
+constexpr int kFirstModelColumn = 7;
+constexpr int kFitValues = 7;
+const char* const kModelColumns[kModels][kFitValues + 1] = {
+    {"[FD_Type]", "[FD_R2]", "[FD_Chi2]", "[FD_PVal]", "[FD_PMin]", "[FD_PMax]", "[FD_Beta0]",
+     "[FD_Beta1]"},
+    {"[LFD_Acres]", "[LFD_R2]", "[LFD_Chi2]", "[LFD_PVal]", "[LFD_PMin]", "[LFD_PMax]",
+     "[LFD_Beta0]", "[LFD_Beta1]"},
+    {"[MFD_NumFires]", "[MFD_R2]", "[MFD_Chi2]", "[MFD_PVal]", "[MFD_PMin]", "[MFD_PMax]",
+     "[MFD_Beta0]", "[MFD_Beta1]"},
+};
+
+struct ModelFields
+{
+    std::string* lead;
+    // R², chi², p-value, lowest and highest probability, intercept and slope.
+    double* fit[kFitValues];
+};
+
+ModelFields ModelOf(CCandidateSet& s, int model)
+{
+    switch (model)
+    {
+    case 0:
+        return {&s.m_FD_Type,
+                {&s.m_FD_R2, &s.m_FD_Chi2, &s.m_FD_PVal, &s.m_FD_PMin, &s.m_FD_PMax, &s.m_FD_Beta0,
+                 &s.m_FD_Beta1}};
+    case 1:
+        return {&s.m_LFD_Acres,
+                {&s.m_LFD_R2, &s.m_LFD_Chi2, &s.m_LFD_PVal, &s.m_LFD_PMin, &s.m_LFD_PMax,
+                 &s.m_LFD_Beta0, &s.m_LFD_Beta1}};
+    default:
+        return {&s.m_MFD_NumFires,
+                {&s.m_MFD_R2, &s.m_MFD_Chi2, &s.m_MFD_PVal, &s.m_MFD_PMin, &s.m_MFD_PMax,
+                 &s.m_MFD_Beta0, &s.m_MFD_Beta1}};
+    }
+}
+
+} // namespace
 
 CCandidateSet::CCandidateSet(CDatabase* pDatabase) : CRecordset(pDatabase)
 {
@@ -30,30 +76,13 @@ void CCandidateSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[EndDay]", m_EndDay);
     RFX_Date(pFX, "[GreenJulian]", m_GreenJulian);
     RFX_Date(pFX, "[FreezeJulian]", m_FreezeJulian);
-    RFX_Text(pFX, "[FD_Type]", m_FD_Type);
-    RFX_Double(pFX, "[FD_R2]", m_FD_R2);
-    RFX_Double(pFX, "[FD_Chi2]", m_FD_Chi2);
-    RFX_Double(pFX, "[FD_PVal]", m_FD_PVal);
-    RFX_Double(pFX, "[FD_PMin]", m_FD_PMin);
-    RFX_Double(pFX, "[FD_PMax]", m_FD_PMax);
-    RFX_Double(pFX, "[FD_Beta0]", m_FD_Beta0);
-    RFX_Double(pFX, "[FD_Beta1]", m_FD_Beta1);
-    RFX_Text(pFX, "[LFD_Acres]", m_LFD_Acres);
-    RFX_Double(pFX, "[LFD_R2]", m_LFD_R2);
-    RFX_Double(pFX, "[LFD_Chi2]", m_LFD_Chi2);
-    RFX_Double(pFX, "[LFD_PVal]", m_LFD_PVal);
-    RFX_Double(pFX, "[LFD_PMin]", m_LFD_PMin);
-    RFX_Double(pFX, "[LFD_PMax]", m_LFD_PMax);
-    RFX_Double(pFX, "[LFD_Beta0]", m_LFD_Beta0);
-    RFX_Double(pFX, "[LFD_Beta1]", m_LFD_Beta1);
-    RFX_Text(pFX, "[MFD_NumFires]", m_MFD_NumFires);
-    RFX_Double(pFX, "[MFD_R2]", m_MFD_R2);
-    RFX_Double(pFX, "[MFD_Chi2]", m_MFD_Chi2);
-    RFX_Double(pFX, "[MFD_PVal]", m_MFD_PVal);
-    RFX_Double(pFX, "[MFD_PMin]", m_MFD_PMin);
-    RFX_Double(pFX, "[MFD_PMax]", m_MFD_PMax);
-    RFX_Double(pFX, "[MFD_Beta0]", m_MFD_Beta0);
-    RFX_Double(pFX, "[MFD_Beta1]", m_MFD_Beta1);
+    for (int model = 0; model < kModels; ++model)
+    {
+        const ModelFields fields = ModelOf(*this, model);
+        RFX_Text(pFX, kModelColumns[model][0], *fields.lead);
+        for (int i = 0; i < kFitValues; ++i)
+            RFX_Double(pFX, kModelColumns[model][i + 1], *fields.fit[i]);
+    }
     RFX_Text(pFX, "[Comment]", m_Comment);
 }
 
@@ -162,30 +191,22 @@ void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats)
         set.m_FD_Type = stats->causeClass == 1   ? "Lightning"
                         : stats->causeClass == 2 ? "Human"
                                                  : "All";
-        set.m_FD_R2 = stats->fdRSquare;
-        set.m_FD_Chi2 = stats->fdChiSquare;
-        set.m_FD_PVal = stats->fdPValue;
-        set.m_FD_PMin = stats->fdLowP;
-        set.m_FD_PMax = stats->fdHighP;
-        set.m_FD_Beta0 = stats->fdIntercept;
-        set.m_FD_Beta1 = stats->fdSlope;
         const char* conditional = stats->conditional ? " (C)" : "";
         set.m_LFD_Acres = std::to_string(stats->lfdAcres) + conditional;
-        set.m_LFD_R2 = stats->lfdRSquare;
-        set.m_LFD_Chi2 = stats->lfdChiSquare;
-        set.m_LFD_PVal = stats->lfdPValue;
-        set.m_LFD_PMin = stats->lfdLowP;
-        set.m_LFD_PMax = stats->lfdHighP;
-        set.m_LFD_Beta0 = stats->lfdIntercept;
-        set.m_LFD_Beta1 = stats->lfdSlope;
         set.m_MFD_NumFires = std::to_string(stats->mfdFires) + conditional;
-        set.m_MFD_R2 = stats->mfdRSquare;
-        set.m_MFD_Chi2 = stats->mfdChiSquare;
-        set.m_MFD_PVal = stats->mfdPValue;
-        set.m_MFD_PMin = stats->mfdLowP;
-        set.m_MFD_PMax = stats->mfdHighP;
-        set.m_MFD_Beta0 = stats->mfdIntercept;
-        set.m_MFD_Beta1 = stats->mfdSlope;
+        const double fits[kModels][kFitValues] = {
+            {stats->fdRSquare, stats->fdChiSquare, stats->fdPValue, stats->fdLowP, stats->fdHighP,
+             stats->fdIntercept, stats->fdSlope},
+            {stats->lfdRSquare, stats->lfdChiSquare, stats->lfdPValue, stats->lfdLowP,
+             stats->lfdHighP, stats->lfdIntercept, stats->lfdSlope},
+            {stats->mfdRSquare, stats->mfdChiSquare, stats->mfdPValue, stats->mfdLowP,
+             stats->mfdHighP, stats->mfdIntercept, stats->mfdSlope}};
+        for (int model = 0; model < kModels; ++model)
+        {
+            const ModelFields fields = ModelOf(set, model);
+            for (int i = 0; i < kFitValues; ++i)
+                *fields.fit[i] = fits[model][i];
+        }
     }
     set.Update();
     set.Close();
@@ -290,13 +311,7 @@ void CCandidatesDataSource::SetRecordset(CCandidateSet* set)
         set->Requery();
     else
         set->Open();
-    while (!set->IsEOF())
-    {
-        ++m_rows;
-        set->MoveNext();
-    }
-    if (m_rows > 0)
-        set->MoveFirst();
+    m_rows = CountToEndAndRewind(*set);
 }
 
 bool CCandidatesDataSource::MoveTo(int row)
@@ -334,6 +349,24 @@ std::string CCandidatesDataSource::GetCell(int row, int col)
             return std::string();
         return std::to_string(d.GetMonth()) + "/" + std::to_string(d.GetDay());
     };
+    // From column 7 on, each model's five columns: its lead, R², chi², p-value and p-range.
+    if (col >= kFirstModelColumn && col < kCommentColumn)
+    {
+        const ModelFields m = ModelOf(s, (col - kFirstModelColumn) / 5);
+        switch ((col - kFirstModelColumn) % 5)
+        {
+        case 0:
+            return text(*m.lead);
+        case 1:
+            return number(*m.fit[0], "%.2f");
+        case 2:
+            return number(*m.fit[1], "%.2f");
+        case 3:
+            return number(*m.fit[2], "%.4f");
+        default:
+            return range(*m.fit[3], *m.fit[4]);
+        }
+    }
     switch (col)
     {
     case 0:
@@ -360,36 +393,6 @@ std::string CCandidatesDataSource::GetCell(int row, int col)
         return monthDay(s.m_GreenJulian);
     case 6:
         return monthDay(s.m_FreezeJulian);
-    case 7:
-        return text(s.m_FD_Type);
-    case 8:
-        return number(s.m_FD_R2, "%.2f");
-    case 9:
-        return number(s.m_FD_Chi2, "%.2f");
-    case 10:
-        return number(s.m_FD_PVal, "%.4f");
-    case 11:
-        return range(s.m_FD_PMin, s.m_FD_PMax);
-    case 12:
-        return text(s.m_LFD_Acres);
-    case 13:
-        return number(s.m_LFD_R2, "%.2f");
-    case 14:
-        return number(s.m_LFD_Chi2, "%.2f");
-    case 15:
-        return number(s.m_LFD_PVal, "%.4f");
-    case 16:
-        return range(s.m_LFD_PMin, s.m_LFD_PMax);
-    case 17:
-        return text(s.m_MFD_NumFires);
-    case 18:
-        return number(s.m_MFD_R2, "%.2f");
-    case 19:
-        return number(s.m_MFD_Chi2, "%.2f");
-    case 20:
-        return number(s.m_MFD_PVal, "%.4f");
-    case 21:
-        return range(s.m_MFD_PMin, s.m_MFD_PMax);
     case 22:
         return null(&s.m_Comment) ? std::string() : s.m_Comment;
     default:

@@ -1,6 +1,7 @@
 #include "fires/CauseCodes.h"
 
 #include "db/RefSets.h"
+#include "fires/GridRows.h"
 
 #include <sqlite3.h>
 
@@ -144,13 +145,7 @@ void CauseCodeTable::Recount()
             return;
     }
     m_pSet->MoveFirst();
-    while (!m_pSet->IsEOF())
-    {
-        ++m_nRows;
-        m_pSet->MoveNext();
-    }
-    if (m_nRows > 0)
-        m_pSet->MoveFirst();
+    m_nRows = CountToEndAndRewind(*m_pSet);
 }
 
 bool CauseCodeTable::MoveTo(int row)

@@ -3,6 +3,7 @@
 #include "fires/AxisStep.h"
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
+#include "fires/GraphDrawing.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -14,65 +15,10 @@ namespace fires
 namespace
 {
 
-using graphs::Brush;
-using graphs::Canvas;
-using graphs::Colour;
-using graphs::Font;
-using graphs::HAlign;
-using graphs::Pen;
-using graphs::Point;
-using graphs::Rect;
-using graphs::Rgb;
-using graphs::TextAlign;
-using graphs::VAlign;
+using namespace graphdraw;
 
 constexpr Colour kBlue = Rgb(0, 0, 220);
-constexpr Colour kTeal = Rgb(0, 200, 200);
-constexpr Colour kMagenta = Rgb(200, 0, 200);
-constexpr Colour kRed = Rgb(200, 0, 0);
 constexpr Colour kGrid = Rgb(220, 220, 220);
-
-int Trunc(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
-
-Font MakeFont(int height, int width, bool bold, double angle = 0.0)
-{
-    Font f;
-    f.height = std::max(height, 1);
-    f.width = std::max(width, 0);
-    f.bold = bold;
-    f.angle = angle;
-    return f;
-}
-
-Rect DrawingArea(Canvas& canvas, const Rect& area)
-{
-    if (canvas.IsPrinting())
-    {
-        const graphs::Size page = canvas.PageSize();
-        return {0, 0, page.width, page.height};
-    }
-    return area;
-}
-
-// White fill and a one-pixel border.
-void Background(Canvas& canvas, const Rect& a, const Pen& pen)
-{
-    canvas.SetBrush(Brush::Solid(graphs::kWhite));
-    canvas.SetPen(pen);
-    canvas.DrawRectangle(a);
-    const Point border[] = {{a.left, a.top},
-                            {a.left, a.bottom - 1},
-                            {a.right - 1, a.bottom - 1},
-                            {a.right - 1, a.top},
-                            {a.left, a.top}};
-    canvas.DrawLines(border);
-    canvas.SetTextColour(graphs::kBlack);
-}
 
 std::string CauseLine(int causeClass)
 {
@@ -81,12 +27,6 @@ std::string CauseLine(int causeClass)
     if (causeClass == 1)
         return "Cause = Lightning";
     return "Cause = Human";
-}
-
-std::string Stamp(const CFireStats& stats)
-{
-    return "CV+" + std::string(kGraphVersion) + " " +
-           platform::FormatTime(stats.createdAt, "%m/%d/%Y-%H:%M");
 }
 
 // A bar: filled solid (all days) or outlined and hatched in the kind's colour.
@@ -155,7 +95,7 @@ LineLayout LineLayoutOf(Canvas& canvas, const Rect& areaIn)
 void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
                const DecisionValueAxis& axis, const char* title, bool seasonWindow)
 {
-    Background(canvas, l.a, Pen::Solid(graphs::kBlack, 1));
+    FramedBackground(canvas, l.a, Pen::Solid(graphs::kBlack, 1));
     canvas.SetPen(Pen::Solid(graphs::kBlack, 2));
     const Point axes[] = {{l.pR, l.pB}, {l.pL, l.pB}, {l.pL, l.pT}};
     canvas.DrawLines(axes);
@@ -310,7 +250,7 @@ void DrawDecisionBars(Canvas& canvas, const Rect& areaIn, const DecisionClasses&
     const Font f1 = MakeFont(2 * (Y0 - t) / 3, (X0 - l) / 6, true);
     const Font f3 = MakeFont((Y0 - t) / 2, (X0 - l) / 8, false);
 
-    Background(canvas, a, thin);
+    FramedBackground(canvas, a, thin);
 
     // The five panels: top, middle left and right, bottom left and right.
     struct Panel

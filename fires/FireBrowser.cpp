@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "fires/FireSummary.h"
+#include "fires/GridRows.h"
 
 #include <sqlite3.h>
 
@@ -90,13 +91,7 @@ void CFireDataSource::SetFireSet(CFireEditSet* set)
     if (!set)
         return;
     set->Requery();
-    while (!set->IsEOF())
-    {
-        ++m_nRows;
-        set->MoveNext();
-    }
-    if (m_nRows > 0)
-        set->MoveFirst();
+    m_nRows = CountToEndAndRewind(*set);
 }
 
 bool CFireDataSource::MoveTo(int row)

@@ -2,6 +2,7 @@
 
 #include "fires/AxisStep.h"
 #include "fires/FireStats.h"
+#include "fires/GraphDrawing.h"
 #include "graphs/StatisticsGraph.h"
 #include "platform/Platform.h"
 
@@ -14,28 +15,7 @@ namespace fires
 namespace
 {
 
-using graphs::Brush;
-using graphs::Canvas;
-using graphs::Colour;
-using graphs::Font;
-using graphs::HAlign;
-using graphs::Pen;
-using graphs::Point;
-using graphs::Rect;
-using graphs::Rgb;
-using graphs::TextAlign;
-using graphs::VAlign;
-
-constexpr Colour kTeal = Rgb(0, 200, 200);
-constexpr Colour kMagenta = Rgb(200, 0, 200);
-constexpr Colour kRed = Rgb(200, 0, 0);
-
-int Trunc(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -1e9, 1e9));
-}
+using namespace graphdraw;
 
 std::string Fmt(const char* format, double v)
 {
@@ -56,49 +36,13 @@ Pen MakePen(Colour colour, int width, std::vector<int> dashes = {})
     return pen;
 }
 
-Font MakeFont(int height, int width, bool bold, double angle = 0.0)
-{
-    Font f;
-    f.height = std::max(height, 1);
-    f.width = std::max(width, 0);
-    f.bold = bold;
-    f.angle = angle;
-    return f;
-}
-
-// The whole page when printing, else the area.
-Rect DrawingArea(Canvas& canvas, const Rect& area)
-{
-    if (canvas.IsPrinting())
-    {
-        const graphs::Size page = canvas.PageSize();
-        return {0, 0, page.width, page.height};
-    }
-    return area;
-}
-
 // White background with a 1-pixel black border and the two axes.
 void Background(Canvas& canvas, const Rect& a, int pL, int pR, int pT, int pB, int borderWidth)
 {
-    canvas.SetBrush(Brush::Solid(graphs::kWhite));
-    canvas.SetPen(MakePen(graphs::kBlack, borderWidth));
-    canvas.DrawRectangle(a);
-    const Point border[] = {{a.left, a.top},
-                            {a.left, a.bottom - 1},
-                            {a.right - 1, a.bottom - 1},
-                            {a.right - 1, a.top},
-                            {a.left, a.top}};
-    canvas.DrawLines(border);
-    canvas.SetTextColour(graphs::kBlack);
+    graphdraw::FramedBackground(canvas, a, MakePen(graphs::kBlack, borderWidth));
     canvas.SetPen(MakePen(graphs::kBlack, 2));
     const Point axes[] = {{pR, pB}, {pL, pB}, {pL, pT}};
     canvas.DrawLines(axes);
-}
-
-std::string Stamp(const CFireStats& stats)
-{
-    return "CV+" + std::string(kGraphVersion) + " " +
-           platform::FormatTime(stats.createdAt, "%m/%d/%Y-%H:%M");
 }
 
 std::string Years(const CFireStats& stats)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hourly/HourlyEvents.h"
+#include "reports/CriteriaRows.h"
 
 #include <string>
 #include <vector>
@@ -27,16 +28,8 @@ std::vector<VariableChoice> LoadVariables(CDatabase& db, int sortOrder, bool dai
 // Stores the variable order in the cvrOpts row (when it exists).
 void StoreSortOrder(CDatabase& db, int sortOrder);
 
-// One row of the criteria grid as typed.
-struct CriteriaRowText
-{
-    std::string op;        // "AND", "OR" (first row: not used)
-    std::string variable;  // variable name
-    std::string category;  // "Sum", "Avg", "Min", "Max", "Hourly"
-    std::string valueOp;   // "=", "<=", ">=", "<", ">"
-    std::string value;     // a number; anything else counts as 0
-    std::string valueType; // "Value", "Percentile"
-};
+// One row of the criteria grid as typed (the category "Hourly" for one-hour periods).
+using CriteriaRowText = reports::CriteriaRowText;
 
 // Checks the rows in order and builds the criteria; on the first problem returns its message
 // (with the 1-based row number) and leaves criteria empty. An empty text when all rows pass.

@@ -5,6 +5,7 @@
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
 #include "reports/SeasonReport.h"
+#include "reports/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -21,82 +22,21 @@ namespace
 const char* const kCategoryNames[] = {"Avg", "Sum", "Max", "Min", "Daily"};
 const char* const kOperatorNames[] = {"=", "<=", ">=", "<", ">"};
 
-std::string TrimRight(const std::string& text)
-{
-    const auto last = text.find_last_not_of(" \t");
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
+const CriteriaKind kDailyKind{"cvrDailyEvents", kCategoryNames, "day", true};
 
-std::string ColumnText(sqlite3_stmt* s, int column)
+CriteriaVariableLookup LookupIn(const std::vector<EventVariable>& variables)
 {
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
-
-int IndexOf(const std::string& text, const char* const* names, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (text == names[i])
-            return i;
-    return -1;
-}
-
-const EventVariable* FindVariable(const std::vector<EventVariable>& variables,
-                                  const std::string& name)
-{
-    for (const EventVariable& v : variables)
-        if (v.name == TrimRight(name))
-            return &v;
-    return nullptr;
-}
-
-struct StoredRow
-{
-    int rowOp = 0, category = 0, valueOp = 0, valueType = 0;
-    double value = 0.0;
-    bool hasVarID = true;
-    int varID = 0;
-    std::string name;
-};
-
-void ReplaceRows(CDatabase& db, const std::string& key, const std::vector<StoredRow>& rows)
-{
-    const bool own = db.BeginTrans();
-    try
+    return [&variables](const std::string& typed, int& id, std::string& name)
     {
-        CStatement del = db.Prepare("DELETE FROM [cvrDailyEvents] WHERE RTRIM([SIG_Station]) = ?1");
-        del.Bind(1, TrimRight(key));
-        del.Step();
-        CStatement add = db.Prepare(
-            "INSERT INTO [cvrDailyEvents] ([SIG_Station],[Row],[RowOp],[Category],[ValOp],"
-            "[ValType],[Value],[VarID],[VarString]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
-        for (std::size_t i = 0; i < rows.size(); ++i)
-        {
-            const StoredRow& r = rows[i];
-            add.Reset();
-            add.Bind(1, TrimRight(key));
-            add.Bind(2, static_cast<std::int64_t>(i));
-            add.Bind(3, static_cast<std::int64_t>(r.rowOp));
-            add.Bind(4, static_cast<std::int64_t>(r.category));
-            add.Bind(5, static_cast<std::int64_t>(r.valueOp));
-            add.Bind(6, static_cast<std::int64_t>(r.valueType));
-            add.Bind(7, r.value);
-            if (r.hasVarID)
-                add.Bind(8, static_cast<std::int64_t>(r.varID));
-            else
-                add.BindNull(8);
-            add.Bind(9, r.name);
-            add.Step();
-        }
-        if (own)
-            db.CommitTrans();
-    }
-    catch (const CDBException&)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+        for (const EventVariable& v : variables)
+            if (v.name == TrimRight(typed))
+            {
+                id = v.id;
+                name = v.name;
+                return true;
+            }
+        return false;
+    };
 }
 } // namespace
 
@@ -127,129 +67,41 @@ std::string ValidateEventRows(const std::vector<EventRowText>& rows, int days,
                               std::vector<EventCriterion>& criteria)
 {
     criteria.clear();
-    if (rows.empty())
-        return "Error: No filter specified.";
-    std::vector<EventCriterion> built;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const EventRowText& r = rows[i];
-        const int line = static_cast<int>(i) + 1;
-        EventCriterion c;
-        if (i > 0)
-        {
-            if (r.op == "AND")
-                c.rowOp = 0;
-            else if (r.op == "OR")
-                c.rowOp = 1;
-            else
-                return Format("ERROR: Row %d requires an AND or OR operator.", line);
-        }
-        if (r.variable.empty())
-            return Format("Error: Line %d, no variable selected.", line);
-        const EventVariable* v = FindVariable(variables, r.variable);
-        if (!v)
-            return Format("Error: Line %d, unrecognized variable name.", line);
-        c.name = v->name;
-        c.varID = v->id;
-        if (r.category.empty())
-        {
-            if (days > 1)
-                return Format("Error: Line %d, no category selected.\n(Only necessary for "
-                              "multiple day periods.)",
-                              line);
-            c.category = EventCriterion::Avg;
-        }
-        else
-        {
-            c.category = IndexOf(r.category, kCategoryNames, 5);
-            if (c.category < 0)
-                return Format("Error: Line %d, unrecognized category.", line);
-        }
-        if (r.valueOp.empty())
-            return Format("Error: Line %d, no variable operator selected.", line);
-        c.valueOp = IndexOf(r.valueOp, kOperatorNames, 5);
-        if (c.valueOp < 0)
-            return Format("Error: Line %d, unrecognized variable operator.", line);
-        c.value = std::atof(r.value.c_str());
-        if (r.valueType.empty())
-            return Format("Error: Line %d, no value type selected.", line);
-        if (r.valueType == "Value")
-            c.valueType = 0;
-        else if (r.valueType == "Percentile")
-            c.valueType = 1;
-        else
-            return Format("Error: Line %d, unrecognized value type.", line);
-        built.push_back(c);
-    }
-    criteria = std::move(built);
-    return std::string();
+    std::vector<CriteriaRowCodes> checked;
+    const std::string problem =
+        CheckCriteriaRows(rows, days, kDailyKind, LookupIn(variables), checked);
+    for (const CriteriaRowCodes& c : checked)
+        criteria.push_back({c.name, c.rowOp, c.varId, c.category, c.valueOp, c.value, c.valueType});
+    return problem;
 }
 
 std::vector<EventRowText> LoadEventRows(CDatabase& db, const std::string& key, int& days)
 {
-    std::vector<EventRowText> rows;
-    if (!db.TableExists("cvrDailyEvents"))
-        return rows;
-    CStatement s = db.Prepare("SELECT [RowOp],[VarString],[Category],[ValOp],[Value],[ValType] "
-                              "FROM [cvrDailyEvents] WHERE RTRIM([SIG_Station]) = ?1 "
-                              "ORDER BY [Row], rowid");
-    s.Bind(1, TrimRight(key));
-    while (s.Step())
-    {
-        sqlite3_stmt* r = s.get();
-        EventRowText row;
-        const int rowOp = sqlite3_column_int(r, 0);
-        if (rows.empty())
-            days = std::max(rowOp, 1);
-        else
-            row.op = rowOp != 0 ? "OR" : "AND";
-        row.variable = TrimRight(ColumnText(r, 1));
-        const int category = sqlite3_column_int(r, 2);
-        row.category = category >= 0 && category <= 4 ? kCategoryNames[category] : "";
-        const int op = sqlite3_column_int(r, 3);
-        row.valueOp = op >= 0 && op <= 4 ? kOperatorNames[op] : "";
-        row.value = Format("%.2f", sqlite3_column_double(r, 4));
-        row.valueType = sqlite3_column_int(r, 5) != 0 ? "Percentile" : "Value";
-        rows.push_back(row);
-    }
+    int first = days;
+    std::vector<EventRowText> rows = LoadCriteriaRows(db, kDailyKind, key, first);
+    if (!rows.empty())
+        days = std::max(first, 1);
     return rows;
 }
 
 void SaveEventCriteria(CDatabase& db, const std::string& key,
                        const std::vector<EventCriterion>& criteria, int days)
 {
-    std::vector<StoredRow> rows;
+    std::vector<CriteriaRowCodes> rows;
     for (std::size_t i = 0; i < criteria.size(); ++i)
     {
         const EventCriterion& c = criteria[i];
         rows.push_back({i == 0 ? days : c.rowOp, c.category, c.valueOp, c.valueType, c.value, true,
                         c.varID, c.name});
     }
-    ReplaceRows(db, key, rows);
+    ReplaceCriteriaRows(db, kDailyKind, key, rows);
 }
 
 void SaveDefaultEventRows(CDatabase& db, const std::vector<EventRowText>& rows, int days,
                           const std::vector<EventVariable>& variables)
 {
-    std::vector<StoredRow> stored;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        const EventRowText& r = rows[i];
-        StoredRow s;
-        s.rowOp = i == 0 ? days : (r.op == "AND" ? 0 : 1);
-        // Daily, an empty cell and any other text are kept as Daily.
-        const int category = IndexOf(r.category, kCategoryNames, 4);
-        s.category = category < 0 ? EventCriterion::Daily : category;
-        s.valueOp = std::max(IndexOf(r.valueOp, kOperatorNames, 5), 0);
-        s.valueType = r.valueType == "Percentile" ? 1 : 0;
-        s.value = std::atof(r.value.c_str());
-        const EventVariable* v = FindVariable(variables, r.variable);
-        s.hasVarID = v != nullptr;
-        s.varID = v ? v->id : 0;
-        s.name = r.variable;
-        stored.push_back(s);
-    }
-    ReplaceRows(db, kDefaultEventsKey, stored);
+    ReplaceCriteriaRows(db, kDailyKind, kDefaultEventsKey,
+                        UncheckedCriteriaRows(rows, days, kDailyKind, LookupIn(variables)));
 }
 
 std::string EventRunDescription(const std::vector<EventCriterion>& criteria,

@@ -7,6 +7,8 @@
 // here; the dialog only wires its controls to them.
 #pragma once
 
+#include "reports/CriteriaRows.h"
+
 #include <string>
 #include <vector>
 
@@ -53,15 +55,7 @@ struct EventVariable
 };
 
 // One grid row as typed.
-struct EventRowText
-{
-    std::string op;        // "AND", "OR" (first row: not read)
-    std::string variable;  // variable name
-    std::string category;  // "Sum", "Avg", "Min", "Max", "Daily"
-    std::string valueOp;   // "=", "<=", ">=", "<", ">"
-    std::string value;     // a number; anything else counts as 0
-    std::string valueType; // "Value", "Percentile"
-};
+using EventRowText = CriteriaRowText;
 
 inline constexpr const char* kDefaultEventsKey = "######";
 

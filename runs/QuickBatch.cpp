@@ -475,6 +475,9 @@ bool CQuickBatch::RecompileKeeping(CRawClim& data, const BatchWorkingSetValues* 
     if (status != CRawClim::Status::Done)
     {
         m_messages.push_back(data.m_strID + ": " + data.m_strError);
+        // The compile freed the data set's rows, which the climatology of it reads.
+        if (&data == m_pCurrent)
+            ComputeClimatology(&data);
         return false;
     }
     if (restore && data.m_pWorkingSet)

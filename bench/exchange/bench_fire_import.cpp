@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/GenericFireImport.h"
 #include "platform/Headless.h"
@@ -21,22 +22,10 @@ namespace
 constexpr int kRecords = 200000;
 constexpr int kStored = 50000;
 
-struct BenchFolder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("corvath_bench_fire_import_" + std::to_string(::getpid()));
-    BenchFolder() { std::filesystem::create_directories(path); }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
+// The folder of the test files and the databases, removed when the program ends.
 std::filesystem::path Folder()
 {
-    static const BenchFolder folder;
-    return folder.path;
+    return exchange_bench::ScratchFolder("corvath_bench_fire_import_");
 }
 
 // Fire number of record i: the stored fires are numbers 0 to kStored-1 of their years.

@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/WxImport.h"
@@ -30,23 +31,10 @@ namespace
 constexpr int kStations = 10;
 constexpr int kHours = 175000;
 
-// The folder of the test file and the databases, removed when the program ends.
-struct BenchFolder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("corvath_bench_import_" + std::to_string(::getpid()));
-    BenchFolder() { std::filesystem::create_directories(path); }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
+// The folder of the test files and the databases, removed when the program ends.
 std::filesystem::path Folder()
 {
-    static const BenchFolder folder;
-    return folder.path;
+    return exchange_bench::ScratchFolder("corvath_bench_import_");
 }
 
 // The test file of `hours` records a station, written once: each station's hours in order, one
@@ -72,7 +60,8 @@ std::filesystem::path InputFile(int hours = kHours)
                 const int ws = (h * 3) % 25;
                 const int rain = (h % 97 == 0) ? 20 : 0;
                 std::snprintf(line, sizeof line,
-                              "W13%06d%04d%02d%02d%02d00R %3d%3d%3d%3d%2d            %2d%5dN    21 %4d%3d%3dN\n",
+                              "W13%06d%04d%02d%02d%02d00R %3d%3d%3d%3d%2d            %2d%5dN    21 "
+                              "%4d%3d%3dN\n",
                               452700 + s, t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), temp,
                               rh, dir, ws, 10, rain ? 1 : 0, rain, 200 + h % 600, dir, ws + 5);
                 std::fputs(line, out);
@@ -118,6 +107,20 @@ void RemoveDatabase(const std::filesystem::path& file)
         std::filesystem::remove(file.string() + suffix, ec);
 }
 
+// Imports the file into the database file: the observations stored. A run whose import reports
+// errors is marked as failed.
+long ImportInto(benchmark::State& state, const std::filesystem::path& dbFile,
+                const std::filesystem::path& input, std::FILE* log)
+{
+    CDatabase db;
+    db.Open(dbFile);
+    CWxImport importer(db);
+    const long errors = importer.ImportFw9Fw13File(input, log);
+    if (errors != 0)
+        state.SkipWithError("the import reported errors");
+    return importer.m_nStored;
+}
+
 void BM_ImportFw13Records(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
@@ -132,15 +135,7 @@ void BM_ImportFw13Records(benchmark::State& state)
         std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
         ResetPeak();
         state.ResumeTiming();
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            CWxImport importer(db);
-            const long errors = importer.ImportFw9Fw13File(input, log);
-            if (errors != 0)
-                state.SkipWithError("the import reported errors");
-            imported += importer.m_nStored;
-        }
+        imported += ImportInto(state, dbFile, input, log);
         state.PauseTiming();
         peak = std::max(peak, PeakResidentKiB());
         std::fclose(log);
@@ -176,15 +171,7 @@ void BM_ReimportFw13Records(benchmark::State& state)
         }
         ResetPeak();
         state.ResumeTiming();
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            CWxImport importer(db);
-            const long errors = importer.ImportFw9Fw13File(input, log);
-            if (errors != 0)
-                state.SkipWithError("the import reported errors");
-            merged += importer.m_nStored;
-        }
+        merged += ImportInto(state, dbFile, input, log);
         state.PauseTiming();
         peak = std::max(peak, PeakResidentKiB());
         std::fclose(log);

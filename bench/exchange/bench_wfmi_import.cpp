@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/WfmiFireImport.h"
 #include "platform/Headless.h"
@@ -22,22 +23,10 @@ constexpr int kStored = 20000;
 constexpr int kCodes = 200;
 constexpr int kKnownCodes = 190;
 
-struct BenchFolder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("corvath_bench_wfmi_import_" + std::to_string(::getpid()));
-    BenchFolder() { std::filesystem::create_directories(path); }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
+// The folder of the test files and the databases, removed when the program ends.
 std::filesystem::path Folder()
 {
-    static const BenchFolder folder;
-    return folder.path;
+    return exchange_bench::ScratchFolder("corvath_bench_wfmi_import_");
 }
 
 // Record with fire number n of unit code c; type 2/4 (code 24) is never imported.

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/WrccImport.h"
@@ -22,22 +23,10 @@ namespace
 constexpr int kStations = 2;
 constexpr int kHours = 500000;
 
-struct BenchFolder
-{
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("corvath_bench_wrcc_" + std::to_string(::getpid()));
-    BenchFolder() { std::filesystem::create_directories(path); }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
+// The folder of the test files and the databases, removed when the program ends.
 std::filesystem::path Folder()
 {
-    static const BenchFolder folder;
-    return folder.path;
+    return exchange_bench::ScratchFolder("corvath_bench_wrcc_");
 }
 
 // One listing of kHours hourly lines from 1 January 1960, written once per station.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "exchange/GenericFireImport.h"
+#include "exchange/ui/FieldOrderLists.h"
 
 #include "gui/BaseDialog.h"
 
@@ -16,40 +17,22 @@ class CDatabase;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxListBox;
 class wxRadioButton;
 
-class CGenericFireImportDialog : public CBaseDialog
+class CGenericFireImportDialog : public CBaseDialog, public CFieldOrderLists
 {
 public:
     enum
     {
-        IDC_AVAILABLE = 1351,
-        IDC_SELECTED = 1353,
-        IDC_ADD = 1055,
-        IDC_REMOVE = 1042,
-        IDC_SELECT_ALL = 1118,
-        IDC_REMOVE_ALL = 1117,
-        IDC_TOP = 1361,
-        IDC_UP = 1359,
-        IDC_DOWN = 1360,
-        IDC_BOTTOM = 1362,
         IDC_TAB = 1376,
         IDC_COMMA = 1377,
         IDC_SEMICOLON = 1226,
-        IDC_DATE0 = 1378,
-        IDC_DATE1 = 1363,
-        IDC_DATE2 = 1364,
-        IDC_TIME0 = 1367,
-        IDC_TIME1 = 1368,
         IDC_USE_REGION = 1216,
         IDC_REGION = 1219,
         IDC_USE_UNIT = 1217,
         IDC_UNIT = 1209,
         IDC_USE_SUBUNIT = 1218,
         IDC_SUBUNIT = 1211,
-        IDC_OVERWRITE = 1512,
-        IDC_REJECT = 1511,
         IDC_IMPORT = 1496,
     };
 
@@ -63,22 +46,12 @@ public:
     // The rejected records of the file, or -1 when the user cancelled the import; 0 until an
     // import runs.
     long m_nResult = 0;
-    int m_nDateFormat = 0;
-    int m_nTimeFormat = 0;
     int m_nDupHandling = 0;
 
     // Fills the lists and shows the stored layout (called when the dialog opens).
     bool TransferDataToWindow() override;
 
-    // The handlers, also called by tests.
-    void OnAdd();
-    void OnRemove();
-    void OnSelectAll();
-    void OnRemoveAll();
-    void OnTop();
-    void OnUp();
-    void OnDown();
-    void OnBottom();
+    // The handlers, also called by tests (the field lists' own are CFieldOrderLists').
     void OnUseRegion();
     void OnUseUnit();
     void OnUseSubunit();
@@ -90,8 +63,6 @@ public:
     // The layout as the controls show it (fields, delimiter, formats, defaults).
     GenericFireLayout CurrentLayout() const;
 
-    wxListBox* m_available = nullptr;
-    wxListBox* m_selected = nullptr;
     wxRadioButton* m_tab = nullptr;
     wxRadioButton* m_comma = nullptr;
     wxRadioButton* m_semicolon = nullptr;
@@ -108,8 +79,6 @@ public:
     wxButton* m_import = nullptr;
 
 private:
-    void MoveEntry(wxListBox* from, wxListBox* to, int index);
-    void Reorder(int target);
     static long ChosenId(const wxChoice* choice);
     void FillChoice(wxChoice* choice, const std::string& sql, long parent);
 

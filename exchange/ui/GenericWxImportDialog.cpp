@@ -10,7 +10,6 @@
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
-#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -22,14 +21,6 @@
 
 namespace
 {
-void* AsData(long v)
-{
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(v));
-}
-long FromData(void* p)
-{
-    return static_cast<long>(reinterpret_cast<std::intptr_t>(p));
-}
 std::string Text(sqlite3_stmt* st, int i)
 {
     const unsigned char* t = sqlite3_column_text(st, i);
@@ -54,64 +45,11 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
                               "denoted with an * are mandatory."),
              0, wxALL, 6);
 
-    auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    auto* availableColumn = new wxBoxSizer(wxVERTICAL);
-    availableColumn->Add(new wxStaticText(this, wxID_ANY, "Available Fields"));
-    m_available = new wxListBox(this, IDC_AVAILABLE, wxDefaultPosition, wxSize(150, 240));
-    availableColumn->Add(m_available, 1, wxEXPAND);
-    lists->Add(availableColumn, 1, wxEXPAND | wxALL, 4);
-    auto* moves = new wxBoxSizer(wxVERTICAL);
-    for (auto [id, label] : {std::pair{IDC_ADD, ">>>>"},
-                             {IDC_REMOVE, "<<<<"},
-                             {IDC_SELECT_ALL, "Select All"},
-                             {IDC_REMOVE_ALL, "Remove All"}})
-        moves->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
-    lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
-    auto* selectedColumn = new wxBoxSizer(wxVERTICAL);
-    selectedColumn->Add(new wxStaticText(this, wxID_ANY, "Selected Fields"));
-    m_selected = new wxListBox(this, IDC_SELECTED, wxDefaultPosition, wxSize(150, 240));
-    selectedColumn->Add(m_selected, 1, wxEXPAND);
-    lists->Add(selectedColumn, 1, wxEXPAND | wxALL, 4);
-    auto* order = new wxBoxSizer(wxVERTICAL);
-    for (auto [id, label] :
-         {std::pair{IDC_TOP, "TOP"}, {IDC_UP, "UP"}, {IDC_DOWN, "DOWN"}, {IDC_BOTTOM, "BOTTOM"}})
-        order->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
-    lists->Add(order, 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(lists, 1, wxEXPAND);
-
-    auto* formats = new wxBoxSizer(wxHORIZONTAL);
-    auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, this, "Field Delimiter");
-    m_tab = new wxRadioButton(delimiter->GetStaticBox(), IDC_TAB, "Tab", wxDefaultPosition,
-                              wxDefaultSize, wxRB_GROUP);
-    m_comma = new wxRadioButton(delimiter->GetStaticBox(), IDC_COMMA, "Comma");
-    m_semicolon = new wxRadioButton(delimiter->GetStaticBox(), IDC_SEMICOLON, "Semicolon (;)");
-    for (wxRadioButton* r : {m_tab, m_comma, m_semicolon})
-        delimiter->Add(r, 0, wxALL, 2);
-    formats->Add(delimiter, 0, wxEXPAND | wxALL, 4);
-    auto* date = new wxStaticBoxSizer(wxVERTICAL, this, "Date Format");
-    const std::pair<int, const char*> dates[] = {
-        {IDC_DATE0, "MM/DD/YYYY"}, {IDC_DATE1, "MMDDYYYY"}, {IDC_DATE2, "YYYYMMDD"}};
-    for (int i = 0; i < 3; ++i)
-    {
-        m_dates[i] = new wxRadioButton(date->GetStaticBox(), dates[i].first, dates[i].second,
-                                       wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        date->Add(m_dates[i], 0, wxALL, 2);
-        Bind(
-            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nDateFormat = i; }, dates[i].first);
-    }
-    formats->Add(date, 0, wxEXPAND | wxALL, 4);
-    auto* time = new wxStaticBoxSizer(wxVERTICAL, this, "Time Format");
-    const std::pair<int, const char*> times[] = {{IDC_TIME0, "HH:MM"}, {IDC_TIME1, "HHMM"}};
-    for (int i = 0; i < 2; ++i)
-    {
-        m_times[i] = new wxRadioButton(time->GetStaticBox(), times[i].first, times[i].second,
-                                       wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        time->Add(m_times[i], 0, wxALL, 2);
-        Bind(
-            wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { m_nTimeFormat = i; }, times[i].first);
-    }
-    formats->Add(time, 0, wxEXPAND | wxALL, 4);
-    top->Add(formats, 0);
+    top->Add(CreateFieldLists(this, {wxSize(150, 240), true, wxID_ANY, wxID_ANY, true}), 1,
+             wxEXPAND);
+    top->Add(CreateFormatBoxes(this, kImportDelimiters, {&m_tab, &m_comma, &m_semicolon}, 3,
+                               wxEXPAND | wxALL, m_dates, m_times),
+             0);
 
     auto* defaults = new wxStaticBoxSizer(wxVERTICAL, this, "Optional Default Values");
     wxWindow* box = defaults->GetStaticBox();
@@ -142,19 +80,10 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
     defaults->Add(grid, 0, wxEXPAND | wxALL, 4);
     top->Add(defaults, 0, wxEXPAND | wxALL, 4);
 
-    auto* dupRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* dup = new wxStaticBoxSizer(wxVERTICAL, this, "Duplicate Handling");
-    m_overwrite = new wxRadioButton(dup->GetStaticBox(), IDC_OVERWRITE, "Overwrite Duplicates",
-                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_reject = new wxRadioButton(dup->GetStaticBox(), IDC_REJECT, "Reject Duplicates");
-    dup->Add(m_overwrite, 0, wxALL, 2);
-    dup->Add(m_reject, 0, wxALL, 2);
-    dupRow->Add(dup, 0, wxALL, 4);
-    auto* note = new wxStaticText(
-        this, wxID_ANY, "Duplicate checking will be by StationID + Obs Type + Date + Time.");
-    note->Wrap(300);
-    dupRow->Add(note, 1, wxALL | wxALIGN_CENTER_VERTICAL, 6);
-    top->Add(dupRow, 0, wxEXPAND);
+    top->Add(CreateDuplicateRow(this,
+                                "Duplicate checking will be by StationID + Obs Type + Date + Time.",
+                                m_overwrite, m_reject),
+             0, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_import = new wxButton(this, IDC_IMPORT, "Import Wx Data");
@@ -165,26 +94,6 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
 
     m_chooseStation = [this] { return ChooseStationFromList(); };
 
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IDC_SELECT_ALL);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveAll(); }, IDC_REMOVE_ALL);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnTop(); }, IDC_TOP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnUp(); }, IDC_UP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDown(); }, IDC_DOWN);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBottom(); }, IDC_BOTTOM);
-    Bind(
-        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnAdd(); }, IDC_AVAILABLE);
-    Bind(
-        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnRemove(); }, IDC_SELECTED);
     Bind(
         wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckboxes(); }, IDC_USE_STATION);
     Bind(
@@ -210,40 +119,13 @@ bool CGenericWxImportDialog::TransferDataToWindow()
     m_times[0]->SetValue(true);
     m_comma->SetValue(true);
     m_overwrite->SetValue(true);
-    m_available->Clear();
-    m_selected->Clear();
+    ClearFields();
     for (int i = 0; i < genericwx::kFieldCount; ++i)
-        m_available->Append(genericwx::kFieldNames[static_cast<std::size_t>(i)], AsData(i));
+        AddField(false, genericwx::kFieldNames[static_cast<std::size_t>(i)], i);
 
-    genericwx::Layout stored;
-    bool have = false;
-    try
-    {
-        have = genericwx::LoadLayout(m_db, stored);
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-    }
-    if (have)
-    {
-        (stored.delimiter == 0   ? m_tab
-         : stored.delimiter == 1 ? m_comma
-                                 : m_semicolon)
-            ->SetValue(true);
-        m_nDateFormat = stored.dateFormat;
-        m_dates[m_nDateFormat]->SetValue(true);
-        m_nTimeFormat = stored.timeFormat;
-        m_times[m_nTimeFormat]->SetValue(true);
-        (stored.dupHandling == 1 ? m_reject : m_overwrite)->SetValue(true);
-        for (int f : stored.fields)
-            for (unsigned i = 0; i < m_available->GetCount(); ++i)
-                if (FromData(m_available->GetClientData(i)) == f)
-                {
-                    MoveEntry(m_available, m_selected, static_cast<int>(i));
-                    break;
-                }
-    }
+    ShowStoredLayout<genericwx::Layout>([&](genericwx::Layout& layout)
+                                        { return genericwx::LoadLayout(m_db, layout); },
+                                        m_overwrite, m_reject);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     OnCheckboxes();
     return CBaseDialog::TransferDataToWindow();
@@ -279,75 +161,14 @@ void CGenericWxImportDialog::OnCheckboxes()
     m_time->Enable(m_useTime->GetValue());
 }
 
-void CGenericWxImportDialog::MoveEntry(wxListBox* from, wxListBox* to, int index)
-{
-    if (index < 0 || index >= static_cast<int>(from->GetCount()))
-        return;
-    const unsigned i = static_cast<unsigned>(index);
-    to->Append(from->GetString(i), from->GetClientData(i));
-    from->Delete(i);
-}
-
-void CGenericWxImportDialog::OnAdd()
-{
-    MoveEntry(m_available, m_selected, m_available->GetSelection());
-}
-void CGenericWxImportDialog::OnRemove()
-{
-    MoveEntry(m_selected, m_available, m_selected->GetSelection());
-}
-void CGenericWxImportDialog::OnSelectAll()
-{
-    while (m_available->GetCount() > 0)
-        MoveEntry(m_available, m_selected, 0);
-}
-void CGenericWxImportDialog::OnRemoveAll()
-{
-    while (m_selected->GetCount() > 0)
-        MoveEntry(m_selected, m_available, 0);
-}
-
-void CGenericWxImportDialog::Reorder(int target)
-{
-    platform::BusyCursor busy;
-    const int from = m_selected->GetSelection();
-    const int last = static_cast<int>(m_selected->GetCount()) - 1;
-    if (from == wxNOT_FOUND || target < 0 || target > last || target == from)
-        return;
-    const unsigned f = static_cast<unsigned>(from);
-    const wxString text = m_selected->GetString(f);
-    void* data = m_selected->GetClientData(f);
-    m_selected->Delete(f);
-    m_selected->Insert(text, static_cast<unsigned>(target), data);
-    m_selected->SetSelection(target);
-}
-
-void CGenericWxImportDialog::OnTop()
-{
-    Reorder(0);
-}
-void CGenericWxImportDialog::OnUp()
-{
-    Reorder(m_selected->GetSelection() - 1);
-}
-void CGenericWxImportDialog::OnDown()
-{
-    Reorder(m_selected->GetSelection() + 1);
-}
-void CGenericWxImportDialog::OnBottom()
-{
-    Reorder(static_cast<int>(m_selected->GetCount()) - 1);
-}
-
 genericwx::Layout CGenericWxImportDialog::CurrentLayout() const
 {
     genericwx::Layout layout;
-    layout.delimiter = m_tab->GetValue() ? 0 : m_comma->GetValue() ? 1 : 2;
+    layout.delimiter = DelimiterIndex();
     layout.dateFormat = m_nDateFormat;
     layout.timeFormat = m_nTimeFormat;
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;
-    for (unsigned i = 0; i < m_selected->GetCount(); ++i)
-        layout.fields.push_back(static_cast<int>(FromData(m_selected->GetClientData(i))));
+    layout.fields = SelectedFields();
     return layout;
 }
 

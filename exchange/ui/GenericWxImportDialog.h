@@ -5,6 +5,7 @@
 #pragma once
 
 #include "exchange/GenericWxImport.h"
+#include "exchange/ui/FieldOrderLists.h"
 
 #include "gui/BaseDialog.h"
 
@@ -17,34 +18,18 @@ class CDatabase;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxListBox;
 class wxRadioButton;
 class wxTimePickerCtrl;
 
-class CGenericWxImportDialog : public CBaseDialog
+class CGenericWxImportDialog : public CBaseDialog, public CFieldOrderLists
 {
 public:
     enum
     {
         IDC_INSTRUCTIONS = 1371,
-        IDC_AVAILABLE = 1351,
-        IDC_SELECTED = 1353,
-        IDC_ADD = 1055,
-        IDC_REMOVE = 1042,
-        IDC_SELECT_ALL = 1118,
-        IDC_REMOVE_ALL = 1117,
-        IDC_UP = 1359,
-        IDC_DOWN = 1360,
-        IDC_TOP = 1361,
-        IDC_BOTTOM = 1362,
         IDC_TAB = 1376,
         IDC_COMMA = 1377,
         IDC_SEMICOLON = 1226,
-        IDC_DATE0 = 1378,
-        IDC_DATE1 = 1363,
-        IDC_DATE2 = 1364,
-        IDC_TIME0 = 1367,
-        IDC_TIME1 = 1368,
         IDC_USE_STATION = 1513,
         IDC_STATION = 1324,
         IDC_ALL_STATIONS = 1021,
@@ -52,8 +37,6 @@ public:
         IDC_TYPE = 1515,
         IDC_USE_TIME = 1516,
         IDC_TIME = 1517,
-        IDC_OVERWRITE = 1512,
-        IDC_REJECT = 1511,
         IDC_IMPORT = 1495,
     };
 
@@ -68,8 +51,6 @@ public:
     // The rejected records of the file, or -1 when the user cancelled the import; 0 until an
     // import runs.
     long m_nResult = 0;
-    int m_nDateFormat = 0;
-    int m_nTimeFormat = 0;
     int m_nDupHandling = 0;
 
     // Asks for the station of a file whose layout names none: the chosen id, empty when the
@@ -78,14 +59,6 @@ public:
 
     bool TransferDataToWindow() override;
 
-    void OnAdd();
-    void OnRemove();
-    void OnSelectAll();
-    void OnRemoveAll();
-    void OnTop();
-    void OnUp();
-    void OnDown();
-    void OnBottom();
     void FillStations();
     void OnCheckboxes();
     // Runs the import of the file, stores the layout and ends the dialog with OK (the dialog
@@ -94,8 +67,6 @@ public:
 
     genericwx::Layout CurrentLayout() const;
 
-    wxListBox* m_available = nullptr;
-    wxListBox* m_selected = nullptr;
     wxRadioButton* m_tab = nullptr;
     wxRadioButton* m_comma = nullptr;
     wxRadioButton* m_semicolon = nullptr;
@@ -113,8 +84,6 @@ public:
     wxButton* m_import = nullptr;
 
 private:
-    void MoveEntry(wxListBox* from, wxListBox* to, int index);
-    void Reorder(int target);
     std::string ChooseStationFromList();
 
     CDatabase& m_db;

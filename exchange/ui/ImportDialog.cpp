@@ -59,6 +59,33 @@ void ShowLogPlain(wxWindow* parent, const std::string& path)
     dialog.SetSizer(sizer);
     dialog.ShowModal();
 }
+
+// Runs a reader; a database error ends the file with a log line and counts one error.
+template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
+{
+    try
+    {
+        return reader();
+    }
+    catch (const CDBException& e)
+    {
+        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
+        return 1L;
+    }
+}
+
+// The "Import Complete" dialog of a finished run; the folder of its last file becomes the one the
+// file dialogs open in.
+void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::string& message,
+              const std::function<void(CImportDoneDialog&)>& show,
+              const std::filesystem::path& lastFile)
+{
+    CImportDoneDialog done(&dialog);
+    done.m_strMessage = message;
+    done.m_strLogPath = result.logPath.string();
+    show(done);
+    corvath::AppState().SetLastFolder(lastFile.string());
+}
 } // namespace
 
 void SetImportLogViewer(ImportLogViewer viewer)
@@ -72,6 +99,20 @@ std::string ToolkitFilter(const std::string& filter)
     while (!f.empty() && f.back() == '|')
         f.pop_back();
     return f;
+}
+
+std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter,
+                                     const std::string& ext)
+{
+    wxFileDialog dialog(parent, "Save As", corvath::AppState().DialogFolder().string(), "",
+                        wxString::FromUTF8(ToolkitFilter(filter)),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::filesystem::path p(dialog.GetPath().utf8_string());
+    if (!p.has_extension())
+        p += "." + ext;
+    return p;
 }
 
 std::vector<std::filesystem::path>
@@ -283,6 +324,24 @@ long CImportDialog::SelectedAgency() const
         reinterpret_cast<std::intptr_t>(m_agency->GetClientData(static_cast<unsigned>(i))));
 }
 
+long CImportDialog::AgencyForFireImport() const
+{
+    const long agency = SelectedAgency();
+    if (agency == 0)
+        platform::ShowWarning("An Agency must be selected in order to import fire data.");
+    return agency;
+}
+
+ImportRunResult CImportDialog::RunDisabled(
+    const std::string& heading, const std::vector<std::filesystem::path>& files,
+    const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+{
+    Disable();
+    ImportRunResult result = RunImport(m_folder, heading, files, reader);
+    Enable();
+    return result;
+}
+
 void CImportDialog::OnSelchangeAgency()
 {
     // Agency 1 reads RAW files, agencies 2 to 5 WFMI files (and the DOI agencies FWS short
@@ -306,12 +365,9 @@ void CImportDialog::OnSelchangeAgency()
 
 void CImportDialog::OnGenericFireImport()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     const std::vector<std::filesystem::path> files = m_chooseFiles(
         "GenericWx",
         "Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
@@ -340,11 +396,7 @@ void CImportDialog::OnGenericFireImport()
         std::filesystem::remove(result.logPath, ec);
         return;
     }
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnNasfCsv()
@@ -353,68 +405,35 @@ void CImportDialog::OnNasfCsv()
         "NASF Fires", "NASF Fire Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ReadNasfFile(m_db, path, log);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
-    Enable();
+        RunDisabled("Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log)
+                    { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log); }); });
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnRawFiles()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     const std::vector<std::filesystem::path> files =
         m_chooseFiles("raw", "Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;"
                              "*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
     m_rawCounts = RawFireCounts{};
-    Disable();
-    const ImportRunResult result =
-        RunImport(m_folder, "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
-                  [this, agency](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ReadRawFile(m_db, path, log, agency, m_rawCounts);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
-    Enable();
+    const ImportRunResult result = RunDisabled(
+        "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
+        [this, agency](const std::filesystem::path& path, std::FILE* log) {
+            return Guarded(log, [&] { return ReadRawFile(m_db, path, log, agency, m_rawCounts); });
+        });
     if (result.started)
     {
-        CImportDoneDialog done(this);
-        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
-        done.m_strLogPath = result.logPath.string();
-        m_showDone(done);
-        corvath::AppState().SetLastFolder(files.back().string());
+        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
+                 files.back());
     }
     m_rawCounts = RawFireCounts{};
 }
@@ -427,37 +446,18 @@ void CImportDialog::OnFw9Files()
     if (files.empty())
         return;
 
-    Disable();
     m_wxImport.m_nRunStored = 0;
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  { return m_wxImport.ImportFw9Fw13File(path, log); });
-    Enable();
+        RunDisabled("Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log)
+                    { return m_wxImport.ImportFw9Fw13File(path, log); });
     // "Records imported": the rows the run wrote into the observations.
     m_nRecords = m_wxImport.m_nRunStored;
     if (!result.started)
         return;
 
-    CImportDoneDialog done(this);
-    done.m_strMessage = Fw9Fw13Summary(result, m_nRecords);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, Fw9Fw13Summary(result, m_nRecords), m_showDone, files.back());
 }
-
-namespace
-{
-// The "Import Complete" dialog of a finished run.
-void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::string& message,
-              const std::function<void(CImportDoneDialog&)>& show)
-{
-    CImportDoneDialog done(&dialog);
-    done.m_strMessage = message;
-    done.m_strLogPath = result.logPath.string();
-    show(done);
-}
-} // namespace
 
 std::string ChooseWrccStation(wxWindow* parent, CDatabase& db)
 {
@@ -502,16 +502,13 @@ void CImportDialog::OnFwxFiles()
     if (files.empty())
         return;
     const bool future = m_wxImport.m_bEnableFuture;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath FWX Weather Transfer File Import Log\nStarted: %s\n\n", files,
-                  [this, future](const std::filesystem::path& path, std::FILE* log)
-                  { return ImportFwxFile(m_db, path, log, future, m_wrccChoice); });
-    Enable();
+        RunDisabled("Corvath FWX Weather Transfer File Import Log\nStarted: %s\n\n", files,
+                    [this, future](const std::filesystem::path& path, std::FILE* log)
+                    { return ImportFwxFile(m_db, path, log, future, m_wrccChoice); });
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnGenericWxImport()
@@ -537,8 +534,7 @@ void CImportDialog::OnGenericWxImport()
         return;
     if (!lastConfirmed && !result.cancelled)
         return; // the last file's dialog was closed with Cancel: the log stays, no summary
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnWrccFiles()
@@ -557,8 +553,7 @@ void CImportDialog::OnWrccFiles()
                   { return ImportWrccFile(m_db, path, log, station, future); });
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnStationCatalogs()
@@ -569,22 +564,11 @@ void CImportDialog::OnStationCatalogs()
         "(*.*)|*.*||");
     if (files.empty())
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath Station Import Log\nStarted: %s\n\n", files,
-                  [this](const std::filesystem::path& path, std::FILE* log)
-                  {
-                      try
-                      {
-                          return ImportStationCatalog(m_db, path, log);
-                      }
-                      catch (const CDBException& e)
-                      {
-                          std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-                          return 1L;
-                      }
-                  });
-    Enable();
+        RunDisabled("Corvath Station Import Log\nStarted: %s\n\n", files,
+                    [this](const std::filesystem::path& path, std::FILE* log) {
+                        return Guarded(log, [&] { return ImportStationCatalog(m_db, path, log); });
+                    });
     if (!result.started)
         return;
     char message[256];
@@ -592,26 +576,11 @@ void CImportDialog::OnStationCatalogs()
                   "Import Complete.\n%ld errors were encountered.\nBe sure to check for and enter "
                   "missing values for imported stations.\nEspecially Greenup and Freeze dates!\n",
                   result.errors);
-    ShowDone(*this, result, message, m_showDone);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, message, m_showDone, files.back());
 }
 
 namespace
 {
-// Runs a reader; a database error ends the file with a log line and counts one error.
-template <typename Reader> long Guarded(std::FILE* log, Reader&& reader)
-{
-    try
-    {
-        return reader();
-    }
-    catch (const CDBException& e)
-    {
-        std::fprintf(log, "\tError: %s\n", e.GetErrorMessage().c_str());
-        return 1L;
-    }
-}
-
 bool DoiUnitCodesEmpty(CDatabase& db)
 {
     try
@@ -637,19 +606,13 @@ void CImportDialog::ImportDoiUnitCodes()
     if (files.empty())
         return;
     DoiUnitCodeRun run;
-    Disable();
-    const ImportRunResult result = RunImport(
-        m_folder, "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
+    const ImportRunResult result = RunDisabled(
+        "Corvath WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", files,
         [this, &run](const std::filesystem::path& path, std::FILE* log)
         { return Guarded(log, [&] { return ReadDoiUnitCodeFile(m_db, path, log, run); }); });
-    Enable();
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnWfmiFireImport()
@@ -668,29 +631,21 @@ void CImportDialog::OnWfmiFireImport()
     FireTypeFilter filter;
     if (!m_chooseFireTypes(filter))
         return;
-    Disable();
     const ImportRunResult result =
-        RunImport(m_folder, "Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
-                  [this, &filter](const std::filesystem::path& path, std::FILE* log)
-                  { return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); }); });
-    Enable();
+        RunDisabled("Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
+                    [this, &filter](const std::filesystem::path& path, std::FILE* log) {
+                        return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); });
+                    });
     if (!result.started)
         return;
-    CImportDoneDialog done(this);
-    done.m_strMessage = ImportSummary(result);
-    done.m_strLogPath = result.logPath.string();
-    m_showDone(done);
-    corvath::AppState().SetLastFolder(files.back().string());
+    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnFwsShortFiles()
 {
-    const long agency = SelectedAgency();
+    const long agency = AgencyForFireImport();
     if (agency == 0)
-    {
-        platform::ShowWarning("An Agency must be selected in order to import fire data.");
         return;
-    }
     if (agency != 5)
     {
         platform::ShowWarning("Error. Make sure FWS is the selected agency.");
@@ -701,23 +656,18 @@ void CImportDialog::OnFwsShortFiles()
     m_rawCounts = RawFireCounts{};
     if (files.empty())
         return;
-    Disable();
-    const ImportRunResult result = RunImport(
-        m_folder, "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
+    const ImportRunResult result = RunDisabled(
+        "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
         [this](const std::filesystem::path& path, std::FILE* log)
         {
             return Guarded(
                 log,
                 [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_rawCounts); });
         });
-    Enable();
     if (result.started)
     {
-        CImportDoneDialog done(this);
-        done.m_strMessage = ImportSummary(result) + NewFireUnitsText(m_rawCounts);
-        done.m_strLogPath = result.logPath.string();
-        m_showDone(done);
-        corvath::AppState().SetLastFolder(files.back().string());
+        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
+                 files.back());
     }
     m_rawCounts = RawFireCounts{};
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDatabase;
+struct ImportRunResult;
 class CGenericFireImportDialog;
 class CGenericWxImportDialog;
 class wxButton;
@@ -116,6 +117,13 @@ public:
 
 private:
     void FillAgencies();
+    // The selected agency of a fire import; 0, after a warning, when none is selected.
+    long AgencyForFireImport() const;
+    // Reads the files one by one with `reader`, under a log headed by `heading`, while this
+    // dialog is disabled.
+    ImportRunResult
+    RunDisabled(const std::string& heading, const std::vector<std::filesystem::path>& files,
+                const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
 
     CDatabase& m_db;
     std::filesystem::path m_folder;
@@ -135,6 +143,10 @@ std::vector<std::filesystem::path>
 ChooseImportFiles(wxWindow* parent, const std::string& defaultExtension, const std::string& filter);
 // A filter "a|b|c|d||" as the toolkit takes it ("a|b|c|d").
 std::string ToolkitFilter(const std::string& filter);
+// The "Save As" file dialog, opened in the folder of the last file used: the chosen path with
+// ".ext" added when the name has no extension, or an empty path when the user cancels.
+std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter,
+                                     const std::string& ext);
 // The station of a WRCC RAWS import, picked from the database's stations; empty when the user
 // declines or there is none.
 std::string ChooseWrccStation(wxWindow* parent, CDatabase& db);

@@ -1,12 +1,10 @@
 #include "exchange/ui/StreamExportDialog.h"
 
 #include "exchange/ui/ImportDialog.h"
-#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/filedlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -90,16 +88,7 @@ CVANTREKDialog::CVANTREKDialog(wxWindow* parent, CDatabase& db, CCorvathSet& wor
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 
     m_chooseFile = [this](const std::string& ext, const std::string& filter)
-    {
-        wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            ToolkitFilter(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::filesystem::path();
-        std::filesystem::path p(dialog.GetPath().utf8_string());
-        if (!p.has_extension())
-            p += "." + ext;
-        return p;
-    };
+    { return ChooseSaveFile(this, filter, ext); };
     m_average->SetValue(true);
     UpdateControls();
 }

@@ -1,11 +1,12 @@
 #include "fires/ui/CandidatesWindow.h"
 
 #include "fires/ui/DeleteRangeDialog.h"
+#include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -29,16 +30,13 @@ constexpr const char* kTitle = "Fire Business Candidates";
 constexpr int ID_SORT_ASCENDING = 12864;
 constexpr int ID_SORT_DESCENDING = 12865;
 
-class CandidatesTable : public wxGridTableBase
+constexpr gui::RecordCommandIds kCommands{firesui::ID_CANDIDATES_EXPORT, wxID_NONE,
+                                          firesui::ID_CANDIDATES_DELETE};
+
+class CandidatesTable : public gui::CSourceGridTable<CCandidatesDataSource>
 {
 public:
-    explicit CandidatesTable(CCandidatesDataSource& source) : m_source(source) {}
-    int GetNumberRows() override { return m_source.Rows(); }
-    int GetNumberCols() override { return CCandidatesDataSource::kColumns; }
-    wxString GetValue(int row, int col) override
-    {
-        return wxString::FromUTF8(m_source.GetCell(row, col));
-    }
+    using CSourceGridTable::CSourceGridTable;
     void SetValue(int row, int col, const wxString& value) override
     {
         if (col != CCandidatesDataSource::kCommentColumn)
@@ -58,11 +56,6 @@ public:
             platform::ShowError(e.what());
         }
     }
-    wxString GetColLabelValue(int col) override { return CCandidatesDataSource::Heading(col); }
-    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
-
-private:
-    CCandidatesDataSource& m_source;
 };
 
 CCandidatesDoc* FindDocument(wxDocManager* manager, const CDatabase* database)
@@ -178,10 +171,7 @@ void CandidatesCUG::OnLabelRightClick(wxGridEvent& event)
     m_menuColumn = event.GetCol();
     if (m_menuColumn < 0)
         return;
-    wxMenu menu;
-    menu.Append(ID_SORT_ASCENDING, "Sort &Ascending");
-    menu.Append(ID_SORT_DESCENDING, "Sort &Descending");
-    PopupMenu(&menu);
+    gui::PopupSortMenu(*this, ID_SORT_ASCENDING, ID_SORT_DESCENDING);
 }
 
 void CandidatesCUG::OnTab(wxGridEvent& event)
@@ -230,15 +220,7 @@ bool CCandidatesView::OnCreate(wxDocument* doc, long)
 
 bool CCandidatesView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 CandidatesCUG* CCandidatesView::Grid() const
@@ -375,13 +357,7 @@ void CCandidatesView::ToggleGroup(int id)
 CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, kTitle)
 {
-    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
-    bar->AddTool(firesui::ID_CANDIDATES_EXPORT, "Export",
-                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
-    bar->AddTool(firesui::ID_CANDIDATES_DELETE, "Delete Records",
-                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
-    bar->Realize();
+    wxToolBar* bar = gui::CreateRecordToolBar(this, kCommands);
     auto* boxes = new wxBoxSizer(wxHORIZONTAL);
     const char* const labels[3] = {"Fire Day", "Large Fire Day", "Multiple Fire Day"};
     for (int i = 0; i < 3; ++i)
@@ -402,16 +378,11 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
                          });
     }
     m_grid = new CandidatesCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(boxes, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->Export(); }, firesui::ID_CANDIDATES_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); },
-        firesui::ID_CANDIDATES_DELETE);
+    gui::LayOutRecordFrame(*this, bar, m_grid, boxes);
+    gui::BindRecordCommand(*this, firesui::ID_CANDIDATES_EXPORT, [view] { view->Export(); });
+    gui::BindRecordCommand(
+        *this, firesui::ID_CANDIDATES_DELETE, [view] { view->OnDeleteRecords(); },
+        [this] { return m_grid && m_grid->DataSource().Rows() > 0; });
     for (int id : {firesui::ID_VIEW_FIRE_DAY, firesui::ID_VIEW_LARGE_FIRE_DAY,
                    firesui::ID_VIEW_MULTI_FIRE_DAY})
     {
@@ -430,10 +401,6 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
             },
             id);
     }
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& e) { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); },
-        firesui::ID_CANDIDATES_DELETE);
 }
 
 void CCandidatesFrame::RefreshBar()
@@ -459,15 +426,7 @@ wxDocTemplate* RegisterCandidatesTemplate(wxDocManager* manager, wxClassInfo* do
 
 wxMenuBar* CreateCandidatesMenuBar()
 {
-    auto* bar = new wxMenuBar;
-    auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close");
-    file->Append(wxID_EXIT, "E&xit Corvath");
-    bar->Append(file, "&File");
-    auto* data = new wxMenu;
-    data->Append(ID_CANDIDATES_EXPORT, "E&xport");
-    data->Append(ID_CANDIDATES_DELETE, "&Delete Records");
-    bar->Append(data, "&Data");
+    wxMenuBar* bar = gui::CreateRecordMenuBar(kCommands);
     auto* view = new wxMenu;
     view->AppendCheckItem(ID_VIEW_FIRE_DAY, "&Fire Day");
     view->AppendCheckItem(ID_VIEW_LARGE_FIRE_DAY, "&Large Fire Day");
@@ -491,13 +450,7 @@ CCandidatesView* OpenCandidatesView(wxDocManager* manager, CDatabase* database)
         }
         return view;
     }
-    wxDocTemplate* temp = nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* t = static_cast<wxDocTemplate*>(node->GetData());
-        if (t->GetDocumentName() == kTemplateName)
-            temp = t;
-    }
+    wxDocTemplate* temp = gui::FindDocTemplate(*manager, kTemplateName);
     if (!temp)
         return nullptr;
     auto set = std::make_unique<CCandidateSet>(database);

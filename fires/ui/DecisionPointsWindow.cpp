@@ -4,6 +4,7 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -118,15 +119,7 @@ void CDPReportView::OnUpdate(wxView*, wxObject*)
 
 bool CDPReportView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
@@ -584,13 +577,7 @@ CDPDoc* OpenDecisionPoints(wxDocManager* manager, std::unique_ptr<CFireStats> st
 {
     if (!manager || !stats)
         return nullptr;
-    wxDocTemplate* temp = nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* t = static_cast<wxDocTemplate*>(node->GetData());
-        if (t->GetDocumentName() == kTemplateName)
-            temp = t;
-    }
+    wxDocTemplate* temp = gui::FindDocTemplate(*manager, kTemplateName);
     if (!temp)
         return nullptr;
     auto* doc =

@@ -6,6 +6,7 @@
 #include "fires/ui/CandidatesWindow.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -342,15 +343,7 @@ void CFireStatView::OnUpdate(wxView*, wxObject*)
 
 bool CFireStatView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 CFireStatGraph::CFireStatGraph(wxWindow* parent, CFireStatFrame* frame)
@@ -626,15 +619,7 @@ void CCumulativeView::OnUpdate(wxView*, wxObject*)
 
 bool CCumulativeView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 CCumulativePane::CCumulativePane(wxWindow* parent, CCumulativeFrame* frame, Kind kind)

@@ -4,6 +4,7 @@
 #include "fires/ui/FireCommands.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
@@ -97,15 +98,7 @@ bool CFireSumView::OnCreate(wxDocument* doc, long)
 
 bool CFireSumView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 void CFireSumView::OnInitialUpdate()
@@ -203,13 +196,7 @@ wxMenuBar* CreateFireSummaryMenuBar()
 CFireSumView* OpenFireSummary(wxDocManager* manager, std::unique_ptr<CFireSummary> summary,
                               const std::string& title, const std::string& header)
 {
-    wxDocTemplate* temp = nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* t = static_cast<wxDocTemplate*>(node->GetData());
-        if (t->GetDocumentName() == "FireSummary")
-            temp = t;
-    }
+    wxDocTemplate* temp = gui::FindDocTemplate(*manager, "FireSummary");
     if (!temp)
         return nullptr;
     auto* doc =

@@ -4,11 +4,12 @@
 #include "fires/ui/DeleteRangeDialog.h"
 #include "fires/ui/FireCommands.h"
 #include "gui/BaseDialog.h"
+#include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -25,25 +26,17 @@ wxIMPLEMENT_DYNAMIC_CLASS(CFiresFrame, wxDocMDIChildFrame);
 namespace
 {
 
-class FireGridTable : public wxGridTableBase
+constexpr gui::RecordCommandIds kCommands{firecmd::ID_FIRES_EXPORT, firecmd::ID_FIRES_PRINT,
+                                          firecmd::ID_FIRES_DELETE};
+
+class FireGridTable : public gui::CSourceGridTable<fires::CFireDataSource>
 {
 public:
-    explicit FireGridTable(fires::CFireDataSource& source) : m_source(source) {}
-    int GetNumberRows() override { return m_source.Rows(); }
-    int GetNumberCols() override { return fires::CFireDataSource::kColumns; }
-    wxString GetValue(int row, int col) override
-    {
-        return wxString::FromUTF8(m_source.GetCell(row, col));
-    }
+    using CSourceGridTable::CSourceGridTable;
     void SetValue(int row, int col, const wxString& value) override
     {
         m_source.SetCell(row, col, value.utf8_string());
     }
-    wxString GetColLabelValue(int col) override { return fires::CFireDataSource::Heading(col); }
-    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
-
-private:
-    fires::CFireDataSource& m_source;
 };
 
 } // namespace
@@ -92,10 +85,7 @@ void FiresCUG::OnRightClick(wxGridEvent& event)
     m_nMenuColumn = event.GetCol();
     if (m_nMenuColumn < 0)
         return;
-    wxMenu menu;
-    menu.Append(firecmd::ID_SORT_ASCENDING, "Sort &Ascending");
-    menu.Append(firecmd::ID_SORT_DESCENDING, "Sort &Descending");
-    PopupMenu(&menu);
+    gui::PopupSortMenu(*this, firecmd::ID_SORT_ASCENDING, firecmd::ID_SORT_DESCENDING);
 }
 
 void FiresCUG::OnSort(bool descending)
@@ -120,15 +110,7 @@ bool CFiresView::OnCreate(wxDocument* doc, long)
 
 bool CFiresView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 FiresCUG* CFiresView::Grid() const
@@ -193,31 +175,16 @@ CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* pa
                          const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
 {
-    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
-    bar->AddTool(firecmd::ID_FIRES_EXPORT, "Export",
-                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
-    bar->AddTool(firecmd::ID_FIRES_PRINT, "Print",
-                 wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR), "Print");
-    bar->AddTool(firecmd::ID_FIRES_DELETE, "Delete Records",
-                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
-    bar->Realize();
+    wxToolBar* bar = gui::CreateRecordToolBar(this, kCommands);
     m_grid = new FiresCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, firecmd::ID_FIRES_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, firecmd::ID_FIRES_DELETE);
-    auto hasRows = [this](wxUpdateUIEvent& e)
-    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_EXPORT);
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_DELETE);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, firecmd::ID_FIRES_PRINT);
-    Bind(wxEVT_UPDATE_UI, hasRows, firecmd::ID_FIRES_PRINT);
+    gui::LayOutRecordFrame(*this, bar, m_grid);
+    auto hasRows = [this] { return m_grid && m_grid->DataSource().Rows() > 0; };
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_EXPORT, [view] { view->OnExport(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, firecmd::ID_FIRES_PRINT, [view] { view->OnPrint(); }, hasRows);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
 }
@@ -235,30 +202,13 @@ wxDocTemplate* RegisterFiresTemplate(wxDocManager* manager, wxClassInfo* documen
 
 wxMenuBar* CreateFiresMenuBar()
 {
-    auto* bar = new wxMenuBar;
-    auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close");
-    file->Append(wxID_EXIT, "E&xit Corvath");
-    bar->Append(file, "&File");
-    auto* data = new wxMenu;
-    data->Append(firecmd::ID_FIRES_EXPORT, "E&xport");
-    data->Append(firecmd::ID_FIRES_PRINT, "&Print");
-    data->AppendSeparator();
-    data->Append(firecmd::ID_FIRES_DELETE, "&Delete Records");
-    bar->Append(data, "&Data");
-    return bar;
+    return gui::CreateRecordMenuBar(kCommands);
 }
 
 CFiresView* OpenFiresWindow(wxDocManager* manager, std::unique_ptr<CFireEditSet> set,
                             CCorvathSet* workingSet)
 {
-    wxDocTemplate* temp = nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* t = static_cast<wxDocTemplate*>(node->GetData());
-        if (t->GetDocumentName() == "FiresView")
-            temp = t;
-    }
+    wxDocTemplate* temp = gui::FindDocTemplate(*manager, "FiresView");
     if (!temp)
         return nullptr;
     auto* doc =

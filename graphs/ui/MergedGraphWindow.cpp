@@ -3,6 +3,7 @@
 #include "graphs/GraphOptionPages.h"
 #include "graphs/LineStyles.h"
 #include "graphs/ui/GraphWindow.h"
+#include "graphs/ui/LineGrid.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
@@ -32,18 +33,8 @@ constexpr int kIdGrid = 1039;
 constexpr int kIdList = 1024;
 constexpr const char* kNone = "(none)";
 
-wxColour ToColour(std::uint32_t rgb)
-{
-    return wxColour(static_cast<unsigned char>(rgb & 0xFF),
-                    static_cast<unsigned char>((rgb >> 8) & 0xFF),
-                    static_cast<unsigned char>((rgb >> 16) & 0xFF));
-}
-
-std::uint32_t FromColour(const wxColour& c)
-{
-    return static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
-           (static_cast<std::uint32_t>(c.Blue()) << 16);
-}
+using graphsui::FromColour;
+using graphsui::ToColour;
 
 std::string Trim(const std::string& text)
 {
@@ -297,24 +288,7 @@ CMergeDialog::CMergeDialog(wxWindow* parent, CPeriodDoc* doc)
     m_grid->SetColSize(1, 2 * C);
     m_grid->SetColSize(2, 2 * C);
     m_grid->SetColSize(3, 4 * C);
-    wxArrayString widths;
-    for (int w = 1; w <= 10; ++w)
-        widths.Add(wxString::Format("%d", w));
-    wxArrayString styles;
-    for (const char* s : graphs::kLineStyleNames)
-        styles.Add(s);
-    const auto column = [this](int c, const wxArrayString& items)
-    {
-        auto* attr = new wxGridCellAttr;
-        attr->SetEditor(new wxGridCellChoiceEditor(items, false));
-        m_grid->SetColAttr(c, attr);
-    };
-    column(0, names);
-    column(2, widths);
-    column(3, styles);
-    auto* colourColumn = new wxGridCellAttr;
-    colourColumn->SetReadOnly(true);
-    m_grid->SetColAttr(1, colourColumn);
+    graphsui::SetLineColumns(*m_grid, names);
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CMergeDialog::OnCellClick, this);
     FillGrid();
 
@@ -498,19 +472,7 @@ bool CMergeDialog::OnOK()
 
 bool CMergeDialog::ChooseColour(int row)
 {
-    if (row < 0 || row >= m_grid->GetNumberRows())
-        return false;
-    wxColourData data;
-    wxColour start = m_grid->GetCellBackgroundColour(row, 1);
-    if (!start.IsOk())
-        start = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    data.SetColour(start);
-    wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    m_grid->SetCellBackgroundColour(row, 1, dialog.GetColourData().GetColour());
-    m_grid->ForceRefresh();
-    return true;
+    return graphsui::ChooseLineColour(this, *m_grid, row);
 }
 
 void CMergeDialog::OnCellClick(wxGridEvent& event)

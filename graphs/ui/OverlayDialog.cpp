@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "graphs/GraphOptionPages.h"
+#include "graphs/ui/LineGrid.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -19,26 +20,8 @@ constexpr int kIdNew = 1038;
 constexpr int kIdDelete = 1042;
 constexpr int kIdApply = 1058;
 
-wxColour ToColour(std::uint32_t rgb)
-{
-    return wxColour(static_cast<unsigned char>(rgb & 0xFF),
-                    static_cast<unsigned char>((rgb >> 8) & 0xFF),
-                    static_cast<unsigned char>((rgb >> 16) & 0xFF));
-}
-
-std::uint32_t FromColour(const wxColour& c)
-{
-    return static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
-           (static_cast<std::uint32_t>(c.Blue()) << 16);
-}
-
-wxArrayString Choices(const std::vector<wxString>& items)
-{
-    wxArrayString out;
-    for (const wxString& s : items)
-        out.Add(s);
-    return out;
-}
+using graphsui::FromColour;
+using graphsui::ToColour;
 
 } // namespace
 
@@ -60,26 +43,11 @@ COverlayDialog::COverlayDialog(wxWindow* parent, COverlayOwner* owner, int varia
     m_grid->SetColSize(2, 3 * C);
     m_grid->SetColSize(3, 4 * C);
 
-    std::vector<wxString> years;
+    wxArrayString years;
     if (m_owner && m_owner->OverlayRun())
         for (int y : graphs::OverlayYearChoices(*m_owner->OverlayRun(), m_variable))
-            years.push_back(wxString::Format("%d", y));
-    std::vector<wxString> widths;
-    for (int w = 1; w <= 10; ++w)
-        widths.push_back(wxString::Format("%d", w));
-    std::vector<wxString> styles(graphs::kLineStyleNames.begin(), graphs::kLineStyleNames.end());
-    auto column = [this](int c, const std::vector<wxString>& items)
-    {
-        auto* attr = new wxGridCellAttr;
-        attr->SetEditor(new wxGridCellChoiceEditor(Choices(items), false));
-        m_grid->SetColAttr(c, attr);
-    };
-    column(0, years);
-    column(2, widths);
-    column(3, styles);
-    auto* colourColumn = new wxGridCellAttr;
-    colourColumn->SetReadOnly(true);
-    m_grid->SetColAttr(1, colourColumn);
+            years.Add(wxString::Format("%d", y));
+    graphsui::SetLineColumns(*m_grid, years);
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &COverlayDialog::OnCellClick, this);
 
     if (m_owner && m_owner->OverlayRun())
@@ -209,19 +177,7 @@ void COverlayDialog::Cancel()
 
 bool COverlayDialog::ChooseColour(int row)
 {
-    if (row < 0 || row >= m_grid->GetNumberRows())
-        return false;
-    wxColourData data;
-    wxColour start = m_grid->GetCellBackgroundColour(row, 1);
-    if (!start.IsOk())
-        start = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    data.SetColour(start);
-    wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    m_grid->SetCellBackgroundColour(row, 1, dialog.GetColourData().GetColour());
-    m_grid->ForceRefresh();
-    return true;
+    return graphsui::ChooseLineColour(this, *m_grid, row);
 }
 
 void COverlayDialog::OnCellClick(wxGridEvent& event)

@@ -13,7 +13,6 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -26,23 +25,7 @@ namespace
 {
 enum
 {
-    ID_HOURS = 1061,
     ID_GRID = 1039,
-    ID_ADD_ROW = 1456,
-    ID_REMOVE_ROW = 1457,
-    ID_LOAD_DEFAULTS = 1568,
-    ID_SET_DEFAULT = 1570,
-};
-
-enum Column
-{
-    kOp,
-    kVariable,
-    kCategory,
-    kOperator,
-    kValue,
-    kValueType,
-    kColumns
 };
 
 wxString U(const std::string& text)
@@ -54,226 +37,66 @@ std::string S(const wxString& text)
     return text.ToStdString(wxConvUTF8);
 }
 
-wxString Join(const std::vector<hourly::VariableChoice>& variables)
-{
-    wxString out;
-    for (const auto& v : variables)
-        out += (out.empty() ? "" : ",") + U(v.name);
-    return out;
-}
-
-std::string KeyText(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 } // namespace
 
 // ---- criteria grid --------------------------------------------------------------------------
 
 HourlyEventLocatorCUG::HourlyEventLocatorCUG(wxWindow* parent,
                                              const std::vector<hourly::VariableChoice>& variables)
-    : wxGrid(parent, ID_GRID, wxDefaultPosition, wxSize(640, 200)),
-      m_variableChoices(Join(variables))
+    : CCriteriaGrid(parent, ID_GRID, {wxSize(640, 200), 620, "", "Sum,Avg,Min,Max,Hourly", -1},
+                    reports::VariableNames(variables))
 {
-    CreateGrid(0, kColumns);
-    SetRowLabelSize(0);
-    const char* const headings[] = {"", "Variable", "Category", "Operator", "Value", "Value Type"};
-    const int widths[] = {3, 8, 3, 3, 3, 4};
-    for (int c = 0; c < kColumns; ++c)
-    {
-        SetColLabelValue(c, headings[c]);
-        SetColSize(c, 620 / 25 * widths[c]);
-    }
-    SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    SetTabBehaviour(Tab_Wrap);
     AppendRow();
-}
-
-void HourlyEventLocatorCUG::SetRowEditors(int row)
-{
-    SetCellEditor(row, kOp, new wxGridCellChoiceEditor(wxSplit("AND,OR", ',', '\0')));
-    wxArrayString variables = wxSplit(m_variableChoices, ',', '\0');
-    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(variables));
-    SetCellEditor(row, kCategory,
-                  new wxGridCellChoiceEditor(wxSplit("Sum,Avg,Min,Max,Hourly", ',', '\0')));
-    SetCellEditor(row, kOperator, new wxGridCellChoiceEditor(wxSplit("=,<=,>=,<,>", ',', '\0')));
-    SetCellEditor(row, kValue, new wxGridCellFloatEditor());
-    SetCellEditor(row, kValueType,
-                  new wxGridCellChoiceEditor(wxSplit("Value,Percentile", ',', '\0')));
-}
-
-void HourlyEventLocatorCUG::AppendRow()
-{
-    AppendRows(1);
-    SetRowEditors(GetNumberRows() - 1);
-    LockFirstOperatorCell();
-}
-
-void HourlyEventLocatorCUG::LockFirstOperatorCell()
-{
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    for (int r = 0; r < GetNumberRows(); ++r)
-    {
-        SetReadOnly(r, kOp, r == 0);
-        SetCellBackgroundColour(r, kOp, r == 0 ? *wxBLACK : face);
-    }
-    if (GetNumberRows() > 0)
-        SetCellValue(0, kOp, wxString());
-    ForceRefresh();
 }
 
 void HourlyEventLocatorCUG::SetVariableChoices(int row,
                                                const std::vector<hourly::VariableChoice>& variables)
 {
-    if (row < 0 || row >= GetNumberRows())
-        return;
-    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(wxSplit(Join(variables), ',', '\0')));
-}
-
-std::vector<hourly::CriteriaRowText> HourlyEventLocatorCUG::Rows() const
-{
-    std::vector<hourly::CriteriaRowText> rows;
-    for (int r = 0; r < GetNumberRows(); ++r)
-    {
-        hourly::CriteriaRowText row;
-        row.op = S(GetCellValue(r, kOp));
-        row.variable = S(GetCellValue(r, kVariable));
-        row.category = S(GetCellValue(r, kCategory));
-        row.valueOp = S(GetCellValue(r, kOperator));
-        row.value = S(GetCellValue(r, kValue));
-        row.valueType = S(GetCellValue(r, kValueType));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void HourlyEventLocatorCUG::SetRows(const std::vector<hourly::CriteriaRowText>& rows)
-{
-    if (GetNumberRows() > 0)
-        DeleteRows(0, GetNumberRows());
-    for (const auto& row : rows)
-    {
-        AppendRows(1);
-        const int r = GetNumberRows() - 1;
-        SetRowEditors(r);
-        SetCellValue(r, kOp, U(row.op));
-        SetCellValue(r, kVariable, U(row.variable));
-        SetCellValue(r, kCategory, U(row.category));
-        SetCellValue(r, kOperator, U(row.valueOp));
-        SetCellValue(r, kValue, U(row.value));
-        SetCellValue(r, kValueType, U(row.valueType));
-    }
-    LockFirstOperatorCell();
+    SetVariableNames(row, reports::VariableNames(variables));
 }
 
 // ---- event locator dialog -------------------------------------------------------------------
 
 CHourlyEventLocatorDlg::CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db,
                                                CCorvathSet& workingSet)
-    : CBaseDialog(parent, wxID_ANY, "Event Locator", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_db(db), m_workingSet(workingSet)
+    : CCriteriaDialog(parent), m_db(db), m_workingSet(workingSet)
 {
     std::vector<hourly::CriteriaRowText> stored;
     try
     {
         m_variables = hourly::LoadVariables(db, corvath::AppState().m_opts.VarSortOrder);
-        stored = hourly::LoadCriteriaRows(db, KeyText(workingSet.m_SIGStation), m_nHours);
+        stored = hourly::LoadCriteriaRows(db, workingSet.m_SIGStation, m_nHours);
     }
     catch (const CDBException& e)
     {
         corvath::ReportDBException(e);
     }
     m_nHours = std::clamp(m_nHours, 1, 1000);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* hoursRow = new wxBoxSizer(wxHORIZONTAL);
-    hoursRow->Add(new wxStaticText(this, wxID_ANY, "Period Length (Hours):"), 0,
-                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_hours = new wxSpinCtrl(this, ID_HOURS, wxString(), wxDefaultPosition, wxSize(90, -1),
-                             wxSP_ARROW_KEYS, 1, 1000, m_nHours);
-    hoursRow->Add(m_hours, 0);
-    top->Add(hoursRow, 0, wxALL, 8);
-    top->Add(new wxStaticText(this, wxID_ANY, "Enter criteria for event: "), 0, wxLEFT | wxRIGHT,
-             8);
-    m_grid = new HourlyEventLocatorCUG(this, m_variables);
-    if (!stored.empty())
-        m_grid->SetRows(stored);
-    top->Add(m_grid, 1, wxEXPAND | wxALL, 8);
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_ADD_ROW, "Add Row"), 0, wxRIGHT, 4);
-    m_remove = new wxButton(this, ID_REMOVE_ROW, "Remove Row");
-    buttons->Add(m_remove, 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, ID_LOAD_DEFAULTS, "Load Defaults"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, ID_SET_DEFAULT, "Set As Default"), 0, wxRIGHT, 4);
-    top->Add(buttons, 0, wxLEFT | wxRIGHT, 8);
-    FinishLayout(top, StandardButtons());
-    UpdateRemoveButton();
-
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { AddRow(); }, ID_ADD_ROW);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveRow(); }, ID_REMOVE_ROW);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { LoadDefaults(); }, ID_LOAD_DEFAULTS);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { SetAsDefault(); }, ID_SET_DEFAULT);
-    m_grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK,
-                 [this](wxGridEvent& e)
-                 {
-                     if (e.GetCol() != kVariable)
-                     {
-                         e.Skip();
-                         return;
-                     }
-                     int& order = corvath::AppState().m_opts.VarSortOrder;
-                     order = corvath::NextSortOrder(order);
-                     try
-                     {
-                         hourly::StoreSortOrder(m_db, order);
-                         m_grid->SetVariableChoices(m_grid->GetGridCursorRow(),
-                                                    hourly::LoadVariables(m_db, order));
-                     }
-                     catch (const CDBException& ex)
-                     {
-                         corvath::ReportDBException(ex);
-                     }
-                     m_grid->ForceRefresh();
-                     platform::Get().SetStatusText(corvath::SortOrderCaption(order));
-                 });
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&)
-        {
-            if (RunOK())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    BuildLayout("Period Length (Hours):", 1000, m_nHours,
+                [&]
+                {
+                    m_grid = new HourlyEventLocatorCUG(this, m_variables);
+                    if (!stored.empty())
+                        m_grid->SetRows(stored);
+                    return m_grid;
+                });
 }
 
-void CHourlyEventLocatorDlg::UpdateRemoveButton()
+void CHourlyEventLocatorDlg::CycleVariableSortOrder()
 {
-    m_remove->Enable(m_grid->GetNumberRows() > 1);
-}
-
-void CHourlyEventLocatorDlg::AddRow()
-{
-    m_grid->AppendRow();
-    UpdateRemoveButton();
-}
-
-void CHourlyEventLocatorDlg::RemoveRow()
-{
-    const int row = m_grid->GetGridCursorRow();
-    if (m_grid->GetNumberRows() > 1 && row >= 0)
+    int& order = corvath::AppState().m_opts.VarSortOrder;
+    order = corvath::NextSortOrder(order);
+    try
     {
-        m_grid->DeleteRows(row, 1);
-        m_grid->LockFirstOperatorCell();
+        hourly::StoreSortOrder(m_db, order);
+        m_grid->SetVariableChoices(m_grid->GetGridCursorRow(), hourly::LoadVariables(m_db, order));
     }
-    UpdateRemoveButton();
+    catch (const CDBException& ex)
+    {
+        corvath::ReportDBException(ex);
+    }
+    m_grid->ForceRefresh();
+    platform::Get().SetStatusText(corvath::SortOrderCaption(order));
 }
 
 void CHourlyEventLocatorDlg::LoadDefaults()
@@ -286,7 +109,7 @@ void CHourlyEventLocatorDlg::LoadDefaults()
         const auto rows = hourly::LoadCriteriaRows(m_db, "######", hours);
         m_grid->SetRows(rows);
         m_nHours = std::clamp(hours, 1, 1000);
-        m_hours->SetValue(m_nHours);
+        PeriodSpin()->SetValue(m_nHours);
     }
     catch (const CDBException& e)
     {
@@ -316,14 +139,8 @@ void CHourlyEventLocatorDlg::SetAsDefault()
 
 bool CHourlyEventLocatorDlg::RunOK()
 {
-    if (m_grid->IsCellEditControlEnabled())
-        m_grid->SaveEditControlValue();
-    m_nHours = m_hours->GetValue();
-    if (m_nHours < 1 || m_nHours > 1000)
-    {
-        platform::Get().Message("Please enter an integer between 1 and 1000.");
+    if (!ReadPeriod(m_nHours))
         return false;
-    }
     std::vector<hourly::EventCriterion> criteria;
     const std::string problem =
         hourly::ValidateCriteria(m_grid->Rows(), m_nHours, m_variables, criteria);
@@ -350,7 +167,7 @@ bool CHourlyEventLocatorDlg::RunOK()
     }
     try
     {
-        hourly::SaveCriteria(m_db, KeyText(m_workingSet.m_SIGStation), criteria, m_nHours);
+        hourly::SaveCriteria(m_db, m_workingSet.m_SIGStation, criteria, m_nHours);
     }
     catch (const CDBException& e)
     {

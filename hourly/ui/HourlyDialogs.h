@@ -8,7 +8,7 @@
 #include "hourly/HourlyCriteria.h"
 
 #include "gui/BaseDialog.h"
-#include <wx/grid.h>
+#include "reports/ui/CriteriaDialog.h"
 
 #include <vector>
 
@@ -19,46 +19,33 @@ class wxListBox;
 class wxRadioBox;
 class wxSpinCtrl;
 
-// The criteria grid: AND/OR, Variable, Category, Operator, Value, Value Type.
-class HourlyEventLocatorCUG : public wxGrid
+// The criteria grid: AND/OR, Variable, Category, Operator, Value, Value Type; it opens with one
+// row.
+class HourlyEventLocatorCUG : public reports::CCriteriaGrid
 {
 public:
     HourlyEventLocatorCUG(wxWindow* parent, const std::vector<hourly::VariableChoice>& variables);
-    void AppendRow();
-    // The first row takes no operator: its cell is emptied, darkened and read-only.
-    void LockFirstOperatorCell();
     void SetVariableChoices(int row, const std::vector<hourly::VariableChoice>& variables);
-    std::vector<hourly::CriteriaRowText> Rows() const;
-    void SetRows(const std::vector<hourly::CriteriaRowText>& rows);
-
-private:
-    void SetRowEditors(int row);
-    wxString m_variableChoices;
 };
 
-class CHourlyEventLocatorDlg : public CBaseDialog
+class CHourlyEventLocatorDlg : public reports::CCriteriaDialog
 {
 public:
     CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet);
 
     HourlyEventLocatorCUG* Grid() const { return m_grid; }
-    wxSpinCtrl* Hours() const { return m_hours; }
+    wxSpinCtrl* Hours() const { return PeriodSpin(); }
     // The buttons' work, for tests.
-    void AddRow();
-    void RemoveRow();
-    void LoadDefaults();
-    void SetAsDefault();
-    bool RunOK(); // true when the dialog may close
+    void LoadDefaults() override;
+    void SetAsDefault() override;
+    void CycleVariableSortOrder() override;
+    bool RunOK() override; // true when the dialog may close
 
 private:
-    void UpdateRemoveButton();
-
     CDatabase& m_db;
     CCorvathSet& m_workingSet;
     std::vector<hourly::VariableChoice> m_variables;
     HourlyEventLocatorCUG* m_grid = nullptr;
-    wxSpinCtrl* m_hours = nullptr;
-    wxWindow* m_remove = nullptr;
     int m_nHours = 1;
 };
 

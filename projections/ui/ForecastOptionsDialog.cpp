@@ -60,7 +60,7 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
     auto spin = [&](int id, const char* label, double fraction)
     {
         pcts->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* s = new wxSpinCtrl(box, id, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+        auto* s = new wxSpinCtrl(box, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 1, 100, PercentOf(fraction));
         pcts->Add(s);
         return s;
@@ -80,7 +80,7 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
     m_color->SetColor(m_record.LineColor);
     g->Add(m_color);
     g->Add(new wxStaticText(gbox, wxID_ANY, "Line Width:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_width = new wxSpinCtrl(gbox, IDC_WIDTH, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+    m_width = new wxSpinCtrl(gbox, IDC_WIDTH, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS, 1, 10, std::clamp<int>(m_record.LineWidth, 1, 10));
     g->Add(m_width);
     g->Add(new wxStaticText(gbox, wxID_ANY, "Line Style:"), 0, wxALIGN_CENTER_VERTICAL);

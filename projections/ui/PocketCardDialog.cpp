@@ -42,7 +42,7 @@ std::string S(const wxString& text)
 
 wxSpinCtrl* Spin(wxWindow* parent, int low, int high, int value)
 {
-    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
+    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, low, high, value);
     return spin;
 }

@@ -1,12 +1,13 @@
 #include "refdata/ui/WeatherWindow.h"
 
 #include "exchange/ui/WxExportDialog.h"
+#include "gui/RecordGrid.h"
+#include "gui/ViewFrames.h"
 #include "platform/Platform.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/SelectionDialogs.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -21,29 +22,21 @@ wxIMPLEMENT_DYNAMIC_CLASS(CWeatherFrame, wxDocMDIChildFrame);
 namespace
 {
 
+constexpr gui::RecordCommandIds kCommands{wxobscmd::ID_EXPORT, wxobscmd::ID_PRINT,
+                                          wxobscmd::ID_DELETE};
+
 // The grid asks the table for the cells it draws; the table asks the data source, which reads
 // each shown row once through its key.
-class WxGridTable : public wxGridTableBase
+class WxGridTable : public gui::CSourceGridTable<refdata::CWxDataSource>
 {
 public:
-    explicit WxGridTable(refdata::CWxDataSource& source) : m_source(source) {}
-    int GetNumberRows() override { return static_cast<int>(m_source.Rows()); }
-    int GetNumberCols() override { return refdata::CWxDataSource::kColumns; }
-    wxString GetValue(int row, int col) override
-    {
-        return wxString::FromUTF8(m_source.GetCell(row, col));
-    }
+    using CSourceGridTable::CSourceGridTable;
     void SetValue(int row, int col, const wxString& value) override
     {
         const std::string message = m_source.SetCell(row, col, value.utf8_string());
         if (!message.empty())
             platform::ShowError(message);
     }
-    wxString GetColLabelValue(int col) override { return refdata::CWxDataSource::Heading(col); }
-    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
-
-private:
-    refdata::CWxDataSource& m_source;
 };
 
 } // namespace
@@ -133,10 +126,7 @@ void WxCUG::OnRightClick(wxGridEvent& event)
         return;
     if (event.GetRow() >= 0)
         SetGridCursor(event.GetRow(), event.GetCol());
-    wxMenu menu;
-    menu.Append(wxobscmd::ID_SORT_ASCENDING, "Sort &Ascending");
-    menu.Append(wxobscmd::ID_SORT_DESCENDING, "Sort &Descending");
-    PopupMenu(&menu);
+    gui::PopupSortMenu(*this, wxobscmd::ID_SORT_ASCENDING, wxobscmd::ID_SORT_DESCENDING);
 }
 
 void WxCUG::SortBy(int col, bool descending)
@@ -197,15 +187,7 @@ bool CWeatherView::OnCreate(wxDocument* doc, long)
 
 bool CWeatherView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame())
-    {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return gui::CloseViewFrame(*this, deleteWindow);
 }
 
 WxCUG* CWeatherView::Grid() const
@@ -285,30 +267,16 @@ CWeatherFrame::CWeatherFrame(wxDocument* doc, CWeatherView* view, wxMDIParentFra
                              const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
 {
-    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
-    bar->AddTool(wxobscmd::ID_EXPORT, "Export",
-                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
-    bar->AddTool(wxobscmd::ID_PRINT, "Print", wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR),
-                 "Print");
-    bar->AddTool(wxobscmd::ID_DELETE, "Delete Records",
-                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
-    bar->Realize();
+    wxToolBar* bar = gui::CreateRecordToolBar(this, kCommands);
     m_grid = new WxCUG(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bar, 0, wxEXPAND);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 1);
-    SetSizer(sizer);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnExport(); }, wxobscmd::ID_EXPORT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnPrint(); }, wxobscmd::ID_PRINT);
-    Bind(
-        wxEVT_MENU, [view](wxCommandEvent&) { view->OnDeleteRecords(); }, wxobscmd::ID_DELETE);
-    auto hasRows = [this](wxUpdateUIEvent& e)
-    { e.Enable(m_grid && m_grid->DataSource().Rows() > 0); };
-    for (int id : {wxobscmd::ID_EXPORT, wxobscmd::ID_PRINT, wxobscmd::ID_DELETE})
-        Bind(wxEVT_UPDATE_UI, hasRows, id);
+    gui::LayOutRecordFrame(*this, bar, m_grid);
+    auto hasRows = [this] { return m_grid && m_grid->DataSource().Rows() > 0; };
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_EXPORT, [view] { view->OnExport(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_PRINT, [view] { view->OnPrint(); }, hasRows);
+    gui::BindRecordCommand(
+        *this, wxobscmd::ID_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
     for (int id : {int(wxID_SAVE), int(wxID_SAVEAS)})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);
@@ -327,29 +295,12 @@ wxDocTemplate* RegisterWeatherTemplate(wxDocManager* manager, wxClassInfo* docum
 
 wxMenuBar* CreateWeatherMenuBar()
 {
-    auto* bar = new wxMenuBar;
-    auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close");
-    file->Append(wxID_EXIT, "E&xit Corvath");
-    bar->Append(file, "&File");
-    auto* data = new wxMenu;
-    data->Append(wxobscmd::ID_EXPORT, "E&xport");
-    data->Append(wxobscmd::ID_PRINT, "&Print");
-    data->AppendSeparator();
-    data->Append(wxobscmd::ID_DELETE, "&Delete Records");
-    bar->Append(data, "Data");
-    return bar;
+    return gui::CreateRecordMenuBar(kCommands, "Data");
 }
 
 CWeatherView* OpenWeatherWindow(wxDocManager* manager, std::unique_ptr<CWxSet> set)
 {
-    wxDocTemplate* temp = nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* t = static_cast<wxDocTemplate*>(node->GetData());
-        if (t->GetDocumentName() == "WeatherView")
-            temp = t;
-    }
+    wxDocTemplate* temp = gui::FindDocTemplate(*manager, "WeatherView");
     if (!temp)
         return nullptr;
     auto* doc =

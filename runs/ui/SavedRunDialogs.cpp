@@ -22,6 +22,7 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace runsui
 {
@@ -58,6 +59,58 @@ wxGrid* MakeGrid(wxWindow* parent)
     grid->SetSelectionMode(wxGrid::wxGridSelectRows);
     grid->SetDefaultCellBackgroundColour(*wxWHITE);
     return grid;
+}
+
+// The filter box over a run list: "SIG/Sta:" and "Description:" texts and a "Filter list" button.
+wxStaticBoxSizer* MakeRunFilter(wxWindow* parent, int buttonId, wxTextCtrl*& sigFilter,
+                                wxTextCtrl*& descFilter, wxButton*& button)
+{
+    auto* filter = new wxStaticBoxSizer(wxHORIZONTAL, parent, "Filter list by:");
+    wxWindow* box = filter->GetStaticBox();
+    filter->Add(new wxStaticText(box, wxID_ANY, "SIG/Sta:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                4);
+    sigFilter = new wxTextCtrl(box, 1459, "", wxDefaultPosition, wxSize(110, -1));
+    filter->Add(sigFilter, 0, wxRIGHT, 8);
+    filter->Add(new wxStaticText(box, wxID_ANY, "Description:"), 0,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    descFilter = new wxTextCtrl(box, 1460, "", wxDefaultPosition, wxSize(200, -1));
+    filter->Add(descFilter, 1, wxRIGHT, 8);
+    button = new wxButton(box, buttonId, "Filter list");
+    filter->Add(button, 0);
+    return filter;
+}
+
+// The saved runs the filter texts let through; false (the error shown) when they could not be
+// read, leaving the rows as they were.
+bool ListFilteredRuns(CDatabase& db, const wxTextCtrl* sigFilter, const wxTextCtrl* descFilter,
+                      bool descending, std::vector<savedruns::RunListRow>& rows)
+{
+    savedruns::RunListQuery query;
+    query.sigStation = U(sigFilter);
+    query.description = U(descFilter);
+    query.descending = descending;
+    try
+    {
+        rows = savedruns::ListRuns(db, query);
+    }
+    catch (const CDBException& e)
+    {
+        ReportDbError(e);
+        return false;
+    }
+    return true;
+}
+
+// A click on the first column toggles the row's check.
+void BindCheckColumn(wxGrid* grid, std::function<void(int)> toggle)
+{
+    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
+               [toggle = std::move(toggle)](wxGridEvent& e)
+               {
+                   if (e.GetCol() == 0)
+                       toggle(e.GetRow());
+                   e.Skip();
+               });
 }
 
 int CurrentRow(const wxGrid* grid)
@@ -164,19 +217,8 @@ CRunRestoreDialog::CRunRestoreDialog(wxWindow* parent, CCorvathSet* pWorkingSet)
                              0, wxTextValidator(wxFILTER_DIGITS));
     select->Add(m_runId, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(select, 0, wxRIGHT, 10);
-    auto* filter = new wxStaticBoxSizer(wxHORIZONTAL, this, "Filter list by:");
-    filter->Add(new wxStaticText(filter->GetStaticBox(), wxID_ANY, "SIG/Sta:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_sigFilter =
-        new wxTextCtrl(filter->GetStaticBox(), 1459, "", wxDefaultPosition, wxSize(110, -1));
-    filter->Add(m_sigFilter, 0, wxRIGHT, 8);
-    filter->Add(new wxStaticText(filter->GetStaticBox(), wxID_ANY, "Description:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_descFilter =
-        new wxTextCtrl(filter->GetStaticBox(), 1460, "", wxDefaultPosition, wxSize(200, -1));
-    filter->Add(m_descFilter, 1, wxRIGHT, 8);
-    auto* filterButton = new wxButton(filter->GetStaticBox(), 3, "Filter list");
-    filter->Add(filterButton, 0);
+    wxButton* filterButton = nullptr;
+    auto* filter = MakeRunFilter(this, 3, m_sigFilter, m_descFilter, filterButton);
     top->Add(filter, 1);
     content->Add(top, 0, wxEXPAND | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "... or select from a list:"), 0, wxBOTTOM, 4);
@@ -208,19 +250,9 @@ CRunRestoreDialog::CRunRestoreDialog(wxWindow* parent, CCorvathSet* pWorkingSet)
 
 void CRunRestoreDialog::OnFilterList()
 {
-    savedruns::RunListQuery query;
-    query.sigStation = U(m_sigFilter);
-    query.description = U(m_descFilter);
-    query.descending = m_bDescending;
-    try
-    {
-        m_rows = savedruns::ListRuns(*m_pWorkingSet->m_pDatabase, query);
-    }
-    catch (const CDBException& e)
-    {
-        ReportDbError(e);
+    if (!ListFilteredRuns(*m_pWorkingSet->m_pDatabase, m_sigFilter, m_descFilter, m_bDescending,
+                          m_rows))
         return;
-    }
     FillRunGrid(m_grid, m_rows, "");
 }
 
@@ -479,13 +511,7 @@ CRunMaintenanceManual::CRunMaintenanceManual(wxWindow* parent, CDatabase& db)
         wxEVT_BUTTON, [this](wxCommandEvent&) { SetAllFlags(false); }, 4);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSelected(); }, wxID_OK);
-    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
-                 [this](wxGridEvent& e)
-                 {
-                     if (e.GetCol() == 0)
-                         Toggle(e.GetRow());
-                     e.Skip();
-                 });
+    BindCheckColumn(m_grid, [this](int row) { Toggle(row); });
     Load();
     FinishLayout(content, buttons, del);
 }
@@ -650,18 +676,8 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
     m_description->SetMaxLength(100);
     line->Add(m_description, 1);
     content->Add(line, 0, wxEXPAND | wxBOTTOM, 8);
-    auto* filter = new wxStaticBoxSizer(wxHORIZONTAL, this, "Filter list by:");
-    filter->Add(new wxStaticText(filter->GetStaticBox(), wxID_ANY, "SIG/Sta:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_sigFilter =
-        new wxTextCtrl(filter->GetStaticBox(), 1459, "", wxDefaultPosition, wxSize(110, -1));
-    filter->Add(m_sigFilter, 0, wxRIGHT, 8);
-    filter->Add(new wxStaticText(filter->GetStaticBox(), wxID_ANY, "Description:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_descFilter =
-        new wxTextCtrl(filter->GetStaticBox(), 1460, "", wxDefaultPosition, wxSize(200, -1));
-    filter->Add(m_descFilter, 1, wxRIGHT, 8);
-    filter->Add(new wxButton(filter->GetStaticBox(), 5, "Filter list"));
+    wxButton* filterButton = nullptr;
+    auto* filter = MakeRunFilter(this, 5, m_sigFilter, m_descFilter, filterButton);
     content->Add(filter, 0, wxEXPAND | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "Runs to include in this batch:"), 0, wxBOTTOM,
                  4);
@@ -687,13 +703,7 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(false); }, 4);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
-                 [this](wxGridEvent& e)
-                 {
-                     if (e.GetCol() == 0)
-                         Toggle(e.GetRow());
-                     e.Skip();
-                 });
+    BindCheckColumn(m_grid, [this](int row) { Toggle(row); });
     m_confirm = [this, create](const std::string& text)
     {
         if (create)
@@ -710,19 +720,8 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
 
 void CBatchEditDialog::Reload()
 {
-    savedruns::RunListQuery query;
-    query.sigStation = U(m_sigFilter);
-    query.description = U(m_descFilter);
-    query.descending = m_bDescending;
-    try
-    {
-        m_rows = savedruns::ListRuns(m_db, query);
-    }
-    catch (const CDBException& e)
-    {
-        ReportDbError(e);
+    if (!ListFilteredRuns(m_db, m_sigFilter, m_descFilter, m_bDescending, m_rows))
         return;
-    }
     std::vector<bool> checks;
     for (const auto& row : m_rows)
         checks.push_back(row.included);

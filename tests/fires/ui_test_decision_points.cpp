@@ -10,13 +10,10 @@
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/core/AppState.h"
-#include "platform/Headless.h"
-#include "tests/support/wx_test_app.h"
+#include "tests/fires/FireWindowsFixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -26,60 +23,22 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-void Shoot(wxWindow* window, const std::string& name)
-{
-    const char* dir = std::getenv("CORVATH_SHOT_DIR");
-    if (!dir)
-        return;
-    window->Update();
-    wxtest::Pump(300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
+using fires_ui_test::Docs;
+using wxtest::Shoot;
 
-template <class T> std::vector<T*> Docs(wxDocManager* manager)
-{
-    std::vector<T*> docs;
-    for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
-        if (auto* doc = dynamic_cast<T*>(node->GetData()))
-            docs.push_back(doc);
-    return docs;
-}
-
-class DecisionPointsWindow : public ::testing::Test
+class DecisionPointsWindow : public fires_ui_test::DemoWindowsTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!wxtest::EnsureApp())
-            GTEST_SKIP() << "no display";
-        folder = fs::temp_directory_path() /
-                 ("corvath_dp_ui_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
-        ASSERT_TRUE(fs::exists(demo)) << demo;
-        fs::copy_file(demo, folder / "Demo.cvr");
-        db.Open(folder / "Demo.cvr");
-        workingSet = std::make_unique<CCorvathSet>(&db);
-        workingSet->Open();
-        ASSERT_FALSE(workingSet->IsEOF());
-        corvath::AppState().m_strDatabaseFolder = folder;
+    DecisionPointsWindow() : DemoWindowsTest("corvath_dp_ui_", wxSize(1280, 960)) {}
 
-        manager = new wxDocManager;
+    void Register() override
+    {
         fireui::RegisterFireTemplates(manager);
         fireui::RegisterDecisionPointsTemplate(manager);
         firesui::RegisterCandidatesTemplate(manager, nullptr);
@@ -87,28 +46,12 @@ protected:
         fireui::SetDecisionPointsHandOver(
             [this](std::unique_ptr<CFireStats> stats)
             { return fireui::OpenDecisionPoints(manager, std::move(stats)) != nullptr; });
-        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
-                                         wxSize(1280, 960));
-        parent->Show();
-        wxTheApp->SetTopWindow(parent);
     }
 
-    void TearDown() override
+    void Unregister() override
     {
-        if (manager)
-        {
-            manager->CloseDocuments(true);
-            wxtest::Flush();
-            wxTheApp->SetTopWindow(nullptr);
-            parent->Destroy();
-            wxtest::Flush();
-            delete manager;
-        }
         fireui::SetTextOpener({});
         fireui::SetDecisionPointsHandOver({});
-        workingSet.reset();
-        db.Close();
-        fs::remove_all(folder);
     }
 
     // Runs the ERC analysis of the working set and returns its fire analysis document.
@@ -125,13 +68,6 @@ protected:
         const auto docs = Docs<fireui::CRichFireDoc>(manager);
         return docs.size() == 1 ? docs[0] : nullptr;
     }
-
-    fs::path folder;
-    CDatabase db;
-    std::unique_ptr<CCorvathSet> workingSet;
-    wxDocManager* manager = nullptr;
-    wxDocMDIParentFrame* parent = nullptr;
-    platform::ScopedHeadless headless;
 };
 
 } // namespace

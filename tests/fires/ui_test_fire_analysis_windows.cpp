@@ -9,14 +9,11 @@
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/core/AppState.h"
-#include "platform/Headless.h"
-#include "tests/support/wx_test_app.h"
+#include "tests/fires/FireWindowsFixture.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/docmdi.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
@@ -25,51 +22,22 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-void Shoot(wxWindow* window, const std::string& name)
-{
-    const char* dir = std::getenv("CORVATH_SHOT_DIR");
-    if (!dir)
-        return;
-    window->Update();
-    wxtest::Pump(300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
+using fires_ui_test::Docs;
+using wxtest::Shoot;
 
-class FireAnalysisWindows : public ::testing::Test
+class FireAnalysisWindows : public fires_ui_test::DemoWindowsTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!wxtest::EnsureApp())
-            GTEST_SKIP() << "no display";
-        folder = fs::temp_directory_path() /
-                 ("corvath_fire_ui_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
-        ASSERT_TRUE(fs::exists(demo)) << demo;
-        fs::copy_file(demo, folder / "Demo.cvr");
-        db.Open(folder / "Demo.cvr");
-        workingSet = std::make_unique<CCorvathSet>(&db);
-        workingSet->Open();
-        ASSERT_FALSE(workingSet->IsEOF());
-        corvath::AppState().m_strDatabaseFolder = folder;
+    FireAnalysisWindows() : DemoWindowsTest("corvath_fire_ui_", wxSize(1280, 900)) {}
 
-        manager = new wxDocManager;
+    void Register() override
+    {
         fireui::RegisterFireTemplates(manager);
         fireui::SetTextOpener(
             [this](const fs::path& file, const std::string& title, bool ownsFile)
@@ -77,28 +45,9 @@ protected:
                 opened.push_back({file, title, ownsFile});
                 return true;
             });
-        parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
-                                         wxSize(1280, 900));
-        parent->Show();
-        wxTheApp->SetTopWindow(parent);
     }
 
-    void TearDown() override
-    {
-        if (manager)
-        {
-            manager->CloseDocuments(true);
-            wxtest::Flush();
-            wxTheApp->SetTopWindow(nullptr);
-            parent->Destroy();
-            wxtest::Flush();
-            delete manager;
-        }
-        fireui::SetTextOpener({});
-        workingSet.reset();
-        db.Close();
-        fs::remove_all(folder);
-    }
+    void Unregister() override { fireui::SetTextOpener({}); }
 
     struct Opened
     {
@@ -107,22 +56,7 @@ protected:
         bool ownsFile;
     };
     std::vector<Opened> opened;
-    fs::path folder;
-    CDatabase db;
-    std::unique_ptr<CCorvathSet> workingSet;
-    wxDocManager* manager = nullptr;
-    wxDocMDIParentFrame* parent = nullptr;
-    platform::ScopedHeadless headless;
 };
-
-template <class T> std::vector<T*> Docs(wxDocManager* manager)
-{
-    std::vector<T*> docs;
-    for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
-        if (auto* doc = dynamic_cast<T*>(node->GetData()))
-            docs.push_back(doc);
-    return docs;
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "hourly/ui/NelsonCommands.h"
 #include "platform/Headless.h"
 #include "reports/SeasonReport.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/checkbox.h>
@@ -69,21 +70,7 @@ protected:
     platform::ScopedHeadless headless;
 };
 
-void Shoot(wxWindow* window, const std::string& name)
-{
-    const char* dir = std::getenv("CORVATH_SHOT_DIR");
-    if (!dir)
-        return;
-    window->Update();
-    wxtest::Pump(300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8((fs::path(dir) / name).string()), wxBITMAP_TYPE_PNG);
-}
+using wxtest::Shoot;
 } // namespace
 
 TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)

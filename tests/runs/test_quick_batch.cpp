@@ -122,6 +122,22 @@ TEST_F(QuickBatchDemo, SIGWithoutMembersIsLeftOutWithAMessage)
     EXPECT_NE(batch.m_messages[0].find("SIG - Empty"), std::string::npos);
 }
 
+TEST_F(QuickBatchDemo, AFailedRecompileLeavesNoClimatologyOfTheFreedData)
+{
+    CQuickBatch batch(&db, Window(2020, 2021));
+    batch.m_selection = {"SIG - Washington RAWS"};
+    ASSERT_TRUE(batch.CompileAll(nullptr));
+    ASSERT_NE(batch.m_pAnalysis, nullptr);
+    CRawClim& sig = *batch.m_dataSets[0];
+    // Its members are taken away from outside, then the SIG is compiled again.
+    db.ExecuteSQL("DELETE FROM [cvrSIGCatalog]");
+    EXPECT_FALSE(batch.RecompileKeeping(sig, nullptr));
+    ASSERT_EQ(batch.m_messages.size(), 1u);
+    EXPECT_NE(batch.m_messages[0].find("SIG - Washington RAWS"), std::string::npos);
+    // The old climatology read the data set's freed rows: it is gone too.
+    EXPECT_EQ(batch.m_pAnalysis, nullptr);
+}
+
 TEST_F(QuickBatchDemo, FireCachesFollowTheDataSetAndVariable)
 {
     CQuickBatch batch(&db, Window(1986, 2015));

@@ -1,0 +1,74 @@
+#include "gui/RecordGrid.h"
+
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+namespace gui
+{
+
+void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId)
+{
+    wxMenu menu;
+    menu.Append(ascendingId, "Sort &Ascending");
+    menu.Append(descendingId, "Sort &Descending");
+    window.PopupMenu(&menu);
+}
+
+wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids)
+{
+    auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT);
+    bar->AddTool(ids.exportId, "Export",
+                 wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR), "Export");
+    if (ids.printId != wxID_NONE)
+        bar->AddTool(ids.printId, "Print", wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR),
+                     "Print");
+    bar->AddTool(ids.deleteId, "Delete Records",
+                 wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR), "Delete Records");
+    bar->Realize();
+    return bar;
+}
+
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    if (between)
+        sizer->Add(between, 0, wxEXPAND);
+    sizer->Add(grid, 1, wxEXPAND | wxALL, 1);
+    frame.SetSizer(sizer);
+}
+
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled)
+{
+    frame.Bind(
+        wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, id);
+    if (enabled)
+        frame.Bind(
+            wxEVT_UPDATE_UI,
+            [enabled = std::move(enabled)](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
+}
+
+wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption)
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(wxID_CLOSE, "&Close");
+    file->Append(wxID_EXIT, "E&xit Corvath");
+    bar->Append(file, "&File");
+    auto* data = new wxMenu;
+    data->Append(ids.exportId, "E&xport");
+    if (ids.printId != wxID_NONE)
+    {
+        data->Append(ids.printId, "&Print");
+        data->AppendSeparator();
+    }
+    data->Append(ids.deleteId, "&Delete Records");
+    bar->Append(data, dataCaption);
+    return bar;
+}
+
+} // namespace gui

@@ -1,0 +1,68 @@
+// Pieces shared by the record windows (the fires browser, the observation editor, the candidates
+// window): a document/view window whose frame holds a toolbar and an editable grid over a row
+// data source, sorted by any column from a right-click menu and deleted by range.
+#pragma once
+
+#include <wx/grid.h>
+#include <wx/string.h>
+
+#include <functional>
+
+class wxEvtHandler;
+class wxMenuBar;
+class wxSizer;
+class wxToolBar;
+class wxWindow;
+
+namespace gui
+{
+
+// The grid's table over a data source that numbers its rows from zero and names its columns:
+// `Rows()`, `GetCell(row, col)` (UTF-8), `Source::kColumns` and `Source::Heading(col)`. Rows are
+// labelled from 1. Storing a cell is the source's own business, so each window's table derives
+// from this one and writes `SetValue`.
+template <class Source> class CSourceGridTable : public wxGridTableBase
+{
+public:
+    explicit CSourceGridTable(Source& source) : m_source(source) {}
+    int GetNumberRows() override { return static_cast<int>(m_source.Rows()); }
+    int GetNumberCols() override { return Source::kColumns; }
+    wxString GetValue(int row, int col) override
+    {
+        return wxString::FromUTF8(m_source.GetCell(row, col));
+    }
+    wxString GetColLabelValue(int col) override { return Source::Heading(col); }
+    wxString GetRowLabelValue(int row) override { return wxString::Format("%d", row + 1); }
+
+protected:
+    Source& m_source;
+};
+
+// Pops up "Sort Ascending" / "Sort Descending" over the window, sending the two ids.
+void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId);
+
+// The record window's ids: Export and Delete Records always, Print when `printId` is not
+// wxID_NONE.
+struct RecordCommandIds
+{
+    int exportId;
+    int printId;
+    int deleteId;
+};
+
+// The flat toolbar of a record window: Export, Print, Delete Records (text under pictures).
+wxToolBar* CreateRecordToolBar(wxWindow* parent, const RecordCommandIds& ids);
+
+// The frame's layout: the toolbar, then what stands between (the candidates' check boxes), then
+// the grid filling the rest.
+void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer* between = nullptr);
+
+// A command of the frame (menu item or tool); with `enabled` given, enabled only while it holds.
+void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
+                       std::function<bool()> enabled = {});
+
+// File (Close, Exit) and the Data menu (Export, Print, a separator, Delete Records; without Print
+// no separator) under the caption given; the workbench adds its Window and Help menus.
+wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption = "&Data");
+
+} // namespace gui

@@ -1,0 +1,121 @@
+#include "reports/ui/CriteriaDialog.h"
+
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+namespace reports
+{
+namespace
+{
+enum
+{
+    ID_PERIOD = 1061,
+    ID_ADD_ROW = 1456,
+    ID_REMOVE_ROW = 1457,
+    ID_LOAD_DEFAULTS = 1568,
+    ID_SET_DEFAULT = 1570,
+};
+} // namespace
+
+CCriteriaDialog::CCriteriaDialog(wxWindow* parent)
+    : CBaseDialog(parent, wxID_ANY, "Event Locator", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+}
+
+void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, int period,
+                                  const std::function<CCriteriaGrid*()>& makeGrid)
+{
+    m_maxPeriod = maxPeriod;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
+    periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_period = new wxSpinCtrl(this, ID_PERIOD, wxString(), wxDefaultPosition, wxSize(90, -1),
+                              wxSP_ARROW_KEYS, 1, maxPeriod, period);
+    periodRow->Add(m_period, 0);
+    top->Add(periodRow, 0, wxALL, 8);
+    top->Add(new wxStaticText(this, wxID_ANY, "Enter criteria for event: "), 0, wxLEFT | wxRIGHT,
+             8);
+    m_criteria = makeGrid();
+    top->Add(m_criteria, 1, wxEXPAND | wxALL, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, ID_ADD_ROW, "Add Row"), 0, wxRIGHT, 4);
+    m_remove = new wxButton(this, ID_REMOVE_ROW, "Remove Row");
+    buttons->Add(m_remove, 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, ID_LOAD_DEFAULTS, "Load Defaults"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, ID_SET_DEFAULT, "Set As Default"), 0, wxRIGHT, 4);
+    top->Add(buttons, 0, wxLEFT | wxRIGHT, 8);
+    FinishLayout(top, StandardButtons());
+    UpdateRemoveButton();
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { AddRow(); }, ID_ADD_ROW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveRow(); }, ID_REMOVE_ROW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { LoadDefaults(); }, ID_LOAD_DEFAULTS);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { SetAsDefault(); }, ID_SET_DEFAULT);
+    m_criteria->Bind(wxEVT_GRID_LABEL_LEFT_CLICK,
+                     [this](wxGridEvent& e)
+                     {
+                         if (e.GetCol() != CCriteriaGrid::kVariable)
+                         {
+                             e.Skip();
+                             return;
+                         }
+                         CycleVariableSortOrder();
+                     });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&)
+        {
+            if (RunOK())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
+}
+
+void CCriteriaDialog::UpdateRemoveButton()
+{
+    m_remove->Enable(m_criteria->GetNumberRows() > 1);
+}
+
+bool CCriteriaDialog::ReadPeriod(int& period)
+{
+    if (m_criteria->IsCellEditControlEnabled())
+        m_criteria->SaveEditControlValue();
+    period = m_period->GetValue();
+    if (period < 1 || period > m_maxPeriod)
+    {
+        platform::Get().Message("Please enter an integer between 1 and " +
+                                std::to_string(m_maxPeriod) + ".");
+        return false;
+    }
+    return true;
+}
+
+void CCriteriaDialog::AddRow()
+{
+    m_criteria->AppendRow();
+    UpdateRemoveButton();
+}
+
+void CCriteriaDialog::RemoveRow()
+{
+    const int row = m_criteria->GetGridCursorRow();
+    if (m_criteria->GetNumberRows() > 1 && row >= 0 && row < m_criteria->GetNumberRows())
+    {
+        m_criteria->DeleteRows(row, 1);
+        m_criteria->LockFirstOperatorCell();
+    }
+    UpdateRemoveButton();
+}
+
+} // namespace reports

@@ -1,0 +1,50 @@
+// The frame of an event locator's dialog: "Event Locator", a period length, the criteria grid
+// and its buttons (Add Row, Remove Row, Load Defaults, Set As Default). A click on the
+// Variable heading cycles the variable order; OK closes only when RunOK passes. The daily and
+// hourly dialogs add their grid, their storage and their run.
+#pragma once
+
+#include "gui/BaseDialog.h"
+#include "reports/ui/CriteriaGrid.h"
+
+#include <functional>
+
+class wxSpinCtrl;
+
+namespace reports
+{
+
+class CCriteriaDialog : public CBaseDialog
+{
+public:
+    explicit CCriteriaDialog(wxWindow* parent);
+
+    // The buttons' work, reachable by tests.
+    void AddRow();
+    void RemoveRow();
+    virtual void LoadDefaults() = 0;
+    virtual void SetAsDefault() = 0;
+    virtual void CycleVariableSortOrder() = 0;
+    virtual bool RunOK() = 0; // true when the dialog may close
+
+protected:
+    // Lays out the period length ("Period Length (Days):", 1..maxPeriod) over the grid that
+    // makeGrid creates on the dialog (after the period, in tab order), and the buttons; wires
+    // them.
+    void BuildLayout(const wxString& periodCaption, int maxPeriod, int period,
+                     const std::function<CCriteriaGrid*()>& makeGrid);
+    void UpdateRemoveButton();
+    // Ends the grid's editing and reads the period length; outside 1..maxPeriod it says so
+    // ("Please enter an integer between 1 and 366.") and returns false.
+    bool ReadPeriod(int& period);
+    CCriteriaGrid* CriteriaGrid() const { return m_criteria; }
+    wxSpinCtrl* PeriodSpin() const { return m_period; }
+
+private:
+    CCriteriaGrid* m_criteria = nullptr;
+    wxSpinCtrl* m_period = nullptr;
+    wxWindow* m_remove = nullptr;
+    int m_maxPeriod = 1;
+};
+
+} // namespace reports

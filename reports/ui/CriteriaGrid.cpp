@@ -1,0 +1,107 @@
+#include "reports/ui/CriteriaGrid.h"
+
+#include <wx/settings.h>
+
+namespace reports
+{
+namespace
+{
+wxString U(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+std::string S(const wxString& text)
+{
+    return text.ToStdString(wxConvUTF8);
+}
+wxArrayString Split(const char* items)
+{
+    return wxSplit(items, ',', '\0');
+}
+} // namespace
+
+CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGridLook& look,
+                             const wxArrayString& variableNames)
+    : wxGrid(parent, id, wxDefaultPosition, look.size), m_look(look), m_variableNames(variableNames)
+{
+    CreateGrid(0, kColumns);
+    SetRowLabelSize(0);
+    const char* const headings[] = {look.operatorHeading, "Variable", "Category",
+                                    "Operator",           "Value",    "Value Type"};
+    const int widths[] = {3, 8, 3, 3, 3, 4};
+    for (int c = 0; c < kColumns; ++c)
+    {
+        SetColLabelValue(c, headings[c]);
+        SetColSize(c, look.widthBase / 25 * widths[c]);
+    }
+    SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    SetTabBehaviour(Tab_Wrap);
+}
+
+void CCriteriaGrid::SetRowEditors(int row)
+{
+    SetCellEditor(row, kOp, new wxGridCellChoiceEditor(Split("AND,OR")));
+    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(m_variableNames));
+    SetCellEditor(row, kCategory, new wxGridCellChoiceEditor(Split(m_look.categories)));
+    SetCellEditor(row, kOperator, new wxGridCellChoiceEditor(Split("=,<=,>=,<,>")));
+    SetCellEditor(row, kValue, new wxGridCellFloatEditor(-1, m_look.valuePrecision));
+    SetCellEditor(row, kValueType, new wxGridCellChoiceEditor(Split("Value,Percentile")));
+}
+
+void CCriteriaGrid::AppendRow()
+{
+    AppendRows(1);
+    SetRowEditors(GetNumberRows() - 1);
+    LockFirstOperatorCell();
+}
+
+void CCriteriaGrid::LockFirstOperatorCell()
+{
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    for (int r = 0; r < GetNumberRows(); ++r)
+    {
+        SetReadOnly(r, kOp, r == 0);
+        SetCellBackgroundColour(r, kOp, r == 0 ? *wxBLACK : face);
+    }
+    if (GetNumberRows() > 0)
+        SetCellValue(0, kOp, wxString());
+    ForceRefresh();
+}
+
+void CCriteriaGrid::SetVariableNames(int row, const wxArrayString& names)
+{
+    if (row < 0 || row >= GetNumberRows())
+        return;
+    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(names));
+}
+
+std::vector<CriteriaRowText> CCriteriaGrid::Rows() const
+{
+    std::vector<CriteriaRowText> rows;
+    for (int r = 0; r < GetNumberRows(); ++r)
+        rows.push_back({S(GetCellValue(r, kOp)), S(GetCellValue(r, kVariable)),
+                        S(GetCellValue(r, kCategory)), S(GetCellValue(r, kOperator)),
+                        S(GetCellValue(r, kValue)), S(GetCellValue(r, kValueType))});
+    return rows;
+}
+
+void CCriteriaGrid::SetRows(const std::vector<CriteriaRowText>& rows)
+{
+    if (GetNumberRows() > 0)
+        DeleteRows(0, GetNumberRows());
+    for (const auto& row : rows)
+    {
+        AppendRows(1);
+        const int r = GetNumberRows() - 1;
+        SetRowEditors(r);
+        SetCellValue(r, kOp, U(row.op));
+        SetCellValue(r, kVariable, U(row.variable));
+        SetCellValue(r, kCategory, U(row.category));
+        SetCellValue(r, kOperator, U(row.valueOp));
+        SetCellValue(r, kValue, U(row.value));
+        SetCellValue(r, kValueType, U(row.valueType));
+    }
+    LockFirstOperatorCell();
+}
+
+} // namespace reports

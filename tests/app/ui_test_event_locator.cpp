@@ -1,0 +1,93 @@
+// The daily "Event Locator" dialog on a copy of the demo database: the grid's rows and the
+// Remove Row button, the checks OK runs before any search, and the defaults set and loaded
+// again with their period length.
+#include "app/EventLocatorDialog.h"
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "platform/Headless.h"
+#include "tests/support/wx_test_app.h"
+
+#include <wx/spinctrl.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class EventLocatorDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxtest::EnsureApp())
+            GTEST_SKIP() << "no display";
+        folder = fs::temp_directory_path() /
+                 ("corvath_event_locator_ui_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
+        ASSERT_TRUE(fs::exists(demo)) << demo;
+        fs::copy_file(demo, folder / "Demo.cvr");
+        db.Open(folder / "Demo.cvr");
+        workingSet = std::make_unique<CCorvathSet>(&db);
+        workingSet->Open();
+        ASSERT_FALSE(workingSet->IsEOF());
+    }
+    void TearDown() override
+    {
+        workingSet.reset();
+        db.Close();
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+    CDatabase db;
+    std::unique_ptr<CCorvathSet> workingSet;
+    platform::ScopedHeadless headless;
+};
+
+TEST_F(EventLocatorDialog, RowsChecksAndDefaults)
+{
+    CEventLocatorDialog dialog(nullptr, db, *workingSet);
+    EventLocatorCUG* grid = dialog.Grid();
+    while (grid->GetNumberRows() < 2)
+        dialog.AddRow();
+    // The first row takes no operator.
+    EXPECT_TRUE(grid->IsReadOnly(0, 0));
+    EXPECT_FALSE(grid->IsReadOnly(1, 0));
+    grid->SetGridCursor(1, 0);
+    dialog.RemoveRow();
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    dialog.RemoveRow(); // the last row stays
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+
+    grid->SetCellValue(0, 1, "Temperature");
+    grid->SetCellValue(0, 2, "");
+    grid->SetCellValue(0, 3, ">=");
+    grid->SetCellValue(0, 4, "90");
+    grid->SetCellValue(0, 5, "Percentile");
+    dialog.PeriodLength()->SetValue(3);
+    EXPECT_FALSE(dialog.RunOK());
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "Error: Line 1, no category selected.\n(Only necessary for multiple day periods.)"));
+
+    // Set as default, then the template's defaults come back with their period length.
+    grid->SetCellValue(0, 2, "Max");
+    headless.services.QueueAnswer(platform::Answer::Yes);
+    dialog.SetAsDefault();
+    dialog.PeriodLength()->SetValue(1);
+    grid->SetCellValue(0, 1, "");
+    headless.services.QueueAnswer(platform::Answer::Yes);
+    dialog.LoadDefaults();
+    EXPECT_EQ(dialog.PeriodLength()->GetValue(), 3);
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_EQ(grid->GetCellValue(0, 1), "Temperature");
+    EXPECT_EQ(grid->GetCellValue(0, 2), "Max");
+    EXPECT_EQ(grid->GetCellValue(0, 4), "90.00");
+    EXPECT_EQ(grid->GetCellValue(0, 5), "Percentile");
+}
+
+} // namespace

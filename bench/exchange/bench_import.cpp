@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -121,11 +122,12 @@ long ImportInto(benchmark::State& state, const std::filesystem::path& dbFile,
     return importer.m_nStored;
 }
 
-void BM_ImportFw13Records(benchmark::State& state)
+// Times one import of the file a run into a fresh copy of the template, which `prepare` may fill
+// first (untimed); counts the observations stored and the peak resident memory of the import.
+void TimeImports(benchmark::State& state, const std::filesystem::path& input,
+                 const std::function<void(const std::filesystem::path&, std::FILE*)>& prepare)
 {
-    platform::ScopedHeadless headless;
-    const auto input = InputFile();
-    long imported = 0;
+    long stored = 0;
     long peak = 0;
     int run = 0;
     for (auto _ : state)
@@ -133,18 +135,25 @@ void BM_ImportFw13Records(benchmark::State& state)
         state.PauseTiming();
         const auto dbFile = FreshDatabase(run++);
         std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        prepare(dbFile, log);
         ResetPeak();
         state.ResumeTiming();
-        imported += ImportInto(state, dbFile, input, log);
+        stored += ImportInto(state, dbFile, input, log);
         state.PauseTiming();
         peak = std::max(peak, PeakResidentKiB());
         std::fclose(log);
         RemoveDatabase(dbFile);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(imported);
-    state.counters["records"] = static_cast<double>(imported) / state.iterations();
+    state.SetItemsProcessed(stored);
+    state.counters["records"] = static_cast<double>(stored) / state.iterations();
     state.counters["peak_MB"] = peak / 1024.0;
+}
+
+void BM_ImportFw13Records(benchmark::State& state)
+{
+    platform::ScopedHeadless headless;
+    TimeImports(state, InputFile(), [](const std::filesystem::path&, std::FILE*) {});
 }
 BENCHMARK(BM_ImportFw13Records)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -155,32 +164,14 @@ void BM_ReimportFw13Records(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
     const auto input = InputFile(static_cast<int>(state.range(0)));
-    long merged = 0;
-    long peak = 0;
-    int run = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto dbFile = FreshDatabase(run++);
-        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            CWxImport importer(db);
-            importer.ImportFw9Fw13File(input, log);
-        }
-        ResetPeak();
-        state.ResumeTiming();
-        merged += ImportInto(state, dbFile, input, log);
-        state.PauseTiming();
-        peak = std::max(peak, PeakResidentKiB());
-        std::fclose(log);
-        RemoveDatabase(dbFile);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(merged);
-    state.counters["records"] = static_cast<double>(merged) / state.iterations();
-    state.counters["peak_MB"] = peak / 1024.0;
+    TimeImports(state, input,
+                [&input](const std::filesystem::path& dbFile, std::FILE* log)
+                {
+                    CDatabase db;
+                    db.Open(dbFile);
+                    CWxImport importer(db);
+                    importer.ImportFw9Fw13File(input, log);
+                });
 }
 BENCHMARK(BM_ReimportFw13Records)
     ->Arg(kHours)

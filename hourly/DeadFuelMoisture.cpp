@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 namespace Qel
 {
@@ -116,12 +117,10 @@ void DeadFuelMoisture::buildNodes()
         ro = ri;
     }
     m_v[n - 1] = ro * ro / r2;
-    m_tp.assign(n, 0.0);
-    m_sp.assign(n, 0.0);
-    m_wp.assign(n, 0.0);
     m_kt.assign(n, 0.0);
     m_km.assign(n, 0.0);
     m_kl.assign(n, 0.0);
+    m_air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
     m_cap.assign(n, 0.0);
     m_heatA.assign(n, 0.0);
     m_heatB.assign(n, 0.0);
@@ -148,6 +147,9 @@ void DeadFuelMoisture::refreshMoistureWeights()
         m_moistB[i] = m_km[i + 1] / m_dx;
         m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + m_cap[i]);
     }
+    // Surface transfer below fibre saturation, Biot-like ratio of surface to bound-water flux.
+    m_desorptionB = m_dx * m_kd / m_d[0];
+    m_adsorptionB = m_dx * m_ka / m_d[0];
 }
 
 void DeadFuelMoisture::setEnvironment(double ta, double ha, double sr, double rc, double ti,
@@ -172,44 +174,148 @@ void DeadFuelMoisture::setEnvironment(double ta, double ha, double sr, double rc
 void DeadFuelMoisture::computeDiffusivity(double bp)
 {
     // ln(-ln(1 - Hsurf)) is the same for every node; powers are taken through exp and sqrt.
-    const bool humid = m_hsurf < 1.0;
-    const double lnLnH = humid ? std::log(-std::log(1.0 - m_hsurf)) : 0.0;
+    const double hsurf = m_hsurf;
+    const double wfs = m_wfs;
+    const double density = m_density;
+    const bool humid = hsurf < 1.0;
+    const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
+    const double dvScale = 0.0242 / bp * 792.0;
+    const double specificVolume = 1.0 / density;
+    const double vapourScale = density * 1.987;
+    const double* t = m_t.data();
+    const double* w = m_w.data();
+    double* d = m_d.data();
     for (int i = 0; i < m_nodes; ++i)
     {
-        const double tn = m_t[i];
-        const double wn = m_w[i];
+        const double tn = t[i];
+        const double wn = w[i];
+        // A node in the same state as its outer neighbour (the centre always is, being a copy
+        // of the node next to it) has the same diffusivity.
+        if (i > 0 && tn == t[i - 1] && wn == w[i - 1])
+        {
+            d[i] = d[i - 1];
+            continue;
+        }
         const double tk = tn + 273.2;
         const double qv = 13550.0 - 10.22 * tk;
         const double cpv = 7.22 + 0.002374 * tk + 2.67e-7 * tk * tk;
         const double rt = tk / 273.2;
         const double sqrtRt = std::sqrt(rt);
-        const double dv =
-            0.0242 / bp * 792.0 * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
-        const double ps1 = 2.39e-5 * std::exp(20.58 - 5205.0 / tk);
+        const double dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
+        const double ps1 = 2.39e-5 * m_saturationExp(20.58 - 5205.0 / tk);
         const double c1 = 0.1617 - 0.001419 * tn;
         const double c2 = 0.4657 + 0.003578 * tn;
         double g = 0.0;
         double wc = wn;
-        if (wn < m_wfs)
+        if (wn < wfs)
         {
             if (c2 != 1.0 && humid && c1 != 0.0 && c2 != 0.0)
-                g = (1.0 - m_hsurf) * std::exp((1.0 - c2) * lnLnH) / (c2 * c1);
+                g = (1.0 - hsurf) * std::exp((1.0 - c2) * lnLnH) / (c2 * c1);
         }
         else
         {
-            wc = m_wfs;
+            wc = wfs;
             if (c2 != 1.0 && c1 != 0.0 && c2 != 0.0)
                 g = 0.010000000000000009 * std::exp((1.0 - c2) * kLnFibreSat) / (c2 * c1);
         }
         const double da = wc / (1.3 - 0.64 * wc);
         const double sa = 0.685 + da;
-        const double va = sa / (1.0 / m_density + da);
+        const double va = sa / (specificVolume + da);
         const double vc = 1.0 - va;
-        const double db =
-            std::exp((qv + 5040.0 * std::exp(-14.0 * wc) - cpv * tk) / 1.2 / (-1.987 * tk));
-        m_d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) +
-                 0.28800000000000003 * vc * dv * ps1 * g / (m_density * 1.987 * tk);
+        // The surface node's heat-of-sorption term is the one the next sub-step starts from.
+        const double qw = 5040.0 * (i == 0 ? m_surfaceSorptionExp : m_sorptionExp)(-14.0 * wc);
+        const double db = std::exp((qv + qw - cpv * tk) / 1.2 / (-1.987 * tk));
+        d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) +
+               0.28800000000000003 * vc * dv * ps1 * g / (vapourScale * tk);
     }
+}
+
+// Air and surface of sub-steps 1 .. Nm of an update over et hours, interpolated linearly between
+// the previous and the current reading; the sky of the last sub-step is kept.
+void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
+{
+    const double dtM = m_dtM;
+    const double wsat = m_wsat;
+    const double ta0 = m_ta0, taRise = m_ta1 - m_ta0;
+    const double ha0 = m_ha0, haRise = m_ha1 - m_ha0;
+    const double bp0 = m_bp0, bpRise = m_bp1 - m_bp0;
+    const double sv0 = m_sv0, svRise = m_sv1 - m_sv0;
+    const double hsrDark = m_hc + 0.112467; // surface plus radiative transfer under a night sky
+    const double hsrLit = m_hc + 0.116171;  // and under a day sky
+    const double fwScale = m_fh * 0.000772 / 0.24;
+    double tsky = m_tsky;
+    double hr = m_hr;
+    SubStepAir* out = m_air.data();
+    for (int k = 1; k <= m_mSteps; ++k)
+    {
+        SubStepAir& air = out[k - 1];
+        const double tt = k * dtM;
+        const double f = tt / et;
+        const double taI = ta0 + f * taRise;
+        const double haI = ha0 + f * haRise;
+        double sv = sv0 + f * svRise;
+        air.tt = tt;
+        air.pressure = bp0 + f * bpRise;
+
+        const double taK = taI + 273.2;
+        const double latentOverTa = 5205.0 / taK; // L / Rv over the air temperature
+        double hsr;
+        if (sv / 14.82052 < 1e-6)
+        {
+            tsky = 276.2;
+            hr = 0.112467;
+            hsr = hsrDark;
+            sv = 0.0;
+        }
+        else
+        {
+            tsky = 279.2;
+            hr = 0.116171;
+            hsr = hsrLit;
+        }
+        air.pa = 2.39e-5 * std::exp(20.58 - latentOverTa) * haI;
+
+        // Surface energy balance: dry surface, then cooled by evaporation.
+        const double tdry = taI + (sv - (taI - tsky + 273.2) * hr) / hsr;
+        const double qv = 13550.0 - 10.22 * (tdry + 273.2);
+        const double fw = fwScale * qv / 18.0;
+        const double tsurf = tdry - (tdry - taI) * fw / (hsr + fw);
+        const double tsK = tsurf + 273.2;
+        air.tdry = tdry;
+        air.qv = qv;
+        air.tsurf = tsurf;
+        air.tsK = tsK;
+        air.airMinusSurfK = taK - tsK;
+
+        // Fibre saturation on the sorption isotherm at 99 % humidity.
+        const double c1 = 0.1617 - 0.001419 * tsurf;
+        const double c2 = 0.4657 + 0.003578 * tsurf;
+        air.wfs = c1 * std::exp(c2 * kLnFibreSat);
+        air.wrange = std::max(1e-6, wsat - air.wfs);
+
+        air.saturationArg = 20.58 - 5205.0 / tsK;
+        air.saturationExp = std::exp(air.saturationArg);
+        air.ps = 2.39e-5 * air.saturationExp;
+
+        // Whether the dew point TdK = 5205 / (5205 / TaK - ln H) reaches the surface. The dew
+        // point rises with ln H, and ln H <= 2 (H - 1) / (H + 1) for 0 < H <= 1, so the
+        // logarithm is only taken when that bound cannot settle it. Rain makes it moot.
+        air.dew = false;
+        if (!raining)
+        {
+            bool settled = false;
+            if (haI > 0.0 && haI <= 1.0)
+            {
+                const double lnHBound = 2.0 * (haI - 1.0) / (haI + 1.0) + 1e-9;
+                const double denom = latentOverTa - lnHBound;
+                settled = denom > 0.0 && 5205.0 / denom - 273.2 < tsurf;
+            }
+            if (!settled)
+                air.dew = 5205.0 / (latentOverTa - std::log(haI)) - 273.2 >= tsurf;
+        }
+    }
+    m_tsky = tsky;
+    m_hr = hr;
 }
 
 void DeadFuelMoisture::initializeAt(int year, int month, int day, int hour, int minute, int second,
@@ -297,191 +403,228 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         u1 *= m_pertubateRh ? (1.0 - (m_ha0 - m_ha1) / m_ha0) : 0.15;
     const double u2 = m_a2 * m_dtM * m_pptRate;
 
+    // Everything the sub-steps share is read into locals once: the loop writes the node arrays,
+    // and members read after such a write would have to be fetched again every sub-step.
     const int n = m_nodes;
+    const int steps = m_mSteps;
     const double dx = m_dx;
+    const double dtM = m_dtM;
+    const double wcap = m_wcap;
+    const double fe = m_fe;
+    const double fc = m_fc;
+    const double fv = m_fv;
+    const bool raining = m_rain > 0.0;
+    const bool rainLasts = m_rain > 0.0001;
+    const bool storm = m_allowStorm && m_pptRate >= m_stormThreshold;
+    const double* x = m_x.data();
+    const double* cap = m_cap.data();
+    const double* heatA = m_heatA.data();
+    const double* heatB = m_heatB.data();
+    const double* heatInv = m_heatInv.data();
+    const double* moistA = m_moistA.data();
+    const double* moistB = m_moistB.data();
+    const double* moistInv = m_moistInv.data();
+    double* t = m_t.data();
+    double* s = m_s.data();
+    double* w = m_w.data();
+    double* kl = m_kl.data();
+    double rainDuration = m_rainDuration;
+    int state = m_state;
+
+    // The air and the surface temperature of every sub-step follow from the weather alone, so
+    // they are worked out first, in one pass whose sub-steps do not wait on each other.
+    airOfSubSteps(et, raining);
+
     double nextRefresh = m_dtD;
     for (int i = 1; i < n - 1; ++i)
     {
-        m_cap[i] = m_x[i] * dx / m_dtM;
+        m_cap[i] = x[i] * dx / dtM;
         m_heatInv[i] = 1.0 / (m_heatA[i] + m_heatB[i] + m_cap[i]);
     }
     refreshMoistureWeights();
-    for (int k = 1; k <= m_mSteps; ++k)
+    // Largest moisture of the nodes below the surface.
+    double interiorMax = -std::numeric_limits<double>::infinity();
+    for (int i = 1; i < n; ++i)
+        interiorMax = std::max(interiorMax, w[i]);
+    for (int k = 1; k <= steps; ++k)
     {
-        const double tt = k * m_dtM;
-        const double f = tt / et;
-        const double taI = m_ta0 + f * (m_ta1 - m_ta0);
-        const double haI = m_ha0 + f * (m_ha1 - m_ha0);
-        const double pI = m_bp0 + f * (m_bp1 - m_bp0);
-        double sv = m_sv0 + f * (m_sv1 - m_sv0);
-
-        const double taK = taI + 273.2;
-        const double tdK = 5205.0 / (5205.0 / taK - std::log(haI));
-        const double td = tdK - 273.2;
-        if (sv / 14.82052 < 1e-6)
-        {
-            m_tsky = 276.2;
-            m_hr = 0.112467;
-            sv = 0.0;
-        }
-        else
-        {
-            m_tsky = 279.2;
-            m_hr = 0.116171;
-        }
-        const double pa = 2.39e-5 * std::exp(20.58 - 5205.0 / taK) * haI;
+        const SubStepAir& air = m_air[k - 1];
+        const double tt = air.tt;
+        const double pI = air.pressure;
+        const double pa = air.pa;
         // Saturation pressure at the dew point; by the dew point's definition it equals Pa.
         const double pd = pa;
-        m_rainDuration = m_rain > 0.0001 ? m_rainDuration + m_dtM : 0.0;
+        const double qv = air.qv;
+        const double tsurf = air.tsurf;
+        const double wfs = air.wfs;
+        const double wrange = air.wrange;
+        const double ps = air.ps;
+        rainDuration = rainLasts ? rainDuration + dtM : 0.0;
+        t[0] = tsurf;
+        m_wfs = wfs;
 
-        // Surface energy balance: dry surface, then cooled by evaporation.
-        const double hsr = m_hc + m_hr;
-        const double tdry = taI + (sv - (taI - m_tsky + 273.2) * m_hr) / hsr;
-        const double qv = 13550.0 - 10.22 * (tdry + 273.2);
-        const double qw = 5040.0 * std::exp(-14.0 * m_w[0]);
-        const double fw = m_fh * 0.000772 / 0.24 * qv / 18.0;
-        const double tsurf = tdry - (tdry - taI) * fw / (hsr + fw);
-        m_t[0] = tsurf;
-        const double tsK = tsurf + 273.2;
-        const double cf = 0.00439 + 1.77e-6 * std::pow(338.76 - tsK, 2.1237);
+        // Liquid-flow factor, wanted only when free water moves or evaporates.
+        double cf = 0.0;
+        bool cfKnown = false;
+        const auto liquidFactor = [&]
+        {
+            if (!cfKnown)
+            {
+                cf = 0.00439 + 1.77e-6 * std::pow(338.76 - air.tsK, 2.1237);
+                cfKnown = true;
+            }
+            return cf;
+        };
 
-        const double c1 = 0.1617 - 0.001419 * tsurf;
-        const double c2 = 0.4657 + 0.003578 * tsurf;
-        m_wfs = c1 * std::exp(c2 * kLnFibreSat);
-        const double wrange = std::max(1e-6, m_wsat - m_wfs);
+        // Vapour pressure at the surface: the air's, corrected for the sorption heat of the
+        // surface moisture at the start of the sub-step.
+        const double qw = 5040.0 * m_surfaceSorptionExp(-14.0 * w[0]);
+        const double pa2 = std::max(1e-6, pa + qv / (qw + qv) * pI * 0.000772 * air.airMinusSurfK);
+        double hsurf = std::min(0.99, pa2 / ps);
 
-        const double ps = 2.39e-5 * std::exp(20.58 - 5205.0 / tsK);
-        const double pa2 = std::max(1e-6, pa + qv / (qw + qv) * pI * 0.000772 * (taK - tsK));
-        m_hsurf = std::min(0.99, pa2 / ps);
-        m_weq = c1 * std::exp(c2 * std::log(-std::log(1.0 - m_hsurf)));
-        m_film = 0.0;
-
-        const double w0 = m_w[0];
+        const double w0 = w[0];
         double w0new = 0.0;
         double s0new = 0.0;
-        if (m_rain > 0.0)
+        if (raining)
         {
-            if (m_allowStorm && m_pptRate >= m_stormThreshold)
+            if (storm)
             {
-                m_state = 8;
-                w0new = m_wcap;
+                state = 8;
+                w0new = wcap;
             }
-            else if (m_rainDuration < 1.0 || !m_allowRain2)
+            else if (rainDuration < 1.0 || !m_allowRain2)
             {
-                m_state = 6;
+                state = 6;
                 w0new = w0 + u1;
             }
             else
             {
-                m_state = 7;
+                state = 7;
                 w0new = w0 + u2;
             }
-            m_film = m_filmParam;
-            m_t[0] = tdry;
-            s0new = (w0new - m_wfs) / wrange;
-            m_hsurf = 0.99;
+            t[0] = air.tdry;
+            s0new = (w0new - wfs) / wrange;
+            hsurf = 0.99;
         }
-        else if (w0 > m_wfs)
+        else if (w0 > wfs)
         {
-            m_hsurf = 0.99;
-            double e = (ps - pd) * m_fe / pI;
-            if (td >= m_t[0] && ps > pd)
+            hsurf = 0.99;
+            double e = (ps - pd) * fe / pI;
+            if (air.dew && ps > pd)
                 e = 0.0;
-            w0new = w0 - 2.0 * m_dtM * e;
+            w0new = w0 - 2.0 * dtM * e;
             if (e > 0.0)
-                w0new -= m_fc * m_dtM / cf;
-            w0new = std::min(m_wcap, w0new);
-            s0new = (w0new - m_wfs) / wrange;
-            m_state = w0new > w0 ? 3 : (w0new == w0 ? 9 : 5);
+                w0new -= fc * dtM / liquidFactor();
+            w0new = std::min(wcap, w0new);
+            s0new = (w0new - wfs) / wrange;
+            state = w0new > w0 ? 3 : (w0new == w0 ? 9 : 5);
         }
-        else if (td >= m_t[0])
+        else if (air.dew)
         {
-            m_state = 4;
-            const double e = pa2 > pd ? 0.0 : (pa2 - pd) * m_fe / pI;
-            w0new = w0 - 2.0 * m_dtM * e;
-            s0new = (w0new - m_wfs) / wrange;
+            state = 4;
+            const double e = pa2 > pd ? 0.0 : (pa2 - pd) * fe / pI;
+            w0new = w0 - 2.0 * dtM * e;
+            s0new = (w0new - wfs) / wrange;
         }
         else
         {
-            double b;
-            if (w0 >= m_weq)
-            {
-                m_state = 2;
-                b = dx * m_kd / m_d[0];
-            }
-            else
-            {
-                m_state = 1;
-                b = dx * m_ka / m_d[0];
-            }
-            w0new = (b * m_weq + m_w[1]) / (b + 1.0);
+            // Surface equilibrium moisture on the sorption isotherm.
+            const double c1 = 0.1617 - 0.001419 * tsurf;
+            const double c2 = 0.4657 + 0.003578 * tsurf;
+            const double weq = c1 * std::exp(c2 * m_lnLnDryness(hsurf));
+            m_weq = weq;
+            const bool desorbing = w0 >= weq;
+            state = desorbing ? 2 : 1;
+            const double b = desorbing ? m_desorptionB : m_adsorptionB;
+            w0new = (b * weq + w[1]) / (b + 1.0);
             s0new = 0.0;
         }
-        m_w[0] = std::min(m_wcap, w0new);
-        m_s[0] = std::max(0.0, s0new);
+        m_hsurf = hsurf;
+        w[0] = std::min(wcap, w0new);
+        s[0] = std::max(0.0, s0new);
 
-        // Heat weights Kt = 8 X and moisture weights Km = Dm X are cached above.
-        for (int i = 0; i < n; ++i)
+        // Interior nodes by the implicit balance of each node with its neighbours, all from the
+        // values of the nodes at the start of this pass; `wLeft` and `tLeft` keep the outer
+        // neighbour's old values as the pass overwrites them. Heat weights Kt = 8 X and moisture
+        // weights Km = Dm X are cached above.
+        double tLeft = t[0];
+        if (state != 9)
         {
-            m_tp[i] = m_t[i];
-            m_sp[i] = m_s[i];
-            m_wp[i] = m_w[i];
-        }
-
-        if (m_state != 9)
-        {
-            // Liquid water (free water above fibre saturation) moves by capillarity.
-            const double invRange = 1.0 / wrange;
+            // Liquid water (free water above fibre saturation) moves by capillarity. No node
+            // below fibre saturation can hold any, which spares the search in dry wood.
             bool liquid = false;
-            for (int i = 0; i < n; ++i)
+            if (!(std::max(w[0], interiorMax) < wfs))
             {
-                m_kl[i] = 0.0;
-                const double q = (m_w[i] - m_wfs) * invRange;
-                if (q >= 0.0714285 && q <= 0.285714)
+                const double invRange = 1.0 / wrange;
+                for (int i = 0; i < n; ++i)
                 {
-                    m_kl[i] = std::pow(0.285714 / q, 1.5) * (2.0 * std::sqrt(q / 0.285714) - 1.0) *
-                              2e-13 / (wrange * cf) * m_x[i] * m_fv;
-                    liquid = true;
+                    kl[i] = 0.0;
+                    const double q = (w[i] - wfs) * invRange;
+                    if (q >= 0.0714285 && q <= 0.285714)
+                    {
+                        kl[i] = std::pow(0.285714 / q, 1.5) *
+                                (2.0 * std::sqrt(q / 0.285714) - 1.0) * 2e-13 /
+                                (wrange * liquidFactor()) * x[i] * fv;
+                        liquid = true;
+                    }
                 }
             }
             if (liquid)
             {
+                double left = s[0];
                 for (int i = 1; i < n - 1; ++i)
                 {
-                    const double a = m_kl[i - 1] / dx;
-                    const double b = m_kl[i + 1] / dx;
-                    const double c = m_cap[i];
-                    const double s =
-                        (a * m_sp[i - 1] + b * m_sp[i + 1] + c * m_sp[i]) / (a + b + c);
-                    m_s[i] = std::clamp(s, 0.0, 1.0);
+                    const double here = s[i];
+                    const double a = kl[i - 1] / dx;
+                    const double b = kl[i + 1] / dx;
+                    const double c = cap[i];
+                    s[i] = std::clamp((a * left + b * s[i + 1] + c * here) / (a + b + c), 0.0, 1.0);
+                    left = here;
                 }
             }
-            m_s[n - 1] = m_s[n - 2];
+            s[n - 1] = s[n - 2];
+            double wLeft = w[0];
+            double wMax = -std::numeric_limits<double>::infinity();
             for (int i = 1; i < n - 1; ++i)
             {
-                const double w =
-                    (m_moistA[i] * m_wp[i - 1] + m_moistB[i] * m_wp[i + 1] + m_cap[i] * m_wp[i]) *
-                    m_moistInv[i];
-                m_w[i] = std::clamp(w, 0.0, m_wcap);
+                const double wHere = w[i];
+                const double tHere = t[i];
+                w[i] = std::clamp((moistA[i] * wLeft + moistB[i] * w[i + 1] + cap[i] * wHere) *
+                                      moistInv[i],
+                                  0.0, wcap);
+                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
+                                          heatInv[i]);
+                wMax = std::max(wMax, w[i]);
+                wLeft = wHere;
+                tLeft = tHere;
             }
-            m_w[n - 1] = m_w[n - 2];
+            w[n - 1] = w[n - 2];
+            interiorMax = std::max(wMax, w[n - 1]);
         }
-        for (int i = 1; i < n - 1; ++i)
+        else
         {
-            const double t =
-                (m_heatA[i] * m_tp[i - 1] + m_heatB[i] * m_tp[i + 1] + m_cap[i] * m_tp[i]) *
-                m_heatInv[i];
-            m_t[i] = std::min(71.0, t);
+            for (int i = 1; i < n - 1; ++i)
+            {
+                const double tHere = t[i];
+                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
+                                          heatInv[i]);
+                tLeft = tHere;
+            }
         }
-        m_t[n - 1] = m_t[n - 2];
+        t[n - 1] = t[n - 2];
 
-        if (m_dtM * 0.5 > nextRefresh - tt)
+        if (dtM * 0.5 > nextRefresh - tt)
         {
+            m_saturationExp.remember(air.saturationArg, air.saturationExp);
             computeDiffusivity(pI);
             refreshMoistureWeights();
             nextRefresh += m_dtD;
         }
     }
+    m_rainDuration = rainDuration;
+    m_state = state;
+    if (m_mSteps > 0)
+        m_film = raining ? m_filmParam : 0.0; // water film held after this interval
     return true;
 }
 

@@ -6,6 +6,8 @@
 // an update allocates nothing.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,7 @@ private:
                         double stickTemp, double surfaceHumidity, double stickMoisture,
                         double pressure);
     void computeDiffusivity(double pressure);
+    void airOfSubSteps(double elapsedHours, bool raining);
 
     std::string m_name;
     double m_radius = 0;
@@ -93,12 +96,77 @@ private:
     double m_tsky = 0, m_hr = 0;
 
     // Nodes and work arrays
-    std::vector<double> m_t, m_s, m_d, m_w, m_x, m_v, m_tp, m_sp, m_wp, m_kt, m_km, m_kl;
+    std::vector<double> m_t, m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
     // Weights of the implicit node balance, cached while their inputs hold still: the capacity
     // term X dx / dtM (per update), the heat weights (per update) and the moisture weights (per
     // diffusivity refresh).
     std::vector<double> m_cap, m_heatA, m_heatB, m_heatInv, m_moistA, m_moistB, m_moistInv;
     void refreshMoistureWeights();
+    double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
+
+    // Air and surface of one sub-step of an update, which the stick's state does not change.
+    struct SubStepAir
+    {
+        double tt = 0;                    // hours since the previous reading
+        double pressure = 0;              // interpolated barometric pressure
+        double pa = 0;                    // vapour pressure of the air
+        double tdry = 0, tsurf = 0;       // dry and evaporating surface, C
+        double tsK = 0;                   // evaporating surface, K
+        double airMinusSurfK = 0;         // air minus surface temperature
+        double qv = 0;                    // heat of vaporisation at the dry surface
+        double wfs = 0, wrange = 0;       // fibre saturation and the free-water range above it
+        double saturationArg = 0;         // exponent of the surface saturation pressure
+        double saturationExp = 0, ps = 0; // its exponential and the pressure itself
+        bool dew = false;                 // dew point at or above the surface (no rain)
+    };
+    std::vector<SubStepAir> m_air; // one per moisture sub-step, sized at construction
+
+    // exp() of the last argument it was asked for, reused while the argument repeats: the
+    // saturation term of the surface comes back in the surface node's diffusivity, and the
+    // sorption term of the surface node in the next sub-step's energy balance.
+    class RepeatedExp
+    {
+    public:
+        double operator()(double arg)
+        {
+            if (!(arg == m_arg))
+            {
+                m_arg = arg;
+                m_value = std::exp(arg);
+            }
+            return m_value;
+        }
+        void remember(double arg, double value)
+        {
+            m_arg = arg;
+            m_value = value;
+        }
+
+    private:
+        double m_arg = std::numeric_limits<double>::quiet_NaN();
+        double m_value = 0.0;
+    };
+    RepeatedExp m_saturationExp, m_surfaceSorptionExp, m_sorptionExp;
+    // ln(-ln(1 - H)) of the surface humidity H, shared by the sub-step's equilibrium moisture and
+    // the diffusivity refresh that follows it.
+    class RepeatedLnLn
+    {
+    public:
+        double operator()(double h)
+        {
+            if (!(h == m_h))
+            {
+                m_h = h;
+                m_value = std::log(-std::log(1.0 - h));
+            }
+            return m_value;
+        }
+
+    private:
+        double m_h = std::numeric_limits<double>::quiet_NaN();
+        double m_value = 0.0;
+    };
+    RepeatedLnLn m_lnLnDryness;
 
     int m_updates = 0;
     int m_state = 0;

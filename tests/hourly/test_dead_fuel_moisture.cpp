@@ -192,6 +192,30 @@ TEST(DeadFuelMoistureUpdate, ConstantAirApproachesTheSorptionIsotherm)
     }
 }
 
+// Dew (Nelson 2000): in still saturated air on a clear night the surface radiates below the air
+// temperature, so the dew point lies above it and the dry stick takes up condensed water; in
+// the same air under a strong sun the surface is warmer than the dew point and no dew forms.
+TEST(DeadFuelMoistureUpdate, DewFormsOnASaturatedClearNightOnly)
+{
+    DeadFuelMoisture night = Started(0.2);
+    const double before = night.averageMoisture();
+    bool dew = false;
+    for (int h = 0; h < 6; ++h)
+    {
+        night.update(1.0, 10.0, 1.0, 0.0, 0.0, 0.0218);
+        dew = dew || night.state() == 4;
+    }
+    EXPECT_TRUE(dew);
+    EXPECT_GT(night.averageMoisture(), before + 0.05);
+
+    DeadFuelMoisture sunny = Started(0.2);
+    for (int h = 0; h < 6; ++h)
+    {
+        sunny.update(1.0, 10.0, 0.99, 900.0, 0.0, 0.0218);
+        EXPECT_NE(sunny.state(), 4) << h;
+    }
+}
+
 struct HourRow
 {
     int y, mo, d, h;

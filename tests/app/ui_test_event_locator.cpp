@@ -6,6 +6,7 @@
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/support/demo_copy.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/spinctrl.h>
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,14 +27,8 @@ protected:
     {
         if (!wxtest::EnsureApp())
             GTEST_SKIP() << "no display";
-        folder = fs::temp_directory_path() /
-                 ("corvath_event_locator_ui_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
-        ASSERT_TRUE(fs::exists(demo)) << demo;
-        fs::copy_file(demo, folder / "Demo.cvr");
+        folder = wxtest::CopyDemoDatabase("corvath_event_locator_ui_");
+        ASSERT_FALSE(folder.empty());
         db.Open(folder / "Demo.cvr");
         workingSet = std::make_unique<CCorvathSet>(&db);
         workingSet->Open();

@@ -7,6 +7,7 @@
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/support/demo_copy.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fires_ui_test
@@ -51,14 +51,8 @@ protected:
     {
         if (!wxtest::EnsureApp())
             GTEST_SKIP() << "no display";
-        folder = fs::temp_directory_path() /
-                 (m_prefix + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
-        ASSERT_TRUE(fs::exists(demo)) << demo;
-        fs::copy_file(demo, folder / "Demo.cvr");
+        folder = wxtest::CopyDemoDatabase(m_prefix);
+        ASSERT_FALSE(folder.empty());
         db.Open(folder / "Demo.cvr");
         workingSet = std::make_unique<CCorvathSet>(&db);
         workingSet->Open();

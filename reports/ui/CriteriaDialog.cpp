@@ -38,7 +38,7 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
     periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_period = new wxSpinCtrl(this, ID_PERIOD, wxString(), wxDefaultPosition, wxSize(90, -1),
+    m_period = new wxSpinCtrl(this, ID_PERIOD, wxString(), wxDefaultPosition, wxDefaultSize,
                               wxSP_ARROW_KEYS, 1, maxPeriod, period);
     periodRow->Add(m_period, 0);
     top->Add(periodRow, 0, wxALL, 8);

@@ -69,6 +69,21 @@ CQuickBatchDialog::CQuickBatchDialog(wxWindow* parent, CDatabase& db, Runner run
     m_grid->SetColAttr(1, readOnly);
     m_grid->SetColAttr(2, readOnly->Clone());
     m_grid->SetTabBehaviour(wxGrid::Tab_Wrap);
+    // One click on a Run box ticks or clears it, whichever cell was current.
+    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
+                 [this](wxGridEvent& e)
+                 {
+                     if (e.GetCol() != 0 || e.GetRow() < 0)
+                     {
+                         e.Skip();
+                         return;
+                     }
+                     if (m_grid->IsCellEditControlEnabled())
+                         m_grid->DisableCellEditControl();
+                     m_grid->SetGridCursor(e.GetRow(), 0);
+                     const bool ticked = m_grid->GetCellValue(e.GetRow(), 0) == "1";
+                     m_grid->SetCellValue(e.GetRow(), 0, ticked ? "0" : "1");
+                 });
     content->Add(m_grid, 1, wxEXPAND);
     m_hourly = new wxCheckBox(this, wxID_ANY, "Include Hourly Data");
     m_hourly->Hide(); // the interactive batch compiles daily data only

@@ -255,8 +255,17 @@ TEST_F(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         dialog.OnRun();
         EXPECT_TRUE(headless.services.HasMessageContaining("No stations selected!"));
         EXPECT_TRUE(ran.empty());
-        grid->SetCellValue(0, 0, "1");
-        grid->SetCellValue(3, 0, "1");
+        // A click ticks a Run box, a second one clears it.
+        const auto click = [grid](int row)
+        {
+            wxGridEvent e(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
+            grid->GetEventHandler()->ProcessEvent(e);
+        };
+        click(0);
+        click(3);
+        click(1);
+        click(1);
+        EXPECT_EQ(grid->GetCellValue(1, 0), "0");
         dialog.OnRun();
         EXPECT_EQ(ran, (std::vector<std::string>{"045421", "SIG - Washington RAWS"}));
     }

@@ -14,13 +14,13 @@
 #include "fires/FireStats.h"
 #include "fires/FireSummary.h"
 #include "fires/FireSummaryChart.h"
+#include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "graphs/GraphSet.h"
 #include "graphs/PercentileGraph.h"
 #include "graphs/StatisticsGraph.h"
 #include "graphs/StatisticsGraphOutput.h"
 #include "graphs/ui/GraphOptionsSheet.h"
-#include "fires/ui/CandidatesWindow.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/ToolArt.h"
@@ -71,8 +71,8 @@ constexpr int ID_BATCH_OVERLAYS = cmd::Historical(32923);
 constexpr int ID_BATCH_PROPERTIES = cmd::Historical(32932);
 
 // The readout of a click at (x, y) in a pane of W x H: false when there is none.
-using PaneReadout = std::function<bool(int W, int H, int x, int y, std::string& xText,
-                                       std::string& yText)>;
+using PaneReadout =
+    std::function<bool(int W, int H, int x, int y, std::string& xText, std::string& yText)>;
 
 // The text tabs: their panes show a report file.
 bool IsTextTab(int tab)
@@ -401,14 +401,13 @@ void CBatchOutputFrame::CreateBatchToolBar()
             m_toolBar->AddSeparator();
             continue;
         }
-        const wxColour& colour = tool.id == ID_BATCH_GRAPH_OPTIONS || tool.id == ID_BATCH_OVERLAYS
-                                     ? graphs
-                                 : tool.id == ID_BATCH_FIRE_ASSOCIATIONS ||
-                                         tool.id == ID_BATCH_FIRES_OPTIONS ||
-                                         tool.id == cmd::ID_ADD_TO_CANDIDATES ||
-                                         tool.id == cmd::ID_FIRE_BUSINESS_CANDIDATES
-                                     ? fires
-                                     : data;
+        const wxColour& colour =
+            tool.id == ID_BATCH_GRAPH_OPTIONS || tool.id == ID_BATCH_OVERLAYS ? graphs
+            : tool.id == ID_BATCH_FIRE_ASSOCIATIONS || tool.id == ID_BATCH_FIRES_OPTIONS ||
+                    tool.id == cmd::ID_ADD_TO_CANDIDATES ||
+                    tool.id == cmd::ID_FIRE_BUSINESS_CANDIDATES
+                ? fires
+                : data;
         m_toolBar->AddTool(tool.id, tool.tip, ToolPicture(tool.art, tool.label, colour), tool.tip,
                            wxITEM_NORMAL);
         m_toolBar->SetToolLongHelp(tool.id, tool.prompt);
@@ -505,8 +504,8 @@ void CBatchOutputFrame::Select(CRawClim* data, int engineId)
     TellMessages(*m_batch);
     // The tree marks the variable shown (when the choice came from elsewhere).
     const wxTreeItemId selected = m_tree->GetSelection();
-    auto* current = selected.IsOk() ? dynamic_cast<CTreeItem*>(m_tree->GetItemData(selected))
-                                    : nullptr;
+    auto* current =
+        selected.IsOk() ? dynamic_cast<CTreeItem*>(m_tree->GetItemData(selected)) : nullptr;
     if (!current || current->m_nKind != 2 || current->m_pDataSet != data ||
         current->m_nVar != engineId)
     {
@@ -639,8 +638,7 @@ void CBatchOutputFrame::ShowTab(int tab)
     CClimAnalysis* analysis = batch.m_pAnalysis.get();
     const int id = batch.m_nVar;
     // The overlay dialog edits the graph of one analysis and variable.
-    if (m_overlayDialog &&
-        (batch.m_nAnalysisGeneration != m_overlayAnalysis || id != m_overlayVar))
+    if (m_overlayDialog && (batch.m_nAnalysisGeneration != m_overlayAnalysis || id != m_overlayVar))
         CloseOverlayDialog();
     if (tab != kTabStatsGraph)
         m_graphRun.reset();
@@ -714,9 +712,8 @@ void CBatchOutputFrame::ShowTab(int tab)
             settings.Close();
             const PocketCardStats stats = PrepareCard(*analysis, *options);
             std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
-            ShowDrawing(
-                [run, options, stats](graphs::Canvas& c, const graphs::Rect& r)
-                { DrawCard(c, r, *run, *options, stats, pocketcard::Pictures()); });
+            ShowDrawing([run, options, stats](graphs::Canvas& c, const graphs::Rect& r)
+                        { DrawCard(c, r, *run, *options, stats, pocketcard::Pictures()); });
             m_imageSize = kPocketCardImageSize;
         }
         else if (tab == kTabFiresSummary)
@@ -753,13 +750,11 @@ void CBatchOutputFrame::ShowTab(int tab)
                 ShowText(stats->WriteAnalysisReport(folder, false, false, 5).string());
                 break;
             case kTabFiresPercentileGraph:
-                ShowDrawing([stats](graphs::Canvas& c, const graphs::Rect& r)
-                            { fires::DrawCumulativePercentiles(c, r, *stats); },
-                            [stats](int W, int H, int x, int y, std::string& xt, std::string& yt)
-                            {
-                                return fires::CumulativePercentilesReadout(*stats, W, H, x, y,
-                                                                           xt, yt);
-                            });
+                ShowDrawing(
+                    [stats](graphs::Canvas& c, const graphs::Rect& r)
+                    { fires::DrawCumulativePercentiles(c, r, *stats); },
+                    [stats](int W, int H, int x, int y, std::string& xt, std::string& yt)
+                    { return fires::CumulativePercentilesReadout(*stats, W, H, x, y, xt, yt); });
                 break;
             case kTabCumulativeFires:
             {
@@ -1117,16 +1112,7 @@ wxMenuBar* CreateBatchWindowMenuBar()
     data->AppendSeparator();
     data->Append(cmd::ID_ADD_TO_CANDIDATES, "Add to &Candidates List", "Add to Candidates List");
     bar->Append(data, "&Data");
-    auto* window = new wxMenu;
-    window->Append(cmd::ID_WINDOW_CASCADE, "&Cascade");
-    window->Append(cmd::ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
-    window->Append(cmd::ID_WINDOW_TILE_VERT, "Tile &Vertical");
-    window->Append(cmd::ID_WINDOW_ARRANGE, "Arrange &Icons");
-    auto* closeAll = new wxMenu;
-    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
-    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
-    window->AppendSubMenu(closeAll, "Close &All");
-    bar->Append(window, "&Window");
+    bar->Append(CreateWindowMenu(), "&Window");
     bar->Append(CreateHelpMenu(), "&Help");
     return bar;
 }

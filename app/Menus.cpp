@@ -127,6 +127,20 @@ wxString CommandTooltip(int id)
     return Part(id, true);
 }
 
+wxMenu* CreateWindowMenu()
+{
+    auto* window = new wxMenu;
+    window->Append(ID_WINDOW_CASCADE, "&Cascade");
+    window->Append(ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
+    window->Append(ID_WINDOW_TILE_VERT, "Tile &Vertical");
+    window->Append(ID_WINDOW_ARRANGE, "Arrange &Icons");
+    auto* closeAll = new wxMenu;
+    closeAll->Append(ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
+    closeAll->Append(ID_CLOSE_ALL_WINDOWS, "&Windows");
+    window->AppendSubMenu(closeAll, "Close &All");
+    return window;
+}
+
 wxMenu* CreateHelpMenu()
 {
     auto* help = new wxMenu;

@@ -14,6 +14,8 @@ wxMenuBar* CreateMainMenuBar(wxDocManager* manager);
 wxMenuBar* CreateDatabaseMenuBar(wxDocManager* manager);
 // The Help menu that every window's menu carries.
 wxMenu* CreateHelpMenu();
+// The Window menu of the document windows: the arrangement commands and Close All.
+wxMenu* CreateWindowMenu();
 
 // The status-bar prompt and the tooltip of a command (empty when it has none).
 wxString CommandPrompt(int id);

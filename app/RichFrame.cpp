@@ -33,16 +33,7 @@ wxMenuBar* CreateTextReportMenuBar()
     file->Append(wxID_EXIT, "E&xit Corvath", CommandPrompt(wxID_EXIT));
     bar->Append(file, "&File");
 
-    auto* window = new wxMenu;
-    window->Append(cmd::ID_WINDOW_CASCADE, "&Cascade");
-    window->Append(cmd::ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
-    window->Append(cmd::ID_WINDOW_TILE_VERT, "Tile &Vertical");
-    window->Append(cmd::ID_WINDOW_ARRANGE, "Arrange &Icons");
-    auto* closeAll = new wxMenu;
-    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
-    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
-    window->AppendSubMenu(closeAll, "Close &All");
-    bar->Append(window, "&Window");
+    bar->Append(CreateWindowMenu(), "&Window");
 
     auto* options = new wxMenu;
     options->Append(cmd::ID_GRAPH_OPTIONS, "&Graph Options");

@@ -17,6 +17,8 @@
 #include "reports/TermFile.h"
 #include "reports/Terms.h"
 
+#include "gui/ViewFrames.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -1015,15 +1017,7 @@ namespace
 wxDocTemplate* FindTermTemplate()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == "Term")
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, "Term") : nullptr;
 }
 } // namespace
 
@@ -1198,16 +1192,7 @@ wxMenuBar* CreateTermWindowMenuBar()
     term->Append(ID_TERM_EXPORT, "E&xport Term", "Write this term to a term file");
     bar->Append(term, "&Term");
 
-    auto* window = new wxMenu;
-    window->Append(cmd::ID_WINDOW_CASCADE, "&Cascade");
-    window->Append(cmd::ID_WINDOW_TILE_HORZ, "Tile &Horizontal");
-    window->Append(cmd::ID_WINDOW_TILE_VERT, "Tile &Vertical");
-    window->Append(cmd::ID_WINDOW_ARRANGE, "Arrange &Icons");
-    auto* closeAll = new wxMenu;
-    closeAll->Append(cmd::ID_CLOSE_REPORTS_GRAPHS, "&Reports and Graphs");
-    closeAll->Append(cmd::ID_CLOSE_ALL_WINDOWS, "&Windows");
-    window->AppendSubMenu(closeAll, "Close &All");
-    bar->Append(window, "&Window");
+    bar->Append(CreateWindowMenu(), "&Window");
     bar->Append(CreateHelpMenu(), "&Help");
     return bar;
 }

@@ -909,28 +909,7 @@ void CClimAnalysis::ReadFires()
     // The fire filter of the working set's associations (ids are numbers from the table).
     const std::string key =
         m_workingSet.IsSIG() ? m_workingSet.SIGName() : m_workingSet.StationID();
-    std::string clause;
-    {
-        CStatement s = db.Prepare("SELECT [RegionID],[UnitID],[SubunitID] FROM "
-                                  "[cvrFireAssociations] WHERE RTRIM([SIG/Station]) = ?1");
-        s.Bind(1, key);
-        while (s.Step())
-        {
-            const auto region = OptLong(s.get(), 0);
-            const auto unit = OptLong(s.get(), 1);
-            const auto subunit = OptLong(s.get(), 2);
-            std::string term;
-            if (subunit)
-                term = "[SubunitID] = " + std::to_string(*subunit);
-            else if (unit)
-                term = "[UnitID] = " + std::to_string(*unit);
-            else if (region)
-                term = "[RegionID] = " + std::to_string(*region);
-            else
-                continue;
-            clause += (clause.empty() ? "" : " or ") + term;
-        }
-    }
+    const std::string clause = FireAssociationClause(db, key);
     if (clause.empty())
         return;
 

@@ -1,5 +1,10 @@
 #include "engine/FireDay.h"
 
+#include "db/Database.h"
+#include "engine/SqlColumns.h"
+
+#include <sqlite3.h>
+
 #include <algorithm>
 
 int HumanCauseBit(int agencyId, int cause)
@@ -99,4 +104,31 @@ const CFireDay& FireDayTable::At(int yearIndex, int period) const
     if (it == m_rowYears.end() || *it != yearIndex || period < 0 || period >= m_periods)
         return none;
     return m_rows[static_cast<std::size_t>(it - m_rowYears.begin()) * m_periods + period];
+}
+
+std::string FireAssociationClause(CDatabase& db, const std::string& key)
+{
+    using sqlcol::OptLong;
+    // The ids are numbers read from the table, so the clause holds no outside text.
+    std::string clause;
+    CStatement s = db.Prepare("SELECT [RegionID],[UnitID],[SubunitID] FROM "
+                              "[cvrFireAssociations] WHERE RTRIM([SIG/Station]) = ?1");
+    s.Bind(1, key);
+    while (s.Step())
+    {
+        const auto region = OptLong(s.get(), 0);
+        const auto unit = OptLong(s.get(), 1);
+        const auto subunit = OptLong(s.get(), 2);
+        std::string term;
+        if (subunit)
+            term = "[SubunitID] = " + std::to_string(*subunit);
+        else if (unit)
+            term = "[UnitID] = " + std::to_string(*unit);
+        else if (region)
+            term = "[RegionID] = " + std::to_string(*region);
+        else
+            continue;
+        clause += (clause.empty() ? "" : " or ") + term;
+    }
+    return clause;
 }

@@ -7,7 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
+
+class CDatabase;
+
+// The condition on [Fire] rows of the fire associations of a station or SIG (its
+// cvrFireAssociations rows, each by its subunit, else unit, else region id, joined with "or");
+// empty when it has none. `key` is the station id or the SIG name without trailing blanks.
+std::string FireAssociationClause(CDatabase& db, const std::string& key);
 
 struct CFireDay
 {

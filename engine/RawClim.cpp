@@ -3,6 +3,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/DailyPass.h"
+#include "engine/FireDay.h"
 #include "engine/PeriodBin.h"
 #include "engine/SqlColumns.h"
 #include "engine/WeatherFunctions.h"
@@ -506,28 +507,7 @@ void CRawClim::BuildFireDays()
     const CCorvathSet& row = *m_pWorkingSet;
 
     const std::string key = IsSIG() ? SIGName() : Trim(m_strID);
-    std::string clause;
-    {
-        CStatement s = db.Prepare("SELECT [RegionID],[UnitID],[SubunitID] FROM "
-                                  "[cvrFireAssociations] WHERE RTRIM([SIG/Station]) = ?1");
-        s.Bind(1, key);
-        while (s.Step())
-        {
-            const auto region = OptLong(s.get(), 0);
-            const auto unit = OptLong(s.get(), 1);
-            const auto subunit = OptLong(s.get(), 2);
-            std::string term;
-            if (subunit)
-                term = "[SubunitID] = " + std::to_string(*subunit);
-            else if (unit)
-                term = "[UnitID] = " + std::to_string(*unit);
-            else if (region)
-                term = "[RegionID] = " + std::to_string(*region);
-            else
-                continue;
-            clause += (clause.empty() ? "" : " or ") + term;
-        }
-    }
+    const std::string clause = FireAssociationClause(db, key);
     if (clause.empty())
         return;
 

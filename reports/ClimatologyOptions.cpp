@@ -10,8 +10,8 @@
 #include "reports/SeasonReports.h"
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
+#include <memory>
 
 namespace climopts
 {
@@ -24,15 +24,6 @@ std::string Lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 } // namespace

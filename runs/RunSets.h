@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "db/PocketCardColumns.h"
 #include "db/Recordset.h"
 
 // cvrRuns: one row per saved run.
@@ -184,44 +185,13 @@ public:
 };
 
 // cvrRunPocketCard: the pocket-card settings of a pocket-card run.
-class CRunPocketCardSet : public CRecordset
+class CRunPocketCardSet : public CRecordset, public PocketCardColumns
 {
 public:
     explicit CRunPocketCardSet(CDatabase* pDatabase);
 
     long m_runID = 0;
     long m_varID = 0; // 0-based id of the card's variable
-    std::string m_FireDangerArea;
-    std::string m_AreaBitmap;
-    std::string m_Index;
-    std::string m_FuelModelName;
-    long m_Year1 = 0;
-    long m_Year2 = 0;
-    std::string m_Fire1;
-    std::string m_Fire2;
-    std::string m_Fire3;
-    double m_Fire1Value = 0.0;
-    double m_Fire2Value = 0.0;
-    double m_Fire3Value = 0.0;
-    COleDateTime m_Fire1Date;
-    COleDateTime m_Fire2Date;
-    COleDateTime m_Fire3Date;
-    std::string m_Line1;
-    std::string m_Line2;
-    std::string m_Line3;
-    long m_WindSpeed = 0;
-    long m_RH = 0;
-    long m_Temp = 0;
-    long m_LiveFM = 0;
-    std::string m_PastExperience; // up to 6400 characters
-    std::string m_SIGStation;     // [SIG/Station]
-    long m_pcRyVal = 0;
-    long m_pcGyVal = 0;
-    long m_pcYVal = 0;
-    std::string m_ExtraVar;
-    long m_CP = 0;
-    bool m_NWCGStd = false;
-    std::string m_RespAgency;
 
     std::string GetDefaultConnect() override { return {}; }
     std::string GetDefaultSQL() override { return "[cvrRunPocketCard]"; }

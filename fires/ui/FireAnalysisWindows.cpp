@@ -62,16 +62,7 @@ constexpr const char* kCumulativeTemplate = "Cumulative";
 
 wxDocTemplate* FindTemplate(wxDocManager* manager, const char* name)
 {
-    if (!manager)
-        return nullptr;
-    for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node;
-         node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == name)
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, name) : nullptr;
 }
 
 std::filesystem::path DatabaseFolder()

@@ -9,6 +9,8 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include "gui/ViewFrames.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/colordlg.h>
@@ -52,15 +54,7 @@ graphs::Drawing DrawingOf(std::shared_ptr<graphs::CMergedGraph> graph)
 
 wxDocTemplate* FindMergedTemplate(wxDocManager* manager)
 {
-    if (!manager)
-        return nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == "MergedView")
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, "MergedView") : nullptr;
 }
 
 // The merged graph's pane.

@@ -8,6 +8,8 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include "gui/ViewFrames.h"
+
 #include <wx/docview.h>
 
 namespace graphs
@@ -19,15 +21,7 @@ namespace
 wxDocTemplate* FindGraphTemplate()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == "GraphView")
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, "GraphView") : nullptr;
 }
 
 GraphVariable VariableOf(const reports::StatisticsGraphRequest& r)

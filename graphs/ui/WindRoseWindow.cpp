@@ -3,6 +3,8 @@
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 
+#include "gui/ViewFrames.h"
+
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
@@ -17,15 +19,7 @@ namespace
 wxDocTemplate* FindRoseTemplate()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == "WindRose")
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, "WindRose") : nullptr;
 }
 
 graphs::Drawing DrawingOf(const winds::WindRoseData& rose)

@@ -3,6 +3,8 @@
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 
+#include "gui/ViewFrames.h"
+
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
@@ -23,15 +25,7 @@ pocketcard::PictureSet& PictureStore()
 wxDocTemplate* FindCardTemplate()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return nullptr;
-    for (auto* node = manager->GetTemplates().GetFirst(); node; node = node->GetNext())
-    {
-        auto* temp = static_cast<wxDocTemplate*>(node->GetData());
-        if (temp->GetDocumentName() == "PocketCard")
-            return temp;
-    }
-    return nullptr;
+    return manager ? gui::FindDocTemplate(*manager, "PocketCard") : nullptr;
 }
 
 } // namespace

@@ -46,7 +46,9 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
     const RunValues a = ValuesOf(direct);
     const RunValues b = ValuesOf(rebuilt);
     if (!skip)
+    {
         ASSERT_EQ(a.size(), b.size());
+    }
     int compared = 0;
     for (const auto& [key, values] : a)
     {
@@ -58,12 +60,16 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
         for (std::size_t i = 0; i < values.size(); ++i)
         {
             if (tolerance == 0)
+            {
                 ASSERT_EQ(static_cast<float>(values[i]), it->second[i])
                     << "variable " << std::get<0>(key) << " period " << std::get<1>(key);
+            }
             else
+            {
                 ASSERT_NEAR(values[i], it->second[i],
                             tolerance * std::max(1.0, std::fabs(values[i])))
                     << "variable " << std::get<0>(key) << " period " << std::get<1>(key);
+            }
             ++compared;
         }
     }
@@ -71,7 +77,9 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
     // The direct run counts every record it reads, inside the window or not, and a SIG's
     // member records; only a whole-year station run counts the same days.
     if (!skip)
+    {
         EXPECT_EQ(direct.m_nRecordsProcessed, rebuilt.m_nRecordsProcessed);
+    }
     EXPECT_EQ(direct.m_strFuelModel, rebuilt.m_strFuelModel);
 
     ASSERT_EQ(direct.GetFireYears(), rebuilt.GetFireYears());

@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "platform/Platform.h"
 
+#include "gui/ListMoves.h"
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -194,7 +196,7 @@ void CFieldOrderLists::SelectStoredFields(const std::vector<int>& fields)
         for (unsigned i = 0; i < m_available->GetCount(); ++i)
             if (FieldOf(m_available, i) == f)
             {
-                MoveEntry(m_available, m_selected, static_cast<int>(i));
+                gui::MoveListEntry(m_available, m_selected, static_cast<int>(i));
                 break;
             }
 }
@@ -207,32 +209,23 @@ std::vector<int> CFieldOrderLists::SelectedFields() const
     return fields;
 }
 
-void CFieldOrderLists::MoveEntry(wxListBox* from, wxListBox* to, int index)
-{
-    if (index < 0 || index >= static_cast<int>(from->GetCount()))
-        return;
-    const unsigned i = static_cast<unsigned>(index);
-    to->Append(from->GetString(i), from->GetClientData(i));
-    from->Delete(i);
-}
-
 void CFieldOrderLists::OnAdd()
 {
-    MoveEntry(m_available, m_selected, m_available->GetSelection());
+    gui::MoveListEntry(m_available, m_selected, m_available->GetSelection());
 }
 void CFieldOrderLists::OnRemove()
 {
-    MoveEntry(m_selected, m_available, m_selected->GetSelection());
+    gui::MoveListEntry(m_selected, m_available, m_selected->GetSelection());
 }
 void CFieldOrderLists::OnSelectAll()
 {
     while (m_available->GetCount() > 0)
-        MoveEntry(m_available, m_selected, 0);
+        gui::MoveListEntry(m_available, m_selected, 0);
 }
 void CFieldOrderLists::OnRemoveAll()
 {
     while (m_selected->GetCount() > 0)
-        MoveEntry(m_selected, m_available, 0);
+        gui::MoveListEntry(m_selected, m_available, 0);
 }
 
 void CFieldOrderLists::Reorder(int target)

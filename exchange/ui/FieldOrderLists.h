@@ -123,7 +123,6 @@ public:
     std::vector<int> SelectedFields() const;
 
     // Moves entry `index` of `from` to the end of `to`; an index out of range does nothing.
-    void MoveEntry(wxListBox* from, wxListBox* to, int index);
 
     // The button handlers, also called by tests.
     void OnAdd();

@@ -7,7 +7,9 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include "gui/ListMoves.h"
 #include <sqlite3.h>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -218,19 +220,9 @@ void CUserImportDialog::OnStationMode(bool single)
         m_selected->Append("StationID", reinterpret_cast<void*>(kFixed));
 }
 
-void CUserImportDialog::MoveItem(wxListBox* from, wxListBox* to, int index)
-{
-    if (index < 0 || index >= static_cast<int>(from->GetCount()))
-        return;
-    void* data = from->GetClientData(static_cast<unsigned>(index));
-    const wxString text = from->GetString(static_cast<unsigned>(index));
-    from->Delete(static_cast<unsigned>(index));
-    to->Append(text, data);
-}
-
 void CUserImportDialog::OnAdd()
 {
-    MoveItem(m_available, m_selected, m_available->GetSelection());
+    gui::MoveListEntry(m_available, m_selected, m_available->GetSelection());
 }
 
 void CUserImportDialog::OnRemove()
@@ -238,13 +230,13 @@ void CUserImportDialog::OnRemove()
     const int at = m_selected->GetSelection();
     if (at < 0 || reinterpret_cast<std::intptr_t>(m_selected->GetClientData(at)) == kFixed)
         return; // "StationID" and "Date" stay
-    MoveItem(m_selected, m_available, at);
+    gui::MoveListEntry(m_selected, m_available, at);
 }
 
 void CUserImportDialog::OnSelectAll()
 {
     while (m_available->GetCount() > 0)
-        MoveItem(m_available, m_selected, 0);
+        gui::MoveListEntry(m_available, m_selected, 0);
 }
 
 void CUserImportDialog::OnMove(int where)

@@ -73,7 +73,6 @@ public:
     uservals::ImportResult m_lastResult;
 
 private:
-    void MoveItem(wxListBox* from, wxListBox* to, int index);
     CDatabase& m_db;
     wxTextCtrl* m_file = nullptr;
     wxCheckBox *m_comma = nullptr, *m_space = nullptr, *m_tab = nullptr, *m_semicolon = nullptr;

@@ -5,6 +5,8 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include "gui/ListMoves.h"
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -129,34 +131,26 @@ void CDiurnalDialog::FillAvailable(const std::vector<hourly::VariableChoice>& va
     }
 }
 
-void CDiurnalDialog::Move(wxListBox* from, wxListBox* to, int index)
-{
-    if (index == wxNOT_FOUND || index >= static_cast<int>(from->GetCount()))
-        return;
-    to->Append(from->GetString(index), Data(IdOf(from, index)));
-    from->Delete(index);
-}
-
 void CDiurnalDialog::MoveOver()
 {
-    Move(m_available, m_selected, m_available->GetSelection());
+    gui::MoveListEntry(m_available, m_selected, m_available->GetSelection());
 }
 
 void CDiurnalDialog::MoveBack()
 {
-    Move(m_selected, m_available, m_selected->GetSelection());
+    gui::MoveListEntry(m_selected, m_available, m_selected->GetSelection());
 }
 
 void CDiurnalDialog::SelectAll()
 {
     while (m_available->GetCount() > 0)
-        Move(m_available, m_selected, 0);
+        gui::MoveListEntry(m_available, m_selected, 0);
 }
 
 void CDiurnalDialog::RemoveAll()
 {
     while (m_selected->GetCount() > 0)
-        Move(m_selected, m_available, 0);
+        gui::MoveListEntry(m_selected, m_available, 0);
 }
 
 void CDiurnalDialog::MoveSelected(int how)

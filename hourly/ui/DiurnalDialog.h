@@ -38,7 +38,6 @@ public:
 
 private:
     void FillAvailable(const std::vector<hourly::VariableChoice>& variables);
-    static void Move(wxListBox* from, wxListBox* to, int index);
 
     CDatabase& m_db;
     ClimWorkingSet m_workingSet;

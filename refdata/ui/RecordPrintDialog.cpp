@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include "gui/ListMoves.h"
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -240,36 +242,26 @@ CWthrPrintDialog::CWthrPrintDialog(wxWindow* parent, CWxSet* weather, CFireEditS
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnPreview(); }, wxID_PREVIEW);
 }
 
-void CWthrPrintDialog::MoveItem(wxListBox* from, wxListBox* to, int index)
-{
-    if (index < 0 || index >= static_cast<int>(from->GetCount()))
-        return;
-    void* data = from->GetClientData(static_cast<unsigned>(index));
-    const wxString label = from->GetString(static_cast<unsigned>(index));
-    from->Delete(static_cast<unsigned>(index));
-    to->Append(label, data);
-}
-
 void CWthrPrintDialog::OnAdd()
 {
-    MoveItem(m_available, m_selected, m_available->GetSelection());
+    gui::MoveListEntry(m_available, m_selected, m_available->GetSelection());
 }
 
 void CWthrPrintDialog::OnRemove()
 {
-    MoveItem(m_selected, m_available, m_selected->GetSelection());
+    gui::MoveListEntry(m_selected, m_available, m_selected->GetSelection());
 }
 
 void CWthrPrintDialog::OnSelectAll()
 {
     while (m_available->GetCount() > 0)
-        MoveItem(m_available, m_selected, 0);
+        gui::MoveListEntry(m_available, m_selected, 0);
 }
 
 void CWthrPrintDialog::OnRemoveAll()
 {
     while (m_selected->GetCount() > 0)
-        MoveItem(m_selected, m_available, 0);
+        gui::MoveListEntry(m_selected, m_available, 0);
 }
 
 void CWthrPrintDialog::OnMove(int where)

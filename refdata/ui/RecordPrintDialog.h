@@ -90,7 +90,6 @@ public:
 
 private:
     std::shared_ptr<refdata::RecordLines> MakeLines();
-    void MoveItem(wxListBox* from, wxListBox* to, int index);
 
     CWxSet* m_weather;
     CFireEditSet* m_fire;

@@ -37,27 +37,14 @@ graphs::Drawing DrawingOf(const winds::WindRoseData& rose)
 } // namespace
 
 CWindRosePane::CWindRosePane(wxWindow* parent, CWindRoseView* view)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
-      m_view(view)
+    : CScrolledCanvasPane(parent, wxSize(450, 450),
+                          [view](graphs::Canvas& canvas, const wxSize& client)
+                          {
+                              // The rose fills the larger of the window and the scrolled area.
+                              const wxSize area(std::max(client.x, 450), std::max(client.y, 450));
+                              winds::DrawWindRose(canvas, {0, 0, area.x, area.y}, view->Rose());
+                          })
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetScrollRate(10, 10);
-    SetVirtualSize(450, 450);
-    Bind(wxEVT_PAINT, &CWindRosePane::OnPaint, this);
-}
-
-void CWindRosePane::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    DoPrepareDC(dc);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    // The rose fills the larger of the window and the scrolled area.
-    const wxSize client = GetClientSize();
-    const wxSize area(std::max(client.x, 450), std::max(client.y, 450));
-    graphs::DcCanvas canvas(dc);
-    winds::DrawWindRose(canvas, {0, 0, area.x, area.y}, m_view->Rose());
 }
 
 bool CWindRoseView::OnCreate(wxDocument* doc, long flags)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphs/WindRose.h"
+#include "gui/CanvasPane.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -26,14 +27,10 @@ public:
 class CWindRoseView;
 
 // Paints the rose into its client area; scrolls over 450 x 450 pixels.
-class CWindRosePane : public wxScrolledWindow
+class CWindRosePane : public CScrolledCanvasPane
 {
 public:
     CWindRosePane(wxWindow* parent, CWindRoseView* view);
-
-private:
-    void OnPaint(wxPaintEvent&);
-    CWindRoseView* m_view;
 };
 
 class CWindRoseView : public wxView

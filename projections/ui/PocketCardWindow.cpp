@@ -31,24 +31,12 @@ wxDocTemplate* FindCardTemplate()
 } // namespace
 
 CPocketCardPane::CPocketCardPane(wxWindow* parent, CPocketCardView* view)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
-      m_view(view)
+    : CScrolledCanvasPane(
+          parent, wxSize(900, 650),
+          [view](graphs::Canvas& canvas, const wxSize&) {
+              view->Draw(canvas, {0, 0, kPocketCardScreenSize.width, kPocketCardScreenSize.height});
+          })
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetScrollRate(10, 10);
-    SetVirtualSize(900, 650);
-    Bind(wxEVT_PAINT, &CPocketCardPane::OnPaint, this);
-}
-
-void CPocketCardPane::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    DoPrepareDC(dc);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    graphs::DcCanvas canvas(dc);
-    m_view->Draw(canvas, {0, 0, kPocketCardScreenSize.width, kPocketCardScreenSize.height});
 }
 
 bool CPocketCardView::OnCreate(wxDocument* doc, long flags)

@@ -5,6 +5,7 @@
 
 #include "engine/ClimAnalysis.h"
 #include "graphs/Canvas.h"
+#include "gui/CanvasPane.h"
 #include "projections/PocketCard.h"
 #include "projections/PocketCardOptions.h"
 
@@ -33,14 +34,10 @@ public:
 class CPocketCardView;
 
 // Paints the card; scrolls over 900 x 650 pixels.
-class CPocketCardPane : public wxScrolledWindow
+class CPocketCardPane : public CScrolledCanvasPane
 {
 public:
     CPocketCardPane(wxWindow* parent, CPocketCardView* view);
-
-private:
-    void OnPaint(wxPaintEvent&);
-    CPocketCardView* m_view;
 };
 
 class CPocketCardView : public wxView

@@ -1,5 +1,7 @@
 #include "projections/PocketCardOptions.h"
 
+#include "vornex/FuelModelNames.h"
+
 #include "db/Database.h"
 #include "engine/ClimateSet.h"
 #include "projections/PocketCardSet.h"
@@ -233,29 +235,14 @@ const std::vector<CPeriodBin>* CPocketCardOptions::YearToDateBins() const
 
 const std::string& FuelModelName(char letter)
 {
-    static const std::array<std::string, 21> names = {
-        "A - Western Annual Grasses",
-        "B - California Chaparral",
-        "C - Pine-Grass Savanna",
-        "D - Southern Rough",
-        "E - Hardwood Litter (Winter)",
-        "F - Intermediate Brush",
-        "G - Short-Needle (Heavy Dead)",
-        "H - Short-Needle (Normal Dead)",
-        "I - Heavy Slash",
-        "J - Intermediate Slash",
-        "K - Light Slash",
-        "L - Western Perennial Grasses",
-        "",
-        "N - Sawgrass",
-        "O - High Pocosin",
-        "P - Southern Pine Plantation",
-        "Q - Alaskan Black Spruce",
-        "R - Hardwood Litter (Summer)",
-        "S - Tundra",
-        "T - Sagebrush-Grass",
-        "U - Western Pines",
-    };
+    // One name per letter A..U; M, which is no model, and other characters have none.
+    static const std::array<std::string, 21> names = []
+    {
+        std::array<std::string, 21> byLetter;
+        for (const char* entry : vornex::FuelModelEntries())
+            byLetter[static_cast<std::size_t>(entry[0] - 'A')] = entry;
+        return byLetter;
+    }();
     static const std::string none;
     if (letter < 'A' || letter > 'U')
         return none;

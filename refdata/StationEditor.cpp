@@ -1,5 +1,7 @@
 #include "refdata/StationEditor.h"
 
+#include "vornex/FuelModelNames.h"
+
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "refdata/RefSql.h"
@@ -73,26 +75,8 @@ constexpr const char* kDailyObsRule =
 
 const std::vector<std::string>& FuelModelEntries()
 {
-    static const std::vector<std::string> entries = {"A - Western Annual Grasses",
-                                                     "B - California Chaparral",
-                                                     "C - Pine-Grass Savanna",
-                                                     "D - Southern Rough",
-                                                     "E - Hardwood Litter (Winter)",
-                                                     "F - Intermediate Brush",
-                                                     "G - Short-Needle (Heavy Dead)",
-                                                     "H - Short-Needle (Normal Dead)",
-                                                     "I - Heavy Slash",
-                                                     "J - Intermediate Slash",
-                                                     "K - Light Slash",
-                                                     "L - Western Perennial Grasses",
-                                                     "N - Sawgrass",
-                                                     "O - High Pocosin",
-                                                     "P - Southern Pine Plantation",
-                                                     "Q - Alaskan Black Spruce",
-                                                     "R - Hardwood Litter (Summer)",
-                                                     "S - Tundra",
-                                                     "T - Sagebrush-Grass",
-                                                     "U - Western Pines"};
+    static const std::vector<std::string> entries(vornex::FuelModelEntries().begin(),
+                                                  vornex::FuelModelEntries().end());
     return entries;
 }
 

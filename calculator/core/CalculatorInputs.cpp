@@ -1,5 +1,7 @@
 #include "calculator/core/CalculatorInputs.h"
 
+#include "vornex/FuelModelNames.h"
+
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -13,27 +15,6 @@ namespace calculator
 
 namespace
 {
-
-constexpr std::array<const char*, 20> kFuelModels = {"A - Western Annual Grasses",
-                                                     "B - California Chaparral",
-                                                     "C - Pine-Grass Savanna",
-                                                     "D - Southern Rough",
-                                                     "E - Hardwood Litter (Winter)",
-                                                     "F - Intermediate Brush",
-                                                     "G - Short-Needle (Heavy Dead)",
-                                                     "H - Short-Needle (Normal Dead)",
-                                                     "I - Heavy Slash",
-                                                     "J - Intermediate Slash",
-                                                     "K - Light Slash",
-                                                     "L - Western Perennial Grasses",
-                                                     "N - Sawgrass",
-                                                     "O - High Pocosin",
-                                                     "P - Southern Pine Plantation",
-                                                     "Q - Alaskan Black Spruce",
-                                                     "R - Hardwood Litter (Summer)",
-                                                     "S - Tundra",
-                                                     "T - Sagebrush-Grass",
-                                                     "U - Western Pines"};
 
 constexpr std::array<const char*, 5> kSlopes = {"1 : 0 - 25%", "2 : 26 - 40%", "3 : 41 - 55%",
                                                 "4 : 56 - 75%", "5 : > 75%"};
@@ -92,7 +73,7 @@ bool WholeWithin(double value, int low, int high)
 
 std::span<const char* const> FuelModelEntries()
 {
-    return kFuelModels;
+    return vornex::FuelModelEntries();
 }
 std::span<const char* const> SlopeClassEntries()
 {

@@ -11,6 +11,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 
 #include <string>
 #include <vector>
@@ -21,13 +22,14 @@ namespace
 class ListsDialog : public wxDialog, public CFieldOrderLists
 {
 public:
-    explicit ListsDialog(bool topFirst = true) : wxDialog(nullptr, wxID_ANY, "Lists")
+    explicit ListsDialog(bool topFirst = true,
+                         const DelimiterChoices& delimiters = kImportDelimiters)
+        : wxDialog(nullptr, wxID_ANY, "Lists")
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
         top->Add(CreateFieldLists(this, {wxSize(120, 160), topFirst}), 1, wxEXPAND);
-        top->Add(
-            CreateFormatBoxes(this, kImportDelimiters, {&m_tab, &m_comma, &m_semicolon}, 3, wxALL),
-            0);
+        top->Add(CreateFormatBoxes(this, delimiters, {&m_tab, &m_comma, &m_semicolon}, 3, wxALL),
+                 0);
         SetSizerAndFit(top);
         for (int f = 0; f < 5; ++f)
             AddField(false, "F" + std::to_string(f), f);
@@ -165,6 +167,22 @@ TEST_F(FieldOrderLists, ControlEventsReachTheHandlers)
     EXPECT_EQ(1, d.m_nTimeFormat);
     // Only the date forms asked for are built.
     EXPECT_EQ(nullptr, d.FindWindow(CFieldOrderLists::IDC_DATE3));
+}
+
+TEST_F(FieldOrderLists, FormatBoxesShowTheirWholeCaptions)
+{
+    // The export's delimiters ("Space", "Comma", "None") are narrower than their box's caption
+    // "Field Delimiter", which must not be cut.
+    ListsDialog d(true, CFieldOrderLists::kExportDelimiters);
+    int boxes = 0;
+    for (wxWindow* child : d.GetChildren())
+        if (auto* box = dynamic_cast<wxStaticBox*>(child))
+        {
+            ++boxes;
+            EXPECT_GT(box->GetSize().GetWidth(), box->GetTextExtent(box->GetLabel()).GetWidth())
+                << box->GetLabel();
+        }
+    EXPECT_EQ(boxes, 3);
 }
 
 } // namespace

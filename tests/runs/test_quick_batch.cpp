@@ -170,6 +170,33 @@ TEST_F(QuickBatchDemo, FireCachesFollowTheDataSetAndVariable)
     EXPECT_EQ(batch.m_pAnalysis->WorkingSet().key, "SIG - Washington RAWS");
 }
 
+TEST_F(QuickBatchDemo, EachFireModelKeepsItsOwnFit)
+{
+    CQuickBatch batch(&db, Window(1986, 2015));
+    batch.m_selection = {"045421"};
+    ASSERT_TRUE(batch.CompileAll(nullptr));
+    ASSERT_EQ(batch.m_dataSets.size(), 1u);
+    batch.SelectDataSet(batch.m_dataSets[0].get(), 0); // temperature
+    CFireStats* stats = batch.FireStats();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_GT(stats->nFireDays, 0);
+    ASSERT_GT(stats->nLargeFireDays, 0);
+    // A maximum-likelihood logistic fit with an intercept expects as many events as it saw: the
+    // fire-day model's expected fire days add up to the observed ones. A fire-day model that
+    // carried the large-fire-day coefficients expected thousands.
+    double expected = 0.0;
+    int observed = 0;
+    for (const GroupRecord& g : stats->Groups(0))
+    {
+        expected += g.expected;
+        observed += g.events;
+    }
+    EXPECT_EQ(observed, stats->nFireDays);
+    EXPECT_NEAR(expected, observed, 0.5);
+    EXPECT_NE(stats->Intercept(0), stats->Intercept(1));
+    EXPECT_NE(stats->Slope(0), stats->Slope(1));
+}
+
 TEST(QuickBatchWorkingSet, ChecksAndCorrections)
 {
     BatchWorkingSetValues v;

@@ -89,8 +89,16 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
                                              int dateForms, int boxFlags, wxRadioButton** dates,
                                              wxRadioButton** times)
 {
+    // A box is at least as wide as its caption: the toolkit cuts a caption longer than the box's
+    // buttons ("Field Delimiter" over "Comma").
+    auto fitCaption = [](wxStaticBoxSizer* box)
+    {
+        wxStaticBox* frame = box->GetStaticBox();
+        box->SetMinSize(wxSize(frame->GetTextExtent(frame->GetLabel()).x + 24, -1));
+    };
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, parent, "Field Delimiter");
+    fitCaption(delimiter);
     for (int i = 0; i < 3; ++i)
     {
         auto* r = new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
@@ -105,6 +113,7 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
                         wxRadioButton** own, wxRadioButton** buttons, int& format)
     {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
+        fitCaption(box);
         for (int i = 0; i < count; ++i)
         {
             auto* r = new wxRadioButton(box->GetStaticBox(), forms[i].first, forms[i].second,

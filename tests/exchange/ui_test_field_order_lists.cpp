@@ -11,6 +11,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 
 #include <string>
 #include <vector>
@@ -168,3 +169,23 @@ TEST_F(FieldOrderLists, ControlEventsReachTheHandlers)
 }
 
 } // namespace
+
+TEST_F(FieldOrderLists, BoxesAreAsWideAsTheirCaptions)
+{
+    // The export dialogs' delimiters (Space, Comma, None) are narrower than "Field Delimiter".
+    CFieldOrderLists lists;
+    wxDialog d(nullptr, wxID_ANY, "Export");
+    wxRadioButton *space = nullptr, *comma = nullptr, *none = nullptr;
+    d.SetSizerAndFit(
+        lists.CreateFormatBoxes(&d, kExportDelimiters, {&space, &comma, &none}, 5, wxALL));
+    d.Layout();
+    int boxes = 0;
+    for (wxWindow* child : d.GetChildren())
+        if (auto* box = dynamic_cast<wxStaticBox*>(child))
+        {
+            ++boxes;
+            EXPECT_GE(box->GetSize().x, box->GetTextExtent(box->GetLabel()).x + 16)
+                << box->GetLabel();
+        }
+    EXPECT_EQ(boxes, 3);
+}

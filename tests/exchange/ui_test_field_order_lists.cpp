@@ -176,8 +176,8 @@ TEST_F(FieldOrderLists, BoxesAreAsWideAsTheirCaptions)
     CFieldOrderLists lists;
     wxDialog d(nullptr, wxID_ANY, "Export");
     wxRadioButton *space = nullptr, *comma = nullptr, *none = nullptr;
-    d.SetSizerAndFit(
-        lists.CreateFormatBoxes(&d, kExportDelimiters, {&space, &comma, &none}, 5, wxALL));
+    d.SetSizerAndFit(lists.CreateFormatBoxes(&d, CFieldOrderLists::kExportDelimiters,
+                                             {&space, &comma, &none}, 5, wxALL));
     d.Layout();
     int boxes = 0;
     for (wxWindow* child : d.GetChildren())

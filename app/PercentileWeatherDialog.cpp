@@ -42,17 +42,27 @@ int ReadInt(const wxTextCtrl* edit)
     return static_cast<int>(value);
 }
 
-wxTextCtrl* ReadOnly(wxWindow* parent, int width = 48)
+// Sizes an edit to hold `chars` digits in its own font: a fixed pixel width leaves too little
+// room inside the frame and padding that the desktop theme draws around the text.
+wxTextCtrl* FitDigits(wxTextCtrl* edit, int chars)
 {
-    return new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition,
-                          wxSize(parent->FromDIP(width), -1), wxTE_READONLY | wxTE_RIGHT);
+    const int textWidth = edit->GetTextExtent(wxString('0', static_cast<std::size_t>(chars))).x;
+    edit->SetInitialSize(wxSize(edit->GetSizeFromTextSize(textWidth).x, -1));
+    return edit;
 }
 
-wxTextCtrl* Digits(wxWindow* parent, int width = 48)
+wxTextCtrl* ReadOnly(wxWindow* parent, int chars = 4)
 {
-    return new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition,
-                          wxSize(parent->FromDIP(width), -1), wxTE_RIGHT,
-                          wxTextValidator(wxFILTER_DIGITS));
+    return FitDigits(new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_READONLY | wxTE_RIGHT),
+                     chars);
+}
+
+wxTextCtrl* Digits(wxWindow* parent, int chars)
+{
+    return FitDigits(new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS)),
+                     chars);
 }
 
 void SetText(wxTextCtrl* edit, const wxString& text)
@@ -166,8 +176,8 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     classes->Add(new wxStaticText(cp, wxID_ANY, "Percentile:"), 0, wxALIGN_CENTER_VERTICAL);
     for (int k = 0; k < 3; ++k)
     {
-        m_breaks[static_cast<std::size_t>(k)] = Digits(cp, 36);
-        m_labels[static_cast<std::size_t>(k)] = ReadOnly(cp, 44);
+        m_breaks[static_cast<std::size_t>(k)] = Digits(cp, 2);
+        m_labels[static_cast<std::size_t>(k)] = ReadOnly(cp, 4);
         const int which = k;
         m_breaks[static_cast<std::size_t>(k)]->Bind(wxEVT_KILL_FOCUS,
                                                     [this, which](wxFocusEvent& event)
@@ -188,8 +198,8 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     classes->Add(new wxStaticText(cp, wxID_ANY, "Median in Class:"), 0, wxALIGN_CENTER_VERTICAL);
     for (int c = 0; c < 4; ++c)
     {
-        m_from[static_cast<std::size_t>(c)] = Digits(cp, 40);
-        m_to[static_cast<std::size_t>(c)] = Digits(cp, 40);
+        m_from[static_cast<std::size_t>(c)] = Digits(cp, 4);
+        m_to[static_cast<std::size_t>(c)] = Digits(cp, 4);
         for (bool toEnd : {false, true})
             MidPoint(c, toEnd)->Bind(wxEVT_KILL_FOCUS,
                                      [this, c, toEnd](wxFocusEvent& event)
@@ -203,7 +213,7 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
 
     classes->Add(new wxStaticText(cp, wxID_ANY, "Observations:"), 0, wxALIGN_CENTER_VERTICAL);
     for (auto& obs : m_obs)
-        classes->Add(obs = ReadOnly(cp), 0, wxALIGN_CENTER);
+        classes->Add(obs = ReadOnly(cp, 5), 0, wxALIGN_CENTER);
     classBox->Add(classes, 0, wxALL, 6);
     auto* calc1 = new wxButton(cp, wxID_ANY, "Calculate (1)");
     calc1->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculateAverages(); });

@@ -53,6 +53,7 @@ public:
     wxCheckBox* DirectionBox(int direction) const { return m_directions[direction]; }
     wxTextCtrl* Breakpoint(int which) const { return m_breaks[which]; }
     wxTextCtrl* MidPoint(int c, bool toEnd) const { return toEnd ? m_to[c] : m_from[c]; }
+    wxTextCtrl* Observations(int c) const { return m_obs[c]; }
     CNumSpinCtrl* Average(int c, int a) const { return m_averages[c][a]; }
     wxButton* IndexesButton() const { return m_calc2; }
     wxTextCtrl* FrequencyBox() const { return m_frequency; }

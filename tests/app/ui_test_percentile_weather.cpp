@@ -191,6 +191,18 @@ TEST_F(PercentileWeatherWindows, DemoStationClassesIndicesAndReport)
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(classes.CalculatedERC(c), classes.MidFrom(c), 20) << c;
 
+    // Every class value fits its edit: an index mid-point of three digits (an SC of 156, a KBDI
+    // of 650) and a day count of four.
+    dialog.Layout();
+    auto fits = [](wxTextCtrl* edit, const char* value)
+    { return edit->GetSize().x >= edit->GetSizeFromTextSize(edit->GetTextExtent(value).x).x; };
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_TRUE(fits(dialog.MidPoint(c, false), "156")) << c;
+        EXPECT_TRUE(fits(dialog.MidPoint(c, true), "650")) << c;
+        EXPECT_TRUE(fits(dialog.Observations(c), "4380")) << c;
+    }
+
     if (std::getenv("CORVATH_SCREENSHOT_DIR"))
     {
         dialog.Show();

@@ -404,6 +404,29 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     continue;
                 }
 
+                // A value that does not begin with a number rejects the line: read as 0 it would
+                // store a plausible-looking but wrong value (a temperature of 0 for "n/a").
+                int notANumber = -1;
+                for (int f : layout.fields)
+                {
+                    const std::string& t = token[static_cast<std::size_t>(f)];
+                    const bool numeric = TargetOf(f).column >= 0 || f == fWindDir ||
+                                         f == fHourlyPrecip || f == fRainGauge;
+                    if (numeric && !Missing(t) && !StartsWithNumber(t))
+                    {
+                        notANumber = f;
+                        break;
+                    }
+                }
+                if (notANumber >= 0)
+                {
+                    Log(log, "\tRecord Number %ld, %s is not a number: '%s'\n", records,
+                        kFieldNames[static_cast<std::size_t>(notANumber)],
+                        token[static_cast<std::size_t>(notANumber)].c_str());
+                    ++rejected;
+                    continue;
+                }
+
                 WxRow& r = staged.row;
                 r.stationId = station;
                 r.obsDate = when.m_dt;

@@ -25,6 +25,14 @@ int FieldOf(const wxListBox* list, unsigned i)
 {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(list->GetClientData(i)));
 }
+// GTK sizes a static box by its contents: a caption wider than its buttons would be cut.
+wxStaticBoxSizer* CaptionedBox(wxWindow* parent, const char* caption)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
+    wxStaticBox* frame = box->GetStaticBox();
+    box->SetMinSize(wxSize(frame->GetTextExtent(caption).GetWidth() + frame->FromDIP(24), -1));
+    return box;
+}
 } // namespace
 
 const CFieldOrderLists::DelimiterChoices CFieldOrderLists::kImportDelimiters = {
@@ -89,16 +97,8 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
                                              int dateForms, int boxFlags, wxRadioButton** dates,
                                              wxRadioButton** times)
 {
-    // A box is at least as wide as its caption: the toolkit cuts a caption longer than the box's
-    // buttons ("Field Delimiter" over "Comma").
-    auto fitCaption = [](wxStaticBoxSizer* box)
-    {
-        wxStaticBox* frame = box->GetStaticBox();
-        box->SetMinSize(wxSize(frame->GetTextExtent(frame->GetLabel()).x + 24, -1));
-    };
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, parent, "Field Delimiter");
-    fitCaption(delimiter);
+    auto* delimiter = CaptionedBox(parent, "Field Delimiter");
     for (int i = 0; i < 3; ++i)
     {
         auto* r = new wxRadioButton(delimiter->GetStaticBox(), choices[i].first, choices[i].second,
@@ -112,8 +112,7 @@ wxSizer* CFieldOrderLists::CreateFormatBoxes(wxWindow* parent, const DelimiterCh
     auto addForms = [&](const char* caption, const std::pair<int, const char*>* forms, int count,
                         wxRadioButton** own, wxRadioButton** buttons, int& format)
     {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
-        fitCaption(box);
+        auto* box = CaptionedBox(parent, caption);
         for (int i = 0; i < count; ++i)
         {
             auto* r = new wxRadioButton(box->GetStaticBox(), forms[i].first, forms[i].second,

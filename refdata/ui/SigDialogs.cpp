@@ -163,7 +163,10 @@ CSIGEditDialog::CSIGEditDialog(wxWindow* parent, CDatabase& db, const std::strin
     auto* content = new wxBoxSizer(wxVERTICAL);
     auto* fields = new wxFlexGridSizer(2, Margin() / 2, Margin());
     m_name = new wxTextCtrl(this, IDC_NAME, wxString(), wxDefaultPosition, wxSize(160, -1));
-    m_name->SetMaxLength(14);
+    // A new name is limited to 14 characters; a stored name may be longer (up to 20) and must
+    // show whole (GTK would blank a text longer than the limit).
+    if (addNew)
+        m_name->SetMaxLength(14);
     m_description =
         new wxTextCtrl(this, IDC_DESCRIPTION, wxString(), wxDefaultPosition, wxSize(360, -1));
     m_description->SetMaxLength(50);

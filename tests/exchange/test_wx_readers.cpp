@@ -230,6 +230,11 @@ TEST_F(WxReaders, GenericMalformedLinesAreLoggedAndNothingIsStored)
          "\tRecord Number 1, Date/Time is not valid: 2/29/2023\n"},
         {"452701,01/01/2025,14:00,70,,\n",
          "\tRecord Number 1, Date is not valid (future): 1/1/2025\n"},
+        // A value that is not a number is not read as 0.
+        {"452701,07/04/2019,14:00,n/a,,\n", "\tRecord Number 1, Temp is not a number: 'n/a'\n"},
+        {"452701,07/04/2019,14:00,70,NW,\n", "\tRecord Number 1, Wind Dir is not a number: 'NW'\n"},
+        {"452701,07/04/2019,14:00,70,,x1\n",
+         "\tRecord Number 1, Rain Gauge is not a number: 'x1'\n"},
     };
     for (const Case& c : cases)
     {

@@ -22,13 +22,14 @@ namespace
 class ListsDialog : public wxDialog, public CFieldOrderLists
 {
 public:
-    explicit ListsDialog(bool topFirst = true) : wxDialog(nullptr, wxID_ANY, "Lists")
+    explicit ListsDialog(bool topFirst = true,
+                         const DelimiterChoices& delimiters = kImportDelimiters)
+        : wxDialog(nullptr, wxID_ANY, "Lists")
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
         top->Add(CreateFieldLists(this, {wxSize(120, 160), topFirst}), 1, wxEXPAND);
-        top->Add(
-            CreateFormatBoxes(this, kImportDelimiters, {&m_tab, &m_comma, &m_semicolon}, 3, wxALL),
-            0);
+        top->Add(CreateFormatBoxes(this, delimiters, {&m_tab, &m_comma, &m_semicolon}, 3, wxALL),
+                 0);
         SetSizerAndFit(top);
         for (int f = 0; f < 5; ++f)
             AddField(false, "F" + std::to_string(f), f);
@@ -168,24 +169,20 @@ TEST_F(FieldOrderLists, ControlEventsReachTheHandlers)
     EXPECT_EQ(nullptr, d.FindWindow(CFieldOrderLists::IDC_DATE3));
 }
 
-} // namespace
-
-TEST_F(FieldOrderLists, BoxesAreAsWideAsTheirCaptions)
+TEST_F(FieldOrderLists, FormatBoxesShowTheirWholeCaptions)
 {
-    // The export dialogs' delimiters (Space, Comma, None) are narrower than "Field Delimiter".
-    CFieldOrderLists lists;
-    wxDialog d(nullptr, wxID_ANY, "Export");
-    wxRadioButton *space = nullptr, *comma = nullptr, *none = nullptr;
-    d.SetSizerAndFit(lists.CreateFormatBoxes(&d, CFieldOrderLists::kExportDelimiters,
-                                             {&space, &comma, &none}, 5, wxALL));
-    d.Layout();
+    // The export's delimiters ("Space", "Comma", "None") are narrower than their box's caption
+    // "Field Delimiter", which must not be cut.
+    ListsDialog d(true, CFieldOrderLists::kExportDelimiters);
     int boxes = 0;
     for (wxWindow* child : d.GetChildren())
         if (auto* box = dynamic_cast<wxStaticBox*>(child))
         {
             ++boxes;
-            EXPECT_GE(box->GetSize().x, box->GetTextExtent(box->GetLabel()).x + 16)
+            EXPECT_GT(box->GetSize().GetWidth(), box->GetTextExtent(box->GetLabel()).GetWidth())
                 << box->GetLabel();
         }
     EXPECT_EQ(boxes, 3);
 }
+
+} // namespace

@@ -1113,6 +1113,12 @@ TEST(Road, FireBusinessCandidatesButtonWorksFromTheDatabasesOtherWindows)
     ASSERT_NE(doc, nullptr);
     auto* database = dynamic_cast<CDatabaseDocument*>(doc);
     ASSERT_NE(database, nullptr);
+    {
+        CMainFrame* main = CMainFrame::Get();
+        main->GetToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_TRUE(main->GetToolBar()->GetToolEnabled(cmd::ID_FIRE_BUSINESS_CANDIDATES))
+            << "from the working-set window";
+    }
     // A window of the database with a view of its own, not the working-set view.
     auto* view = new DependentView;
     view->SetDocument(doc);

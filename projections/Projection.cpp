@@ -136,6 +136,14 @@ double CellNumber(const std::string& text)
     return v;
 }
 
+bool StartsWithNumber(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    return end != begin && std::isfinite(v);
+}
+
 // ---- CProjection ----------------------------------------------------------------------------
 
 CProjection::CProjection(std::shared_ptr<CClimAnalysis> analysis) : m_analysis(std::move(analysis))
@@ -340,6 +348,16 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
         {
             result.ok = false;
             result.error = Format("Row %zu has no valid date: type it as mm/dd/yyyy.", r + 1);
+            return result;
+        }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].textColumn > 0)
+        {
+            result.ok = false;
+            result.error =
+                Format("Row %zu: %s \"%s\" is not a number. Type a number or leave "
+                       "the cell empty.",
+                       r + 1, InputColumnHeading(rows[r].textColumn), rows[r].text.c_str());
             return result;
         }
     if (m_members.empty())

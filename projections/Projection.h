@@ -67,12 +67,18 @@ int OutputColumnVarID(int col);
 
 // A grid cell read as a number: the leading numeric part of its text, 0 when there is none.
 double CellNumber(const std::string& text);
+// Whether a cell's text begins with a number (false for text such as "abc", which CellNumber
+// would silently read as 0).
+bool StartsWithNumber(const std::string& text);
 
 // One input row: the day and columns 1..13 (nullopt: an empty cell, read as 0).
 struct InputDay
 {
     std::optional<COleDateTime> date; // nullopt: the date cell holds no valid date
     std::array<std::optional<double>, kInputColumns - 1> values{};
+    // The first cell whose text holds no number, and that text (column 0: none).
+    int textColumn = 0;
+    std::string text;
 
     double Number(int col) const { return values[col - 1].value_or(0.0); }
     void Set(int col, double v) { values[col - 1] = v; }

@@ -210,8 +210,14 @@ std::vector<InputDay> CForecastDialog::InputRows() const
         for (int c = 1; c < kInputColumns; ++c)
         {
             const std::string cell = m_input->GetCellValue(r, c).ToStdString();
-            if (cell.find_first_not_of(' ') != std::string::npos)
-                day.values[c - 1] = CellNumber(cell);
+            if (cell.find_first_not_of(' ') == std::string::npos)
+                continue;
+            day.values[c - 1] = CellNumber(cell);
+            if (day.textColumn == 0 && !StartsWithNumber(cell))
+            {
+                day.textColumn = c;
+                day.text = cell;
+            }
         }
         rows.push_back(day);
     }

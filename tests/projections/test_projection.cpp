@@ -190,6 +190,16 @@ TEST_F(Projection, RefusesWhatCannotBeProjected)
         EXPECT_FALSE(d.ok);
         EXPECT_NE(d.error.find("Row 2"), std::string::npos) << d.error;
 
+        // A cell whose text holds no number stops the run with a message naming it.
+        InputDay typo = rows[0];
+        typo.textColumn = kInTemp;
+        typo.text = "abc";
+        const CalculateResult t = p.Calculate({rows[0], typo});
+        EXPECT_FALSE(t.ok);
+        EXPECT_EQ(t.error, "Row 2: Temp \"abc\" is not a number. Type a number or leave the "
+                           "cell empty.");
+        EXPECT_TRUE(t.days.empty());
+
         // No rows: nothing to do, no error.
         const CalculateResult none = p.Calculate({});
         EXPECT_TRUE(none.ok);
@@ -288,6 +298,11 @@ TEST(ProjectionCells, CellNumbers)
         {"", 0}, {"abc", 0}, {"12", 12}, {"0.25", 0.25}, {"71.6F", 71.6}, {"-3", -3}, {" 7", 7}};
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(CellNumber(text), value) << '"' << text << '"';
+    // Text without a leading number is told apart, so that it is not taken for a 0.
+    const std::pair<const char*, bool> numbers[] = {{"abc", false}, {"-", false},    {"F71", false},
+                                                    {"12", true},   {"71.6F", true}, {" -3", true}};
+    for (const auto& [text, starts] : numbers)
+        EXPECT_EQ(StartsWithNumber(text), starts) << '"' << text << '"';
     // Output columns: 1..12 are the library's VarIDs 12..23, 13..19 the Canadian 26..32.
     EXPECT_EQ(OutputColumnVarID(1), 12);
     EXPECT_EQ(OutputColumnVarID(12), 23);

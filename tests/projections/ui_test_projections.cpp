@@ -96,11 +96,20 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     dialog->OnAddDay();
     EXPECT_EQ(dialog->m_input->GetCellValue(2, 0), "07/12/2019");
 
-    dialog->m_input->SetCellValue(2, projection::kInWind, "abc"); // read as 0
+    // A wind typed as text is refused with a message rather than read as calm; a leading
+    // number with a unit after it is read.
+    dialog->m_input->SetCellValue(2, projection::kInWind, "abc");
+    EXPECT_FALSE(dialog->OnCalculate());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(headless.services.Messages()[0].text.find("Row 3: Wind Spd \"abc\""),
+              std::string::npos)
+        << headless.services.Messages()[0].text;
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
+    dialog->m_input->SetCellValue(2, projection::kInWind, "7mph");
     ASSERT_TRUE(dialog->OnCalculate());
     ASSERT_EQ(dialog->m_output->GetNumberRows(), 3);
     EXPECT_TRUE(dialog->m_reports->IsEnabled());
-    EXPECT_EQ(dialog->InputRows()[2].Number(projection::kInWind), 0);
+    EXPECT_EQ(dialog->InputRows()[2].Number(projection::kInWind), 7);
 
     dialog->OnRemoveLastDay();
     EXPECT_TRUE(dialog->m_reports->IsEnabled());
@@ -111,8 +120,8 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     // A bad date stops Calculate with a message; the outputs stay.
     dialog->m_input->SetCellValue(0, 0, "13/45/2019");
     EXPECT_FALSE(dialog->OnCalculate());
-    ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_NE(headless.services.Messages()[0].text.find("Row 1"), std::string::npos);
+    ASSERT_EQ(headless.services.Messages().size(), 2u);
+    EXPECT_NE(headless.services.Messages()[1].text.find("Row 1"), std::string::npos);
 
     ASSERT_TRUE(std::filesystem::exists(folder / "400401.nfd"));
     dialog->CloseWindow();

@@ -12,9 +12,9 @@
 #include "app/core/ReportFiles.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
-#include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/DecisionPointsWindow.h"
+#include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "platform/Platform.h"
 #include "runs/RunSave.h"
@@ -167,6 +167,17 @@ void InstallFireAnalysisWindows(wxDocManager* manager)
             if (database && database->Database())
                 firesui::OpenCandidatesView(manager, database->Database());
         });
+    // The toolbar button from any window of a database: its working-set view handles the command
+    // first; from the database's other windows it reaches the document manager.
+    manager->Bind(
+        wxEVT_MENU,
+        [manager](wxCommandEvent&)
+        {
+            CDatabaseDocument* database = CMainFrame::ActiveDatabase();
+            if (database && database->Database())
+                firesui::OpenCandidatesView(manager, database->Database());
+        },
+        cmd::ID_FIRE_BUSINESS_CANDIDATES);
     manager->Bind(
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& e) { e.Enable(CMainFrame::ActiveDatabase() != nullptr); },

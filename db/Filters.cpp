@@ -158,17 +158,18 @@ std::string CauseClause(long causeType, long causeMask)
     if (causeMask <= 1)
         return " and [StatisticalCause] > 1";
 
-    // Cause codes of the agencies above 1 for the mask bits 1 to 9 (0: no code).
-    static const int kOtherAgencies[20] = {0, 6, 0, 2, 4, 7, 5, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    std::string out = " and (([AgencyID] = 1 AND ([StatisticalCause]=99";
+    // The DOI agencies 2 to 5 record the mask's causes under their own codes (Smoking,
+    // Children and Miscellaneous keep theirs; 0: no code); every other agency records ORVA codes.
+    static const int kDoiAgencies[20] = {0, 6, 3, 2, 4, 7, 5, 8, 9, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::string out = " and ((([AgencyID] = 1 OR [AgencyID] > 5) AND ([StatisticalCause]=99";
     for (int b = 1; b <= 19; ++b)
         if (causeMask & (1L << b))
             out += Format(" OR [StatisticalCause] = %d", b + 1);
-    out += ")) OR ([AgencyID] > 1 AND ([StatisticalCause]=99";
+    out += ")) OR ([AgencyID] > 1 AND [AgencyID] < 6 AND ([StatisticalCause]=99";
     for (int b = 1; b <= 19; ++b)
-        if ((causeMask & (1L << b)) && kOtherAgencies[b] != 0)
-            out += Format(" OR [StatisticalCause] = %d", kOtherAgencies[b]);
+        if ((causeMask & (1L << b)) && kDoiAgencies[b] != 0)
+            out += Format(" OR [StatisticalCause] = %d", kDoiAgencies[b]);
     out += ")))";
     return out;
 }

@@ -9,8 +9,9 @@
 
 int HumanCauseBit(int agencyId, int cause)
 {
+    // Agencies 2 to 5 record DOI causes; every other agency records the ORVA codes of the mask.
     int code = cause;
-    if (agencyId != 1)
+    if (agencyId >= 2 && agencyId <= 5)
     {
         switch (cause)
         {
@@ -29,8 +30,7 @@ int HumanCauseBit(int agencyId, int cause)
         case 7:
             code = 6;
             break;
-        default:
-            code = 1;
+        default: // 3 Smoking, 8 Children, 9 Miscellaneous: the same in both schemes
             break;
         }
     }

@@ -36,9 +36,10 @@ struct FireRecord
     double totalAcres = 0.0;
 };
 
-// The bit of the human-cause mask that a non-lightning cause sets: agency 1 uses its cause code
-// directly, every other agency's code is translated first (2 to 4, 4 to 5, 5 to 7, 6 to 2, 7 to
-// 6, any other code to 1). -1 when the code maps to no bit.
+// The bit of the human-cause mask (ORVA codes: bit = code - 1) that a non-lightning cause sets.
+// The DOI agencies 2 to 5 have their code translated first (2 to 4, 4 to 5, 5 to 7, 6 to 2, 7 to
+// 6; other codes are the same in both schemes); every other agency records ORVA codes and uses
+// its code directly. -1 when the code maps to no bit.
 int HumanCauseBit(int agencyId, int statisticalCause);
 
 // The per-year fire-day arrays of a run: years x periods cells, of which only the years that

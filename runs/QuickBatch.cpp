@@ -351,10 +351,13 @@ void CQuickBatch::ComputeFireStats()
     const FireDayCounts c = CountFireDays(run, options, index, kMaxMissing, discards, shortName);
     const FireDayArrays arrays = FillFireDayArrays(run, options, index, kMaxMissing, c);
 
-    double coef[2] = {0, 0};
-    const CLogisticRegression fd = FitFireModel(arrays.fireFlags, arrays.values, coef);
-    const CLogisticRegression lfd = FitFireModel(arrays.lfdFlags, arrays.lfdValues, coef);
-    const CLogisticRegression mfd = FitFireModel(arrays.mfdFlags, arrays.mfdValues, coef);
+    // Each model keeps its own coefficients: the fits write them through their pointer.
+    double fdCoef[2] = {0, 0};
+    double lfdCoef[2] = {0, 0};
+    double mfdCoef[2] = {0, 0};
+    const CLogisticRegression fd = FitFireModel(arrays.fireFlags, arrays.values, fdCoef);
+    const CLogisticRegression lfd = FitFireModel(arrays.lfdFlags, arrays.lfdValues, lfdCoef);
+    const CLogisticRegression mfd = FitFireModel(arrays.mfdFlags, arrays.mfdValues, mfdCoef);
 
     const CCorvathSet& row = *data->m_pWorkingSet;
     auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,

@@ -331,10 +331,14 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(wxWindow* parent, CCorvathS
     m_runSaving = new wxCheckBox(saving->GetStaticBox(), 1021, "Enable Run Saving");
     m_runSaving->SetValue(runSaving);
     saving->Add(m_runSaving, 0, wxBOTTOM, 4);
-    saving->Add(new wxStaticText(saving->GetStaticBox(), wxID_ANY,
-                                 "Run Saving will be enabled. All runs will be saved, and batch "
-                                 "jobs will be able to be created from runs created when \"Enable "
-                                 "Run Saving\" is selected."));
+    // The long notes wrap, so that the dialog stays narrower than a small screen.
+    constexpr int kNoteWidth = 600;
+    auto* savingNote = new wxStaticText(saving->GetStaticBox(), wxID_ANY,
+                                        "Run Saving will be enabled. All runs will be saved, and "
+                                        "batch jobs will be able to be created from runs created "
+                                        "when \"Enable Run Saving\" is selected.");
+    savingNote->Wrap(kNoteWidth);
+    saving->Add(savingNote);
     content->Add(saving, 0, wxEXPAND | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY,
                                   "Select the saved run maintenance scheme you wish to use."),
@@ -352,7 +356,9 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(wxWindow* parent, CCorvathS
         line->Add(new wxStaticText(this, wxID_ANY, "runs will be saved in the database."), 0,
                   wxALIGN_CENTER_VERTICAL);
         box->Add(line);
-        box->Add(new wxStaticText(this, wxID_ANY, note), 0, wxTOP, 2);
+        auto* text = new wxStaticText(this, wxID_ANY, note);
+        text->Wrap(kNoteWidth);
+        box->Add(text, 0, wxTOP, 2);
         return box;
     };
     m_schemes[0] = new wxRadioButton(this, 1476, "Number of Records", wxDefaultPosition,

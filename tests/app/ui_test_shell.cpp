@@ -1104,6 +1104,46 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
     CloseEverything();
 }
 
+// The toolbar's Fire Business Candidates button, enabled in every window of a database (a fire
+// analysis window, for one), opens the database's candidates list from there too.
+TEST(Road, FireBusinessCandidatesButtonWorksFromTheDatabasesOtherWindows)
+{
+    platform::ScopedHeadless headless;
+    wxDocument* doc = OpenNewDatabase("Candidates Button.cvr");
+    ASSERT_NE(doc, nullptr);
+    auto* database = dynamic_cast<CDatabaseDocument*>(doc);
+    ASSERT_NE(database, nullptr);
+    {
+        CMainFrame* main = CMainFrame::Get();
+        main->GetToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_TRUE(main->GetToolBar()->GetToolEnabled(cmd::ID_FIRE_BUSINESS_CANDIDATES))
+            << "from the working-set window";
+    }
+    // A window of the database with a view of its own, not the working-set view.
+    auto* view = new DependentView;
+    view->SetDocument(doc);
+    auto* frame = new wxDocMDIChildFrame(doc, view, CMainFrame::Get(), wxID_ANY, "Analysis");
+    view->SetFrame(frame);
+    frame->Show();
+    frame->Activate();
+    wxtest::Flush();
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_EQ(main->GetActiveChild(), frame);
+
+    wxUpdateUIEvent update(cmd::ID_FIRE_BUSINESS_CANDIDATES);
+    update.SetEventObject(main);
+    main->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled());
+    ASSERT_EQ(FindCandidatesFrame(database->DatabaseConnection()), nullptr);
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_FIRE_BUSINESS_CANDIDATES);
+    main->ProcessWindowEvent(command);
+    wxtest::Flush();
+    EXPECT_NE(FindCandidatesFrame(database->DatabaseConnection()), nullptr);
+
+    headless.services.QueueAnswer(platform::Answer::Ok);
+    CloseEverything();
+}
+
 // Close All Windows with a climatology window open: the window goes before its database.
 TEST(Road, CloseAllWindowsClosesTheClimatologyWindowBeforeItsDatabase)
 {

@@ -265,12 +265,14 @@ TEST(FireFilter, CauseClauses)
     EXPECT_EQ(filters::CauseClause(2, -1), " and [StatisticalCause] > 1");
     EXPECT_EQ(filters::CauseClause(0, 1022), "");
     EXPECT_EQ(filters::CauseClause(2, 4),
-              " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 3)) OR "
-              "([AgencyID] > 1 AND ([StatisticalCause]=99)))");
+              " and ((([AgencyID] = 1 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+              "[StatisticalCause] = 3)) OR ([AgencyID] > 1 AND [AgencyID] < 6 AND "
+              "([StatisticalCause]=99 OR [StatisticalCause] = 3)))");
     EXPECT_EQ(filters::CauseClause(2, 10),
-              " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 2 OR "
-              "[StatisticalCause] = 4)) OR ([AgencyID] > 1 AND ([StatisticalCause]=99 OR "
-              "[StatisticalCause] = 6 OR [StatisticalCause] = 2)))");
+              " and ((([AgencyID] = 1 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+              "[StatisticalCause] = 2 OR [StatisticalCause] = 4)) OR ([AgencyID] > 1 AND "
+              "[AgencyID] < 6 AND ([StatisticalCause]=99 OR [StatisticalCause] = 6 OR "
+              "[StatisticalCause] = 2)))");
 }
 
 TEST(FireFilter, KeysAreCutBeforeQuoting)
@@ -412,9 +414,10 @@ TEST_F(FireFilterTest, SigNameWithQuotesFindsItsRows)
 TEST_F(FireFilterTest, CauseSelectionFollowsTheCodeTable)
 {
     AddAssociation("AB1234", "12", "NULL", "NULL");
-    // Agency 1 uses causes 2..10 for the dialog's boxes; other agencies their own codes.
+    // Agency 1 uses causes 2..10 for the dialog's boxes, the DOI agencies 2 to 5 their own codes,
+    // and the agencies above 5 (NASF, imported layouts) the codes of agency 1.
     long id = 0;
-    for (long agency : {1L, 2L})
+    for (long agency : {1L, 2L, 7L})
         for (long cause = 1; cause <= 10; ++cause)
             AddFire(++id, agency, 12, 300, 0, cause, "1995-07-01 10:00:00");
     AddFire(++id, 1, 12, 300, 0, 99, "1995-07-02 10:00:00");
@@ -436,12 +439,23 @@ TEST_F(FireFilterTest, CauseSelectionFollowsTheCodeTable)
     };
 
     // Lightning: cause 1 of every agency.
-    EXPECT_EQ(selected(1, 0), (std::set<std::pair<long, long>>{{1, 1}, {2, 1}}));
-    // Equipment (bit 1) and Campfire (bit 3): agency 1 codes 2 and 4, others 6 and 2; 99 always.
+    EXPECT_EQ(selected(1, 0), (std::set<std::pair<long, long>>{{1, 1}, {2, 1}, {7, 1}}));
+    // Equipment (bit 1) and Campfire (bit 3): codes 2 and 4, DOI 6 and 2; 99 always.
     EXPECT_EQ(selected(2, 10),
-              (std::set<std::pair<long, long>>{{1, 2}, {1, 4}, {1, 99}, {2, 6}, {2, 2}, {3, 99}}));
-    // Smoking (bit 2) has no code for the other agencies.
-    EXPECT_EQ(selected(2, 4), (std::set<std::pair<long, long>>{{1, 3}, {1, 99}, {3, 99}}));
+              (std::set<std::pair<long, long>>{
+                  {1, 2}, {1, 4}, {1, 99}, {2, 6}, {2, 2}, {3, 99}, {7, 2}, {7, 4}}));
+    // Smoking (bit 2), Children (bit 7) and Miscellaneous (bit 8) keep their codes under DOI.
+    EXPECT_EQ(selected(2, 4 | 128 | 256), (std::set<std::pair<long, long>>{{1, 3},
+                                                                           {1, 8},
+                                                                           {1, 9},
+                                                                           {1, 99},
+                                                                           {2, 3},
+                                                                           {2, 8},
+                                                                           {2, 9},
+                                                                           {3, 99},
+                                                                           {7, 3},
+                                                                           {7, 8},
+                                                                           {7, 9}}));
     // Every human cause.
-    EXPECT_EQ(selected(2, 1).size(), 9u + 9u + 3u);
+    EXPECT_EQ(selected(2, 1).size(), 9u + 9u + 9u + 3u);
 }

@@ -13,8 +13,30 @@ TEST(ClimFireDays, CauseTranslationToMaskBits)
     EXPECT_EQ(HumanCauseBit(2, 5), 6); // 5 -> 7
     EXPECT_EQ(HumanCauseBit(2, 6), 1); // 6 -> 2
     EXPECT_EQ(HumanCauseBit(2, 7), 5); // 7 -> 6
-    EXPECT_EQ(HumanCauseBit(2, 9), 0); // anything else -> 1
+    EXPECT_EQ(HumanCauseBit(3, 3), 2); // Smoking, Children and Miscellaneous keep their codes
+    EXPECT_EQ(HumanCauseBit(4, 8), 7);
+    EXPECT_EQ(HumanCauseBit(5, 9), 8);
+    // NASF (6) and imported layouts (7 and above) record the ORVA codes of agency 1.
+    EXPECT_EQ(HumanCauseBit(6, 2), 1);
+    EXPECT_EQ(HumanCauseBit(7, 3), 2);
+    EXPECT_EQ(HumanCauseBit(7, 9), 8);
     EXPECT_EQ(HumanCauseBit(1, 0), -1);
+}
+
+TEST(ClimFireDays, EveryHumanCauseCountsUnderTheFullMask)
+{
+    // The fire analysis's "All" causes: mask bits 1 to 9. A human fire of any agency and any
+    // code from 2 to 10 makes a fire day.
+    const auto periods = CutAnnualWindow(7, 1, 7, 31, 1);
+    PeriodDayTable days(periods);
+    FireDayBuilder builder(2000, 1, days, static_cast<int>(periods.size()), 1022);
+    int day = 1;
+    for (int agency : {1, 3, 7})
+        for (int cause : {3, 8, 9})
+            builder.Add({2000, 7, day++, agency, cause, 1.0});
+    const FireDayTable t = builder.Build();
+    for (int d = 1; d < day; ++d)
+        EXPECT_EQ(t.At(0, days.PeriodOf(7, d)).humanCount, 1) << "7/" << d;
 }
 
 TEST(ClimFireDays, DailyMaximaPerPeriod)

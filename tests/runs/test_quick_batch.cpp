@@ -170,6 +170,43 @@ TEST_F(QuickBatchDemo, FireCachesFollowTheDataSetAndVariable)
     EXPECT_EQ(batch.m_pAnalysis->WorkingSet().key, "SIG - Washington RAWS");
 }
 
+TEST_F(QuickBatchDemo, EachFireModelKeepsItsOwnFit)
+{
+    // All causes; large fires from 100 acres, counted among fire days; multiple-fire days from
+    // five fires (there are none, so that model cannot be fitted).
+    db.ExecuteSQL("DELETE FROM [cvrFireOptions] WHERE [SIG/Station] = '045421'");
+    db.ExecuteSQL("INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],"
+                  "[Cumulative],[Probability],[Both],[LFAcres],[MFDFires],[CauseFlag],[VarID],"
+                  "[Conditional]) VALUES ('045421',0,0,1,0,0,1,100,5,1022,1,1)");
+    CQuickBatch batch(&db, Window(1986, 2015));
+    batch.m_selection = {"045421"};
+    ASSERT_TRUE(batch.CompileAll(nullptr));
+    ASSERT_EQ(batch.m_dataSets.size(), 1u);
+    batch.SelectDataSet(batch.m_dataSets[0].get(), 0); // temperature
+    CFireStats* stats = batch.FireStats();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_GT(stats->nFireDays, 0);
+    ASSERT_GT(stats->nLargeFireDays, 0);
+    // A maximum-likelihood logistic fit with an intercept expects as many events as it saw: the
+    // fire-day model's expected fire days add up to the observed ones. A fire-day model that
+    // carried the large-fire-day coefficients expected thousands.
+    // The same holds for the large-fire-day model over the fire days.
+    for (int which : {1, 2}) // fire day, large-fire day
+    {
+        double expected = 0.0;
+        int observed = 0;
+        for (const GroupRecord& g : stats->Groups(which))
+        {
+            expected += g.expected;
+            observed += g.events;
+        }
+        EXPECT_EQ(observed, which == 1 ? stats->nFireDays : stats->nLargeFireDays);
+        EXPECT_NEAR(expected, observed, 0.5) << "model " << which;
+    }
+    EXPECT_NE(stats->Intercept(1), stats->Intercept(2));
+    EXPECT_NE(stats->Slope(1), stats->Slope(2));
+}
+
 TEST(QuickBatchWorkingSet, ChecksAndCorrections)
 {
     BatchWorkingSetValues v;

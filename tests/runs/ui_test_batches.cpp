@@ -239,6 +239,8 @@ TEST_F(BatchWindows, MaintenanceStoresTheChosenSchemeAndCreateChecksItsInput)
 {
     {
         runsui::CBatchSavedRunMaintDialog dialog(nullptr, workingSet.get());
+        // Its long notes wrap: the dialog (and its OK button) fits a 1024-pixel-wide screen.
+        EXPECT_LE(dialog.GetSize().GetWidth(), 900);
         dialog.ApplyScheme(1);
         dialog.m_limitRecent->SetValue("250");
         dialog.m_limitRecords->SetValue("9");

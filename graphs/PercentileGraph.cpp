@@ -162,8 +162,15 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
         if (xi > x1)
             break;
         canvas.DrawLine({xi, y1}, {xi, y1 + (B - y1) / 10});
-        canvas.DrawText(Printf(format, (e + i) * m_step), {xi, y1 + (B - y1) / 10},
-                        {HAlign::Centre, VAlign::Top});
+        // Labels are centred under their ticks, except near the right end of the plot, which
+        // lies only a hundredth of the width from the frame: there a label ends at the frame
+        // instead of running past it.
+        const std::string label = Printf(format, (e + i) * m_step);
+        const int inside = R - 2;
+        if (xi + canvas.GetTextExtent(label).width / 2 > inside)
+            canvas.DrawText(label, {inside, y1 + (B - y1) / 10}, {HAlign::Right, VAlign::Top});
+        else
+            canvas.DrawText(label, {xi, y1 + (B - y1) / 10}, {HAlign::Centre, VAlign::Top});
     }
 
     // Critical percentiles.

@@ -423,6 +423,36 @@ TEST(PercentileGraph, CurveAndCriticalPercentiles)
     EXPECT_EQ(graph.PercentReadout(490, 600), "NA");
 }
 
+TEST(PercentileGraph, ValueLabelsStayInsideTheFrame)
+{
+    // The last value label falls on the plot's right end, a hundredth of the width from the
+    // frame: centred there, "   50 " would run past the frame and lose its last digit.
+    auto run = graphfixture::MakeRun();
+    PercentileOptions o;
+    o.variable = 0;
+    o.variableName = "Temperature";
+    o.cp1 = 0.75;
+    o.cp2 = 0.9;
+    CPercentileGraph graph(run, o);
+    graph.Gather();
+    RecordingCanvas canvas;
+    graph.Draw(canvas, kRect);
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Text))
+    {
+        const int charWidth = op.font.width > 0 ? op.font.width : std::max(1, op.font.height / 2);
+        const TextExtent extent{static_cast<int>(op.text.size()) * charWidth, op.font.height,
+                                op.font.height / 5};
+        const Point at = TextTopLeft(op.points[0], extent, op.align, op.font.angle);
+        if (op.font.angle != 0.0)
+            continue;
+        EXPECT_GE(at.x, kRect.left) << '"' << op.text << '"';
+        EXPECT_LE(at.x + extent.width, kRect.right - 1) << '"' << op.text << '"';
+    }
+    // The label is still there, its tick still at the plot's end.
+    EXPECT_TRUE(canvas.FindText("   50 "));
+    EXPECT_TRUE(HasLine(canvas.Ops(), {792, 480}, {792, 480 + 120 / 10}));
+}
+
 TEST(PercentileGraph, EqualValuesKeepARange)
 {
     // Every value -5: without a guard the axis would span nothing and every position divide

@@ -5,14 +5,14 @@
 #include "CommandIds.h"
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "app/core/WorkingSetForm.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -1087,12 +1087,17 @@ void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
             AppState().m_strDatabaseFolder = doc->m_strFolder;
 }
 
-bool CCorvathView::OnClose(bool deleteWindow)
+void CCorvathView::StoreBeforeClose()
 {
-    // The form is stored before the database closes.
     if (m_bSaveOnDeactivate && m_bInitialised)
         OnFileSave();
     m_bInitialised = false;
+}
+
+bool CCorvathView::OnClose(bool deleteWindow)
+{
+    // The form is stored before the database closes.
+    StoreBeforeClose();
     if (!wxView::OnClose(deleteWindow))
         return false;
     m_pSet = nullptr;

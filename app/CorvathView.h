@@ -99,6 +99,9 @@ public:
     bool ValidateAndSave();
     // Writes the grid rows back to the station table.
     void SaveStationGrid();
+    // Stores the form, once, before its database closes: closing every document at once
+    // (Compact, Save As, New, leaving the program) closes a database before its view.
+    void StoreBeforeClose();
 
     // The form's data exchange with the working-set record; false when a field does not hold a
     // number (the field has been reported).

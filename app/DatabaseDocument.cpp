@@ -2,11 +2,11 @@
 
 #include "ConnectionWindows.h"
 #include "CorvathView.h"
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "app/core/ProgramFiles.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 
 #include <wx/filename.h>
 
@@ -143,6 +143,9 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
 
 bool CDatabaseDocument::OnCloseDocument()
 {
+    // The working-set form is stored while its database is still open.
+    if (CCorvathView* view = CCorvathView::Of(this))
+        view->StoreBeforeClose();
     // The option sheets and the windows that hold record sets on this database go before it
     // closes (the commands that close every database have closed those windows already). A
     // document whose open failed has no database and no windows of its own: it closes none of

@@ -253,6 +253,10 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
         if (std::fabs(value) > std::numeric_limits<std::int32_t>::max())
             return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
     }
+    // A single column holds a float: a larger number would be stored as infinity.
+    if (!empty && spec.kind == ColumnSpec::Single &&
+        std::fabs(value) > std::numeric_limits<float>::max())
+        return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
     CDatabase& db = *m_pSet->m_pDatabase;
     const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
     const bool own = !db.InTransaction();

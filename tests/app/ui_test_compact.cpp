@@ -11,15 +11,17 @@
 #include "app/CommandIds.h"
 #include "app/CompactCommands.h"
 #include "app/CompactDialog.h"
+#include "app/CorvathView.h"
 #include "app/MainFrame.h"
 #include "app/ReportOptionsSheet.h"
-#include "gui/core/AppState.h"
 #include "db/Compact.h"
 #include "db/Database.h"
+#include "gui/core/AppState.h"
 
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <string>
@@ -191,6 +193,30 @@ TEST_F(CompactCommandsTest, CompactAfterOkKeepsRowsDropsFreePagesAndReopens)
     EXPECT_EQ(FreePages(file), "0");
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+TEST_F(CompactCommandsTest, CompactKeepsTheWorkingSetTypedSinceTheLastSave)
+{
+    // Compact closes every window before it copies the file: the working-set form, changed and
+    // not yet saved, is stored first, as closing its window would.
+    const fs::path file = MakeDatabase("Project.cvr");
+    wxDocument* doc = Open(file);
+    ASSERT_NE(doc, nullptr);
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    view->m_description->ChangeValue("Typed before compacting");
+
+    AnswerCompactDialog(wxID_OK);
+    Command(cmd::ID_DATA_COMPACT);
+    wxtest::Pump();
+    ASSERT_EQ(OpenFile(), file);
+    EXPECT_EQ(CCorvathView::Of(manager->GetDocumentsVector().front())->m_description->GetValue(),
+              "Typed before compacting");
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Scalar(file, "SELECT [Description] FROM [cvrDescription]"),
+              "Typed before compacting");
+    EXPECT_EQ(Rows(file), "100,4950");
 }
 
 TEST_F(CompactCommandsTest, CompactCancelledLeavesTheDatabaseOpenAndAsItWas)

@@ -109,6 +109,10 @@ TEST_F(ObsEditor, EditsStoreNumbersNullsAndRefuseText)
     EXPECT_EQ(source.SetCell(0, 6, "1.23"), "");
     EXPECT_NEAR(std::stod(Text("SELECT PPTAMT FROM WXObs WHERE ObsDate = '1999-07-01 13:00:00'")),
                 1.23, 1e-6);
+    // A number beyond a single column's range is refused, not stored as infinity.
+    EXPECT_EQ(source.SetCell(0, 6, "1e39"), "Error: 1e39 is out of range for 24hr Precip.");
+    EXPECT_NEAR(std::stod(Text("SELECT PPTAMT FROM WXObs WHERE ObsDate = '1999-07-01 13:00:00'")),
+                1.23, 1e-6);
     EXPECT_FALSE(source.SetCell(0, 2, "O").empty());
     EXPECT_FALSE(source.SetCell(10, 4, "1").empty());
 }

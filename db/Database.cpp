@@ -441,3 +441,24 @@ bool CDatabase::TableExists(const std::string& table)
     st.Bind(1, table);
     return st.Step();
 }
+
+CTransactionScope::~CTransactionScope()
+{
+    if (!m_own)
+        return;
+    try
+    {
+        m_db.Rollback();
+    }
+    catch (...)
+    {
+    }
+}
+
+void CTransactionScope::Commit()
+{
+    if (!m_own)
+        return;
+    m_db.CommitTrans();
+    m_own = false;
+}

@@ -150,6 +150,24 @@ protected:
     bool m_inTrans = false;
 };
 
+// A transaction of a piece of work: begun at construction when the connection is not already in
+// one, rolled back at destruction (an error or any other exception on the way) unless Commit()
+// was called. Inside a caller's transaction the changes join it and the caller commits or rolls
+// back. Throws CDBException like the connection's own calls.
+class CTransactionScope
+{
+public:
+    explicit CTransactionScope(CDatabase& db) : m_db(db), m_own(db.BeginTrans()) {}
+    ~CTransactionScope();
+    void Commit();
+    CTransactionScope(const CTransactionScope&) = delete;
+    CTransactionScope& operator=(const CTransactionScope&) = delete;
+
+private:
+    CDatabase& m_db;
+    bool m_own;
+};
+
 // Runs one write statement so that it is committed at once even while read statements of open
 // record sets are pending on the connection (internal to the layer).
 // When firstValue is given, it receives the first column of the first row the statement

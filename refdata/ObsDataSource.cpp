@@ -259,11 +259,9 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
         return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
     CDatabase& db = *m_pSet->m_pDatabase;
     const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
-    const bool own = !db.InTransaction();
     try
     {
-        if (own)
-            db.BeginTrans();
+        CTransactionScope transaction(db);
         CStatement write = db.Prepare(std::string("UPDATE [WXObs] SET [") + spec.column +
                                       "] = ?1 WHERE rowid = ?2");
         if (empty)
@@ -290,13 +288,10 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
             mark.Bind(2, key);
             mark.Step();
         }
-        if (own)
-            db.CommitTrans();
+        transaction.Commit();
     }
     catch (const CDBException& e)
     {
-        if (own)
-            db.Rollback();
         m_cache.erase(row);
         return e.GetErrorMessage();
     }
@@ -321,11 +316,8 @@ long CWxDataSource::DeleteRange(long first, long last)
         return 0;
     last = std::min(last, Rows());
     CDatabase& db = *m_pSet->m_pDatabase;
-    const bool own = !db.InTransaction();
-    try
     {
-        if (own)
-            db.BeginTrans();
+        CTransactionScope transaction(db);
         CStatement erase = db.Prepare("DELETE FROM [WXObs] WHERE rowid = ?1");
         for (long r = first; r <= last; ++r)
         {
@@ -333,14 +325,7 @@ long CWxDataSource::DeleteRange(long first, long last)
             erase.Bind(1, m_keys[static_cast<std::size_t>(r - 1)]);
             erase.Step();
         }
-        if (own)
-            db.CommitTrans();
-    }
-    catch (const CDBException&)
-    {
-        if (own)
-            db.Rollback();
-        throw;
+        transaction.Commit();
     }
     m_pSet->Requery();
     ReadKeys();

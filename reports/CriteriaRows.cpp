@@ -121,44 +121,34 @@ std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const CriteriaKind&
 void ReplaceCriteriaRows(CDatabase& db, const CriteriaKind& kind, const std::string& key,
                          const std::vector<CriteriaRowCodes>& rows)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    CStatement del =
+        db.Prepare(std::string("DELETE FROM [") + kind.table + "] WHERE RTRIM([SIG_Station]) = ?1");
+    del.Bind(1, TrimRight(key));
+    del.Step();
+    CStatement add =
+        db.Prepare(std::string("INSERT INTO [") + kind.table +
+                   "] ([SIG_Station],[Row],[RowOp],[Category],[ValOp],[ValType],[Value],[VarID],"
+                   "[VarString]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+    for (std::size_t i = 0; i < rows.size(); ++i)
     {
-        CStatement del = db.Prepare(std::string("DELETE FROM [") + kind.table +
-                                    "] WHERE RTRIM([SIG_Station]) = ?1");
-        del.Bind(1, TrimRight(key));
-        del.Step();
-        CStatement add = db.Prepare(
-            std::string("INSERT INTO [") + kind.table +
-            "] ([SIG_Station],[Row],[RowOp],[Category],[ValOp],[ValType],[Value],[VarID],"
-            "[VarString]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
-        for (std::size_t i = 0; i < rows.size(); ++i)
-        {
-            const CriteriaRowCodes& r = rows[i];
-            add.Reset();
-            add.Bind(1, TrimRight(key));
-            add.Bind(2, static_cast<std::int64_t>(i));
-            add.Bind(3, static_cast<std::int64_t>(r.rowOp));
-            add.Bind(4, static_cast<std::int64_t>(r.category));
-            add.Bind(5, static_cast<std::int64_t>(r.valueOp));
-            add.Bind(6, static_cast<std::int64_t>(r.valueType));
-            add.Bind(7, r.value);
-            if (r.hasVarId)
-                add.Bind(8, static_cast<std::int64_t>(r.varId));
-            else
-                add.BindNull(8);
-            add.Bind(9, r.name);
-            add.Step();
-        }
-        if (own)
-            db.CommitTrans();
+        const CriteriaRowCodes& r = rows[i];
+        add.Reset();
+        add.Bind(1, TrimRight(key));
+        add.Bind(2, static_cast<std::int64_t>(i));
+        add.Bind(3, static_cast<std::int64_t>(r.rowOp));
+        add.Bind(4, static_cast<std::int64_t>(r.category));
+        add.Bind(5, static_cast<std::int64_t>(r.valueOp));
+        add.Bind(6, static_cast<std::int64_t>(r.valueType));
+        add.Bind(7, r.value);
+        if (r.hasVarId)
+            add.Bind(8, static_cast<std::int64_t>(r.varId));
+        else
+            add.BindNull(8);
+        add.Bind(9, r.name);
+        add.Step();
     }
-    catch (const CDBException&)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    transaction.Commit();
 }
 
 std::vector<CriteriaRowCodes> UncheckedCriteriaRows(const std::vector<CriteriaRowText>& rows,

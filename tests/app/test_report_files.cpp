@@ -127,7 +127,9 @@ TEST_F(ReportFilesTest, OwnershipTable)
         }
         EXPECT_EQ(fs::exists(report), c.reportSurvives);
         if (c.copyName)
+        {
             EXPECT_EQ(Read(dir / c.copyName), "report text\n");
+        }
         EXPECT_FALSE(owner.Temporary());
     }
 }

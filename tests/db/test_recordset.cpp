@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -425,6 +426,40 @@ TEST_F(RecordsetTest, TransactionsRollBack)
     EXPECT_EQ(db.GetDatabasePathName(), (folder.path() / "test").string());
     EXPECT_EQ(db.GetDatabaseName(), "test");
     EXPECT_EQ(Scalar(db, "PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(RecordsetTest, TransactionScopeCommitsRollsBackOrJoinsTheCallers)
+{
+    Fill(3);
+    {
+        CTransactionScope t(db);
+        db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 1");
+        t.Commit();
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "2");
+    // Any exception on the way rolls the work back, not only a database error.
+    try
+    {
+        CTransactionScope t(db);
+        db.ExecuteSQL("DELETE FROM [Kinds]");
+        throw std::runtime_error("interrupted");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "2");
+    // Inside a caller's transaction neither its commit nor its end decides.
+    ASSERT_TRUE(db.BeginTrans());
+    {
+        CTransactionScope t(db);
+        db.ExecuteSQL("DELETE FROM [Kinds]");
+    }
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "0");
+    EXPECT_TRUE(db.Rollback());
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM [Kinds]"), "2");
 }
 
 TEST_F(RecordsetTest, OpeningAFileThatIsNoDatabaseFails)

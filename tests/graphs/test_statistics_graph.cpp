@@ -378,15 +378,26 @@ TEST(StatisticsGraph, Readouts)
     EXPECT_EQ(graph.PeriodReadout(300, 0), "NA");
 }
 
-TEST(PercentileGraph, CurveAndCriticalPercentiles)
+namespace
 {
-    auto run = graphfixture::MakeRun();
+
+// The percentile graph of the fixture's temperature with critical percentiles 75 and 90.
+PercentileOptions TemperatureAt75And90()
+{
     PercentileOptions o;
     o.variable = 0;
     o.variableName = "Temperature";
     o.cp1 = 0.75;
     o.cp2 = 0.9;
-    CPercentileGraph graph(run, o);
+    return o;
+}
+
+} // namespace
+
+TEST(PercentileGraph, CurveAndCriticalPercentiles)
+{
+    auto run = graphfixture::MakeRun();
+    CPercentileGraph graph(run, TemperatureAt75And90());
     graph.Gather();
     EXPECT_EQ(graph.Values().GetCount(), 10);
     EXPECT_DOUBLE_EQ(graph.AxisMax(), 50);
@@ -428,12 +439,7 @@ TEST(PercentileGraph, ValueLabelsStayInsideTheFrame)
     // The last value label falls on the plot's right end, a hundredth of the width from the
     // frame: centred there, "   50 " would run past the frame and lose its last digit.
     auto run = graphfixture::MakeRun();
-    PercentileOptions o;
-    o.variable = 0;
-    o.variableName = "Temperature";
-    o.cp1 = 0.75;
-    o.cp2 = 0.9;
-    CPercentileGraph graph(run, o);
+    CPercentileGraph graph(run, TemperatureAt75And90());
     graph.Gather();
     RecordingCanvas canvas;
     graph.Draw(canvas, kRect);

@@ -302,51 +302,41 @@ bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
 
 long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::string& key)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    const long id = NextFreeTermId(db);
     {
-        const long id = NextFreeTermId(db);
-        {
-            CTermsSet term(&db);
-            term.Open();
-            term.AddNew();
-            term.m_TermID = id;
-            term.m_SIG_Station = key;
-            term.m_Name = data.name;
-            term.SetFieldNull(&term.m_Name, false);
-            term.m_Comment = data.comment;
-            term.SetFieldNull(&term.m_Comment, false);
-            const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
-            term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
-            term.m_Coeff1 = data.shape;
-            term.m_Coeff2 = data.scale;
-            term.Update();
-        }
-        {
-            CTermDatesSet dates(&db);
-            dates.Open();
-            for (const TermFileDate& date : data.dates)
-            {
-                dates.AddNew();
-                dates.m_TermID = id;
-                dates.m_Year = date.year;
-                dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
-                dates.m_Comment = date.comment;
-                dates.SetFieldNull(&dates.m_Comment, false);
-                dates.Update();
-            }
-        }
-        EnsureTermProbabilities(db, id);
-        if (own)
-            db.CommitTrans();
-        return id;
+        CTermsSet term(&db);
+        term.Open();
+        term.AddNew();
+        term.m_TermID = id;
+        term.m_SIG_Station = key;
+        term.m_Name = data.name;
+        term.SetFieldNull(&term.m_Name, false);
+        term.m_Comment = data.comment;
+        term.SetFieldNull(&term.m_Comment, false);
+        const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
+        term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
+        term.m_Coeff1 = data.shape;
+        term.m_Coeff2 = data.scale;
+        term.Update();
     }
-    catch (...)
     {
-        if (own)
-            db.Rollback();
-        throw;
+        CTermDatesSet dates(&db);
+        dates.Open();
+        for (const TermFileDate& date : data.dates)
+        {
+            dates.AddNew();
+            dates.m_TermID = id;
+            dates.m_Year = date.year;
+            dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
+            dates.m_Comment = date.comment;
+            dates.SetFieldNull(&dates.m_Comment, false);
+            dates.Update();
+        }
     }
+    EnsureTermProbabilities(db, id);
+    transaction.Commit();
+    return id;
 }
 
 long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& path,

@@ -83,14 +83,13 @@ constexpr const char* kLaterTables[] = {"refDOIUnits", "refDOICause", "cvrFireRi
 
 // Tables that a database of every release holds and that the open reads without creating them:
 // a file without them is no Corvath database.
-constexpr const char* kCoreTables[] = {"WxStation", "WXObs",       "Fire",
-                                       "FireAgency", "FireRegions", "FireUnits",
+constexpr const char* kCoreTables[] = {"WxStation",    "WXObs",         "Fire",
+                                       "FireAgency",   "FireRegions",   "FireUnits",
                                        "FireSubunits", "cvrDescription"};
 
 // Runs one step of the open that works on a table; a database error that ends the open names
 // the table and the cause.
-template <class Step>
-void OnTable(const char* table, Step&& step)
+template <class Step> void OnTable(const char* table, Step&& step)
 {
     try
     {

@@ -94,10 +94,9 @@ bool CopyDefaultGraphRow(CDatabase& db, const std::filesystem::path& master)
             *source, "SELECT " + names + " FROM [cvrGraphOptions] ORDER BY rowid LIMIT 1");
         if (rows.empty())
             return false;
-        schema_sql::ExecuteBound(db,
-                                 "INSERT INTO [cvrGraphOptions] (" + names + ") VALUES (" + marks +
-                                     ")",
-                                 rows.front());
+        schema_sql::ExecuteBound(
+            db, "INSERT INTO [cvrGraphOptions] (" + names + ") VALUES (" + marks + ")",
+            rows.front());
         return true;
     }
     catch (const schema_sql::Error&)

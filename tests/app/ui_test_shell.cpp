@@ -19,8 +19,8 @@
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "graphs/ui/GraphOptionsSheet.h"
-#include "gui/core/AppState.h"
 #include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -462,9 +462,10 @@ TEST(Shell, EveryDatabaseWritesTheOptionsInForceWhenItCloses)
     main->ProcessWindowEvent(close);
     wxtest::Flush();
     ASSERT_EQ(main->GetDocumentManager()->GetDocumentsVector().size(), 1u);
-    EXPECT_EQ(fs::path(main->GetDocumentManager()->GetDocumentsVector().front()->GetFilename()
-                           .utf8_string()),
-              g_dir / "optionsA.cvr");
+    EXPECT_EQ(
+        fs::path(
+            main->GetDocumentManager()->GetDocumentsVector().front()->GetFilename().utf8_string()),
+        g_dir / "optionsA.cvr");
 
     wxCommandEvent options(wxEVT_MENU, cmd::ID_GRAPH_OPTIONS);
     main->ProcessWindowEvent(options);

@@ -488,8 +488,10 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
         db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
         db->ExecuteDirect("DELETE FROM FireRegions WHERE AgencyID = 6");
         db->ExecuteDirect("UPDATE FireAgency SET Name = 'Tribal Lands' WHERE AgencyID = 6");
-        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (60, 6, 'North')");
-        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (1300, 60, 'Lake')");
+        db->ExecuteDirect(
+            "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (60, 6, 'North')");
+        db->ExecuteDirect(
+            "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (1300, 60, 'Lake')");
         db->ExecuteDirect("INSERT INTO Fire (FireID, FireNumber, AgencyID, RegionID, UnitID) "
                           "VALUES (1, 'T1', 6, 60, 1300)");
     }

@@ -632,9 +632,10 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
     const auto report = folder / "events.txt";
     std::ofstream(report) << body;
     const long id = reports::CreateEventTerm(db, ws.key, 2000, 11, 1, 2000, 2010);
-    std::map<int, Day> first;
+    std::map<int, Day> first; // the earliest event of each calendar year
     for (const Day& d : hits)
-        first.emplace(d[0], d);
+        if (const auto [it, added] = first.emplace(d[0], d); !added && d < it->second)
+            it->second = d;
     EXPECT_EQ(reports::ImportEventDates(db, id, report.string()),
               static_cast<long>(first.size()));
     for (const auto& [year, d] : first)

@@ -553,15 +553,10 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
     ASSERT_FALSE(folder.empty());
     CDatabase db;
     db.Open(folder / "Demo.cvr");
-    ClimWorkingSet ws;
+    ClimWorkingSet ws = Window("November", 1, "February", 28);
     ws.key = "045421";
     ws.startYear = 2000;
     ws.endYear = 2010;
-    ws.startMonth = "November";
-    ws.startDay = 1;
-    ws.endMonth = "February";
-    ws.endDay = 28;
-    ws.periodLength = "1";
     CClimAnalysis run(&db);
     run.m_bReadFires = false;
     ASSERT_EQ(run.Run({8, 12}, ws), kClimDone);

@@ -16,7 +16,9 @@ namespace canvasboxes
 using graphs::DrawOp;
 using graphs::Rect;
 
-// The box a text's ink covers (its blanks at either end left out).
+// The box a text's ink covers: its cell without the blanks at either end and without the
+// leading above the capitals, which fonts make about as deep as the descent (the recording
+// canvas's cell is the font's height, a fifth of it below the baseline).
 inline Rect TextBox(const DrawOp& op)
 {
     graphs::RecordingCanvas measure;
@@ -32,8 +34,8 @@ inline Rect TextBox(const DrawOp& op)
     // Turned by a quarter, the text runs upward from its corner: the toolkit places the corner
     // of the unturned text, which ends up at the bottom left of what is drawn.
     if (op.font.angle == 90.0)
-        return {at.x, at.y - e.width + after, at.x + e.height, at.y - before};
-    return {at.x + before, at.y, at.x + e.width - after, at.y + e.height};
+        return {at.x + e.descent, at.y - e.width + after, at.x + e.height, at.y - before};
+    return {at.x + before, at.y + e.descent, at.x + e.width - after, at.y + e.height};
 }
 
 // The box of a mark: a text, a line, a shape or a picture; none for clipping.

@@ -13,6 +13,7 @@
 #include "app/BatchWindow.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
+#include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
@@ -48,11 +49,15 @@
 #include "reports/SeasonReports.h"
 #include "reports/TermAnalysis.h"
 #include "runs/QuickBatch.h"
+#include "runs/SavedRunAdmin.h"
+#include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
@@ -714,4 +719,59 @@ TEST_F(FileCommands, RecordWindows)
     };
     for (const Kind& kind : kinds)
         Check(kind);
+}
+
+// Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",
+// "HELDOUT RIDC"): the fires browser, the station grid and the run lists of the batch and
+// saved-run dialogs open wide enough for what their first rows show.
+using GridColumns = FileCommands;
+
+TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
+{
+    // The cells of the first rows whose text, as the grid draws it, is wider than its column.
+    const auto cut = [](wxGrid& grid, int rows)
+    {
+        std::vector<std::string> out;
+        wxClientDC dc(&grid);
+        for (int r = 0; r < std::min(rows, grid.GetNumberRows()); ++r)
+            for (int c = 0; c < grid.GetNumberCols(); ++c)
+            {
+                const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
+                const wxGridCellRendererPtr renderer = attr->GetRendererPtr(&grid, r, c);
+                if (renderer->GetBestSize(grid, *attr, dc, r, c).GetWidth() > grid.GetColSize(c))
+                    out.push_back(grid.GetCellValue(r, c).utf8_string() + " in " +
+                                  grid.GetColLabelValue(c).utf8_string());
+            }
+        return out;
+    };
+
+    auto fires = std::make_unique<CFireEditSet>(db);
+    fires->m_strSort = "[Discovery]";
+    fires->Open();
+    CFiresView* browser = firesui::OpenFiresWindow(Manager(), std::move(fires), workingSet);
+    ASSERT_TRUE(browser && browser->Grid());
+    EXPECT_EQ(cut(*browser->Grid(), 200), std::vector<std::string>{});
+
+    CCorvathView* view = CCorvathView::Of(database);
+    ASSERT_TRUE(view && view->m_grid);
+    EXPECT_GT(view->m_grid->GetNumberRows(), 0);
+    EXPECT_EQ(cut(*view->m_grid, 50), std::vector<std::string>{});
+
+    wxDialog dialog(CMainFrame::Get(), wxID_ANY, "Runs");
+    auto* runs = new wxGrid(&dialog, wxID_ANY);
+    runs->CreateGrid(0, 0);
+    savedruns::RunListRow row;
+    row.runID = 1234;
+    row.hasRunID = true;
+    row.sigStation = "SIG - Washington RAWS";
+    row.years = "1986 - 2019";
+    row.annualFilter = "January 1 - December 31";
+    row.description = "Climatology";
+    row.createdOn = "2024/06/30-14:05:59";
+    row.lastRun = "2024/07/01-09:00:00";
+    runsui::FillRunGrid(runs, {row}, "Include?", {true});
+    const std::vector<std::string> description = {"Climatology in Description"};
+    std::vector<std::string> runsCut = cut(*runs, 1);
+    std::erase(runsCut, description.front()); // the description keeps its own width
+    EXPECT_EQ(runsCut, std::vector<std::string>{});
 }

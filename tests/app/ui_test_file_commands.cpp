@@ -7,6 +7,9 @@
 // The dialogs are answered as a user answers them: the file dialogs with the file of the step,
 // the print dialogs and the image-size dialog with OK (the toolkit's own PostScript printer
 // stands in for the desktop's), the record-printing dialog with every field chosen and Print.
+//
+// Also on the demo database: grid columns wide enough for their texts, and the Window menu
+// beyond nine windows.
 #include "tests/app/support_printed_text.h"
 #include "tests/support/wx_test_app.h"
 
@@ -53,6 +56,7 @@
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
@@ -126,6 +130,7 @@ public:
     ~DialogAnswers() override { Unregister(); }
 
     fs::path file;                // what a file dialog is given
+    int choice = 0;               // what a choice dialog is given
     std::vector<wxString> titles; // the dialogs met
 
 protected:
@@ -140,6 +145,8 @@ protected:
             wxtest::PumpUntil([&] { return files->GetPath() == path; });
             EXPECT_EQ(files->GetPath(), path);
         }
+        if (auto* choose = dynamic_cast<wxSingleChoiceDialog*>(dialog))
+            choose->SetSelection(choice);
         if (auto* print = dynamic_cast<wxGenericPrintDialog*>(dialog))
         {
             // OK with every page, as the dialog's "All" gives them.
@@ -186,7 +193,8 @@ struct Kind
     std::vector<Command> commands;
 };
 
-class FileCommands : public ::testing::Test
+// A copy of the demo database open in the workbench, the dialogs answered, printing into files.
+class DemoWindows : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -385,6 +393,10 @@ protected:
     wxPrintData saved;
     int step = 0;
 };
+
+using FileCommands = DemoWindows;
+using GridColumns = DemoWindows;
+using WindowMenu = DemoWindows;
 
 const wxSize kGraphImage(640, 480);
 const wxSize kCardImage(800, 600);
@@ -724,8 +736,6 @@ TEST_F(FileCommands, RecordWindows)
 // Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",
 // "HELDOUT RIDC"): the fires browser, the station grid and the run lists of the batch and
 // saved-run dialogs open wide enough for what their first rows show.
-using GridColumns = FileCommands;
-
 TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
 {
     // The cells of the first rows whose text, as the grid draws it, is wider than its column.
@@ -774,4 +784,36 @@ TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
     std::vector<std::string> runsCut = cut(*runs, 1);
     std::erase(runsCut, description.front()); // the description keeps its own width
     EXPECT_EQ(runsCut, std::vector<std::string>{});
+}
+
+// With more than nine windows open the Window menu ends with More Windows..., which chooses
+// among all of them.
+TEST_F(WindowMenu, MoreWindowsReachesEveryWindow)
+{
+    std::vector<wxWindow*> reports;
+    for (int i = 0; i < 11; ++i)
+    {
+        wxDocument* doc = OpenTextReport(Report("CVR1000" + std::to_string(i) + ".txt", "report\n"),
+                                         true, "Report " + std::to_string(i + 1));
+        ASSERT_NE(doc, nullptr);
+        reports.push_back(doc->GetFirstView()->GetFrame());
+        wxtest::Flush(); // the menu lists the windows in the order they opened
+    }
+    CMainFrame* main = CMainFrame::Get();
+    wxtest::Flush();
+    main->UpdateWindowMenu();
+    wxMenuBar* bar = main->GetMenuBar();
+    wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->FindItem(cmd::ID_WINDOW_LIST_FIRST + cmd::kWindowListLength - 1), nullptr);
+    ASSERT_NE(window->FindItem(cmd::ID_WINDOW_MORE), nullptr);
+    EXPECT_EQ(window->FindItem(cmd::ID_WINDOW_MORE)->GetItemLabelText(), "More Windows...");
+
+    // Choosing the last report (the database's window is listed first) brings it to the front.
+    answers.choice = 11;
+    wxCommandEvent more(wxEVT_MENU, cmd::ID_WINDOW_MORE);
+    main->ProcessWindowEvent(more);
+    wxtest::Flush();
+    EXPECT_EQ(answers.titles.back(), "Select Window");
+    EXPECT_EQ(main->GetActiveChild(), reports.back());
 }

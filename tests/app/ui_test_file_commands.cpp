@@ -169,8 +169,9 @@ protected:
 enum class Gives
 {
     PrintedText,    // printed pages holding the window's text
-    PrintedDrawing, // a printed page that is not blank
-    Preview,        // a print preview whose page, printed from it, is not blank
+    PrintedDrawing, // a printed page that is not blank, in the orientation set up (portrait)
+    Landscape,      // the same on a landscape page
+    Preview,        // a print preview whose landscape page, printed from it, is not blank
     TextFile,       // a text file holding the window's text
     Image,          // an image file of a size
 };
@@ -261,6 +262,7 @@ protected:
                 (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
             answers.file = file;
             ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+            ApplicationPrintData().SetOrientation(wxPORTRAIT);
 
             // The menu shows the command enabled.
             wxUpdateUIEvent update(command.id);
@@ -316,12 +318,17 @@ protected:
                 [[fallthrough]];
             }
             case Gives::PrintedDrawing:
+            case Gives::Landscape:
             {
                 if (!fs::exists(ps))
                 {
                     ADD_FAILURE() << "nothing printed";
                     break;
                 }
+                const bool landscape =
+                    Read(ps).find("%%Orientation: Landscape") != std::string::npos;
+                EXPECT_EQ(landscape, command.gives != Gives::PrintedDrawing)
+                    << (landscape ? "a landscape page" : "a portrait page");
                 EXPECT_GT(InkShare(FirstPage(ps)), 0.01) << "a blank page";
                 if (!command.words.empty())
                 {
@@ -407,6 +414,14 @@ std::vector<Command> ReportCommands()
             {wxID_PRINT, "File > Print", Gives::PrintedText}};
 }
 
+// File > Save As writing an 800 x 600 image, File > Print a page with the drawing (landscape,
+// or as the printer is set up).
+std::vector<Command> DrawingCommands(Gives print)
+{
+    return {{wxID_SAVEAS, "File > Save As", Gives::Image, kCardImage},
+            {wxID_PRINT, "File > Print", print}};
+}
+
 } // namespace
 
 // The text report windows: season reports, event reports and term reports.
@@ -460,7 +475,7 @@ TEST_F(FileCommands, ReportWindows)
          {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
           {cmd::Historical(32827), "File > Save > Graph", Gives::Image, kGraphImage},
           {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
-          {cmd::Historical(32825), "File > Print > Graph", Gives::PrintedDrawing}}},
+          {cmd::Historical(32825), "File > Print > Graph", Gives::Landscape}}},
     };
     for (const Kind& kind : kinds)
         Check(kind);
@@ -509,8 +524,8 @@ TEST_F(FileCommands, GraphWindows)
         {"CSplitterFrame", graphWindow, "",
          {{graphcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {graphcmd::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
-          {graphcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::PrintedDrawing, {}, footnotes},
-          {graphcmd::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::PrintedDrawing,
+          {graphcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape, {}, footnotes},
+          {graphcmd::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape,
            {}, footnotes},
           {graphcmd::ID_PREVIEW_GRAPH, "File > Print Preview > Graph", Gives::Preview},
           {graphcmd::ID_PREVIEW_PERCENTILES, "File > Print Preview > Percentiles",
@@ -539,9 +554,7 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
              CWindRoseView* view = graphs::ShowWindRose(winds::RoseOf(tally, 6, text));
              return view ? view->GetFrame() : nullptr;
          },
-         "",
-         {{wxID_SAVEAS, "File > Save As", Gives::Image, kCardImage},
-          {wxID_PRINT, "File > Print", Gives::PrintedDrawing}}},
+         "", DrawingCommands(Gives::PrintedDrawing)},
         {"CPocketCardFrame",
          [&]() -> wxWindow*
          {
@@ -555,9 +568,7 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
                  pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
              return view ? view->GetFrame() : nullptr;
          },
-         "",
-         {{wxID_SAVEAS, "File > Save As", Gives::Image, kCardImage},
-          {wxID_PRINT, "File > Print", Gives::PrintedDrawing}}},
+         "", DrawingCommands(Gives::Landscape)},
         {"CDiurnalFrame",
          [&]() -> wxWindow*
          {
@@ -578,7 +589,7 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
          {{diurnalcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {diurnalcmd::ID_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
           {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
-          {diurnalcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::PrintedDrawing}}},
+          {diurnalcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
     };
     for (const Kind& kind : kinds)
         Check(kind);
@@ -611,12 +622,12 @@ TEST_F(FileCommands, FireWindows)
          {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
           {fireui::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {fireui::ID_PRINT_REPORT, "File > Print > Report", Gives::PrintedText},
-          {fireui::ID_PRINT_GRAPH, "File > Print > Graph", Gives::PrintedDrawing}}},
+          {fireui::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
         {"CCumulativeFrame", [&] { return ofKind("CCumulativeFrame"); }, "",
          {{fireui::ID_SAVE_BARS, "File > Save > Bars", Gives::Image, kGraphImage},
           {fireui::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
-          {fireui::ID_PRINT_BARS, "File > Print > Bars", Gives::PrintedDrawing},
-          {fireui::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::PrintedDrawing}}},
+          {fireui::ID_PRINT_BARS, "File > Print > Bars", Gives::Landscape},
+          {fireui::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape}}},
         {"CDPFrame",
          [&]() -> wxWindow*
          {
@@ -634,11 +645,11 @@ TEST_F(FileCommands, FireWindows)
            wxSize(480, 640)},
           {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
           {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles",
-           Gives::PrintedDrawing},
+           Gives::Landscape},
           {fireui::ID_DP_PRINT_PROBABILITIES, "File > Print > Graph > Probabilities",
-           Gives::PrintedDrawing},
+           Gives::Landscape},
           {fireui::ID_DP_PRINT_BARS, "File > Print > Graph > Class Percentages",
-           Gives::PrintedDrawing}}},
+           Gives::Landscape}}},
         {"CFireSumWnd",
          [&]() -> wxWindow*
          {
@@ -649,9 +660,7 @@ TEST_F(FileCommands, FireWindows)
                  Manager(), std::move(summary), "Fire Summary for 045421", std::string());
              return view ? view->GetFrame() : nullptr;
          },
-         "",
-         {{wxID_SAVEAS, "File > Save As", Gives::Image, kCardImage},
-          {wxID_PRINT, "File > Print", Gives::PrintedDrawing}}},
+         "", DrawingCommands(Gives::PrintedDrawing)},
     };
     for (const Kind& kind : kinds)
         Check(kind);
@@ -686,10 +695,10 @@ TEST_F(FileCommands, BatchOutputWindow)
           {print, "File > Print (Stats Table)", Gives::PrintedText}}},
         {"CBatchOutputFrame", tab(kTabStatsGraph), "",
          {{save, "File > Save (Stats Graph)", Gives::Image, kGraphImage},
-          {print, "File > Print (Stats Graph)", Gives::PrintedDrawing}}},
+          {print, "File > Print (Stats Graph)", Gives::Landscape}}},
         {"CBatchOutputFrame", tab(kTabPocketCard), "",
          {{save, "File > Save (Pocket Card)", Gives::Image, kCardImage},
-          {print, "File > Print (Pocket Card)", Gives::PrintedDrawing}}},
+          {print, "File > Print (Pocket Card)", Gives::Landscape}}},
     };
     for (const Kind& kind : kinds)
         Check(kind);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 namespace Qel
 {
@@ -60,7 +61,9 @@ DeadFuelMoisture::DeadFuelMoisture(double radiusCm, const std::string& name) : m
 {
     deriveParameters(radiusCm);
     buildNodes();
-    setEnvironment(20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_wcap, 0.0218);
+    m_step = makeStep();
+    startWeather(m_weather, 20.0, 0.2, 0.0, 0.0, 0.0218);
+    startNodes(20.0, 0.2, 0.5 * m_wcap, 0.0218);
     // Heat and mass transfer factors (Nelson 2000, equations 7 to 11; 35/29 is the ratio of the
     // thermal diffusivity of air to the diffusivity of water vapour).
     m_fh = m_hc * 0.622 * std::pow(1.206896551724138, 0.667);
@@ -120,7 +123,6 @@ void DeadFuelMoisture::buildNodes()
     m_kt.assign(n, 0.0);
     m_km.assign(n, 0.0);
     m_kl.assign(n, 0.0);
-    m_air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
     m_cap.assign(n, 0.0);
     m_heatA.assign(n, 0.0);
     m_heatB.assign(n, 0.0);
@@ -152,18 +154,29 @@ void DeadFuelMoisture::refreshMoistureWeights()
     m_adsorptionB = m_dx * m_ka / m_d[0];
 }
 
-void DeadFuelMoisture::setEnvironment(double ta, double ha, double sr, double rc, double ti,
-                                      double hi, double wi, double bp)
+DeadFuelMoisture::Step DeadFuelMoisture::makeStep() const
 {
-    m_ta0 = m_ta1 = ta;
-    m_ha0 = m_ha1 = ha;
-    m_sv0 = m_sv1 = sr / 94.743;
-    m_rc0 = m_rc1 = rc;
-    m_bp0 = m_bp1 = bp;
+    Step step;
+    step.air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
+    return step;
+}
+
+void DeadFuelMoisture::startWeather(Weather& w, double ta, double ha, double sr, double rc,
+                                    double bp)
+{
+    w.ta0 = w.ta1 = ta;
+    w.ha0 = w.ha1 = ha;
+    w.sv0 = w.sv1 = sr / 94.743;
+    w.rc0 = w.rc1 = rc;
+    w.bp0 = w.bp1 = bp;
+    w.film = 0.0;
+    w.rain = 0.0;
+}
+
+void DeadFuelMoisture::startNodes(double ti, double hi, double wi, double bp)
+{
     m_hsurf = hi;
     m_wfs = wi + 0.1;
-    m_film = 0.0;
-    m_rain = 0.0;
     std::fill(m_t.begin(), m_t.end(), ti);
     std::fill(m_w.begin(), m_w.end(), wi);
     std::fill(m_s.begin(), m_s.end(), 0.0);
@@ -230,26 +243,33 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
     }
 }
 
-// Air and surface of sub-steps 1 .. Nm of an update over et hours, interpolated linearly between
-// the previous and the current reading; the sky of the last sub-step is kept.
-void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
+// Air and surface of sub-steps 1 .. Nm of an update, interpolated linearly between the previous
+// and the current reading, with the hours of rain at the end of each; the sky of the last
+// sub-step is kept.
+void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
 {
-    const double dtM = m_dtM;
+    const double et = w.et;
+    const double dtM = w.dtM;
+    const bool raining = step.raining;
+    const bool rainLasts = w.rain > 0.0001;
     const double wsat = m_wsat;
-    const double ta0 = m_ta0, taRise = m_ta1 - m_ta0;
-    const double ha0 = m_ha0, haRise = m_ha1 - m_ha0;
-    const double bp0 = m_bp0, bpRise = m_bp1 - m_bp0;
-    const double sv0 = m_sv0, svRise = m_sv1 - m_sv0;
+    const double ta0 = w.ta0, taRise = w.ta1 - w.ta0;
+    const double ha0 = w.ha0, haRise = w.ha1 - w.ha0;
+    const double bp0 = w.bp0, bpRise = w.bp1 - w.bp0;
+    const double sv0 = w.sv0, svRise = w.sv1 - w.sv0;
     const double hsrDark = m_hc + 0.112467; // surface plus radiative transfer under a night sky
     const double hsrLit = m_hc + 0.116171;  // and under a day sky
     const double fwScale = m_fh * 0.000772 / 0.24;
-    double tsky = m_tsky;
-    double hr = m_hr;
-    SubStepAir* out = m_air.data();
+    double tsky = w.tsky;
+    double hr = w.hr;
+    double rainDuration = w.rainDuration;
+    SubStepAir* out = step.air.data();
     for (int k = 1; k <= m_mSteps; ++k)
     {
         SubStepAir& air = out[k - 1];
         const double tt = k * dtM;
+        rainDuration = rainLasts ? rainDuration + dtM : 0.0;
+        air.rainDuration = rainDuration;
         const double f = tt / et;
         const double taI = ta0 + f * taRise;
         const double haI = ha0 + f * haRise;
@@ -314,30 +334,68 @@ void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
                 air.dew = 5205.0 / (latentOverTa - std::log(haI)) - 273.2 >= tsurf;
         }
     }
-    m_tsky = tsky;
-    m_hr = hr;
+    w.tsky = tsky;
+    w.hr = hr;
+    w.rainDuration = rainDuration;
 }
 
 void DeadFuelMoisture::initializeAt(int year, int month, int day, int hour, int minute, int second,
                                     double ta, double ha, double sr, double rc, double ti,
                                     double hi, double wi, double bp)
 {
-    m_clock.set(year, month, day, hour, minute, second);
-    setEnvironment(ta, ha, sr, rc, ti, hi, wi, bp);
+    planStart(m_weather, year, month, day, hour, minute, second, ta, ha, sr, rc, ti, hi, wi, false,
+              bp, m_step);
+    apply(m_step);
 }
 
 bool DeadFuelMoisture::updateAt(int year, int month, int day, int hour, int minute, int second,
                                 double ta, double ha, double sr, double rc, double bp)
 {
-    const double before = m_clock.julianDay();
-    m_clock.set(year, month, day, hour, minute, second);
-    const double et = (m_clock.julianDay() - before) * 24.0;
-    return update(et, ta, ha, sr, rc, bp);
+    const bool accepted =
+        planUpdateAt(m_weather, year, month, day, hour, minute, second, ta, ha, sr, rc, bp, m_step);
+    apply(m_step);
+    return accepted;
 }
 
 bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double rc, double bp)
 {
-    ++m_updates;
+    const bool accepted = planUpdate(m_weather, et, ta, ha, sr, rc, bp, m_step);
+    apply(m_step);
+    return accepted;
+}
+
+void DeadFuelMoisture::planStart(Weather& w, int year, int month, int day, int hour, int minute,
+                                 int second, double ta, double ha, double sr, double rc, double ti,
+                                 double hi, double wi, bool ownMoisture, double bp,
+                                 Step& step) const
+{
+    w.clock.set(year, month, day, hour, minute, second);
+    startWeather(w, ta, ha, sr, rc, bp);
+    step.start = true;
+    step.accepted = true;
+    step.weather = w;
+    step.stickTemp = ti;
+    step.surfaceHumidity = hi;
+    step.stickMoisture = wi;
+    step.ownMoisture = ownMoisture;
+    step.pressure = bp;
+}
+
+bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, int hour,
+                                    int minute, int second, double ta, double ha, double sr,
+                                    double rc, double bp, Step& step) const
+{
+    const double before = w.clock.julianDay();
+    w.clock.set(year, month, day, hour, minute, second);
+    const double et = (w.clock.julianDay() - before) * 24.0;
+    return planUpdate(w, et, ta, ha, sr, rc, bp, step);
+}
+
+bool DeadFuelMoisture::planUpdate(Weather& w, double et, double ta, double ha, double sr,
+                                  double rc, double bp, Step& step) const
+{
+    step.start = false;
+    ++w.updates;
     const char* check = nullptr;
     double value = 0.0;
     const char* unit = nullptr;
@@ -347,12 +405,12 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         value = et;
         unit = " hours.";
     }
-    else if (rc < m_rc1)
+    else if (rc < w.rc1)
     {
         check = " has a regressive cumulative rainfall amount of ";
         value = rc;
         unit = " cm.";
-        m_rc1 = rc; // the next reading is measured from the lower total
+        w.rc1 = rc; // the next reading is measured from the lower total
     }
     else if (ha < 0.001 || ha > 1.0)
     {
@@ -374,48 +432,88 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
     }
     if (check)
     {
-        std::cerr << "DeadFuelMoisture::update() " << m_updates << check << value << unit << "\n";
+        // One write for the whole line, so that sticks on other threads do not cut into it.
+        std::ostringstream line;
+        line << "DeadFuelMoisture::update() " << w.updates << check << value << unit << "\n";
+        std::cerr << line.str();
+        step.accepted = false;
+        step.weather = w;
         return false;
     }
 
-    m_ta0 = m_ta1;
-    m_ha0 = m_ha1;
-    m_sv0 = m_sv1;
-    m_bp0 = m_bp1;
-    m_ta1 = ta;
-    m_ha1 = ha;
-    m_sv1 = std::max(0.0, sr) / 94.743;
-    m_bp1 = bp;
-    m_rain = rc - m_rc1;
-    m_rc0 = m_rc1;
-    m_rc1 = rc;
-    m_et = et;
-    if (m_rain < 0.0001)
-        m_rainDuration = 0.0;
+    w.ta0 = w.ta1;
+    w.ha0 = w.ha1;
+    w.sv0 = w.sv1;
+    w.bp0 = w.bp1;
+    w.ta1 = ta;
+    w.ha1 = ha;
+    w.sv1 = std::max(0.0, sr) / 94.743;
+    w.bp1 = bp;
+    w.rain = rc - w.rc1;
+    w.rc0 = w.rc1;
+    w.rc1 = rc;
+    w.et = et;
+    if (w.rain < 0.0001)
+        w.rainDuration = 0.0;
 
-    m_dtM = et / m_mSteps;
-    m_dtD = et / m_dSteps;
-    m_pptRate = m_rain / et / 3.141592654;
+    w.dtM = et / m_mSteps;
+    w.dtD = et / m_dSteps;
+    w.pptRate = w.rain / et / 3.141592654;
 
     // Rain uptake per sub-step, first stage damped while the air dries.
-    double u1 = (1.0 - std::exp(-100.0 * m_pptRate)) * m_a1 * m_dtM;
-    if (m_ha0 > m_ha1)
-        u1 *= m_pertubateRh ? (1.0 - (m_ha0 - m_ha1) / m_ha0) : 0.15;
-    const double u2 = m_a2 * m_dtM * m_pptRate;
+    double u1 = (1.0 - std::exp(-100.0 * w.pptRate)) * m_a1 * w.dtM;
+    if (w.ha0 > w.ha1)
+        u1 *= m_pertubateRh ? (1.0 - (w.ha0 - w.ha1) / w.ha0) : 0.15;
+    step.u1 = u1;
+    step.u2 = m_a2 * w.dtM * w.pptRate;
+    step.raining = w.rain > 0.0;
+    step.storm = m_allowStorm && w.pptRate >= m_stormThreshold;
 
+    // The air and the surface temperature of every sub-step follow from the weather alone, so
+    // they are worked out first, in one pass whose sub-steps do not wait on each other.
+    airOfSubSteps(w, step);
+    if (m_mSteps > 0)
+        w.film = step.raining ? m_filmParam : 0.0; // water film held after this interval
+    step.accepted = true;
+    step.weather = w;
+    return true;
+}
+
+void DeadFuelMoisture::apply(const Step& step)
+{
+    if (step.start)
+    {
+        // The own mean moisture is the one before the restart, water film included.
+        const double wi = step.ownMoisture ? averageMoisture() : step.stickMoisture;
+        m_weather = step.weather;
+        startNodes(step.stickTemp, step.surfaceHumidity, wi, step.pressure);
+        return;
+    }
+    m_weather = step.weather;
+    if (step.accepted)
+        advanceNodes(step);
+}
+
+// The sub-steps of an update through the nodes: the surface by its moisture balance with the
+// air, the interior by the implicit balance of each node with its neighbours.
+void DeadFuelMoisture::advanceNodes(const Step& step)
+{
+    const double u1 = step.u1;
+    const double u2 = step.u2;
     // Everything the sub-steps share is read into locals once: the loop writes the node arrays,
     // and members read after such a write would have to be fetched again every sub-step.
     const int n = m_nodes;
     const int steps = m_mSteps;
     const double dx = m_dx;
-    const double dtM = m_dtM;
+    const double dtM = m_weather.dtM;
+    const double dtD = m_weather.dtD;
     const double wcap = m_wcap;
     const double fe = m_fe;
     const double fc = m_fc;
     const double fv = m_fv;
-    const bool raining = m_rain > 0.0;
-    const bool rainLasts = m_rain > 0.0001;
-    const bool storm = m_allowStorm && m_pptRate >= m_stormThreshold;
+    const bool raining = step.raining;
+    const bool storm = step.storm;
+    const SubStepAir* airs = step.air.data();
     const double* x = m_x.data();
     const double* cap = m_cap.data();
     const double* heatA = m_heatA.data();
@@ -428,14 +526,9 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
     double* s = m_s.data();
     double* w = m_w.data();
     double* kl = m_kl.data();
-    double rainDuration = m_rainDuration;
     int state = m_state;
 
-    // The air and the surface temperature of every sub-step follow from the weather alone, so
-    // they are worked out first, in one pass whose sub-steps do not wait on each other.
-    airOfSubSteps(et, raining);
-
-    double nextRefresh = m_dtD;
+    double nextRefresh = dtD;
     for (int i = 1; i < n - 1; ++i)
     {
         m_cap[i] = x[i] * dx / dtM;
@@ -448,7 +541,7 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         interiorMax = std::max(interiorMax, w[i]);
     for (int k = 1; k <= steps; ++k)
     {
-        const SubStepAir& air = m_air[k - 1];
+        const SubStepAir& air = airs[k - 1];
         const double tt = air.tt;
         const double pI = air.pressure;
         const double pa = air.pa;
@@ -459,7 +552,7 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         const double wfs = air.wfs;
         const double wrange = air.wrange;
         const double ps = air.ps;
-        rainDuration = rainLasts ? rainDuration + dtM : 0.0;
+        const double rainDuration = air.rainDuration;
         t[0] = tsurf;
         m_wfs = wfs;
 
@@ -618,14 +711,10 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
             m_saturationExp.remember(air.saturationArg, air.saturationExp);
             computeDiffusivity(pI);
             refreshMoistureWeights();
-            nextRefresh += m_dtD;
+            nextRefresh += dtD;
         }
     }
-    m_rainDuration = rainDuration;
     m_state = state;
-    if (m_mSteps > 0)
-        m_film = raining ? m_filmParam : 0.0; // water film held after this interval
-    return true;
 }
 
 double DeadFuelMoisture::averageMoisture() const
@@ -633,7 +722,7 @@ double DeadFuelMoisture::averageMoisture() const
     double sum = 0.0;
     for (int i = 0; i < m_nodes; ++i)
         sum += m_w[i] * m_v[i];
-    return std::min(m_wcap, sum) + m_film;
+    return std::min(m_wcap, sum) + m_weather.film;
 }
 
 } // namespace Qel

@@ -62,8 +62,8 @@ DeadFuelMoisture::DeadFuelMoisture(double radiusCm, const std::string& name) : m
     deriveParameters(radiusCm);
     buildNodes();
     m_step = makeStep();
-    startWeather(m_weather, 20.0, 0.2, 0.0, 0.0, 0.0218);
-    startNodes(20.0, 0.2, 0.5 * m_wcap, 0.0218);
+    startWeather(m_weather, 20.0, 0.2, 0.0, 0.0, 20.0, 0.0218, m_step);
+    startNodes(0.2, 0.5 * m_wcap, m_step.heat.data());
     // Heat and mass transfer factors (Nelson 2000, equations 7 to 11; 35/29 is the ratio of the
     // thermal diffusivity of air to the diffusivity of water vapour).
     m_fh = m_hc * 0.622 * std::pow(1.206896551724138, 0.667);
@@ -101,7 +101,7 @@ void DeadFuelMoisture::buildNodes()
     const auto n = static_cast<std::size_t>(m_nodes);
     m_dx = m_radius / (m_nodes - 1);
     m_wsat = 1.0 / m_density - 0.6535947712418301; // 1 / 1.53, the density of cell wall
-    m_t.assign(n, 20.0);
+    m_weather.t.assign(n, 20.0);
     m_s.assign(n, 0.0);
     m_d.assign(n, 0.0);
     m_w.assign(n, 0.5 * m_wcap);
@@ -123,10 +123,8 @@ void DeadFuelMoisture::buildNodes()
     m_kt.assign(n, 0.0);
     m_km.assign(n, 0.0);
     m_kl.assign(n, 0.0);
-    m_cap.assign(n, 0.0);
     m_heatA.assign(n, 0.0);
     m_heatB.assign(n, 0.0);
-    m_heatInv.assign(n, 0.0);
     m_moistA.assign(n, 0.0);
     m_moistB.assign(n, 0.0);
     m_moistInv.assign(n, 0.0);
@@ -139,7 +137,7 @@ void DeadFuelMoisture::buildNodes()
     }
 }
 
-void DeadFuelMoisture::refreshMoistureWeights()
+void DeadFuelMoisture::refreshMoistureWeights(const double* cap)
 {
     for (int i = 0; i < m_nodes; ++i)
         m_km[i] = m_d[i] * m_x[i];
@@ -147,7 +145,7 @@ void DeadFuelMoisture::refreshMoistureWeights()
     {
         m_moistA[i] = m_km[i - 1] / m_dx;
         m_moistB[i] = m_km[i + 1] / m_dx;
-        m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + m_cap[i]);
+        m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + cap[i]);
     }
     // Surface transfer below fibre saturation, Biot-like ratio of surface to bound-water flux.
     m_desorptionB = m_dx * m_kd / m_d[0];
@@ -156,13 +154,20 @@ void DeadFuelMoisture::refreshMoistureWeights()
 
 DeadFuelMoisture::Step DeadFuelMoisture::makeStep() const
 {
+    const auto n = static_cast<std::size_t>(m_nodes);
     Step step;
+    step.weather.t.assign(n, 0.0);
+    step.cap.assign(n, 0.0);
+    step.heatInv.assign(n, 0.0);
     step.air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
+    // A refresh comes every Nm / Nd sub-steps; room for one more against rounding.
+    step.heat.reserve(static_cast<std::size_t>(std::max(0, m_dSteps) + 2) * n);
     return step;
 }
 
+// The weather half of a start: the readings, and every node at the stick's temperature.
 void DeadFuelMoisture::startWeather(Weather& w, double ta, double ha, double sr, double rc,
-                                    double bp)
+                                    double ti, double bp, Step& step) const
 {
     w.ta0 = w.ta1 = ta;
     w.ha0 = w.ha1 = ha;
@@ -171,20 +176,46 @@ void DeadFuelMoisture::startWeather(Weather& w, double ta, double ha, double sr,
     w.bp0 = w.bp1 = bp;
     w.film = 0.0;
     w.rain = 0.0;
+    std::fill(w.t.begin(), w.t.end(), ti);
+    step.heat.resize(static_cast<std::size_t>(m_nodes));
+    nodeHeat(w.t, bp, std::numeric_limits<double>::quiet_NaN(), 0.0, step.heat.data());
 }
 
-void DeadFuelMoisture::startNodes(double ti, double hi, double wi, double bp)
+// The terms of the diffusivity that follow from the nodes' temperatures and the pressure alone
+// (Nelson 2000, equations 18 and 19). surfaceExp is exp(surfaceArg), known already.
+void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double surfaceArg,
+                                double surfaceExp, NodeHeat* out) const
+{
+    const double dvScale = 0.0242 / bp * 792.0;
+    for (int i = 0; i < m_nodes; ++i)
+    {
+        const double tn = t[i];
+        if (i > 0 && tn == t[i - 1])
+        {
+            out[i] = out[i - 1];
+            continue;
+        }
+        const double tk = tn + 273.2;
+        const double rt = tk / 273.2;
+        const double sqrtRt = std::sqrt(rt);
+        const double arg = 20.58 - 5205.0 / tk;
+        out[i].t = tn;
+        out[i].ps1 = 2.39e-5 * (arg == surfaceArg ? surfaceExp : std::exp(arg));
+        out[i].dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
+    }
+}
+
+void DeadFuelMoisture::startNodes(double hi, double wi, const NodeHeat* heat)
 {
     m_hsurf = hi;
     m_wfs = wi + 0.1;
-    std::fill(m_t.begin(), m_t.end(), ti);
     std::fill(m_w.begin(), m_w.end(), wi);
     std::fill(m_s.begin(), m_s.end(), 0.0);
-    computeDiffusivity(bp);
+    computeDiffusivity(heat);
 }
 
 // Bound-water and vapour diffusivity of every node (Nelson 2000, equations 16 to 22).
-void DeadFuelMoisture::computeDiffusivity(double bp)
+void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
 {
     // ln(-ln(1 - Hsurf)) is the same for every node; powers are taken through exp and sqrt.
     const double hsurf = m_hsurf;
@@ -192,19 +223,17 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
     const double density = m_density;
     const bool humid = hsurf < 1.0;
     const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
-    const double dvScale = 0.0242 / bp * 792.0;
     const double specificVolume = 1.0 / density;
     const double vapourScale = density * 1.987;
-    const double* t = m_t.data();
     const double* w = m_w.data();
     double* d = m_d.data();
     for (int i = 0; i < m_nodes; ++i)
     {
-        const double tn = t[i];
+        const double tn = heat[i].t;
         const double wn = w[i];
         // A node in the same state as its outer neighbour (the centre always is, being a copy
         // of the node next to it) has the same diffusivity.
-        if (i > 0 && tn == t[i - 1] && wn == w[i - 1])
+        if (i > 0 && tn == heat[i - 1].t && wn == w[i - 1])
         {
             d[i] = d[i - 1];
             continue;
@@ -212,10 +241,8 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
         const double tk = tn + 273.2;
         const double qv = 13550.0 - 10.22 * tk;
         const double cpv = 7.22 + 0.002374 * tk + 2.67e-7 * tk * tk;
-        const double rt = tk / 273.2;
-        const double sqrtRt = std::sqrt(rt);
-        const double dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
-        const double ps1 = 2.39e-5 * m_saturationExp(20.58 - 5205.0 / tk);
+        const double dv = heat[i].dv;
+        const double ps1 = heat[i].ps1;
         const double c1 = 0.1617 - 0.001419 * tn;
         const double c2 = 0.4657 + 0.003578 * tn;
         double g = 0.0;
@@ -244,12 +271,28 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
 }
 
 // Air and surface of sub-steps 1 .. Nm of an update, interpolated linearly between the previous
-// and the current reading, with the hours of rain at the end of each; the sky of the last
-// sub-step is kept.
-void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
+// and the current reading, with the hours of rain at the end of each, and the nodes'
+// temperatures after each; the sky of the last sub-step is kept.
+void DeadFuelMoisture::weatherOfSubSteps(Weather& w, Step& step) const
 {
+    const int n = m_nodes;
     const double et = w.et;
     const double dtM = w.dtM;
+    const double dtD = w.dtD;
+    const double dx = m_dx;
+    const double* x = m_x.data();
+    const double* heatA = m_heatA.data();
+    const double* heatB = m_heatB.data();
+    double* cap = step.cap.data();
+    double* heatInv = step.heatInv.data();
+    double* t = w.t.data();
+    for (int i = 1; i < n - 1; ++i)
+    {
+        cap[i] = x[i] * dx / dtM;
+        heatInv[i] = 1.0 / (heatA[i] + heatB[i] + cap[i]);
+    }
+    step.heat.clear();
+    double nextRefresh = dtD;
     const bool raining = step.raining;
     const bool rainLasts = w.rain > 0.0001;
     const double wsat = m_wsat;
@@ -274,7 +317,6 @@ void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
         const double taI = ta0 + f * taRise;
         const double haI = ha0 + f * haRise;
         double sv = sv0 + f * svRise;
-        air.tt = tt;
         air.pressure = bp0 + f * bpRise;
 
         const double taK = taI + 273.2;
@@ -301,10 +343,8 @@ void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
         const double fw = fwScale * qv / 18.0;
         const double tsurf = tdry - (tdry - taI) * fw / (hsr + fw);
         const double tsK = tsurf + 273.2;
-        air.tdry = tdry;
         air.qv = qv;
         air.tsurf = tsurf;
-        air.tsK = tsK;
         air.airMinusSurfK = taK - tsK;
 
         // Fibre saturation on the sorption isotherm at 99 % humidity.
@@ -313,9 +353,9 @@ void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
         air.wfs = c1 * std::exp(c2 * kLnFibreSat);
         air.wrange = std::max(1e-6, wsat - air.wfs);
 
-        air.saturationArg = 20.58 - 5205.0 / tsK;
-        air.saturationExp = std::exp(air.saturationArg);
-        air.ps = 2.39e-5 * air.saturationExp;
+        const double saturationArg = 20.58 - 5205.0 / tsK;
+        const double saturationExp = std::exp(saturationArg);
+        air.ps = 2.39e-5 * saturationExp;
 
         // Whether the dew point TdK = 5205 / (5205 / TaK - ln H) reaches the surface. The dew
         // point rises with ln H, and ln H <= 2 (H - 1) / (H + 1) for 0 < H <= 1, so the
@@ -332,6 +372,29 @@ void DeadFuelMoisture::airOfSubSteps(Weather& w, Step& step) const
             }
             if (!settled)
                 air.dew = 5205.0 / (latentOverTa - std::log(haI)) - 273.2 >= tsurf;
+        }
+
+        // Heat: the surface node at the surface temperature (at the dry surface's in rain), the
+        // interior nodes by the implicit balance of each with its neighbours, from the values
+        // at the start of the pass (tLeft keeps the outer neighbour's), at most 71 C.
+        t[0] = raining ? tdry : tsurf;
+        double tLeft = t[0];
+        for (int i = 1; i < n - 1; ++i)
+        {
+            const double tHere = t[i];
+            t[i] = std::min(71.0,
+                            (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) * heatInv[i]);
+            tLeft = tHere;
+        }
+        t[n - 1] = t[n - 2];
+
+        air.refresh = dtM * 0.5 > nextRefresh - tt;
+        if (air.refresh)
+        {
+            const std::size_t at = step.heat.size();
+            step.heat.resize(at + static_cast<std::size_t>(n));
+            nodeHeat(w.t, air.pressure, saturationArg, saturationExp, step.heat.data() + at);
+            nextRefresh += dtD;
         }
     }
     w.tsky = tsky;
@@ -370,15 +433,13 @@ void DeadFuelMoisture::planStart(Weather& w, int year, int month, int day, int h
                                  Step& step) const
 {
     w.clock.set(year, month, day, hour, minute, second);
-    startWeather(w, ta, ha, sr, rc, bp);
+    startWeather(w, ta, ha, sr, rc, ti, bp, step);
     step.start = true;
     step.accepted = true;
     step.weather = w;
-    step.stickTemp = ti;
     step.surfaceHumidity = hi;
     step.stickMoisture = wi;
     step.ownMoisture = ownMoisture;
-    step.pressure = bp;
 }
 
 bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, int hour,
@@ -469,9 +530,9 @@ bool DeadFuelMoisture::planUpdate(Weather& w, double et, double ta, double ha, d
     step.raining = w.rain > 0.0;
     step.storm = m_allowStorm && w.pptRate >= m_stormThreshold;
 
-    // The air and the surface temperature of every sub-step follow from the weather alone, so
-    // they are worked out first, in one pass whose sub-steps do not wait on each other.
-    airOfSubSteps(w, step);
+    // The air, the surface and the nodes' temperatures of every sub-step follow from the weather
+    // alone, so they are worked out first, in one pass that does not wait on the wood's water.
+    weatherOfSubSteps(w, step);
     if (m_mSteps > 0)
         w.film = step.raining ? m_filmParam : 0.0; // water film held after this interval
     step.accepted = true;
@@ -486,7 +547,7 @@ void DeadFuelMoisture::apply(const Step& step)
         // The own mean moisture is the one before the restart, water film included.
         const double wi = step.ownMoisture ? averageMoisture() : step.stickMoisture;
         m_weather = step.weather;
-        startNodes(step.stickTemp, step.surfaceHumidity, wi, step.pressure);
+        startNodes(step.surfaceHumidity, wi, step.heat.data());
         return;
     }
     m_weather = step.weather;
@@ -498,15 +559,14 @@ void DeadFuelMoisture::apply(const Step& step)
 // air, the interior by the implicit balance of each node with its neighbours.
 void DeadFuelMoisture::advanceNodes(const Step& step)
 {
-    const double u1 = step.u1;
-    const double u2 = step.u2;
     // Everything the sub-steps share is read into locals once: the loop writes the node arrays,
     // and members read after such a write would have to be fetched again every sub-step.
+    const double u1 = step.u1;
+    const double u2 = step.u2;
     const int n = m_nodes;
     const int steps = m_mSteps;
     const double dx = m_dx;
     const double dtM = m_weather.dtM;
-    const double dtD = m_weather.dtD;
     const double wcap = m_wcap;
     const double fe = m_fe;
     const double fc = m_fc;
@@ -514,27 +574,18 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
     const bool raining = step.raining;
     const bool storm = step.storm;
     const SubStepAir* airs = step.air.data();
+    const NodeHeat* heat = step.heat.data();
     const double* x = m_x.data();
-    const double* cap = m_cap.data();
-    const double* heatA = m_heatA.data();
-    const double* heatB = m_heatB.data();
-    const double* heatInv = m_heatInv.data();
+    const double* cap = step.cap.data();
     const double* moistA = m_moistA.data();
     const double* moistB = m_moistB.data();
     const double* moistInv = m_moistInv.data();
-    double* t = m_t.data();
     double* s = m_s.data();
     double* w = m_w.data();
     double* kl = m_kl.data();
     int state = m_state;
 
-    double nextRefresh = dtD;
-    for (int i = 1; i < n - 1; ++i)
-    {
-        m_cap[i] = x[i] * dx / dtM;
-        m_heatInv[i] = 1.0 / (m_heatA[i] + m_heatB[i] + m_cap[i]);
-    }
-    refreshMoistureWeights();
+    refreshMoistureWeights(cap);
     // Largest moisture of the nodes below the surface.
     double interiorMax = -std::numeric_limits<double>::infinity();
     for (int i = 1; i < n; ++i)
@@ -542,7 +593,6 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
     for (int k = 1; k <= steps; ++k)
     {
         const SubStepAir& air = airs[k - 1];
-        const double tt = air.tt;
         const double pI = air.pressure;
         const double pa = air.pa;
         // Saturation pressure at the dew point; by the dew point's definition it equals Pa.
@@ -552,8 +602,6 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
         const double wfs = air.wfs;
         const double wrange = air.wrange;
         const double ps = air.ps;
-        const double rainDuration = air.rainDuration;
-        t[0] = tsurf;
         m_wfs = wfs;
 
         // Liquid-flow factor, wanted only when free water moves or evaporates.
@@ -563,7 +611,8 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
         {
             if (!cfKnown)
             {
-                cf = 0.00439 + 1.77e-6 * std::pow(338.76 - air.tsK, 2.1237);
+                const double tsK = tsurf + 273.2;
+                cf = 0.00439 + 1.77e-6 * std::pow(338.76 - tsK, 2.1237);
                 cfKnown = true;
             }
             return cf;
@@ -585,7 +634,7 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
                 state = 8;
                 w0new = wcap;
             }
-            else if (rainDuration < 1.0 || !m_allowRain2)
+            else if (air.rainDuration < 1.0 || !m_allowRain2)
             {
                 state = 6;
                 w0new = w0 + u1;
@@ -595,7 +644,6 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
                 state = 7;
                 w0new = w0 + u2;
             }
-            t[0] = air.tdry;
             s0new = (w0new - wfs) / wrange;
             hsurf = 0.99;
         }
@@ -637,10 +685,9 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
         s[0] = std::max(0.0, s0new);
 
         // Interior nodes by the implicit balance of each node with its neighbours, all from the
-        // values of the nodes at the start of this pass; `wLeft` and `tLeft` keep the outer
-        // neighbour's old values as the pass overwrites them. Heat weights Kt = 8 X and moisture
-        // weights Km = Dm X are cached above.
-        double tLeft = t[0];
+        // values of the nodes at the start of this pass; `left` and `wLeft` keep the outer
+        // neighbour's old values as the pass overwrites them. Moisture weights Km = Dm X are
+        // cached at each diffusivity refresh. In state 9 neither liquid nor bound water moves.
         if (state != 9)
         {
             // Liquid water (free water above fibre saturation) moves by capillarity. No node
@@ -681,37 +728,21 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
             for (int i = 1; i < n - 1; ++i)
             {
                 const double wHere = w[i];
-                const double tHere = t[i];
                 w[i] = std::clamp((moistA[i] * wLeft + moistB[i] * w[i + 1] + cap[i] * wHere) *
                                       moistInv[i],
                                   0.0, wcap);
-                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
-                                          heatInv[i]);
                 wMax = std::max(wMax, w[i]);
                 wLeft = wHere;
-                tLeft = tHere;
             }
             w[n - 1] = w[n - 2];
             interiorMax = std::max(wMax, w[n - 1]);
         }
-        else
-        {
-            for (int i = 1; i < n - 1; ++i)
-            {
-                const double tHere = t[i];
-                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
-                                          heatInv[i]);
-                tLeft = tHere;
-            }
-        }
-        t[n - 1] = t[n - 2];
 
-        if (dtM * 0.5 > nextRefresh - tt)
+        if (air.refresh)
         {
-            m_saturationExp.remember(air.saturationArg, air.saturationExp);
-            computeDiffusivity(pI);
-            refreshMoistureWeights();
-            nextRefresh += dtD;
+            computeDiffusivity(heat);
+            heat += n;
+            refreshMoistureWeights(cap);
         }
     }
     m_state = state;

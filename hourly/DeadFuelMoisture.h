@@ -57,7 +57,7 @@ public:
     int updates() const { return m_weather.updates; }
     int state() const { return m_state; }
     const QelTime& clock() const { return m_weather.clock; }
-    const std::vector<double>& nodeTemperatures() const { return m_t; }
+    const std::vector<double>& nodeTemperatures() const { return m_weather.t; }
     const std::vector<double>& nodeMoistures() const { return m_w; }
     const std::vector<double>& nodeVolumes() const { return m_v; }
     double lastElapsedHours() const { return m_weather.et; }
@@ -66,10 +66,11 @@ public:
 
     // Every reading works on the stick in two halves. The weather half follows the clock and the
     // readings alone: it checks the reading, moves the previous and current air, rain and
-    // pressure on, and works out the air and the surface temperature of every sub-step. The wood
-    // half moves heat and water through the nodes with those. The weather half never looks at
-    // the wood, so it may run ahead, on another thread, on a copy of the stick's weather;
-    // initializeAt and updateAt are the two halves one after the other.
+    // pressure on, works out the air and the surface temperature of every sub-step, and moves
+    // heat through the nodes (the wood's temperatures follow the weather, whatever its
+    // moisture). The wood half moves water through the nodes with those. The weather half never
+    // looks at the wood's water, so it may run ahead, on another thread, on a copy of the stick's
+    // weather; initializeAt and updateAt are the two halves one after the other.
 
     // The weather half of a stick's state.
     struct Weather
@@ -85,23 +86,28 @@ public:
         double et = 0, dtD = 0, dtM = 0, pptRate = 0, rain = 0, rainDuration = 0, film = 0;
         double tsky = 0, hr = 0;
         int updates = 0;
+        std::vector<double> t; // temperature of every node, C
     };
 
     // Air and surface of one sub-step of an update.
     struct SubStepAir
     {
-        double tt = 0;                    // hours since the previous reading
-        double pressure = 0;              // interpolated barometric pressure
-        double pa = 0;                    // vapour pressure of the air
-        double tdry = 0, tsurf = 0;       // dry and evaporating surface, C
-        double tsK = 0;                   // evaporating surface, K
-        double airMinusSurfK = 0;         // air minus surface temperature
-        double qv = 0;                    // heat of vaporisation at the dry surface
-        double wfs = 0, wrange = 0;       // fibre saturation and the free-water range above it
-        double saturationArg = 0;         // exponent of the surface saturation pressure
-        double saturationExp = 0, ps = 0; // its exponential and the pressure itself
-        double rainDuration = 0;          // hours of rain at the end of the sub-step
-        bool dew = false;                 // dew point at or above the surface (no rain)
+        double pressure = 0;      // interpolated barometric pressure
+        double pa = 0;            // vapour pressure of the air
+        double qv = 0;            // heat of vaporisation at the dry surface
+        double tsurf = 0;         // evaporating surface, C
+        double airMinusSurfK = 0; // air minus surface temperature
+        double wfs = 0, wrange = 0; // fibre saturation and the free-water range above it
+        double ps = 0;            // saturation vapour pressure at the surface
+        double rainDuration = 0;  // hours of rain at the end of the sub-step
+        bool dew = false;         // dew point at or above the surface (no rain)
+        bool refresh = false;     // the diffusivities are worked out again after it
+    };
+    // What a diffusivity refresh takes of a node's temperature: the temperature, the saturation
+    // vapour pressure and the vapour diffusivity of the air in the wood.
+    struct NodeHeat
+    {
+        double t = 0, ps1 = 0, dv = 0;
     };
 
     // What the weather half makes of one reading, for the wood half.
@@ -110,15 +116,20 @@ public:
         bool start = false;    // initializeAt; otherwise an update
         bool accepted = false; // the update passed its checks
         Weather weather;       // the stick's weather after the reading
-        // A start: the stick's uniform temperature, surface humidity and moisture (its own mean
-        // moisture when ownMoisture is set), and the pressure.
-        double stickTemp = 0, surfaceHumidity = 0, stickMoisture = 0, pressure = 0;
+        // A start: the stick's surface humidity and uniform moisture (its own mean moisture when
+        // ownMoisture is set).
+        double surfaceHumidity = 0, stickMoisture = 0;
         bool ownMoisture = false;
         // An update: rain uptake per sub-step in the first and second stage, whether it rains,
-        // whether it storms, and the air of every sub-step.
+        // whether it storms, the capacity term X dx / dtM of every node, and the air of every
+        // sub-step.
         double u1 = 0, u2 = 0;
         bool raining = false, storm = false;
+        std::vector<double> cap;
         std::vector<SubStepAir> air;
+        // The nodes' heat at each diffusivity refresh in turn (at a start, the one of the start).
+        std::vector<NodeHeat> heat;
+        std::vector<double> heatInv; // work array of the heat balance
     };
 
     // A step with room for this stick's sub-steps.
@@ -141,13 +152,14 @@ private:
     void buildNodes();
     bool planUpdate(Weather& weather, double elapsedHours, double airTempC, double relHumidity,
                     double solarWm2, double cumRainCm, double pressure, Step& step) const;
-    void airOfSubSteps(Weather& weather, Step& step) const;
-    static void startWeather(Weather& weather, double airTemp, double relHumidity, double solar,
-                             double cumRain, double pressure);
-    void startNodes(double stickTemp, double surfaceHumidity, double stickMoisture,
-                    double pressure);
+    void weatherOfSubSteps(Weather& weather, Step& step) const;
+    void startWeather(Weather& weather, double airTemp, double relHumidity, double solar,
+                      double cumRain, double stickTemp, double pressure, Step& step) const;
+    void nodeHeat(const std::vector<double>& t, double pressure, double surfaceArg,
+                  double surfaceExp, NodeHeat* out) const;
+    void startNodes(double surfaceHumidity, double stickMoisture, const NodeHeat* heat);
     void advanceNodes(const Step& step);
-    void computeDiffusivity(double pressure);
+    void computeDiffusivity(const NodeHeat* heat);
 
     std::string m_name;
     double m_radius = 0;
@@ -168,12 +180,11 @@ private:
     double m_hsurf = 0, m_wfs = 0, m_weq = 0;
 
     // Nodes and work arrays
-    std::vector<double> m_t, m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
-    // Weights of the implicit node balance, cached while their inputs hold still: the capacity
-    // term X dx / dtM (per update), the heat weights (per update) and the moisture weights (per
-    // diffusivity refresh).
-    std::vector<double> m_cap, m_heatA, m_heatB, m_heatInv, m_moistA, m_moistB, m_moistInv;
-    void refreshMoistureWeights();
+    std::vector<double> m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
+    // Weights of the implicit node balance: the heat weights (fixed) and the moisture weights,
+    // cached from one diffusivity refresh to the next.
+    std::vector<double> m_heatA, m_heatB, m_moistA, m_moistB, m_moistInv;
+    void refreshMoistureWeights(const double* cap);
     double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
 
     // exp() of the last argument it was asked for, reused while the argument repeats: the
@@ -191,17 +202,12 @@ private:
             }
             return m_value;
         }
-        void remember(double arg, double value)
-        {
-            m_arg = arg;
-            m_value = value;
-        }
 
     private:
         double m_arg = std::numeric_limits<double>::quiet_NaN();
         double m_value = 0.0;
     };
-    RepeatedExp m_saturationExp, m_surfaceSorptionExp, m_sorptionExp;
+    RepeatedExp m_surfaceSorptionExp, m_sorptionExp;
     // ln(-ln(1 - H)) of the surface humidity H, shared by the sub-step's equilibrium moisture and
     // the diffusivity refresh that follows it.
     class RepeatedLnLn

@@ -14,7 +14,7 @@ namespace hourly
 // abandons the ring, which releases the other.
 struct NelsonSticks::StepRing
 {
-    static constexpr unsigned kSlots = 8;
+    static constexpr unsigned kSlots = 32;
     std::vector<Qel::DeadFuelMoisture::Step> slots;
     std::atomic<unsigned> planned{0}, applied{0};
     std::atomic<bool> abandoned{false};

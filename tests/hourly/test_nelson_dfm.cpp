@@ -211,7 +211,7 @@ TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
     };
     const Case cases[] = {{0, false, 4, hourly::NelsonSticks::kBlock},
                           {0, false, 2, hourly::NelsonSticks::kBlock},
-                          {1, false, 4, 97},
+                          {1, false, 4, 13},
                           {1, false, 3, hourly::NelsonSticks::kBlock},
                           {1, true, 3, hourly::NelsonSticks::kBlock}};
     for (const Case& c : cases)

@@ -10,33 +10,65 @@ namespace hourly
 {
 
 // The 1-hour stick's steps between its two halves: a ring of slots that the weather half fills
-// ahead and the wood half takes in turn. Each side waits on the other's count; a side that fails
-// abandons the ring, which releases the other.
+// ahead and the wood half takes in turn. A full ring is refilled only once half of it is free
+// again, so that the weather half, which is the quicker, wakes seldom and then plans a run of
+// steps; the wood half finds steps waiting even when the weather half's thread has to wait for a
+// core. A half that fails abandons the ring, which releases the other.
 struct NelsonSticks::StepRing
 {
-    static constexpr unsigned kSlots = 32;
+    static constexpr unsigned kSlots = 128;
     std::vector<Qel::DeadFuelMoisture::Step> slots;
     std::atomic<unsigned> planned{0}, applied{0};
+    std::atomic<unsigned> refill{0}; // the applied count the weather half waits for, or 0
     std::atomic<bool> abandoned{false};
 
     void Reset()
     {
         planned = 0;
         applied = 0;
+        refill = 0;
         abandoned = false;
     }
-    // Waits until count passes ready; false when the ring was abandoned.
-    template <class Ready> bool WaitFor(std::atomic<unsigned>& count, Ready ready)
+    // The weather half: the slot of step i once it is free; null when the ring was abandoned.
+    Qel::DeadFuelMoisture::Step* SlotToPlan(unsigned i)
     {
-        unsigned seen = count.load();
-        while (!ready(seen))
+        unsigned done = applied.load();
+        if (i - done >= kSlots)
         {
-            if (abandoned.load())
-                return false;
-            count.wait(seen);
-            seen = count.load();
+            const unsigned want = i - kSlots / 2 + 1;
+            refill = want;
+            done = applied.load();
+            while (done < want && !abandoned.load())
+            {
+                applied.wait(done);
+                done = applied.load();
+            }
+            refill = 0;
         }
-        return !abandoned.load();
+        return abandoned.load() ? nullptr : &slots[i % kSlots];
+    }
+    void Planned(unsigned i)
+    {
+        planned = i + 1;
+        planned.notify_one();
+    }
+    // The wood half: step i once it is planned; null when the ring was abandoned.
+    const Qel::DeadFuelMoisture::Step* StepToApply(unsigned i)
+    {
+        unsigned ready = planned.load();
+        while (ready <= i && !abandoned.load())
+        {
+            planned.wait(ready);
+            ready = planned.load();
+        }
+        return abandoned.load() ? nullptr : &slots[i % kSlots];
+    }
+    void Applied(unsigned i)
+    {
+        applied = i + 1;
+        const unsigned want = refill.load();
+        if (want != 0 && i + 1 >= want)
+            applied.notify_one();
     }
     void Abandon()
     {
@@ -208,13 +240,11 @@ void NelsonSticks::PlanAhead(const std::vector<StickReading>& readings,
         Qel::DeadFuelMoisture::Weather weather = m_sticks[0]->weather();
         for (unsigned i = 0; i < readings.size(); ++i)
         {
-            if (!ring.WaitFor(ring.applied,
-                              [i](unsigned applied) { return i - applied < StepRing::kSlots; }))
+            Qel::DeadFuelMoisture::Step* step = ring.SlotToPlan(i);
+            if (!step)
                 return;
-            Plan(0, ActionAt(0, i == 0 && startsAll, gaps[i]), readings[i], weather,
-                 ring.slots[i % StepRing::kSlots]);
-            ring.planned = i + 1;
-            ring.planned.notify_one();
+            Plan(0, ActionAt(0, i == 0 && startsAll, gaps[i]), readings[i], weather, *step);
+            ring.Planned(i);
         }
     }
     catch (...)
@@ -232,12 +262,12 @@ void NelsonSticks::ApplyPlanned(std::size_t count, std::vector<double>& moisture
     {
         for (unsigned i = 0; i < count; ++i)
         {
-            if (!ring.WaitFor(ring.planned, [i](unsigned planned) { return planned > i; }))
+            const Qel::DeadFuelMoisture::Step* step = ring.StepToApply(i);
+            if (!step)
                 return;
-            stick.apply(ring.slots[i % StepRing::kSlots]);
+            stick.apply(*step);
             moisture[i] = stick.averageMoisture();
-            ring.applied = i + 1;
-            ring.applied.notify_one();
+            ring.Applied(i);
         }
     }
     catch (...)

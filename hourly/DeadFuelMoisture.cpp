@@ -442,9 +442,9 @@ void DeadFuelMoisture::planStart(Weather& w, int year, int month, int day, int h
     step.ownMoisture = ownMoisture;
 }
 
-bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, int hour,
-                                    int minute, int second, double ta, double ha, double sr,
-                                    double rc, double bp, Step& step) const
+bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, int hour, int minute,
+                                    int second, double ta, double ha, double sr, double rc,
+                                    double bp, Step& step) const
 {
     const double before = w.clock.julianDay();
     w.clock.set(year, month, day, hour, minute, second);
@@ -452,8 +452,8 @@ bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, in
     return planUpdate(w, et, ta, ha, sr, rc, bp, step);
 }
 
-bool DeadFuelMoisture::planUpdate(Weather& w, double et, double ta, double ha, double sr,
-                                  double rc, double bp, Step& step) const
+bool DeadFuelMoisture::planUpdate(Weather& w, double et, double ta, double ha, double sr, double rc,
+                                  double bp, Step& step) const
 {
     step.start = false;
     ++w.updates;

@@ -92,16 +92,16 @@ public:
     // Air and surface of one sub-step of an update.
     struct SubStepAir
     {
-        double pressure = 0;      // interpolated barometric pressure
-        double pa = 0;            // vapour pressure of the air
-        double qv = 0;            // heat of vaporisation at the dry surface
-        double tsurf = 0;         // evaporating surface, C
-        double airMinusSurfK = 0; // air minus surface temperature
+        double pressure = 0;        // interpolated barometric pressure
+        double pa = 0;              // vapour pressure of the air
+        double qv = 0;              // heat of vaporisation at the dry surface
+        double tsurf = 0;           // evaporating surface, C
+        double airMinusSurfK = 0;   // air minus surface temperature
         double wfs = 0, wrange = 0; // fibre saturation and the free-water range above it
-        double ps = 0;            // saturation vapour pressure at the surface
-        double rainDuration = 0;  // hours of rain at the end of the sub-step
-        bool dew = false;         // dew point at or above the surface (no rain)
-        bool refresh = false;     // the diffusivities are worked out again after it
+        double ps = 0;              // saturation vapour pressure at the surface
+        double rainDuration = 0;    // hours of rain at the end of the sub-step
+        bool dew = false;           // dew point at or above the surface (no rain)
+        bool refresh = false;       // the diffusivities are worked out again after it
     };
     // What a diffusivity refresh takes of a node's temperature: the temperature, the saturation
     // vapour pressure and the vapour diffusivity of the air in the wood.
@@ -137,10 +137,10 @@ public:
     const Weather& weather() const { return m_weather; }
     // The weather halves of initializeAt (with ownMoisture the stick starts from its own mean
     // moisture as the wood half finds it) and of updateAt, on weather.
-    void planStart(Weather& weather, int year, int month, int day, int hour, int minute,
-                   int second, double airTempC, double relHumidity, double solarWm2,
-                   double cumRainCm, double stickTempC, double surfaceHumidity,
-                   double stickMoisture, bool ownMoisture, double pressure, Step& step) const;
+    void planStart(Weather& weather, int year, int month, int day, int hour, int minute, int second,
+                   double airTempC, double relHumidity, double solarWm2, double cumRainCm,
+                   double stickTempC, double surfaceHumidity, double stickMoisture,
+                   bool ownMoisture, double pressure, Step& step) const;
     bool planUpdateAt(Weather& weather, int year, int month, int day, int hour, int minute,
                       int second, double airTempC, double relHumidity, double solarWm2,
                       double cumRainCm, double pressure, Step& step) const;

@@ -145,8 +145,8 @@ void NelsonSticks::Plan(int k, Action action, const StickReading& r,
 {
     const Qel::DeadFuelMoisture& stick = *m_sticks[k];
     if (action == Action::Update)
-        stick.planUpdateAt(weather, r.year, r.month, r.day, r.hour, r.minute, r.second,
-                           r.airTempC, r.relHumidity, r.solarWm2, r.cumRainCm, kPressure, step);
+        stick.planUpdateAt(weather, r.year, r.month, r.day, r.hour, r.minute, r.second, r.airTempC,
+                           r.relHumidity, r.solarWm2, r.cumRainCm, kPressure, step);
     else
         stick.planStart(weather, r.year, r.month, r.day, r.hour, r.minute, r.second, r.airTempC,
                         r.relHumidity, r.solarWm2, r.cumRainCm, r.airTempC, r.relHumidity,

@@ -131,9 +131,9 @@ void BM_NelsonSticksTwentyYears(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(all.size()));
-    state.counters["station_hours_per_s"] =
-        benchmark::Counter(static_cast<double>(all.size()) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["station_hours_per_s"] = benchmark::Counter(
+        static_cast<double>(all.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NelsonSticksTwentyYears)
     ->ArgName("threads")

@@ -217,9 +217,9 @@ TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
     for (const Case& c : cases)
     {
         const std::vector<hourly::StickReading>& readings = series[c.series].readings;
-        SCOPED_TRACE(testing::Message() << series[c.series].name << ", threads " << c.threads
-                                        << ", blocks of " << c.block
-                                        << (c.onlyOneTen ? ", 1 and 10 hours" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << series[c.series].name << ", threads " << c.threads << ", blocks of "
+                     << c.block << (c.onlyOneTen ? ", 1 and 10 hours" : ""));
         // One reading at a time on this thread.
         hourly::NelsonSticks serial(initial, c.onlyOneTen, true);
         std::array<std::vector<double>, 4> expected;
@@ -242,7 +242,8 @@ TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
         {
             const std::vector<hourly::StickReading> block(
                 readings.begin() + static_cast<std::ptrdiff_t>(i),
-                readings.begin() + static_cast<std::ptrdiff_t>(std::min(readings.size(), i + c.block)));
+                readings.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(readings.size(), i + c.block)));
             parallel.Advance(block, moisture);
             for (int k = 0; k < 4; ++k)
                 got[k].insert(got[k].end(), moisture[k].begin(), moisture[k].end());
@@ -255,7 +256,8 @@ TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
             std::size_t differing = 0, first = 0;
             for (std::size_t i = 0; i < readings.size(); ++i)
                 if (std::bit_cast<std::uint64_t>(got[k][i]) !=
-                    std::bit_cast<std::uint64_t>(expected[k][i]) && differing++ == 0)
+                        std::bit_cast<std::uint64_t>(expected[k][i]) &&
+                    differing++ == 0)
                     first = i;
             EXPECT_EQ(differing, 0u) << "stick " << k << ", first at reading " << first << ": "
                                      << got[k][first] << " against " << expected[k][first];
@@ -654,8 +656,9 @@ TEST(NelsonDemo, ThreadsGiveTheSerialReportsAndDayValues)
         dfm.SetOnlyOneTen(onlyOneTen);
         EXPECT_TRUE(dfm.Prepare(db, ws, run));
         CountingProgress progress;
-        EXPECT_TRUE(run == hourly::NelsonRun::HourlyReport ? dfm.WriteHourlyReport(progress, folder)
-                                                          : dfm.WriteComparisonReport(progress, folder))
+        EXPECT_TRUE(run == hourly::NelsonRun::HourlyReport
+                        ? dfm.WriteHourlyReport(progress, folder)
+                        : dfm.WriteComparisonReport(progress, folder))
             << dfm.Error();
         const std::string text = ReadAll(dfm.ReportPath());
         std::filesystem::remove(dfm.ReportPath());

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -214,24 +216,36 @@ TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
                           {1, false, 4, 13},
                           {1, false, 3, hourly::NelsonSticks::kBlock},
                           {1, true, 3, hourly::NelsonSticks::kBlock}};
+    struct Serial
+    {
+        std::unique_ptr<hourly::NelsonSticks> sticks;
+        std::array<std::vector<double>, 4> moisture;
+        std::vector<std::string> rejections;
+    };
+    std::map<std::pair<int, bool>, Serial> serialRuns;
     for (const Case& c : cases)
     {
         const std::vector<hourly::StickReading>& readings = series[c.series].readings;
         SCOPED_TRACE(testing::Message()
                      << series[c.series].name << ", threads " << c.threads << ", blocks of "
                      << c.block << (c.onlyOneTen ? ", 1 and 10 hours" : ""));
-        // One reading at a time on this thread.
-        hourly::NelsonSticks serial(initial, c.onlyOneTen, true);
-        std::array<std::vector<double>, 4> expected;
-        testing::internal::CaptureStderr();
-        for (const hourly::StickReading& r : readings)
+        // One reading at a time on this thread, once for each series and set of sticks.
+        Serial& reference = serialRuns[{c.series, c.onlyOneTen}];
+        if (!reference.sticks)
         {
-            serial.Advance(r);
-            for (int k = 0; k < 4; ++k)
-                expected[k].push_back(serial.Moisture(k));
+            reference.sticks = std::make_unique<hourly::NelsonSticks>(initial, c.onlyOneTen, true);
+            testing::internal::CaptureStderr();
+            for (const hourly::StickReading& r : readings)
+            {
+                reference.sticks->Advance(r);
+                for (int k = 0; k < 4; ++k)
+                    reference.moisture[k].push_back(reference.sticks->Moisture(k));
+            }
+            reference.rejections = SortedLines(testing::internal::GetCapturedStderr());
         }
-        const std::vector<std::string> serialRejections =
-            SortedLines(testing::internal::GetCapturedStderr());
+        const hourly::NelsonSticks& serial = *reference.sticks;
+        const std::array<std::vector<double>, 4>& expected = reference.moisture;
+        const std::vector<std::string>& serialRejections = reference.rejections;
 
         hourly::NelsonSticks parallel(initial, c.onlyOneTen, true, c.threads);
         EXPECT_EQ(parallel.Threads(), c.threads);

@@ -373,7 +373,8 @@ protected:
     }
 
     // The climatology run of the working set (TANBARK, 1986-2019, one-day periods) for the
-    // variables (ids counted from 1).
+    // variables (ids of the variable list, counted from 0: 12 the energy release component, 14
+    // the drought index).
     std::shared_ptr<CClimAnalysis> Run(const std::vector<int>& ids)
     {
         auto analysis = std::make_shared<CClimAnalysis>(db);
@@ -490,7 +491,7 @@ TEST_F(FileCommands, GraphWindows)
     {
         reports::StatisticsGraphRequest request;
         request.analysis = analysis;
-        request.variable = 13;
+        request.variable = 14;
         request.name = "Keetch-Byram Drought Index";
         request.shortName = "KBDI";
         request.criticalPercentile = 90;
@@ -498,7 +499,7 @@ TEST_F(FileCommands, GraphWindows)
         graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
         if (!graphs)
             return nullptr;
-        request.variable = 11;
+        request.variable = 12;
         request.name = "Energy Release Component";
         request.shortName = "ERC";
         request.document = graphs;

@@ -224,18 +224,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         // The last gauge reading of each station.
         std::map<std::string, double> gauge;
 
-        std::error_code folderError;
-        const bool folder = std::filesystem::is_directory(path, folderError);
-        std::FILE* in = folder ? nullptr : std::fopen(path.string().c_str(), "rb");
-        const int openError = in ? 0 : errno;
+        std::FILE* in = OpenInput(path, log);
         {
             CTransactionScope staged(db);
             if (!in)
-            {
-                Log(log, "\tError: Unable to open the file: %s\n",
-                    folder ? "it is a folder" : std::strerror(openError));
                 ++rejected;
-            }
             else
             {
                 CLineInput input(in, kMaxLine);
@@ -539,14 +532,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     }
                     staging.Stage(s);
                 }
-                if (!cancelled && input.Failed())
-                {
-                    Log(log,
-                        "\tError: the file could not be read after line %ld (%s): the rest of "
-                        "the file was not imported.\n",
-                        lineNo, std::strerror(input.Error()));
+                if (!cancelled && LogReadError(input, lineNo, log))
                     ++rejected;
-                }
                 else if (!cancelled && dated == 0)
                 {
                     Log(log,

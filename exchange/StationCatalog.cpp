@@ -517,14 +517,8 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
                 }
                 lines.push_back(line);
             }
-            if (input.Failed())
-            {
-                Log(log,
-                    "\tError: the file could not be read after line %ld (%s): the rest of the "
-                    "file was not imported.\n",
-                    input.LineNumber(), std::strerror(input.Error()));
+            if (wxstage::LogReadError(input, input.LineNumber(), log))
                 ++errors;
-            }
             std::fclose(in);
         }
     }

@@ -243,17 +243,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         StoredRow directRow;
         const double now = COleDateTime(platform::Get().Now()).m_dt;
 
-        std::error_code folderError;
-        const bool folder = std::filesystem::is_directory(path, folderError);
-        std::FILE* in = folder ? nullptr : std::fopen(path.string().c_str(), "rb");
-        const int openError = in ? 0 : errno;
+        std::FILE* in = OpenInput(path, log);
         CTransactionScope fileScope(db);
         if (!in)
-        {
-            Log(log, "\tError: Unable to open the file: %s\n",
-                folder ? "it is a folder" : std::strerror(openError));
             ++errors;
-        }
         else
         {
             CLineInput input(in, kMaxLine);
@@ -585,14 +578,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 staging.Write(target, t, r.hour, directRow, r.hour == regularHour ? 1 : 0, true);
                 ++directAppended;
             }
-            if (!cancelled && input.Failed())
-            {
-                Log(log,
-                    "\tError: the file could not be read after line %ld (%s): the rest of the "
-                    "file was not imported.\n",
-                    lineNo, std::strerror(input.Error()));
+            if (!cancelled && LogReadError(input, lineNo, log))
                 ++errors;
-            }
             else if (!cancelled && records == 0)
             {
                 Log(log,

@@ -304,14 +304,8 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
                 staged.Commit();
         }
 
-        if (!cancelled && input.Failed())
-        {
-            Log(log,
-                "\tError: the file could not be read after line %ld (%s): the rest of the file "
-                "was not imported.\n",
-                c.lines, std::strerror(input.Error()));
+        if (!cancelled && wxstage::LogReadError(input, c.lines, log))
             ++c.errors;
-        }
         else if (!cancelled && c.weatherLines == 0)
         {
             Log(log,

@@ -6,12 +6,14 @@
 #include "db/Schema.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
+#include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -74,18 +76,6 @@ double LeadingReal(const std::string& text)
     return std::strtod(text.substr(i, j - i).c_str(), nullptr);
 }
 
-bool StartsWithNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-}
-
 int DirectionCode(long d)
 {
     if (d <= 22 || d >= 338)
@@ -101,6 +91,28 @@ void Log(std::FILE* log, const char* format, ...)
     va_start(args, format);
     std::vfprintf(log, format, args);
     va_end(args);
+}
+
+std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log)
+{
+    std::error_code folderError;
+    const bool folder = std::filesystem::is_directory(path, folderError);
+    std::FILE* in = folder ? nullptr : std::fopen(path.string().c_str(), "rb");
+    if (!in)
+        Log(log, "\tError: Unable to open the file: %s\n",
+            folder ? "it is a folder" : std::strerror(errno));
+    return in;
+}
+
+bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log)
+{
+    if (!input.Failed())
+        return false;
+    Log(log,
+        "\tError: the file could not be read after line %ld (%s): the rest of the file was not "
+        "imported.\n",
+        lineNo, std::strerror(input.Error()));
+    return true;
 }
 
 std::string LogTime(double days)

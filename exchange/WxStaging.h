@@ -9,6 +9,7 @@
 #include "exchange/WxRow.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CDatabase;
+class CLineInput;
 namespace platform
 {
 class Working;
@@ -38,11 +40,16 @@ bool IsMissingToken(std::string_view token);
 long LeadingInt(const char* text, std::size_t length);
 long LeadingInt(const std::string& text);
 double LeadingReal(const std::string& text);
-// True when the text (after leading blanks) begins with a number.
-bool StartsWithNumber(const std::string& text);
 
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);
+
+// Opens an import file for reading as bytes. A folder or a file that cannot be opened is logged
+// ("\tError: Unable to open the file: ...") and gives null.
+std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log);
+// Logs a read error that ended the input after line `lineNo` (the rest of the file is not
+// imported); false when the input had none.
+bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log);
 
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);

@@ -5,7 +5,9 @@
 // nothing into the user's file), then moves them:
 // - WriteStagedFires, the writer of the fixed-format fire readers: each staged row gets a new
 //   FireID; a row that repeats a fire stored before the writing began (same agency, unit, year
-//   and fire number) is left out and counted. All rows in one transaction that Cancel rolls back.
+//   and fire number) is left out and counted, and so is a row that repeats an earlier row of the
+//   file (there the fire numbers may also differ in the case of their letters: "F1" and "f1" are
+//   one fire), with a log line. All rows in one transaction that Cancel rolls back.
 // - MoveStagedFires, the move of the user-defined and NASF imports: a row that repeats a stored
 //   fire (same agency, region, year, fire number and, when the row has one, unit) either updates
 //   that fire (its non-null values written over it) or is rejected with a log line; other rows
@@ -23,8 +25,9 @@ namespace platform
 class Working;
 }
 
-// The connection's settings while a fire import runs: a large page cache and, when the
-// connection holds no temporary table yet, temporary tables in memory. Both go back at the end.
+// The connection's settings while a fire import runs: a page cache of bounded size and, when the
+// connection holds no temporary table yet, temporary tables in a temporary file, so that the
+// import's memory does not grow with the file. Both go back at the end.
 class FireImportPragmas
 {
 public:
@@ -67,10 +70,12 @@ private:
 long LastFireId(CDatabase& db);
 
 // Writes the staged rows into Fire (see above). agency: the agency whose stored fires a staged
-// row is compared with; 0 compares each row with the fires of its own agency. Returns the
-// number of staged rows left out as repeats (0 when nothing was staged or the user cancelled;
-// cancelled tells which). The first fire written into an empty Fire table gets FireID 2.
-long WriteStagedFires(CDatabase& db, platform::Working* working, long agency,
+// row is compared with; 0 compares each row with the fires of its own agency. Repeats within the
+// file are logged ("\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n"; the log may be
+// null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
+// user cancelled; cancelled tells which). The first fire written into an empty Fire table gets
+// FireID 2.
+long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
                       bool* cancelled = nullptr);
 
 struct FireMoveCounts

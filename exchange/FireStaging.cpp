@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -58,6 +59,15 @@ bool SameValue(const WxValue& a, const WxValue& b)
     }
 }
 
+// Moves the value into last (the old last value goes to value, to be read over).
+void Keep(WxValue& last, WxValue& value)
+{
+    std::swap(last.kind, value.kind);
+    std::swap(last.i, value.i);
+    std::swap(last.d, value.d);
+    last.s.swap(value.s);
+}
+
 // Fire numbers that differ only in the case of their letters name one fire.
 bool SameFireNumber(const WxValue& a, const WxValue& b)
 {
@@ -99,21 +109,16 @@ bool TableExistsIn(CDatabase& db, const char* schema, const char* table)
 }
 } // namespace
 
-// The page cache of a fire import, in KiB (as a negative cache_size): the writes into Fire and
-// its indexes stay in memory within this bound.
-constexpr int kFireImportCacheKiB = -32768;
-
 FireImportPragmas::FireImportPragmas(CDatabase& db) : m_db(db)
 {
     try
     {
         m_haveCache = ReadPragma(db, "cache_size", m_cacheSize);
-        db.ExecuteDirect("PRAGMA cache_size=" + std::to_string(kFireImportCacheKiB));
-        // The staging table goes to a temporary file (its pages cached within a bound of their
-        // own), so that the import's memory does not grow with the file. Changing the temporary
-        // store drops the connection's temporary tables: only done when there are none.
+        db.ExecuteDirect("PRAGMA cache_size=-65536");
+        // Changing the temporary store drops the connection's temporary tables: only done
+        // when there are none.
         if (NoTempObjects(db) && ReadPragma(db, "temp_store", m_tempStore))
-            db.ExecuteDirect("PRAGMA temp_store=FILE");
+            db.ExecuteDirect("PRAGMA temp_store=MEMORY");
         else
             m_tempStore = -1;
     }
@@ -286,23 +291,24 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             ++duplicates;
             continue;
         }
-        lastAgency = agencyValue;
-        lastUnit = unit;
-        lastYear = year;
-        lastNumber = number;
         haveLast = true;
+        // The row's values become the last ones; the next row reads over the old ones.
+        Keep(lastAgency, agencyValue);
+        Keep(lastUnit, unit);
+        Keep(lastYear, year);
+        Keep(lastNumber, number);
 
         repeat.Reset();
-        BindValue(repeat, 1, number);
-        if (year.kind == WxValue::Null)
+        BindValue(repeat, 1, lastNumber);
+        if (lastYear.kind == WxValue::Null)
             repeat.BindNull(2);
         else
-            repeat.Bind(2, Text(year));
+            repeat.Bind(2, Text(lastYear));
         if (agency != 0)
             repeat.Bind(3, static_cast<std::int64_t>(agency));
         else
-            BindValue(repeat, 3, agencyValue);
-        BindValue(repeat, 4, unit);
+            BindValue(repeat, 3, lastAgency);
+        BindValue(repeat, 4, lastUnit);
         repeat.Bind(5, static_cast<std::int64_t>(storedUpTo));
         if (repeat.Step())
         {
@@ -327,7 +333,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
 }
 
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
-                     std::FILE* log, FireMoveCounts& counts)
+                     std::FILE* log, FireMoveCounts& counts, bool showCount)
 {
     const std::string columns = FireColumnList();
     // Only the key of each staged row leaves the database; the rows themselves are copied by
@@ -362,7 +368,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     {
         if (!Pump(working))
             return false;
-        if (working)
+        if (working && showCount)
             working->SetCount(++count);
         const std::int64_t key = sqlite3_column_int64(row, 0);
 
@@ -398,5 +404,35 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         update.Step();
         ++counts.updated;
     }
+    return true;
+}
+
+FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log)
+    : m_db(db), m_stager(db), m_clear(db.Prepare("DELETE FROM temp.[cvrTempFire]")),
+      m_rejectDuplicates(rejectDuplicates), m_log(log)
+{
+}
+
+bool FireMoveStager::Stage(const FireRow& row, platform::Working* working)
+{
+    m_stager.Stage(row);
+    ++m_staged;
+    if (++m_waiting < kBatch)
+        return true;
+    return MoveWaiting(working, false);
+}
+
+bool FireMoveStager::Finish(platform::Working* working)
+{
+    return m_waiting == 0 || MoveWaiting(working, true);
+}
+
+bool FireMoveStager::MoveWaiting(platform::Working* working, bool showCount)
+{
+    if (!MoveStagedFires(m_db, working, m_rejectDuplicates, m_log, m_counts, showCount))
+        return false;
+    m_clear.Reset();
+    m_clear.Step();
+    m_waiting = 0;
     return true;
 }

@@ -15,6 +15,7 @@
 //   a second record of one fire in a file repeats the first.
 #pragma once
 
+#include "db/Database.h"
 #include "exchange/FireRecords.h"
 
 #include <cstdio>
@@ -25,9 +26,8 @@ namespace platform
 class Working;
 }
 
-// The connection's settings while a fire import runs: a page cache of bounded size and, when the
-// connection holds no temporary table yet, temporary tables in a temporary file, so that the
-// import's memory does not grow with the file. Both go back at the end.
+// The connection's settings while a fire import runs: a large page cache and, when the
+// connection holds no temporary table yet, temporary tables in memory. Both go back at the end.
 class FireImportPragmas
 {
 public:
@@ -85,8 +85,46 @@ struct FireMoveCounts
     long duplicates = 0; // rejected repeats
 };
 
-// Moves the staged rows into Fire in FireID order (see above); the caller owns the transaction.
-// Returns false when the user cancelled (the rows moved so far are then in the caller's open
+// Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
+// the transaction. The "Working" dialog shows the rows moved when showCount is set. Returns
+// false when the user cancelled (the rows moved so far are then in the caller's open
 // transaction).
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
-                     std::FILE* log, FireMoveCounts& counts);
+                     std::FILE* log, FireMoveCounts& counts, bool showCount = true);
+
+// The staging of the user-defined and NASF imports: each time the staging table holds kBatch
+// rows they are moved into Fire (MoveStagedFires) and the table is emptied, so that an import's
+// memory does not grow with its file. The moves run in the caller's transaction and in FireID
+// order, and each row is compared with the fires stored before it, so the result is that of one
+// move of the whole file.
+class FireMoveStager
+{
+public:
+    static constexpr long kBatch = 20000;
+
+    FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log);
+    FireMoveStager(const FireMoveStager&) = delete;
+    FireMoveStager& operator=(const FireMoveStager&) = delete;
+
+    // Stages a row, moving the rows staged so far when there are kBatch of them. False when the
+    // user cancelled during the move.
+    bool Stage(const FireRow& row, platform::Working* working);
+    // Moves the rows still staged; false when the user cancelled.
+    bool Finish(platform::Working* working);
+
+    // Rows staged over the whole file.
+    long Staged() const { return m_staged; }
+    const FireMoveCounts& Counts() const { return m_counts; }
+
+private:
+    bool MoveWaiting(platform::Working* working, bool showCount);
+
+    CDatabase& m_db;
+    FireStager m_stager;
+    CStatement m_clear;
+    bool m_rejectDuplicates;
+    std::FILE* m_log;
+    long m_staged = 0;
+    long m_waiting = 0;
+    FireMoveCounts m_counts;
+};

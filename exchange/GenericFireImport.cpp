@@ -296,8 +296,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     // No control byte reaches a stored key, code or name.
     for (int f : m_layout.fields)
-        if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), t[static_cast<std::size_t>(f)]))
+    {
+        const std::string& text = t[static_cast<std::size_t>(f)];
+        if (ControlByte(text) != std::string::npos)
+        {
+            FireFieldHasControlByte(log, n, FieldName(f).c_str(), text);
             return false;
+        }
+    }
 
     if (t[kGfFireNumber].empty())
     {
@@ -519,10 +525,9 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
     FireCodeCache codes(m_db, m_layout.agency);
     m_codes = &codes;
     bool cancelled = false;
-    long staged = 0;
     try
     {
-        FireStager stager(m_db);
+        FireMoveStager stager(m_db, m_layout.dupHandling == 1, log);
         CTransactionScope transaction(m_db);
         if (in)
         {
@@ -572,20 +577,20 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                                                                  std::min(end - pos, kMaxField));
                     pos = end + 1;
                 }
-                if (CheckRecord(rec, log))
-                {
-                    stager.Stage(rec.row);
-                    ++staged;
-                }
-                else
+                if (!CheckRecord(rec, log))
                     ++m_result.rejected;
+                else if (!stager.Stage(rec.row, m_working))
+                {
+                    cancelled = true;
+                    break;
+                }
             }
             if (!cancelled && input.Failed())
             {
                 LogFireReadError(log, input.LineNumber(), input.Error());
                 ++m_result.fileErrors;
             }
-            else if (!cancelled && staged == 0)
+            else if (!cancelled && stager.Staged() == 0)
             {
                 // Nothing in the file is a fire record of this layout.
                 LogNotAFireFile(log, path, "a fire file of this layout",
@@ -605,10 +610,10 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 m_working->Reset();
                 m_working->SetMessage("Updating Database");
             }
-            if (!FireStagingHasRows(m_db))
+            if (stager.Staged() == 0)
                 FireLog(log, "\tNo valid fires to import!\n");
-            FireMoveCounts moved;
-            cancelled = !MoveStagedFires(m_db, m_working, m_layout.dupHandling == 1, log, moved);
+            cancelled = !stager.Finish(m_working);
+            const FireMoveCounts& moved = stager.Counts();
             m_result.appended = moved.appended;
             m_result.updated = moved.updated;
             m_result.duplicates = moved.duplicates;

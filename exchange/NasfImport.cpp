@@ -344,7 +344,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         try
         {
             NasfLookups lookups(db);
-            FireStager stager(db);
+            FireMoveStager stager(db, false, log);
             CTransactionScope transaction(db);
             long nextId = 0;
             FireRow row;
@@ -608,7 +608,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         SetText(row[kFireContain], IsoDateTime(cy, cm, cd, ch, cmin));
                     }
                 }
-                stager.Stage(row);
+                if (!stager.Stage(row, working))
+                {
+                    cancelled = true;
+                    break;
+                }
             }
 
             if (!cancelled && input.Failed())
@@ -625,10 +629,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     working->Reset();
                     working->SetMessage("Updating Database");
                 }
-                if (!FireStagingHasRows(db))
+                if (stager.Staged() == 0)
                     FireLog(log, "\tNo valid fires to import!\n");
                 else
-                    cancelled = !MoveStagedFires(db, working, false, log, moved);
+                    cancelled = !stager.Finish(working);
+                moved = stager.Counts();
             }
             // Cancel leaves the transaction to roll back: nothing of the file stays.
             if (!cancelled)

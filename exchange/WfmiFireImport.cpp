@@ -117,14 +117,13 @@ public:
         const long n = processed;
         // No control byte reaches a stored key, code or name (the rest of the line is not read).
         for (std::size_t i = 0; i + 1 < kFieldCount; ++i)
-        {
-            const std::string name = "field " + std::to_string(i + 1);
-            if (FireFieldHasControlByte(m_log, n, name.c_str(), f[i]))
+            if (ControlByte(f[i]) != std::string::npos)
             {
+                const std::string name = "field " + std::to_string(i + 1);
+                FireFieldHasControlByte(m_log, n, name.c_str(), f[i]);
                 ++rejected;
                 return;
             }
-        }
         // Fire type and protection type.
         if (f[7].empty() || f[8].empty())
         {

@@ -20,6 +20,7 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
+#include "app/RichView.h"
 #include "app/TermWindows.h"
 #include "app/TextPrintout.h"
 #include "app/TextReport.h"
@@ -66,6 +67,7 @@
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/prntbase.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -480,6 +482,18 @@ TEST_F(FileCommands, ReportWindows)
     };
     for (const Kind& kind : kinds)
         Check(kind);
+
+    // File > Save (Ctrl+S) of a report window writes the edited text onto the report's own file.
+    const fs::path own = Report("CVR00003.txt", "report\n");
+    wxDocument* doc = OpenTextReport(own, true, "Report");
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    ASSERT_TRUE(view && view->TextCtrl());
+    view->TextCtrl()->AppendText("a note\n");
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    doc->GetFirstView()->GetFrame()->ProcessWindowEvent(save);
+    wxtest::Flush();
+    EXPECT_EQ(Read(own), "report\na note\n");
 }
 
 // The statistics graph of the drought index and its merged window.

@@ -9,6 +9,7 @@
 #include "engine/SowSets.h"
 #include "exchange/FwRecord.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
 #include "platform/Platform.h"
@@ -147,105 +148,6 @@ private:
 // line ends at a line feed, a carriage return and line feed, or a carriage return alone; the last
 // line needs no end) or its 152-byte blocks. A read error ends the input and is kept, and the
 // line it broke off is not returned.
-class CWxImport::RecordInput
-{
-public:
-    explicit RecordInput(std::FILE* in) : m_in(in) {}
-
-    // The first two bytes as a little-endian number; -1 when the file holds fewer.
-    int FirstUnit()
-    {
-        while (m_len - m_pos < 2 && Fill())
-        {
-        }
-        if (m_len - m_pos < 2)
-            return -1;
-        return static_cast<unsigned char>(m_buf[m_pos]) |
-               (static_cast<unsigned char>(m_buf[m_pos + 1]) << 8);
-    }
-
-    bool NextLine(std::string& line)
-    {
-        line.clear();
-        bool any = false;
-        for (;;)
-        {
-            if (m_pos == m_len && !Fill())
-                return any && !m_failed;
-            const char ch = m_buf[m_pos++];
-            if (m_afterCr)
-            {
-                m_afterCr = false;
-                if (ch == '\n')
-                    continue;
-            }
-            if (ch == '\n')
-                return true;
-            if (ch == '\r')
-            {
-                m_afterCr = true;
-                return true;
-            }
-            any = true;
-            if (line.size() < kMaxLine)
-                line += ch;
-        }
-    }
-
-    // A whole block of `size` bytes; false at the end (a shorter last block is not read).
-    bool NextBlock(unsigned char* block, std::size_t size)
-    {
-        while (m_len - m_pos < size && Fill())
-        {
-        }
-        if (m_len - m_pos < size)
-            return false;
-        std::memcpy(block, m_buf + m_pos, size);
-        m_pos += size;
-        return true;
-    }
-
-    bool Failed() const { return m_failed; }
-    int Error() const { return m_error; }
-
-private:
-    // Reads more bytes behind those not yet taken; false at the end or on an error.
-    bool Fill()
-    {
-        if (m_eof || m_failed)
-            return false;
-        if (m_pos > 0)
-        {
-            std::memmove(m_buf, m_buf + m_pos, m_len - m_pos);
-            m_len -= m_pos;
-            m_pos = 0;
-        }
-        const std::size_t got = std::fread(m_buf + m_len, 1, sizeof m_buf - m_len, m_in);
-        m_len += got;
-        if (got == 0)
-        {
-            if (std::ferror(m_in))
-            {
-                m_failed = true;
-                m_error = errno;
-            }
-            else
-                m_eof = true;
-            return false;
-        }
-        return true;
-    }
-
-    std::FILE* m_in;
-    char m_buf[65536];
-    std::size_t m_pos = 0;
-    std::size_t m_len = 0;
-    bool m_eof = false;
-    bool m_failed = false;
-    bool m_afterCr = false;
-    int m_error = 0;
-};
-
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
@@ -385,7 +287,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         dropStaging();
         return 1;
     }
-    RecordInput input(in);
+    CLineInput input(in, kMaxLine);
     const int firstUnit = input.FirstUnit();
     const bool wide = firstUnit >= 0 && firstUnit <= 256;
 
@@ -460,7 +362,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     return cancelled ? -1 : c.errors;
 }
 
-bool CWxImport::ReadRecords(RecordInput& input, bool wide, std::FILE* log, Counters& c)
+bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c)
 {
     std::string record;
     record.reserve(kMaxLine + 1);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDatabase;
+class CLineInput;
 namespace platform
 {
 class Working;
@@ -60,11 +61,10 @@ private:
         long dropped = 0;      // values left out for their bounds
         long cutShort = 0;     // records stored with fields missing at their end
     };
-    class RecordInput;
 
     long ImportInput(const std::filesystem::path& path, std::FILE* in, int openError,
                      std::FILE* log);
-    bool ReadRecords(RecordInput& input, bool wide, std::FILE* log, Counters& c);
+    bool ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c);
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // false when the user cancelled.
     bool MoveStation(const std::string& id, std::FILE* log, Counters& c);

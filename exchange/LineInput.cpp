@@ -1,0 +1,118 @@
+#include "exchange/LineInput.h"
+
+#include <cerrno>
+#include <cstring>
+
+CLineInput::CLineInput(std::FILE* in, std::size_t maxLine) : m_in(in), m_maxLine(maxLine) {}
+
+bool CLineInput::NextLine(std::string& line)
+{
+    line.clear();
+    m_overlong = false;
+    m_lineLength = 0;
+    bool any = false;
+    for (;;)
+    {
+        if (m_pos == m_len && !Fill())
+        {
+            if (any && !m_failed)
+            {
+                ++m_lineNumber;
+                return true;
+            }
+            return false;
+        }
+        const char ch = m_buf[m_pos++];
+        if (m_afterCr)
+        {
+            m_afterCr = false;
+            if (ch == '\n')
+                continue;
+        }
+        if (ch == '\n' || ch == '\r')
+        {
+            m_afterCr = ch == '\r';
+            ++m_lineNumber;
+            return true;
+        }
+        any = true;
+        ++m_lineLength;
+        if (line.size() < m_maxLine)
+            line += ch;
+        else
+            m_overlong = true;
+    }
+}
+
+int CLineInput::FirstUnit()
+{
+    while (m_len - m_pos < 2 && Fill())
+    {
+    }
+    if (m_len - m_pos < 2)
+        return -1;
+    return static_cast<unsigned char>(m_buf[m_pos]) |
+           (static_cast<unsigned char>(m_buf[m_pos + 1]) << 8);
+}
+
+bool CLineInput::NextBlock(unsigned char* block, std::size_t size)
+{
+    if (size > sizeof m_buf)
+        return false;
+    while (m_len - m_pos < size && Fill())
+    {
+    }
+    if (m_len - m_pos < size)
+        return false;
+    std::memcpy(block, m_buf + m_pos, size);
+    m_pos += size;
+    return true;
+}
+
+// Reads more bytes behind those not yet taken; false at the end or on an error.
+bool CLineInput::Fill()
+{
+    if (m_eof || m_failed)
+        return false;
+    if (m_pos > 0)
+    {
+        std::memmove(m_buf, m_buf + m_pos, m_len - m_pos);
+        m_len -= m_pos;
+        m_pos = 0;
+    }
+    if (m_len == sizeof m_buf)
+        return true;
+    const std::size_t got = std::fread(m_buf + m_len, 1, sizeof m_buf - m_len, m_in);
+    m_len += got;
+    if (got == 0)
+    {
+        if (std::ferror(m_in))
+        {
+            m_failed = true;
+            m_error = errno;
+        }
+        else
+            m_eof = true;
+        return false;
+    }
+    return true;
+}
+
+std::size_t ControlByte(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string ControlByteName(unsigned char byte)
+{
+    if (byte == 0)
+        return "NUL";
+    static const char kHex[] = "0123456789ABCDEF";
+    return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}

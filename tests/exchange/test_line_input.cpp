@@ -1,0 +1,103 @@
+// The shared line reader of the import files: every line end, over-long lines, a last line
+// without its end, NUL bytes kept in place, and the control-byte finder.
+#include "exchange/LineInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Read
+{
+    std::vector<std::string> lines;
+    std::vector<long> numbers;
+    std::vector<bool> overlong;
+};
+
+Read ReadAll(const std::string& bytes, std::size_t maxLine)
+{
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    CLineInput input(f, maxLine);
+    Read r;
+    std::string line;
+    while (input.NextLine(line))
+    {
+        r.lines.push_back(line);
+        r.numbers.push_back(input.LineNumber());
+        r.overlong.push_back(input.Overlong());
+    }
+    EXPECT_FALSE(input.Failed());
+    std::fclose(f);
+    return r;
+}
+} // namespace
+
+TEST(LineInput, EveryLineEndSplitsAlike)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nbb\n\nc\n", {"a", "bb", "", "c"}},
+        {"CR LF", "a\r\nbb\r\n\r\nc\r\n", {"a", "bb", "", "c"}},
+        {"CR alone", "a\rbb\r\rc\r", {"a", "bb", "", "c"}},
+        {"mixed", "a\rbb\r\n\nc", {"a", "bb", "", "c"}},
+        {"no end on the last line", "a\nc", {"a", "c"}},
+        {"empty file", "", {}},
+        {"one line end", "\n", {""}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Read r = ReadAll(c.bytes, 100);
+        EXPECT_EQ(r.lines, c.lines);
+        for (std::size_t i = 0; i < r.numbers.size(); ++i)
+            EXPECT_EQ(r.numbers[i], static_cast<long>(i + 1));
+    }
+}
+
+TEST(LineInput, OverlongLineIsMarkedAndTheNextLineStandsAlone)
+{
+    // Across the 64 KiB buffer as well: 200,000 bytes of one line.
+    const std::string longLine(200000, 'x');
+    const Read r = ReadAll("abc\n" + longLine + "\r\ndef\n", 10);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[1], std::string(10, 'x'));
+    EXPECT_EQ(r.overlong, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(r.lines[2], "def");
+    EXPECT_EQ(r.numbers[2], 3);
+}
+
+TEST(LineInput, NulBytesStayInTheirLine)
+{
+    const Read r = ReadAll(std::string("ab\0cd\nef\n", 9), 100);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], std::string("ab\0cd", 5));
+    EXPECT_EQ(ControlByte(r.lines[0]), 2u);
+    EXPECT_EQ(ControlByte("a\tb"), std::string_view::npos);
+    EXPECT_EQ(ControlByte("a\x7f"), 1u);
+    EXPECT_EQ(ControlByteName(0), "NUL");
+    EXPECT_EQ(ControlByteName(0x1b), "0x1B");
+}
+
+TEST(LineInput, FirstUnitAndBlocksReadTheSameBytes)
+{
+    std::FILE* f = std::tmpfile();
+    const unsigned char bytes[] = {0x34, 0x12, 'a', 'b', 'c'};
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::rewind(f);
+    CLineInput input(f);
+    EXPECT_EQ(input.FirstUnit(), 0x1234);
+    unsigned char block[4];
+    ASSERT_TRUE(input.NextBlock(block, 4));
+    EXPECT_EQ(block[3], 'b');
+    EXPECT_FALSE(input.NextBlock(block, 4)); // one byte left
+    std::fclose(f);
+}

@@ -4,6 +4,7 @@
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/ChildFrame.h"
@@ -664,6 +665,8 @@ fs::path ViewDatabase(const std::string& name)
     return file;
 }
 
+using apptest::ClimateRow;
+using apptest::Select;
 using apptest::Stored;
 
 // A handler of a command further along the route than the view.
@@ -671,15 +674,6 @@ int g_handled = 0;
 void CountHandled(wxCommandEvent&)
 {
     ++g_handled;
-}
-
-void Select(CCorvathView* view, const wxString& entry)
-{
-    const int index = view->m_station->FindString(entry);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    view->m_station->SetSelection(index);
-    view->OnSelchangeStation();
-    wxtest::Flush();
 }
 
 } // namespace
@@ -1021,15 +1015,6 @@ TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
 
 namespace
 {
-
-// The row of a variable in the climatology grid, or -1.
-int ClimateRow(CClimateView* climate, const wxString& variable)
-{
-    for (int row = 0; row < climate->Grid()->GetNumberRows(); ++row)
-        if (climate->Grid()->GetCellValue(row, ClimateCUG::kVariable) == variable)
-            return row;
-    return -1;
-}
 
 // The texts of the open report windows.
 std::vector<std::string> ReportTexts()

@@ -8,6 +8,7 @@
 //   whatever ended the run.
 // Runs on the application object that the shell's window tests start (same program).
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/wx_test_app.h"
 
@@ -49,6 +50,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
+using apptest::ClimateRow;
+using apptest::Select;
 using apptest::Stored;
 
 CCorvathApp& App()
@@ -107,15 +110,6 @@ void Front(CCorvathView* view)
     ASSERT_EQ(ActiveKind(), "CChildFrame");
 }
 
-void Select(CCorvathView* view, const wxString& entry)
-{
-    const int index = view->m_station->FindString(entry);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    view->m_station->SetSelection(index);
-    view->OnSelchangeStation();
-    wxtest::Flush();
-}
-
 // Whether a command is enabled, as the toolkit finds out before it shows it: through the
 // toolbar when the command has a button, else through the menu on show, else as the frame
 // answers the update event.
@@ -148,14 +142,6 @@ template <class Document> std::vector<Document*> Documents()
         if (auto* typed = dynamic_cast<Document*>(doc))
             found.push_back(typed);
     return found;
-}
-
-int ClimateRow(CClimateView* climate, const wxString& variable)
-{
-    for (int row = 0; row < climate->Grid()->GetNumberRows(); ++row)
-        if (climate->Grid()->GetCellValue(row, ClimateCUG::kVariable) == variable)
-            return row;
-    return -1;
 }
 
 // Presses OK of a modal dialog as its button does; a dialog that refuses stops the test

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 using namespace sqlcol;
 
@@ -403,6 +404,8 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
     m_nUserValueRows = 0;
     m_bCustomInitUsed = false;
     m_fireDays.Clear();
+    m_stateDate.reset();
+    m_passedOverMembers.clear();
     m_firstYear = workingSet.startYear;
     m_lastYear = workingSet.endYear;
     if (m_lastYear < m_firstYear)
@@ -555,6 +558,18 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
                          m_bAuxiliary ? m_workingSet.endYear : m_lastYear, m_bAuxiliary);
 
     DailyRecordOrder order(m_models.library || m_models.canadian);
+    // The states a projection goes on from are those at the end of the last day of the annual
+    // window, not after the days the pass steps through beyond it (the rest of the last year):
+    // leaving the window, the models' state is kept until the window comes round again.
+    struct WindowEndState
+    {
+        Vornex library;
+        Canadian canadian;
+        COleDateTime day;
+    };
+    std::optional<WindowEndState> windowEnd;
+    std::optional<COleDateTime> lastWindowDay;
+    bool inWindow = false;
     bool firstDay = true;
     long counter = 0;
     for (std::size_t i = 0; i < records.size(); i = NextDailyRecord(records, i))
@@ -568,6 +583,12 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         const ClimDayRecord& record = records[i];
         if (!order.Take(record))
             continue;
+        const bool dayInWindow = m_dayTable.PeriodOfDay366(record.day366) >= 0;
+        if (inWindow && !dayInWindow && lastWindowDay)
+            windowEnd.emplace(models.Library(), models.CanadianModel(), *lastWindowDay);
+        inWindow = dayInWindow;
+        if (dayInWindow)
+            lastWindowDay = COleDateTime(record.year, record.month, record.day, 0, 0, 0);
         if (order.NewYear() && models.StartYear(record.stationID, record.year))
             m_bCustomInitUsed = true;
         models.Step(record, firstDay);
@@ -575,6 +596,8 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         ++m_nRecordsProcessed;
         firstDay = false;
     }
+    if (inWindow && lastWindowDay)
+        windowEnd.emplace(models.Library(), models.CanadianModel(), *lastWindowDay);
 
     if (CountUserVariables() > 0)
         m_nUserValueRows += ReadUserVariables(label);
@@ -590,21 +613,26 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
             for (CPeriodBin& bin : m_bins[id])
                 bin.Finalize();
 
+    // A pass without a day in the window leaves the states where its last record left them.
+    const Vornex& library = windowEnd ? windowEnd->library : models.Library();
+    const Canadian& canadian = windowEnd ? windowEnd->canadian : models.CanadianModel();
+    if (windowEnd && (!m_stateDate || *m_stateDate < windowEnd->day))
+        m_stateDate = windowEnd->day;
     if (m_models.library)
     {
         // One state file per station, in the folder of this run's database.
         const std::string name = stationID.substr(0, std::min<std::size_t>(stationID.size(), 6));
         const std::filesystem::path stateFile = DatabaseFolder() / (name + ".nfd");
-        if (models.Library().SaveState(stateFile.string()) == Vornex::kOk &&
+        if (library.SaveState(stateFile.string()) == Vornex::kOk &&
             std::find(m_stateFiles.begin(), m_stateFiles.end(), stateFile) == m_stateFiles.end())
             m_stateFiles.push_back(stateFile);
         RecordStateFileWritten(m_pDatabase, stateFile);
     }
     if (m_models.canadian)
     {
-        models.CanadianModel().CopyState(m_canadianState);
+        canadian.CopyState(m_canadianState);
         // Each SIG member goes on from its own codes.
-        models.CanadianModel().CopyState(m_canadianStates[Trim(stationID)]);
+        canadian.CopyState(m_canadianStates[Trim(stationID)]);
     }
     return kClimDone;
 }
@@ -805,7 +833,22 @@ int CClimAnalysis::RunSIG()
                 hasRecords = any.Step();
             }
             // A member without a station row or without observations is passed over.
-            if (hasRecords)
+            if (!hasRecords)
+            {
+                const int first = m_bAuxiliary ? m_workingSet.startYear : m_firstYear;
+                const int last = m_bAuxiliary ? m_workingSet.endYear : m_lastYear;
+                char years[64];
+                if (first == last)
+                    std::snprintf(years, sizeof years, "%d", first);
+                else
+                    std::snprintf(years, sizeof years, "%d - %d", first, last);
+                m_passedOverMembers.push_back(
+                    {member.stationID,
+                     !station.found ? "it has no station record"
+                     : m_bAuxiliary ? std::string("it has no daily observations outside ") + years
+                                    : std::string("it has no daily observations in ") + years});
+            }
+            else
             {
                 m_sigMemberPass = true;
                 result = StationPass(member.stationID + " - " + station.name, m_workingSet.key);
@@ -1001,6 +1044,8 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     m_nUserValueRows = 0;
     m_bCustomInitUsed = false;
     m_fireDays.Clear();
+    m_stateDate.reset();
+    m_passedOverMembers.clear();
     m_firstYear = std::min(m_workingSet.startYear, m_workingSet.endYear);
     m_lastYear = std::max(m_workingSet.startYear, m_workingSet.endYear);
 

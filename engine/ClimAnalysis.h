@@ -195,6 +195,18 @@ public:
     std::filesystem::path DatabaseFolder() const;
     // The fire-danger library's state files this run wrote, one per station.
     const std::vector<std::filesystem::path>& StateFiles() const { return m_stateFiles; }
+    // The day whose end the state files and the Canadian codes describe: the last day of the
+    // annual window that a station's pass went through (of a SIG, the latest of its members).
+    // nullopt when no pass met a day of the window.
+    const std::optional<COleDateTime>& GetStateDate() const { return m_stateDate; }
+    // The SIG members the run passed over, with the reason ("it has no station record", "it has
+    // no daily observations in 2000 - 2010"), in member order.
+    struct PassedOverMember
+    {
+        std::string stationID;
+        std::string reason;
+    };
+    const std::vector<PassedOverMember>& PassedOverMembers() const { return m_passedOverMembers; }
     CDatabase* Database() const { return m_pDatabase; }
 
     // ---- Fields read by the report writers, graphs and projections ----
@@ -253,4 +265,6 @@ private:
     std::array<std::vector<CPeriodBin>, kVariableSlots> m_bins;
     FireDayTable m_fireDays;
     std::vector<std::filesystem::path> m_stateFiles;
+    std::optional<COleDateTime> m_stateDate;
+    std::vector<PassedOverMember> m_passedOverMembers;
 };

@@ -193,8 +193,11 @@ void DrawWindRose(Canvas& canvas, const Rect& area, const WindRoseData& rose)
         };
         canvas.DrawLine(at(0.98 * R), at(1.02 * R));
     }
+    // Without an observation there is no percentage to scale or show: no ring labels, and in
+    // place of a calm of 100 % (no hour was calm) the rose says that nothing was used.
+    const bool empty = rose.observations <= 0;
     canvas.SetFont(small);
-    for (int k = 1; k <= scale.rings; ++k)
+    for (int k = 1; k <= scale.rings && !empty; ++k)
         canvas.DrawText(Printf("%2d%%", k * scale.step),
                         {cx + 15 * w, cy - calmRadius - k * spacing - 2 * w}, kLeftBaseline);
 
@@ -245,9 +248,18 @@ void DrawWindRose(Canvas& canvas, const Rect& area, const WindRoseData& rose)
     }
 
     // The calm percentage in the centre.
+    if (empty)
+    {
+        canvas.SetFont(medium);
+        canvas.DrawText("No observations used", {cx, cy - calmRadius - 10 * w}, kCentreBaseline);
+    }
+    else
+    {
+        canvas.SetFont(small);
+        canvas.DrawText("calm", {cx, cy - 3}, kCentreBaseline);
+        canvas.DrawText(Printf("%3.1f%%", 100.0 - total), {cx, cy + 12 * w}, kCentreBaseline);
+    }
     canvas.SetFont(small);
-    canvas.DrawText("calm", {cx, cy - 3}, kCentreBaseline);
-    canvas.DrawText(Printf("%3.1f%%", 100.0 - total), {cx, cy + 12 * w}, kCentreBaseline);
 
     // Texts.
     const int tx = x0 + 10 * w;

@@ -116,6 +116,19 @@ std::string DaysLine(const WindsTally& tally)
                   tally.CompleteDays(), Percent(tally.CompleteDays(), tally.Days()));
 }
 
+std::string WindTypeLine(int windType)
+{
+    switch (windType)
+    {
+    case kGusts:
+        return "\nWind type: Gusts\n";
+    case kBoth:
+        return "\nWind type: Both\n";
+    default:
+        return "\nWind type: 10-minute average\n";
+    }
+}
+
 const char* WindTypeWord(int windType)
 {
     switch (windType)
@@ -423,11 +436,22 @@ std::string FrequencyTableReport(const WindsTally& tally, const WindsReportText&
                     out += kCombinedHours[k];
             out += "\n\n";
         }
+        const long observations = tally.Observations(p);
+        if (observations == 0)
+        {
+            // Without an observation there is nothing to take percentages of: every cell would
+            // read 0.0 and the calm row 100.0 although no hour was calm.
+            out += "  No observations used: no record of these hours had a wind speed with a "
+                   "direction.\n";
+            out += WindTypeLine(o.windType);
+            if (p < kHourPeriods)
+                out += "\n0 observation records used\n";
+            continue;
+        }
         out += "  MPH      ____________________________________ Direction "
                "_______________________________\n";
         out += " Range     N    NNE  NE   ENE  E    ESE  SE   SSE  S    SSW  SW   WSW  W    WNW  "
                "NW   NNW  Total\n";
-        const long observations = tally.Observations(p);
         std::array<float, kSectors> columns{};
         for (int c = 1; c < kRoseClasses; ++c)
         {
@@ -435,9 +459,8 @@ std::string FrequencyTableReport(const WindsTally& tally, const WindsReportText&
             float rowSum = 0.0f;
             for (int s = 0; s < kSectors; ++s)
             {
-                const float pct = observations > 0 ? static_cast<float>(tally.RoseCount(p, s, c)) /
-                                                         observations * 100.0f
-                                                   : 0.0f;
+                const float pct =
+                    static_cast<float>(tally.RoseCount(p, s, c)) / observations * 100.0f;
                 out += Format("%5.1f", static_cast<double>(pct));
                 rowSum += pct;
                 columns[static_cast<std::size_t>(s)] += pct;
@@ -462,18 +485,8 @@ std::string FrequencyTableReport(const WindsTally& tally, const WindsReportText&
             out += Format("%5.1f", count > 0 ? tally.SectorSpeed(p, s) / count : 0.0);
             speedSum += tally.SectorSpeed(p, s);
         }
-        out += Format(" %5.1f\n (MPH)\n", observations > 0 ? speedSum / observations : 0.0);
-        switch (o.windType)
-        {
-        case kGusts:
-            out += "\nWind type: Gusts\n";
-            break;
-        case kBoth:
-            out += "\nWind type: Both\n";
-            break;
-        default:
-            out += "\nWind type: 10-minute average\n";
-        }
+        out += Format(" %5.1f\n (MPH)\n", speedSum / observations);
+        out += WindTypeLine(o.windType);
         if (p < kHourPeriods)
             out += Format("\n%ld observation records used\n", observations);
     }

@@ -148,7 +148,9 @@ bool StartsWithNumber(const std::string& text)
 
 CProjection::CProjection(std::shared_ptr<CClimAnalysis> analysis) : m_analysis(std::move(analysis))
 {
-    m_lastDataDate = m_analysis->GetLastDataDate();
+    // The day after the one whose end the state files describe is the first that can be
+    // projected from them.
+    m_lastDataDate = m_analysis->GetStateDate().value_or(m_analysis->GetLastDataDate());
     CDatabase& db = *m_analysis->Database();
     const ClimWorkingSet& ws = m_analysis->WorkingSet();
     if (ws.IsSIG())
@@ -366,27 +368,54 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
         result.error = "The SIG has no member stations: nothing can be projected.";
         return result;
     }
-    double weightSum = 0.0;
+    // The members the climatology run passed over have no state to go on from; like the run,
+    // the projection weights the others among themselves.
+    std::vector<ProjectionMember> members;
     for (const ProjectionMember& m : m_members)
+    {
+        const auto& passed = m_analysis->PassedOverMembers();
+        const auto it =
+            std::find_if(passed.begin(), passed.end(),
+                         [&m](const CClimAnalysis::PassedOverMember& p)
+                         { return Trim(p.stationID) == Trim(m.stationID); });
+        if (it == passed.end())
+            members.push_back(m);
+        else
+            result.note += Format("Station %s is not part of the projection: %s.\n",
+                                  m.stationID.c_str(), it->reason.c_str());
+    }
+    if (members.empty())
+    {
+        result.ok = false;
+        result.error = result.note + "No member station of the SIG can be projected.";
+        result.note.clear();
+        return result;
+    }
+    if (!result.note.empty())
+        result.note += "The projection is the weighted mean of the other members.";
+    double weightSum = 0.0;
+    for (const ProjectionMember& m : members)
         weightSum += m.weight;
     if (!(std::fabs(weightSum) > 0.0))
     {
         result.ok = false;
         result.error = "The weights of the SIG's member stations add up to 0, so no weighted "
                        "projection can be made.\nGive the members weights in Data > SIGS.";
+        result.note.clear();
         return result;
     }
 
     std::vector<std::array<double, kOutputs>> sums(rows.size());
     for (auto& s : sums)
         s.fill(0.0);
-    for (const ProjectionMember& m : m_members)
+    for (const ProjectionMember& m : members)
     {
         int slope = 1;
         if (auto error = LoadStation(m.stationID, slope))
         {
             result.ok = false;
             result.error = *error;
+            result.note.clear();
             return result;
         }
         for (std::size_t r = 0; r < rows.size(); ++r)

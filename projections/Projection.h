@@ -96,6 +96,8 @@ struct CalculateResult
     bool ok = true;
     std::string error; // why the projection stopped (ok false)
     std::vector<OutputDay> days;
+    // The SIG members left out of the weighted mean and why (empty when none was).
+    std::string note;
 };
 
 // A SIG member (or the station of a station working set) with its weight.
@@ -121,7 +123,8 @@ public:
     bool Uses1988Model() const { return m_modelStation.use88.value_or(0) != 0; }
     const std::vector<ProjectionMember>& Members() const { return m_members; }
 
-    // The last date of the run with data, and the default first projected day (the day after).
+    // The last day the projection goes on from (the day whose end the run's states describe),
+    // and the default first projected day (the day after).
     COleDateTime LastDataDate() const { return m_lastDataDate; }
     COleDateTime DefaultStartDate() const;
 
@@ -131,7 +134,9 @@ public:
                     const CProjectionOptions& options) const;
 
     // Projects the rows. Stops with a message when a row has no valid date, when a station's
-    // state file cannot be read, or when a SIG's weights add up to 0.
+    // state file cannot be read, or when a SIG's weights add up to 0. A SIG member that the run
+    // passed over (no station record, no observations in the years) has no state: the others
+    // are projected, weighted among themselves, and the result's note names it.
     CalculateResult Calculate(const std::vector<InputDay>& rows);
 
     // Removes the library state files that this projection's run wrote; returns how many.

@@ -4,6 +4,7 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
+#include "reports/SeasonAnalyses.h"
 #include "reports/SeasonReport.h"
 #include "reports/SqlText.h"
 
@@ -174,26 +175,24 @@ EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& seri
     const std::size_t rows = criteria.size();
     if (rows == 0 || series.size() < rows || thresholds.size() < rows || days < 1)
         return result;
-    const int years = series[0]->years;
-    const int periods = series[0]->periods;
+    const EventSeries& shape = *series[0];
+    const std::size_t n = static_cast<std::size_t>(days);
     std::vector<double> shown(rows);
     std::vector<char> passed(rows);
-    for (int y = 0; y < years; ++y)
+    for (std::size_t k = 0; k < shape.seasonStarts.size(); ++k)
     {
-        int s = 0;
-        while (s + days <= periods)
+        const std::size_t end = shape.SeasonEnd(k);
+        std::size_t s = shape.seasonStarts[k];
+        while (s + n <= end)
         {
             bool missing = false;
             for (std::size_t i = 0; i < rows; ++i)
             {
                 const EventCriterion& c = criteria[i];
-                const double* v =
-                    &series[i]
-                         ->values[static_cast<std::size_t>(y) * static_cast<std::size_t>(periods) +
-                                  static_cast<std::size_t>(s)];
+                const double* v = &series[i]->values[s];
                 double p = 0.0;
                 bool pass = true;
-                for (int j = 0; j < days; ++j)
+                for (std::size_t j = 0; j < n; ++j)
                 {
                     const double x = v[j];
                     if (std::isnan(x))
@@ -236,8 +235,8 @@ EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& seri
             ++result.windows;
             if (hit)
             {
-                result.hits.push_back({y, s, shown});
-                s += days;
+                result.hits.push_back({s, shown});
+                s += n;
             }
             else
             {
@@ -256,17 +255,26 @@ EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id)
     if (!analysis.HasBins(id))
         return out;
     const std::vector<CPeriodBin>& bins = analysis.Bins(id);
-    out.periods = static_cast<int>(bins.size());
-    out.years = bins.empty() ? 0 : bins[0].GetYears();
-    out.values.assign(static_cast<std::size_t>(out.years) * bins.size(),
-                      std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t d = 0; d < bins.size(); ++d)
-        for (int y = 0; y < out.years && y < bins[d].GetYears(); ++y)
+    const std::vector<PeriodSpan>& periods = analysis.Periods();
+    int season = -1;
+    for (const SeasonStep& step : SeasonSequence(analysis))
+    {
+        const std::size_t p = static_cast<std::size_t>(step.period);
+        if (p >= bins.size() || p >= periods.size())
+            continue;
+        if (step.season != season)
         {
-            double mean = 0.0;
-            if (bins[d].YearMean(y, mean) && mean != -9999.9)
-                out.values[static_cast<std::size_t>(y) * bins.size() + d] = mean;
+            season = step.season;
+            out.seasonStarts.push_back(out.values.size());
         }
+        const CPeriodBin& bin = bins[p];
+        double mean = 0.0;
+        const bool has = step.yearIndex < bin.GetYears() && bin.YearCount(step.yearIndex) > 0 &&
+                         bin.YearMean(step.yearIndex, mean) && mean != -9999.9;
+        out.values.push_back(has ? mean : std::numeric_limits<double>::quiet_NaN());
+        out.dates.push_back(
+            {bin.GetFirstYear() + step.yearIndex, periods[p].month, periods[p].startDay});
+    }
     return out;
 }
 
@@ -315,8 +323,8 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
     for (EventSeries& s : series)
         if (!series.empty() && s.values.size() != series[0].values.size())
         {
-            s.years = series[0].years;
-            s.periods = series[0].periods;
+            s.dates = series[0].dates;
+            s.seasonStarts = series[0].seasonStarts;
             s.values.assign(series[0].values.size(), std::numeric_limits<double>::quiet_NaN());
         }
 
@@ -365,14 +373,10 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
     for (const EventSeries& s : series)
         pointers.push_back(&s);
     const EventSearchResult found = SearchEventWindows(pointers, criteria, thresholds, days);
-    const std::vector<CPeriodBin>* bins = criteria.empty() || !analysis.HasBins(criteria[0].varID)
-                                              ? nullptr
-                                              : &analysis.Bins(criteria[0].varID);
     for (const EventHit& hit : found.hits)
     {
-        const CPeriodBin& bin = (*bins)[static_cast<std::size_t>(hit.period)];
-        out += Format("%02d/%02d/%4d ", bin.GetStartDate().month, bin.GetStartDate().day,
-                      bin.GetFirstYear() + hit.year);
+        const EventDate& first = series[0].dates[hit.day];
+        out += Format("%02d/%02d/%4d ", first.month, first.day, first.year);
         for (double v : hit.shown)
             out += Format(" %6.2f", v);
         out += "\n";

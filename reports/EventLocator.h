@@ -97,23 +97,34 @@ bool CompareEventValue(double value, int op, double threshold);
 // kept inside 0..n-1; 0 when there are none. The values are sorted in place.
 double EventPercentile(std::vector<double>& values, double percentile);
 
-// The days of one criterion's variable: values[year * periods + period], missing days NaN.
+// A calendar date of the event search.
+struct EventDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// The days of one criterion's variable in time order, season after season. A season is the
+// annual window's days of one data year: a window that runs across the new year (November to
+// February, say) takes its days after the new year from the next calendar year, so a season can
+// span 31 December and 1 January. The first data year's days after the new year then form a
+// season of their own, as do the last data year's days before it.
 struct EventSeries
 {
-    int years = 0;
-    int periods = 0;
-    std::vector<double> values;
-    double At(int year, int period) const
+    std::vector<double> values;            // per day; NaN where the day has no value
+    std::vector<EventDate> dates;          // the calendar date of each day
+    std::vector<std::size_t> seasonStarts; // the index of each season's first day
+    // The index after the last day of season k.
+    std::size_t SeasonEnd(std::size_t k) const
     {
-        return values[static_cast<std::size_t>(year) * static_cast<std::size_t>(periods) +
-                      static_cast<std::size_t>(period)];
+        return k + 1 < seasonStarts.size() ? seasonStarts[k + 1] : values.size();
     }
 };
 
 struct EventHit
 {
-    int year = 0;              // data-year index
-    int period = 0;            // first period of the window
+    std::size_t day = 0;       // the index of the window's first day in the series
     std::vector<double> shown; // per criterion, the window value reached
 };
 
@@ -125,12 +136,14 @@ struct EventSearchResult
 };
 
 // The search over the series (one per criterion, all of one shape) with each criterion's
-// threshold and the window length in days. A hit moves the next window past it.
+// threshold and the window length in days. Windows never reach from one season into the next;
+// a hit moves the next window past it. Hits come in date order.
 EventSearchResult SearchEventWindows(const std::vector<const EventSeries*>& series,
                                      const std::vector<EventCriterion>& criteria,
                                      const std::vector<double>& thresholds, int days);
 
-// The series of a variable of a finished run (empty shape when the variable was not run).
+// The series of a variable of a finished one-day run, with the seasons of its window (no days
+// when the variable was not run).
 EventSeries SeriesFromRun(const CClimAnalysis& analysis, int id);
 
 // Writes the Event Locator Report of a finished one-day run and opens it in a window titled

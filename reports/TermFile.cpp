@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -240,11 +241,26 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         data.startDay < 1 || data.startDay > DaysInMonth(2008, data.startMonth))
         return error = LineError(i, "does not hold the season start month and day."), false;
     ++i;
+    const std::size_t shapeLine = i;
     if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.shape))
         return error = LineError(i, "does not hold the shape."), false;
+    const std::string shapeText = fields[0];
     ++i;
     if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.scale))
         return error = LineError(i, "does not hold the scale."), false;
+    // A model needs a finite shape and scale above 0 (the scale divides the waiting days and a
+    // shape of 0 or less gives no distribution). Both 0 is how a term without a fit is written.
+    if (!(data.shape == 0.0 && data.scale == 0.0))
+    {
+        if (!std::isfinite(data.shape) || data.shape <= 0.0)
+            return error = LineError(shapeLine, "holds the shape \"" + shapeText +
+                                                    "\": a shape must be a number above 0."),
+                   false;
+        if (!std::isfinite(data.scale) || data.scale <= 0.0)
+            return error = LineError(i, "holds the scale \"" + fields[0] +
+                                            "\": a scale must be a number above 0."),
+                   false;
+    }
     ++i;
 
     for (; i < lines.size(); ++i)
@@ -318,8 +334,17 @@ long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::strin
             term.SetFieldNull(&term.m_Comment, false);
             const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
             term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
-            term.m_Coeff1 = data.shape;
-            term.m_Coeff2 = data.scale;
+            // A file of a term without a fit (shape and scale 0) gives a term without a fit.
+            if (data.shape == 0.0 && data.scale == 0.0)
+            {
+                term.SetFieldNull(&term.m_Coeff1);
+                term.SetFieldNull(&term.m_Coeff2);
+            }
+            else
+            {
+                term.m_Coeff1 = data.shape;
+                term.m_Coeff2 = data.scale;
+            }
             term.Update();
         }
         {

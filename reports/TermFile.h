@@ -13,9 +13,11 @@
 //
 // Double quotes inside a field are doubled and a quoted date comment may hold commas and
 // apostrophes; an empty comment line is written as a single blank. Shape and scale are written
-// with all their digits. Years without an event are not written. Dates are always
-// month/day/year. A file is read whole before anything is stored: a file that is not complete
-// up to the scale line, or that has a line that does not read, adds nothing.
+// with all their digits; a term without a fit is written with 0 and 0 and read back without
+// one, and any other shape or scale must be a finite number above 0. Years without an event are
+// not written. Dates are always month/day/year. A file is read whole before anything is stored:
+// a file that is not complete up to the scale line, or that has a line that does not read (a
+// shape or scale outside a model among them), adds nothing.
 #pragma once
 
 #include <filesystem>

@@ -292,6 +292,11 @@ bool CForecastDialog::OnCalculate()
     ShowOutputs();
     if (!m_outputs.empty())
         m_reports->Enable();
+    if (!result.note.empty() && !m_noteShown)
+    {
+        m_noteShown = true;
+        platform::ShowInfo(result.note);
+    }
     return true;
 }
 

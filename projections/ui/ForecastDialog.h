@@ -90,4 +90,5 @@ private:
     CProjectionOptions m_options;
     std::vector<projection::OutputDay> m_outputs;
     std::function<void()> m_onGone;
+    bool m_noteShown = false; // the members left out are told once
 };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using namespace climfixture;
 
@@ -240,13 +242,21 @@ TEST_F(ClimRun, CancelEndsTheRun)
     EXPECT_TRUE(a.FireDays().Empty());
 }
 
-// The state file of the fire-danger library goes to the folder of the run's own database.
+// The state file of the fire-danger library goes to the folder of the run's own database. It
+// holds the state at the end of the window's last day with a record (9 July 2000), although the
+// pass goes on through 15 July, after the window of 1 to 14 July.
 TEST_F(ClimRun, StateFileInTheDatabaseFolder)
 {
+    ws.endYear = 2000;
     CClimAnalysis a(&db);
     ASSERT_EQ(a.Run({12}, ws), kClimDone);
     EXPECT_EQ(a.DatabaseFolder(), folder);
-    EXPECT_TRUE(std::filesystem::exists(folder / "100101.nfd"));
+    std::ifstream in(folder / "100101.nfd");
+    std::stringstream state;
+    state << in.rdbuf();
+    EXPECT_NE(state.str().find("\nlastYear 2000\nlastJulian 191\n"), std::string::npos);
+    ASSERT_TRUE(a.GetStateDate().has_value());
+    EXPECT_EQ(a.GetStateDate()->Format("%Y-%m-%d"), "2000-07-09");
 }
 
 // FindVariableSlot used to answer 0 both for temperature and for "not found".
@@ -401,7 +411,7 @@ TEST_F(ClimRun, LiveFuelIndexFromTheGeneralEngine)
 }
 
 // The Canadian codes start from 85, 6 and 15 at the first record of the years (30 June, outside
-// the window, still steps the model); the end state is kept.
+// the window, still steps the model); the end state kept is that of the window's last day.
 TEST_F(ClimRun, CanadianCodesFromTheModel)
 {
     ws.endYear = 2000;
@@ -416,8 +426,12 @@ TEST_F(ClimRun, CanadianCodesFromTheModel)
     model.CalcDay(183, 7, 2000, 80, 30, 5 * 1.15, 0.10, ffmc, dmc, dc, bui, isi, fwi, dsr);
     EXPECT_DOUBLE_EQ(a.Bins(25)[0].GetMean(), ffmc);
     EXPECT_DOUBLE_EQ(a.Bins(27)[0].GetMean(), dc);
+    // The records of 2 to 15 July still step the model, but a projection goes on from 1 July,
+    // the window's last day.
     EXPECT_EQ(a.m_canadianState.m_nYear, 2000);
-    EXPECT_EQ(a.m_canadianState.m_nDay, 197); // 15 July, the last record processed
+    EXPECT_EQ(a.m_canadianState.m_nDay, 183);
+    EXPECT_DOUBLE_EQ(a.m_canadianState.m_dFFMC, ffmc);
+    EXPECT_DOUBLE_EQ(a.m_canadianState.m_dDC, dc);
 }
 
 // An auxiliary run takes the years outside the working set's range: here the one record of

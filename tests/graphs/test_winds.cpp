@@ -339,19 +339,21 @@ TEST(WindRose, GeometryFollowsThePageSize)
     }
 }
 
-TEST(WindRose, EmptyRoseShowsAllCalm)
+// A rose without observations has no percentages: no calm of 100 % (nothing was calm), no
+// ring labels; it says that nothing was used.
+TEST(WindRose, EmptyRoseSaysNothingWasUsed)
 {
     WindRoseData rose;
     rose.hoursText = "All hours combined";
     rose.windsText = "";
     graphs::RecordingCanvas canvas({800, 600});
     DrawWindRose(canvas, {0, 0, 800, 600}, rose);
-    EXPECT_TRUE(canvas.FindText("calm"));
-    EXPECT_TRUE(canvas.FindText("100.0%"));
+    EXPECT_TRUE(canvas.FindText("No observations used"));
+    EXPECT_FALSE(canvas.FindText("calm"));
+    EXPECT_FALSE(canvas.FindText("100.0%"));
+    EXPECT_FALSE(canvas.FindText(" 1%"));
     EXPECT_TRUE(canvas.FindText("Observations: 0 (0%)"));
     EXPECT_TRUE(canvas.FindText("Days: 0 of 0 (0%)"));
-    EXPECT_TRUE(canvas.FindText(" 6%")); // six rings of 1 %
-    EXPECT_FALSE(canvas.FindText(" 7%"));
     EXPECT_TRUE(canvas.OpsOf(graphs::DrawOp::Kind::Polygon).empty());
     // An empty winds text leaves its line out.
     for (const auto& op : canvas.OpsOf(graphs::DrawOp::Kind::Text))
@@ -435,15 +437,44 @@ TEST_F(WindsDb, RunWritesBothFilesAndOpensTheRosesThenTheReports)
     EXPECT_EQ(run.roses[0].filterText, "Annual filter dates:  July 1  thru  July 31");
 }
 
-TEST_F(WindsDb, NoObservationsStillWritesEveryTable)
+// Wind speeds without any direction (no code, no azimuth) give no observation: the frequency
+// table and the roses say so instead of showing percentages of nothing (a calm of 100 % where
+// no hour was calm). The speed-versus-direction report keeps its empty tables.
+TEST_F(WindsDb, SpeedsWithoutDirectionsAreNoObservations)
 {
+    climfixture::AddStation(db, "WIND03", "No Vane");
+    CStatement insert = windsfixture::PrepareInsert(db);
+    for (int d = 1; d <= 3; ++d)
+        for (int h = 0; h < 24; ++h)
+            windsfixture::Add(insert, "WIND03", 2021, 7, d, h, {1 + h % 2, {}, {}, {}, {}});
+    const WindsTally t = Read(WindsOptions{}, WeekWorkingSet("WIND03"));
+    EXPECT_EQ(t.Observations(kCombined), 0);
+    EXPECT_EQ(t.Days(), 3);
+    const std::string table = FrequencyTableReport(t, FixedText());
+    const std::string nothing =
+        "  No observations used: no record of these hours had a wind speed with a direction.\n";
+    std::size_t said = 0;
+    for (auto at = table.find(nothing); at != std::string::npos; at = table.find(nothing, at + 1))
+        ++said;
+    EXPECT_EQ(said, 7u) << table; // the six hour periods and their combination
+    EXPECT_EQ(table.find("Calm"), std::string::npos) << table;
+    EXPECT_EQ(table.find("100.0"), std::string::npos) << table;
+    EXPECT_EQ(table.find("Range"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n0 observation records used\n"), std::string::npos);
+    EXPECT_NE(table.find("0 total observations used out of a possible 72 (0%)"),
+              std::string::npos);
+    EXPECT_NE(table.find("3 days (0 w/ complete wind dirs - 0%)"), std::string::npos);
+    graphs::RecordingCanvas canvas({800, 600});
+    DrawWindRose(canvas, {0, 0, 800, 600}, RoseOf(t, kCombined, FixedText()));
+    EXPECT_TRUE(canvas.FindText("No observations used"));
+    EXPECT_FALSE(canvas.FindText("100.0%"));
+
+    // No record at all: the same, and the speed-versus-direction tables stay empty.
     ClimWorkingSet ws = WeekWorkingSet();
     ws.startYear = ws.endYear = 2019;
-    const WindsTally t = Read(WindsOptions{}, ws);
-    const std::string table = FrequencyTableReport(t, FixedText());
-    EXPECT_NE(table.find("\nCalm (<1) " + std::string(80, ' ') + "100.0\n"), std::string::npos);
-    EXPECT_NE(table.find("0 total observations used out of a possible 0 (0%)"), std::string::npos);
-    EXPECT_NE(table.find("0 days (0 w/ complete wind dirs - 0%)"), std::string::npos);
-    const std::string speed = SpeedDirectionReport(t, FixedText());
+    const WindsTally none = Read(WindsOptions{}, ws);
+    EXPECT_NE(FrequencyTableReport(none, FixedText()).find(nothing), std::string::npos);
+    const std::string speed = SpeedDirectionReport(none, FixedText());
     EXPECT_NE(speed.find("\nTOT" + std::string(7 * 13, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(speed.find("0 observations used out of a possible 0 (0%)"), std::string::npos);
 }

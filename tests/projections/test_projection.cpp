@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 using namespace climfixture;
 using namespace projection;
@@ -146,6 +147,94 @@ TEST_F(Projection, FirstDaysEqualTheUninterruptedRun)
     }
 }
 
+// The run goes on through the days after its annual window (to the end of its last year), but
+// a projection starts on the day after the window's last day with data: its state there is
+// what the projection must go on from. With that day's observed weather the first projected day
+// gives, in every output, the value a run over the whole year computes for it.
+TEST_F(Projection, FirstDayAfterTheWindowEqualsTheRunThatObservedIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* station;
+        COleDateTime firstObs, lastObs;
+        int startYear, endYear;
+        const char *startMonth, *endMonth;
+        int startDay, endDay;
+        const char* lastWindowDay;
+    };
+    const Case cases[] = {
+        {"a window ending in October, weather to the end of the year", "300301",
+         COleDateTime(2019, 5, 1, 0, 0, 0), COleDateTime(2019, 12, 31, 0, 0, 0), 2019, 2019,
+         "June", "October", 1, 30, "2019-10-30"},
+        {"a window across the new year, weather on into March", "300302",
+         COleDateTime(2018, 10, 1, 0, 0, 0), COleDateTime(2019, 3, 31, 0, 0, 0), 2018, 2019,
+         "November", "January", 1, 31, "2019-01-31"},
+        {"a window across the new year, weather up to a December day", "300303",
+         COleDateTime(2018, 10, 1, 0, 0, 0), COleDateTime(2019, 12, 15, 0, 0, 0), 2018, 2019,
+         "November", "January", 1, 31, "2019-12-15"},
+    };
+    std::vector<int> outputs;
+    for (int col = 1; col < kOutputColumns; ++col)
+        outputs.push_back(OutputId(col));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AddStation(db, c.station, c.what, 'B');
+        std::map<std::string, Obs> observed;
+        db.BeginTrans();
+        int i = 0;
+        for (COleDateTime day = c.firstObs; day <= c.lastObs; day += COleDateTimeSpan(1.0), ++i)
+        {
+            observed[day.Format("%Y-%m-%d")] = Weather(i);
+            AddObs(db, c.station, day.GetYear(), day.GetMonth(), day.GetDay(), Weather(i));
+        }
+        db.CommitTrans();
+        // The weather of the day after the last record, observed only after the projection.
+        const COleDateTime later = c.lastObs + COleDateTimeSpan(1.0);
+        observed[later.Format("%Y-%m-%d")] = Weather(i);
+
+        ClimWorkingSet window = ws;
+        window.key = c.station;
+        window.startYear = c.startYear;
+        window.endYear = c.endYear;
+        window.startMonth = c.startMonth;
+        window.endMonth = c.endMonth;
+        window.startDay = c.startDay;
+        window.endDay = c.endDay;
+        auto run = std::make_shared<CClimAnalysis>(&db);
+        run->m_bReadFires = false;
+        ASSERT_EQ(run->Run(RunVariableIds(), window), kClimDone);
+        CProjection projection(run);
+        EXPECT_EQ(projection.LastDataDate().Format("%Y-%m-%d"), c.lastWindowDay);
+        const COleDateTime first = projection.DefaultStartDate();
+        const auto weather = observed.find(first.Format("%Y-%m-%d"));
+        ASSERT_NE(weather, observed.end()) << first.Format("%Y-%m-%d");
+        const CalculateResult r = projection.Calculate(
+            {RowOf(weather->second, first.GetYear(), first.GetMonth(), first.GetDay())});
+        ASSERT_TRUE(r.ok) << r.error;
+
+        // The same station over whole years, that day observed: its value as the run computes it.
+        AddObs(db, c.station, later.GetYear(), later.GetMonth(), later.GetDay(), Weather(i));
+        ClimWorkingSet wholeYears = window;
+        wholeYears.startMonth = "January";
+        wholeYears.endMonth = "December";
+        wholeYears.startDay = 1;
+        wholeYears.endDay = 31;
+        CClimAnalysis whole(&db);
+        whole.m_bReadFires = false;
+        ASSERT_EQ(whole.Run(outputs, wholeYears), kClimDone);
+        const int p = whole.GetPeriodIndex(first);
+        for (int col = 1; col < kOutputColumns; ++col)
+        {
+            double value = 0;
+            ASSERT_TRUE(whole.GetBin(OutputId(col), p)
+                            ->YearMean(first.GetYear() - whole.GetFirstYear(), value));
+            EXPECT_EQ(r.days[0].values[col - 1], value) << OutputColumnHeading(col);
+        }
+    }
+}
+
 TEST_F(Projection, SigOutputsAreTheWeightedMeanOfItsMembers)
 {
     AddMember(db, "Two Stations", "200201", 1.0);
@@ -170,6 +259,37 @@ TEST_F(Projection, SigOutputsAreTheWeightedMeanOfItsMembers)
             fractional |= r.days[d].values[k] != std::trunc(r.days[d].values[k]) && k < 5;
         }
     EXPECT_TRUE(fractional) << "integer indices of the members average to fractions";
+}
+
+// A member without observations in the run's years (or without a station record) has no state
+// to go on from: the climatology passed it over, and so does the projection, weighting the
+// other members among themselves and saying which member it left out and why.
+TEST_F(Projection, SigMembersWithoutDataAreLeftOutAndNamed)
+{
+    AddStation(db, "200203", "No Weather", 'B');
+    AddMember(db, "Three Stations", "200201", 1.0);
+    AddMember(db, "Three Stations", "200203", 2.0);
+    AddMember(db, "Three Stations", "200202", 3.0);
+    AddMember(db, "Three Stations", "999999", 5.0); // no station record
+    const std::vector<InputDay> rows{RowOf(Weather(60), 2019, 7, 31),
+                                     RowOf(Weather(61), 2019, 8, 1)};
+    const CalculateResult one = CProjection(RunFor("200201")).Calculate(rows);
+    const CalculateResult three = CProjection(RunFor("200202")).Calculate(rows);
+    ASSERT_TRUE(one.ok && three.ok);
+
+    const CalculateResult r = CProjection(RunFor("SIG - Three Stations")).Calculate(rows);
+    ASSERT_TRUE(r.ok) << r.error;
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < kOutputs; ++k)
+            EXPECT_DOUBLE_EQ(r.days[d].values[k],
+                             (one.days[d].values[k] + 3.0 * three.days[d].values[k]) / 4.0)
+                << OutputColumnHeading(k + 1);
+    EXPECT_EQ(r.note, "Station 200203 is not part of the projection: it has no daily observations "
+                      "in 2019.\n"
+                      "Station 999999 is not part of the projection: it has no station record.\n"
+                      "The projection is the weighted mean of the other members.");
+    EXPECT_TRUE(one.note.empty());
+
 }
 
 TEST_F(Projection, RefusesWhatCannotBeProjected)

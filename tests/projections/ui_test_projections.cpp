@@ -130,6 +130,44 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     EXPECT_FALSE(std::filesystem::exists(folder / "400401.nfd"));
 }
 
+// A SIG member without observations has no state: Calculate, pressed as the button does it,
+// projects the other member and says once which member it left out.
+TEST_F(ProjectionWindow, CalculateNamesTheSigMemberLeftOut)
+{
+    AddStation(db, "400402", "Dry Gauge", 'B');
+    AddMember(db, "Pair", "400401", 1.0);
+    AddMember(db, "Pair", "400402", 1.0);
+    ClimWorkingSet ws;
+    ws.key = "SIG - Pair";
+    ws.startYear = ws.endYear = 2019;
+    ws.startMonth = "June";
+    ws.endMonth = "August";
+    auto sig = std::make_shared<CClimAnalysis>(&db);
+    sig->m_bReadFires = false;
+    ASSERT_EQ(sig->Run(projection::RunVariableIds(), ws), kClimDone);
+    auto* dialog = new CForecastDialog(nullptr, nullptr, sig, [] {});
+    dialog->OnAddDay();
+    auto press = [dialog]
+    {
+        wxWindow* button = dialog->FindWindow(CForecastDialog::IDC_CALCULATE);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, CForecastDialog::IDC_CALCULATE);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    };
+    press();
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 1);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Information);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Station 400402 is not part of the projection: it has no daily observations in "
+              "2019.\nThe projection is the weighted mean of the other members.");
+    press();
+    EXPECT_EQ(headless.services.Messages().size(), 1u) << "said once";
+    dialog->CloseWindow();
+    wxtest::Flush();
+}
+
 TEST_F(ProjectionWindow, OptionsDialogShowsPercentsAndStoresFractions)
 {
     CProjectionOptions options;

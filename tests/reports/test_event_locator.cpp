@@ -2,12 +2,19 @@
 // runs, the percentile thresholds, the report, the grid checks and the stored criteria.
 #include "reports/EventLocator.h"
 
+#include "engine/WeatherFunctions.h"
+#include "reports/SqlText.h"
+#include "reports/TermDates.h"
 #include "tests/reports/support_reports.h"
+#include "tests/support/demo_copy.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -17,25 +24,59 @@ namespace
 using reports::EventCriterion;
 using reports::EventSeries;
 
-// A run made by hand: ids 0 (temperature) and 8 (precipitation) over the years and window of
-// the working set, with a fixed pseudo-random fill and about one day in twelve missing.
-std::unique_ptr<CClimAnalysis> MadeRun(const ClimWorkingSet& ws, unsigned seed)
+// A calendar date: year, month, day.
+using Day = std::array<int, 3>;
+
+bool IsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+Day NextDay(Day d)
+{
+    static const int length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = d[1] == 2 && IsLeap(d[0]) ? 29 : length[d[1] - 1];
+    if (++d[2] > last)
+    {
+        d[2] = 1;
+        if (++d[1] > 12)
+        {
+            d[1] = 1;
+            ++d[0];
+        }
+    }
+    return d;
+}
+
+// The daily values of ids 0 (temperature), 8 (precipitation) and 20 by calendar date over the
+// working set's years, with about one day in twelve missing.
+using Truth = std::map<int, std::map<Day, double>>;
+
+// A run made by hand from the daily values, filled as the daily pass fills it: each date's value
+// goes to the period of its month and day in its own calendar year.
+std::unique_ptr<CClimAnalysis> MadeRun(const ClimWorkingSet& ws, unsigned seed, Truth& truth)
 {
     auto run = std::make_unique<CClimAnalysis>(nullptr);
     run->PrepareResults({0, 8, 20}, ws);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> temp(40.0, 100.0), rain(0.0, 1.0), u(0.0, 1.0);
-    for (int y = run->GetFirstYear(); y <= run->GetLastYear(); ++y)
-        for (int p = 0; p < run->GetPeriodCount(); ++p)
+    truth.clear();
+    for (Day d{ws.startYear, 1, 1}; d[0] <= ws.endYear; d = NextDay(d))
+    {
+        const int p = run->GetPeriodIndex(d[1], d[2]);
+        auto add = [&](int id, double value)
         {
-            if (u(random) > 0.08)
-                run->AddResultValue(0, p, y, std::round(temp(random)));
-            if (u(random) > 0.08)
-                run->AddResultValue(8, p, y,
-                                    u(random) < 0.6 ? 0.0 : std::round(rain(random) * 100) / 100);
-            if (u(random) > 0.02)
-                run->AddResultValue(20, p, y, std::round(temp(random) / 2));
-        }
+            truth[id][d] = value;
+            if (p >= 0)
+                run->AddResultValue(id, p, d[0], value);
+        };
+        if (u(random) > 0.08)
+            add(0, std::round(temp(random)));
+        if (u(random) > 0.08)
+            add(8, u(random) < 0.6 ? 0.0 : std::round(rain(random) * 100) / 100);
+        if (u(random) > 0.02)
+            add(20, std::round(temp(random) / 2));
+    }
     run->CloseResults();
     return run;
 }
@@ -44,8 +85,8 @@ ClimWorkingSet Window(const char* startMonth, int startDay, const char* endMonth
 {
     ClimWorkingSet ws;
     ws.key = "TEST01";
-    ws.startYear = 1990;
-    ws.endYear = 1994;
+    ws.startYear = 1995; // 1996 and 2000 are leap years
+    ws.endYear = 2000;
     ws.startMonth = startMonth;
     ws.startDay = startDay;
     ws.endMonth = endMonth;
@@ -69,23 +110,63 @@ EventCriterion Row(int rowOp, int id, int category, int op, double value, int ty
 
 struct Found
 {
-    std::vector<std::pair<int, int>> hits;
+    std::vector<Day> hits;
     std::vector<std::vector<double>> shown;
     long windows = 0, rejects = 0;
 };
 
-// Reads every day straight from the bins and judges each window the obvious way.
-Found BruteForce(const CClimAnalysis& run, const std::vector<EventCriterion>& rows,
-                 const std::vector<double>& thresholds, int n)
+// The seasons of the working set as runs of calendar dates, walked one real day after another
+// from the window's first day to its last (into the next year when the window runs across the
+// new year), keeping the days of the working set's years. 29 February is no day of its own: the
+// one-day periods lie on a 365-day calendar, so its value joins 28 February's.
+std::vector<std::vector<Day>> Seasons(const ClimWorkingSet& ws)
+{
+    const int sm = MonthFromName(ws.startMonth), em = MonthFromName(ws.endMonth);
+    const bool acrossNewYear = em * 100 + ws.endDay < sm * 100 + ws.startDay;
+    std::vector<std::vector<Day>> seasons;
+    for (int y = acrossNewYear ? ws.startYear - 1 : ws.startYear; y <= ws.endYear; ++y)
+    {
+        std::vector<Day> days;
+        const Day last{acrossNewYear ? y + 1 : y, em, ws.endDay};
+        for (Day d{y, sm, ws.startDay}; d <= last; d = NextDay(d))
+            if (d[0] >= ws.startYear && d[0] <= ws.endYear && !(d[1] == 2 && d[2] == 29))
+                days.push_back(d);
+        if (!days.empty())
+            seasons.push_back(days);
+    }
+    return seasons;
+}
+
+// The value of a variable on a day of the seasons (NaN when it has none).
+double ValueOn(const Truth& truth, int id, const Day& d)
+{
+    const auto& values = truth.at(id);
+    double sum = 0;
+    int n = 0;
+    for (const Day& x : {d, Day{d[0], 2, 29}})
+    {
+        if (x != d && !(d[1] == 2 && d[2] == 28))
+            continue;
+        if (const auto it = values.find(x); it != values.end())
+        {
+            sum += it->second;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Judges every window of every season the obvious way.
+Found BruteForce(const Truth& truth, const ClimWorkingSet& ws,
+                 const std::vector<EventCriterion>& rows, const std::vector<double>& thresholds,
+                 int n)
 {
     Found f;
-    const int periods = run.GetPeriodCount();
-    const int years = run.Bins(rows[0].varID)[0].GetYears();
     auto cmp = [](double x, int op, double t) {
         return op == 0 ? x == t : op == 1 ? x <= t : op == 2 ? x >= t : op == 3 ? x < t : x > t;
     };
-    for (int y = 0; y < years; ++y)
-        for (int s = 0; s + n <= periods;)
+    for (const std::vector<Day>& season : Seasons(ws))
+        for (std::size_t s = 0; s + n <= season.size();)
         {
             std::vector<bool> pass;
             std::vector<double> shown;
@@ -96,11 +177,11 @@ Found BruteForce(const CClimAnalysis& run, const std::vector<EventCriterion>& ro
                 bool gap = false;
                 for (int j = 0; j < n && !gap; ++j)
                 {
-                    double m = 0;
-                    if (run.Bins(rows[i].varID)[static_cast<std::size_t>(s + j)].YearMean(y, m))
-                        days.push_back(m);
-                    else
+                    const double v = ValueOn(truth, rows[i].varID, season[s + j]);
+                    if (std::isnan(v))
                         gap = true;
+                    else
+                        days.push_back(v);
                 }
                 missing = missing || gap;
                 double p = 0;
@@ -139,7 +220,7 @@ Found BruteForce(const CClimAnalysis& run, const std::vector<EventCriterion>& ro
             ++f.windows;
             if (hit)
             {
-                f.hits.push_back({y, s});
+                f.hits.push_back(season[s]);
                 f.shown.push_back(shown);
                 s += n;
             }
@@ -150,6 +231,19 @@ Found BruteForce(const CClimAnalysis& run, const std::vector<EventCriterion>& ro
             }
         }
     return f;
+}
+
+// The value at a percentile of every day's value in the seasons.
+double NthOfSeasons(const Truth& truth, const ClimWorkingSet& ws, int id, double percentile)
+{
+    std::vector<double> all;
+    for (const auto& season : Seasons(ws))
+        for (const Day& d : season)
+            if (const double v = ValueOn(truth, id, d); !std::isnan(v))
+                all.push_back(v);
+    std::sort(all.begin(), all.end());
+    const auto k = static_cast<std::size_t>(percentile / 100.0 * static_cast<double>(all.size()));
+    return all[std::min(k, all.size() - 1)];
 }
 
 // The k-th smallest observed value, counted independently of the search code.
@@ -176,10 +270,11 @@ struct SearchCase
     int days;
 };
 
-TEST(EventSearch, MatchesBruteForce)
+TEST(EventSearch, MatchesASearchOverCalendarDates)
 {
     const ClimWorkingSet summer = Window("June", 1, "September", 30);
     const ClimWorkingSet winter = Window("November", 15, "February", 28);
+    const ClimWorkingSet yearEnd = Window("December", 20, "January", 10);
     const std::vector<SearchCase> cases = {
         {"one day max", summer, {Row(0, 0, 2, 2, 90)}, 1},
         {"3-day sum of rain", summer, {Row(0, 8, 1, 2, 1.0)}, 3},
@@ -194,11 +289,14 @@ TEST(EventSearch, MatchesBruteForce)
          10},
         {"across the year end", winter, {Row(0, 0, 0, 1, 75), Row(1, 8, 2, 2, 0.8)}, 5},
         {"equal to a value", winter, {Row(0, 8, 3, 0, 0.0)}, 2},
+        {"percentile across the year end", winter, {Row(0, 0, 2, 2, 85, 1)}, 3},
+        {"a short window over the new year", yearEnd, {Row(0, 0, 0, 2, 68)}, 4},
     };
     for (const SearchCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const auto run = MadeRun(c.window, 7u + static_cast<unsigned>(c.days));
+        Truth truth;
+        const auto run = MadeRun(c.window, 7u + static_cast<unsigned>(c.days), truth);
         std::vector<EventSeries> series;
         std::vector<const EventSeries*> pointers;
         std::vector<double> thresholds;
@@ -207,18 +305,19 @@ TEST(EventSearch, MatchesBruteForce)
         for (std::size_t i = 0; i < c.rows.size(); ++i)
         {
             pointers.push_back(&series[i]);
-            thresholds.push_back(c.rows[i].valueType == 1
-                                     ? NthObserved(*run, c.rows[i].varID, c.rows[i].value)
-                                     : c.rows[i].value);
+            thresholds.push_back(
+                c.rows[i].valueType == 1
+                    ? NthOfSeasons(truth, c.window, c.rows[i].varID, c.rows[i].value)
+                    : c.rows[i].value);
         }
         const auto got = reports::SearchEventWindows(pointers, c.rows, thresholds, c.days);
-        const Found want = BruteForce(*run, c.rows, thresholds, c.days);
+        const Found want = BruteForce(truth, c.window, c.rows, thresholds, c.days);
         ASSERT_EQ(got.hits.size(), want.hits.size());
         EXPECT_GT(want.hits.size(), 0u);
         for (std::size_t h = 0; h < want.hits.size(); ++h)
         {
-            EXPECT_EQ(got.hits[h].year, want.hits[h].first);
-            EXPECT_EQ(got.hits[h].period, want.hits[h].second);
+            const reports::EventDate& date = series[0].dates[got.hits[h].day];
+            EXPECT_EQ((Day{date.year, date.month, date.day}), want.hits[h]) << "hit " << h;
             for (std::size_t i = 0; i < c.rows.size(); ++i)
             {
                 if (c.rows[i].category != 4) // Daily shows the last day read
@@ -232,12 +331,12 @@ TEST(EventSearch, MatchesBruteForce)
     }
 }
 
-// Hand-made series of one year: the small cases the rules name.
+// Hand-made series of one season: the small cases the rules name.
 EventSeries Line(std::vector<double> v)
 {
     EventSeries s;
-    s.years = 1;
-    s.periods = static_cast<int>(v.size());
+    s.dates.resize(v.size());
+    s.seasonStarts = {0};
     s.values = std::move(v);
     return s;
 }
@@ -250,8 +349,8 @@ TEST(EventSearch, HandCases)
         const EventSeries s = Line({0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 0});
         const auto r = reports::SearchEventWindows({&s}, {Row(0, 0, 3, 2, 5)}, {5}, 3);
         ASSERT_EQ(r.hits.size(), 2u);
-        EXPECT_EQ(r.hits[0].period, 4);
-        EXPECT_EQ(r.hits[1].period, 7);
+        EXPECT_EQ(r.hits[0].day, 4u);
+        EXPECT_EQ(r.hits[1].day, 7u);
         EXPECT_EQ(r.windows, 4 + 1 + 1); // starts 0..3, 4 and 7; 10 has no room
     }
     {
@@ -265,10 +364,19 @@ TEST(EventSearch, HandCases)
         EXPECT_EQ(r.rejects, 0);
     }
     {
-        SCOPED_TRACE("a year shorter than the window gives no windows");
+        SCOPED_TRACE("a season shorter than the window gives no windows");
         const EventSeries s = Line({1, 2});
         const auto r = reports::SearchEventWindows({&s}, {Row(0, 0, 1, 2, 0)}, {0}, 3);
         EXPECT_EQ(r.windows, 0);
+    }
+    {
+        SCOPED_TRACE("no window reaches from one season into the next");
+        EventSeries s = Line({5, 5, 5, 5, 5});
+        s.seasonStarts = {0, 2};
+        const auto r = reports::SearchEventWindows({&s}, {Row(0, 0, 3, 2, 5)}, {5}, 3);
+        ASSERT_EQ(r.hits.size(), 1u);
+        EXPECT_EQ(r.hits[0].day, 2u);
+        EXPECT_EQ(r.windows, 1);
     }
 }
 
@@ -430,6 +538,114 @@ TEST_F(EventStore, ReportOfARun)
     EXPECT_NE(text.find(" hits out of "), std::string::npos);
     EXPECT_NE(text.find(" rejects for no/missing observations\n"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+// The demo's TANBARK over the winters of 2000-2010 (1 November to 28 February): 3-day windows
+// with Sum(Precipitation Amount) >= 2.00 OR Max(ERC) >= its 90th percentile. Every event line
+// shows the values of its own three calendar days, read by date from the run: a window that
+// starts on 31 December holds 1 and 2 January of the next year (the window of 31 December 2001,
+// with 0.02 of rain and the ERC of those days, is no event). The events come in date order, and
+// Add to Term files the first event of each calendar year.
+TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
+{
+    platform::ScopedHeadless headless;
+    const auto folder = wxtest::CopyDemoDatabase("corvath_events_demo_");
+    ASSERT_FALSE(folder.empty());
+    CDatabase db;
+    db.Open(folder / "Demo.cvr");
+    ClimWorkingSet ws = Window("November", 1, "February", 28);
+    ws.key = "045421";
+    ws.startYear = 2000;
+    ws.endYear = 2010;
+    CClimAnalysis run(&db);
+    run.m_bReadFires = false;
+    ASSERT_EQ(run.Run({8, 12}, ws), kClimDone);
+
+    EventCriterion rain = Row(0, 8, EventCriterion::Sum, EventCriterion::GreaterEqual, 2.0);
+    EventCriterion erc = Row(1, 12, EventCriterion::Max, EventCriterion::GreaterEqual, 90, 1);
+    erc.name = "Energy Release Component";
+    const std::string body = reports::FormatEventBody(run, {rain, erc}, 3);
+    double threshold = 0;
+    ASSERT_EQ(std::sscanf(body.c_str() + body.find("Percentile (") + 12, "%lf", &threshold), 1);
+
+    // The values of a 3-day window from its first day on, straight from the run's bins by date
+    // (29 February is taken with 28 February); NaN for a variable with a day missing.
+    auto window = [&run](Day d, double& rainSum, double& ercMax)
+    {
+        rainSum = 0;
+        ercMax = -1;
+        for (int k = 0; k < 3; ++k, d = NextDay(d))
+        {
+            if (d[1] == 2 && d[2] == 29)
+                d = NextDay(d);
+            double v = 0;
+            const int y = d[0] - run.GetFirstYear();
+            const int p = run.GetPeriodIndex(d[1], d[2]);
+            rainSum = run.GetBin(8, p)->YearMean(y, v) ? rainSum + v : NAN;
+            ercMax = run.GetBin(12, p)->YearMean(y, v) ? std::max(ercMax, v) : NAN;
+        }
+    };
+
+    std::istringstream lines(body.substr(body.find("\nDATE ") + 1));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    std::vector<Day> hits;
+    while (std::getline(lines, line) && !line.empty())
+    {
+        Day d{};
+        double shownRain = 0, shownErc = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d/%d/%d %lf %lf", &d[1], &d[2], &d[0], &shownRain,
+                              &shownErc),
+                  5)
+            << line;
+        if (!hits.empty())
+        {
+            EXPECT_LT(hits.back(), d) << line;
+        }
+        hits.push_back(d);
+        double rainSum = 0, ercMax = 0;
+        window(d, rainSum, ercMax);
+        EXPECT_TRUE(rainSum >= 2.0 || ercMax >= threshold) << line;
+        if (!std::isnan(rainSum))
+        {
+            EXPECT_NEAR(shownRain, rainSum, 0.005) << line;
+        }
+        if (!std::isnan(ercMax))
+        {
+            EXPECT_NEAR(shownErc, ercMax, 0.005) << line;
+        }
+    }
+    EXPECT_GT(hits.size(), 50u);
+    double rainSum = 0, ercMax = 0;
+    window({2001, 12, 31}, rainSum, ercMax);
+    EXPECT_NEAR(rainSum, 0.02, 1e-6);
+    EXPECT_LT(ercMax, threshold);
+    EXPECT_EQ(body.find("\n12/31/2001 "), std::string::npos) << body;
+
+    // Add to Term: each calendar year's first event.
+    const auto report = folder / "events.txt";
+    std::ofstream(report) << body;
+    const long id = reports::CreateEventTerm(db, ws.key, 2000, 11, 1, 2000, 2010);
+    std::map<int, Day> first; // the earliest event of each calendar year
+    for (const Day& d : hits)
+        if (const auto [it, added] = first.emplace(d[0], d); !added && d < it->second)
+            it->second = d;
+    EXPECT_EQ(reports::ImportEventDates(db, id, report.string()),
+              static_cast<long>(first.size()));
+    for (const auto& [year, d] : first)
+    {
+        CStatement s = db.Prepare(
+            "SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
+        s.Bind(1, static_cast<std::int64_t>(id));
+        s.Bind(2, static_cast<std::int64_t>(year));
+        ASSERT_TRUE(s.Step());
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d 00:00:00", d[0], d[1], d[2]);
+        EXPECT_EQ(reports::ColumnText(s.get(), 0), expected);
+    }
+    db.Close();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

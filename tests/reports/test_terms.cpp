@@ -383,6 +383,56 @@ TEST_F(TermDb, TruncatedOrMalformedFilesAddNothing)
     EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string());
 }
 
+// A shape and a scale must make a model: finite numbers above 0. Anything else is refused with
+// its line and nothing is stored; both 0 is how a term without a fit is written, and such a
+// file gives a term without a fit again.
+TEST_F(TermDb, CoefficientsThatMakeNoModelAreRefusedWithTheirLine)
+{
+    const auto file = [](const std::string& shape, const std::string& scale)
+    {
+        return std::string(kTermFileHeader) + "\n\"Name\"\n\"\"\n\"\"\n\"3\",\"1\"\n\"" +
+               shape + "\"\n\"" + scale + "\"\n\"4/20/1990\"\n";
+    };
+    const struct
+    {
+        const char *shape, *scale, *message;
+    } refused[] = {
+        {"nan", "0.01", "Line 6 of the term file holds the shape \"nan\": a shape must be a "
+                        "number above 0."},
+        {"2.5", "inf", "Line 7 of the term file holds the scale \"inf\": a scale must be a "
+                       "number above 0."},
+        {"-1.5", "0", "Line 6 of the term file holds the shape \"-1.5\": a shape must be a "
+                      "number above 0."},
+        {"2.5", "0", "Line 7 of the term file holds the scale \"0\": a scale must be a number "
+                     "above 0."},
+        {"0", "0.01", "Line 6 of the term file holds the shape \"0\": a shape must be a number "
+                      "above 0."},
+        {"2.5", "-0.01", "Line 7 of the term file holds the scale \"-0.01\": a scale must be a "
+                         "number above 0."},
+    };
+    const auto path = folder / "coefficients.trm";
+    for (const auto& c : refused)
+    {
+        std::ofstream(path, std::ios::binary) << file(c.shape, c.scale);
+        std::string error;
+        EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 0) << c.shape << " " << c.scale;
+        EXPECT_EQ(error, c.message);
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+
+    // A term that was never fitted goes out with 0 and 0 and comes back without a fit.
+    AddTerm(1);
+    AddDate(1, 1990, 10, 12);
+    std::string error;
+    ASSERT_EQ(ExportTermFile(db, 1, path, error), 1) << error;
+    const long id = ImportTermFile(db, path, "TEST01", error);
+    ASSERT_EQ(id, 2) << error;
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = 2 AND [Coeff1] IS NULL AND "
+                     "[Coeff2] IS NULL"),
+              "1");
+}
+
 // ---- the term graph ----
 
 namespace

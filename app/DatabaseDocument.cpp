@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The application mirrors the program options of the database opened last.
+// The program options are the application's: each open loads its database's row into them
+// (a NULL column keeps the value in force), and each close writes the values in force then.
 void MirrorOptions(const ProgramOptions& o)
 {
     corvath::CAppState& app = corvath::AppState();
@@ -43,10 +44,6 @@ void MirrorOptions(const ProgramOptions& o)
     app.m_nPctWxVarID = o.PctWxVarID;
     app.m_nImageType = o.ImageType;
 }
-
-// The document whose options the application shows now; its close writes the application's
-// values, every other document writes its own.
-const CDatabaseDocument* g_optionsOwner = nullptr;
 
 void TakeOptions(ProgramOptions& o)
 {
@@ -82,12 +79,9 @@ CDatabaseDocument::~CDatabaseDocument()
 {
     if (m_doc)
     {
-        if (g_optionsOwner == this)
-            TakeOptions(m_doc->m_options);
+        TakeOptions(m_doc->m_options);
         m_doc->OnCloseDocument();
     }
-    if (g_optionsOwner == this)
-        g_optionsOwner = nullptr;
 }
 
 CDatabase* CDatabaseDocument::Database() const
@@ -127,7 +121,6 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
         m_doc->OnCloseDocument();
     m_doc = std::move(doc);
     MirrorOptions(m_doc->m_options);
-    g_optionsOwner = this;
 
     m_strFolder = path.parent_path();
     corvath::CAppState& app = corvath::AppState();
@@ -155,17 +148,14 @@ bool CDatabaseDocument::OnCloseDocument()
         CloseConnectionWindows(connection);
         CloseDependentWindows(connection);
     }
-    // The database writes back its program options (the application's values when they are
-    // this database's) and removes the state files it wrote.
+    // The database writes back the program options in force now, whichever database was opened
+    // last, and removes the state files it wrote.
     if (m_doc)
     {
-        if (g_optionsOwner == this)
-            TakeOptions(m_doc->m_options);
+        TakeOptions(m_doc->m_options);
         m_doc->OnCloseDocument();
         m_doc.reset();
     }
-    if (g_optionsOwner == this)
-        g_optionsOwner = nullptr;
     return wxDocument::OnCloseDocument();
 }
 

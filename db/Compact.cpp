@@ -1,6 +1,7 @@
 #include "db/Compact.h"
 
 #include "db/Database.h"
+#include "db/FileLocks.h"
 
 #include <sqlite3.h>
 
@@ -53,13 +54,22 @@ int Fail(int code, const std::string& text, std::string* message)
     return code;
 }
 
+int InUse(const fs::path& source, std::string* message)
+{
+    return Fail(COMPACT_E_IN_USE,
+                "The database '" + source.string() + "' is in use by another program.", message);
+}
+
 // Copies source into temp; the source connection is closed on return, so that its journal has
-// been folded back into the file.
+// been folded back into the file. A program that holds a lock on the database (or on its shared
+// memory) has it open: the file is then not copied, or the copy is not used.
 int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* message)
 {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
         return Fail(COMPACT_E_SOURCE, "Could not find file '" + source.string() + "'.", message);
+    if (DatabaseInUse(source))
+        return InUse(source, message);
     CDatabase db;
     try
     {
@@ -82,12 +92,10 @@ int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* mes
         return Fail(COMPACT_E_COPY, e.m_strError, message);
     }
     db.Close();
-    if (fs::exists(fs::path(source.string() + "-wal"), ec))
+    if (DatabaseInUse(source))
     {
         RemoveWithCompanions(temp);
-        return Fail(COMPACT_E_IN_USE,
-                    "The database '" + source.string() + "' is in use by another program.",
-                    message);
+        return InUse(source, message);
     }
     return COMPACT_OK;
 }
@@ -119,6 +127,9 @@ int VerifyCopy(const fs::path& temp, std::string* message)
 int MoveInto(const fs::path& temp, const fs::path& destination, std::string* message)
 {
     std::error_code ec;
+    // A destination that another program has open keeps its file and its journal.
+    if (DatabaseInUse(destination))
+        return InUse(destination, message);
     // A destination's stale journal files would be read with the new file.
     fs::remove(fs::path(destination.string() + "-wal"), ec);
     fs::remove(fs::path(destination.string() + "-shm"), ec);
@@ -141,6 +152,8 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
     if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec))
         return Fail(COMPACT_E_SAME_FILE, "The source and the destination are the same file.",
                     message);
+    if (DatabaseInUse(destination))
+        return InUse(destination, message);
     const fs::path temp = TemporaryBeside(destination);
     int rc = CopyCompacted(source, temp, message);
     if (rc == COMPACT_OK)

@@ -18,7 +18,7 @@ enum CompactResult
 {
     COMPACT_OK = 0,
     COMPACT_E_SOURCE = -1,    // the source is missing or is not a database
-    COMPACT_E_IN_USE = -2,    // the source is open elsewhere (its journal is still there)
+    COMPACT_E_IN_USE = -2,    // the source is open elsewhere (a program holds a lock on it)
     COMPACT_E_COPY = -3,      // VACUUM INTO failed (disk full, folder not writable ...)
     COMPACT_E_VERIFY = -4,    // the copy did not read back as a sound database
     COMPACT_E_REPLACE = -5,   // the copy could not be moved to the destination
@@ -26,7 +26,8 @@ enum CompactResult
 };
 
 // Compacts source into destination (Save As). The source must not be open in the program. The
-// destination is replaced only after the copy succeeded. message receives the reason on failure.
+// destination is replaced only after the copy succeeded, and never while a program has it open.
+// message receives the reason on failure.
 int CompactDatabase(const std::filesystem::path& source, const std::filesystem::path& destination,
                     std::string* message = nullptr);
 

@@ -8,9 +8,11 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "db/Database.h"
+#include "db/FileLocks.h"
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
 #include "db/SchemaMaster.h"
@@ -78,6 +80,33 @@ constexpr const char* kBatchTables[] = {
 // ... and after it.
 constexpr const char* kLaterTables[] = {"refDOIUnits", "refDOICause", "cvrFireRisk", "cvrInit",
                                         "cvrRunPocketCard"};
+
+// Tables that a database of every release holds and that the open reads without creating them:
+// a file without them is no Corvath database.
+constexpr const char* kCoreTables[] = {"WxStation",    "WXObs",         "Fire",
+                                       "FireAgency",   "FireRegions",   "FireUnits",
+                                       "FireSubunits", "cvrDescription"};
+
+// Runs one step of the open that works on a table; a database error that ends the open names
+// the table and the cause.
+template <class Step> void OnTable(const char* table, Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const CDBException& e)
+    {
+        throw CDBException(std::string("Error: The table ") + table +
+                               " could not be brought up to date:\n" + e.m_strError,
+                           e.m_nRetCode, e.m_strStateNativeOrigin);
+    }
+    catch (const schema_sql::Error& e)
+    {
+        throw CDBException(std::string("Error: The table ") + table +
+                           " could not be brought up to date:\n" + e.what());
+    }
+}
 
 bool IEquals(const std::string& a, const std::string& b)
 {
@@ -178,6 +207,7 @@ void CCorvathDoc::Release()
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }
+    m_claim.reset();
 }
 
 void CCorvathDoc::SyncFlags(const upgrade::UpgradeFlags& f)
@@ -263,6 +293,16 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         return false;
     }
 
+    // One workbench at a time: a database open in another one is not touched.
+    CDatabaseClaim::Result claimed = CDatabaseClaim::Result::Unavailable;
+    std::unique_ptr<CDatabaseClaim> claim = CDatabaseClaim::Take(path, claimed);
+    if (claimed == CDatabaseClaim::Result::HeldElsewhere)
+    {
+        Plain("Error: The database is open in another Corvath program:\n" + path.string() +
+              "\n\nClose it there before opening it here.");
+        return false;
+    }
+
     // The file keeps its own journal mode until the open has accepted it: a refused open leaves
     // every byte of it as it was.
     auto db = std::make_unique<CDatabase>();
@@ -277,7 +317,15 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         platform::ShowWarning(e.m_strError);
         return false;
     }
+    for (const char* table : kCoreTables)
+        if (!SchemaTableExists(*db, table))
+        {
+            Plain("Error: The file is not a Corvath database (it has no table " +
+                  std::string(table) + "):\n" + path.string());
+            return false;
+        }
     Release();
+    m_claim = std::move(claim);
     m_pDatabase = db.release();
     m_strPath = path;
     m_strFolder = path.parent_path();
@@ -286,11 +334,14 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
 
     std::unique_ptr<platform::Working> owned;
     platform::Working* working = nullptr;
+    // Everything the open changes is one transaction: a failed open takes it all back, so the
+    // file is as it was.
+    std::optional<CTransactionScope> changes;
     bool ok = false;
     m_upgradeMessage.clear();
     try
     {
-        ok = OpenSteps(working, owned);
+        ok = OpenSteps(working, owned, changes);
     }
     catch (const CDBException& e)
     {
@@ -302,10 +353,13 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         schema_sql::ReportError(e);
         ok = false;
     }
-    // Everything the open changed is one transaction: a failed open takes it all back, so the
-    // file is as it was.
+    catch (const std::exception& e)
+    {
+        platform::ShowWarning(std::string("Error: ") + e.what());
+        ok = false;
+    }
     CDatabase& conn = *m_pDatabase;
-    if (ok && !conn.InTransaction() && m_changesBegun)
+    if (ok && changes && !conn.InTransaction())
     {
         // The transaction ended on the way (a failed statement can end it): what was written
         // after that cannot be trusted as a whole upgrade.
@@ -315,11 +369,11 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         ok = false;
         RestoreFromBackup();
     }
-    if (ok && conn.InTransaction())
+    if (ok && changes)
     {
         try
         {
-            conn.CommitTrans();
+            changes->Commit();
         }
         catch (const CDBException& e)
         {
@@ -327,19 +381,19 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
             ok = false;
         }
     }
-    if (!ok)
+    if (!ok && changes)
     {
         try
         {
             if (conn.InTransaction())
-                conn.Rollback();
+                changes->Rollback();
         }
         catch (const CDBException&)
         {
             RestoreFromBackup();
         }
     }
-    m_changesBegun = false;
+    changes.reset();
     if (ok)
     {
         conn.EnableWriteAheadLog();
@@ -381,7 +435,8 @@ void CCorvathDoc::RestoreFromBackup()
     sqlite3_close(source);
 }
 
-bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned)
+bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned,
+                            std::optional<CTransactionScope>& changes)
 {
     CDatabase& db = *m_pDatabase;
 
@@ -435,8 +490,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     }
     // From here on every change of the open is one transaction, committed when the open ends
     // well.
-    db.BeginTrans();
-    m_changesBegun = true;
+    changes.emplace(db);
     m_flags.needsUpgrade = tablesAskUpgrade;
     SyncFlags(m_flags);
 
@@ -462,7 +516,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         if (isMissing(name))
             if (const SchemaTable* t = FindSchemaTable(name))
                 CreateTableReported(db, *t);
-    upgrade::UpgradeFireTable(db, m_flags);
+    OnTable("Fire", [&] { upgrade::UpgradeFireTable(db, m_flags); });
     for (const char* name : kLaterTables)
     {
         if (!isMissing(name))
@@ -470,6 +524,11 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         const SchemaTable* t = FindSchemaTable(name);
         if (!t)
             continue;
+        // A local agency 6 makes room before the template's hierarchy (NASF is agency 6 there)
+        // comes in with the unit codes; moved afterwards, it would take the template's NASF
+        // regions and units with it.
+        if (IEquals(name, "refDOIUnits") && !MoveAgencySix(db))
+            return false;
         if (IEquals(name, "refDOIUnits") || IEquals(name, "refDOICause"))
         {
             const bool done = IEquals(name, "refDOIUnits")
@@ -493,18 +552,20 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         working->SetMessage("Checking batch tables...");
     }
 
-    upgrade::PurgeSeasonBins(db);
-    upgrade::UpgradeGraphOptionsTable(db, m_flags);
-    upgrade::UpgradeRunsTable(db);
-    upgrade::UpgradeBatchOptionsTable(db, m_flags);
-    upgrade::UpgradePocketCardTable(db);
-    upgrade::UpgradeFireOptionsTable(db, m_flags);
-    upgrade::UpgradeWxObsTable(db, m_flags);
-    upgrade::UpgradeWxStationTable(db, m_flags, working, m_masterPath);
-    upgrade::UpgradeClimateOptionsTable(db);
-    upgrade::UpgradeRunWxStationTable(db, working);
-    upgrade::UpgradeOptsTable(db);
-    upgrade::UpgradeLFITable(db, m_flags);
+    OnTable("cvrSeasonBins", [&] { upgrade::PurgeSeasonBins(db); });
+    OnTable("cvrGraphOptions",
+            [&] { upgrade::UpgradeGraphOptionsTable(db, m_flags, m_masterPath); });
+    OnTable("cvrRuns", [&] { upgrade::UpgradeRunsTable(db); });
+    OnTable("cvrBatchOptions", [&] { upgrade::UpgradeBatchOptionsTable(db, m_flags); });
+    OnTable("cvrPocketCard", [&] { upgrade::UpgradePocketCardTable(db); });
+    OnTable("cvrFireOptions", [&] { upgrade::UpgradeFireOptionsTable(db, m_flags); });
+    OnTable("WXObs", [&] { upgrade::UpgradeWxObsTable(db, m_flags); });
+    OnTable("WxStation",
+            [&] { upgrade::UpgradeWxStationTable(db, m_flags, working, m_masterPath); });
+    OnTable("cvrClimateOptions", [&] { upgrade::UpgradeClimateOptionsTable(db); });
+    OnTable("cvrRunWxStation", [&] { upgrade::UpgradeRunWxStationTable(db, working); });
+    OnTable("cvrOpts", [&] { upgrade::UpgradeOptsTable(db); });
+    OnTable("cvrLFI", [&] { upgrade::UpgradeLFITable(db, m_flags); });
     SyncFlags(m_flags);
 
     // Agency and cause rows.
@@ -520,20 +581,18 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
             return false;
     }
 
-    LoadOptions();
-    upgrade::CheckAutoSaveFolder(db, m_strFolder);
+    OnTable("cvrOpts", [&] { LoadOptions(); });
+    OnTable("cvrGraphOptions", [&] { upgrade::CheckAutoSaveFolder(db, m_strFolder); });
 
     if (m_flags.weatherRecalc)
-    {
-        upgrade::FillHoursAndDailyObs(db, working);
-    }
+        OnTable("WXObs", [&] { upgrade::FillHoursAndDailyObs(db, working); });
 
     if (working)
         working->SetMessage("Performing run maintenance tasks...");
-    RunMaintenance();
+    OnTable("cvrRuns", [&] { RunMaintenance(); });
 
     EnsureIndexes(db);
-    WidenDescription();
+    OnTable("cvrDescription", [&] { WidenDescription(); });
 
     if (m_flags.needsUpgrade || m_flags.fireOptionsUpgraded)
     {
@@ -552,8 +611,9 @@ bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMi
     // The steps that rewrite rows or columns of existing tables without a table to create are
     // tried in a transaction that is then taken back: whatever they would change asks first.
     CDatabase& db = *m_pDatabase;
-    if (!db.BeginTrans())
+    if (db.InTransaction())
         return true;
+    CTransactionScope trial(db);
     bool changed = false;
     try
     {
@@ -585,7 +645,7 @@ bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMi
     }
     try
     {
-        db.Rollback();
+        trial.Rollback();
     }
     catch (const CDBException&)
     {

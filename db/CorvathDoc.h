@@ -11,14 +11,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "db/Database.h"
 #include "db/ProgramOptions.h"
 #include "db/Upgrade.h"
 
 class CDatabase;
 class CCorvathSet;
+class CDatabaseClaim;
 
 namespace platform
 {
@@ -88,7 +91,8 @@ public:
                                std::string& message);
 
 private:
-    bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned);
+    bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned,
+                   std::optional<CTransactionScope>& changes);
     // Whether the open would change rows or columns of existing tables beyond the column
     // upgrades that the catalog shows (tried in a transaction that is taken back).
     bool RowUpgradePending(const std::function<bool(const char*)>& isMissing);
@@ -100,9 +104,9 @@ private:
     void Release();
     void SyncFlags(const upgrade::UpgradeFlags& f);
 
+    std::unique_ptr<CDatabaseClaim> m_claim; // the database is open in this program
     upgrade::UpgradeFlags m_flags;
     bool m_bBackupMade = false;   // this open made the backup copy
-    bool m_changesBegun = false;  // the open's transaction has begun
     std::string m_upgradeMessage; // shown when the open has ended well
     std::vector<std::filesystem::path> m_stateFiles;
 };

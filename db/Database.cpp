@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/AccessSql.h"
+#include "db/FileLocks.h"
 
 #include <sqlite3.h>
 
@@ -133,6 +134,8 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
     Close();
     if ((readOnly || mustExist) && !std::filesystem::exists(file))
         throw CDBException("Could not find file '" + file.string() + "'.");
+    // The connection's locks must survive whatever else in the program opens and closes the file.
+    InstallDescriptorLocks();
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
@@ -461,4 +464,12 @@ void CTransactionScope::Commit()
         return;
     m_db.CommitTrans();
     m_own = false;
+}
+
+void CTransactionScope::Rollback()
+{
+    if (!m_own)
+        return;
+    m_own = false;
+    m_db.Rollback();
 }

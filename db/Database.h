@@ -160,6 +160,8 @@ public:
     explicit CTransactionScope(CDatabase& db) : m_db(db), m_own(db.BeginTrans()) {}
     ~CTransactionScope();
     void Commit();
+    // Takes the changes back now (the destructor does it quietly); throws when that fails.
+    void Rollback();
     CTransactionScope(const CTransactionScope&) = delete;
     CTransactionScope& operator=(const CTransactionScope&) = delete;
 

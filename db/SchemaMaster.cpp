@@ -156,6 +156,23 @@ void MergeMasterLevel(CDatabase& user, CDatabase& master, const char* table, con
     }
 }
 
+// Adds the master's agencies that the condition selects and that the user's database lacks.
+void AddAbsentAgencies(CDatabase& user, CDatabase& master, const std::string& condition)
+{
+    for (const Row& a : schema_sql::Query(
+             master, "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE " + condition +
+                         " ORDER BY [AgencyID]"))
+    {
+        auto present = schema_sql::QueryValue(
+            user, "SELECT COUNT(*) FROM [FireAgency] WHERE [AgencyID] = ?", {a[0]});
+        if (present && AsInt(*present) > 0)
+            continue;
+        schema_sql::ExecuteBound(
+            user, "INSERT INTO [FireAgency] ([AgencyID], [Name], [Permanent]) VALUES (?, ?, ?)",
+            {a[0], a[1], Int(AsInt(a[2], 0) ? 1 : 0)});
+    }
+}
+
 // Copies every row of a table's listed columns from the master into the user's table.
 void CopyRows(CDatabase& user, CDatabase& master, const char* table, const std::string& columns,
               std::size_t count)
@@ -228,6 +245,9 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
         MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
+        // The agencies of the regions just added, where the database has none of that number
+        // (an agency 6 that was moved away, or a database from before the agency).
+        AddAbsentAgencies(db, *mdb, "[AgencyID] IN (SELECT [AgencyID] FROM [FireRegions])");
         trans.Commit();
         return true;
     }
@@ -357,18 +377,7 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
     try
     {
         schema_sql::Transaction trans(db);
-        for (const Row& a : schema_sql::Query(
-                 *mdb,
-                 "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE [AgencyID] >= 6"))
-        {
-            auto present = schema_sql::QueryValue(
-                db, "SELECT COUNT(*) FROM [FireAgency] WHERE [AgencyID] = ?", {a[0]});
-            if (present && AsInt(*present) > 0)
-                continue;
-            schema_sql::ExecuteBound(
-                db, "INSERT INTO [FireAgency] ([AgencyID], [Name], [Permanent]) VALUES (?, ?, ?)",
-                {a[0], a[1], Int(AsInt(a[2], 0) ? 1 : 0)});
-        }
+        AddAbsentAgencies(db, *mdb, "[AgencyID] >= 6");
         for (const Row& r : schema_sql::Query(
                  *mdb,
                  "SELECT [RegionID], [AgencyID], [Name] FROM [FireRegions] WHERE [AgencyID] >= 6"))

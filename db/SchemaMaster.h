@@ -22,7 +22,8 @@ constexpr long kMasterLastSubunitID = 660;
 
 // Creates refDOIUnits and fills it from the master; then gives the user's own regions, units and
 // subunits new ids above every id of the master and of the user's tables (fires and fire
-// associations follow), and adds or updates the master's regions, units and subunits by id.
+// associations follow), and adds or updates the master's regions, units and subunits by id, with
+// the master's agencies of those regions that the user's database lacks.
 // The copy and the renumbering are one transaction: on a database error nothing of them stays,
 // the new table is dropped again (so that the next open tries again), the driver's message is
 // shown and the result is false. A missing master shows "Error: Master Database does not

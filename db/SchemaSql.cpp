@@ -217,42 +217,25 @@ std::unique_ptr<CDatabase> OpenReadOnly(const std::filesystem::path& path)
     return db;
 }
 
-Transaction::Transaction(CDatabase& db) : m_db(db)
+Transaction::Transaction(CDatabase& db)
 {
     try
     {
-        m_open = m_db.BeginTrans();
+        m_scope = std::make_unique<CTransactionScope>(db);
     }
     catch (const CDBException& e)
     {
         throw Error(e.m_strError);
     }
-    // Inside a caller's transaction the changes simply join it; the caller commits or rolls back.
 }
 
-Transaction::~Transaction()
-{
-    if (m_open)
-    {
-        try
-        {
-            m_db.Rollback();
-        }
-        catch (...)
-        {
-        }
-    }
-}
+Transaction::~Transaction() = default;
 
 void Transaction::Commit()
 {
-    // Inside a caller's transaction there is nothing of its own to commit.
-    if (!m_open)
-        return;
     try
     {
-        m_db.CommitTrans();
-        m_open = false;
+        m_scope->Commit();
     }
     catch (const CDBException& e)
     {

@@ -72,9 +72,10 @@ std::unique_ptr<CDatabase> Open(const std::filesystem::path& path, bool create =
 // user cannot write). Throws Error.
 std::unique_ptr<CDatabase> OpenReadOnly(const std::filesystem::path& path);
 
-// A transaction on a connection: begun at construction, rolled back at destruction unless
-// Commit() was called. When the connection is already inside a transaction, the changes join
-// it and Commit() and the destructor leave it to its owner. Throws Error.
+// The connection's transaction scope (CTransactionScope) with the schema code's errors: begun at
+// construction, rolled back at destruction unless Commit() was called. When the connection is
+// already inside a transaction, the changes join it and Commit() and the destructor leave it to
+// its owner. Throws Error.
 class Transaction
 {
 public:
@@ -85,8 +86,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
 private:
-    CDatabase& m_db;
-    bool m_open = false;
+    std::unique_ptr<CTransactionScope> m_scope;
 };
 
 // Shows a database error's driver message in a warning box (the program's database-exception

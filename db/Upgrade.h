@@ -49,7 +49,11 @@ std::vector<bool> DetectColumns(CDatabase& db, const std::string& table,
 bool TryExecute(CDatabase& db, const std::string& sql);
 
 // ---- option tables ----
-void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags);
+// A table without its row (the auto-save defaults are written into it) gets the default row of
+// the template database `master` first, or a row of the auto-save defaults alone when the
+// template cannot be read.
+void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags,
+                              const std::filesystem::path& master = std::filesystem::path());
 void UpgradeOptsTable(CDatabase& db);
 void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags);
 void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags);

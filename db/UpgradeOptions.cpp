@@ -2,6 +2,9 @@
 // the check of the batch auto-save folder.
 #include "db/Upgrade.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <system_error>
 
 #include "db/Database.h"
@@ -33,13 +36,73 @@ std::string AddColumnSql(const char* table, const ColumnDef& def)
     return std::string("ALTER TABLE [") + table + "] ADD [" + def.name + "] " + def.type;
 }
 
-// The rowid of the first row of a table in stored order; throws when the table has no row.
-std::int64_t FirstRowId(CDatabase& db, const std::string& table)
+// The rowid of the first row of a table in stored order, if it has one.
+std::optional<std::int64_t> FirstRow(CDatabase& db, const std::string& table)
 {
     auto v = schema_sql::QueryValue(db, "SELECT rowid FROM [" + table + "] ORDER BY rowid LIMIT 1");
     if (!v || schema_sql::IsNull(*v))
-        throw CDBException("No current record.");
+        return std::nullopt;
     return schema_sql::AsInt(*v);
+}
+
+// The rowid of the first row of a table in stored order; throws when the table has no row.
+std::int64_t FirstRowId(CDatabase& db, const std::string& table)
+{
+    if (auto row = FirstRow(db, table))
+        return *row;
+    throw CDBException("No current record.");
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y)
+                      {
+                          return std::tolower(static_cast<unsigned char>(x)) ==
+                                 std::tolower(static_cast<unsigned char>(y));
+                      });
+}
+
+// Adds the template database's first row of the graph defaults (the columns both tables have);
+// false when the template cannot be read or holds no row.
+bool CopyDefaultGraphRow(CDatabase& db, const std::filesystem::path& master)
+{
+    std::error_code ec;
+    if (master.empty() || !std::filesystem::is_regular_file(master, ec))
+        return false;
+    try
+    {
+        auto source = schema_sql::OpenReadOnly(master);
+        std::vector<std::string> own;
+        for (const schema_sql::Column& c : schema_sql::Columns(db, "cvrGraphOptions"))
+            own.push_back(c.name);
+        std::string names;
+        std::string marks;
+        std::vector<std::string> shared;
+        for (const schema_sql::Column& c : schema_sql::Columns(*source, "cvrGraphOptions"))
+            if (std::any_of(own.begin(), own.end(),
+                            [&](const std::string& o) { return SameText(o, c.name); }))
+            {
+                names += (shared.empty() ? "[" : ", [") + c.name + "]";
+                marks += shared.empty() ? "?" : ", ?";
+                shared.push_back(c.name);
+            }
+        if (shared.empty())
+            return false;
+        const auto rows = schema_sql::Query(
+            *source, "SELECT " + names + " FROM [cvrGraphOptions] ORDER BY rowid LIMIT 1");
+        if (rows.empty())
+            return false;
+        schema_sql::ExecuteBound(
+            db, "INSERT INTO [cvrGraphOptions] (" + names + ") VALUES (" + marks + ")",
+            rows.front());
+        return true;
+    }
+    catch (const schema_sql::Error&)
+    {
+        return false; // the template is only where the defaults come from
+    }
 }
 
 std::string Trim(const std::string& s)
@@ -54,7 +117,8 @@ std::string Trim(const std::string& s)
 
 } // namespace
 
-void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags)
+void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags,
+                              const std::filesystem::path& master)
 {
     static const std::vector<ColumnDef> defs = {
         {"AutoSave", "YESNO NOT NULL"},    {"AutoSaveWidth", "INTEGER"},
@@ -70,7 +134,10 @@ void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags)
         }
     if (!present[0])
     {
-        // Unguarded: a table without a row raises to the open.
+        // The auto-save defaults go into the table's row; a table without one gets its default
+        // row first. Any other database error raises to the open.
+        if (!FirstRow(db, "cvrGraphOptions") && !CopyDefaultGraphRow(db, master))
+            schema_sql::Execute(db, "INSERT INTO [cvrGraphOptions] ([AutoSave]) VALUES (0)");
         const std::int64_t row = FirstRowId(db, "cvrGraphOptions");
         schema_sql::ExecuteBound(db,
                                  "UPDATE [cvrGraphOptions] SET [AutoSave]=0, [AutoSaveWidth]=640, "

@@ -113,41 +113,24 @@ namespace
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(CDatabase* db) : m_db(db), m_own(db->BeginTrans()) {}
+    explicit WriteTransaction(CDatabase* db) : m_scope(*db) {}
     ~WriteTransaction()
     {
-        if (!m_own)
-            return;
         try
         {
-            m_db->CommitTrans();
+            m_scope.Commit();
         }
         catch (const CDBException&)
         {
-            try
-            {
-                m_db->Rollback();
-            }
-            catch (const CDBException&)
-            {
-                // The connection reports the state on its next statement.
-            }
+            // The commit has been taken back; the connection reports it on its next statement.
         }
     }
-    void Commit()
-    {
-        if (m_own)
-        {
-            m_own = false;
-            m_db->CommitTrans();
-        }
-    }
+    void Commit() { m_scope.Commit(); }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
 private:
-    CDatabase* m_db;
-    bool m_own;
+    CTransactionScope m_scope;
 };
 
 // The table name as the record set keeps it ("[WXObs]" or "cvrTempWx"), in brackets.

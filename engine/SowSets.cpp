@@ -240,9 +240,8 @@ long RecalcSowWetFlag(CWxSet& set)
     }
 
     // One transaction for the whole pass (joined when the caller has one open).
-    const bool ownTransaction = database.BeginTrans();
+    CTransactionScope transaction(database);
     long count = 0;
-    try
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         SowPrecipWindow window;
@@ -278,15 +277,8 @@ long RecalcSowWetFlag(CWxSet& set)
             }
             window.Push(hourly);
         }
-        if (ownTransaction)
-            database.CommitTrans();
     }
-    catch (...)
-    {
-        if (ownTransaction)
-            database.Rollback();
-        throw;
-    }
+    transaction.Commit();
     return count;
 }
 

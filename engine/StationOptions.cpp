@@ -18,40 +18,6 @@ std::string Printf(const char* format, long value)
     return text;
 }
 
-// Rolls back the transaction this scope began unless it was committed.
-class TransactionScope
-{
-public:
-    explicit TransactionScope(CDatabase& database)
-        : m_database(database), m_own(database.BeginTrans())
-    {
-    }
-    ~TransactionScope()
-    {
-        if (m_own && !m_done)
-        {
-            try
-            {
-                m_database.Rollback();
-            }
-            catch (const CDBException&)
-            {
-            }
-        }
-    }
-    void Commit()
-    {
-        if (m_own)
-            m_database.CommitTrans();
-        m_done = true;
-    }
-
-private:
-    CDatabase& m_database;
-    bool m_own;
-    bool m_done = false;
-};
-
 // The month and day of a stored date in a row's year (the picker's date); invalid when the
 // month and day do not exist in that year (29 February).
 COleDateTime MonthDayInYear(int year, int month, int day)
@@ -136,7 +102,7 @@ std::string CreateCustomInits(CDatabase& database, const std::string& station, i
                        " already exists. Please enter a different year range.";
         }
     }
-    TransactionScope transaction(database);
+    CTransactionScope transaction(database);
     CCustomInitSet set(&database);
     set.m_strFilter = "1 = 0";
     set.Open();
@@ -211,7 +177,7 @@ void SetCustomInitsEnabled(CCustomInitSet& set, const std::string& station, bool
     else
         set.Open();
     CDatabase& database = *set.m_pDatabase;
-    TransactionScope transaction(database);
+    CTransactionScope transaction(database);
     for (; !set.IsEOF(); set.MoveNext())
     {
         set.Edit();

@@ -237,10 +237,7 @@ void AssociationPage::Save()
 {
     if (!m_loaded)
         return;
-    const bool own = !m_db.InTransaction();
-    if (own)
-        m_db.BeginTrans();
-    try
+    CTransactionScope transaction(m_db);
     {
         CStatement del = m_db.Prepare(
             "DELETE FROM [cvrFireAssociations] WHERE [SIG/Station] = ?1 AND [AgencyID] = ?2");
@@ -289,15 +286,8 @@ void AssociationPage::Save()
             if (!anyUnit)
                 write(region.id, std::nullopt, std::nullopt);
         }
-        if (own)
-            m_db.CommitTrans();
     }
-    catch (...)
-    {
-        if (own && m_db.InTransaction())
-            m_db.Rollback();
-        throw;
-    }
+    transaction.Commit();
 }
 
 std::string AssociationSelectionsText(CDatabase& db, const std::string& key)

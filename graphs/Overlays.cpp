@@ -111,8 +111,7 @@ void ApplyOverlays(const std::vector<OverlayRow>& rows, CGraphRun& run, CDatabas
     {
         const int runID = run.Analysis().m_nRunID;
         const bool saving = RunSavingOn(*db);
-        const bool own = db->BeginTrans();
-        try
+        CTransactionScope transaction(*db);
         {
             CCVROverlaysSet set(db);
             const auto deleteAll = [&set]()
@@ -155,15 +154,8 @@ void ApplyOverlays(const std::vector<OverlayRow>& rows, CGraphRun& run, CDatabas
                 addRow(0, stored, true);
             }
             set.Close();
-            if (own)
-                db->CommitTrans();
         }
-        catch (...)
-        {
-            if (own)
-                db->Rollback();
-            throw;
-        }
+        transaction.Commit();
     }
 
     run.overlays = slots;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace hourly
 {
@@ -311,10 +312,11 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
     ListingSink* sinkPtr = nullptr;
     int result = kListingDone;
     bool exporting = false;
-    bool inTransaction = false;
     std::filesystem::path path;
     try
     {
+        // The rows of the table export, written whole or not at all.
+        std::optional<CTransactionScope> transaction;
         int firstData = 0, lastData = 0;
         if (!StationDataYears(db, ws.StationID(), ws.startYear, ws.endYear, firstData, lastData))
         {
@@ -377,7 +379,7 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
             }
             columns += ",[memo]";
             values += ",?" + std::to_string(index);
-            inTransaction = db.BeginTrans();
+            transaction.emplace(db);
             sink.StartExport(
                 db.Prepare("INSERT INTO [HL_Output] (" + columns + ") VALUES (" + values + ")"),
                 key, memo);
@@ -399,13 +401,11 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
         sink.StopExport();
         if (passResult == kHourlyCancelled)
             result = kListingCancelled;
-        if (inTransaction)
+        if (transaction)
         {
             if (result == kListingDone && !sink.ExportFailed())
-                db.CommitTrans();
-            else
-                db.Rollback();
-            inTransaction = false;
+                transaction->Commit();
+            transaction.reset();
         }
         if (outcome)
             outcome->lines = sink.Lines();
@@ -421,16 +421,6 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
     }
     catch (const CDBException& e)
     {
-        if (inTransaction)
-        {
-            try
-            {
-                db.Rollback();
-            }
-            catch (const CDBException&)
-            {
-            }
-        }
         working.reset();
         platform::Get().Message(e.GetErrorMessage(), "Corvath", platform::Buttons::Ok,
                                 platform::Icon::Warning);

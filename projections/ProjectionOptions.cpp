@@ -47,8 +47,7 @@ int CProjectionOptions::Load(CDatabase& db)
 
 void CProjectionOptions::Save(CDatabase& db) const
 {
-    const bool ownTransaction = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
     {
         db.ExecuteSQL("DELETE FROM [cvrFxOpts]");
         CCVRfxOptsSet opts(&db);
@@ -75,12 +74,5 @@ void CProjectionOptions::Save(CDatabase& db) const
         }
         vars.Close();
     }
-    catch (...)
-    {
-        if (ownTransaction)
-            db.Rollback();
-        throw;
-    }
-    if (ownTransaction)
-        db.CommitTrans();
+    transaction.Commit();
 }

@@ -147,7 +147,7 @@ std::string CheckAgencyName(CDatabase& db, const std::string& name, bool adding,
 
 void SaveAgency(CDatabase& db, bool adding, long id, const std::string& name)
 {
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     CStatement s =
         adding ? db.Prepare("INSERT INTO [FireAgency] ([AgencyID], [Name], [Permanent]) VALUES "
                             "(?1, ?2, 0)")
@@ -188,7 +188,7 @@ void SaveLevelEntry(CDatabase& db, AgencyLevel level, bool adding, long id, long
     const std::string table = AgencyLevelTable(level);
     const std::string idColumn = AgencyLevelIdColumn(level);
     const std::string stored = Trim(code) + " " + Trim(name);
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     if (adding)
     {
         CStatement s = db.Prepare("INSERT INTO [" + table + "] ([" + idColumn + "], [" +
@@ -275,7 +275,7 @@ AgencyDependents DeleteAgencyLevel(CDatabase& db, AgencyLevel level, long id)
     const AgencyDependents d = DependentsOf(db, level, id);
     const Subtree t = SubtreeOf(db, level, id);
     const std::string fires = FireCondition(t);
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
 
     if (db.TableExists("Fire"))
         db.ExecuteDirect("DELETE FROM [Fire] WHERE " + fires);

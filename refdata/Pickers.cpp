@@ -63,7 +63,7 @@ long DeleteRecordRange(CRecordset& set, long start, long end)
 
     long deleted = 0;
     {
-        Transaction transaction(db);
+        CTransactionScope transaction(db);
         if (byId)
         {
             db.ExecuteDirect("CREATE TEMP TABLE IF NOT EXISTS [cvrDeleteRange] ([id] INTEGER "

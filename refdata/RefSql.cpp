@@ -5,29 +5,6 @@
 namespace refdata
 {
 
-Transaction::Transaction(CDatabase& db) : m_db(db), m_own(db.BeginTrans()) {}
-
-Transaction::~Transaction()
-{
-    if (!m_own || m_done)
-        return;
-    try
-    {
-        m_db.Rollback();
-    }
-    catch (const CDBException&)
-    {
-        // The connection reports its state on the next statement.
-    }
-}
-
-void Transaction::Commit()
-{
-    if (m_own && !m_done)
-        m_db.CommitTrans();
-    m_done = true;
-}
-
 std::string TextAt(const CStatement& s, int column)
 {
     const unsigned char* text = sqlite3_column_text(s.get(), column);

@@ -1,5 +1,6 @@
 // Small helpers of the reference-data editors over prepared statements: every value that comes
-// from the user reaches SQL as a bound parameter, and every change runs in one transaction.
+// from the user reaches SQL as a bound parameter, and every change runs in one transaction
+// (CTransactionScope of the database layer).
 #pragma once
 
 #include "db/Database.h"
@@ -11,24 +12,6 @@
 
 namespace refdata
 {
-
-// One write transaction: commits on Commit(), rolls back when left without it (an exception).
-// Inside a transaction the caller already holds, it neither commits nor rolls back: the caller's
-// transaction decides.
-class Transaction
-{
-public:
-    explicit Transaction(CDatabase& db);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit();
-
-private:
-    CDatabase& m_db;
-    bool m_own = false;
-    bool m_done = false;
-};
 
 // Column readers of the current row of a statement.
 std::string TextAt(const CStatement& s, int column);

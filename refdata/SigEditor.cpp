@@ -114,7 +114,7 @@ void SaveSig(CDatabase& db, bool adding, const std::string& name, const std::str
              const std::vector<std::string>& included)
 {
     const std::string key = filters::SigKey(Trim(name));
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     if (adding)
     {
         CStatement add = db.Prepare("INSERT INTO [cvrSIGS] ([SIG], [DESCRIPTION]) VALUES (?1, ?2)");
@@ -182,7 +182,7 @@ std::string DeleteSigQuestion(const std::string& name)
 void DeleteSig(CDatabase& db, const std::string& name)
 {
     const std::string key = filters::SigKey(name);
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     RunWithText(db, "DELETE FROM [cvrSIGCatalog] WHERE [SIG] = ?1", key);
     RunWithText(db, "DELETE FROM [cvrSIGS] WHERE [SIG] = ?1", key);
     transaction.Commit();
@@ -228,7 +228,7 @@ std::string CheckWeights(const std::vector<std::string>& cells)
 
 void SaveWeights(CDatabase& db, const std::vector<MemberWeight>& weights)
 {
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     CStatement s = db.Prepare("UPDATE [cvrSIGCatalog] SET [WeightFactor] = ?2 WHERE rowid = ?1");
     for (const MemberWeight& w : weights)
     {

@@ -363,7 +363,7 @@ long RederiveDailyObs(CDatabase& db, const std::string& stationId, long regularH
 void SaveStation(CDatabase& db, const StationValues& v, bool adding)
 {
     const std::string key = adding ? v.stationId : filters::StationKey(v.stationId);
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     std::optional<long> previousHour;
     bool hadRow = false;
     if (!adding)
@@ -531,7 +531,7 @@ StationDeleteCounts DeleteStationRecords(CDatabase& db, const std::string& stati
 {
     const std::string key = filters::StationKey(stationId);
     StationDeleteCounts counts;
-    Transaction transaction(db);
+    CTransactionScope transaction(db);
     auto remove = [&](const char* table, const char* column) -> long
     {
         if (!HasColumn(db, table, column))

@@ -237,10 +237,7 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
 
 void SaveUserVars(CDatabase& db, const std::vector<UserVarRow>& rows)
 {
-    const bool own = !db.InTransaction();
-    if (own)
-        db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
     {
         db.ExecuteSQL("DELETE FROM [cvrUserVars]");
         CStatement add = db.Prepare("INSERT INTO [cvrUserVars] ([VarID],[UserVarID],[Variable "
@@ -290,15 +287,8 @@ void SaveUserVars(CDatabase& db, const std::vector<UserVarRow>& rows)
                 addBins.Step();
             }
         }
-        if (own)
-            db.CommitTrans();
     }
-    catch (...)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    transaction.Commit();
 }
 
 std::string DeleteUserVar(CDatabase& db, long varId, long userVarId)
@@ -493,10 +483,7 @@ long CUserVarsDataSource::DeleteRange(long first, long last)
     if (!m_db || last < first || first < 1 || first > Rows())
         return 0;
     last = std::min(last, Rows());
-    const bool own = !m_db->InTransaction();
-    if (own)
-        m_db->BeginTrans();
-    try
+    CTransactionScope transaction(*m_db);
     {
         CStatement erase = m_db->Prepare("DELETE FROM [cvrUserVals] WHERE rowid = ?1");
         for (long r = first; r <= last; ++r)
@@ -505,15 +492,8 @@ long CUserVarsDataSource::DeleteRange(long first, long last)
             erase.Bind(1, m_keys[static_cast<std::size_t>(r - 1)]);
             erase.Step();
         }
-        if (own)
-            m_db->CommitTrans();
     }
-    catch (...)
-    {
-        if (own)
-            m_db->Rollback();
-        throw;
-    }
+    transaction.Commit();
     ReadKeys();
     return last - first + 1;
 }

@@ -146,53 +146,43 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
 void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
                   const std::vector<TermDateRow>& rows)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    const std::string filter = "[TermID] = " + std::to_string(termId);
     {
-        const std::string filter = "[TermID] = " + std::to_string(termId);
+        CTermsSet term(&db);
+        term.m_strFilter = filter;
+        term.Open();
+        if (!term.IsEOF())
         {
-            CTermsSet term(&db);
-            term.m_strFilter = filter;
-            term.Open();
-            if (!term.IsEOF())
-            {
-                term.Edit();
-                term.m_Name = edit.name.substr(0, kTermNameWidth);
-                term.m_Comment = edit.comment;
-                int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
-                if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
-                    year = 2008;
-                term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
-                term.Update();
-            }
+            term.Edit();
+            term.m_Name = edit.name.substr(0, kTermNameWidth);
+            term.m_Comment = edit.comment;
+            int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
+            if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
+                year = 2008;
+            term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
+            term.Update();
         }
-        db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + filter);
-        CTermDatesSet dates(&db);
-        dates.Open();
-        for (const TermDateRow& row : rows)
-        {
-            dates.AddNew();
-            dates.m_TermID = termId;
-            dates.m_Year = row.year;
-            int month = 0;
-            int day = 0;
-            if (ParseMonthDay(row.day, month, day) && day <= DaysInMonth(row.year, month))
-                dates.m_Date = COleDateTime(row.year, month, day, 0, 0, 0);
-            else
-                dates.SetFieldNull(&dates.m_Date);
-            dates.m_Comment = TrimRight(row.comment).substr(0, kTermCommentWidth);
-            dates.SetFieldNull(&dates.m_Comment, false);
-            dates.Update();
-        }
-        if (own)
-            db.CommitTrans();
     }
-    catch (...)
+    db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + filter);
+    CTermDatesSet dates(&db);
+    dates.Open();
+    for (const TermDateRow& row : rows)
     {
-        if (own)
-            db.Rollback();
-        throw;
+        dates.AddNew();
+        dates.m_TermID = termId;
+        dates.m_Year = row.year;
+        int month = 0;
+        int day = 0;
+        if (ParseMonthDay(row.day, month, day) && day <= DaysInMonth(row.year, month))
+            dates.m_Date = COleDateTime(row.year, month, day, 0, 0, 0);
+        else
+            dates.SetFieldNull(&dates.m_Date);
+        dates.m_Comment = TrimRight(row.comment).substr(0, kTermCommentWidth);
+        dates.SetFieldNull(&dates.m_Comment, false);
+        dates.Update();
     }
+    transaction.Commit();
 }
 
 long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
@@ -216,71 +206,51 @@ long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
             firsts.push_back(COleDateTime(year, month, day, 0, 0, 0));
         previousYear = year;
     }
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    for (const COleDateTime& date : firsts)
     {
-        for (const COleDateTime& date : firsts)
+        CTermDatesSet dates(&db);
+        dates.m_strFilter = "[TermID] = " + std::to_string(termId) +
+                            " AND [Year] = " + std::to_string(date.GetYear());
+        dates.Open();
+        if (dates.IsEOF())
         {
-            CTermDatesSet dates(&db);
-            dates.m_strFilter = "[TermID] = " + std::to_string(termId) +
-                                " AND [Year] = " + std::to_string(date.GetYear());
-            dates.Open();
-            if (dates.IsEOF())
-            {
-                dates.AddNew();
-                dates.m_TermID = termId;
-                dates.m_Year = date.GetYear();
-            }
-            else
-                dates.Edit();
-            dates.m_Date = date;
-            dates.m_Comment = "Added from Event Locator";
-            dates.Update();
+            dates.AddNew();
+            dates.m_TermID = termId;
+            dates.m_Year = date.GetYear();
         }
-        if (own)
-            db.CommitTrans();
+        else
+            dates.Edit();
+        dates.m_Date = date;
+        dates.m_Comment = "Added from Event Locator";
+        dates.Update();
     }
-    catch (...)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    transaction.Commit();
     return static_cast<long>(firsts.size());
 }
 
 long CreateEventTerm(CDatabase& db, const std::string& key, int startYear, int startMonth,
                      int startDay, int firstYear, int lastYear)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    if (startDay > DaysInMonth(startYear, startMonth))
+        startDay = DaysInMonth(startYear, startMonth);
+    const long id = CreateTerm(db, key, COleDateTime(startYear, startMonth, startDay, 0, 0, 0),
+                               "Event Locator created Term", true);
+    CTermDatesSet dates(&db);
+    dates.Open();
+    for (int year = firstYear; year <= lastYear; ++year)
     {
-        if (startDay > DaysInMonth(startYear, startMonth))
-            startDay = DaysInMonth(startYear, startMonth);
-        const long id = CreateTerm(db, key, COleDateTime(startYear, startMonth, startDay, 0, 0, 0),
-                                   "Event Locator created Term", true);
-        CTermDatesSet dates(&db);
-        dates.Open();
-        for (int year = firstYear; year <= lastYear; ++year)
-        {
-            dates.AddNew();
-            dates.m_TermID = id;
-            dates.m_Year = year;
-            dates.SetFieldNull(&dates.m_Date);
-            dates.m_Comment.clear();
-            dates.SetFieldNull(&dates.m_Comment, false);
-            dates.Update();
-        }
-        if (own)
-            db.CommitTrans();
-        return id;
+        dates.AddNew();
+        dates.m_TermID = id;
+        dates.m_Year = year;
+        dates.SetFieldNull(&dates.m_Date);
+        dates.m_Comment.clear();
+        dates.SetFieldNull(&dates.m_Comment, false);
+        dates.Update();
     }
-    catch (...)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    transaction.Commit();
+    return id;
 }
 
 std::string FormatProbability(double value)

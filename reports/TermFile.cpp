@@ -318,60 +318,50 @@ bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
 
 long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::string& key)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    const long id = NextFreeTermId(db);
     {
-        const long id = NextFreeTermId(db);
+        CTermsSet term(&db);
+        term.Open();
+        term.AddNew();
+        term.m_TermID = id;
+        term.m_SIG_Station = key;
+        term.m_Name = data.name;
+        term.SetFieldNull(&term.m_Name, false);
+        term.m_Comment = data.comment;
+        term.SetFieldNull(&term.m_Comment, false);
+        const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
+        term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
+        // A file of a term without a fit (shape and scale 0) gives a term without a fit.
+        if (data.shape == 0.0 && data.scale == 0.0)
         {
-            CTermsSet term(&db);
-            term.Open();
-            term.AddNew();
-            term.m_TermID = id;
-            term.m_SIG_Station = key;
-            term.m_Name = data.name;
-            term.SetFieldNull(&term.m_Name, false);
-            term.m_Comment = data.comment;
-            term.SetFieldNull(&term.m_Comment, false);
-            const int year = data.startMonth == 2 && data.startDay == 29 ? 2008 : 2009;
-            term.m_StartDate = COleDateTime(year, data.startMonth, data.startDay, 0, 0, 0);
-            // A file of a term without a fit (shape and scale 0) gives a term without a fit.
-            if (data.shape == 0.0 && data.scale == 0.0)
-            {
-                term.SetFieldNull(&term.m_Coeff1);
-                term.SetFieldNull(&term.m_Coeff2);
-            }
-            else
-            {
-                term.m_Coeff1 = data.shape;
-                term.m_Coeff2 = data.scale;
-            }
-            term.Update();
+            term.SetFieldNull(&term.m_Coeff1);
+            term.SetFieldNull(&term.m_Coeff2);
         }
+        else
         {
-            CTermDatesSet dates(&db);
-            dates.Open();
-            for (const TermFileDate& date : data.dates)
-            {
-                dates.AddNew();
-                dates.m_TermID = id;
-                dates.m_Year = date.year;
-                dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
-                dates.m_Comment = date.comment;
-                dates.SetFieldNull(&dates.m_Comment, false);
-                dates.Update();
-            }
+            term.m_Coeff1 = data.shape;
+            term.m_Coeff2 = data.scale;
         }
-        EnsureTermProbabilities(db, id);
-        if (own)
-            db.CommitTrans();
-        return id;
+        term.Update();
     }
-    catch (...)
     {
-        if (own)
-            db.Rollback();
-        throw;
+        CTermDatesSet dates(&db);
+        dates.Open();
+        for (const TermFileDate& date : data.dates)
+        {
+            dates.AddNew();
+            dates.m_TermID = id;
+            dates.m_Year = date.year;
+            dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
+            dates.m_Comment = date.comment;
+            dates.SetFieldNull(&dates.m_Comment, false);
+            dates.Update();
+        }
     }
+    EnsureTermProbabilities(db, id);
+    transaction.Commit();
+    return id;
 }
 
 long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& path,

@@ -84,28 +84,17 @@ std::string Trimmed(const std::string& text)
 // Commits on success, rolls back when the work threw (unless a transaction was already open).
 template <typename Work> auto InTransaction(CDatabase& db, Work work)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope transaction(db);
+    if constexpr (std::is_void_v<decltype(work())>)
     {
-        if constexpr (std::is_void_v<decltype(work())>)
-        {
-            work();
-            if (own)
-                db.CommitTrans();
-        }
-        else
-        {
-            auto result = work();
-            if (own)
-                db.CommitTrans();
-            return result;
-        }
+        work();
+        transaction.Commit();
     }
-    catch (...)
+    else
     {
-        if (own)
-            db.Rollback();
-        throw;
+        auto result = work();
+        transaction.Commit();
+        return result;
     }
 }
 

@@ -20,7 +20,9 @@
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
+#include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -554,6 +556,51 @@ TEST(Shell, EnableRunSavingTogglesRunSaveOnWithItsCheckMark)
     EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), before);
     EXPECT_EQ(state(), std::make_pair(true, wasOn));
     EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+TEST(Shell, EveryDatabaseWritesTheOptionsInForceWhenItCloses)
+{
+    // Database A opened, then B; B closed; then a program option is changed and stored through
+    // the graph options: A, closed last, keeps the option as it stands then.
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    corvath::CAppState& app = corvath::AppState();
+    const int colour = app.m_opts.CP1Color;
+    ASSERT_NE(OpenNewDatabase("optionsA.cvr"), nullptr);
+    ASSERT_NE(OpenNewDatabase("optionsB.cvr"), nullptr);
+    wxCommandEvent close(wxEVT_MENU, wxID_CLOSE); // File > Close on B, the active window
+    main->ProcessWindowEvent(close);
+    wxtest::Flush();
+    ASSERT_EQ(main->GetDocumentManager()->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(
+        fs::path(
+            main->GetDocumentManager()->GetDocumentsVector().front()->GetFilename().utf8_string()),
+        g_dir / "optionsA.cvr");
+
+    wxCommandEvent options(wxEVT_MENU, cmd::ID_GRAPH_OPTIONS);
+    main->ProcessWindowEvent(options);
+    wxtest::Flush();
+    auto* sheet = dynamic_cast<CGraphPropSheet*>(main->m_pGraphSheet);
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowPage(0);
+    const unsigned long chosen = 0x2050A0;
+    ASSERT_NE(static_cast<unsigned long>(colour), chosen);
+    sheet->GeneralPage()->m_cp1Colour->SetColor(chosen);
+    wxWindow* setDefault = sheet->FindWindow(1164); // "Set As Default"
+    ASSERT_NE(setDefault, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, setDefault->GetId());
+    press.SetEventObject(setDefault);
+    setDefault->ProcessWindowEvent(press);
+    EXPECT_EQ(static_cast<unsigned long>(app.m_opts.CP1Color), chosen);
+
+    wxCommandEvent closeAll(wxEVT_MENU, cmd::ID_CLOSE_ALL_WINDOWS);
+    main->ProcessWindowEvent(closeAll);
+    wxtest::Flush();
+    EXPECT_EQ(apptest::Stored(g_dir / "optionsA.cvr", "SELECT CP1Color FROM cvrOpts"),
+              std::to_string(chosen));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    app.m_opts.CP1Color = colour;
     CloseEverything();
 }
 

@@ -475,3 +475,118 @@ TEST_F(OpenTest, EveryChangeOfAnExistingTableAsksAndBacksUpFirst)
         EXPECT_EQ(Int(*Connect(file), c.repaired), 1);
     }
 }
+
+// An older database whose agency 6 is its own, without the unit codes: the agency moves to 206
+// with its regions, units and fires before the template's hierarchy comes in, so that NASF
+// takes number 6 with its regions and units.
+TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
+{
+    const auto file = NewUserDatabase(folder, "Tribal.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("DROP TABLE refDOIUnits");
+        db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
+        db->ExecuteDirect("DELETE FROM FireRegions WHERE AgencyID = 6");
+        db->ExecuteDirect("UPDATE FireAgency SET Name = 'Tribal Lands' WHERE AgencyID = 6");
+        db->ExecuteDirect(
+            "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (60, 6, 'North')");
+        db->ExecuteDirect(
+            "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (1300, 60, 'Lake')");
+        db->ExecuteDirect("INSERT INTO Fire (FireID, FireNumber, AgencyID, RegionID, UnitID) "
+                          "VALUES (1, 'T1', 6, 60, 1300)");
+    }
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    doc.OnCloseDocument();
+
+    auto db = Connect(file);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(AgencyID || ' ' || Name, ',') FROM (SELECT * FROM "
+                        "FireAgency WHERE AgencyID IN (6, 206) ORDER BY AgencyID)"),
+              "6 NASF,206 Tribal Lands");
+    EXPECT_EQ(Text(*db, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM "
+                        "FireRegions WHERE AgencyID = 6 ORDER BY RegionID)"),
+              "53,54,55");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM "
+                       "FireRegions WHERE AgencyID = 6)"),
+              51);
+    // The agency's own region and unit stay together under 206, and its fire with them.
+    EXPECT_EQ(Text(*db, "SELECT r.Name || '/' || u.Name FROM FireRegions r JOIN FireUnits u ON "
+                        "u.RegionID = r.RegionID WHERE r.AgencyID = 206"),
+              "North/Lake");
+    EXPECT_EQ(Text(*db, "SELECT f.AgencyID || '/' || r.Name || '/' || u.Name FROM Fire f JOIN "
+                        "FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits u ON "
+                        "u.UnitID = f.UnitID WHERE f.FireNumber = 'T1'"),
+              "206/North/Lake");
+}
+
+// Graph defaults without their row and without the auto-save columns: the table gets the
+// template's row with the auto-save defaults, once. A step that fails names its table and the
+// cause, and the open takes everything back.
+TEST_F(OpenTest, GraphOptionsWithoutTheirRowGetTheDefaultRowAndAFailingStepIsNamed)
+{
+    const auto file = NewUserDatabase(folder, "NoRow.cvr");
+    const std::string columns[] = {"AutoSave", "AutoSaveWidth", "AutoSaveHeight",
+                                   "AutoSaveFileType", "AutoSaveLocation"};
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("DELETE FROM cvrGraphOptions");
+        for (const std::string& c : columns)
+            db->ExecuteDirect("ALTER TABLE cvrGraphOptions DROP COLUMN " + c);
+    }
+    const auto failing = folder / "Guarded.cvr";
+    fs::copy_file(file, failing);
+    {
+        auto db = Connect(failing);
+        db->ExecuteDirect("INSERT INTO cvrGraphOptions ([Line Width]) VALUES (3)");
+        db->ExecuteDirect("CREATE TRIGGER guard BEFORE UPDATE ON cvrGraphOptions BEGIN SELECT "
+                          "RAISE(ABORT, 'the graph defaults are locked'); END");
+    }
+
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    doc.OnCloseDocument();
+    auto db = Connect(file);
+    EXPECT_EQ(Text(*db, "SELECT count(*) || ': ' || [Line Width] || ' ' || [Horizontal Line Style] "
+                        "|| ' ' || AutoSave || ' ' || AutoSaveWidth || 'x' || AutoSaveHeight || "
+                        "' ' || AutoSaveFileType || ' ' || AutoSaveLocation FROM cvrGraphOptions"),
+              "1: 2 Dot 0 640x480 0 .");
+    db.reset();
+    ui.services.ClearMessages();
+    CCorvathDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(file));
+    again.OnCloseDocument();
+    EXPECT_TRUE(ui.services.Messages().empty());
+
+    const std::string before = Picture(failing);
+    CCorvathDoc guarded;
+    EXPECT_FALSE(guarded.OnOpenDocument(failing));
+    EXPECT_TRUE(Said("Error: The table cvrGraphOptions could not be brought up to date:\n"
+                     "the graph defaults are locked"));
+    EXPECT_EQ(guarded.m_pDatabase, nullptr);
+    EXPECT_EQ(Picture(failing), before);
+}
+
+// A SQLite file of another program is refused before any question, and nothing is written: no
+// backup, no byte of the file.
+TEST_F(OpenTest, ForeignDatabaseIsRefusedBeforeAnyQuestion)
+{
+    const auto file = folder / "foo.cvr";
+    {
+        auto db = schema_sql::Open(file, true);
+        db->ExecuteDirect("CREATE TABLE foo (x INTEGER)");
+        db->ExecuteDirect("INSERT INTO foo VALUES (1)");
+    }
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_FALSE(Asked());
+    ASSERT_EQ(ui.services.Messages().size(), 1u);
+    EXPECT_TRUE(Said("Error: The file is not a Corvath database (it has no table WxStation):\n" +
+                     file.string()));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+    EXPECT_EQ(Bytes(file), before);
+}

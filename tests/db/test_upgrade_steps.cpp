@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace schema_test;
 
 namespace
@@ -384,4 +386,118 @@ TEST(UpgradeFire, ShortFireNumberIsWidenedAlsoInAnEmptyTableAndAMissingOneIsNotA
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'FireNumber'"),
               0);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('Fire') WHERE name = 'Slope'"), 1);
+}
+
+// An existing table without one of its newer columns gets the column; only the steps whose
+// additions count as an upgrade set the flag, and the rows stay.
+TEST(UpgradeColumns, MissingColumnIsAddedWithTheFlagOfItsStep)
+{
+    using Step = void (*)(CDatabase&, upgrade::UpgradeFlags&);
+    struct Case
+    {
+        const char* table;
+        const char* column;
+        const char* type;
+        bool (*create)(CDatabase&);
+        Step step;
+        bool needsUpgrade;
+    };
+    const Step runs = [](CDatabase& db, upgrade::UpgradeFlags&) { upgrade::UpgradeRunsTable(db); };
+    const Step runStations = [](CDatabase& db, upgrade::UpgradeFlags&)
+    { upgrade::UpgradeRunWxStationTable(db, nullptr); };
+    const Case cases[] = {
+        {"cvrBatchOptions", "PromptDesc", "INTEGER", CreateBatchOptionsTable,
+         upgrade::UpgradeBatchOptionsTable, true},
+        {"cvrRuns", "BatchInc", "INTEGER", CreateRunsTable, runs, false},
+        {"cvrRunWxStation", "WRCC_ID", "CHAR(4)", CreateRunWxStationTable, runStations, false},
+        {"cvrRunWxStation", "UseStick", "INTEGER", CreateRunWxStationTable, runStations, false},
+        {"cvrRunWxStation", "UseDormant", "INTEGER", CreateRunWxStationTable, runStations, false},
+        {"cvrRunWxStation", "DormantJulian", "DATETIME", CreateRunWxStationTable, runStations,
+         false},
+        {"cvrRunWxStation", "RegSchedObs", "INTEGER", CreateRunWxStationTable, runStations, false},
+        {"cvrRunWxStation", "NESDIS_ID", "CHAR(8)", CreateRunWxStationTable, runStations, false},
+    };
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        auto db = NewDatabase(folder, std::string(c.table) + c.column + ".cvr");
+        ASSERT_TRUE(c.create(*db));
+        upgrade::UpgradeFlags current; // a created cvrRunWxStation lacks five of its columns
+        c.step(*db, current);
+        Exec(*db, std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.column);
+        if (Int(*db, std::string("SELECT count(*) FROM ") + c.table) == 0)
+            Exec(*db, std::string("INSERT INTO ") + c.table + " (runID) VALUES (7)");
+        const long long rows = Int(*db, std::string("SELECT count(*) FROM ") + c.table);
+        upgrade::UpgradeFlags flags;
+        c.step(*db, flags);
+        EXPECT_EQ(Text(*db, std::string("SELECT type FROM pragma_table_info('") + c.table +
+                                "') WHERE name = '" + c.column + "'")
+                      .substr(0, std::string(c.type).size()),
+                  c.type);
+        EXPECT_EQ(flags.needsUpgrade, c.needsUpgrade);
+        EXPECT_FALSE(flags.fireOptionsUpgraded);
+        EXPECT_EQ(Int(*db, std::string("SELECT count(*) FROM ") + c.table), rows);
+    }
+
+    // The batch options' first row gets PromptDesc off; without a row the column comes alone.
+    for (const bool withRow : {true, false})
+    {
+        auto db = NewDatabase(folder, withRow ? "row.cvr" : "norow.cvr");
+        ASSERT_TRUE(CreateBatchOptionsTable(*db));
+        Exec(*db, "ALTER TABLE cvrBatchOptions DROP COLUMN PromptDesc");
+        if (!withRow)
+            Exec(*db, "DELETE FROM cvrBatchOptions");
+        upgrade::UpgradeFlags flags;
+        upgrade::UpgradeBatchOptionsTable(*db, flags);
+        EXPECT_TRUE(flags.needsUpgrade);
+        EXPECT_EQ(Text(*db, "SELECT count(*) || '/' || coalesce(max(PromptDesc), 'null') FROM "
+                            "cvrBatchOptions"),
+                  withRow ? "1/0" : "0/null");
+    }
+}
+
+// The station columns that came with the template's station list: a template that holds
+// stations fills them for the stations both have and adds its other stations.
+TEST(UpgradeWeather, StationListOfTheTemplateFillsNewColumnsAndAddsItsStations)
+{
+    platform::ScopedHeadless ui;
+    ScratchFolder folder;
+    auto master = NewDatabase(folder, "master.cvr");
+    ASSERT_TRUE(CreateWxStationTable(*master));
+    Exec(*master, "INSERT INTO WxStation (StationID, Name, LatDegrees, UseStick, RegSchedObs, "
+                  "NESDIS_ID, WRCC_ID, GreenJulian) VALUES "
+                  "('AAAAAA', 'Master A', 40.0, 1, 14, 'N1', 'W1', '2001-04-01 13:00:00'),"
+                  "('BBBBBB', 'Master B', 42.5, 1, NULL, 'N2', 'W2', NULL)");
+    master.reset();
+
+    auto db = NewDatabase(folder, "user.cvr");
+    ASSERT_TRUE(CreateWxStationTable(*db));
+    for (const char* c : {"RegSchedObs", "NESDIS_ID", "WRCC_ID"})
+        Exec(*db, std::string("ALTER TABLE WxStation DROP COLUMN ") + c);
+    Exec(*db, "INSERT INTO WxStation (StationID, Name, LatDegrees, GreenJulian, FreezeJulian) "
+              "VALUES ('AAAAAA', 'Mine', 41.5, '2003-03-01 13:00:00', 'not a date')");
+
+    upgrade::UpgradeFlags flags;
+    auto working = ui.services.StartWorking("Working");
+    upgrade::UpgradeWxStationTable(*db, flags, working.get(), folder / "master.cvr");
+    EXPECT_TRUE(flags.needsUpgrade);
+    const auto& shown = ui.services.WorkingMessages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "Copying station list from master DB to working DB..."),
+              shown.end());
+    // The user's station keeps its own values; only the new columns come from the template.
+    EXPECT_EQ(Text(*db, "SELECT Name || '/' || LatDegrees || '/' || GreenJulian || '/' || "
+                        "FreezeJulian || '/' || RegSchedObs || '/' || NESDIS_ID || '/' || WRCC_ID "
+                        "|| '/' || coalesce(UseStick, 'null') FROM WxStation WHERE StationID = "
+                        "'AAAAAA'"),
+              "Mine/41.5/2003-03-01 13:00:00/2008-12-31 13:00:00/14/N1/W1/null");
+    // The template's other station comes whole but for its stick and dormancy settings, and
+    // takes the defaults where it has no value.
+    EXPECT_EQ(Text(*db, "SELECT Name || '/' || LatDegrees || '/' || GreenJulian || '/' || "
+                        "RegSchedObs || '/' || NESDIS_ID || '/' || WRCC_ID || '/' || "
+                        "coalesce(UseStick, 'null') FROM WxStation WHERE StationID = 'BBBBBB'"),
+              "Master B/42.5/2008-01-01 13:00:00/13/N2/W2/null");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WxStation"), 2);
 }

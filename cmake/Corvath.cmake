@@ -110,3 +110,29 @@ function(corvath_folder_benches)
     corvath_add_bench(${name} SOURCES ${src} LIBS ${libs})
   endforeach()
 endfunction()
+
+# corvath_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...> SEEDS <folder>)
+#   A fuzz target of an import reader (tests/fuzz/FuzzDriver.h: one function that imports one
+#   input) linked with the project's mutation driver and registered with CTest under the label
+#   "fuzz": the seed files of <folder> and mutants of them, 200 inputs in the ordinary build,
+#   5 seconds in the sanitizer build (scripts/test.sh --sanitize). README, "Tests", says how to
+#   run one longer or replay a saved input.
+function(corvath_add_fuzz_target name)
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_definitions(${name} PRIVATE
+      CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  corvath_needs_program_data(${name})
+  if(CORVATH_SANITIZE)
+    set(limit --seconds 5)
+  else()
+    set(limit --iterations 200)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${limit} ${F_SEEDS}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

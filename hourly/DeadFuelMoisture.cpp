@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 namespace Qel
 {
@@ -60,7 +61,9 @@ DeadFuelMoisture::DeadFuelMoisture(double radiusCm, const std::string& name) : m
 {
     deriveParameters(radiusCm);
     buildNodes();
-    setEnvironment(20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_wcap, 0.0218);
+    m_step = makeStep();
+    startWeather(m_weather, 20.0, 0.2, 0.0, 0.0, 20.0, 0.0218, m_step);
+    startNodes(0.2, 0.5 * m_wcap, m_step.heat.data());
     // Heat and mass transfer factors (Nelson 2000, equations 7 to 11; 35/29 is the ratio of the
     // thermal diffusivity of air to the diffusivity of water vapour).
     m_fh = m_hc * 0.622 * std::pow(1.206896551724138, 0.667);
@@ -98,7 +101,7 @@ void DeadFuelMoisture::buildNodes()
     const auto n = static_cast<std::size_t>(m_nodes);
     m_dx = m_radius / (m_nodes - 1);
     m_wsat = 1.0 / m_density - 0.6535947712418301; // 1 / 1.53, the density of cell wall
-    m_t.assign(n, 20.0);
+    m_weather.t.assign(n, 20.0);
     m_s.assign(n, 0.0);
     m_d.assign(n, 0.0);
     m_w.assign(n, 0.5 * m_wcap);
@@ -120,11 +123,8 @@ void DeadFuelMoisture::buildNodes()
     m_kt.assign(n, 0.0);
     m_km.assign(n, 0.0);
     m_kl.assign(n, 0.0);
-    m_air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
-    m_cap.assign(n, 0.0);
     m_heatA.assign(n, 0.0);
     m_heatB.assign(n, 0.0);
-    m_heatInv.assign(n, 0.0);
     m_moistA.assign(n, 0.0);
     m_moistB.assign(n, 0.0);
     m_moistInv.assign(n, 0.0);
@@ -137,7 +137,7 @@ void DeadFuelMoisture::buildNodes()
     }
 }
 
-void DeadFuelMoisture::refreshMoistureWeights()
+void DeadFuelMoisture::refreshMoistureWeights(const double* cap)
 {
     for (int i = 0; i < m_nodes; ++i)
         m_km[i] = m_d[i] * m_x[i];
@@ -145,33 +145,77 @@ void DeadFuelMoisture::refreshMoistureWeights()
     {
         m_moistA[i] = m_km[i - 1] / m_dx;
         m_moistB[i] = m_km[i + 1] / m_dx;
-        m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + m_cap[i]);
+        m_moistInv[i] = 1.0 / (m_moistA[i] + m_moistB[i] + cap[i]);
     }
     // Surface transfer below fibre saturation, Biot-like ratio of surface to bound-water flux.
     m_desorptionB = m_dx * m_kd / m_d[0];
     m_adsorptionB = m_dx * m_ka / m_d[0];
 }
 
-void DeadFuelMoisture::setEnvironment(double ta, double ha, double sr, double rc, double ti,
-                                      double hi, double wi, double bp)
+DeadFuelMoisture::Step DeadFuelMoisture::makeStep() const
 {
-    m_ta0 = m_ta1 = ta;
-    m_ha0 = m_ha1 = ha;
-    m_sv0 = m_sv1 = sr / 94.743;
-    m_rc0 = m_rc1 = rc;
-    m_bp0 = m_bp1 = bp;
+    const auto n = static_cast<std::size_t>(m_nodes);
+    Step step;
+    step.weather.t.assign(n, 0.0);
+    step.cap.assign(n, 0.0);
+    step.heatInv.assign(n, 0.0);
+    step.air.assign(static_cast<std::size_t>(std::max(0, m_mSteps)), SubStepAir{});
+    // A refresh comes every Nm / Nd sub-steps; room for one more against rounding.
+    step.heat.reserve(static_cast<std::size_t>(std::max(0, m_dSteps) + 2) * n);
+    return step;
+}
+
+// The weather half of a start: the readings, and every node at the stick's temperature.
+void DeadFuelMoisture::startWeather(Weather& w, double ta, double ha, double sr, double rc,
+                                    double ti, double bp, Step& step) const
+{
+    w.ta0 = w.ta1 = ta;
+    w.ha0 = w.ha1 = ha;
+    w.sv0 = w.sv1 = sr / 94.743;
+    w.rc0 = w.rc1 = rc;
+    w.bp0 = w.bp1 = bp;
+    w.film = 0.0;
+    w.rain = 0.0;
+    std::fill(w.t.begin(), w.t.end(), ti);
+    step.heat.resize(static_cast<std::size_t>(m_nodes));
+    nodeHeat(w.t, bp, std::numeric_limits<double>::quiet_NaN(), 0.0, step.heat.data());
+}
+
+// The terms of the diffusivity that follow from the nodes' temperatures and the pressure alone
+// (Nelson 2000, equations 18 and 19). surfaceExp is exp(surfaceArg), known already.
+void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double surfaceArg,
+                                double surfaceExp, NodeHeat* out) const
+{
+    const double dvScale = 0.0242 / bp * 792.0;
+    for (int i = 0; i < m_nodes; ++i)
+    {
+        const double tn = t[i];
+        if (i > 0 && tn == t[i - 1])
+        {
+            out[i] = out[i - 1];
+            continue;
+        }
+        const double tk = tn + 273.2;
+        const double rt = tk / 273.2;
+        const double sqrtRt = std::sqrt(rt);
+        const double arg = 20.58 - 5205.0 / tk;
+        out[i].t = tn;
+        out[i].ps1 = 2.39e-5 * (arg == surfaceArg ? surfaceExp : std::exp(arg));
+        out[i].dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
+    }
+}
+
+void DeadFuelMoisture::startNodes(double hi, double wi, const NodeHeat* heat)
+{
     m_hsurf = hi;
     m_wfs = wi + 0.1;
-    m_film = 0.0;
-    m_rain = 0.0;
-    std::fill(m_t.begin(), m_t.end(), ti);
     std::fill(m_w.begin(), m_w.end(), wi);
     std::fill(m_s.begin(), m_s.end(), 0.0);
-    computeDiffusivity(bp);
+    computeDiffusivity(heat);
 }
 
 // Bound-water and vapour diffusivity of every node (Nelson 2000, equations 16 to 22).
-void DeadFuelMoisture::computeDiffusivity(double bp)
+void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
 {
     // ln(-ln(1 - Hsurf)) is the same for every node; powers are taken through exp and sqrt.
     const double hsurf = m_hsurf;
@@ -179,19 +223,17 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
     const double density = m_density;
     const bool humid = hsurf < 1.0;
     const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
-    const double dvScale = 0.0242 / bp * 792.0;
     const double specificVolume = 1.0 / density;
     const double vapourScale = density * 1.987;
-    const double* t = m_t.data();
     const double* w = m_w.data();
     double* d = m_d.data();
     for (int i = 0; i < m_nodes; ++i)
     {
-        const double tn = t[i];
+        const double tn = heat[i].t;
         const double wn = w[i];
         // A node in the same state as its outer neighbour (the centre always is, being a copy
         // of the node next to it) has the same diffusivity.
-        if (i > 0 && tn == t[i - 1] && wn == w[i - 1])
+        if (i > 0 && tn == heat[i - 1].t && wn == w[i - 1])
         {
             d[i] = d[i - 1];
             continue;
@@ -199,10 +241,8 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
         const double tk = tn + 273.2;
         const double qv = 13550.0 - 10.22 * tk;
         const double cpv = 7.22 + 0.002374 * tk + 2.67e-7 * tk * tk;
-        const double rt = tk / 273.2;
-        const double sqrtRt = std::sqrt(rt);
-        const double dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
-        const double ps1 = 2.39e-5 * m_saturationExp(20.58 - 5205.0 / tk);
+        const double dv = heat[i].dv;
+        const double ps1 = heat[i].ps1;
         const double c1 = 0.1617 - 0.001419 * tn;
         const double c2 = 0.4657 + 0.003578 * tn;
         double g = 0.0;
@@ -230,31 +270,53 @@ void DeadFuelMoisture::computeDiffusivity(double bp)
     }
 }
 
-// Air and surface of sub-steps 1 .. Nm of an update over et hours, interpolated linearly between
-// the previous and the current reading; the sky of the last sub-step is kept.
-void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
+// Air and surface of sub-steps 1 .. Nm of an update, interpolated linearly between the previous
+// and the current reading, with the hours of rain at the end of each, and the nodes'
+// temperatures after each; the sky of the last sub-step is kept.
+void DeadFuelMoisture::weatherOfSubSteps(Weather& w, Step& step) const
 {
-    const double dtM = m_dtM;
+    const int n = m_nodes;
+    const double et = w.et;
+    const double dtM = w.dtM;
+    const double dtD = w.dtD;
+    const double dx = m_dx;
+    const double* x = m_x.data();
+    const double* heatA = m_heatA.data();
+    const double* heatB = m_heatB.data();
+    double* cap = step.cap.data();
+    double* heatInv = step.heatInv.data();
+    double* t = w.t.data();
+    for (int i = 1; i < n - 1; ++i)
+    {
+        cap[i] = x[i] * dx / dtM;
+        heatInv[i] = 1.0 / (heatA[i] + heatB[i] + cap[i]);
+    }
+    step.heat.clear();
+    double nextRefresh = dtD;
+    const bool raining = step.raining;
+    const bool rainLasts = w.rain > 0.0001;
     const double wsat = m_wsat;
-    const double ta0 = m_ta0, taRise = m_ta1 - m_ta0;
-    const double ha0 = m_ha0, haRise = m_ha1 - m_ha0;
-    const double bp0 = m_bp0, bpRise = m_bp1 - m_bp0;
-    const double sv0 = m_sv0, svRise = m_sv1 - m_sv0;
+    const double ta0 = w.ta0, taRise = w.ta1 - w.ta0;
+    const double ha0 = w.ha0, haRise = w.ha1 - w.ha0;
+    const double bp0 = w.bp0, bpRise = w.bp1 - w.bp0;
+    const double sv0 = w.sv0, svRise = w.sv1 - w.sv0;
     const double hsrDark = m_hc + 0.112467; // surface plus radiative transfer under a night sky
     const double hsrLit = m_hc + 0.116171;  // and under a day sky
     const double fwScale = m_fh * 0.000772 / 0.24;
-    double tsky = m_tsky;
-    double hr = m_hr;
-    SubStepAir* out = m_air.data();
+    double tsky = w.tsky;
+    double hr = w.hr;
+    double rainDuration = w.rainDuration;
+    SubStepAir* out = step.air.data();
     for (int k = 1; k <= m_mSteps; ++k)
     {
         SubStepAir& air = out[k - 1];
         const double tt = k * dtM;
+        rainDuration = rainLasts ? rainDuration + dtM : 0.0;
+        air.rainDuration = rainDuration;
         const double f = tt / et;
         const double taI = ta0 + f * taRise;
         const double haI = ha0 + f * haRise;
         double sv = sv0 + f * svRise;
-        air.tt = tt;
         air.pressure = bp0 + f * bpRise;
 
         const double taK = taI + 273.2;
@@ -281,10 +343,8 @@ void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
         const double fw = fwScale * qv / 18.0;
         const double tsurf = tdry - (tdry - taI) * fw / (hsr + fw);
         const double tsK = tsurf + 273.2;
-        air.tdry = tdry;
         air.qv = qv;
         air.tsurf = tsurf;
-        air.tsK = tsK;
         air.airMinusSurfK = taK - tsK;
 
         // Fibre saturation on the sorption isotherm at 99 % humidity.
@@ -293,9 +353,9 @@ void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
         air.wfs = c1 * std::exp(c2 * kLnFibreSat);
         air.wrange = std::max(1e-6, wsat - air.wfs);
 
-        air.saturationArg = 20.58 - 5205.0 / tsK;
-        air.saturationExp = std::exp(air.saturationArg);
-        air.ps = 2.39e-5 * air.saturationExp;
+        const double saturationArg = 20.58 - 5205.0 / tsK;
+        const double saturationExp = std::exp(saturationArg);
+        air.ps = 2.39e-5 * saturationExp;
 
         // Whether the dew point TdK = 5205 / (5205 / TaK - ln H) reaches the surface. The dew
         // point rises with ln H, and ln H <= 2 (H - 1) / (H + 1) for 0 < H <= 1, so the
@@ -313,31 +373,90 @@ void DeadFuelMoisture::airOfSubSteps(double et, bool raining)
             if (!settled)
                 air.dew = 5205.0 / (latentOverTa - std::log(haI)) - 273.2 >= tsurf;
         }
+
+        // Heat: the surface node at the surface temperature (at the dry surface's in rain), the
+        // interior nodes by the implicit balance of each with its neighbours, from the values
+        // at the start of the pass (tLeft keeps the outer neighbour's), at most 71 C.
+        t[0] = raining ? tdry : tsurf;
+        double tLeft = t[0];
+        for (int i = 1; i < n - 1; ++i)
+        {
+            const double tHere = t[i];
+            t[i] = std::min(71.0,
+                            (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) * heatInv[i]);
+            tLeft = tHere;
+        }
+        t[n - 1] = t[n - 2];
+
+        air.refresh = dtM * 0.5 > nextRefresh - tt;
+        if (air.refresh)
+        {
+            const std::size_t at = step.heat.size();
+            step.heat.resize(at + static_cast<std::size_t>(n));
+            nodeHeat(w.t, air.pressure, saturationArg, saturationExp, step.heat.data() + at);
+            nextRefresh += dtD;
+        }
     }
-    m_tsky = tsky;
-    m_hr = hr;
+    w.tsky = tsky;
+    w.hr = hr;
+    w.rainDuration = rainDuration;
 }
 
 void DeadFuelMoisture::initializeAt(int year, int month, int day, int hour, int minute, int second,
                                     double ta, double ha, double sr, double rc, double ti,
                                     double hi, double wi, double bp)
 {
-    m_clock.set(year, month, day, hour, minute, second);
-    setEnvironment(ta, ha, sr, rc, ti, hi, wi, bp);
+    planStart(m_weather, year, month, day, hour, minute, second, ta, ha, sr, rc, ti, hi, wi, false,
+              bp, m_step);
+    apply(m_step);
 }
 
 bool DeadFuelMoisture::updateAt(int year, int month, int day, int hour, int minute, int second,
                                 double ta, double ha, double sr, double rc, double bp)
 {
-    const double before = m_clock.julianDay();
-    m_clock.set(year, month, day, hour, minute, second);
-    const double et = (m_clock.julianDay() - before) * 24.0;
-    return update(et, ta, ha, sr, rc, bp);
+    const bool accepted =
+        planUpdateAt(m_weather, year, month, day, hour, minute, second, ta, ha, sr, rc, bp, m_step);
+    apply(m_step);
+    return accepted;
 }
 
 bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double rc, double bp)
 {
-    ++m_updates;
+    const bool accepted = planUpdate(m_weather, et, ta, ha, sr, rc, bp, m_step);
+    apply(m_step);
+    return accepted;
+}
+
+void DeadFuelMoisture::planStart(Weather& w, int year, int month, int day, int hour, int minute,
+                                 int second, double ta, double ha, double sr, double rc, double ti,
+                                 double hi, double wi, bool ownMoisture, double bp,
+                                 Step& step) const
+{
+    w.clock.set(year, month, day, hour, minute, second);
+    startWeather(w, ta, ha, sr, rc, ti, bp, step);
+    step.start = true;
+    step.accepted = true;
+    step.weather = w;
+    step.surfaceHumidity = hi;
+    step.stickMoisture = wi;
+    step.ownMoisture = ownMoisture;
+}
+
+bool DeadFuelMoisture::planUpdateAt(Weather& w, int year, int month, int day, int hour, int minute,
+                                    int second, double ta, double ha, double sr, double rc,
+                                    double bp, Step& step) const
+{
+    const double before = w.clock.julianDay();
+    w.clock.set(year, month, day, hour, minute, second);
+    const double et = (w.clock.julianDay() - before) * 24.0;
+    return planUpdate(w, et, ta, ha, sr, rc, bp, step);
+}
+
+bool DeadFuelMoisture::planUpdate(Weather& w, double et, double ta, double ha, double sr, double rc,
+                                  double bp, Step& step) const
+{
+    step.start = false;
+    ++w.updates;
     const char* check = nullptr;
     double value = 0.0;
     const char* unit = nullptr;
@@ -347,12 +466,12 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         value = et;
         unit = " hours.";
     }
-    else if (rc < m_rc1)
+    else if (rc < w.rc1)
     {
         check = " has a regressive cumulative rainfall amount of ";
         value = rc;
         unit = " cm.";
-        m_rc1 = rc; // the next reading is measured from the lower total
+        w.rc1 = rc; // the next reading is measured from the lower total
     }
     else if (ha < 0.001 || ha > 1.0)
     {
@@ -374,82 +493,106 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
     }
     if (check)
     {
-        std::cerr << "DeadFuelMoisture::update() " << m_updates << check << value << unit << "\n";
+        // One write for the whole line, so that sticks on other threads do not cut into it.
+        std::ostringstream line;
+        line << "DeadFuelMoisture::update() " << w.updates << check << value << unit << "\n";
+        std::cerr << line.str();
+        step.accepted = false;
+        step.weather = w;
         return false;
     }
 
-    m_ta0 = m_ta1;
-    m_ha0 = m_ha1;
-    m_sv0 = m_sv1;
-    m_bp0 = m_bp1;
-    m_ta1 = ta;
-    m_ha1 = ha;
-    m_sv1 = std::max(0.0, sr) / 94.743;
-    m_bp1 = bp;
-    m_rain = rc - m_rc1;
-    m_rc0 = m_rc1;
-    m_rc1 = rc;
-    m_et = et;
-    if (m_rain < 0.0001)
-        m_rainDuration = 0.0;
+    w.ta0 = w.ta1;
+    w.ha0 = w.ha1;
+    w.sv0 = w.sv1;
+    w.bp0 = w.bp1;
+    w.ta1 = ta;
+    w.ha1 = ha;
+    w.sv1 = std::max(0.0, sr) / 94.743;
+    w.bp1 = bp;
+    w.rain = rc - w.rc1;
+    w.rc0 = w.rc1;
+    w.rc1 = rc;
+    w.et = et;
+    if (w.rain < 0.0001)
+        w.rainDuration = 0.0;
 
-    m_dtM = et / m_mSteps;
-    m_dtD = et / m_dSteps;
-    m_pptRate = m_rain / et / 3.141592654;
+    w.dtM = et / m_mSteps;
+    w.dtD = et / m_dSteps;
+    w.pptRate = w.rain / et / 3.141592654;
 
     // Rain uptake per sub-step, first stage damped while the air dries.
-    double u1 = (1.0 - std::exp(-100.0 * m_pptRate)) * m_a1 * m_dtM;
-    if (m_ha0 > m_ha1)
-        u1 *= m_pertubateRh ? (1.0 - (m_ha0 - m_ha1) / m_ha0) : 0.15;
-    const double u2 = m_a2 * m_dtM * m_pptRate;
+    double u1 = (1.0 - std::exp(-100.0 * w.pptRate)) * m_a1 * w.dtM;
+    if (w.ha0 > w.ha1)
+        u1 *= m_pertubateRh ? (1.0 - (w.ha0 - w.ha1) / w.ha0) : 0.15;
+    step.u1 = u1;
+    step.u2 = m_a2 * w.dtM * w.pptRate;
+    step.raining = w.rain > 0.0;
+    step.storm = m_allowStorm && w.pptRate >= m_stormThreshold;
 
+    // The air, the surface and the nodes' temperatures of every sub-step follow from the weather
+    // alone, so they are worked out first, in one pass that does not wait on the wood's water.
+    weatherOfSubSteps(w, step);
+    if (m_mSteps > 0)
+        w.film = step.raining ? m_filmParam : 0.0; // water film held after this interval
+    step.accepted = true;
+    step.weather = w;
+    return true;
+}
+
+void DeadFuelMoisture::apply(const Step& step)
+{
+    if (step.start)
+    {
+        // The own mean moisture is the one before the restart, water film included.
+        const double wi = step.ownMoisture ? averageMoisture() : step.stickMoisture;
+        m_weather = step.weather;
+        startNodes(step.surfaceHumidity, wi, step.heat.data());
+        return;
+    }
+    m_weather = step.weather;
+    if (step.accepted)
+        advanceNodes(step);
+}
+
+// The sub-steps of an update through the nodes: the surface by its moisture balance with the
+// air, the interior by the implicit balance of each node with its neighbours.
+void DeadFuelMoisture::advanceNodes(const Step& step)
+{
     // Everything the sub-steps share is read into locals once: the loop writes the node arrays,
     // and members read after such a write would have to be fetched again every sub-step.
+    const double u1 = step.u1;
+    const double u2 = step.u2;
     const int n = m_nodes;
     const int steps = m_mSteps;
     const double dx = m_dx;
-    const double dtM = m_dtM;
+    const double dtM = m_weather.dtM;
     const double wcap = m_wcap;
     const double fe = m_fe;
     const double fc = m_fc;
     const double fv = m_fv;
-    const bool raining = m_rain > 0.0;
-    const bool rainLasts = m_rain > 0.0001;
-    const bool storm = m_allowStorm && m_pptRate >= m_stormThreshold;
+    const bool raining = step.raining;
+    const bool storm = step.storm;
+    const SubStepAir* airs = step.air.data();
+    const NodeHeat* heat = step.heat.data();
     const double* x = m_x.data();
-    const double* cap = m_cap.data();
-    const double* heatA = m_heatA.data();
-    const double* heatB = m_heatB.data();
-    const double* heatInv = m_heatInv.data();
+    const double* cap = step.cap.data();
     const double* moistA = m_moistA.data();
     const double* moistB = m_moistB.data();
     const double* moistInv = m_moistInv.data();
-    double* t = m_t.data();
     double* s = m_s.data();
     double* w = m_w.data();
     double* kl = m_kl.data();
-    double rainDuration = m_rainDuration;
     int state = m_state;
 
-    // The air and the surface temperature of every sub-step follow from the weather alone, so
-    // they are worked out first, in one pass whose sub-steps do not wait on each other.
-    airOfSubSteps(et, raining);
-
-    double nextRefresh = m_dtD;
-    for (int i = 1; i < n - 1; ++i)
-    {
-        m_cap[i] = x[i] * dx / dtM;
-        m_heatInv[i] = 1.0 / (m_heatA[i] + m_heatB[i] + m_cap[i]);
-    }
-    refreshMoistureWeights();
+    refreshMoistureWeights(cap);
     // Largest moisture of the nodes below the surface.
     double interiorMax = -std::numeric_limits<double>::infinity();
     for (int i = 1; i < n; ++i)
         interiorMax = std::max(interiorMax, w[i]);
     for (int k = 1; k <= steps; ++k)
     {
-        const SubStepAir& air = m_air[k - 1];
-        const double tt = air.tt;
+        const SubStepAir& air = airs[k - 1];
         const double pI = air.pressure;
         const double pa = air.pa;
         // Saturation pressure at the dew point; by the dew point's definition it equals Pa.
@@ -459,8 +602,6 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         const double wfs = air.wfs;
         const double wrange = air.wrange;
         const double ps = air.ps;
-        rainDuration = rainLasts ? rainDuration + dtM : 0.0;
-        t[0] = tsurf;
         m_wfs = wfs;
 
         // Liquid-flow factor, wanted only when free water moves or evaporates.
@@ -470,7 +611,8 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         {
             if (!cfKnown)
             {
-                cf = 0.00439 + 1.77e-6 * std::pow(338.76 - air.tsK, 2.1237);
+                const double tsK = tsurf + 273.2;
+                cf = 0.00439 + 1.77e-6 * std::pow(338.76 - tsK, 2.1237);
                 cfKnown = true;
             }
             return cf;
@@ -492,7 +634,7 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
                 state = 8;
                 w0new = wcap;
             }
-            else if (rainDuration < 1.0 || !m_allowRain2)
+            else if (air.rainDuration < 1.0 || !m_allowRain2)
             {
                 state = 6;
                 w0new = w0 + u1;
@@ -502,7 +644,6 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
                 state = 7;
                 w0new = w0 + u2;
             }
-            t[0] = air.tdry;
             s0new = (w0new - wfs) / wrange;
             hsurf = 0.99;
         }
@@ -544,10 +685,9 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
         s[0] = std::max(0.0, s0new);
 
         // Interior nodes by the implicit balance of each node with its neighbours, all from the
-        // values of the nodes at the start of this pass; `wLeft` and `tLeft` keep the outer
-        // neighbour's old values as the pass overwrites them. Heat weights Kt = 8 X and moisture
-        // weights Km = Dm X are cached above.
-        double tLeft = t[0];
+        // values of the nodes at the start of this pass; `left` and `wLeft` keep the outer
+        // neighbour's old values as the pass overwrites them. Moisture weights Km = Dm X are
+        // cached at each diffusivity refresh. In state 9 neither liquid nor bound water moves.
         if (state != 9)
         {
             // Liquid water (free water above fibre saturation) moves by capillarity. No node
@@ -588,44 +728,24 @@ bool DeadFuelMoisture::update(double et, double ta, double ha, double sr, double
             for (int i = 1; i < n - 1; ++i)
             {
                 const double wHere = w[i];
-                const double tHere = t[i];
                 w[i] = std::clamp((moistA[i] * wLeft + moistB[i] * w[i + 1] + cap[i] * wHere) *
                                       moistInv[i],
                                   0.0, wcap);
-                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
-                                          heatInv[i]);
                 wMax = std::max(wMax, w[i]);
                 wLeft = wHere;
-                tLeft = tHere;
             }
             w[n - 1] = w[n - 2];
             interiorMax = std::max(wMax, w[n - 1]);
         }
-        else
-        {
-            for (int i = 1; i < n - 1; ++i)
-            {
-                const double tHere = t[i];
-                t[i] = std::min(71.0, (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) *
-                                          heatInv[i]);
-                tLeft = tHere;
-            }
-        }
-        t[n - 1] = t[n - 2];
 
-        if (dtM * 0.5 > nextRefresh - tt)
+        if (air.refresh)
         {
-            m_saturationExp.remember(air.saturationArg, air.saturationExp);
-            computeDiffusivity(pI);
-            refreshMoistureWeights();
-            nextRefresh += m_dtD;
+            computeDiffusivity(heat);
+            heat += n;
+            refreshMoistureWeights(cap);
         }
     }
-    m_rainDuration = rainDuration;
     m_state = state;
-    if (m_mSteps > 0)
-        m_film = raining ? m_filmParam : 0.0; // water film held after this interval
-    return true;
 }
 
 double DeadFuelMoisture::averageMoisture() const
@@ -633,7 +753,7 @@ double DeadFuelMoisture::averageMoisture() const
     double sum = 0.0;
     for (int i = 0; i < m_nodes; ++i)
         sum += m_w[i] * m_v[i];
-    return std::min(m_wcap, sum) + m_film;
+    return std::min(m_wcap, sum) + m_weather.film;
 }
 
 } // namespace Qel

@@ -54,28 +54,115 @@ public:
     int nodes() const { return m_nodes; }
     int moistureSteps() const { return m_mSteps; }
     int diffusivitySteps() const { return m_dSteps; }
-    int updates() const { return m_updates; }
+    int updates() const { return m_weather.updates; }
     int state() const { return m_state; }
-    const QelTime& clock() const { return m_clock; }
-    const std::vector<double>& nodeTemperatures() const { return m_t; }
+    const QelTime& clock() const { return m_weather.clock; }
+    const std::vector<double>& nodeTemperatures() const { return m_weather.t; }
     const std::vector<double>& nodeMoistures() const { return m_w; }
     const std::vector<double>& nodeVolumes() const { return m_v; }
-    double lastElapsedHours() const { return m_et; }
-    double skyTemperature() const { return m_tsky; }
-    double radiativeCoefficient() const { return m_hr; }
+    double lastElapsedHours() const { return m_weather.et; }
+    double skyTemperature() const { return m_weather.tsky; }
+    double radiativeCoefficient() const { return m_weather.hr; }
+
+    // Every reading works on the stick in two halves. The weather half follows the clock and the
+    // readings alone: it checks the reading, moves the previous and current air, rain and
+    // pressure on, works out the air and the surface temperature of every sub-step, and moves
+    // heat through the nodes (the wood's temperatures follow the weather, whatever its
+    // moisture). The wood half moves water through the nodes with those. The weather half never
+    // looks at the wood's water, so it may run ahead, on another thread, on a copy of the stick's
+    // weather; initializeAt and updateAt are the two halves one after the other.
+
+    // The weather half of a stick's state.
+    struct Weather
+    {
+        QelTime clock;
+        // Previous and current air temperature, humidity, solar value, cumulative rainfall and
+        // pressure.
+        double ta0 = 0, ta1 = 0, ha0 = 0, ha1 = 0, sv0 = 0, sv1 = 0, rc0 = 0, rc1 = 0, bp0 = 0,
+               bp1 = 0;
+        // The last update: elapsed hours, diffusivity and moisture time steps, precipitation rate
+        // and amount, how long the rain has lasted, the water film it leaves, and the sky of its
+        // last sub-step.
+        double et = 0, dtD = 0, dtM = 0, pptRate = 0, rain = 0, rainDuration = 0, film = 0;
+        double tsky = 0, hr = 0;
+        int updates = 0;
+        std::vector<double> t; // temperature of every node, C
+    };
+
+    // Air and surface of one sub-step of an update.
+    struct SubStepAir
+    {
+        double pressure = 0;        // interpolated barometric pressure
+        double pa = 0;              // vapour pressure of the air
+        double qv = 0;              // heat of vaporisation at the dry surface
+        double tsurf = 0;           // evaporating surface, C
+        double airMinusSurfK = 0;   // air minus surface temperature
+        double wfs = 0, wrange = 0; // fibre saturation and the free-water range above it
+        double ps = 0;              // saturation vapour pressure at the surface
+        double rainDuration = 0;    // hours of rain at the end of the sub-step
+        bool dew = false;           // dew point at or above the surface (no rain)
+        bool refresh = false;       // the diffusivities are worked out again after it
+    };
+    // What a diffusivity refresh takes of a node's temperature: the temperature, the saturation
+    // vapour pressure and the vapour diffusivity of the air in the wood.
+    struct NodeHeat
+    {
+        double t = 0, ps1 = 0, dv = 0;
+    };
+
+    // What the weather half makes of one reading, for the wood half.
+    struct Step
+    {
+        bool start = false;    // initializeAt; otherwise an update
+        bool accepted = false; // the update passed its checks
+        Weather weather;       // the stick's weather after the reading
+        // A start: the stick's surface humidity and uniform moisture (its own mean moisture when
+        // ownMoisture is set).
+        double surfaceHumidity = 0, stickMoisture = 0;
+        bool ownMoisture = false;
+        // An update: rain uptake per sub-step in the first and second stage, whether it rains,
+        // whether it storms, the capacity term X dx / dtM of every node, and the air of every
+        // sub-step.
+        double u1 = 0, u2 = 0;
+        bool raining = false, storm = false;
+        std::vector<double> cap;
+        std::vector<SubStepAir> air;
+        // The nodes' heat at each diffusivity refresh in turn (at a start, the one of the start).
+        std::vector<NodeHeat> heat;
+        std::vector<double> heatInv; // work array of the heat balance
+    };
+
+    // A step with room for this stick's sub-steps.
+    Step makeStep() const;
+    const Weather& weather() const { return m_weather; }
+    // The weather halves of initializeAt (with ownMoisture the stick starts from its own mean
+    // moisture as the wood half finds it) and of updateAt, on weather.
+    void planStart(Weather& weather, int year, int month, int day, int hour, int minute, int second,
+                   double airTempC, double relHumidity, double solarWm2, double cumRainCm,
+                   double stickTempC, double surfaceHumidity, double stickMoisture,
+                   bool ownMoisture, double pressure, Step& step) const;
+    bool planUpdateAt(Weather& weather, int year, int month, int day, int hour, int minute,
+                      int second, double airTempC, double relHumidity, double solarWm2,
+                      double cumRainCm, double pressure, Step& step) const;
+    // The wood half: the stick takes the step's weather and moves its nodes on.
+    void apply(const Step& step);
 
 private:
     void deriveParameters(double radius);
     void buildNodes();
-    void setEnvironment(double airTemp, double relHumidity, double solar, double cumRain,
-                        double stickTemp, double surfaceHumidity, double stickMoisture,
-                        double pressure);
-    void computeDiffusivity(double pressure);
-    void airOfSubSteps(double elapsedHours, bool raining);
+    bool planUpdate(Weather& weather, double elapsedHours, double airTempC, double relHumidity,
+                    double solarWm2, double cumRainCm, double pressure, Step& step) const;
+    void weatherOfSubSteps(Weather& weather, Step& step) const;
+    void startWeather(Weather& weather, double airTemp, double relHumidity, double solar,
+                      double cumRain, double stickTemp, double pressure, Step& step) const;
+    void nodeHeat(const std::vector<double>& t, double pressure, double surfaceArg,
+                  double surfaceExp, NodeHeat* out) const;
+    void startNodes(double surfaceHumidity, double stickMoisture, const NodeHeat* heat);
+    void advanceNodes(const Step& step);
+    void computeDiffusivity(const NodeHeat* heat);
 
     std::string m_name;
     double m_radius = 0;
-    QelTime m_clock;
 
     // Parameters
     double m_density = 0, m_length = 0, m_hc = 0, m_a1 = 0, m_a2 = 0, m_ka = 0, m_kd = 0;
@@ -86,40 +173,19 @@ private:
     // Derived
     double m_dx = 0, m_wsat = 0, m_fh = 0, m_fe = 0, m_fc = 0, m_fv = 0;
 
-    // Environment
-    double m_ta0 = 0, m_ta1 = 0, m_ha0 = 0, m_ha1 = 0, m_sv0 = 0, m_sv1 = 0, m_rc0 = 0, m_rc1 = 0,
-           m_bp0 = 0, m_bp1 = 0;
+    Weather m_weather;
+    Step m_step; // the step of the reading in hand
 
-    // Current update
-    double m_et = 0, m_dtD = 0, m_dtM = 0, m_pptRate = 0, m_rain = 0, m_rainDuration = 0,
-           m_hsurf = 0, m_wfs = 0, m_weq = 0, m_film = 0;
-    double m_tsky = 0, m_hr = 0;
+    // The wood's surface in the current update
+    double m_hsurf = 0, m_wfs = 0, m_weq = 0;
 
     // Nodes and work arrays
-    std::vector<double> m_t, m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
-    // Weights of the implicit node balance, cached while their inputs hold still: the capacity
-    // term X dx / dtM (per update), the heat weights (per update) and the moisture weights (per
-    // diffusivity refresh).
-    std::vector<double> m_cap, m_heatA, m_heatB, m_heatInv, m_moistA, m_moistB, m_moistInv;
-    void refreshMoistureWeights();
+    std::vector<double> m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
+    // Weights of the implicit node balance: the heat weights (fixed) and the moisture weights,
+    // cached from one diffusivity refresh to the next.
+    std::vector<double> m_heatA, m_heatB, m_moistA, m_moistB, m_moistInv;
+    void refreshMoistureWeights(const double* cap);
     double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
-
-    // Air and surface of one sub-step of an update, which the stick's state does not change.
-    struct SubStepAir
-    {
-        double tt = 0;                    // hours since the previous reading
-        double pressure = 0;              // interpolated barometric pressure
-        double pa = 0;                    // vapour pressure of the air
-        double tdry = 0, tsurf = 0;       // dry and evaporating surface, C
-        double tsK = 0;                   // evaporating surface, K
-        double airMinusSurfK = 0;         // air minus surface temperature
-        double qv = 0;                    // heat of vaporisation at the dry surface
-        double wfs = 0, wrange = 0;       // fibre saturation and the free-water range above it
-        double saturationArg = 0;         // exponent of the surface saturation pressure
-        double saturationExp = 0, ps = 0; // its exponential and the pressure itself
-        bool dew = false;                 // dew point at or above the surface (no rain)
-    };
-    std::vector<SubStepAir> m_air; // one per moisture sub-step, sized at construction
 
     // exp() of the last argument it was asked for, reused while the argument repeats: the
     // saturation term of the surface comes back in the surface node's diffusivity, and the
@@ -136,17 +202,12 @@ private:
             }
             return m_value;
         }
-        void remember(double arg, double value)
-        {
-            m_arg = arg;
-            m_value = value;
-        }
 
     private:
         double m_arg = std::numeric_limits<double>::quiet_NaN();
         double m_value = 0.0;
     };
-    RepeatedExp m_saturationExp, m_surfaceSorptionExp, m_sorptionExp;
+    RepeatedExp m_surfaceSorptionExp, m_sorptionExp;
     // ln(-ln(1 - H)) of the surface humidity H, shared by the sub-step's equilibrium moisture and
     // the diffusivity refresh that follows it.
     class RepeatedLnLn
@@ -168,7 +229,6 @@ private:
     };
     RepeatedLnLn m_lnLnDryness;
 
-    int m_updates = 0;
     int m_state = 0;
 };
 

@@ -66,46 +66,6 @@ struct FileCloser
 };
 } // namespace
 
-// ---- sticks --------------------------------------------------------------------------------
-
-NelsonSticks::NelsonSticks(const std::array<double, 4>& initial, bool onlyOneTen, bool nameFirst)
-    : m_initial(initial), m_count(onlyOneTen ? 2 : 4)
-{
-    for (int k = 0; k < 4; ++k)
-        m_sticks[k] =
-            std::make_unique<Qel::DeadFuelMoisture>(kRadius[k], k == 0 && nameFirst ? "1h" : "");
-}
-
-long NelsonSticks::GapHours(double from, double to)
-{
-    const double span = to - from;
-    const double half = 0.5 / 86400.0;
-    return static_cast<long>(std::trunc((span < 0 ? span - half : span + half) * 24.0));
-}
-
-void NelsonSticks::Advance(const StickReading& r)
-{
-    const long gap = m_started ? GapHours(m_previous, r.when) : 0;
-    for (int k = 0; k < m_count; ++k)
-    {
-        Qel::DeadFuelMoisture& stick = *m_sticks[k];
-        if (m_started && gap < kGapLimitHours[k])
-        {
-            stick.updateAt(r.year, r.month, r.day, r.hour, r.minute, r.second, r.airTempC,
-                           r.relHumidity, r.solarWm2, r.cumRainCm, kPressure);
-            continue;
-        }
-        // The first reading, or a gap too long to bridge: the stick starts again, after a gap
-        // from its own mean moisture.
-        const double moisture = m_started ? stick.averageMoisture() : m_initial[k];
-        stick.initializeAt(r.year, r.month, r.day, r.hour, r.minute, r.second, r.airTempC,
-                           r.relHumidity, r.solarWm2, r.cumRainCm, r.airTempC, r.relHumidity,
-                           moisture, kPressure);
-    }
-    m_started = true;
-    m_previous = r.when;
-}
-
 bool NelsonWindow::Contains(int month, int day) const
 {
     return InAnnualWindow(startMonth, startDay, endMonth, endDay, month, day);
@@ -353,15 +313,43 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
         return false;
     std::unique_ptr<std::FILE, FileCloser> file(raw);
     std::fputs(Heading(false).c_str(), raw);
-    NelsonSticks sticks(m_initial, false, true);
+    NelsonSticks sticks(m_initial, false, true, m_threads);
     std::fputs("Obs. timestamp       Weather Data            Nelson moistures    \n"
                "YYYY/MM/DD hh:mm TempF   RH  HrRa SolRad    1h  10h 100h 1000h   \n",
                raw);
 
+    // The records for the sticks are gathered a block at a time; the sticks take the block
+    // together, then its rows are written in order.
+    std::vector<const Record*> block;
+    std::vector<StickReading> readings;
+    std::array<std::vector<double>, 4> moisture;
+    long count = 0;
+    const auto flush = [&]
+    {
+        sticks.Advance(readings, moisture);
+        for (std::size_t i = 0; i < block.size(); ++i)
+        {
+            const Record& r = *block[i];
+            const ClimDayRecord& rec = r.rec;
+            if (m_window.Contains(rec.month, rec.day))
+            {
+                std::fprintf(
+                    raw, "%4d/%02d/%02d %02d:%02d  %4d %4d %5.2f %6d  %5.1f %5.1f %5.1f %5.1f\n",
+                    rec.year, rec.month, rec.day, r.hour, r.minute, Truncated(rec.Get(F::Temp)),
+                    Truncated(rec.Get(F::RH)), rec.Get(F::HourlyPrecip),
+                    Truncated(rec.Get(F::SolarRadiation)), moisture[0][i] * 100.0,
+                    moisture[1][i] * 100.0, moisture[2][i] * 100.0, moisture[3][i] * 100.0);
+                ++m_rowsWritten;
+            }
+            Counted(progress, ++count);
+        }
+        block.clear();
+        readings.clear();
+    };
+
     double cumRain = 0.0;
     double previous = 0.0;
     bool any = false;
-    long count = 0;
     m_rowsWritten = 0;
     for (const Record& r : m_records)
     {
@@ -383,19 +371,13 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
              (rec.month == m_window.startMonth && rec.day < m_window.startDay)))
             continue;
         cumRain += rec.Get(F::HourlyPrecip) * 2.54;
-        sticks.Advance(Reading(r, cumRain));
-        if (m_window.Contains(rec.month, rec.day))
-        {
-            std::fprintf(
-                raw, "%4d/%02d/%02d %02d:%02d  %4d %4d %5.2f %6d  %5.1f %5.1f %5.1f %5.1f\n",
-                rec.year, rec.month, rec.day, r.hour, r.minute, Truncated(rec.Get(F::Temp)),
-                Truncated(rec.Get(F::RH)), rec.Get(F::HourlyPrecip),
-                Truncated(rec.Get(F::SolarRadiation)), sticks.Moisture(0) * 100.0,
-                sticks.Moisture(1) * 100.0, sticks.Moisture(2) * 100.0, sticks.Moisture(3) * 100.0);
-            ++m_rowsWritten;
-        }
-        Counted(progress, ++count);
+        block.push_back(&r);
+        readings.push_back(Reading(r, cumRain));
+        if (readings.size() == NelsonSticks::kBlock)
+            flush();
     }
+    if (!m_cancelled)
+        flush();
     if (count == 0)
         std::fputs("\nNo usable hourly data found.\n\n", raw);
     else if (m_rowsWritten == 0 && !m_cancelled)
@@ -450,17 +432,133 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
     InitLibrary(a);
     InitLibrary(b);
     const short slope = static_cast<short>(std::clamp<long>(m_station.slopeCls.value_or(0), 1, 5));
-    NelsonSticks sticks(m_initial, m_onlyOneTen, false);
+    NelsonSticks sticks(m_initial, m_onlyOneTen, false, m_threads);
+
+    // A record that the pass uses, as the pass found it. The records are gathered until a block
+    // of them has reached the sticks; the sticks take the block together, then the libraries
+    // take its records in order.
+    struct Used
+    {
+        const Record* record = nullptr;
+        bool startsYear = false;       // the yearly initialisation comes first
+        bool firstObservation = false; // the first daily observation of the pass
+        bool observation = false;
+        bool toSticks = false; // it has solar radiation and hourly rain
+        double cumRain = 0.0;  // rain since the start, cm
+    };
+    std::vector<Used> block;
+    std::vector<StickReading> readings;
+    std::array<std::vector<double>, 4> moisture;
 
     DayOutputs day;
     int scA = 0, biA = 0, icA = 0;
     double ercA = 0;
+    long count = 0;
+    const auto flush = [&]
+    {
+        sticks.Advance(readings, moisture);
+        std::size_t reading = 0;
+        for (const Used& u : block)
+        {
+            const Record& r = *u.record;
+            const ClimDayRecord& rec = r.rec;
+            if (u.startsYear)
+            {
+                StartYear(a, rec.year);
+                StartYear(b, rec.year);
+            }
+            const short wind = static_cast<short>(rec.Int(F::WS, 0));
+            const short temp = static_cast<short>(rec.Int(F::Temp, 0));
+            if (u.observation)
+            {
+                double ros = 0, flame = 0;
+                int intensity = 0;
+                DailyStep(a, rec, u.firstObservation, day);
+                a.iCalcIndexes(wind, slope, &ros, &scA, &ercA, &flame, &intensity, &biA);
+                a.iCalcIC(temp, day.sow, day.fm1, static_cast<double>(scA), &icA);
+            }
+            if (!u.toSticks)
+                continue;
+            const std::size_t i = reading++;
+            if (u.observation && m_window.Contains(rec.month, rec.day))
+            {
+                const double n1 = moisture[0][i] * 100.0;
+                const double n10 = moisture[1][i] * 100.0;
+                const double n100 = m_onlyOneTen ? day.fm100 : moisture[2][i] * 100.0;
+                const double n1000 = m_onlyOneTen ? day.fm1000 : moisture[3][i] * 100.0;
+                b.iSetMoistures(n1, n10, n100, n1000, day.fmWood, day.fmHerb,
+                                static_cast<short>(day.rainEvent), static_cast<short>(day.kbdi),
+                                static_cast<short>(rec.Int(F::GreenHerb, 0)),
+                                static_cast<short>(rec.Int(F::GreenShrub, 0)),
+                                static_cast<short>(rec.Int(F::Season, 0)), day.sow);
+                double ros = 0, flame = 0, ercB = 0;
+                int intensity = 0, scB = 0, biB = 0, icB = 0;
+                b.iCalcIndexes(wind, slope, &ros, &scB, &ercB, &flame, &intensity, &biB);
+                b.iCalcIC(temp, day.sow, n1, static_cast<double>(scB), &icB);
+                ++m_rowsWritten;
+                if (file)
+                    std::fprintf(file,
+                                 "%4d/%02d/%02d %02d:%02d  %4d %4d %6.2f %6.2f  %3d %3d %4d %4d   "
+                                 "%3d %3d %4d %4d     %4d -%4d   %4d -%4d     %4d -%4d  %4d -%4d\n",
+                                 rec.year, rec.month, rec.day, r.hour, r.minute, temp,
+                                 static_cast<int>(rec.Int(F::RH, 0)),
+                                 rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0, u.cumRain / 2.54,
+                                 Truncated(day.fm1), Truncated(day.fm10), Truncated(day.fm100),
+                                 Truncated(day.fm1000), Truncated(n1), Truncated(n10),
+                                 Truncated(n100), Truncated(n1000), scA, scB,
+                                 static_cast<int>(RoundHalfUp(ercA)),
+                                 static_cast<int>(RoundHalfUp(ercB)), biA, biB, icA, icB);
+                if (rows)
+                {
+                    double value = -1.0;
+                    switch (varId)
+                    {
+                    case 12:
+                        value = scB;
+                        break;
+                    case 13:
+                        value = RoundHalfUp(ercB);
+                        break;
+                    case 14:
+                        value = biB;
+                        break;
+                    case 15:
+                        value = day.kbdi;
+                        break;
+                    case 16:
+                        value = icB;
+                        break;
+                    case 17:
+                        value = n1;
+                        break;
+                    case 18:
+                        value = n10;
+                        break;
+                    case 19:
+                        value = n100;
+                        break;
+                    case 20:
+                        value = n1000;
+                        break;
+                    default:
+                        break;
+                    }
+                    int row = 0, position = 0;
+                    if (value >= 0.0 && rows->Position(rec.year, rec.month, rec.day, row, position))
+                        rows->Set(row, position, static_cast<float>(value));
+                }
+            }
+            Counted(progress, ++count);
+        }
+        block.clear();
+        readings.clear();
+    };
+
     bool first = true;
     bool any = false;
     double previous = 0.0;
     int previousYear = -1;
     double cumRain = 0.0;
-    long count = 0;
     m_rowsWritten = 0;
     for (const Record& r : m_records)
     {
@@ -474,101 +572,31 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
             continue;
         if (!first && OutOfOrder(rec.obsDate->m_dt, previous))
             continue;
-        if (!any || rec.year != previousYear)
-        {
-            StartYear(a, rec.year);
-            StartYear(b, rec.year);
-        }
+        Used u;
+        u.record = &r;
+        u.startsYear = !any || rec.year != previousYear;
         any = true;
         previous = rec.obsDate->m_dt;
         previousYear = rec.year;
-
-        const bool observation = IsObservation(rec);
-        const short wind = static_cast<short>(rec.Int(F::WS, 0));
-        const short temp = static_cast<short>(rec.Int(F::Temp, 0));
-        if (observation)
+        u.observation = IsObservation(rec);
+        if (u.observation)
         {
-            double ros = 0, flame = 0;
-            int intensity = 0;
-            DailyStep(a, rec, first, day);
-            a.iCalcIndexes(wind, slope, &ros, &scA, &ercA, &flame, &intensity, &biA);
-            a.iCalcIC(temp, day.sow, day.fm1, static_cast<double>(scA), &icA);
+            u.firstObservation = first;
             first = false;
         }
-        if (!rec.Has(F::SolarRadiation) || !rec.Has(F::HourlyPrecip))
-            continue;
-        cumRain += rec.Get(F::HourlyPrecip) * 2.54;
-        sticks.Advance(Reading(r, cumRain));
-
-        if (observation && m_window.Contains(rec.month, rec.day))
+        u.toSticks = rec.Has(F::SolarRadiation) && rec.Has(F::HourlyPrecip);
+        if (u.toSticks)
         {
-            const double n1 = sticks.Moisture(0) * 100.0;
-            const double n10 = sticks.Moisture(1) * 100.0;
-            const double n100 = m_onlyOneTen ? day.fm100 : sticks.Moisture(2) * 100.0;
-            const double n1000 = m_onlyOneTen ? day.fm1000 : sticks.Moisture(3) * 100.0;
-            b.iSetMoistures(n1, n10, n100, n1000, day.fmWood, day.fmHerb,
-                            static_cast<short>(day.rainEvent), static_cast<short>(day.kbdi),
-                            static_cast<short>(rec.Int(F::GreenHerb, 0)),
-                            static_cast<short>(rec.Int(F::GreenShrub, 0)),
-                            static_cast<short>(rec.Int(F::Season, 0)), day.sow);
-            double ros = 0, flame = 0, ercB = 0;
-            int intensity = 0, scB = 0, biB = 0, icB = 0;
-            b.iCalcIndexes(wind, slope, &ros, &scB, &ercB, &flame, &intensity, &biB);
-            b.iCalcIC(temp, day.sow, n1, static_cast<double>(scB), &icB);
-            ++m_rowsWritten;
-            if (file)
-                std::fprintf(file,
-                             "%4d/%02d/%02d %02d:%02d  %4d %4d %6.2f %6.2f  %3d %3d %4d %4d   %3d "
-                             "%3d %4d %4d     %4d -%4d   %4d -%4d     %4d -%4d  %4d -%4d\n",
-                             rec.year, rec.month, rec.day, r.hour, r.minute, temp,
-                             static_cast<int>(rec.Int(F::RH, 0)),
-                             rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0, cumRain / 2.54,
-                             Truncated(day.fm1), Truncated(day.fm10), Truncated(day.fm100),
-                             Truncated(day.fm1000), Truncated(n1), Truncated(n10), Truncated(n100),
-                             Truncated(n1000), scA, scB, static_cast<int>(RoundHalfUp(ercA)),
-                             static_cast<int>(RoundHalfUp(ercB)), biA, biB, icA, icB);
-            if (rows)
-            {
-                double value = -1.0;
-                switch (varId)
-                {
-                case 12:
-                    value = scB;
-                    break;
-                case 13:
-                    value = RoundHalfUp(ercB);
-                    break;
-                case 14:
-                    value = biB;
-                    break;
-                case 15:
-                    value = day.kbdi;
-                    break;
-                case 16:
-                    value = icB;
-                    break;
-                case 17:
-                    value = n1;
-                    break;
-                case 18:
-                    value = n10;
-                    break;
-                case 19:
-                    value = n100;
-                    break;
-                case 20:
-                    value = n1000;
-                    break;
-                default:
-                    break;
-                }
-                int row = 0, position = 0;
-                if (value >= 0.0 && rows->Position(rec.year, rec.month, rec.day, row, position))
-                    rows->Set(row, position, static_cast<float>(value));
-            }
+            cumRain += rec.Get(F::HourlyPrecip) * 2.54;
+            readings.push_back(Reading(r, cumRain));
         }
-        Counted(progress, ++count);
+        u.cumRain = cumRain;
+        block.push_back(u);
+        if (readings.size() == NelsonSticks::kBlock)
+            flush();
     }
+    if (!m_cancelled)
+        flush();
     return count > 0;
 }
 

@@ -13,7 +13,7 @@
 
 #include "engine/ClimAnalysis.h"
 #include "engine/DailyPass.h"
-#include "hourly/DeadFuelMoisture.h"
+#include "hourly/NelsonSticks.h"
 
 #include <array>
 #include <filesystem>
@@ -46,44 +46,6 @@ enum class NelsonRun
     FireAnalysis,
 };
 
-// One hourly reading as the sticks take it.
-struct StickReading
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    double when = 0.0;      // the date and time, days since 30 December 1899
-    double airTempC = 0;    // (Temp - 32) x 5 / 9
-    double relHumidity = 0; // RH / 100
-    double solarWm2 = 0;
-    double cumRainCm = 0; // rain since the worker started
-};
-
-// The four sticks of a run: radius 0.2, 0.64, 2.0 and 6.4 cm. The first reading starts every
-// stick; a later one advances a stick, or restarts it from its own mean moisture when the gap
-// since the previous reading reaches the stick's limit (24, 48, 120 or 336 hours). With
-// onlyOneTen the 100-hour and 1000-hour sticks are left alone.
-class NelsonSticks
-{
-public:
-    static constexpr double kPressure = 0.0218;
-    static constexpr std::array<double, 4> kRadius{0.2, 0.64, 2.0, 6.4};
-    static constexpr std::array<int, 4> kGapLimitHours{24, 48, 120, 336};
-
-    NelsonSticks(const std::array<double, 4>& initial, bool onlyOneTen, bool nameFirst);
-    void Advance(const StickReading& reading);
-    // Mean moisture of stick k, g/g.
-    double Moisture(int k) const { return m_sticks[k]->averageMoisture(); }
-    const Qel::DeadFuelMoisture& Stick(int k) const { return *m_sticks[k]; }
-    // The whole hours between two date-times (days), as the gap rule counts them.
-    static long GapHours(double from, double to);
-
-private:
-    std::array<std::unique_ptr<Qel::DeadFuelMoisture>, 4> m_sticks;
-    std::array<double, 4> m_initial;
-    int m_count;
-    bool m_started = false;
-    double m_previous = 0.0;
-};
-
 // The working set's annual window test, a window across the new year included.
 struct NelsonWindow
 {
@@ -105,6 +67,8 @@ public:
                  CCorvathSet* row = nullptr);
     // Only the 1-hour and 10-hour stick moistures replace the library's (comparison, fires).
     void SetOnlyOneTen(bool only) { m_onlyOneTen = only; }
+    // The threads the sticks may use (NelsonSticks); the results do not depend on it.
+    void SetThreads(int threads) { m_threads = threads; }
 
     // The worker bodies. Each returns false when it failed (Error() tells why), true when it
     // finished or was cancelled (Cancelled()). The reports go into a new file in folder.
@@ -163,6 +127,7 @@ private:
     std::vector<Record> m_records;
     std::array<double, 4> m_initial{0.2, 0.2, 0.2, 0.2};
     bool m_onlyOneTen = false;
+    int m_threads = NelsonSticks::DefaultThreads();
     // The heading's parts, taken at preparation.
     std::string m_printedOn, m_databaseName, m_optionsHeader;
     int m_runId = 0;

@@ -1,10 +1,15 @@
 // The four dead-fuel-moisture sticks (1, 10, 100 and 1000 hours) over 20 years of hourly weather
-// (175,320 station-hours) with their full sub-stepping; goal at least 20,000 station-hours a
-// second (20 years in under 9 s).
+// (175,320 station-hours) with their full sub-stepping: the sticks one by one, and a run's four
+// sticks as the Nelson reports drive them, on one thread (the serial figure) and side by side on
+// two to four threads (goal at least 40,000 station-hours a second on an 8-core machine). The
+// threaded rows give wall-clock rates; their moistures are those of the serial row to the bit.
 #include "hourly/DeadFuelMoisture.h"
+#include "hourly/NelsonDFM.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -77,6 +82,65 @@ void BM_FourSticksTwentyYears(benchmark::State& state)
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FourSticksTwentyYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The readings as the driver hands them to its sticks, in blocks.
+const std::vector<hourly::StickReading>& Readings()
+{
+    static const std::vector<hourly::StickReading> readings = []
+    {
+        std::vector<hourly::StickReading> v;
+        for (const Hour& h : Weather())
+        {
+            hourly::StickReading r;
+            r.year = h.y;
+            r.month = h.mo;
+            r.day = h.d;
+            r.hour = h.h;
+            r.when = static_cast<double>(v.size()) / 24.0; // hourly, without gaps
+            r.airTempC = h.ta;
+            r.relHumidity = h.rh;
+            r.solarWm2 = h.sol;
+            r.cumRainCm = h.rain;
+            v.push_back(r);
+        }
+        return v;
+    }();
+    return readings;
+}
+
+void BM_NelsonSticksTwentyYears(benchmark::State& state)
+{
+    const std::vector<hourly::StickReading>& all = Readings();
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        hourly::NelsonSticks sticks({0.1, 0.1, 0.1, 0.1}, false, true, threads);
+        std::vector<hourly::StickReading> block;
+        std::array<std::vector<double>, 4> moisture;
+        double sum = 0;
+        for (std::size_t i = 0; i < all.size(); i += hourly::NelsonSticks::kBlock)
+        {
+            block.assign(all.begin() + static_cast<std::ptrdiff_t>(i),
+                         all.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(all.size(), i + hourly::NelsonSticks::kBlock)));
+            sticks.Advance(block, moisture);
+            sum += moisture[0].back() + moisture[3].back();
+        }
+        benchmark::DoNotOptimize(sum);
+        state.counters["threads_used"] = sticks.Threads();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(all.size()));
+    state.counters["station_hours_per_s"] = benchmark::Counter(
+        static_cast<double>(all.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NelsonSticksTwentyYears)
+    ->ArgName("threads")
+    ->DenseRange(1, 4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,13 +1,12 @@
 // The dead-fuel-moisture stick: its geometry, its clock, its input checks and a real season of a
 // measured 10-hour fuel stick.
 #include "hourly/DeadFuelMoisture.h"
+#include "tests/hourly/saddle_mountain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,43 +215,6 @@ TEST(DeadFuelMoistureUpdate, DewFormsOnASaturatedClearNightOnly)
     }
 }
 
-struct HourRow
-{
-    int y, mo, d, h;
-    double tempC, rh, precipMm, solar, stick10h;
-    bool hasStick;
-};
-
-std::vector<HourRow> ReadSaddleMountain()
-{
-    std::ifstream in(std::string(CORVATH_TEST_DATA_DIR) +
-                     "/raws/rawsmet_wrcc_waWSAD_saddle_mountain_2020.csv");
-    std::vector<HourRow> rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line))
-    {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            f.push_back(cell);
-        f.resize(11);
-        if (f[1].empty() || f[2].empty() || f[8].empty())
-            continue;
-        HourRow r{};
-        std::sscanf(f[0].c_str(), "%d-%d-%dT%d", &r.y, &r.mo, &r.d, &r.h);
-        r.tempC = std::stod(f[1]);
-        r.rh = std::stod(f[2]);
-        r.precipMm = f[7].empty() ? 0.0 : std::stod(f[7]);
-        r.solar = std::stod(f[8]);
-        r.hasStick = !f[9].empty();
-        r.stick10h = r.hasStick ? std::stod(f[9]) : 0.0;
-        rows.push_back(r);
-    }
-    return rows;
-}
-
 // A year of a real station: the modelled 10-hour stick against the measured one. Published
 // comparisons of this model with field 10-hour sticks (Carlson et al. 2007, Oklahoma; Nelson
 // 2000, Montana) give mean absolute errors of about 1 to 3 percentage points. The bound below
@@ -260,13 +222,13 @@ std::vector<HourRow> ReadSaddleMountain()
 // constant in the surface balance or the diffusivity lands far outside it.
 TEST(DeadFuelMoistureSeason, SaddleMountainTenHourStick)
 {
-    const std::vector<HourRow> rows = ReadSaddleMountain();
+    const std::vector<saddlemountain::HourRow> rows = saddlemountain::Read();
     ASSERT_GT(rows.size(), 8000u);
     DeadFuelMoisture stick(0.64, "");
     bool started = false;
     double rainCm = 0, prevJd = 0, absSum = 0, biasSum = 0;
     int compared = 0;
-    for (const HourRow& r : rows)
+    for (const saddlemountain::HourRow& r : rows)
     {
         if (!started && !r.hasStick)
             continue;

@@ -1,16 +1,25 @@
-// The stick-model driver: the gap rule of the four sticks, the day rows of the fire analysis on
-// stick moistures (positions across the new year, bridging, discards), and the reports and
-// refusals of the driver on a small station.
+// The stick-model driver: the gap rule of the four sticks, the sticks on several threads against
+// one, the day rows of the fire analysis on stick moistures (positions across the new year,
+// bridging, discards), and the reports and refusals of the driver on a small station and on the
+// demo database.
 #include "engine/FireDay.h"
 #include "fires/FireDays.h"
 #include "hourly/NelsonDFM.h"
 #include "platform/Headless.h"
 #include "tests/hourly/hourly_fixture.h"
+#include "tests/hourly/saddle_mountain.h"
+#include "tests/support/demo_copy.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -108,6 +117,183 @@ TEST(NelsonSticks, GapBelowTheLimitAdvancesAndAtTheLimitRestartsFromTheOwnMean)
     EXPECT_EQ(two.Stick(1).updates(), 1);
     EXPECT_EQ(two.Stick(2).updates(), 0); // the 100-hour and 1000-hour sticks are left alone
     EXPECT_EQ(two.Stick(3).updates(), 0);
+}
+
+namespace
+{
+// Saddle Mountain 2020 as the driver hands it to the sticks: the hours as recorded (the year has
+// gaps), the rain summed in cm.
+std::vector<hourly::StickReading> SaddleMountainReadings()
+{
+    std::vector<hourly::StickReading> readings;
+    double rainCm = 0.0;
+    for (const saddlemountain::HourRow& h : saddlemountain::Read())
+    {
+        rainCm += h.precipMm / 10.0;
+        hourly::StickReading r =
+            At(COleDateTime(h.y, h.mo, h.d, h.h, 0, 0).m_dt, h.tempC, h.rh / 100.0);
+        r.solarWm2 = h.solar;
+        r.cumRainCm = rainCm;
+        readings.push_back(r);
+    }
+    return readings;
+}
+
+// Two years of hourly weather with what makes a stick take another path: gaps that restart the
+// sticks in turn (a day and a half, three days, a week, three weeks), six-hour showers (the
+// second stage of rain uptake), downpours, saturated nights (dew), and three readings that every
+// stick rejects: an out-of-range humidity, a falling rain total and a repeated hour.
+std::vector<hourly::StickReading> SyntheticYears()
+{
+    std::vector<hourly::StickReading> readings;
+    const double start = COleDateTime(2001, 1, 1, 0, 0, 0).m_dt;
+    const auto gap = [](int day)
+    {
+        return day == 40 || (day >= 100 && day <= 102) || (day >= 200 && day <= 206) ||
+               (day >= 400 && day <= 420);
+    };
+    double rainCm = 0.0;
+    for (int hour = 0; hour < 2 * 8760; ++hour)
+    {
+        const int day = hour / 24;
+        const int h = hour % 24;
+        if (gap(day) || (day == 41 && h < 12))
+            continue;
+        const double season = std::sin(2.0 * M_PI * (day - 100) / 365.0);
+        const double diurnal = std::sin(2.0 * M_PI * (h - 9) / 24.0);
+        double rh = std::clamp(0.55 - 0.25 * season - 0.3 * diurnal, 0.03, 1.0);
+        if (day % 13 == 0 && h < 6)
+            rh = 1.0;
+        if (day % 9 == 0 && h >= 3 && h < 9)
+            rainCm += 0.08 * (1 + day % 4);
+        if (day % 61 == 5 && h == 15)
+            rainCm += 3.0;
+        hourly::StickReading r = At(start + hour / 24.0, 12.0 + 14.0 * season + 8.0 * diurnal, rh);
+        r.solarWm2 = h >= 6 && h <= 18 ? 950.0 * std::sin(M_PI * (h - 6) / 12.0) : 0.0;
+        r.cumRainCm = rainCm;
+        if (day == 300 && h == 12)
+            r.relHumidity = 1.2;
+        if (day == 500 && h == 12)
+            r.cumRainCm = rainCm - 0.5;
+        readings.push_back(r);
+        if (day == 600 && h == 12)
+            readings.push_back(r);
+    }
+    return readings;
+}
+
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines = Lines(text);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+// Every moisture of every stick after every reading, and the sticks' nodes at the end, are the
+// same to the last bit on one thread and on several, with the blocks cut anywhere; the sticks
+// reject the same readings.
+TEST(NelsonSticks, ThreadsGiveTheSerialMoisturesToTheBit)
+{
+    const std::array<double, 4> initial{0.06, 0.08, 0.12, 0.15};
+    struct Series
+    {
+        const char* name;
+        std::vector<hourly::StickReading> readings;
+    };
+    const Series series[] = {{"Saddle Mountain 2020", SaddleMountainReadings()},
+                             {"two synthetic years", SyntheticYears()}};
+    ASSERT_GT(series[0].readings.size(), 8000u);
+    struct Case
+    {
+        int series;
+        bool onlyOneTen;
+        int threads;
+        std::size_t block;
+    };
+    const Case cases[] = {{0, false, 4, hourly::NelsonSticks::kBlock},
+                          {0, false, 2, hourly::NelsonSticks::kBlock},
+                          {1, false, 4, 13},
+                          {1, false, 3, hourly::NelsonSticks::kBlock},
+                          {1, true, 3, hourly::NelsonSticks::kBlock}};
+    struct Serial
+    {
+        std::unique_ptr<hourly::NelsonSticks> sticks;
+        std::array<std::vector<double>, 4> moisture;
+        std::vector<std::string> rejections;
+    };
+    std::map<std::pair<int, bool>, Serial> serialRuns;
+    for (const Case& c : cases)
+    {
+        const std::vector<hourly::StickReading>& readings = series[c.series].readings;
+        SCOPED_TRACE(testing::Message()
+                     << series[c.series].name << ", threads " << c.threads << ", blocks of "
+                     << c.block << (c.onlyOneTen ? ", 1 and 10 hours" : ""));
+        // One reading at a time on this thread, once for each series and set of sticks.
+        Serial& reference = serialRuns[{c.series, c.onlyOneTen}];
+        if (!reference.sticks)
+        {
+            reference.sticks = std::make_unique<hourly::NelsonSticks>(initial, c.onlyOneTen, true);
+            testing::internal::CaptureStderr();
+            for (const hourly::StickReading& r : readings)
+            {
+                reference.sticks->Advance(r);
+                for (int k = 0; k < 4; ++k)
+                    reference.moisture[k].push_back(reference.sticks->Moisture(k));
+            }
+            reference.rejections = SortedLines(testing::internal::GetCapturedStderr());
+        }
+        const hourly::NelsonSticks& serial = *reference.sticks;
+        const std::array<std::vector<double>, 4>& expected = reference.moisture;
+        const std::vector<std::string>& serialRejections = reference.rejections;
+
+        hourly::NelsonSticks parallel(initial, c.onlyOneTen, true, c.threads);
+        EXPECT_EQ(parallel.Threads(), c.threads);
+        std::array<std::vector<double>, 4> got;
+        std::array<std::vector<double>, 4> moisture;
+        testing::internal::CaptureStderr();
+        for (std::size_t i = 0; i < readings.size(); i += c.block)
+        {
+            const std::vector<hourly::StickReading> block(
+                readings.begin() + static_cast<std::ptrdiff_t>(i),
+                readings.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(readings.size(), i + c.block)));
+            parallel.Advance(block, moisture);
+            for (int k = 0; k < 4; ++k)
+                got[k].insert(got[k].end(), moisture[k].begin(), moisture[k].end());
+        }
+        EXPECT_EQ(SortedLines(testing::internal::GetCapturedStderr()), serialRejections);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            ASSERT_EQ(got[k].size(), readings.size());
+            std::size_t differing = 0, first = 0;
+            for (std::size_t i = 0; i < readings.size(); ++i)
+                if (std::bit_cast<std::uint64_t>(got[k][i]) !=
+                        std::bit_cast<std::uint64_t>(expected[k][i]) &&
+                    differing++ == 0)
+                    first = i;
+            EXPECT_EQ(differing, 0u) << "stick " << k << ", first at reading " << first << ": "
+                                     << got[k][first] << " against " << expected[k][first];
+            const Qel::DeadFuelMoisture& a = parallel.Stick(k);
+            const Qel::DeadFuelMoisture& b = serial.Stick(k);
+            EXPECT_EQ(a.nodeMoistures(), b.nodeMoistures()) << "stick " << k;
+            EXPECT_EQ(a.nodeTemperatures(), b.nodeTemperatures()) << "stick " << k;
+            EXPECT_EQ(a.updates(), b.updates()) << "stick " << k;
+            EXPECT_EQ(a.state(), b.state()) << "stick " << k;
+            if (k < (c.onlyOneTen ? 2 : 4)) // the others keep the clock of their making
+            {
+                EXPECT_EQ(a.clock().julianDay(), b.clock().julianDay()) << "stick " << k;
+            }
+        }
+        if (c.series == 1)
+        {
+            // The synthetic years meet the rejections, and the 1-hour stick restarts where the
+            // 10-hour stick bridges.
+            EXPECT_EQ(serialRejections.size(), 3u * (c.onlyOneTen ? 2 : 4));
+            EXPECT_LT(serial.Stick(0).updates(), serial.Stick(1).updates());
+        }
+    }
 }
 
 TEST(FireDayRows, PositionsOfWindowsAndSeasons)
@@ -499,4 +685,73 @@ TEST_F(NelsonDriver, AnUncreatableReportFileIsAFailure)
     EXPECT_FALSE(dfm.WriteHourlyReport(progress, folder / "no such folder"));
     EXPECT_NE(dfm.Error().find("could not be created"), std::string::npos);
     EXPECT_TRUE(dfm.ReportPath().empty());
+}
+
+// The demo's Saddle Mountain 2020 hourly records through the driver's three runs, on one thread
+// and on four: the same reports to the byte and the same day values.
+TEST(NelsonDemo, ThreadsGiveTheSerialReportsAndDayValues)
+{
+    platform::ScopedHeadless headless;
+    headless.services.SetNow(1700000000);
+    const std::filesystem::path folder = wxtest::CopyDemoDatabase("corvath_nelson_");
+    ASSERT_FALSE(folder.empty());
+    CDatabase db;
+    db.Open(folder / "Demo.cvr");
+    ClimWorkingSet ws;
+    ws.key = "452701";
+    ws.startYear = ws.endYear = 2020;
+    ws.startMonth = "January";
+    ws.startDay = 1;
+    ws.endMonth = "December";
+    ws.endDay = 31;
+
+    const auto report = [&](int threads, hourly::NelsonRun run, bool onlyOneTen)
+    {
+        hourly::CNelsonDFM dfm;
+        dfm.SetThreads(threads);
+        dfm.SetOnlyOneTen(onlyOneTen);
+        EXPECT_TRUE(dfm.Prepare(db, ws, run));
+        CountingProgress progress;
+        EXPECT_TRUE(run == hourly::NelsonRun::HourlyReport
+                        ? dfm.WriteHourlyReport(progress, folder)
+                        : dfm.WriteComparisonReport(progress, folder))
+            << dfm.Error();
+        const std::string text = ReadAll(dfm.ReportPath());
+        std::filesystem::remove(dfm.ReportPath());
+        return text;
+    };
+    for (const auto& [run, onlyOneTen] : {std::pair{hourly::NelsonRun::HourlyReport, false},
+                                          std::pair{hourly::NelsonRun::Comparison, false},
+                                          std::pair{hourly::NelsonRun::Comparison, true}})
+    {
+        const std::string serial = report(1, run, onlyOneTen);
+        // A year of rows: every usable hour in the hourly report, every daily observation in the
+        // comparison.
+        EXPECT_GT(Lines(serial).size(), run == hourly::NelsonRun::HourlyReport ? 8000u : 300u);
+        EXPECT_EQ(report(4, run, onlyOneTen), serial)
+            << (run == hourly::NelsonRun::HourlyReport ? "hourly report" : "comparison");
+    }
+
+    const auto dayValues = [&](int threads, int varId)
+    {
+        hourly::CNelsonDFM dfm;
+        dfm.SetThreads(threads);
+        EXPECT_TRUE(dfm.Prepare(db, ws, hourly::NelsonRun::FireAnalysis));
+        FireDayRows rows("452701", 2020, 2020, 1, 1, 12, 31);
+        CountingProgress progress;
+        EXPECT_TRUE(dfm.ComputeFireAnalysis(progress, varId, rows));
+        std::vector<float> values;
+        for (int p = 0; p < rows.Days(); ++p)
+            values.push_back(rows.Value(0, p));
+        return values;
+    };
+    for (const int varId : {13, 17, 20}) // ERC, the 1-hour and the 1000-hour moisture
+    {
+        const std::vector<float> serial = dayValues(1, varId);
+        EXPECT_GT(std::count_if(serial.begin(), serial.end(), [](float v) { return v >= 0.0f; }),
+                  300);
+        EXPECT_EQ(dayValues(4, varId), serial) << "variable " << varId;
+    }
+    db.Close();
+    std::filesystem::remove_all(folder);
 }

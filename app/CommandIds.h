@@ -30,6 +30,8 @@ constexpr int ID_CLOSE_ALL_WINDOWS = Historical(32780);
 // The Window menu's list of open windows: one item per window, the first nine.
 constexpr int ID_WINDOW_LIST_FIRST = 13900;
 constexpr int kWindowListLength = 9;
+// Window > More Windows...: below the list when more windows are open; chooses among all.
+constexpr int ID_WINDOW_MORE = ID_WINDOW_LIST_FIRST + kWindowListLength;
 // Window > Cascade, Tile Horizontal, Tile Vertical, Arrange Icons.
 constexpr int ID_WINDOW_CASCADE = Historical(57650);
 constexpr int ID_WINDOW_TILE_HORZ = Historical(57651);

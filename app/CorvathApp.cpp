@@ -55,7 +55,7 @@ wxString ToWx(const std::filesystem::path& path)
 // ---------------------------------------------------------------------------------------------
 // Document manager
 
-CCorvathDocManager::CCorvathDocManager() : wxDocManager(0, false)
+CCorvathDocManager::CCorvathDocManager() : CWindowDocManager(0, false)
 {
     // Initialised here, not by the base, so that the recent-file list is ours (four entries).
     Initialize();

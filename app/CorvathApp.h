@@ -4,6 +4,7 @@
 // commands of the application (File New and Open, Print Setup, About, the guide and help).
 #pragma once
 
+#include "gui/WindowCommands.h"
 #include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 
@@ -27,8 +28,8 @@ class CHelpBook;
 
 // The document manager: keeps only databases in the recent-file list, opens a file whose
 // extension matches no template as a database, and starts its file dialogs in the last-used
-// folder.
-class CCorvathDocManager : public wxDocManager
+// folder. File commands go to the window they were chosen in (CWindowDocManager).
+class CCorvathDocManager : public CWindowDocManager
 {
 public:
     CCorvathDocManager();

@@ -286,6 +286,16 @@ void CVRViewCUG::AddRow(const StationGridRow& row)
     const int r = GetNumberRows() - 1;
     for (int col = 0; col < kStationGridColumns; ++col)
         SetCellValue(r, col, Wx(row[col]));
+    // Every column as wide as the widest text it shows (the widths above suit another desktop's
+    // fonts: a station's name was cut).
+    wxClientDC dc(this);
+    for (int col = 0; col < kStationGridColumns; ++col)
+    {
+        const wxGridCellAttrPtr attr = GetOrCreateCellAttrPtr(r, col);
+        const int width = attr->GetRendererPtr(this, r, col)->GetBestSize(*this, *attr, dc, r, col).x;
+        if (GetColSize(col) < width)
+            SetColSize(col, width);
+    }
 }
 
 std::vector<StationGridRow> CVRViewCUG::Rows()

@@ -1,6 +1,6 @@
 #include "app/HourlyTargets.h"
 
-#include "app/ChildFrame.h"
+#include "app/Menus.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "db/WorkingSet.h"
@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 
 #include <wx/docview.h>
+#include <wx/menu.h>
 
 #include <functional>
 
@@ -36,22 +37,25 @@ On(std::function<void(CCorvathView&, CDatabaseDocument&, CDatabase&, CCorvathSet
 }
 } // namespace
 
+wxMenuBar* CreateDiurnalWindowMenuBar()
+{
+    wxMenuBar* bar = CreateDiurnalMenuBar();
+    bar->Append(CreateWindowMenu(), "&Window");
+    bar->Append(CreateHelpMenu(), "&Help");
+    return bar;
+}
+
 void InstallHourlyTargets(wxDocManager* manager)
 {
     hourlyui::RegisterDiurnalTemplate(manager);
-    hourlyui::SetFrameFactory(
-        [](wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title)
-        { return new CMDIChildWnd(doc, view, parent, title); });
 
     CCorvathView::SetCommandTarget(
         32863, On(
                    [manager](CCorvathView& view, CDatabaseDocument& doc, CDatabase& db,
                              CCorvathSet& workingSet)
                    {
-                       for (CDiurnalView* opened : hourlyui::DiurnalGraphs(
-                                view.GetFrame(), manager, db, workingSet, doc.DatabaseConnection()))
-                           if (auto* frame = dynamic_cast<CMDIChildWnd*>(opened->GetFrame()))
-                               frame->SetDatabaseConnection(doc.DatabaseConnection());
+                       hourlyui::DiurnalGraphs(view.GetFrame(), manager, db, workingSet,
+                                               doc.DatabaseConnection());
                    }));
     CCorvathView::SetCommandTarget(
         32939, On([](CCorvathView& view, CDatabaseDocument&, CDatabase& db, CCorvathSet& ws)

@@ -3,5 +3,8 @@
 #pragma once
 
 class wxDocManager;
+class wxMenuBar;
 
 void InstallHourlyTargets(wxDocManager* manager);
+// The diurnal window's menu with the workbench's Window and Help menus.
+wxMenuBar* CreateDiurnalWindowMenuBar();

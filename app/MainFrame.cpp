@@ -9,6 +9,7 @@
 #include "FireTargets.h"
 #include "BatchTargets.h"
 #include "GraphCommands.h"
+#include "HourlyTargets.h"
 #include "Menus.h"
 #include "ObservationTargets.h"
 #include "RichDoc.h"
@@ -21,6 +22,7 @@
 #include "gui/core/AppState.h"
 
 #include <wx/artprov.h>
+#include <wx/choicdlg.h>
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -53,6 +55,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_placement = std::make_unique<CFramePlacement>(this, "/MainWindow");
     Bind(wxEVT_MENU, &CMainFrame::OnWindowListItem, this, ID_WINDOW_LIST_FIRST,
          ID_WINDOW_LIST_FIRST + kWindowListLength - 1);
+    Bind(wxEVT_MENU, &CMainFrame::OnMoreWindows, this, ID_WINDOW_MORE);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseReportsAndGraphs, this, ID_CLOSE_REPORTS_GRAPHS);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -107,6 +110,7 @@ bool CMainFrame::CreateBars()
     // Wind roses carry the report windows' menu (File: Save As writes an image, Print prints).
     RegisterWindowMenu("CWindRoseFrame", CreateTextReportMenuBar());
     RegisterWindowMenu("CPocketCardFrame", CreateTextReportMenuBar());
+    RegisterWindowMenu("CDiurnalFrame", CreateDiurnalWindowMenuBar());
     // Cascading and tiling: the toolkit's document windows are tabs here, so these stay off.
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
         Bind(
@@ -237,7 +241,7 @@ void CMainFrame::UpdateWindowList(wxMenuBar* bar)
         return;
     m_listSignature = signature;
     wxMenu* window = bar->GetMenu(at);
-    for (int i = 0; i < kWindowListLength; ++i)
+    for (int i = 0; i <= kWindowListLength; ++i)
         if (window->FindItem(ID_WINDOW_LIST_FIRST + i))
             window->Destroy(ID_WINDOW_LIST_FIRST + i);
     const int count = static_cast<int>(window->GetMenuItemCount());
@@ -258,6 +262,35 @@ void CMainFrame::UpdateWindowList(wxMenuBar* bar)
                                 "Activate this window");
         window->Check(id, m_listedWindows[i] == active);
     }
+    if (m_openOrder.size() > m_listedWindows.size())
+        window->Append(ID_WINDOW_MORE, "&More Windows...", "Choose among all open windows");
+}
+
+void CMainFrame::OnMoreWindows(wxCommandEvent&)
+{
+    const std::vector<wxMDIChildFrame*> open = ChildFrames();
+    std::erase_if(m_openOrder, [&open](wxMDIChildFrame* f)
+                  { return std::find(open.begin(), open.end(), f) == open.end(); });
+    if (m_openOrder.empty())
+        return;
+    wxArrayString titles;
+    int current = 0;
+    for (std::size_t i = 0; i < m_openOrder.size(); ++i)
+    {
+        titles.Add(m_openOrder[i]->GetTitle());
+        if (m_openOrder[i] == GetActiveChild())
+            current = static_cast<int>(i);
+    }
+    wxSingleChoiceDialog dialog(this, "Select Window:", "Select Window", titles);
+    dialog.SetSelection(current);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const int chosen = dialog.GetSelection();
+    if (chosen < 0 || chosen >= static_cast<int>(m_openOrder.size()))
+        return;
+    m_openOrder[static_cast<std::size_t>(chosen)]->Activate();
+    m_listSignature.clear();
+    UpdateWindowMenu();
 }
 
 void CMainFrame::OnWindowListItem(wxCommandEvent& event)

@@ -59,7 +59,8 @@ public:
     // Shows the menu of the active window's kind, the list of open windows in its Window menu
     // and the caption naming the active window and its database.
     void UpdateWindowMenu();
-    // The open windows as the Window menu lists them (in the order they were opened).
+    // The open windows as the Window menu lists them (in the order they were opened, the first
+    // nine; Window > More Windows... offers all of them).
     const std::vector<wxMDIChildFrame*>& ListedWindows() const { return m_listedWindows; }
 
     // The size, position and maximised state of the main window, kept in the settings between
@@ -88,6 +89,7 @@ private:
 
     void UpdateWindowList(wxMenuBar* bar);
     void OnWindowListItem(wxCommandEvent& event);
+    void OnMoreWindows(wxCommandEvent& event);
 
     wxString m_strStatusText;
     std::unique_ptr<CFramePlacement> m_placement;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace fires
 {
@@ -84,7 +85,11 @@ void PercentScale(Canvas& canvas, const Panel& p, const Font& horizontal, const 
         }
     }
     canvas.SetFont(vertical);
-    canvas.DrawText("Percent", {p.left + (p.xa - p.left) / 3, p.yt + (p.yb - p.yt) / 2},
+    // Turned, the word's ascent lies to the left of its baseline: it stays inside the panel.
+    const int ascent = canvas.GetTextExtent("Percent").Ascent();
+    canvas.DrawText("Percent",
+                    {std::max(p.left + (p.xa - p.left) / 3, p.left + ascent + 1),
+                     p.yt + (p.yb - p.yt) / 2},
                     {HAlign::Centre, VAlign::Baseline});
     canvas.SetFont(horizontal);
     canvas.DrawText(title, {titleX, p.bottom - (p.bottom - p.top) / 40},
@@ -98,6 +103,10 @@ void PercentBars(Canvas& canvas, const Panel& p, const int (&counts)[N], int tot
 {
     const int n = static_cast<int>(N);
     const int u = (p.xe - p.xa) / (2 * n);
+    // The counts stand turned above their bars, one bar's pitch (2u) apart: no taller than that,
+    // or neighbouring counts would cover each other in a small window or image.
+    Font count = vertical;
+    count.height = std::max(1, std::min(vertical.height, 2 * u - 1));
     for (int k = 0; k < n; ++k)
     {
         const int xc = p.xa + (2 * k + 1) * u;
@@ -108,7 +117,7 @@ void PercentBars(Canvas& canvas, const Panel& p, const int (&counts)[N], int tot
             canvas.SetPen(Pen::Solid(kRed));
             canvas.SetBrush(Brush::Solid(kRed));
             canvas.DrawRectangle({xc - u / 2, top, xc + u / 2, p.yb});
-            canvas.SetFont(vertical);
+            canvas.SetFont(count);
             const std::string label = Text("%ld", static_cast<long>(counts[k]));
             const graphs::TextExtent e = canvas.GetTextExtent(label);
             int y = top;
@@ -153,6 +162,10 @@ SummaryScales ComputeScales(const CFireSummary& s)
     scales.maxAcres = maxAcres > 0.0 ? maxAcres : 1.0;
     scales.acresStep = SummaryAxisStep(scales.maxAcres);
     scales.fireStep = std::trunc(SummaryAxisStep(scales.maxFires));
+    const auto top = [](double largest, double step)
+    { return step > 0.0 ? std::max(largest, std::ceil(largest / step - 1e-9) * step) : largest; };
+    scales.fireAxis = top(scales.maxFires, scales.fireStep);
+    scales.acresAxis = top(scales.maxAcres, scales.acresStep);
     return scales;
 }
 
@@ -187,6 +200,10 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
     canvas.DrawRectangle({x2, ym, R, B});
 
     // Fires and acres by year.
+    // The legend's texts and the top of the axes' labels: the names of the associations keep
+    // clear of them.
+    std::vector<Rect> legend;
+    int namesBottom = T;
     {
         const int w = x2 - L, h = ym - T;
         const int xa = L + 2 * w / 15, xb = x2 - 2 * w / 15;
@@ -196,20 +213,32 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
         canvas.DrawText("Total Fires and Acres by Year", {L + w / 2, ym - h / 40},
                         {HAlign::Centre, VAlign::Baseline});
         const int legendLeft = L + (xa - L) / 20, legendRight = x2 - (x2 - xb) / 20;
-        const int line1 = yt - (yt - T) / 2, line2 = yt - (yt - T) / 4;
-        canvas.DrawText(Text("Fires (%ld)", static_cast<long>(sc.totalFires)), {legendLeft, line1},
-                        {HAlign::Left, VAlign::Baseline});
-        canvas.DrawText("(Solid)", {legendLeft, line2}, {HAlign::Left, VAlign::Baseline});
-        canvas.DrawText(Text("Acres (%.0f)", sc.totalAcres), {legendRight, line1},
-                        {HAlign::Right, VAlign::Baseline});
-        canvas.DrawText("(Hatch)", {legendRight, line2}, {HAlign::Right, VAlign::Baseline});
+        // The legend's second line a whole line below its first (the layout's quarter of the
+        // margin is less than a line: the parentheses of the two lines met).
+        const int line2 = yt - (yt - T) / 4;
+        const int line1 = std::min(yt - (yt - T) / 2, line2 - canvas.GetTextExtent("(").height - 1);
+        const auto legendText = [&](const std::string& text, int x, int y, HAlign h)
+        {
+            canvas.DrawText(text, {x, y}, {h, VAlign::Baseline});
+            const graphs::TextExtent e = canvas.GetTextExtent(text);
+            const int left = h == HAlign::Right ? x - e.width : x;
+            legend.push_back({left, y - e.Ascent(), left + e.width, y + e.descent});
+        };
+        legendText(Text("Fires (%ld)", static_cast<long>(sc.totalFires)), legendLeft, line1,
+                   HAlign::Left);
+        legendText("(Solid)", legendLeft, line2, HAlign::Left);
+        legendText(Text("Acres (%.0f)", sc.totalAcres), legendRight, line1, HAlign::Right);
+        legendText("(Hatch)", legendRight, line2, HAlign::Right);
+        namesBottom = yt - canvas.GetTextExtent("0").height / 2 - 1;
 
         if (sc.fireStep > 0)
             for (int k = 0;; ++k)
             {
-                const int y = static_cast<int>(yb - (k * sc.fireStep / sc.maxFires * (yb - yt)));
-                if (y < yt)
+                // The top tick falls on the axis's end (a step's rounding must not lose it).
+                const double fraction = k * sc.fireStep / sc.fireAxis;
+                if (fraction > 1.0 + 1e-9)
                     break;
+                const int y = static_cast<int>(yb - (std::min(fraction, 1.0) * (yb - yt)));
                 canvas.DrawLine({xa - (xa - L) / 10, y}, {xa, y});
                 const std::string label =
                     Text("%ld ", static_cast<long>(k * static_cast<long>(sc.fireStep)));
@@ -220,9 +249,11 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
         if (sc.acresStep > 0)
             for (int k = 0;; ++k)
             {
-                const int y = static_cast<int>(yb - (k * sc.acresStep / sc.maxAcres * (yb - yt)));
-                if (y < yt)
+                // The top tick falls on the axis's end (a step's rounding must not lose it).
+                const double fraction = k * sc.acresStep / sc.acresAxis;
+                if (fraction > 1.0 + 1e-9)
                     break;
+                const int y = static_cast<int>(yb - (std::min(fraction, 1.0) * (yb - yt)));
                 canvas.DrawLine({xb + (x2 - xb) / 10 - 1, y}, {xb, y});
                 const std::string label = Text("%.0f ", k * sc.acresStep);
                 const int th = canvas.GetTextExtent(label).height;
@@ -243,13 +274,13 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
                     canvas.SetPen(Pen::Solid(kRed));
                     canvas.SetBrush(Brush::Solid(kRed));
                     const int top = static_cast<int>(
-                        yb - (static_cast<double>(fires) / sc.maxFires * (yb - yt)));
+                        yb - (static_cast<double>(fires) / sc.fireAxis * (yb - yt)));
                     canvas.DrawRectangle({xa + (3 * i + 1) * u, top, xa + (3 * i + 2) * u, yb});
                 }
                 if (acres > 0)
                 {
                     canvas.SetPen(Pen::Solid(kBlue));
-                    const int top = static_cast<int>(yb - (acres / sc.maxAcres * (yb - yt)));
+                    const int top = static_cast<int>(yb - (acres / sc.acresAxis * (yb - yt)));
                     HatchedRectangle(canvas, {xa + (3 * i + 2) * u, top, xa + (3 * i + 3) * u, yb},
                                      kBlue);
                 }
@@ -322,16 +353,47 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
         PercentBars(canvas, p, counts, s.m_nFireDays, names, hf, vf);
     }
 
-    // The names of the associations, centred over the yearly chart from the top down.
-    canvas.SetFont(hf);
-    int y = T;
+    // The names of the associations, centred over the yearly chart from the top down, a little
+    // below the frame's edge. They must keep clear of the legend and of the axes' top labels and
+    // stay within the chart: a font that does not let them is made smaller step by step.
+    std::vector<std::string> names;
     for (const std::string& name : s.m_pAssociationNames)
+        if (!name.empty())
+            names.push_back(name);
+    constexpr int kMargin = 2;
+    const int centre = L + (x2 - L) / 2;
+    Font namesFont = hf;
+    std::vector<Point> at;
+    for (;;)
     {
-        if (name.empty())
-            continue;
-        canvas.DrawText(name, {L + (x2 - L) / 2, y}, {HAlign::Centre, VAlign::Top});
-        y += canvas.GetTextExtent(name).height + 1;
+        canvas.SetFont(namesFont);
+        at.clear();
+        bool fits = true;
+        int y = T + kMargin;
+        for (const std::string& name : names)
+        {
+            const graphs::TextExtent e = canvas.GetTextExtent(name);
+            const Rect box{centre - (e.width + 1) / 2, y, centre - (e.width + 1) / 2 + e.width,
+                           y + e.height};
+            fits = fits && box.left >= L + kMargin && box.right <= x2 - kMargin &&
+                   box.bottom <= namesBottom &&
+                   std::none_of(legend.begin(), legend.end(),
+                                [&](const Rect& r)
+                                {
+                                    return box.left < r.right && r.left < box.right &&
+                                           box.top < r.bottom && r.top < box.bottom;
+                                });
+            at.push_back({centre, y});
+            y += e.height + 1;
+        }
+        if (fits || namesFont.height <= 6)
+            break;
+        namesFont.height = namesFont.height * 9 / 10;
+        if (namesFont.width > 0)
+            namesFont.width = std::max(1, namesFont.width * 9 / 10);
     }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        canvas.DrawText(names[i], at[i], {HAlign::Centre, VAlign::Top});
 }
 
 } // namespace fires

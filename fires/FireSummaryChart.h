@@ -21,6 +21,10 @@ struct SummaryScales
     int yearLabelStep = 1;
     double fireStep = 1.0; // whole fires
     double acresStep = 1.0;
+    // The tops of the two axes, the first whole steps at or above the largest year, so that
+    // the tallest bar stands below the top label.
+    double fireAxis = 1.0;
+    double acresAxis = 1.0;
 };
 
 // Year label step for a number of years: 1 up to 5 years, 2 up to 10, 4 up to 20, 5 up to 40,

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace graphs
 {
@@ -279,11 +280,21 @@ void CStatisticsGraph::ComputeStatistics()
     if (m_max <= 0.1)
         m_max = 0.1;
     m_step = AxisStep(m_max - m_min);
+    m_axisMax = m_max;
+    m_axisStep = m_step;
+
+    // The tallest statistical bar: a period's mean plus its standard deviation can lie above
+    // every value of the run (a few low values among many near the top, as a drought index
+    // has), and the bar must still end inside the plot.
+    m_barMax = 0.0;
+    for (int i = 0; known && i < n; ++i)
+        if (const CPeriodBin* bin = PeriodBin(i); bin && bin->GetCount() > 0)
+            m_barMax = std::max(m_barMax, bin->GetMean() + bin->GetStdDev());
 }
 
 int CStatisticsGraph::Map(double v, const PlotLayout& l) const
 {
-    const double range = m_max - m_min;
+    const double range = m_axisMax - m_min;
     if (range <= 0.0)
         return l.y1;
     return l.y1 - Trunc((v - m_min) / range * l.PH);
@@ -318,6 +329,15 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             m_max = std::max(m_max, v);
             m_min = std::min(m_min, v);
         }
+
+    // In bar mode the axis reaches the tallest bar.
+    m_axisMax = m_max;
+    m_axisStep = m_step;
+    if (m_options.statisticalBars && m_barMax > m_max)
+    {
+        m_axisMax = m_barMax;
+        m_axisStep = AxisStep(m_axisMax - m_min);
+    }
 
     const PlotLayout l = PlotLayout::Of(rect, 8);
     const int L = l.L, T = l.T, R = l.R, B = l.B;
@@ -376,17 +396,18 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
     if (n > 0)
     {
         // Value axis.
-        if (m_min < 0.0 && m_step > 0.0)
-            m_min = std::floor(m_min / m_step) * m_step;
+        if (m_min < 0.0 && m_axisStep > 0.0)
+            m_min = std::floor(m_min / m_axisStep) * m_axisStep;
         else
             m_min = 0.0;
-        const long k = m_step > 0.0 ? std::lround(m_min / m_step) : 0;
+        const double step = m_axisStep;
+        const long k = step > 0.0 ? std::lround(m_min / step) : 0;
         canvas.SetPen(thinPen);
         const int tickLeft = x0 - (x0 - L) / 10;
-        const char* labelFormat = m_step < 1.0 ? "%.2f " : m_step < 10.0 ? "%.0f " : "%5.0f ";
-        for (int i = 0; m_step > 0.0; ++i)
+        const char* labelFormat = step < 1.0 ? "%.2f " : step < 10.0 ? "%.0f " : "%5.0f ";
+        for (int i = 0; step > 0.0; ++i)
         {
-            const int yi = y1 - Trunc(i * m_step / (m_max - m_min) * PH);
+            const int yi = y1 - Trunc(i * step / (m_axisMax - m_min) * PH);
             if (yi < y0)
                 break;
             canvas.SetPen(thinPen);
@@ -396,11 +417,14 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 canvas.SetPen(hGridPen);
                 canvas.DrawLine({x0, yi}, {x1, yi});
             }
-            canvas.DrawText(Printf(labelFormat, (k + i) * m_step), {tickLeft, yi},
+            canvas.DrawText(Printf(labelFormat, (k + i) * step), {tickLeft, yi},
                             {HAlign::Right, VAlign::Baseline});
         }
 
-        // Overall critical percentiles.
+        // Overall critical percentiles. Two values close together (90 % and 97 % of a drought
+        // index) would put their labels over each other: the second then stands to the right
+        // of the first.
+        std::optional<Rect> firstLabel;
         const auto overallLine = [&](int flag, std::uint32_t colour, double value, double fraction)
         {
             if (flag != 1)
@@ -410,8 +434,15 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             const int y = Map(value, l);
             canvas.DrawLine({x0, y}, {x1, y});
             canvas.SetTextColour(c);
-            canvas.DrawText(Printf("%.0f%%", fraction * 100.0), {x0 + 1, y - 1},
-                            {HAlign::Left, VAlign::Baseline});
+            const std::string label = Printf("%.0f%%", fraction * 100.0);
+            const TextExtent e = canvas.GetTextExtent(label);
+            Point at{x0 + 1, y - 1};
+            if (firstLabel && at.y - e.Ascent() < firstLabel->bottom &&
+                at.y + e.descent > firstLabel->top)
+                at.x = firstLabel->right + e.height / 2;
+            canvas.DrawText(label, at, {HAlign::Left, VAlign::Baseline});
+            if (!firstLabel)
+                firstLabel = Rect{at.x, at.y - e.Ascent(), at.x + e.width, at.y + e.descent};
             canvas.SetTextColour(kBlack);
         };
         overallLine(m_options.overallCP1, m_options.overallCP1Colour, m_overallCP1, m_options.cp1);
@@ -433,8 +464,7 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             m_barWidth = 1;
             m_barGap = 0;
         }
-        const int BW = m_barWidth;
-        const int G = m_barGap;
+        m_barPitch = n > 10 ? static_cast<double>(PW) / n : m_barWidth + m_barGap;
 
         const TextAlign topCentre{HAlign::Centre, VAlign::Top};
         canvas.SetBrush(greyBrush);
@@ -458,8 +488,7 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
 
         for (int i = 0; i < n; ++i)
         {
-            const int xl = x0 + G + i * (BW + G);
-            const int xr = xl + BW;
+            const auto [xl, xr] = BarEdges(i, x0);
             const CPeriodBin* runBin = RunBin(i);
             if (runBin)
                 m_observations += runBin->GetCount();
@@ -475,7 +504,7 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                     int bottom = 0;
                     if (IsPrecipitation())
                     {
-                        const int d = Trunc(sd / (m_max - m_min) * PH);
+                        const int d = Trunc(sd / (m_axisMax - m_min) * PH);
                         top = ym - d;
                         bottom = ym + d;
                     }
@@ -655,8 +684,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 const CStatAccumulator& year = bin->GetYear(yearIndex);
                 if (year.GetCount() < 1)
                     continue;
-                const int x = m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2
-                                                        : xAtPoint(x0, S, i);
+                const int x =
+                    m_options.statisticalBars ? BarCentre(i, x0) : xAtPoint(x0, S, i);
                 points.push_back({{x, Map(year.GetMean(), l)}, i});
             }
             canvas.BeginPath();
@@ -789,12 +818,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
     {
         const int width = ScaledWidth(m_options.projectedWidth, scale);
         const Colour colour = Colour::FromColorRef(m_options.projectedColour);
-        const int BW = m_barWidth;
-        const int G = m_barGap;
-        const auto xOf = [&](int i) {
-            return m_options.statisticalBars ? x0 + i * (BW + G) + (BW + G) / 2
-                                             : xAtPoint(x0, S, i);
-        };
+        const auto xOf = [&](int i)
+        { return m_options.statisticalBars ? BarCentre(i, x0) : xAtPoint(x0, S, i); };
         if (projection->means.size() == 1 && projection->singlePeriod)
         {
             canvas.SetPen(thinPen);
@@ -833,6 +858,27 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
     }
 }
 
+std::pair<int, int> CStatisticsGraph::BarEdges(int i, int x0) const
+{
+    if (PeriodCount() <= 10)
+    {
+        const int left = x0 + m_barGap + i * (m_barWidth + m_barGap);
+        return {left, left + m_barWidth};
+    }
+    // Many periods share the plot's width by a fractional pitch, so that the last bar ends at
+    // the plot's right end: a whole-pixel width would leave up to half the plot empty (365
+    // periods on 552 pixels are one pixel each).
+    const int left = x0 + Trunc(i * m_barPitch);
+    return {left, std::max(x0 + Trunc((i + 1) * m_barPitch), left + 1)};
+}
+
+int CStatisticsGraph::BarCentre(int i, int x0) const
+{
+    if (PeriodCount() <= 10)
+        return x0 + i * (m_barWidth + m_barGap) + (m_barWidth + m_barGap) / 2;
+    return x0 + Trunc((i + 0.5) * m_barPitch);
+}
+
 std::string CStatisticsGraph::PeriodReadout(int x, int W) const
 {
     const int n = PeriodCount();
@@ -842,10 +888,7 @@ std::string CStatisticsGraph::PeriodReadout(int x, int W) const
         return "NA";
     double f = 0.0;
     if (m_options.statisticalBars)
-    {
-        const int pitch = m_barWidth + m_barGap;
-        f = pitch > 0 ? static_cast<double>(x - x0) / pitch : 0.0;
-    }
+        f = m_barPitch > 0.0 ? (x - x0) / m_barPitch : 0.0;
     else if (n >= 2)
     {
         const double spacing = static_cast<double>(xe - x0) / (n - 1);
@@ -868,7 +911,7 @@ std::string CStatisticsGraph::ValueReadout(int y, int H) const
     const int bottom = H - 2 * (H / 10);
     if (H <= 0 || y > bottom || y < top || bottom == top)
         return "NA";
-    const double v = m_min - (m_max - m_min) * (y - bottom) / (bottom - top);
+    const double v = m_min - (m_axisMax - m_min) * (y - bottom) / (bottom - top);
     return Printf(IsPrecipitation() ? "%.2f" : "%.0f", v);
 }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphs
@@ -67,9 +68,10 @@ public:
     const std::vector<double>& HighestMeans() const { return m_highest; }
     double OverallCP1() const { return m_overallCP1; }
     double OverallCP2() const { return m_overallCP2; }
+    // The value axis of the last drawing (before the first, the one the statistics give).
     double AxisMin() const { return m_min; }
-    double AxisMax() const { return m_max; }
-    double AxisStepValue() const { return m_step; }
+    double AxisMax() const { return m_axisMax; }
+    double AxisStepValue() const { return m_axisStep; }
     int BarWidth() const { return m_barWidth; }
     int BarGap() const { return m_barGap; }
     long ObservationTotal() const { return m_observations; }
@@ -83,6 +85,10 @@ private:
     bool IsPrecipitation() const { return m_variable == kPrecipitationVariable; }
     const CPeriodBin* AuxPeriodBin(int period) const;
     int Map(double v, const PlotLayout& l) const;
+    // The left and right edge of period i's bar and its centre, from the last drawing's bar
+    // geometry.
+    std::pair<int, int> BarEdges(int i, int x0) const;
+    int BarCentre(int i, int x0) const;
 
     std::shared_ptr<CGraphRun> m_run;
     CGraphOptions m_options;
@@ -95,8 +101,12 @@ private:
     double m_max = 0.0;
     double m_min = 0.0;
     double m_step = 0.0;
+    double m_barMax = 0.0;   // the top of the tallest statistical bar (mean + SD)
+    double m_axisMax = 0.0;  // the axis of the last drawing: in bar mode it covers m_barMax
+    double m_axisStep = 0.0;
     int m_barWidth = 0;
     int m_barGap = 0;
+    double m_barPitch = 0.0; // from one bar's left edge to the next one's
     long m_observations = 0;
     bool m_computed = false;
     std::vector<CPeriodBin> m_totals;    // precipitation: yearly totals per period

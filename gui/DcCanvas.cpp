@@ -39,8 +39,9 @@ wxString ToWx(std::string_view text)
 
 } // namespace
 
-DcCanvas::DcCanvas(wxDC& dc, bool printing, double resolutionScale)
+DcCanvas::DcCanvas(wxDC& dc, bool printing, double resolutionScale, std::optional<Size> page)
     : m_dc(dc), m_printing(printing), m_scale(resolutionScale > 0.0 ? resolutionScale : 1.0),
+      m_page(page),
       m_oldPen(dc.GetPen()), m_oldBrush(dc.GetBrush()), m_oldFont(dc.GetFont()),
       m_oldText(dc.GetTextForeground()), m_oldMode(dc.GetBackgroundMode())
 {
@@ -63,6 +64,8 @@ DcCanvas::~DcCanvas()
 
 Size DcCanvas::PageSize() const
 {
+    if (m_page)
+        return *m_page;
     const wxSize size = m_dc.GetSize();
     return {size.x, size.y};
 }

@@ -6,6 +6,7 @@
 
 #include <wx/dc.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ class DcCanvas : public Canvas
 {
 public:
     // `printing` marks a printer page (or its preview); `resolutionScale` is the ratio of the
-    // printer's vertical dots per inch to the screen's.
-    explicit DcCanvas(wxDC& dc, bool printing = false, double resolutionScale = 1.0);
+    // printer's vertical dots per inch to the screen's; `page`, when given, is the size of the
+    // page the drawing gets (else the context's size).
+    explicit DcCanvas(wxDC& dc, bool printing = false, double resolutionScale = 1.0,
+                      std::optional<Size> page = std::nullopt);
     ~DcCanvas() override;
 
     bool IsPrinting() const override { return m_printing; }
@@ -54,6 +57,7 @@ private:
     wxDC& m_dc;
     bool m_printing;
     double m_scale;
+    std::optional<Size> m_page;
     wxPen m_oldPen;
     wxBrush m_oldBrush;
     wxFont m_oldFont;

@@ -205,23 +205,30 @@ bool DrawingPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc || page != 1)
         return false;
-    // The drawing works in printer pixels over the printable page; the preview's scale maps
-    // them onto its own smaller page.
-    int w = 0;
-    int h = 0;
-    GetPageSizePixels(&w, &h);
+    // The drawing works in printer pixels over the paper less half an inch on every side; the
+    // preview's scale maps them onto its own smaller page. The desktop's printer puts the origin
+    // of its page at the corner of what it can print, a little inside the paper, yet gives the
+    // whole paper as the page: a drawing of the paper's size was pushed past the paper's right
+    // and bottom edges by that much and lost its right-hand end (the footnotes). Laid half an
+    // inch in from every side of the paper the printer gives, the drawing stays on the paper
+    // wherever within those margins the origin lies.
+    const wxRect paper = GetPaperRectPixels();
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    const int mx = std::max(0, ppiX) / 2;
+    const int my = std::max(0, ppiY) / 2;
+    const int w = paper.width - 2 * mx;
+    const int h = paper.height - 2 * my;
     if (w <= 0 || h <= 0)
         return false;
-    FitThisSizeToPage(wxSize(w, h));
+    FitThisSizeToPaper(paper.GetSize());
+    OffsetLogicalOrigin(mx, my);
     int ppiScreenX = 0;
     int ppiScreenY = 0;
-    int ppiPrinterX = 0;
-    int ppiPrinterY = 0;
     GetPPIScreen(&ppiScreenX, &ppiScreenY);
-    GetPPIPrinter(&ppiPrinterX, &ppiPrinterY);
-    const double scale =
-        ppiScreenY > 0 && ppiPrinterY > 0 ? static_cast<double>(ppiPrinterY) / ppiScreenY : 1.0;
-    DcCanvas canvas(*dc, true, scale);
+    const double scale = ppiScreenY > 0 && ppiY > 0 ? static_cast<double>(ppiY) / ppiScreenY : 1.0;
+    DcCanvas canvas(*dc, true, scale, Size{w, h});
     m_draw(canvas, Rect{0, 0, w, h});
     return true;
 }

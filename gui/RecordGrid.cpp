@@ -1,12 +1,41 @@
 #include "gui/RecordGrid.h"
 
 #include <wx/artprov.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 namespace gui
 {
+
+void FitColumnsToText(wxGrid& grid, int sampleRows, const std::vector<std::vector<wxString>>& extra,
+                      int limit)
+{
+    wxClientDC dc(&grid);
+    const int rows = std::min(grid.GetNumberRows(), sampleRows);
+    constexpr int kMargin = 12; // the cell's inner border and a little air
+    for (int c = 0; c < grid.GetNumberCols(); ++c)
+    {
+        int width = grid.GetColSize(c);
+        const auto widen = [&](const wxString& text)
+        {
+            if (!text.empty())
+                width = std::max(width, dc.GetTextExtent(text).GetWidth() + kMargin);
+        };
+        dc.SetFont(grid.GetLabelFont());
+        widen(grid.GetColLabelValue(c));
+        dc.SetFont(grid.GetDefaultCellFont());
+        for (int r = 0; r < rows; ++r)
+            widen(grid.GetCellValue(r, c));
+        if (c < static_cast<int>(extra.size()))
+            for (const wxString& text : extra[static_cast<std::size_t>(c)])
+                widen(text);
+        grid.SetColSize(c, std::min(width, std::max(limit, grid.GetColSize(c))));
+    }
+}
 
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId)
 {

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class wxEvtHandler;
 class wxMenuBar;
@@ -37,6 +38,13 @@ public:
 protected:
     Source& m_source;
 };
+
+// Widens each column to its heading and to the cells of the first `sampleRows` rows (and to
+// any further texts a column may show, `extra[col]`), never narrower than it is and never
+// wider than `limit` pixels. Columns set in pixels for another desktop's fonts cut their text
+// here; the user can still drag any column wider.
+void FitColumnsToText(wxGrid& grid, int sampleRows = 200,
+                      const std::vector<std::vector<wxString>>& extra = {}, int limit = 600);
 
 // Pops up "Sort Ascending" / "Sort Descending" over the window, sending the two ids.
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId);

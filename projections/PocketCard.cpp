@@ -615,6 +615,28 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
         } marks[] = {{O.m_strFire1, O.m_dFire1Value, O.m_dtFire1Date},
                      {O.m_strFire2, O.m_dFire2Value, O.m_dtFire2Date},
                      {O.m_strFire3, O.m_dFire3Value, O.m_dtFire3Date}};
+        // What a name must not cover: the other names and markers and the percentile line.
+        // A name goes above its marker, further up past what is in the way, else below it, and
+        // is left out when neither fits in the plot.
+        std::vector<Rect> taken;
+        const int percentileY = scale.Y(V.m_dPercentileValue, L.yT, L.yB) + hh;
+        const auto clear = [&](const Rect& r)
+        {
+            if (r.top < L.yTl || r.bottom > L.yBl || (r.top <= percentileY && percentileY < r.bottom))
+                return false;
+            return std::none_of(taken.begin(), taken.end(),
+                                [&](const Rect& t)
+                                {
+                                    return r.left < t.right && t.left < r.right &&
+                                           r.top < t.bottom && t.top < r.bottom;
+                                });
+        };
+        struct Placed
+        {
+            const std::string* name;
+            int x, y, size;
+        };
+        std::vector<Placed> placed;
         for (const auto& fire : marks)
         {
             if (fire.name.empty() || !fire.date.IsValid())
@@ -634,7 +656,52 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
             const int y = scale.Y(fire.value, L.yTl, L.yBl);
             const int size = (L.yBl - L.yTl) / 32;
             DrawAsterisk(canvas, x, y, size);
-            canvas.DrawText(fire.name, {x, y - size}, TextAlign{HAlign::Centre, VAlign::Bottom});
+            const int s = size % 2 != 0 ? size + 1 : size;
+            taken.push_back({x - s, y - 2 * s / 3, x + s + 1, y + 2 * s / 3 + 1});
+            placed.push_back({&fire.name, x, y, size});
+        }
+        for (const Placed& fire : placed)
+        {
+            const graphs::TextExtent e = canvas.GetTextExtent(*fire.name);
+            // Centred on the marker where the plot leaves room (the axis labels stand left of it).
+            const int half = (e.width + 1) / 2;
+            const int centre =
+                std::clamp(fire.x, L.xL + half, std::max(L.xL + half, L.xR - (e.width - half)));
+            const int left = centre - half;
+            Rect box{left, fire.y - fire.size - e.height, left + e.width, fire.y - fire.size};
+            // Upward past whatever is in the way.
+            while (!clear(box) && box.top >= L.yTl)
+            {
+                int bottom = box.top;
+                if (box.top <= percentileY && percentileY < box.bottom)
+                    bottom = std::min(bottom, percentileY);
+                for (const Rect& t : taken)
+                    if (box.left < t.right && t.left < box.right && box.top < t.bottom &&
+                        t.top < box.bottom)
+                        bottom = std::min(bottom, t.top);
+                box = {box.left, bottom - e.height, box.right, bottom};
+            }
+            if (!clear(box))
+            {
+                // Downward from below the marker.
+                box = {left, fire.y + fire.size, left + e.width, fire.y + fire.size + e.height};
+                while (!clear(box) && box.bottom <= L.yBl)
+                {
+                    int top = box.bottom;
+                    if (box.top <= percentileY && percentileY < box.bottom)
+                        top = std::max(top, percentileY + 1);
+                    for (const Rect& t : taken)
+                        if (box.left < t.right && t.left < box.right && box.top < t.bottom &&
+                            t.top < box.bottom)
+                            top = std::max(top, t.bottom);
+                    box = {box.left, top, box.right, top + e.height};
+                }
+            }
+            if (!clear(box))
+                continue;
+            canvas.DrawText(*fire.name, {centre, box.bottom},
+                            TextAlign{HAlign::Centre, VAlign::Bottom});
+            taken.push_back(box);
         }
     }
 

@@ -133,9 +133,10 @@ void CFireSumView::Print()
 {
     if (!m_pSummary)
         return;
-    graphs::PrintDrawing(GetFrame(), GetFrame()->GetLabel(),
-                         [this](graphs::Canvas& canvas, const graphs::Rect& rect)
-                         { Draw(canvas, rect); });
+    // The printer's orientation as it is set up (no landscape switch here).
+    graphs::PrintDrawing(
+        GetFrame(), GetFrame()->GetLabel(),
+        [this](graphs::Canvas& canvas, const graphs::Rect& rect) { Draw(canvas, rect); }, false);
 }
 
 CFireSumWnd::CFireSumWnd(wxDocument* doc, CFireSumView* view, wxMDIParentFrame* parent,

@@ -1,6 +1,7 @@
 #include "fires/ui/FiresWindow.h"
 
 #include "exchange/ui/FireExportDialog.h"
+#include "fires/FireSummary.h"
 #include "fires/ui/DeleteRangeDialog.h"
 #include "fires/ui/FireCommands.h"
 #include "gui/BaseDialog.h"
@@ -66,6 +67,13 @@ void FiresCUG::Reload()
     SetRowLabelSize(60);
     for (int c = 0; c < fires::CFireDataSource::kColumns; ++c)
         SetColSize(c, fires::CFireDataSource::ColumnWidth(c));
+    // The widths above suit another desktop's fonts: wide enough for this one's (the cause
+    // column for every cause class, whichever rows come first).
+    std::vector<std::vector<wxString>> causes(3);
+    for (std::size_t k = 0; k < fires::kCauseClassNames.size(); ++k)
+        causes[2].push_back(wxString::Format("%d %s", static_cast<int>(k + 1),
+                                             fires::kCauseClassNames[k]));
+    gui::FitColumnsToText(*this, 200, causes);
     // Discovery and the agency hierarchy are not edited here.
     for (int c : {0, 11, 12, 13, 14})
     {

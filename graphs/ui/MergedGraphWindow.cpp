@@ -177,8 +177,9 @@ CMergedFrame::CMergedFrame(wxDocument* doc, CMergedView* view, wxMDIParentFrame*
         wxEVT_MENU,
         [this](wxCommandEvent&)
         {
+            // The printer's orientation as it is set up (no landscape switch here).
             if (m_view->Graph())
-                graphs::PrintDrawing(this, GetTitle(), DrawingOf(m_view->Graph()), true);
+                graphs::PrintDrawing(this, GetTitle(), DrawingOf(m_view->Graph()), false);
         },
         mergecmd::ID_PRINT);
     // Close closes this window only, not the run's other graphs.

@@ -10,10 +10,12 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/sizer.h>
@@ -23,9 +25,11 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDiurnalDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CDiurnalView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CDiurnalFrame, wxDocMDIChildFrame);
 
 namespace
 {
@@ -188,9 +192,9 @@ bool CDiurnalView::OnCreate(wxDocument* doc, long flags)
     auto* document = static_cast<CDiurnalDoc*>(doc);
 
     auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
-    wxDocMDIChildFrame* frame =
-        FrameMaker() ? FrameMaker()(doc, this, parent, "Diurnal Analysis")
-                     : new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, "Diurnal Analysis");
+    wxDocMDIChildFrame* frame = FrameMaker()
+                                    ? FrameMaker()(doc, this, parent, "Diurnal Analysis")
+                                    : new CDiurnalFrame(doc, this, parent, "Diurnal Analysis");
     SetFrame(frame);
 
     auto* panel = new wxPanel(frame);
@@ -236,6 +240,20 @@ bool CDiurnalView::OnCreate(wxDocument* doc, long flags)
     m_report->Bind(wxEVT_LEFT_DCLICK, [this, maximise](wxMouseEvent&) { maximise(m_report); });
     m_graph->Bind(wxEVT_LEFT_DCLICK, [this, maximise](wxMouseEvent&) { maximise(m_graph); });
 
+    // The File commands of the window.
+    const std::pair<int, void (CDiurnalView::*)()> commands[] = {
+        {wxID_PRINT, &CDiurnalView::PrintReport},
+        {diurnalcmd::ID_PRINT_GRAPH, &CDiurnalView::PrintGraph},
+        {diurnalcmd::ID_SAVE_GRAPH, &CDiurnalView::SaveGraph},
+        {diurnalcmd::ID_SAVE_REPORT, &CDiurnalView::SaveReport}};
+    for (const auto& [id, action] : commands)
+    {
+        frame->Bind(
+            wxEVT_MENU, [this, action = action](wxCommandEvent&) { (this->*action)(); }, id);
+        frame->Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    }
+
     std::string key = document->m_pAnalysis ? document->m_pAnalysis->m_workingSet.key : "";
     while (!key.empty() && key.back() == ' ')
         key.pop_back();
@@ -259,7 +277,12 @@ bool CDiurnalView::OnClose(bool deleteWindow)
 
 void CDiurnalView::PrintReport()
 {
-    wxPrinter printer;
+    // The application's printer and paper (Print Setup, the landscape switch of graphs).
+    wxPrintDialogData data(graphs::DrawingPrintData());
+    data.EnablePageNumbers(false);
+    data.EnableSelection(false);
+    data.EnablePrintToFile(false);
+    wxPrinter printer(&data);
     ReportPrintout printout(m_reportText);
     if (!printer.Print(GetFrame(), &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
         platform::Get().Message("Couldn't print document.");
@@ -308,6 +331,35 @@ void CDiurnalView::SaveReport()
         return;
     }
     app.SetLastFolder(path.ToStdString(wxConvUTF8));
+}
+
+// ---- frame --------------------------------------------------------------------------------------
+
+CDiurnalFrame::CDiurnalFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
+                             const wxString& title)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
+{
+    wxAcceleratorEntry entries[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'P', wxID_PRINT)};
+    SetAcceleratorTable(wxAcceleratorTable(1, entries));
+}
+
+wxMenuBar* CreateDiurnalMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    auto* save = new wxMenu;
+    save->Append(diurnalcmd::ID_SAVE_GRAPH, "&Graph");
+    save->Append(diurnalcmd::ID_SAVE_REPORT, "&Report");
+    file->AppendSubMenu(save, "&Save");
+    auto* print = new wxMenu;
+    print->Append(wxID_PRINT, "&Report\tCtrl+P");
+    print->Append(diurnalcmd::ID_PRINT_GRAPH, "&Graph");
+    file->AppendSubMenu(print, "&Print");
+    file->Append(wxID_PRINT_SETUP, "P&rint Setup...");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit Corvath");
+    bar->Append(file, "&File");
+    return bar;
 }
 
 // ---- opening ------------------------------------------------------------------------------------

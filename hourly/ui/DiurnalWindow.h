@@ -17,6 +17,7 @@
 #include <vector>
 
 class wxDC;
+class wxMenuBar;
 class wxTextCtrl;
 class wxSplitterWindow;
 
@@ -48,6 +49,14 @@ DiurnalGraphInput MakeGraphInput(const CDiurnalDoc& doc, int varId, const std::s
 // The graph as a 640 x 480 image file (format by extension); false after a message.
 bool SaveDiurnalGraphImage(const DiurnalGraphInput& input, const wxString& path);
 
+// Command ids of the window's File menu (Print > Report is the toolkit's print command).
+namespace diurnalcmd
+{
+inline constexpr int ID_PRINT_GRAPH = 32860;
+inline constexpr int ID_SAVE_GRAPH = 32827;
+inline constexpr int ID_SAVE_REPORT = 32889;
+} // namespace diurnalcmd
+
 class CDiurnalView : public wxView
 {
 public:
@@ -76,11 +85,27 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CDiurnalView);
 };
 
+// The frame of a diurnal window; its File commands go to its view: Save > Graph (a 640 x 480
+// image) and Report (the text), Print > Report and Graph (landscape).
+class CDiurnalFrame : public wxDocMDIChildFrame
+{
+public:
+    CDiurnalFrame() = default;
+    CDiurnalFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, const wxString& title);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CDiurnalFrame);
+};
+
+// The window's menu: File (Save, Print, Print Setup, Exit). The workbench appends its Window
+// and Help menus.
+wxMenuBar* CreateDiurnalMenuBar();
+
 namespace hourlyui
 {
 using FrameFactory = std::function<wxDocMDIChildFrame*(wxDocument*, wxView*, wxMDIParentFrame*,
                                                        const wxString& title)>;
-// Makes the frames of the hourly windows (the workbench installs its frame class).
+// Makes the frames of the hourly windows (by default a CDiurnalFrame).
 void SetFrameFactory(FrameFactory factory);
 // Registers the "DiurnalView" template.
 wxDocTemplate* RegisterDiurnalTemplate(wxDocManager* manager);

@@ -1,5 +1,7 @@
 #include "refdata/ui/RecordPrintDialog.h"
 
+#include "gui/DrawingOutput.h"
+
 #include "platform/Platform.h"
 
 #include "gui/ListMoves.h"
@@ -118,7 +120,8 @@ wxBitmapButton* ArrowButton(wxWindow* parent, int id, const wxArtID& art, const 
 
 bool PrintWithDialog(wxWindow* parent, wxPrintout& printout)
 {
-    wxPrintDialogData data;
+    // The application's printer and paper (Print Setup).
+    wxPrintDialogData data(graphs::DrawingPrintData());
     data.SetAllPages(true);
     data.EnablePageNumbers(false);
     data.EnableSelection(false);
@@ -129,7 +132,8 @@ bool PrintWithDialog(wxWindow* parent, wxPrintout& printout)
 
 void ShowPreview(wxWindow* parent, wxPrintout* preview, wxPrintout* print)
 {
-    auto* pv = new wxPrintPreview(preview, print);
+    wxPrintDialogData data(graphs::DrawingPrintData());
+    auto* pv = new wxPrintPreview(preview, print, &data);
     if (!pv->IsOk())
     {
         delete pv;

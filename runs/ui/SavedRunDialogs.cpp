@@ -195,6 +195,13 @@ void FillRunGrid(wxGrid* grid, const std::vector<savedruns::RunListRow>& rows,
         grid->SetCellValue(r, first + 5, W(row.createdOn));
         grid->SetCellValue(r, first + 6, W(row.lastRun));
     }
+    // Every column but the description as wide as its longest text in this desktop's fonts.
+    for (int c = 0; c < 7; ++c)
+        if (c != 4)
+        {
+            grid->AutoSizeColumn(first + c, false);
+            grid->SetColSize(first + c, std::max(grid->GetColSize(first + c), widths[c]));
+        }
     grid->EndBatch();
     if (!rows.empty())
         grid->SetGridCursor(0, 0);

@@ -3,6 +3,7 @@
 #include "fires/FireSummary.h"
 #include "fires/FireSummaryChart.h"
 #include "graphs/RecordingCanvas.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,75 @@ TEST(SummaryChart, PrintingUsesTheWholePageAndEmptyRectDrawsNothing)
     graphs::RecordingCanvas screen;
     fires::DrawFireSummary(screen, {10, 10, 10, 50}, s, scales);
     EXPECT_TRUE(screen.Ops().empty());
+}
+
+// Thirty years whose largest (2008) has 33 fires and 12,345 acres, under the names of two units:
+// both axes end at a labelled step above the tallest bar, every mark stays inside the chart, the
+// units' names stand clear of the frame's top edge, and no text covers another (the legend's two
+// lines, the counts over narrow bars), in the window, the saved image and on paper.
+TEST(SummaryChart, TallestBarsStandUnderTheirAxesTops)
+{
+    CFireSummary s;
+    s.m_nFirstYear = 1990;
+    s.m_nYears = 30;
+    s.m_pFiresByYear.assign(31, 0);
+    s.m_pAcresByYear.assign(31, 0.0);
+    for (int i = 0; i < 30; ++i)
+    {
+        s.m_pFiresByYear[i] = 5 + (i * 7) % 23;
+        s.m_pAcresByYear[i] = 100.0 + (i * 977) % 6000;
+    }
+    s.m_pFiresByYear[18] = 33;
+    s.m_pAcresByYear[18] = 12345.0;
+    for (int m = 0; m < 12; ++m)
+        s.m_nFiresByMonth[m] = m == 6 ? 120 : 10 + m;
+    s.m_nFiresByMonth[12] = 120 + 11 * 10 + 55;
+    s.m_nSizeClass[0] = 200;
+    s.m_nSizeClass[1] = 60;
+    s.m_nSizeClass[7] = 260;
+    s.m_nCauseClass[0] = 90;
+    s.m_nCauseClass[8] = 30;
+    s.m_nCauseClass[9] = 120;
+    s.m_nFiresPerDay[0] = 150;
+    s.m_nFiresPerDay[9] = 2;
+    s.m_nFireDays = 152;
+    s.m_pAssociationNames = {"Angeles National Forest", "Los Padres National Forest"};
+    const fires::SummaryScales scales = fires::ComputeScales(s);
+    EXPECT_EQ(33, scales.maxFires);
+    EXPECT_DOUBLE_EQ(40, scales.fireAxis);     // steps of 8
+    EXPECT_DOUBLE_EQ(15000, scales.acresAxis); // steps of 3000
+
+    for (const graphs::Size size : {graphs::Size{1000, 620}, graphs::Size{800, 600},
+                                    graphs::Size{3300, 2550}})
+    {
+        graphs::RecordingCanvas canvas(size, size.width > 2000);
+        const graphs::Rect frame{0, 0, size.width, size.height};
+        fires::DrawFireSummary(canvas, frame, s, scales);
+        EXPECT_EQ(canvasboxes::Outside(canvas.Ops(), frame), std::vector<std::string>{})
+            << size.width;
+        EXPECT_EQ(canvasboxes::OverlappingTextsWhere(canvas.Ops()), std::vector<std::string>{})
+            << size.width;
+        // The tops of the tallest bars and of the two axes' top labels.
+        int firesTop = size.height, acresTop = size.height;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Rectangle))
+        {
+            const bool yearly = op.rect.bottom < size.height * 3 / 5 &&
+                                op.rect.right <= size.width * 2 / 3; // the top left chart
+            if (yearly && op.brush == graphs::Brush::Solid(graphs::Rgb(200, 0, 0)))
+                firesTop = std::min(firesTop, op.rect.top);
+            else if (yearly && op.pen.colour == graphs::Rgb(0, 0, 200) && op.brush.transparent)
+                acresTop = std::min(acresTop, op.rect.top);
+        }
+        for (const char* unit : {"Angeles National Forest", "Los Padres National Forest"})
+        {
+            const auto name = canvas.FindText(unit);
+            ASSERT_TRUE(name) << unit;
+            EXPECT_GT(canvasboxes::TextBox(*name).top, frame.top) << unit << " touches the frame";
+        }
+        const auto fires40 = canvas.FindText("40 ");
+        const auto acres15000 = canvas.FindText("15000 ");
+        ASSERT_TRUE(fires40 && acres15000) << size.width;
+        EXPECT_LT(canvasboxes::TextBox(*fires40).bottom, firesTop) << size.width;
+        EXPECT_LT(canvasboxes::TextBox(*acres15000).bottom, acresTop) << size.width;
+    }
 }

@@ -6,6 +6,7 @@
 #include "graphs/StatisticsGraph.h"
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,76 @@ TEST(StatisticsGraph, AuxiliaryRunOfAnotherPeriodCountIsReadWithinItsBins)
     CStatisticsGraph graph(run, TemperatureOptions());
     graph.ComputeStatistics();
     EXPECT_GE(graph.AxisMax(), 70.0);
+}
+
+// A drought index over a year of one-day periods, as a 640 x 480 image and a printed page:
+// every day has two years near the top and one dry year (800, 790, 0), so that the mean plus
+// one deviation (1007) lies above every value, and the 90th and 97th percentiles are equal.
+TEST(StatisticsGraph, DroughtIndexBarsStayInTheirFrameAcrossTheWholePlot)
+{
+    ClimWorkingSet ws = graphfixture::SummerWorkingSet(2001, 2003, "1");
+    ws.startMonth = "January";
+    ws.endMonth = "December";
+    auto analysis = std::make_shared<CClimAnalysis>(nullptr);
+    const int kbdi = 13;
+    analysis->PrepareResults({kbdi}, ws);
+    const int n = analysis->GetPeriodCount();
+    ASSERT_GE(n, 365);
+    for (int p = 0; p < n; ++p)
+        for (const auto& [year, value] : {std::pair{2001, 800.0}, {2002, 790.0}, {2003, 0.0}})
+            analysis->AddResultValue(kbdi, p, year, value);
+    analysis->CloseResults();
+    auto run = std::make_shared<CGraphRun>(analysis);
+    run->title = "045421-TANBARK";
+    run->periodLength = 1;
+    CGraphOptions o;
+    o.variable = kbdi;
+    o.variableName = "Keetch-Byram Drought Index";
+    o.cp1 = 0.90;
+    o.cp2 = 0.97;
+    o.rangeTics = 1;
+    o.cpTics = 1;
+
+    struct Case
+    {
+        const char* name;
+        Rect rect;
+        RecordingCanvas canvas;
+    };
+    Case cases[] = {{"image", {0, 0, 640, 480}, RecordingCanvas({640, 480})},
+                    {"page", {0, 0, 3300, 2550}, RecordingCanvas({3300, 2550}, true, 3.125)}};
+    for (Case& c : cases)
+    {
+        CStatisticsGraph graph(run, o);
+        graph.ComputeStatistics();
+        graph.Draw(c.canvas, c.rect);
+        const PlotLayout l = PlotLayout::Of(c.rect, 8);
+        const auto& ops = c.canvas.Ops();
+        EXPECT_EQ(canvasboxes::Outside(ops, c.rect), std::vector<std::string>{}) << c.name;
+        // The two title lines stand a cell apart, so their cells touch (the layout's, as the
+        // window draws it); no other text touches another.
+        EXPECT_EQ(canvasboxes::OverlappingTexts(ops),
+                  std::vector<std::string>{"\"045421-TANBARK\" and \"2001 - 2003\""})
+            << c.name;
+        // The bars stand inside the plot, over its whole width.
+        std::vector<Rect> bars;
+        for (const DrawOp& op : c.canvas.OpsOf(DrawOp::Kind::Rectangle))
+            if (op.brush.colour == Rgb(221, 221, 221))
+                bars.push_back(op.rect);
+        ASSERT_EQ(bars.size(), static_cast<std::size_t>(n)) << c.name;
+        for (const Rect& bar : bars)
+            ASSERT_TRUE(canvasboxes::Inside(bar, {l.x0, l.y0, l.x1, l.y1}))
+                << c.name << ": bar " << bar.left << "," << bar.top << " - " << bar.right << ","
+                << bar.bottom << " outside the plot " << l.x0 << "," << l.y0 << " - " << l.x1
+                << "," << l.y1;
+        EXPECT_EQ(bars.front().left, l.x0) << c.name;
+        EXPECT_EQ(bars.back().right, l.x1) << c.name;
+        // The axis reaches the bars' top (mean + SD = 530 + 459.2), its labels with it.
+        EXPECT_GE(graph.AxisMax(), 989.0) << c.name;
+        EXPECT_TRUE(c.canvas.FindText("  900 ")) << c.name;
+        // The readout follows the bars: the last pixel of the plot is the last day.
+        EXPECT_EQ(graph.PeriodReadout(l.x1 - 1, c.rect.Width()), "12/31 - 12/31") << c.name;
+    }
 }
 
 TEST(StatisticsGraph, Readouts)

@@ -173,12 +173,14 @@ TEST(DrawingOutput, PrintoutDrawsThePageInPrinterPixels)
     Rect seen;
     bool printing = false;
     double scale = 0;
+    Size page;
     DrawingPrintout printout("Graph",
                              [&](Canvas& canvas, const Rect& rect)
                              {
                                  seen = rect;
                                  printing = canvas.IsPrinting();
                                  scale = canvas.ResolutionScale();
+                                 page = canvas.PageSize();
                                  Sample(canvas, rect);
                              });
     // What the print framework does for a page.
@@ -199,11 +201,59 @@ TEST(DrawingOutput, PrintoutDrawsThePageInPrinterPixels)
     dc.EndPage();
     dc.EndDoc();
 
+    // The paper less half an inch on every side.
     EXPECT_TRUE(printing);
-    EXPECT_EQ(seen, (Rect{0, 0, w, h}));
+    EXPECT_EQ(seen, (Rect{0, 0, w - ppi.x, h - ppi.y}));
+    EXPECT_EQ(page, (Size{w - ppi.x, h - ppi.y}));
     EXPECT_GT(w, h); // landscape
     EXPECT_DOUBLE_EQ(scale, ppi.y / 96.0);
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     std::filesystem::remove_all(folder);
+}
+
+// A printer whose page starts at the corner of what it can print, 30 and 20 dots inside the
+// paper, and gives the whole paper as its page: whether it tells where the paper lies from its
+// origin or (as the desktop's does) gives the paper as starting there, the drawing stays on the
+// paper instead of running past its right and bottom edges.
+TEST(DrawingOutput, PrintedDrawingStaysOnThePaperOfAPrinterWithMargins)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    // 100 dots per inch, paper 1100 x 850: in the printer's dots from -30 to 1070 across and
+    // -20 to 830 down.
+    const int W = 1100, H = 850, left = 30, top = 20, ppi = 100;
+    for (const wxRect told : {wxRect(-left, -top, W, H), wxRect(0, 0, W, H)})
+    {
+        wxBitmap bitmap(W, H, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        DrawingPrintout printout("Graph",
+                                 [](Canvas& canvas, const Rect& rect)
+                                 {
+                                     canvas.SetPen(Pen::None());
+                                     canvas.SetBrush(Brush::Solid(kBlack));
+                                     canvas.DrawRectangle(rect);
+                                 });
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(W, H);
+        printout.SetPPIPrinter(ppi, ppi);
+        printout.SetPPIScreen(ppi, ppi);
+        printout.SetPageSizeMM(W * 254 / (ppi * 10), H * 254 / (ppi * 10));
+        printout.SetPaperRectPixels(told);
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        const auto ink = [&](int x, int y) { return image.GetRed(x, y) < 128; };
+        EXPECT_TRUE(ink(W / 2, H / 2)) << told.x;
+        int rightmost = -1, lowest = -1;
+        for (int x = 0; x < W; ++x)
+            if (ink(x, H / 2))
+                rightmost = x;
+        for (int y = 0; y < H; ++y)
+            if (ink(W / 2, y))
+                lowest = y;
+        EXPECT_LT(rightmost, W - left) << told.x << ": past the paper's right edge";
+        EXPECT_LT(lowest, H - top) << told.x << ": past the paper's bottom edge";
+    }
 }

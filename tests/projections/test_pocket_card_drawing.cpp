@@ -5,6 +5,7 @@
 #include "graphs/RecordingCanvas.h"
 #include "projections/PocketCard.h"
 #include "projections/PocketCardOptions.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <algorithm>
 
@@ -218,6 +219,63 @@ TEST_F(PocketCardDrawing, FireInsideTheWindowIsMarkedOnTheLowerPlot)
     ASSERT_TRUE(name);
     EXPECT_EQ((Point{262, 419}), name->points[0]);
     EXPECT_FALSE(canvas.FindText("Winter"));
+}
+
+// Two fires of one day with nearly the same index, just under the 90th percentile line, and a
+// fire on the season's first day with a long name: each name is drawn whole inside the card,
+// covers no other text, marker or the percentile line.
+TEST_F(PocketCardDrawing, FireNamesOfOneDayStandApart)
+{
+    options.m_strFire1 = "Station";
+    options.m_dtFire1Date = COleDateTime(2001, 6, 20, 0, 0, 0);
+    options.m_dFire1Value = 48;
+    options.m_strFire2 = "Bobcat";
+    options.m_dtFire2Date = COleDateTime(2001, 6, 20, 0, 0, 0);
+    options.m_dFire2Value = 47;
+    options.m_strFire3 = "Mill Creek Complex";
+    options.m_dtFire3Date = COleDateTime(2001, 6, 1, 0, 0, 0);
+    options.m_dFire3Value = 20;
+    for (const graphs::Size size : {graphs::Size{850, 600}, graphs::Size{800, 600}})
+    {
+        RecordingCanvas canvas(size);
+        const PocketCardStats stats = PrepareCard(*run, options);
+        DrawCard(canvas, {0, 0, size.width, size.height}, *run, options, stats, pictures);
+        const Rect card{0, 0, size.width, size.height};
+        EXPECT_EQ(canvasboxes::Outside(canvas.Ops(), card), std::vector<std::string>{});
+
+        // The dashed percentile line of the lower plot and the markers' strokes.
+        int percentileY = -1;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+            if (op.pen.colour == graphs::Rgb(238, 0, 0) && op.points[0].y > size.height / 2)
+                percentileY = op.points[0].y;
+        ASSERT_GT(percentileY, 0);
+        std::vector<Rect> markers;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+            if (op.pen.width == 2 && op.pen.colour == graphs::kBlack)
+                markers.push_back(*canvasboxes::Box(op));
+        EXPECT_EQ(9u, markers.size()) << "three markers of three strokes";
+
+        for (const char* name : {"Station", "Bobcat", "Mill Creek Complex"})
+        {
+            const auto label = canvas.FindText(name);
+            ASSERT_TRUE(label) << name;
+            const Rect box = canvasboxes::TextBox(*label);
+            EXPECT_TRUE(canvasboxes::Inside(box, {0, size.height / 2, size.width / 2, size.height}))
+                << name << " leaves the lower left quarter";
+            EXPECT_FALSE(box.top <= percentileY && percentileY < box.bottom)
+                << name << " crosses the percentile line";
+            for (const Rect& marker : markers)
+                EXPECT_FALSE(canvasboxes::Overlap(box, marker)) << name << " covers a marker";
+            for (const DrawOp& other : canvas.OpsOf(DrawOp::Kind::Text))
+            {
+                if (other.text != name && !other.text.empty())
+                {
+                    EXPECT_FALSE(canvasboxes::Overlap(box, canvasboxes::TextBox(other)))
+                        << name << " covers \"" << other.text << '"';
+                }
+            }
+        }
+    }
 }
 
 TEST(PocketCardAsterisk, SizeAndPenFollowTheMarkerSize)

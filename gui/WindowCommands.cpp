@@ -1,0 +1,122 @@
+#include "gui/WindowCommands.h"
+
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/mdi.h>
+
+namespace gui
+{
+
+bool HasBoundHandler(wxEvtHandler& handler, wxEventType type, int id)
+{
+    std::size_t cookie = 0;
+    for (wxDynamicEventTableEntry* entry = handler.GetFirstDynamicEntry(cookie); entry;
+         entry = handler.GetNextDynamicEntry(cookie))
+    {
+        if (!entry || entry->m_eventType != type)
+            continue;
+        const int first = entry->m_id;
+        const int last = entry->m_lastId == wxID_ANY ? first : entry->m_lastId;
+        if (first == wxID_ANY || (id >= first && id <= last))
+            return true;
+    }
+    return false;
+}
+
+} // namespace gui
+
+namespace
+{
+
+wxDocChildFrameAnyBase* AsDocumentWindow(wxWindow* window)
+{
+    return dynamic_cast<wxDocChildFrameAnyBase*>(window);
+}
+
+// The window a command was chosen in and its view (null when it has none).
+struct CommandWindow
+{
+    wxWindow* frame = nullptr;
+    wxView* view = nullptr;
+};
+
+// A document window hands a command to the document manager before its own handlers and marks
+// the event as the last one it handed on; the active window is asked first, then (for a command
+// sent to another window) the others. An active window that is no document window has had the
+// command already and keeps it: a mark left on another window from an earlier command must not
+// send this one there. Without document windows the manager's current view is taken.
+CommandWindow WindowOf(wxEvent& event, wxDocManager& manager)
+{
+    auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    wxMDIChildFrame* active = parent ? parent->GetActiveChild() : nullptr;
+    if (active && !AsDocumentWindow(active))
+        return {active, nullptr};
+    if (auto* window = AsDocumentWindow(active); window && window->HasAlreadyProcessed(event))
+        return {active, window->GetView()};
+    if (parent)
+    {
+        wxWindowList windows = parent->GetChildren();
+        if (parent->GetClientWindow())
+            for (wxWindow* child : parent->GetClientWindow()->GetChildren())
+                windows.push_back(child);
+        for (wxWindow* child : windows)
+            if (auto* window = AsDocumentWindow(child); window && window->HasAlreadyProcessed(event))
+                return {child, window->GetView()};
+    }
+    if (auto* window = AsDocumentWindow(active))
+        return {active, window->GetView()};
+    wxView* view = manager.GetAnyUsableView();
+    return {view ? view->GetFrame() : nullptr, view};
+}
+
+} // namespace
+
+bool CWindowDocManager::IsWindowFileCommand(int id)
+{
+    return id == wxID_SAVE || id == wxID_SAVEAS || id == wxID_PRINT || id == wxID_PREVIEW;
+}
+
+bool CWindowDocManager::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if ((type != wxEVT_MENU && type != wxEVT_UPDATE_UI) || !IsWindowFileCommand(event.GetId()))
+        return wxDocManager::TryBefore(event);
+
+    const CommandWindow window = WindowOf(event, *this);
+    // The window's view, which passes the command on to its document.
+    if (window.view && window.view->ProcessEventLocally(event))
+        return true;
+    // The window's frame. (A frame that is no document window has had the command already.)
+    if (window.frame && AsDocumentWindow(window.frame) &&
+        window.frame->SearchDynamicEventTable(event))
+        return true;
+    wxDocument* doc = window.view ? window.view->GetDocument() : nullptr;
+    // A command the window handles is enabled there.
+    if (type == wxEVT_UPDATE_UI)
+        for (wxEvtHandler* handler :
+             {static_cast<wxEvtHandler*>(window.view), static_cast<wxEvtHandler*>(doc),
+              static_cast<wxEvtHandler*>(window.frame)})
+            if (handler && gui::HasBoundHandler(*handler, wxEVT_MENU, event.GetId()))
+            {
+                static_cast<wxUpdateUIEvent&>(event).Enable(true);
+                return true;
+            }
+    // The manager's own bindings, then the main window's.
+    if (SearchDynamicEventTable(event))
+        return true;
+    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        top && top != window.frame && top->SearchDynamicEventTable(event))
+        return true;
+
+    // Nothing of the window's own takes the command. Only Save of a document that was opened
+    // from a file is left: the document is written back onto it.
+    const bool savesOntoItsFile = event.GetId() == wxID_SAVE && doc && doc->GetDocumentSaved();
+    if (type == wxEVT_UPDATE_UI)
+    {
+        static_cast<wxUpdateUIEvent&>(event).Enable(savesOntoItsFile);
+        return true;
+    }
+    if (savesOntoItsFile)
+        doc->Save();
+    return true;
+}

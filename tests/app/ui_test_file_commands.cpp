@@ -1,0 +1,843 @@
+// Every File command of every kind of window, sent as its menu sends it (a menu command event to
+// the window's frame), on a copy of the demo database inside the workbench: the printed pages
+// (a PostScript file, read back by text extraction or looked at as a picture) hold the
+// window's text or a drawing that is not blank, a saved image has the size the window gives
+// it and is not blank, a saved text holds the window's text, and the window keeps its title.
+//
+// The dialogs are answered as a user answers them: the file dialogs with the file of the step,
+// the print dialogs and the image-size dialog with OK (the toolkit's own PostScript printer
+// stands in for the desktop's), the record-printing dialog with every field chosen and Print.
+//
+// Also on the demo database: grid columns wide enough for their texts, and the Window menu
+// beyond nine windows.
+#include "tests/app/support_printed_text.h"
+#include "tests/support/wx_test_app.h"
+
+#include "app/BatchWindow.h"
+#include "app/CommandIds.h"
+#include "app/CorvathApp.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "app/EventReportWindow.h"
+#include "app/MainFrame.h"
+#include "app/RichView.h"
+#include "app/TermWindows.h"
+#include "app/TextPrintout.h"
+#include "app/TextReport.h"
+#include "db/Database.h"
+#include "db/FireSets.h"
+#include "db/WorkingSet.h"
+#include "db/WxSet.h"
+#include "engine/ClimAnalysis.h"
+#include "fires/FireSummary.h"
+#include "fires/ui/CandidatesWindow.h"
+#include "fires/ui/DecisionPointsWindow.h"
+#include "fires/ui/FireAnalysisDialog.h"
+#include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireCommands.h"
+#include "fires/ui/FireSummaryWindow.h"
+#include "fires/ui/FiresWindow.h"
+#include "graphs/Winds.h"
+#include "graphs/ui/GraphWindow.h"
+#include "graphs/ui/MergedGraphWindow.h"
+#include "graphs/ui/WindRoseWindow.h"
+#include "hourly/DiurnalAnalysis.h"
+#include "hourly/ui/DiurnalWindow.h"
+#include "platform/Headless.h"
+#include "projections/PocketCardOptions.h"
+#include "projections/PocketCardSet.h"
+#include "projections/ui/PocketCardWindow.h"
+#include "refdata/ui/RecordPrintDialog.h"
+#include "refdata/ui/WeatherWindow.h"
+#include "reports/SeasonReport.h"
+#include "reports/SeasonReports.h"
+#include "reports/TermAnalysis.h"
+#include "runs/QuickBatch.h"
+#include "runs/SavedRunAdmin.h"
+#include "runs/ui/SavedRunDialogs.h"
+
+#include <gtest/gtest.h>
+#include <wx/choicdlg.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/generic/prntdlgg.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/prntbase.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The share of pixels of an image that are not (nearly) white.
+double InkShare(const wxImage& image)
+{
+    if (!image.IsOk() || image.GetWidth() == 0 || image.GetHeight() == 0)
+        return 0.0;
+    const unsigned char* p = image.GetData();
+    const long n = static_cast<long>(image.GetWidth()) * image.GetHeight();
+    long ink = 0;
+    for (long i = 0; i < n; ++i, p += 3)
+        if (p[0] < 200 || p[1] < 200 || p[2] < 200)
+            ++ink;
+    return static_cast<double>(ink) / n;
+}
+
+// The first page of a PostScript file as a picture (Ghostscript, 30 dots per inch). A landscape
+// page is turned a quarter about its corner, so it is moved back onto the paper by the paper's
+// width.
+wxImage FirstPage(const fs::path& ps)
+{
+    const std::string text = Read(ps);
+    std::string offset;
+    if (text.find("%%Orientation: Landscape") != std::string::npos)
+        offset = text.find("%%DocumentPaperSizes: Letter") != std::string::npos ? "612" : "595";
+    const fs::path png = fs::path(ps).replace_extension(".png");
+    const std::string command =
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r30 "
+        "-sOutputFile='" +
+        png.string() + "' " +
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
+        "'" + ps.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    return wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
+}
+
+// Answers the modal dialogs of a File command instead of showing them.
+class DialogAnswers : public wxModalDialogHook
+{
+public:
+    DialogAnswers() { Register(); }
+    ~DialogAnswers() override { Unregister(); }
+
+    fs::path file;                // what a file dialog is given
+    int choice = 0;               // what a choice dialog is given
+    std::vector<wxString> titles; // the dialogs met
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle());
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
+        {
+            // The desktop's file chooser takes the name once it has read the folder.
+            const wxString path = wxString::FromUTF8(file.string());
+            files->SetPath(path);
+            wxtest::PumpUntil([&] { return files->GetPath() == path; });
+            EXPECT_EQ(files->GetPath(), path);
+        }
+        if (auto* choose = dynamic_cast<wxSingleChoiceDialog*>(dialog))
+            choose->SetSelection(choice);
+        if (auto* print = dynamic_cast<wxGenericPrintDialog*>(dialog))
+        {
+            // OK with every page, as the dialog's "All" gives them.
+            wxPrintDialogData& data = print->GetPrintDialogData();
+            data.SetAllPages(true);
+            data.SetFromPage(1);
+            data.SetToPage(std::numeric_limits<int>::max());
+        }
+        if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog))
+        {
+            fields->OnSelectAll();
+            fields->OnOK(); // prints
+        }
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// What a command gives.
+enum class Gives
+{
+    PrintedText,    // printed pages holding the window's text
+    PrintedDrawing, // a printed page that is not blank, in the orientation set up (portrait)
+    Landscape,      // the same on a landscape page
+    Preview,        // a print preview whose landscape page, printed from it, is not blank
+    TextFile,       // a text file holding the window's text
+    Image,          // an image file of a size
+};
+
+struct Command
+{
+    int id;
+    const char* menu; // the menu path, for the messages
+    Gives gives;
+    wxSize size{};                   // of an image
+    std::vector<std::string> words{}; // texts a printed drawing holds besides
+};
+
+struct Kind
+{
+    const char* frameClass;
+    // Opens the window (or, for a further tab of one window, prepares it) and returns its frame.
+    std::function<wxWindow*()> open;
+    std::string text; // a text the window's report holds
+    std::vector<Command> commands;
+};
+
+// A copy of the demo database open in the workbench, the dialogs answered, printing into files.
+class DemoWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = dynamic_cast<CCorvathApp*>(wxTheApp);
+        if (!app || !CMainFrame::Get())
+            GTEST_SKIP() << "needs the workbench";
+        if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
+            GTEST_SKIP() << "the demo database has not been built";
+        folder = fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "out");
+        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
+                      folder / "Commands Demo.cvr");
+        database = dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
+        wxtest::Flush();
+        ASSERT_NE(database, nullptr);
+        workingSet = database->WorkingSet();
+        ASSERT_NE(workingSet, nullptr);
+        db = workingSet->m_pDatabase;
+        // The toolkit's PostScript printer in place of the desktop's, printing into a file (for
+        // the rest of the program: no window test may meet the desktop's print dialog).
+        if (!dynamic_cast<wxNativePrintFactory*>(wxPrintFactory::GetFactory()))
+            wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+        saved = ApplicationPrintData();
+        ApplicationPrintData().SetPrintMode(wxPRINT_MODE_FILE);
+    }
+
+    void TearDown() override
+    {
+        if (!app || !database)
+            return;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<wxPreviewFrame*>(w))
+                w->Destroy();
+        CMainFrame::Get()->CloseAllWindows();
+        wxtest::Flush();
+        ApplicationPrintData() = saved;
+        std::error_code ignored;
+        // The commands leave the database folder the current directory; it goes now.
+        fs::current_path(fs::temp_directory_path(), ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    // Sends each command of the window as its menu does and checks what it gives.
+    void Check(const Kind& kind)
+    {
+        SCOPED_TRACE(kind.frameClass);
+        wxWindow* frame = kind.open();
+        ASSERT_NE(frame, nullptr);
+        wxtest::Flush();
+        EXPECT_EQ(CMainFrame::FrameClassName(frame), kind.frameClass);
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
+            child->Activate();
+        wxtest::Flush();
+        const wxString title = frame->GetLabel();
+        for (const Command& command : kind.commands)
+        {
+            SCOPED_TRACE(command.menu);
+            const std::string stem = std::string(kind.frameClass) + "_" + std::to_string(++step);
+            const fs::path ps = folder / "out" / (stem + ".ps");
+            const fs::path file =
+                folder / "out" /
+                (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
+            answers.file = file;
+            ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+            ApplicationPrintData().SetOrientation(wxPORTRAIT);
+
+            // The menu shows the command enabled.
+            wxUpdateUIEvent update(command.id);
+            update.SetEventObject(frame);
+            frame->ProcessWindowEvent(update);
+            EXPECT_TRUE(!update.GetSetEnabled() || update.GetEnabled()) << "disabled";
+
+            wxCommandEvent menu(wxEVT_MENU, command.id);
+            menu.SetEventObject(frame);
+            frame->ProcessWindowEvent(menu);
+            wxtest::Flush();
+
+            switch (command.gives)
+            {
+            case Gives::PrintedText:
+            {
+                const auto pages = printedtext::ExtractedPages(ps);
+                if (pages.empty())
+                {
+                    ADD_FAILURE() << "nothing printed";
+                    break;
+                }
+                std::string printed;
+                for (const std::string& page : pages)
+                    printed += page;
+                EXPECT_NE(printed.find(printedtext::Squeezed(kind.text)), std::string::npos)
+                    << "the pages hold: " << printed.substr(0, 300);
+                break;
+            }
+            case Gives::Preview:
+            {
+                wxPreviewFrame* preview = nullptr;
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* p = dynamic_cast<wxPreviewFrame*>(w); p && !p->IsBeingDeleted())
+                        preview = p;
+                if (!preview)
+                {
+                    ADD_FAILURE() << "no preview";
+                    break;
+                }
+                wxPreviewControlBar* bar = nullptr;
+                for (wxWindow* child : preview->GetChildren())
+                    if (auto* b = dynamic_cast<wxPreviewControlBar*>(child))
+                        bar = b;
+                if (!bar || !bar->GetPrintPreview())
+                {
+                    ADD_FAILURE() << "a preview without its page";
+                    break;
+                }
+                bar->GetPrintPreview()->Print(false);
+                preview->Destroy();
+                wxtest::Flush();
+                [[fallthrough]];
+            }
+            case Gives::PrintedDrawing:
+            case Gives::Landscape:
+            {
+                if (!fs::exists(ps))
+                {
+                    ADD_FAILURE() << "nothing printed";
+                    break;
+                }
+                const bool landscape =
+                    Read(ps).find("%%Orientation: Landscape") != std::string::npos;
+                EXPECT_EQ(landscape, command.gives != Gives::PrintedDrawing)
+                    << (landscape ? "a landscape page" : "a portrait page");
+                EXPECT_GT(InkShare(FirstPage(ps)), 0.01) << "a blank page";
+                if (!command.words.empty())
+                {
+                    std::string printed;
+                    for (const std::string& page : printedtext::ExtractedPages(ps))
+                        printed += page;
+                    for (const std::string& word : command.words)
+                        EXPECT_NE(printed.find(printedtext::Squeezed(word)), std::string::npos)
+                            << '"' << word << "\" is not whole on the page: " << printed;
+                }
+                break;
+            }
+            case Gives::TextFile:
+                if (!fs::exists(file))
+                {
+                    ADD_FAILURE() << "nothing saved";
+                    break;
+                }
+                EXPECT_NE(printedtext::Squeezed(Read(file)).find(printedtext::Squeezed(kind.text)),
+                          std::string::npos);
+                break;
+            case Gives::Image:
+            {
+                const wxImage image = fs::exists(file)
+                                          ? wxImage(wxString::FromUTF8(file.string()),
+                                                    wxBITMAP_TYPE_PNG)
+                                          : wxImage();
+                if (!image.IsOk())
+                {
+                    ADD_FAILURE() << "no image saved: "
+                                  << (fs::exists(file) ? fs::file_size(file) : 0) << " bytes";
+                    break;
+                }
+                EXPECT_EQ(image.GetSize(), command.size);
+                EXPECT_GT(InkShare(image), 0.01) << "a blank image";
+                break;
+            }
+            }
+            EXPECT_EQ(frame->GetLabel().utf8_string(), title.utf8_string())
+                << "the window's title changed";
+        }
+    }
+
+    // The climatology run of the working set (TANBARK, 1986-2019, one-day periods) for the
+    // variables (ids of the variable list, counted from 0: 12 the energy release component, 14
+    // the drought index).
+    std::shared_ptr<CClimAnalysis> Run(const std::vector<int>& ids)
+    {
+        auto analysis = std::make_shared<CClimAnalysis>(db);
+        EXPECT_EQ(kClimDone, analysis->Run(ids, *workingSet));
+        return analysis;
+    }
+
+    wxDocManager* Manager() const { return app->GetDocManager(); }
+
+    fs::path Report(const std::string& name, const std::string& text)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    platform::ScopedHeadless headless;
+    DialogAnswers answers;
+    CCorvathApp* app = nullptr;
+    CDatabaseDocument* database = nullptr;
+    CCorvathSet* workingSet = nullptr;
+    CDatabase* db = nullptr;
+    fs::path folder;
+    wxPrintData saved;
+    int step = 0;
+};
+
+using FileCommands = DemoWindows;
+using GridColumns = DemoWindows;
+using WindowMenu = DemoWindows;
+
+const wxSize kGraphImage(640, 480);
+const wxSize kCardImage(800, 600);
+
+std::vector<Command> ReportCommands()
+{
+    return {{wxID_SAVEAS, "File > Save As", Gives::TextFile},
+            {wxID_PRINT, "File > Print", Gives::PrintedText}};
+}
+
+// File > Save As writing an 800 x 600 image, File > Print a page with the drawing (landscape,
+// or as the printer is set up).
+std::vector<Command> DrawingCommands(Gives print)
+{
+    return {{wxID_SAVEAS, "File > Save As", Gives::Image, kCardImage},
+            {wxID_PRINT, "File > Print", print}};
+}
+
+} // namespace
+
+// The text report windows: season reports, event reports and term reports.
+TEST_F(FileCommands, ReportWindows)
+{
+    std::string listing = "Corvath Daily Listing\n";
+    for (int i = 1; i <= 120; ++i)
+        listing += "045421  07/" + std::to_string(i % 28 + 1) + "/2008  ERC " +
+                   std::to_string(40 + i % 50) + "\n";
+    const Kind kinds[] = {
+        {"CRichFrame",
+         [&]
+         {
+             wxDocument* doc = OpenTextReport(Report("CVR00001.txt", listing), true,
+                                              "Daily Listing - 045421");
+             return doc ? doc->GetFirstView()->GetFrame() : nullptr;
+         },
+         "045421  07/15/2008  ERC 54", ReportCommands()},
+        {"CEventFrame",
+         [&]
+         {
+             CEventLocatorDoc* doc = OpenEventReport(
+                 Report("CVR00002.txt", "Corvath Event Locator\n045421 events: 08/26/2009\n"),
+                 db, workingSet);
+             return doc ? doc->GetFirstView()->GetFrame() : nullptr;
+         },
+         "045421 events: 08/26/2009", ReportCommands()},
+        {"CTermFrame",
+         [&]
+         {
+             auto term = std::make_unique<reports::CTermAnalysis>();
+             term->m_key = "045421";
+             term->m_stationText = "045421 - TANBARK";
+             term->m_name = "Fall rains";
+             term->m_seasonStart = COleDateTime(2000, 10, 1, 0, 0, 0);
+             term->m_shape = 2.0;
+             term->m_scale = 40.0;
+             for (int year = 2001; year <= 2008; ++year)
+             {
+                 term->m_years.push_back(year);
+                 term->m_dates.push_back(COleDateTime(year, 10, 5 + 3 * (year - 2000), 0, 0, 0));
+                 term->m_dateComments.emplace_back();
+                 term->m_waits.push_back(5 + 3 * (year - 2000));
+                 term->m_sortedWaits.push_back(5 + 3 * (year - 2000));
+                 term->m_probabilities.push_back((year - 2000) / 9.0);
+             }
+             CRichTermDoc* doc = OpenTermReport(std::move(term), *db, TermYears{2001, 2008});
+             return doc ? doc->GetFirstView()->GetFrame() : nullptr;
+         },
+         "Fall rains",
+         {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
+          {cmd::Historical(32827), "File > Save > Graph", Gives::Image, kGraphImage},
+          {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
+          {cmd::Historical(32825), "File > Print > Graph", Gives::Landscape}}},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+
+    // File > Save (Ctrl+S) of a report window writes the edited text onto the report's own file.
+    const fs::path own = Report("CVR00003.txt", "report\n");
+    wxDocument* doc = OpenTextReport(own, true, "Report");
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    ASSERT_TRUE(view && view->TextCtrl());
+    view->TextCtrl()->AppendText("a note\n");
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    doc->GetFirstView()->GetFrame()->ProcessWindowEvent(save);
+    wxtest::Flush();
+    EXPECT_EQ(Read(own), "report\na note\n");
+}
+
+// The statistics graph of the drought index and its merged window.
+TEST_F(FileCommands, GraphWindows)
+{
+    const std::shared_ptr<CClimAnalysis> analysis = Run({12, 14});
+    CPeriodDoc* graphs = nullptr;
+    const auto graphWindow = [&]() -> wxWindow*
+    {
+        reports::StatisticsGraphRequest request;
+        request.analysis = analysis;
+        request.variable = 14;
+        request.name = "Keetch-Byram Drought Index";
+        request.shortName = "KBDI";
+        request.criticalPercentile = 90;
+        request.criticalPercentile2 = 97;
+        graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
+        if (!graphs)
+            return nullptr;
+        request.variable = 12;
+        request.name = "Energy Release Component";
+        request.shortName = "ERC";
+        request.document = graphs;
+        reports::ShowStatisticsGraph(request);
+        auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
+        return view ? view->GetFrame() : nullptr;
+    };
+    const auto mergedWindow = [&]() -> wxWindow*
+    {
+        auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
+        CMergeDialog dialog(view->GetFrame(), graphs);
+        dialog.Grid()->SetCellValue(1, 0, "ERC");
+        wxListBox* list = dialog.DataList();
+        list->SetSelection(list->FindString("Average"));
+        if (!dialog.OnOK() || dialog.Opened().empty())
+            return nullptr;
+        return dialog.Opened().front();
+    };
+    // The footnotes at the right-hand end of the page come out whole.
+    const std::vector<std::string> footnotes = {"Wx Observations",
+                                                std::string("CV+") + reports::kProgramVersion};
+    const Kind kinds[] = {
+        {"CSplitterFrame", graphWindow, "",
+         {{graphcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
+          {graphcmd::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
+          {graphcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape, {}, footnotes},
+          {graphcmd::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape,
+           {}, footnotes},
+          {graphcmd::ID_PREVIEW_GRAPH, "File > Print Preview > Graph", Gives::Preview},
+          {graphcmd::ID_PREVIEW_PERCENTILES, "File > Print Preview > Percentiles",
+           Gives::Preview}}},
+        {"CMergedFrame", mergedWindow, "",
+         {{mergecmd::ID_SAVE_AS, "File > Save As", Gives::Image, kCardImage},
+          {mergecmd::ID_PRINT, "File > Print", Gives::PrintedDrawing}}},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+}
+
+// The wind rose, the pocket card and the diurnal window.
+TEST_F(FileCommands, RoseCardAndDiurnalWindows)
+{
+    const Kind kinds[] = {
+        {"CWindRoseFrame",
+         [&]() -> wxWindow*
+         {
+             const ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+             const winds::WindsOptions options;
+             const winds::WindsTally tally = winds::ReadWinds(
+                 *db, ws, winds::WorkingSetStations(*db, ws), options);
+             winds::WindsReportText text;
+             text.description = "045421";
+             CWindRoseView* view = graphs::ShowWindRose(winds::RoseOf(tally, 6, text));
+             return view ? view->GetFrame() : nullptr;
+         },
+         "", DrawingCommands(Gives::PrintedDrawing)},
+        {"CPocketCardFrame",
+         [&]() -> wxWindow*
+         {
+             std::shared_ptr<CClimAnalysis> analysis = Run({12});
+             CPocketCardSet settings(db);
+             settings.FindOrCreate("045421");
+             auto options = std::make_unique<CPocketCardOptions>();
+             LoadPocketCardOptions(*analysis, settings, 12, *options);
+             settings.Close();
+             CPocketCardView* view =
+                 pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
+             return view ? view->GetFrame() : nullptr;
+         },
+         "", DrawingCommands(Gives::Landscape)},
+        {"CDiurnalFrame",
+         [&]() -> wxWindow*
+         {
+             ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+             ws.key = "452701";
+             ws.startYear = ws.endYear = 2020;
+             ws.startMonth = ws.endMonth = "July";
+             ws.startDay = 1;
+             ws.endDay = 31;
+             auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
+             if (analysis->Run(*db, ws, {0}) != 0)
+                 return nullptr;
+             const auto views =
+                 hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
+             return views.empty() ? nullptr : views.front()->GetFrame();
+         },
+         "Corvath Diurnal Report",
+         {{diurnalcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
+          {diurnalcmd::ID_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
+          {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
+          {diurnalcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+}
+
+// The fire analysis, cumulative, decision-points and fire summary windows.
+TEST_F(FileCommands, FireWindows)
+{
+    fireui::CRichFireDoc* fire = nullptr;
+    const auto fireWindow = [&]() -> wxWindow*
+    {
+        fireui::CFireAnalysisDialog dialog(CMainFrame::Get(), workingSet);
+        dialog.Variable()->SetStringSelection("Energy Release Component");
+        if (!dialog.Run())
+            return nullptr;
+        for (wxDocument* doc : Manager()->GetDocumentsVector())
+            if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
+                fire = f;
+        return fire ? fire->GetFirstView()->GetFrame() : nullptr;
+    };
+    const auto ofKind = [&](const char* frameClass) -> wxWindow*
+    {
+        for (wxMDIChildFrame* frame : CMainFrame::Get()->ChildFrames())
+            if (CMainFrame::FrameClassName(frame) == frameClass)
+                return frame;
+        return nullptr;
+    };
+    const Kind kinds[] = {
+        {"CFireStatFrame", fireWindow, "Corvath Fires Analysis",
+         {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
+          {fireui::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
+          {fireui::ID_PRINT_REPORT, "File > Print > Report", Gives::PrintedText},
+          {fireui::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
+        {"CCumulativeFrame", [&] { return ofKind("CCumulativeFrame"); }, "",
+         {{fireui::ID_SAVE_BARS, "File > Save > Bars", Gives::Image, kGraphImage},
+          {fireui::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
+          {fireui::ID_PRINT_BARS, "File > Print > Bars", Gives::Landscape},
+          {fireui::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape}}},
+        {"CDPFrame",
+         [&]() -> wxWindow*
+         {
+             if (!fire || !fire->HandOverToDecisionPoints())
+                 return nullptr;
+             return ofKind("CDPFrame");
+         },
+         "Corvath Decision Points",
+         {{fireui::ID_DP_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
+          {fireui::ID_DP_SAVE_PERCENTILES, "File > Save > Graph > Percentiles", Gives::Image,
+           kGraphImage},
+          {fireui::ID_DP_SAVE_PROBABILITIES, "File > Save > Graph > Probabilities", Gives::Image,
+           kGraphImage},
+          {fireui::ID_DP_SAVE_BARS, "File > Save > Graph > Class Percentages", Gives::Image,
+           wxSize(480, 640)},
+          {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
+          {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles",
+           Gives::Landscape},
+          {fireui::ID_DP_PRINT_PROBABILITIES, "File > Print > Graph > Probabilities",
+           Gives::Landscape},
+          {fireui::ID_DP_PRINT_BARS, "File > Print > Graph > Class Percentages",
+           Gives::Landscape}}},
+        {"CFireSumWnd",
+         [&]() -> wxWindow*
+         {
+             auto summary = std::make_unique<CFireSummary>();
+             if (summary->ComputeForWorkingSet(db, workingSet) != 0)
+                 return nullptr;
+             CFireSumView* view = firesui::OpenFireSummary(
+                 Manager(), std::move(summary), "Fire Summary for 045421", std::string());
+             return view ? view->GetFrame() : nullptr;
+         },
+         "", DrawingCommands(Gives::PrintedDrawing)},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+}
+
+// The interactive batch window's Save and Print on a text, a graph and the pocket-card tab.
+TEST_F(FileCommands, BatchOutputWindow)
+{
+    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+    ws.startYear = 1986;
+    ws.endYear = 2015;
+    auto batch = std::make_unique<CQuickBatch>(db, ws);
+    batch->m_selection = {"045421"};
+    ASSERT_TRUE(batch->CompileAll(nullptr));
+    CRawClim* tanbark = batch->m_dataSets.at(0).get();
+    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+    ASSERT_NE(frame, nullptr);
+    frame->Select(tanbark, 12);
+    const int save = cmd::Historical(32929);
+    const int print = cmd::Historical(32930);
+    const auto tab = [frame](int which)
+    {
+        return [frame, which]() -> wxWindow*
+        {
+            frame->SetTab(which);
+            return frame;
+        };
+    };
+    const Kind kinds[] = {
+        {"CBatchOutputFrame", tab(kTabStatsTable), "045421",
+         {{save, "File > Save (Stats Table)", Gives::TextFile},
+          {print, "File > Print (Stats Table)", Gives::PrintedText}}},
+        {"CBatchOutputFrame", tab(kTabStatsGraph), "",
+         {{save, "File > Save (Stats Graph)", Gives::Image, kGraphImage},
+          {print, "File > Print (Stats Graph)", Gives::Landscape}}},
+        {"CBatchOutputFrame", tab(kTabPocketCard), "",
+         {{save, "File > Save (Pocket Card)", Gives::Image, kCardImage},
+          {print, "File > Print (Pocket Card)", Gives::Landscape}}},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+}
+
+// The record windows print through their Data menus, and the candidates list exports its rows.
+TEST_F(FileCommands, RecordWindows)
+{
+    const Kind kinds[] = {
+        {"CWeatherFrame",
+         [&]() -> wxWindow*
+         {
+             auto set = std::make_unique<CWxSet>(db);
+             set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
+             set->m_strSort = "[ObsDate]";
+             set->Open();
+             CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
+             return view ? view->GetFrame() : nullptr;
+         },
+         "045421", {{wxobscmd::ID_PRINT, "Data > Print", Gives::PrintedText}}},
+        {"CFiresFrame",
+         [&]() -> wxWindow*
+         {
+             auto set = std::make_unique<CFireEditSet>(db);
+             set->m_strSort = "[Discovery]";
+             set->Open();
+             CFiresView* view = firesui::OpenFiresWindow(Manager(), std::move(set), workingSet);
+             return view ? view->GetFrame() : nullptr;
+         },
+         "LIME KILN CANYON", {{firecmd::ID_FIRES_PRINT, "Data > Print", Gives::PrintedText}}},
+        {"CCandidatesFrame",
+         [&]() -> wxWindow*
+         {
+             CCandidatesView* view = firesui::OpenCandidatesView(Manager(), db);
+             return view ? view->GetFrame() : nullptr;
+         },
+         "SIG/Station",
+         {{firesui::ID_CANDIDATES_EXPORT, "Data > Export", Gives::TextFile}}},
+    };
+    for (const Kind& kind : kinds)
+        Check(kind);
+}
+
+// Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",
+// "HELDOUT RIDC"): the fires browser, the station grid and the run lists of the batch and
+// saved-run dialogs open wide enough for what their first rows show.
+TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
+{
+    // The cells of the first rows whose text, as the grid draws it, is wider than its column.
+    const auto cut = [](wxGrid& grid, int rows)
+    {
+        std::vector<std::string> out;
+        wxClientDC dc(&grid);
+        for (int r = 0; r < std::min(rows, grid.GetNumberRows()); ++r)
+            for (int c = 0; c < grid.GetNumberCols(); ++c)
+            {
+                const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
+                const wxGridCellRendererPtr renderer = attr->GetRendererPtr(&grid, r, c);
+                if (renderer->GetBestSize(grid, *attr, dc, r, c).GetWidth() > grid.GetColSize(c))
+                    out.push_back(grid.GetCellValue(r, c).utf8_string() + " in " +
+                                  grid.GetColLabelValue(c).utf8_string());
+            }
+        return out;
+    };
+
+    auto fires = std::make_unique<CFireEditSet>(db);
+    fires->m_strSort = "[Discovery]";
+    fires->Open();
+    CFiresView* browser = firesui::OpenFiresWindow(Manager(), std::move(fires), workingSet);
+    ASSERT_TRUE(browser && browser->Grid());
+    EXPECT_EQ(cut(*browser->Grid(), 200), std::vector<std::string>{});
+
+    CCorvathView* view = CCorvathView::Of(database);
+    ASSERT_TRUE(view && view->m_grid);
+    EXPECT_GT(view->m_grid->GetNumberRows(), 0);
+    EXPECT_EQ(cut(*view->m_grid, 50), std::vector<std::string>{});
+
+    wxDialog dialog(CMainFrame::Get(), wxID_ANY, "Runs");
+    auto* runs = new wxGrid(&dialog, wxID_ANY);
+    runs->CreateGrid(0, 0);
+    savedruns::RunListRow row;
+    row.runID = 1234;
+    row.hasRunID = true;
+    row.sigStation = "SIG - Washington RAWS";
+    row.years = "1986 - 2019";
+    row.annualFilter = "January 1 - December 31";
+    row.description = "Climatology";
+    row.createdOn = "2024/06/30-14:05:59";
+    row.lastRun = "2024/07/01-09:00:00";
+    runsui::FillRunGrid(runs, {row}, "Include?", {true});
+    const std::vector<std::string> description = {"Climatology in Description"};
+    std::vector<std::string> runsCut = cut(*runs, 1);
+    std::erase(runsCut, description.front()); // the description keeps its own width
+    EXPECT_EQ(runsCut, std::vector<std::string>{});
+}
+
+// With more than nine windows open the Window menu ends with More Windows..., which chooses
+// among all of them.
+TEST_F(WindowMenu, MoreWindowsReachesEveryWindow)
+{
+    std::vector<wxWindow*> reports;
+    for (int i = 0; i < 11; ++i)
+    {
+        wxDocument* doc = OpenTextReport(Report("CVR1000" + std::to_string(i) + ".txt", "report\n"),
+                                         true, "Report " + std::to_string(i + 1));
+        ASSERT_NE(doc, nullptr);
+        reports.push_back(doc->GetFirstView()->GetFrame());
+        wxtest::Flush(); // the menu lists the windows in the order they opened
+    }
+    CMainFrame* main = CMainFrame::Get();
+    wxtest::Flush();
+    main->UpdateWindowMenu();
+    wxMenuBar* bar = main->GetMenuBar();
+    wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->FindItem(cmd::ID_WINDOW_LIST_FIRST + cmd::kWindowListLength - 1), nullptr);
+    ASSERT_NE(window->FindItem(cmd::ID_WINDOW_MORE), nullptr);
+    EXPECT_EQ(window->FindItem(cmd::ID_WINDOW_MORE)->GetItemLabelText(), "More Windows...");
+
+    // Choosing the last report (the database's window is listed first) brings it to the front.
+    answers.choice = 11;
+    wxCommandEvent more(wxEVT_MENU, cmd::ID_WINDOW_MORE);
+    main->ProcessWindowEvent(more);
+    wxtest::Flush();
+    EXPECT_EQ(answers.titles.back(), "Select Window");
+    EXPECT_EQ(main->GetActiveChild(), reports.back());
+}

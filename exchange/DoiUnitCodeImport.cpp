@@ -3,36 +3,23 @@
 #include "db/Database.h"
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
+#include "exchange/LineInput.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr std::size_t kMaxField = 249;
+constexpr std::size_t kMaxLine = 4095;
 
 // Stands for "no alternative name" in the search: no unit name contains it.
 constexpr const char* kNoAlternative = "2359203580923509852";
-
-bool ReadLine(std::FILE* in, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(in)) != EOF)
-    {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any;
-}
 
 // Fields 1 to 5, each cut to 249 characters; the fifth is the rest of the line.
 std::array<std::string, 5> SplitFields(const std::string& line)
@@ -190,29 +177,46 @@ DoiUnitNames DoiSearchNames(const std::string& unitName)
     return names;
 }
 
+namespace
+{
+// Region names holding a pair of blanks get one blank in its place.
+void TidyRegionNames(CDatabase& db)
+{
+    // replace() works from the left without overlaps: four blanks become two.
+    db.ExecuteDirect("UPDATE [FireRegions] SET [Name] = replace([Name], '  ', ' ') WHERE "
+                     "instr([Name], '  ') > 0");
+}
+} // namespace
+
 long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
                          DoiUnitCodeRun& run)
 {
     platform::BusyCursor busy;
     FireFileProgress progress(log, path, "Importing WFMI (DOI) Unit Codes");
+    TidyRegionNames(db);
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
-    long processed = 0, added = 0, rejected = 0;
+    long processed = 0, added = 0, rejected = 0, fileErrors = 0;
     bool cancelled = false;
-    if (in)
+    if (!in)
+    {
+        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        ++fileErrors;
+    }
+    else
     {
         try
         {
-            // The table is rebuilt from the files of one run.
+            // The table is rebuilt from the files of one run, in one transaction per file: the
+            // old codes go only when a file gives new ones.
+            CTransactionScope transaction(db);
             if (!run.tableEmptied)
-            {
                 db.ExecuteDirect("DELETE FROM [refDOIUnits]");
-                run.tableEmptied = true;
-            }
             DoiMatcher matcher(db);
             CStatement insert = db.Prepare("INSERT INTO [refDOIUnits] ([WFMIcode],[AgencyID],"
                                            "[RegionID],[UnitID],[SubunitID]) VALUES "
                                            "(?1,?2,?3,?4,?5)");
+            CLineInput input(in, kMaxLine);
             std::string line;
             while (true)
             {
@@ -221,41 +225,75 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                     cancelled = true;
                     break;
                 }
-                if (!ReadLine(in, line))
+                if (!input.NextLine(line))
                     break;
+                progress.SetCount(++processed);
+                if (input.Overlong())
+                {
+                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
+                    ++rejected;
+                    continue;
+                }
                 const std::array<std::string, 5> f = SplitFields(line);
                 const std::string agencyCode = firefield::Trim(f[1]);
-                if (agencyCode.size() > 1 && KnownAgencyCode(agencyCode))
+                if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
+                    continue;
+                // No control byte reaches a stored code or a name sought.
+                if (FireFieldHasControlByte(log, processed, "the unit code", f[0]) ||
+                    FireFieldHasControlByte(log, processed, "the unit name", f[3]))
                 {
-                    const std::string code = firefield::Trim(f[0]);
-                    const std::string name = firefield::Trim(f[3]);
-                    const DoiUnitNames names = DoiSearchNames(name);
-                    Match match;
-                    // An empty name would match every unit: it matches none.
-                    if (!names.search.empty() && matcher.Find(code, name, names, match))
-                    {
-                        insert.Reset();
-                        insert.Bind(1, code);
-                        insert.Bind(2, static_cast<std::int64_t>(match.agency));
-                        insert.Bind(3, static_cast<std::int64_t>(match.region));
-                        insert.Bind(4, static_cast<std::int64_t>(match.unit));
-                        insert.Bind(5, static_cast<std::int64_t>(match.subunit));
-                        insert.Step();
-                        ++added;
-                    }
-                    else
-                    {
-                        if (names.hasAlternative && names.alternative.size() > 1)
-                            FireLog(log, "Checking: %s  (%s)(%s)", code.c_str(),
-                                    names.search.c_str(), names.alternative.c_str());
-                        else
-                            FireLog(log, "Checking: %s  (%s)", code.c_str(), names.search.c_str());
-                        FireLog(log, " - not found\n");
-                        ++rejected;
-                    }
+                    ++rejected;
+                    continue;
                 }
-                progress.SetCount(++processed);
+                const std::string code = firefield::Trim(f[0]);
+                const std::string name = firefield::Trim(f[3]);
+                const DoiUnitNames names = DoiSearchNames(name);
+                Match match;
+                // An empty name would match every unit: it matches none.
+                if (!names.search.empty() && matcher.Find(code, name, names, match))
+                {
+                    insert.Reset();
+                    insert.Bind(1, code);
+                    insert.Bind(2, static_cast<std::int64_t>(match.agency));
+                    insert.Bind(3, static_cast<std::int64_t>(match.region));
+                    insert.Bind(4, static_cast<std::int64_t>(match.unit));
+                    insert.Bind(5, static_cast<std::int64_t>(match.subunit));
+                    insert.Step();
+                    ++added;
+                }
+                else
+                {
+                    if (names.hasAlternative && names.alternative.size() > 1)
+                        FireLog(log, "Checking: %s  (%s)(%s)", code.c_str(), names.search.c_str(),
+                                names.alternative.c_str());
+                    else
+                        FireLog(log, "Checking: %s  (%s)", code.c_str(), names.search.c_str());
+                    FireLog(log, " - not found\n");
+                    ++rejected;
+                }
             }
+            if (!cancelled && input.Failed())
+            {
+                // A table rebuilt from part of a file would lose the codes of the rest.
+                LogFireReadError(log, input.LineNumber(), input.Error());
+                FireLog(log, "\tThe unit codes are left as they were.\n");
+                ++fileErrors;
+                added = 0;
+            }
+            else if (!cancelled && added == 0)
+            {
+                LogNotAFireFile(log, path, "a DOI unit-code file",
+                                "none of its " + std::to_string(processed) +
+                                    " lines gives a unit code of this database; the unit codes "
+                                    "are left as they were");
+                ++fileErrors;
+            }
+            else if (!cancelled)
+            {
+                transaction.Commit();
+                run.tableEmptied = true;
+            }
+            // Otherwise the transaction rolls back: the table keeps its codes.
         }
         catch (...)
         {
@@ -273,5 +311,5 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             "Processed %ld  records\n\tAdded %ld  records to database.\n\tRejected %ld records "
             "for bad data.\n",
             processed, added, rejected);
-    return rejected;
+    return rejected + fileErrors;
 }

@@ -4,7 +4,12 @@
 // "NPS"; other lines are passed over) and a unit name; the name is matched against the names of
 // the database's subunits and then its units ("Big Bear Ranger District" is sought as "Big Bear
 // RD", "Angeles National Forest" as "Angeles NF" or "Angeles N.F.", a wildlife refuge as "NWR"),
-// and the first match in name order gives the row.
+// and the first match in name order gives the row. Every run also tidies the region names, each
+// pair of blanks becoming one.
+//
+// A file is read in one transaction: when it gives no unit code of the database (an empty,
+// binary or foreign file), cannot be read to its end or is cancelled, refDOIUnits keeps the codes
+// it had, and the log says so.
 #pragma once
 
 #include <cstdio>
@@ -13,15 +18,16 @@
 
 class CDatabase;
 
-// One import run over one or more files: the table is emptied before the first file that can be
-// opened, so that every file of the run adds its codes.
+// One import run over one or more files: the first file that gives codes replaces the table's
+// codes, the later files of the run add theirs.
 struct DoiUnitCodeRun
 {
     bool tableEmptied = false;
 };
 
-// Reads one file. Returns the number of lines whose name matched nothing, or -1 when the user
-// cancelled (the rows added so far stay).
+// Reads one file. Returns the number of lines whose name matched nothing or that were refused
+// (plus one when the file gave no code or could not be read), or -1 when the user cancelled
+// (nothing of the file is kept).
 long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
                          DoiUnitCodeRun& run);
 

@@ -1,6 +1,9 @@
 #include "exchange/FireFileImport.h"
 
+#include "exchange/LineInput.h"
+
 #include <cstdarg>
+#include <cstring>
 
 void FireLog(std::FILE* log, const char* format, ...)
 {
@@ -57,4 +60,59 @@ FireTypeFilter FireTypeFilter::All()
     FireTypeFilter f;
     f.selected.fill(true);
     return f;
+}
+
+bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
+                             const std::string& text)
+{
+    const std::size_t at = ControlByte(text);
+    if (at == std::string::npos)
+        return false;
+    FireLog(log, "\tRecord Number %ld, %s holds the control byte %s.\n", recordNo, field,
+            ControlByteName(static_cast<unsigned char>(text[at])).c_str());
+    return true;
+}
+
+void LogFireLineTooLong(std::FILE* log, long lineNo, std::size_t limit)
+{
+    FireLog(log, "\tError: Line Number %ld is longer than %zu characters: it was not read.\n",
+            lineNo, limit);
+}
+
+void LogFireReadError(std::FILE* log, long lineNo, int error)
+{
+    FireLog(log,
+            "\tError: the file could not be read after line %ld (%s): the rest of the file was "
+            "not imported.\n",
+            lineNo, std::strerror(error));
+}
+
+void LogNotAFireFile(std::FILE* log, const std::filesystem::path& path, const char* kind,
+                     const std::string& why)
+{
+    FireLog(log, "\tError: %s is not %s: %s.\n", path.string().c_str(), kind, why.c_str());
+}
+
+std::string FireRunSummary(const std::string& standard, const FireRunCounts& counts)
+{
+    std::string text = standard;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "\n%ld fires were added.", counts.added);
+    text += buf;
+    if (counts.updated > 0)
+    {
+        std::snprintf(buf, sizeof buf, "\n%ld fires were updated.", counts.updated);
+        text += buf;
+    }
+    if (counts.newUnits > 0)
+    {
+        std::snprintf(buf, sizeof buf, "\n%ld new Fire Units were created.", counts.newUnits);
+        text += buf;
+    }
+    if (counts.newSubunits > 0)
+    {
+        std::snprintf(buf, sizeof buf, "\n%ld new Fire SubUnits were created.", counts.newSubunits);
+        text += buf;
+    }
+    return text;
 }

@@ -19,6 +19,39 @@ void FireLog(std::FILE* log, const char* format, ...)
 #endif
     ;
 
+// A field of a record that holds a control byte (NUL or another byte below a blank but the tab,
+// or DEL): logs "\tRecord Number <n>, <field> holds the control byte <byte>.\n" and answers
+// true, so that the reader refuses the record. Such bytes never reach a stored key or name.
+bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
+                             const std::string& text);
+
+// Logs a line longer than the reader reads: "\tError: Line Number <n> is longer than <limit>
+// characters: it was not read.\n".
+void LogFireLineTooLong(std::FILE* log, long lineNo, std::size_t limit);
+
+// Logs that a read of the file failed after the given line.
+void LogFireReadError(std::FILE* log, long lineNo, int error);
+
+// "\tError: <path> is not <kind>: <why>.\n", the line a reader writes when nothing in a file
+// is one of its records.
+void LogNotAFireFile(std::FILE* log, const std::filesystem::path& path, const char* kind,
+                     const std::string& why);
+
+// What the fire files of one import run stored, for the run's summary.
+struct FireRunCounts
+{
+    long added = 0;       // fires added to Fire
+    long updated = 0;     // stored fires whose values a record replaced
+    long newUnits = 0;    // units added for unknown codes
+    long newSubunits = 0; // subunits added likewise
+};
+
+// The summary of a completed fire import run: the standard text ("Import Complete.\n%ld errors
+// were encountered.") followed by "\n%ld fires were added.", "\n%ld fires were updated." (when
+// any were), "\n%ld new Fire Units were created." and "\n%ld new Fire SubUnits were created."
+// (each when above 0).
+std::string FireRunSummary(const std::string& standard, const FireRunCounts& counts);
+
 // The separator most readers write before a file's lines.
 inline constexpr const char* kFireFileSeparator =
     "**************************************************\nImport File Name: %s\n";

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 const std::array<const char*, kFireColumnCount> kFireColumnNames = {"FireID",
                                                                     "Year",
@@ -119,6 +120,32 @@ double ToDouble(std::string_view text)
     if (ec != std::errc() || ptr == first || !std::isfinite(value))
         return 0.0;
     return value;
+}
+
+bool LeadingFinite(std::string_view text, double& value)
+{
+    value = 0.0;
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+    {
+        // A number too small for a double is 0; one too large cannot be stored.
+        const bool tiny = std::fabs(std::strtod(std::string(first, ptr).c_str(), nullptr)) < 1.0;
+        return tiny;
+    }
+    if (ec != std::errc() || ptr == first)
+        return true;
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
 
 std::string Trim(std::string_view text)

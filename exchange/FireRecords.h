@@ -79,6 +79,28 @@ long ToLong(std::string_view text);
 // The leading decimal number as strtod reads it in the C locale; 0 when there is none or when it
 // is not finite ("nan", "inf").
 double ToDouble(std::string_view text);
+// Whether the leading number of a text can be stored: false when it is not finite ("inf",
+// "nan") or too large for a double ("1e999"); otherwise true with the number, 0 when the text
+// does not begin with one (as ToDouble reads it).
+bool LeadingFinite(std::string_view text, double& value);
+
+// The ranges a fire's position and size must lie in; the reader refuses a record outside them
+// before anything is converted. The largest acreage is the widest the fire export's Total Acres
+// field holds, far above any fire on record.
+inline constexpr double kMaxFireAcres = 99999999.9;
+inline bool LatitudeInRange(double v)
+{
+    return v >= -90.0 && v <= 90.0;
+}
+inline bool LongitudeInRange(double v)
+{
+    return v >= -180.0 && v <= 180.0;
+}
+inline bool AcresInRange(double v)
+{
+    return v >= 0.0 && v <= kMaxFireAcres;
+}
+
 // White space removed at the end and then at the start.
 std::string Trim(std::string_view text);
 // The first n characters, then trimmed.

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -38,6 +39,42 @@ std::string Text(const WxValue& v)
     if (v.kind == WxValue::Integer)
         return std::to_string(v.i);
     return {};
+}
+
+// Values of two staged rows compared as the database compares them (null equals null here).
+bool SameValue(const WxValue& a, const WxValue& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind)
+    {
+    case WxValue::Null:
+        return true;
+    case WxValue::Integer:
+        return a.i == b.i;
+    case WxValue::Text:
+        return a.s == b.s;
+    default:
+        return a.d == b.d;
+    }
+}
+
+// Moves the value into last (the old last value goes to value, to be read over).
+void Keep(WxValue& last, WxValue& value)
+{
+    std::swap(last.kind, value.kind);
+    std::swap(last.i, value.i);
+    std::swap(last.d, value.d);
+    last.s.swap(value.s);
+}
+
+// Fire numbers that differ only in the case of their letters name one fire.
+bool SameFireNumber(const WxValue& a, const WxValue& b)
+{
+    if (a.kind != WxValue::Text || b.kind != WxValue::Text)
+        return SameValue(a, b);
+    return a.s.size() == b.s.size() &&
+           sqlite3_strnicmp(a.s.data(), b.s.data(), static_cast<int>(a.s.size())) == 0;
 }
 } // namespace
 
@@ -182,7 +219,8 @@ long LastFireId(CDatabase& db)
     return static_cast<long>(sqlite3_column_int64(st.get(), 0));
 }
 
-long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, bool* cancelled)
+long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
+                      bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
@@ -204,8 +242,12 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, bo
     std::string select = "?1,[Year],[AgencyID]";
     for (int c = kFireRegionID; c < kFireColumnCount; ++c)
         select += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
-    CStatement staged = db.Prepare("SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber] FROM "
-                                   "temp.[cvrTempFire] ORDER BY [UnitID],[Year],[FireNumber]");
+    // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
+    // the first of the file first.
+    CStatement staged = db.Prepare(
+        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery] FROM "
+        "temp.[cvrTempFire] ORDER BY [AgencyID],[UnitID],[Year],[FireNumber] COLLATE NOCASE,"
+        "[FireID]");
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement repeat =
         db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
@@ -213,78 +255,85 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, bo
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + select +
                                    " FROM temp.[cvrTempFire] WHERE [FireID] = ?2");
 
-    const bool ownTransaction = !db.InTransaction();
-    if (ownTransaction)
-        db.BeginTrans();
+    CTransactionScope transaction(db);
     long duplicates = 0;
     bool stopped = false;
-    try
+    WxValue agencyValue, unit, year, number;
+    WxValue lastAgency, lastUnit, lastYear, lastNumber;
+    bool haveLast = false;
+    long count = 0;
+    while (staged.Step())
     {
-        WxValue agencyValue, unit, year, number;
-        long count = 0;
-        while (staged.Step())
+        if (!Pump(working))
         {
-            if (!Pump(working))
-            {
-                stopped = true;
-                break;
-            }
-            const std::int64_t key = sqlite3_column_int64(staged.get(), 0);
-            ReadValue(staged.get(), 1, agencyValue);
-            ReadValue(staged.get(), 2, unit);
-            ReadValue(staged.get(), 3, year);
-            ReadValue(staged.get(), 4, number);
-            if (working)
-                working->SetCount(++count);
-
-            repeat.Reset();
-            BindValue(repeat, 1, number);
-            if (year.kind == WxValue::Null)
-                repeat.BindNull(2);
-            else
-                repeat.Bind(2, Text(year));
-            if (agency != 0)
-                repeat.Bind(3, static_cast<std::int64_t>(agency));
-            else
-                BindValue(repeat, 3, agencyValue);
-            BindValue(repeat, 4, unit);
-            repeat.Bind(5, static_cast<std::int64_t>(storedUpTo));
-            if (repeat.Step())
-            {
-                ++duplicates;
-                continue;
-            }
-            insert.Reset();
-            insert.Bind(1, static_cast<std::int64_t>(++lastId));
-            insert.Bind(2, key);
-            insert.Step();
-        }
-        staged.reset();
-        repeat.reset();
-        insert.reset();
-        if (!stopped && !Pump(working))
             stopped = true;
-        if (ownTransaction)
-        {
-            if (stopped)
-                db.Rollback();
-            else
-                db.CommitTrans();
+            break;
         }
+        const std::int64_t key = sqlite3_column_int64(staged.get(), 0);
+        ReadValue(staged.get(), 1, agencyValue);
+        ReadValue(staged.get(), 2, unit);
+        ReadValue(staged.get(), 3, year);
+        ReadValue(staged.get(), 4, number);
+        if (working)
+            working->SetCount(++count);
+
+        // A fire that an earlier record of the file gave already.
+        if (haveLast && SameValue(agencyValue, lastAgency) && SameValue(unit, lastUnit) &&
+            SameValue(year, lastYear) && SameFireNumber(number, lastNumber))
+        {
+            int y = 0, m = 0, d = 0;
+            const unsigned char* when = sqlite3_column_text(staged.get(), 5);
+            if (when)
+                std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
+            if (log)
+                std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
+                             d, y, Text(number).c_str());
+            ++duplicates;
+            continue;
+        }
+        haveLast = true;
+        // The row's values become the last ones; the next row reads over the old ones.
+        Keep(lastAgency, agencyValue);
+        Keep(lastUnit, unit);
+        Keep(lastYear, year);
+        Keep(lastNumber, number);
+
+        repeat.Reset();
+        BindValue(repeat, 1, lastNumber);
+        if (lastYear.kind == WxValue::Null)
+            repeat.BindNull(2);
+        else
+            repeat.Bind(2, Text(lastYear));
+        if (agency != 0)
+            repeat.Bind(3, static_cast<std::int64_t>(agency));
+        else
+            BindValue(repeat, 3, lastAgency);
+        BindValue(repeat, 4, lastUnit);
+        repeat.Bind(5, static_cast<std::int64_t>(storedUpTo));
+        if (repeat.Step())
+        {
+            ++duplicates;
+            continue;
+        }
+        insert.Reset();
+        insert.Bind(1, static_cast<std::int64_t>(++lastId));
+        insert.Bind(2, key);
+        insert.Step();
     }
-    catch (...)
-    {
-        if (ownTransaction && db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+    staged.reset();
+    repeat.reset();
+    insert.reset();
+    if (!stopped && !Pump(working))
+        stopped = true;
+    if (!stopped)
+        transaction.Commit();
     if (cancelled)
         *cancelled = stopped;
     return stopped ? 0 : duplicates;
 }
 
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
-                     std::FILE* log, FireMoveCounts& counts)
+                     std::FILE* log, FireMoveCounts& counts, bool showCount)
 {
     const std::string columns = FireColumnList();
     // Only the key of each staged row leaves the database; the rows themselves are copied by
@@ -319,7 +368,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     {
         if (!Pump(working))
             return false;
-        if (working)
+        if (working && showCount)
             working->SetCount(++count);
         const std::int64_t key = sqlite3_column_int64(row, 0);
 
@@ -355,5 +404,35 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         update.Step();
         ++counts.updated;
     }
+    return true;
+}
+
+FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log)
+    : m_db(db), m_stager(db), m_clear(db.Prepare("DELETE FROM temp.[cvrTempFire]")),
+      m_rejectDuplicates(rejectDuplicates), m_log(log)
+{
+}
+
+bool FireMoveStager::Stage(const FireRow& row, platform::Working* working)
+{
+    m_stager.Stage(row);
+    ++m_staged;
+    if (++m_waiting < kBatch)
+        return true;
+    return MoveWaiting(working, false);
+}
+
+bool FireMoveStager::Finish(platform::Working* working)
+{
+    return m_waiting == 0 || MoveWaiting(working, true);
+}
+
+bool FireMoveStager::MoveWaiting(platform::Working* working, bool showCount)
+{
+    if (!MoveStagedFires(m_db, working, m_rejectDuplicates, m_log, m_counts, showCount))
+        return false;
+    m_clear.Reset();
+    m_clear.Step();
+    m_waiting = 0;
     return true;
 }

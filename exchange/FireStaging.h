@@ -5,7 +5,9 @@
 // nothing into the user's file), then moves them:
 // - WriteStagedFires, the writer of the fixed-format fire readers: each staged row gets a new
 //   FireID; a row that repeats a fire stored before the writing began (same agency, unit, year
-//   and fire number) is left out and counted. All rows in one transaction that Cancel rolls back.
+//   and fire number) is left out and counted, and so is a row that repeats an earlier row of the
+//   file (there the fire numbers may also differ in the case of their letters: "F1" and "f1" are
+//   one fire), with a log line. All rows in one transaction that Cancel rolls back.
 // - MoveStagedFires, the move of the user-defined and NASF imports: a row that repeats a stored
 //   fire (same agency, region, year, fire number and, when the row has one, unit) either updates
 //   that fire (its non-null values written over it) or is rejected with a log line; other rows
@@ -13,6 +15,7 @@
 //   a second record of one fire in a file repeats the first.
 #pragma once
 
+#include "db/Database.h"
 #include "exchange/FireRecords.h"
 
 #include <cstdio>
@@ -67,10 +70,12 @@ private:
 long LastFireId(CDatabase& db);
 
 // Writes the staged rows into Fire (see above). agency: the agency whose stored fires a staged
-// row is compared with; 0 compares each row with the fires of its own agency. Returns the
-// number of staged rows left out as repeats (0 when nothing was staged or the user cancelled;
-// cancelled tells which). The first fire written into an empty Fire table gets FireID 2.
-long WriteStagedFires(CDatabase& db, platform::Working* working, long agency,
+// row is compared with; 0 compares each row with the fires of its own agency. Repeats within the
+// file are logged ("\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n"; the log may be
+// null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
+// user cancelled; cancelled tells which). The first fire written into an empty Fire table gets
+// FireID 2.
+long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
                       bool* cancelled = nullptr);
 
 struct FireMoveCounts
@@ -80,8 +85,46 @@ struct FireMoveCounts
     long duplicates = 0; // rejected repeats
 };
 
-// Moves the staged rows into Fire in FireID order (see above); the caller owns the transaction.
-// Returns false when the user cancelled (the rows moved so far are then in the caller's open
+// Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
+// the transaction. The "Working" dialog shows the rows moved when showCount is set. Returns
+// false when the user cancelled (the rows moved so far are then in the caller's open
 // transaction).
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
-                     std::FILE* log, FireMoveCounts& counts);
+                     std::FILE* log, FireMoveCounts& counts, bool showCount = true);
+
+// The staging of the user-defined and NASF imports: each time the staging table holds kBatch
+// rows they are moved into Fire (MoveStagedFires) and the table is emptied, so that an import's
+// memory does not grow with its file. The moves run in the caller's transaction and in FireID
+// order, and each row is compared with the fires stored before it, so the result is that of one
+// move of the whole file.
+class FireMoveStager
+{
+public:
+    static constexpr long kBatch = 20000;
+
+    FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log);
+    FireMoveStager(const FireMoveStager&) = delete;
+    FireMoveStager& operator=(const FireMoveStager&) = delete;
+
+    // Stages a row, moving the rows staged so far when there are kBatch of them. False when the
+    // user cancelled during the move.
+    bool Stage(const FireRow& row, platform::Working* working);
+    // Moves the rows still staged; false when the user cancelled.
+    bool Finish(platform::Working* working);
+
+    // Rows staged over the whole file.
+    long Staged() const { return m_staged; }
+    const FireMoveCounts& Counts() const { return m_counts; }
+
+private:
+    bool MoveWaiting(platform::Working* working, bool showCount);
+
+    CDatabase& m_db;
+    FireStager m_stager;
+    CStatement m_clear;
+    bool m_rejectDuplicates;
+    std::FILE* m_log;
+    long m_staged = 0;
+    long m_waiting = 0;
+    FireMoveCounts m_counts;
+};

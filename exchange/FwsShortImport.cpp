@@ -5,10 +5,13 @@
 #include "exchange/FireCodes.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineInput.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@ namespace
 {
 constexpr long kFwsAgency = 5;
 constexpr std::size_t kMaxField = 79;
+constexpr std::size_t kMaxLine = 157; // a line of 158 bytes with its line feed
 
 enum Field
 {
@@ -32,23 +36,6 @@ enum Field
     kTotalAcres,
     kFieldCount
 };
-
-bool ReadLine(std::FILE* in, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(in)) != EOF)
-    {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    return any;
-}
 
 void SetText(WxValue& v, std::string text)
 {
@@ -75,7 +62,7 @@ enum Outcome
 class FwsReader
 {
 public:
-    FwsReader(CDatabase& db, std::FILE* log, RawFireCounts& counts)
+    FwsReader(CDatabase& db, std::FILE* log, FireRunCounts& counts)
         : m_log(log), m_counts(counts), m_codes(db, kFwsAgency),
           m_cause(db.Prepare("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = "
                              "?1 LIMIT 1")),
@@ -88,6 +75,15 @@ public:
         std::array<std::string, kFieldCount> f;
         for (int i = 0; i < kFieldCount; ++i)
             f[static_cast<std::size_t>(i)] = GetTildeField(line, i).substr(0, kMaxField);
+
+        // No control byte reaches a stored key, code or name (the unit identifier is not read).
+        static const char* const kNames[kFieldCount] = {
+            "ORGCODE",       "UNITIDENTIFIER",    "FIRENAME", "FIRENUM",   "FIRESUBTYPE",
+            "IGNITIONCAUSE", "DISCOVERYDATETIME", "LATITUDE", "LONGITUDE", "TOTALACRES"};
+        for (int i = 0; i < kFieldCount; ++i)
+            if (i != kUnitIdentifier &&
+                FireFieldHasControlByte(m_log, recordNo, kNames[i], f[static_cast<std::size_t>(i)]))
+                return kRejected;
 
         static const std::pair<Field, const char*> kRequired[] = {
             {kOrgCode, "UNIT"},
@@ -114,24 +110,26 @@ public:
             return kBadDate;
         }
 
-        const double latitude = firefield::ToDouble(f[kLatitude]);
-        const double longitude = firefield::ToDouble(f[kLongitude]);
-        const double acres = firefield::ToDouble(f[kTotalAcres]);
-        if (latitude < -90.0 || latitude > 90.0)
+        // A number too large for a double is named by its text, a finite one by its value.
+        double latitude = 0.0, longitude = 0.0, acres = 0.0;
+        auto invalid = [&](const char* name, Field field, double value, bool finite)
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %f\n", recordNo, latitude);
+            if (finite)
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %f\n", recordNo, name, value);
+            else
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s\n", recordNo, name,
+                        f[field].c_str());
             return kRejected;
-        }
-        if (longitude < -360.0 || longitude > 360.0)
-        {
-            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %f\n", recordNo, longitude);
-            return kRejected;
-        }
-        if (acres < 0.0)
-        {
-            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %f\n", recordNo, acres);
-            return kRejected;
-        }
+        };
+        bool finite = firefield::LeadingFinite(f[kLatitude], latitude);
+        if (!finite || !firefield::LatitudeInRange(latitude))
+            return invalid("LATITUDE", kLatitude, latitude, finite);
+        finite = firefield::LeadingFinite(f[kLongitude], longitude);
+        if (!finite || longitude < -360.0 || longitude > 360.0)
+            return invalid("LONGITUDE", kLongitude, longitude, finite);
+        finite = firefield::LeadingFinite(f[kTotalAcres], acres);
+        if (!finite || !firefield::AcresInRange(acres))
+            return invalid("TOTALACRES", kTotalAcres, acres, finite);
 
         const std::string& orgCode = f[kOrgCode];
         const std::string regionCode = orgCode.substr(0, 1) + "0000";
@@ -146,8 +144,8 @@ public:
         const long unit = m_codes.Unit(region, orgCode, added);
         if (added)
         {
-            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%5s Unknown'\n", recordNo,
-                    orgCode.c_str());
+            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%s'\n", recordNo,
+                    UnknownFireUnitName(kFwsAgency, orgCode).c_str());
             ++m_counts.newUnits;
         }
 
@@ -201,7 +199,7 @@ private:
     }
 
     std::FILE* m_log;
-    RawFireCounts& m_counts;
+    FireRunCounts& m_counts;
     FireCodeCache m_codes;
     CStatement m_cause;
     std::map<long, bool> m_causes;
@@ -224,7 +222,7 @@ std::string GetTildeField(const std::string& line, int field)
 }
 
 long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
-                      const FireTypeChooser& chooseTypes, RawFireCounts& counts)
+                      const FireTypeChooser& chooseTypes, FireRunCounts& counts)
 {
     FireTypeFilter filter;
     if (!chooseTypes || !chooseTypes(filter))
@@ -238,11 +236,18 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened.\n");
+        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
         return 1;
     }
+    CLineInput input(in, kMaxLine);
     std::string line;
-    if (ReadLine(in, line) && line != kFwsShortHeader)
+    if (!input.NextLine(line))
+    {
+        std::fclose(in);
+        LogNotAFireFile(log, path, "an FWS short fire file", "it is empty");
+        return 1;
+    }
+    if (input.Overlong() || line != kFwsShortHeader)
     {
         std::fclose(in);
         progress.Close();
@@ -253,6 +258,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
     }
 
     long recordNo = 0, unselected = 0, staged = 0, badDates = 0, rejected = 0, duplicates = 0;
+    long fileErrors = 0;
     bool cancelled = false;
     EndFireStaging(db);
     {
@@ -272,12 +278,18 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                     cancelled = true;
                     break;
                 }
-                if (!ReadLine(in, line))
+                if (!input.NextLine(line))
                     break;
                 ++recordNo;
                 // An empty line (such as one after the last record) holds no record.
                 if (firefield::Trim(line).empty())
                     continue;
+                if (input.Overlong())
+                {
+                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
+                    ++rejected;
+                    continue;
+                }
                 const std::string type = GetTildeField(line, kFireSubtype);
                 if (type.empty() || !filter.Imports(static_cast<int>(firefield::ToLong(type))))
                 {
@@ -298,10 +310,15 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                 }
                 progress.SetCount(staged + badDates + rejected);
             }
+            if (!cancelled && input.Failed())
+            {
+                LogFireReadError(log, input.LineNumber(), input.Error());
+                ++fileErrors;
+            }
             std::fclose(in);
             in = nullptr;
             bool writeCancelled = false;
-            duplicates = WriteStagedFires(db, progress.Working(), kFwsAgency, &writeCancelled);
+            duplicates = WriteStagedFires(db, progress.Working(), kFwsAgency, log, &writeCancelled);
             cancelled = cancelled || writeCancelled;
         }
         catch (...)
@@ -325,6 +342,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
             rejected + badDates);
     if (unselected > 0)
         FireLog(log, "\tRejected %ld records for unselected record type.\n", unselected);
+    counts.added += staged - duplicates;
     // Records with a bad date are rejected records like any other.
-    return rejected + badDates;
+    return rejected + badDates + fileErrors;
 }

@@ -4,11 +4,12 @@
 // the database lacks is added. Only the fire types chosen for the file are read.
 //
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires, which
-// leaves out repeats of stored fires.
+// leaves out repeats of stored fires and of earlier records of the file. Lines may end in LF,
+// CR LF or CR; a line longer than 157 characters is logged and refused, and so is a record with
+// a control byte in a field it reads or acres that are negative or impossible.
 #pragma once
 
 #include "exchange/FireFileImport.h"
-#include "exchange/RawFireImport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,10 +25,11 @@ inline constexpr const char* kFwsShortHeader =
 using FireTypeChooser = std::function<bool(FireTypeFilter&)>;
 
 // Reads one file: asks the fire types first (a refusal returns -1 and logs nothing). Returns the
-// number of rejected records (bad dates included), 1 when the header is wrong or the file cannot
-// be opened, or -1 when the user cancelled. Units added are counted in counts.newUnits.
+// number of rejected records (bad dates included), 1 when the header is wrong (an empty file has
+// none) or the file cannot be opened, or -1 when the user cancelled. Fires and units added are
+// counted in counts.
 long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
-                      const FireTypeChooser& chooseTypes, RawFireCounts& counts);
+                      const FireTypeChooser& chooseTypes, FireRunCounts& counts);
 
 // Field k (from 0) of a line: the text between the k-th and the (k+1)-th "~", empty when the
 // line has fewer separators.

@@ -7,8 +7,10 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
+#include "exchange/LineInput.h"
 #include "platform/Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,6 +54,16 @@ const std::array<const char*, kGenericFireFieldCount> kGenericFireFieldTexts = {
 namespace
 {
 constexpr std::size_t kMaxField = 249;
+constexpr std::size_t kMaxLine = 4095;
+
+// A field's name in a log line: its list text without the mark of a required field.
+std::string FieldName(int field)
+{
+    std::string name = kGenericFireFieldTexts[static_cast<std::size_t>(field)];
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, " *") == 0)
+        name.resize(name.size() - 2);
+    return name;
+}
 
 // The five dates of a fire, each with its own field pair and column.
 struct DateKind
@@ -122,55 +134,43 @@ bool LoadGenericFireLayout(CDatabase& db, long agency, GenericFireLayout& layout
 void SaveGenericFireLayout(CDatabase& db, const GenericFireLayout& layout)
 {
     EnsureLayoutTables(db);
-    const bool own = !db.InTransaction();
-    if (own)
-        db.BeginTrans();
-    try
-    {
-        CGenericFireImportSet set(&db);
-        set.m_strFilter = "[AgencyID] = " + std::to_string(layout.agency);
-        set.Open();
-        if (set.IsEOF())
-            set.AddNew();
-        else
-            set.Edit();
-        set.m_AgencyID = layout.agency;
-        set.m_Delimiter = layout.delimiter;
-        set.m_DateFormat = layout.dateFormat;
-        set.m_TimeFormat = layout.timeFormat;
-        set.m_UseRegion = layout.useRegion ? 1 : 0;
-        set.m_DefaultRegionID = layout.defaultRegionId;
-        set.m_UseUnit = layout.useUnit ? 1 : 0;
-        set.m_DefaultUnitID = layout.defaultUnitId;
-        set.m_UseSubunit = layout.useSubunit ? 1 : 0;
-        set.m_DefaultSubunitID = layout.defaultSubunitId;
-        set.m_DupHandling = layout.dupHandling;
-        set.Update();
-        set.Close();
+    CTransactionScope transaction(db);
+    CGenericFireImportSet set(&db);
+    set.m_strFilter = "[AgencyID] = " + std::to_string(layout.agency);
+    set.Open();
+    if (set.IsEOF())
+        set.AddNew();
+    else
+        set.Edit();
+    set.m_AgencyID = layout.agency;
+    set.m_Delimiter = layout.delimiter;
+    set.m_DateFormat = layout.dateFormat;
+    set.m_TimeFormat = layout.timeFormat;
+    set.m_UseRegion = layout.useRegion ? 1 : 0;
+    set.m_DefaultRegionID = layout.defaultRegionId;
+    set.m_UseUnit = layout.useUnit ? 1 : 0;
+    set.m_DefaultUnitID = layout.defaultUnitId;
+    set.m_UseSubunit = layout.useSubunit ? 1 : 0;
+    set.m_DefaultSubunitID = layout.defaultSubunitId;
+    set.m_DupHandling = layout.dupHandling;
+    set.Update();
+    set.Close();
 
-        db.ExecuteSQL("DELETE FROM [cvrGenericFireFields] WHERE [AgencyID] = " +
-                      std::to_string(layout.agency));
-        CGenericFireFieldsSet fields(&db);
-        fields.Open();
-        long rank = 0;
-        for (int f : layout.fields)
-        {
-            fields.AddNew();
-            fields.m_AgencyID = layout.agency;
-            fields.m_FieldNum = f;
-            fields.m_Rank = rank++;
-            fields.Update();
-        }
-        fields.Close();
-        if (own)
-            db.CommitTrans();
-    }
-    catch (...)
+    db.ExecuteSQL("DELETE FROM [cvrGenericFireFields] WHERE [AgencyID] = " +
+                  std::to_string(layout.agency));
+    CGenericFireFieldsSet fields(&db);
+    fields.Open();
+    long rank = 0;
+    for (int f : layout.fields)
     {
-        if (own && db.InTransaction())
-            db.Rollback();
-        throw;
+        fields.AddNew();
+        fields.m_AgencyID = layout.agency;
+        fields.m_FieldNum = f;
+        fields.m_Rank = rank++;
+        fields.Update();
     }
+    fields.Close();
+    transaction.Commit();
 }
 
 // ---- the import ----
@@ -294,6 +294,17 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     FireRow& row = rec.row;
     const long n = rec.number;
 
+    // No control byte reaches a stored key, code or name.
+    for (int f : m_layout.fields)
+    {
+        const std::string& text = t[static_cast<std::size_t>(f)];
+        if (ControlByte(text) != std::string::npos)
+        {
+            FireFieldHasControlByte(log, n, FieldName(f).c_str(), text);
+            return false;
+        }
+    }
+
     if (t[kGfFireNumber].empty())
     {
         FireLog(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
@@ -340,7 +351,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
         return false;
     }
-    row[kFireTotalAcres].SetReal(ToDouble(t[kGfTotalAcres]));
+    double acres = 0.0;
+    if (!LeadingFinite(t[kGfTotalAcres], acres) || !AcresInRange(acres))
+    {
+        FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
+                t[kGfTotalAcres].c_str());
+        return false;
+    }
+    row[kFireTotalAcres].SetReal(acres);
 
     if (!t[kGfFireName].empty())
     {
@@ -375,15 +393,24 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         if (!t[field].empty())
             SetText(row[column], Cut(t[field], width));
     };
-    auto degrees = [&](int field, FireColumn dd)
+    // Latitude and longitude are checked before they are converted.
+    auto degrees = [&](int field, FireColumn dd, bool (*inRange)(double))
     {
         if (t[field].empty())
-            return;
+            return true;
+        double value = 0.0;
+        if (!LeadingFinite(t[field], value) || !inRange(value))
+        {
+            FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
+                    FieldName(field).c_str(), t[field].c_str());
+            return false;
+        }
         int d = 0, m = 0, s = 0;
-        DecimalToDMS(ToDouble(t[field]), d, m, s);
+        DecimalToDMS(value, d, m, s);
         row[dd].SetInt(d);
         row[dd + 1].SetInt(m);
         row[dd + 2].SetInt(s);
+        return true;
     };
     integer(kGfGeneralCause, kFireGeneralCause);
     integer(kGfSpecificCause, kFireSpecificCause);
@@ -393,8 +420,9 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     text(kGfRange, kFireRange, 5);
     integer(kGfSection, kFireSection);
     text(kGfSubsection, kFireSubSection, 4);
-    degrees(kGfLatitude, kFireLatDD);
-    degrees(kGfLongitude, kFireLonDD);
+    if (!degrees(kGfLatitude, kFireLatDD, LatitudeInRange) ||
+        !degrees(kGfLongitude, kFireLonDD, LongitudeInRange))
+        return false;
     text(kGfSlope, kFireSlope, 1);
     text(kGfElevation, kFireElevation, 1);
     text(kGfAspect, kFireAspect, 1);
@@ -432,8 +460,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         unit = m_codes->Unit(region, t[kGfUnit], added);
         if (added)
         {
-            FireLog(log, "\tRecord Number %ld, Added New Unit: '%s Unknown'\n", n,
-                    t[kGfUnit].c_str());
+            FireLog(log, "\tRecord Number %ld, Added New Unit: '%s'\n", n,
+                    UnknownFireUnitName(m_layout.agency, t[kGfUnit]).c_str());
             ++m_result.newUnits;
         }
     }
@@ -454,8 +482,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         subunit = m_codes->Subunit(unit, t[kGfSubunit], added);
         if (added)
         {
-            FireLog(log, "\tRecord Number %ld, Added New Unit Subunit: '%s Unknown'\n", n,
-                    t[kGfSubunit].c_str());
+            FireLog(log, "\tRecord Number %ld, Added New Unit Subunit: '%s'\n", n,
+                    UnknownFireSubunitName(m_layout.agency, t[kGfSubunit]).c_str());
             ++m_result.newSubunits;
         }
     }
@@ -487,7 +515,10 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
-        FireLog(log, "\tThe file cannot be opened.\n");
+    {
+        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        ++m_result.fileErrors;
+    }
     EndFireStaging(m_db);
     const FireImportPragmas pragmas(m_db);
     BeginFireStaging(m_db);
@@ -496,68 +527,78 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
     bool cancelled = false;
     try
     {
-        FireStager stager(m_db);
-        m_db.BeginTrans();
+        FireMoveStager stager(m_db, m_layout.dupHandling == 1, log);
+        CTransactionScope transaction(m_db);
         if (in)
         {
+            CLineInput input(in, kMaxLine);
             Record rec;
-            char* line = nullptr;
-            std::size_t capacity = 0;
-            bool first = true;
-            ssize_t got;
-            while ((got = ::getline(&line, &capacity, in)) >= 0)
+            std::string line;
+            while (input.NextLine(line))
             {
                 if (!pump())
                 {
                     cancelled = true;
                     break;
                 }
-                char* p = line;
-                std::size_t len = static_cast<std::size_t>(got);
                 // A byte-order mark before the first line is not part of the data.
-                if (first && len >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-                {
-                    p += 3;
-                    len -= 3;
-                }
-                first = false;
-                while (len > 0 && (p[len - 1] == '\n' || p[len - 1] == '\r'))
-                    --len;
-                if (len == 0 || p[0] == '#')
+                if (input.LineNumber() == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                    line.erase(0, 3);
+                if (line.empty() || line[0] == '#')
                     continue;
-                // Commas between double quotes do not split a field.
-                bool quoted = false;
-                for (std::size_t i = 0; i < len; ++i)
-                {
-                    if (p[i] == '"')
-                        quoted = !quoted;
-                    else if (quoted && p[i] == ',')
-                        p[i] = ';';
-                }
-                for (std::string& s : rec.text)
-                    s.clear();
-                std::size_t pos = 0;
-                for (int f : m_layout.fields)
-                {
-                    if (pos > len)
-                        break;
-                    const char* start = p + pos;
-                    const void* hit = std::memchr(start, delimiter, len - pos);
-                    const std::size_t end =
-                        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : len;
-                    rec.text[static_cast<std::size_t>(f)].assign(start,
-                                                                 std::min(end - pos, kMaxField));
-                    pos = end + 1;
-                }
                 rec.number = ++m_result.records;
                 if (m_working)
                     m_working->SetCount(m_result.records);
-                if (CheckRecord(rec, log))
-                    stager.Stage(rec.row);
-                else
+                if (input.Overlong())
+                {
+                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
                     ++m_result.rejected;
+                    continue;
+                }
+                // Commas between double quotes do not split a field.
+                bool quoted = false;
+                for (char& c : line)
+                {
+                    if (c == '"')
+                        quoted = !quoted;
+                    else if (quoted && c == ',')
+                        c = ';';
+                }
+                for (std::string& text : rec.text)
+                    text.clear();
+                std::size_t pos = 0;
+                for (int f : m_layout.fields)
+                {
+                    if (pos > line.size())
+                        break;
+                    const std::size_t hit = line.find(delimiter, pos);
+                    const std::size_t end = hit == std::string::npos ? line.size() : hit;
+                    rec.text[static_cast<std::size_t>(f)].assign(line, pos,
+                                                                 std::min(end - pos, kMaxField));
+                    pos = end + 1;
+                }
+                if (!CheckRecord(rec, log))
+                    ++m_result.rejected;
+                else if (!stager.Stage(rec.row, m_working))
+                {
+                    cancelled = true;
+                    break;
+                }
             }
-            std::free(line);
+            if (!cancelled && input.Failed())
+            {
+                LogFireReadError(log, input.LineNumber(), input.Error());
+                ++m_result.fileErrors;
+            }
+            else if (!cancelled && stager.Staged() == 0)
+            {
+                // Nothing in the file is a fire record of this layout.
+                LogNotAFireFile(log, path, "a fire file of this layout",
+                                "none of its " + std::to_string(input.LineNumber()) +
+                                    " lines is a fire record");
+                if (m_result.records == 0)
+                    ++m_result.fileErrors;
+            }
             std::fclose(in);
             in = nullptr;
         }
@@ -569,30 +610,27 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 m_working->Reset();
                 m_working->SetMessage("Updating Database");
             }
-            if (!FireStagingHasRows(m_db))
+            if (stager.Staged() == 0)
                 FireLog(log, "\tNo valid fires to import!\n");
-            FireMoveCounts moved;
-            cancelled = !MoveStagedFires(m_db, m_working, m_layout.dupHandling == 1, log, moved);
+            cancelled = !stager.Finish(m_working);
+            const FireMoveCounts& moved = stager.Counts();
             m_result.appended = moved.appended;
             m_result.updated = moved.updated;
             m_result.duplicates = moved.duplicates;
             m_result.rejected += moved.duplicates;
         }
-        if (cancelled)
-            m_db.Rollback();
-        else
-            m_db.CommitTrans();
+        // Cancel leaves the transaction to roll back: nothing of the file stays.
+        if (!cancelled)
+            transaction.Commit();
     }
     catch (const CDBException& e)
     {
         if (in)
             std::fclose(in);
-        if (m_db.InTransaction())
-            m_db.Rollback();
         FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
                 e.GetErrorMessage().c_str());
         m_result.appended = m_result.updated = m_result.duplicates = 0;
-        ++m_result.rejected;
+        ++m_result.fileErrors;
     }
     m_codes = nullptr;
 

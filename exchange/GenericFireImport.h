@@ -7,6 +7,9 @@
 // The import reads every line into the staging table cvrTempFire (checking and converting each
 // record, resolving region, unit and subunit codes, adding units and subunits for unknown codes)
 // and then moves the rows into Fire; the whole file is one transaction, which Cancel rolls back.
+// Lines may end in LF, CR LF or CR; a line longer than 4095 characters is logged and refused, as
+// is a record with a control byte in a field, a latitude outside -90..90, a longitude outside
+// -180..180 or an acreage that is negative, not finite or larger than any fire.
 #pragma once
 
 #include <array>
@@ -95,9 +98,13 @@ struct GenericFireResult
     long duplicates = 0;
     long newUnits = 0;
     long newSubunits = 0;
+    // Errors of the file itself: it cannot be opened or read, holds no record, or the database
+    // failed.
+    long fileErrors = 0;
     bool cancelled = false;
-    // The number the dialog hands back: the rejected count, or -1 after a cancel.
-    long Result() const { return cancelled ? -1 : rejected; }
+    // The number the dialog hands back: the errors (rejected records and errors of the file), or
+    // -1 after a cancel.
+    long Result() const { return cancelled ? -1 : rejected + fileErrors; }
 };
 
 class GenericFireImport

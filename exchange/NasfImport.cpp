@@ -4,11 +4,13 @@
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineInput.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@ namespace
 {
 constexpr long kNasfAgency = 6;
 constexpr std::size_t kMaxField = 249;
+constexpr std::size_t kMaxLine = 4095;
 
 // What a column holds.
 enum Input
@@ -42,6 +45,24 @@ enum Input
     kCounty,
     kInputs
 };
+
+// How a log line names the field of an input.
+constexpr const char* kInputNames[kInputs] = {"Local Incident ID",
+                                              "Fire Discovery Date",
+                                              "Incident Name",
+                                              "Fire Discovery Time",
+                                              "Fire Containment Date",
+                                              "Fire Containment Time",
+                                              "Fire Reporting Agency Unit ID",
+                                              "State FIPS",
+                                              "County FIPS",
+                                              "District",
+                                              "Latitude",
+                                              "Longitude",
+                                              "Statistical Cause",
+                                              "Total Acres",
+                                              "State",
+                                              "County"};
 
 // The names sought in the header fields, in the order they are tried.
 struct HeaderName
@@ -116,23 +137,6 @@ std::vector<std::string> SplitLine(std::string line)
         start = comma + 1;
     }
     return fields;
-}
-
-bool ReadLine(std::FILE* in, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(in)) != EOF)
-    {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    return any;
 }
 
 // Hour and minute of a time text; 13:00 for an empty text. "14:30" is 14:30; without a colon the
@@ -279,7 +283,8 @@ void SetText(WxValue& v, std::string text)
 }
 } // namespace
 
-long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log)
+long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                  FireRunCounts* counts)
 {
     using namespace firefield;
     FireFileProgress progress(log, path, "Importing Generic Fire Data");
@@ -289,7 +294,39 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened.\n");
+        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        return 1;
+    }
+    CLineInput input(in, kMaxLine);
+
+    // The header: one column per field up to the first empty one.
+    std::string line;
+    input.NextLine(line);
+    if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0)
+        line.erase(0, 3);
+    std::array<int, kInputs> column;
+    column.fill(-1);
+    int columns = 0;
+    bool known = false;
+    for (const std::string& h : SplitLine(line))
+    {
+        if (h.empty())
+            break;
+        const int which = InputOfHeader(h);
+        if (which >= 0)
+        {
+            column[static_cast<std::size_t>(which)] = columns; // the rightmost wins
+            known = true;
+        }
+        ++columns;
+    }
+    if (!known)
+    {
+        LogNotAFireFile(log, path, "a NASF fire file",
+                        input.LineNumber() == 0
+                            ? std::string("it is empty")
+                            : std::string("its first line names none of the NASF columns"));
+        std::fclose(in);
         return 1;
     }
 
@@ -306,30 +343,12 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         BeginFireStaging(db);
         try
         {
-            // The header: one column per field up to the first empty one.
-            std::string line;
-            ReadLine(in, line);
-            if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0)
-                line.erase(0, 3);
-            std::array<int, kInputs> column;
-            column.fill(-1);
-            int columns = 0;
-            for (const std::string& h : SplitLine(line))
-            {
-                if (h.empty())
-                    break;
-                const int input = InputOfHeader(h);
-                if (input >= 0)
-                    column[static_cast<std::size_t>(input)] = columns; // the rightmost wins
-                ++columns;
-            }
-
             NasfLookups lookups(db);
-            FireStager stager(db);
-            db.BeginTrans();
+            FireMoveStager stager(db, false, log);
+            CTransactionScope transaction(db);
             long nextId = 0;
             FireRow row;
-            while (ReadLine(in, line))
+            while (input.NextLine(line))
             {
                 if (!pump())
                 {
@@ -339,6 +358,15 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 // Blank lines (the end of a file that ends with a line break) hold no record.
                 if (Trim(line).empty())
                     continue;
+                if (input.Overlong())
+                {
+                    ++records;
+                    if (working)
+                        working->SetCount(records);
+                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
+                    ++rejected;
+                    continue;
+                }
                 const std::vector<std::string> fields = SplitLine(line);
                 std::array<std::string, kInputs> f;
                 for (int i = 0; i < kInputs; ++i)
@@ -355,6 +383,13 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     ++rejected;
                     return true;
                 };
+                // No control byte reaches a stored key or name.
+                bool control = false;
+                for (int i = 0; i < kInputs && !control; ++i)
+                    control = FireFieldHasControlByte(log, n, kInputNames[i],
+                                                      f[static_cast<std::size_t>(i)]);
+                if (control && reject())
+                    continue;
 
                 if (f[kNumber].empty() && reject())
                 {
@@ -466,7 +501,14 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
                     continue;
                 }
-                row[kFireTotalAcres].SetReal(ToDouble(f[kAcres]));
+                double acres = 0.0;
+                if ((!LeadingFinite(f[kAcres], acres) || !AcresInRange(acres)) && reject())
+                {
+                    FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
+                            f[kAcres].c_str());
+                    continue;
+                }
+                row[kFireTotalAcres].SetReal(acres);
                 if (!f[kName].empty())
                 {
                     std::string name = f[kName].substr(0, 25);
@@ -491,17 +533,36 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 row[kFireStatisticalCause].SetInt(cause);
-                for (const auto& [input, dd] :
-                     {std::pair{kLatitude, kFireLatDD}, std::pair{kLongitude, kFireLonDD}})
+                // Latitude and longitude are checked before they are converted.
+                struct Position
                 {
-                    if (f[input].empty())
+                    Input input;
+                    FireColumn dd;
+                    bool (*inRange)(double);
+                };
+                bool badPosition = false;
+                for (const Position& p : {Position{kLatitude, kFireLatDD, LatitudeInRange},
+                                          Position{kLongitude, kFireLonDD, LongitudeInRange}})
+                {
+                    const std::string& text = f[p.input];
+                    if (text.empty())
                         continue;
+                    double value = 0.0;
+                    if (!LeadingFinite(text, value) || !p.inRange(value))
+                    {
+                        FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
+                                kInputNames[p.input], text.c_str());
+                        badPosition = true;
+                        break;
+                    }
                     int d = 0, m = 0, s = 0;
-                    DecimalToDMS(ToDouble(f[input]), d, m, s);
-                    row[dd].SetInt(d);
-                    row[dd + 1].SetInt(m);
-                    row[dd + 2].SetInt(s);
+                    DecimalToDMS(value, d, m, s);
+                    row[p.dd].SetInt(d);
+                    row[p.dd + 1].SetInt(m);
+                    row[p.dd + 2].SetInt(s);
                 }
+                if (badPosition && reject())
+                    continue;
 
                 if (!f[kContainDate].empty())
                 {
@@ -547,9 +608,18 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         SetText(row[kFireContain], IsoDateTime(cy, cm, cd, ch, cmin));
                     }
                 }
-                stager.Stage(row);
+                if (!stager.Stage(row, working))
+                {
+                    cancelled = true;
+                    break;
+                }
             }
 
+            if (!cancelled && input.Failed())
+            {
+                LogFireReadError(log, input.LineNumber(), input.Error());
+                ++rejected;
+            }
             if (!cancelled && !pump())
                 cancelled = true;
             if (!cancelled)
@@ -559,20 +629,18 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     working->Reset();
                     working->SetMessage("Updating Database");
                 }
-                if (!FireStagingHasRows(db))
+                if (stager.Staged() == 0)
                     FireLog(log, "\tNo valid fires to import!\n");
                 else
-                    cancelled = !MoveStagedFires(db, working, false, log, moved);
+                    cancelled = !stager.Finish(working);
+                moved = stager.Counts();
             }
-            if (cancelled)
-                db.Rollback();
-            else
-                db.CommitTrans();
+            // Cancel leaves the transaction to roll back: nothing of the file stays.
+            if (!cancelled)
+                transaction.Commit();
         }
         catch (const CDBException& e)
         {
-            if (db.InTransaction())
-                db.Rollback();
             FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
                     e.GetErrorMessage().c_str());
             moved = FireMoveCounts();
@@ -584,6 +652,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     progress.Close();
     if (cancelled)
         return -1;
+    if (counts)
+    {
+        counts->added += moved.appended;
+        counts->updated += moved.updated;
+    }
     FireLog(log,
             "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
             "records.\n\tRejected %ld records for bad data.\n",

@@ -6,15 +6,20 @@
 //
 // Every record is checked and staged in cvrTempFire; the staged rows then go into Fire, a fire
 // already stored under the same agency, region, unit, year and fire number being updated. The
-// whole file is one transaction, which Cancel rolls back.
+// whole file is one transaction, which Cancel rolls back. Lines may end in LF, CR LF or CR; a
+// first line that names none of the NASF columns makes the file "not a NASF fire file".
 #pragma once
+
+#include "exchange/FireFileImport.h"
 
 #include <cstdio>
 #include <filesystem>
 
 class CDatabase;
 
-// Reads one file, writing its lines and totals into the log (which may be null). Returns the
-// number of rejected records, or -1 when the user cancelled. A file that cannot be opened is
-// logged and counted as one error.
-long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log);
+// Reads one file, writing its lines and totals into the log (which may be null) and adding the
+// fires it stored to counts (when given). Returns the number of rejected records, or -1 when the
+// user cancelled. A file that cannot be opened or is not a NASF file is logged and counted as
+// one error.
+long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
+                  FireRunCounts* counts = nullptr);

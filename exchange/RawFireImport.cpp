@@ -5,10 +5,14 @@
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineInput.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,30 +21,9 @@ namespace
 {
 constexpr long kRawAgency = 1;
 constexpr std::size_t kRecordLength = 262;
-constexpr std::size_t kLongLine = 261;  // read limit of a line in the 80-column form
-constexpr std::size_t kShortLine = 109; // read limit of a line in the three-line form
-
-// Reads a line as fgets does with a buffer of limit bytes: up to and including its line feed,
-// at most limit - 1 bytes. False at the end of the file with nothing read.
-bool ReadLimited(std::FILE* in, std::size_t limit, std::string& line)
-{
-    line.clear();
-    int c;
-    while (line.size() + 1 < limit && (c = std::fgetc(in)) != EOF)
-    {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    return !line.empty();
-}
-
-std::string TrimCrLf(std::string s)
-{
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
-    return s;
-}
+constexpr std::size_t kLongLine = 260;  // longest line of the 80-column form
+constexpr std::size_t kShortLine = 108; // longest line of the three-line form
+constexpr std::size_t kMaxLine = 4095;  // bytes of a line kept (a record needs far fewer)
 
 bool Printable(char c)
 {
@@ -50,9 +33,53 @@ bool Printable(char c)
 bool OnlyBlank(const std::string& s)
 {
     for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        if (c != ' ' && c != '\t')
             return false;
     return true;
+}
+
+// A line of the file with its number and whole length.
+struct RawLine
+{
+    std::string text;
+    long number = 0;
+    std::size_t length = 0;
+};
+
+// The lines of a file, with the few lines read ahead to find the form given back first.
+class RawLines
+{
+public:
+    explicit RawLines(std::FILE* in) : m_input(in, kMaxLine) {}
+
+    bool Next(RawLine& line)
+    {
+        if (!m_ahead.empty())
+        {
+            line = std::move(m_ahead.front());
+            m_ahead.pop_front();
+            return true;
+        }
+        if (!m_input.NextLine(line.text))
+            return false;
+        line.number = m_input.LineNumber();
+        line.length = m_input.LineLength();
+        return true;
+    }
+    void GiveBack(RawLine line) { m_ahead.push_back(std::move(line)); }
+    const CLineInput& Input() const { return m_input; }
+
+private:
+    CLineInput m_input;
+    std::deque<RawLine> m_ahead;
+};
+
+// A position given as degrees, minutes and seconds: each part 0 or more, minutes and seconds
+// below 60, the whole at most the limit. Blank parts count as 0.
+bool PositionInRange(std::string_view dd, std::string_view mm, std::string_view ss, double limit)
+{
+    const long d = firefield::ToLong(dd), m = firefield::ToLong(mm), s = firefield::ToLong(ss);
+    return d >= 0 && m >= 0 && m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
 }
 
 std::string TrimRight(std::string_view s)
@@ -122,8 +149,8 @@ DateParts ReadDate(const std::string& record, std::size_t first)
 class RawReader
 {
 public:
-    RawReader(CDatabase& db, std::FILE* in, std::FILE* log, RawFireCounts& counts)
-        : m_db(db), m_in(in), m_log(log), m_counts(counts), m_codes(db, kRawAgency),
+    RawReader(CDatabase& db, std::FILE* in, std::FILE* log, FireRunCounts& counts)
+        : m_lines(in), m_log(log), m_counts(counts), m_codes(db, kRawAgency),
           m_cause(db.Prepare("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = ?1 "
                              "LIMIT 1")),
           m_now(firefield::LocalStamp(platform::Get().Now()))
@@ -133,41 +160,50 @@ public:
     // Finds the first record line and the form of the file; false when it has no record.
     bool FindForm()
     {
-        std::string line;
-        long start;
+        RawLine first;
         do
         {
-            start = std::ftell(m_in);
-            if (!ReadLimited(m_in, kLongLine, line))
+            if (!m_lines.Next(first))
                 return false;
-        } while (OnlyBlank(line));
-        const std::size_t l1 = TrimCrLf(line).size();
-        std::size_t l2 = 0, l3 = 0;
-        if (ReadLimited(m_in, kLongLine, line))
-        {
-            l2 = TrimCrLf(line).size();
-            if (ReadLimited(m_in, kLongLine, line))
-                l3 = TrimCrLf(line).size();
-        }
-        m_eighty = l1 == 80 && l2 == 80 && l3 == 80;
-        std::fseek(m_in, start, SEEK_SET);
+        } while (OnlyBlank(first.text));
+        RawLine second, third;
+        const bool haveSecond = m_lines.Next(second);
+        const bool haveThird = haveSecond && m_lines.Next(third);
+        m_eighty = first.length == 80 && haveSecond && second.length == 80 && haveThird &&
+                   third.length == 80;
+        m_lines.GiveBack(std::move(first));
+        if (haveSecond)
+            m_lines.GiveBack(std::move(second));
+        if (haveThird)
+            m_lines.GiveBack(std::move(third));
         return true;
     }
 
-    // The next record; false when the file ended before it was complete.
-    bool ReadRecord(std::string& record)
+    // The next record; false when the file ended before it was complete. A record with a line
+    // longer than its form allows is read (so that the next record begins where it should) but
+    // marked refused, with a log line.
+    bool ReadRecord(std::string& record, bool& refused)
     {
         ++m_recordNo;
+        refused = false;
         record.assign(kRecordLength, ' ');
-        std::string line;
+        RawLine line;
+        auto tooLong = [&](std::size_t limit)
+        {
+            if (line.length <= limit)
+                return;
+            LogFireLineTooLong(m_log, line.number, limit);
+            refused = true;
+        };
         if (m_eighty)
         {
             std::size_t n = 0;
             while (n < kRecordLength)
             {
-                if (!ReadLimited(m_in, kLongLine, line))
+                if (!m_lines.Next(line))
                     return false;
-                for (char c : line)
+                tooLong(kLongLine);
+                for (char c : line.text)
                     if (Printable(c) && n < kRecordLength)
                         record[n++] = c;
             }
@@ -177,18 +213,17 @@ public:
         static const std::size_t kWidth[3] = {100, 100, 62};
         for (int i = 0; i < 3; ++i)
         {
-            if (!ReadLimited(m_in, kShortLine, line))
+            if (!m_lines.Next(line))
                 return false;
-            for (std::size_t k = 0; k < kWidth[i] && k < line.size(); ++k)
-            {
-                if (line[k] == '\n')
-                    break;
-                if (Printable(line[k]))
-                    record[kFirst[i] + k] = line[k];
-            }
+            tooLong(kShortLine);
+            for (std::size_t k = 0; k < kWidth[i] && k < line.text.size(); ++k)
+                if (Printable(line.text[k]))
+                    record[kFirst[i] + k] = line.text[k];
         }
         return true;
     }
+
+    const CLineInput& Input() const { return m_lines.Input(); }
 
     // 0 for a staged record, -2 for an unknown region, -1 for a bad discovery date or cause.
     int Parse(const std::string& record, long& lastId, FireStager& stager)
@@ -214,8 +249,8 @@ public:
         const long unit = m_codes.Unit(region, unitCode, added);
         if (added)
         {
-            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%2s Unknown'\n", m_recordNo,
-                    unitCode.c_str());
+            FireLog(m_log, "\tRecord Number %ld, Added New Unit: '%s'\n", m_recordNo,
+                    UnknownFireUnitName(kRawAgency, unitCode).c_str());
             ++m_counts.newUnits;
         }
 
@@ -237,11 +272,35 @@ public:
             const long subunit = m_codes.Subunit(unit, code, added);
             if (added)
             {
-                FireLog(m_log, "\tRecord Number %ld, Added New SubUnit: '%2s Unknown'\n",
-                        m_recordNo, code.c_str());
+                FireLog(m_log, "\tRecord Number %ld, Added New SubUnit: '%s'\n", m_recordNo,
+                        UnknownFireSubunitName(kRawAgency, code).c_str());
                 ++m_counts.newSubunits;
             }
             row[kFireSubunitID].SetInt(subunit);
+        }
+
+        // Acres and the position are checked before anything of them is stored.
+        const std::string acresText = TrimRight(Columns(record, 16, 24));
+        double acres = 0.0;
+        if (!firefield::LeadingFinite(acresText, acres) || !firefield::AcresInRange(acres))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", m_recordNo,
+                    TrimBoth(acresText).c_str());
+            return -1;
+        }
+        if (!PositionInRange(Columns(record, 71, 72), Columns(record, 73, 74),
+                             Columns(record, 75, 76), 90.0))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", m_recordNo,
+                    std::string(Columns(record, 71, 76)).c_str());
+            return -1;
+        }
+        if (!PositionInRange(Columns(record, 77, 79), Columns(record, 80, 81),
+                             Columns(record, 82, 83), 180.0))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", m_recordNo,
+                    std::string(Columns(record, 77, 83)).c_str());
+            return -1;
         }
 
         const std::string cause(Columns(record, 10, 10));
@@ -265,7 +324,7 @@ public:
         IntField(row[kFireSpecificCause], Columns(record, 12, 13));
         IntField(row[kFireClassPeople], Columns(record, 14, 14));
         TextField(row[kFireSizeClass], Columns(record, 15, 15));
-        row[kFireTotalAcres].SetReal(firefield::ToDouble(TrimRight(Columns(record, 16, 24))));
+        row[kFireTotalAcres].SetReal(acres);
         IntField(row[kFireLatDD], Columns(record, 71, 72));
         IntField(row[kFireLatMM], Columns(record, 73, 74));
         IntField(row[kFireLatSS], Columns(record, 75, 76));
@@ -304,10 +363,9 @@ public:
     long m_recordNo = 0;
 
 private:
-    CDatabase& m_db;
-    std::FILE* m_in;
+    RawLines m_lines;
     std::FILE* m_log;
-    RawFireCounts& m_counts;
+    FireRunCounts& m_counts;
     FireCodeCache m_codes;
     CStatement m_cause;
     std::int64_t m_now;
@@ -316,11 +374,11 @@ private:
 } // namespace
 
 long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log, long agency,
-                 RawFireCounts& counts)
+                 FireRunCounts& counts)
 {
     FireFileProgress progress(log, path, "Importing Fire Data");
 
-    long records = 0, bad = 0, duplicates = 0;
+    long records = 0, bad = 0, duplicates = 0, staged = 0, fileErrors = 0;
     bool cancelled = false;
     EndFireStaging(db);
     {
@@ -330,33 +388,56 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         {
             std::FILE* in = std::fopen(path.string().c_str(), "rb");
             if (!in)
-                FireLog(log, "\tThe file cannot be opened.\n");
+            {
+                FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+                ++fileErrors;
+            }
             else
             {
                 RawReader reader(db, in, log, counts);
                 // Only agency 1 writes RAW records: with any other agency none is read.
-                if (agency == kRawAgency && reader.FindForm())
+                if (agency == kRawAgency)
                 {
-                    long lastId = LastFireId(db);
-                    if (lastId == 0)
-                        lastId = 1;
-                    FireStager stager(db);
-                    std::string record;
-                    while (!std::feof(in))
+                    if (reader.FindForm())
                     {
-                        if (!progress.Pump())
-                            break;
-                        if (!reader.ReadRecord(record))
-                            break; // a partial record at the end is not parsed
-                        if (reader.Parse(record, lastId, stager) < 0)
-                            ++bad;
-                        ++records;
-                        progress.SetCount(records);
+                        long lastId = LastFireId(db);
+                        if (lastId == 0)
+                            lastId = 1;
+                        FireStager stager(db);
+                        std::string record;
+                        bool refused = false;
+                        while (true)
+                        {
+                            if (!progress.Pump())
+                                break;
+                            if (!reader.ReadRecord(record, refused))
+                                break; // a partial record at the end is not parsed
+                            if (refused || reader.Parse(record, lastId, stager) < 0)
+                                ++bad;
+                            else
+                                ++staged;
+                            ++records;
+                            progress.SetCount(records);
+                        }
+                    }
+                    if (reader.Input().Failed())
+                    {
+                        LogFireReadError(log, reader.Input().LineNumber(), reader.Input().Error());
+                        ++fileErrors;
+                    }
+                    else if (staged == 0 && progress.Pump())
+                    {
+                        LogNotAFireFile(log, path, "a RAW fire-record file",
+                                        records == 0 ? std::string("it holds no record")
+                                                     : "none of its " + std::to_string(records) +
+                                                           " records could be read");
+                        if (records == 0)
+                            ++fileErrors;
                     }
                 }
                 std::fclose(in);
             }
-            duplicates = WriteStagedFires(db, progress.Working(), agency, &cancelled);
+            duplicates = WriteStagedFires(db, progress.Working(), agency, log, &cancelled);
         }
         catch (...)
         {
@@ -375,22 +456,6 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected %ld duplicate fire "
         "records.\n\tRejected %ld fire records for bad data.\n",
         records, records - bad - duplicates, duplicates, bad);
-    return bad;
-}
-
-std::string NewFireUnitsText(const RawFireCounts& counts)
-{
-    std::string text;
-    char buf[96];
-    if (counts.newUnits > 0)
-    {
-        std::snprintf(buf, sizeof buf, "\n%ld new Fire Units were created.", counts.newUnits);
-        text += buf;
-    }
-    if (counts.newSubunits > 0)
-    {
-        std::snprintf(buf, sizeof buf, "\n%ld new Fire SubUnits were created.", counts.newSubunits);
-        text += buf;
-    }
-    return text;
+    counts.added += records - bad - duplicates;
+    return bad + fileErrors;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/LineInput.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -12,8 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <ostream>
 
 namespace uservals
@@ -38,6 +40,15 @@ std::string Format(const char* format, long a, const std::string& b = {})
     std::snprintf(text, sizeof text, format, a, b.c_str());
     return text;
 }
+
+// The longest line read; a longer one is logged and refused.
+constexpr std::size_t kMaxLine = 65536;
+
+// Closes the file when the import ends, however it ends.
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 struct Line
 {
@@ -100,7 +111,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                               platform::Working* working)
 {
     ImportResult result;
-    std::ifstream in(options.file, std::ios::binary);
+    const std::unique_ptr<std::FILE, FileCloser> in(
+        std::fopen(options.file.string().c_str(), "rb"));
     if (!in)
     {
         result.errors = -1;
@@ -114,13 +126,15 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++variables;
     const std::string delimiters = options.delimiters;
 
-    // Read every line whole (a line end of either kind) and keep the valid ones.
+    // Read every line whole (ending in LF, CR LF or CR) and keep the valid ones. Each log
+    // message is a line of its own.
     std::vector<Line> lines;
     std::vector<std::string> stations; // in the order first met
     std::string text;
     if (working)
         working->SetMessage("Reading: " + options.file.string());
-    while (std::getline(in, text))
+    CLineInput input(in.get(), kMaxLine);
+    while (input.NextLine(text))
     {
         if (working && !working->Pump())
         {
@@ -128,9 +142,32 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             break;
         }
         ++result.lines;
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-            text.pop_back();
+        if (input.Overlong())
+        {
+            log << Format("Error line %ld: longer than %s characters, not read.\n", result.lines,
+                          std::to_string(kMaxLine));
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
         const std::vector<std::string> fields = SplitFields(text, delimiters);
+        // No control byte reaches a stored station id or value.
+        std::string control;
+        for (std::size_t i = 0; i < options.columns.size() && i < fields.size() && control.empty();
+             ++i)
+        {
+            const std::size_t at = ControlByte(fields[i]);
+            if (at != std::string::npos)
+                control = ControlByteName(static_cast<unsigned char>(fields[i][at]));
+        }
+        if (!control.empty())
+        {
+            log << Format("Error line %ld: a field holds the control byte %s.\n", result.lines,
+                          control);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
         Line line;
         line.station = singleStation;
         bool dateRead = false, dateValid = false;
@@ -157,28 +194,28 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         }
         if (static_cast<long>(line.values.size()) < variables)
         {
-            log << Format("\nError line %ld: Too few number of variables.", result.lines);
+            log << Format("Error line %ld: Too few number of variables.\n", result.lines);
             ++result.errors;
             ++result.rejected;
             continue;
         }
         if (!dateRead || !dateValid)
         {
-            log << Format("\nError: Invalid Date line %ld", result.lines);
+            log << Format("Error: Invalid Date line %ld\n", result.lines);
             ++result.errors;
             ++result.rejected;
             continue;
         }
         if (!badValue.empty())
         {
-            log << Format("\nError line %ld: '%s' is not a number.", result.lines, badValue);
+            log << Format("Error line %ld: '%s' is not a number.\n", result.lines, badValue);
             ++result.errors;
             ++result.rejected;
             continue;
         }
         if (line.station.find_first_not_of(' ') == std::string::npos)
         {
-            log << Format("\nError line %ld: no station id.", result.lines);
+            log << Format("Error line %ld: no station id.\n", result.lines);
             ++result.errors;
             ++result.rejected;
             continue;
@@ -190,6 +227,14 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
     if (single && stations.empty())
         stations.push_back(singleStation);
     result.stations = static_cast<int>(stations.size());
+    if (!result.cancelled && input.Failed())
+    {
+        log << Format("Error: the file could not be read after line %ld (%s): nothing of it was "
+                      "imported.\n",
+                      result.lines, std::strerror(input.Error()));
+        ++result.errors;
+        return result;
+    }
     if (result.cancelled)
     {
         log << "\nImport cancelled.\n";
@@ -217,9 +262,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         working->Reset();
         working->SetMessage("Updating Database");
     }
-    db.BeginTrans();
-    try
     {
+        CTransactionScope transaction(db);
         CStatement findStation = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
         CStatement addStation = db.Prepare(
             "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],"
@@ -286,19 +330,14 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         }
         if (result.cancelled)
         {
-            db.Rollback();
+            // The transaction rolls back: nothing of the file stays.
             result.updated = result.appended = result.newStations = 0;
             log << "\nImport cancelled.\n";
             return result;
         }
-        db.CommitTrans();
+        transaction.Commit();
     }
-    catch (...)
-    {
-        db.Rollback();
-        throw;
-    }
-    log << Format("\n\nProcessed %ld user records for ", result.lines) << result.stations
+    log << Format("\nProcessed %ld user records for ", result.lines) << result.stations
         << " stations:\n"
         << Format("\tUpdated %ld records.\n", result.updated)
         << Format("\tAppended %ld records.\n", result.appended)

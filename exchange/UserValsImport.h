@@ -2,7 +2,9 @@
 // the fields in the order the user lists them (station id unless one station is given, the date,
 // then the chosen variables). Each line's values are merged into cvrUserVals: a station and date
 // already stored has the imported columns updated in place, other columns and rows untouched; a
-// new station and date is added. Stations the station table lacks are created.
+// new station and date is added. Stations the station table lacks are created. Lines may end in
+// LF, CR LF or CR; a line holding a control byte in a field it reads is refused, and every log
+// message is a line of its own. The stations and values go in as one transaction.
 #pragma once
 
 #include <filesystem>

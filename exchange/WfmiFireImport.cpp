@@ -4,9 +4,11 @@
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineInput.h"
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,25 +22,6 @@ namespace
 constexpr std::size_t kFieldCount = 22;
 constexpr std::size_t kMaxField = 249;
 constexpr std::size_t kMaxLine = 4095;
-
-// One line without its line end; a longer line is cut at the read limit. False at the end.
-bool ReadLine(std::FILE* in, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(in)) != EOF)
-    {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() < kMaxLine)
-            line += static_cast<char>(c);
-    }
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any;
-}
 
 // Fields 1 to 22 (index 0 to 21): the first 21 cut to 249 characters, the last the rest of the
 // line; missing fields are empty.
@@ -132,6 +115,15 @@ public:
     void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
     {
         const long n = processed;
+        // No control byte reaches a stored key, code or name (the rest of the line is not read).
+        for (std::size_t i = 0; i + 1 < kFieldCount; ++i)
+            if (ControlByte(f[i]) != std::string::npos)
+            {
+                const std::string name = "field " + std::to_string(i + 1);
+                FireFieldHasControlByte(m_log, n, name.c_str(), f[i]);
+                ++rejected;
+                return;
+            }
         // Fire type and protection type.
         if (f[7].empty() || f[8].empty())
         {
@@ -214,9 +206,13 @@ public:
             unit = AddUnitCode(code, agency);
         }
 
-        // Repeats of a stored fire or of a record staged before.
+        // Repeats of a stored fire or of a record staged before; within the file fire numbers
+        // that differ only in the case of their letters are one fire.
         const std::string year = std::to_string(start.year);
-        auto key = std::make_tuple(year, number, unit.agency, unit.region, unit.unit);
+        std::string folded = number;
+        for (char& c : folded)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto key = std::make_tuple(year, folded, unit.agency, unit.region, unit.unit);
         if (m_staged.count(key) || StoredRepeat(year, number, unit))
         {
             FireLog(m_log, "\tRecord Number %ld, FireNumber %s  Duplicate record:  %d/%d/%04d\n", n,
@@ -235,6 +231,30 @@ public:
             return;
         }
 
+        // Acres, latitude and longitude are checked before they are converted.
+        double acres = 0.0;
+        if (!firefield::LeadingFinite(f[12], acres) || !firefield::AcresInRange(acres))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", n, f[12].c_str());
+            ++rejected;
+            return;
+        }
+        double latitude = 0.0, longitude = 0.0;
+        if (!f[15].empty() &&
+            (!firefield::LeadingFinite(f[15], latitude) || !firefield::LatitudeInRange(latitude)))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", n, f[15].c_str());
+            ++rejected;
+            return;
+        }
+        if (!f[16].empty() && (!firefield::LeadingFinite(f[16], longitude) ||
+                               !firefield::LongitudeInRange(longitude)))
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", n, f[16].c_str());
+            ++rejected;
+            return;
+        }
+
         FireRow row;
         row[kFireID].SetInt(++m_key); // a staging key; the writer numbers the stored fire
         row[kFireAgencyID].SetInt(unit.agency);
@@ -244,14 +264,16 @@ public:
         SetText(row[kFireDiscovery], start.Iso());
         SetText(row[kFireYear], year);
         SetText(row[kFireNumber], number);
-        row[kFireTotalAcres].SetReal(firefield::ToDouble(f[12]));
+        row[kFireTotalAcres].SetReal(acres);
         const std::string name = firefield::Cut(f[4], 25);
         if (!name.empty())
             SetText(row[kFireName], name);
         row[kFireStatisticalCause].SetInt(cause);
         row[kFireGeneralCause].SetInt(cause);
-        Degrees(f[15], row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
-        Degrees(f[16], row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
+        if (!f[15].empty())
+            Degrees(latitude, row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
+        if (!f[16].empty())
+            Degrees(longitude, row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
         OptionalDate(f[10], row[kFireFirstAttack]);
         OptionalDate(f[11], row[kFireStrategyMet]);
         const std::pair<FireColumn, std::size_t> classes[] = {
@@ -348,12 +370,10 @@ private:
         return defined;
     }
 
-    static void Degrees(const std::string& field, WxValue& d, WxValue& m, WxValue& s)
+    static void Degrees(double value, WxValue& d, WxValue& m, WxValue& s)
     {
-        if (field.empty())
-            return;
         int dd = 0, mm = 0, ss = 0;
-        firefield::DecimalToDMS(firefield::ToDouble(field), dd, mm, ss);
+        firefield::DecimalToDMS(value, dd, mm, ss);
         d.SetInt(dd);
         m.SetInt(mm);
         s.SetInt(ss);
@@ -432,22 +452,25 @@ std::string TakeNewWfmiUnits(CDatabase& db)
 }
 
 long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
-                  const FireTypeFilter& filter)
+                  const FireTypeFilter& filter, FireRunCounts* counts)
 {
     auto busy = std::make_unique<platform::BusyCursor>();
     FireFileProgress progress(log, path, "Importing WFMI Fire Data");
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::unique_ptr<CLineInput> input;
+    if (in)
+        input = std::make_unique<CLineInput>(in, kMaxLine);
     std::string line;
     bool header = false, cancelled = false;
-    while (in && ReadLine(in, line))
+    while (input && input->NextLine(line))
     {
         if (!progress.Pump())
         {
             cancelled = true;
             break;
         }
-        if (IsHeader(line))
+        if (!input->Overlong() && IsHeader(line))
         {
             header = true;
             break;
@@ -467,6 +490,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     }
 
     long duplicates = 0;
+    bool readFailed = false;
     std::unique_ptr<WfmiReader> reader;
     EndFireStaging(db);
     {
@@ -477,37 +501,49 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             reader = std::make_unique<WfmiReader>(db, log, filter);
             const std::int64_t now = firefield::LocalStamp(platform::Get().Now());
             FireStager stager(db);
-            // The look-ups of the reading phase share one transaction, committed before the
-            // writer runs, so that units added for new codes are kept whatever follows.
-            const bool reading = db.BeginTrans();
-            while (ReadLine(in, line))
             {
-                if (!progress.Pump())
+                // The look-ups of the reading phase share one transaction, committed before the
+                // writer runs, so that units added for new codes are kept whatever follows.
+                CTransactionScope reading(db);
+                while (input->NextLine(line))
                 {
-                    cancelled = true;
-                    break;
+                    if (!progress.Pump())
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                    if (input->Overlong())
+                    {
+                        ++reader->processed;
+                        ++reader->rejected;
+                        progress.SetCount(reader->processed);
+                        LogFireLineTooLong(log, input->LineNumber(), kMaxLine);
+                        continue;
+                    }
+                    // A record begins with its fire id; other lines are passed over.
+                    if (firefield::ToLong(std::string_view(line).substr(0, 6)) < 1)
+                        continue;
+                    ++reader->processed;
+                    progress.SetCount(reader->processed);
+                    reader->Record(SplitFields(line), stager, now);
                 }
-                // A record begins with its fire id; other lines are passed over.
-                if (firefield::ToLong(std::string_view(line).substr(0, 6)) < 1)
-                    continue;
-                ++reader->processed;
-                progress.SetCount(reader->processed);
-                reader->Record(SplitFields(line), stager, now);
+                if (!cancelled && input->Failed())
+                {
+                    LogFireReadError(log, input->LineNumber(), input->Error());
+                    readFailed = true;
+                }
+                reading.Commit();
             }
-            if (reading)
-                db.CommitTrans();
             std::fclose(in);
             in = nullptr;
             bool writeCancelled = false;
-            duplicates = WriteStagedFires(db, progress.Working(), 0, &writeCancelled);
+            duplicates = WriteStagedFires(db, progress.Working(), 0, log, &writeCancelled);
             cancelled = cancelled || writeCancelled;
         }
         catch (...)
         {
             if (in)
                 std::fclose(in);
-            if (db.InTransaction())
-                db.Rollback();
             EndFireStaging(db);
             throw;
         }
@@ -521,15 +557,17 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     // Fires that the writer found stored already are not appended: they count as rejected, as
     // the repeats found while reading do.
     const long rejected = reader->rejected + duplicates;
+    const long appended = reader->processed - reader->skipped - rejected;
     FireLog(log,
             "Processed %ld fire records\n\tSkipped %ld fire records due to Fire Type "
             "filter.\n\tAppended %ld fire records.\n\tRejected %ld fire records.\n",
-            reader->processed, reader->skipped, reader->processed - reader->skipped - rejected,
-            rejected);
+            reader->processed, reader->skipped, appended, rejected);
+    if (counts)
+        counts->added += appended;
     progress.Close();
     const std::string added = TakeNewWfmiUnits(db);
     busy.reset();
     if (!added.empty())
         platform::Get().Message(added);
-    return rejected;
+    return rejected + (readFailed ? 1 : 0);
 }

@@ -7,7 +7,10 @@
 //
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires. A record
 // that repeats a stored fire or an earlier record of the file (same year, fire number, agency,
-// region and unit) is rejected before staging.
+// region and unit; within the file the fire numbers may differ in the case of their letters) is
+// rejected before staging, and so is a record with a control byte in a field, negative or
+// impossible acres, or a latitude or longitude out of range. Lines may end in LF, CR LF or CR; a
+// line longer than 4095 characters is logged and refused.
 #pragma once
 
 #include "exchange/FireFileImport.h"
@@ -21,11 +24,12 @@ class CDatabase;
 // The mark of a refDOIUnits row added by the WFMI reader and not yet shown to the user.
 inline constexpr long kNewWfmiUnitMark = -999;
 
-// Reads one file. Returns the number of rejected records, 1 when the file has no header (or
-// cannot be opened), or -1 when the user cancelled. When the import ends without cancel, the
-// units added by this and any earlier cancelled import are shown in a message box.
+// Reads one file, adding the fires it stored to counts (when given). Returns the number of
+// rejected records, 1 when the file has no header (or cannot be opened), or -1 when the user
+// cancelled. When the import ends without cancel, the units added by this and any earlier
+// cancelled import are shown in a message box.
 long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
-                  const FireTypeFilter& filter);
+                  const FireTypeFilter& filter, FireRunCounts* counts = nullptr);
 
 // The message that lists the marked refDOIUnits rows ("" when there are none); the marks are
 // cleared (SubunitID 0) once the text is built.

@@ -5,8 +5,14 @@
 namespace platform
 {
 
-void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
+bool DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
 {
+    // Beyond these the degrees (after a carry) would not fit an int.
+    if (!std::isfinite(value) || std::fabs(value) >= 2147483646.0)
+    {
+        degrees = minutes = seconds = 0;
+        return false;
+    }
     const bool negative = value < 0.0;
     double whole = negative ? std::ceil(value) : std::floor(value);
     const double m = std::fabs(value - whole) * 60.0;
@@ -34,6 +40,7 @@ void DecimalToDMS(double value, int& degrees, int& minutes, int& seconds)
         minutes = -minutes;
         seconds = -seconds;
     }
+    return true;
 }
 
 void DMSToDecimal(int degrees, int minutes, int seconds, double& value)

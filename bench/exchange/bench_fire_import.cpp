@@ -4,13 +4,19 @@
 // test (every tenth record repeats a stored fire and overwrites it). Two layouts: all 34 fields
 // but the subunit, and the nine fields of a typical incident list (region, unit, fire number,
 // discovery date and time, acres, cause, name, latitude). Goal: at least 50,000 records a second.
+//
+// A third run imports a file of 500,000 records of the typical layout and reports the peak
+// resident memory of the import ("peak_MiB"): it must not grow with the file (goal: under
+// 100 MiB).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/PeakMemory.h"
 #include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/GenericFireImport.h"
@@ -20,6 +26,7 @@ namespace
 {
 
 constexpr int kRecords = 200000;
+constexpr int kLargeRecords = 500000;
 constexpr int kStored = 50000;
 
 // The folder of the test files and the databases, removed when the program ends.
@@ -97,17 +104,26 @@ GenericFireLayout Layout()
     return layout;
 }
 
+// A file of n records; every tenth repeats a stored fire.
+std::filesystem::path MakeInput(int n)
+{
+    const auto path = Folder() / ("fires" + std::to_string(n) + ".csv");
+    std::FILE* out = std::fopen(path.string().c_str(), "w");
+    for (int i = 0; i < n; ++i)
+        Line(out, i % 10 == 0 ? i / 10 : kStored + i, i % 10 == 0);
+    std::fclose(out);
+    return path;
+}
+
 const std::filesystem::path& InputFile()
 {
-    static const std::filesystem::path file = []
-    {
-        const auto path = Folder() / "fires.csv";
-        std::FILE* out = std::fopen(path.string().c_str(), "w");
-        for (int i = 0; i < kRecords; ++i)
-            Line(out, i % 10 == 0 ? i / 10 : kStored + i, i % 10 == 0);
-        std::fclose(out);
-        return path;
-    }();
+    static const std::filesystem::path file = MakeInput(kRecords);
+    return file;
+}
+
+const std::filesystem::path& LargeInputFile()
+{
+    static const std::filesystem::path file = MakeInput(kLargeRecords);
     return file;
 }
 
@@ -148,47 +164,57 @@ const std::filesystem::path& BaseDatabase()
     return file;
 }
 
-void Run(benchmark::State& state, const GenericFireLayout& layout)
+void Run(benchmark::State& state, const GenericFireLayout& layout,
+         const std::filesystem::path& input, int records)
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
-    const auto& input = InputFile();
     const auto& base = BaseDatabase();
-    long records = 0;
+    long read = 0;
     int run = 0;
+    double peak = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
         std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
         std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        exchange_bench::ResetPeakMemory();
         state.ResumeTiming();
         {
             CDatabase db;
             db.Open(dbFile);
             GenericFireImport import(db, layout);
             const GenericFireResult r = import.ImportFile(input, log);
-            if (r.rejected != 0 || r.updated != kRecords / 10)
+            if (r.rejected != 0 || r.updated != records / 10)
                 state.SkipWithError("the import rejected records or missed stored fires");
-            records += r.records;
+            read += r.records;
         }
         state.PauseTiming();
+        peak = std::max(peak, exchange_bench::PeakMemoryMiB());
         std::fclose(log);
         std::filesystem::remove(dbFile);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(records);
+    state.SetItemsProcessed(read);
+    state.counters["peak_MiB"] = peak;
 }
 void BM_GenericFireImport200kAllFields(benchmark::State& state)
 {
-    Run(state, Layout());
+    Run(state, Layout(), InputFile(), kRecords);
 }
 BENCHMARK(BM_GenericFireImport200kAllFields)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GenericFireImport200kTypicalFields(benchmark::State& state)
 {
-    Run(state, TypicalLayout());
+    Run(state, TypicalLayout(), InputFile(), kRecords);
 }
 BENCHMARK(BM_GenericFireImport200kTypicalFields)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GenericFireImport500kPeakMemory(benchmark::State& state)
+{
+    Run(state, TypicalLayout(), LargeInputFile(), kLargeRecords);
+}
+BENCHMARK(BM_GenericFireImport500kPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -248,6 +248,7 @@ void CGenericFireImportDialog::OnImportFireData()
     const GenericFireLayout layout = CurrentLayout();
     m_defaultRegion = layout.defaultRegionId;
     m_nResult = 0;
+    m_result = GenericFireResult();
 
     Disable();
     {
@@ -258,7 +259,8 @@ void CGenericFireImportDialog::OnImportFireData()
         import.m_chosenSubunit = layout.useSubunit ? ChosenId(m_subunit) : 0;
         try
         {
-            m_nResult = import.ImportFile(m_strFilePath, m_pLogFile).Result();
+            m_result = import.ImportFile(m_strFilePath, m_pLogFile);
+            m_nResult = m_result.Result();
         }
         catch (const CDBException& e)
         {

@@ -43,9 +43,11 @@ public:
     std::filesystem::path m_strFilePath;
     std::FILE* m_pLogFile = nullptr;
 
-    // The rejected records of the file, or -1 when the user cancelled the import; 0 until an
-    // import runs.
+    // The errors of the file (rejected records included), or -1 when the user cancelled the
+    // import; 0 until an import runs.
     long m_nResult = 0;
+    // What the import of the file read and stored.
+    GenericFireResult m_result;
     int m_nDupHandling = 0;
 
     // Fills the lists and shows the stored layout (called when the dialog opens).

@@ -375,6 +375,7 @@ void CImportDialog::OnGenericFireImport()
         return;
 
     bool anyImported = false;
+    m_fireCounts = FireRunCounts{};
     const ImportRunResult result =
         RunImport(m_folder, "Corvath Generic Fire Import Log\nStarted: %s\n\n", files,
                   [this, agency, &anyImported](const std::filesystem::path& path, std::FILE* log)
@@ -385,6 +386,13 @@ void CImportDialog::OnGenericFireImport()
                       if (m_runFireDialog(dialog) != wxID_OK)
                           return 0L; // this file is skipped
                       anyImported = true;
+                      if (dialog.m_nResult >= 0)
+                      {
+                          m_fireCounts.added += dialog.m_result.appended;
+                          m_fireCounts.updated += dialog.m_result.updated;
+                          m_fireCounts.newUnits += dialog.m_result.newUnits;
+                          m_fireCounts.newSubunits += dialog.m_result.newSubunits;
+                      }
                       return dialog.m_nResult;
                   });
     if (!result.started)
@@ -396,7 +404,14 @@ void CImportDialog::OnGenericFireImport()
         std::filesystem::remove(result.logPath, ec);
         return;
     }
-    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
+    ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
+}
+
+std::string CImportDialog::FireSummary(const ImportRunResult& result) const
+{
+    // After a cancel the standard text says that some data may have been imported.
+    return result.cancelled ? ImportSummary(result)
+                            : FireRunSummary(ImportSummary(result), m_fireCounts);
 }
 
 void CImportDialog::OnNasfCsv()
@@ -405,13 +420,14 @@ void CImportDialog::OnNasfCsv()
         "NASF Fires", "NASF Fire Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
-    const ImportRunResult result =
-        RunDisabled("Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
-                    [this](const std::filesystem::path& path, std::FILE* log)
-                    { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log); }); });
+    m_fireCounts = FireRunCounts{};
+    const ImportRunResult result = RunDisabled(
+        "Corvath NASF Fire Import Log\nStarted: %s\n\n", files,
+        [this](const std::filesystem::path& path, std::FILE* log)
+        { return Guarded(log, [&] { return ReadNasfFile(m_db, path, log, &m_fireCounts); }); });
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
+    ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnRawFiles()
@@ -424,18 +440,14 @@ void CImportDialog::OnRawFiles()
                              "*.csv|All Files (*.*)|*.*||");
     if (files.empty())
         return;
-    m_rawCounts = RawFireCounts{};
+    m_fireCounts = FireRunCounts{};
     const ImportRunResult result = RunDisabled(
         "Corvath RAW Fire Data Import Log\nStarted: %s\n\n", files,
         [this, agency](const std::filesystem::path& path, std::FILE* log) {
-            return Guarded(log, [&] { return ReadRawFile(m_db, path, log, agency, m_rawCounts); });
+            return Guarded(log, [&] { return ReadRawFile(m_db, path, log, agency, m_fireCounts); });
         });
     if (result.started)
-    {
-        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
-                 files.back());
-    }
-    m_rawCounts = RawFireCounts{};
+        ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnFw9Files()
@@ -631,14 +643,16 @@ void CImportDialog::OnWfmiFireImport()
     FireTypeFilter filter;
     if (!m_chooseFireTypes(filter))
         return;
-    const ImportRunResult result =
-        RunDisabled("Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
-                    [this, &filter](const std::filesystem::path& path, std::FILE* log) {
-                        return Guarded(log, [&] { return ReadWfmiFile(m_db, path, log, filter); });
-                    });
+    m_fireCounts = FireRunCounts{};
+    const ImportRunResult result = RunDisabled(
+        "Corvath WFMI / Generic Fire Import Log\nStarted: %s\n\n", files,
+        [this, &filter](const std::filesystem::path& path, std::FILE* log) {
+            return Guarded(log,
+                           [&] { return ReadWfmiFile(m_db, path, log, filter, &m_fireCounts); });
+        });
     if (!result.started)
         return;
-    ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
+    ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }
 
 void CImportDialog::OnFwsShortFiles()
@@ -653,21 +667,17 @@ void CImportDialog::OnFwsShortFiles()
     }
     const std::vector<std::filesystem::path> files =
         m_chooseFiles("txt", "FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    m_rawCounts = RawFireCounts{};
     if (files.empty())
         return;
+    m_fireCounts = FireRunCounts{};
     const ImportRunResult result = RunDisabled(
         "Corvath FWS Short File Fire Data Import Log\nStarted: %s\n\n", files,
         [this](const std::filesystem::path& path, std::FILE* log)
         {
             return Guarded(
                 log,
-                [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_rawCounts); });
+                [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_fireCounts); });
         });
     if (result.started)
-    {
-        ShowDone(*this, result, ImportSummary(result) + NewFireUnitsText(m_rawCounts), m_showDone,
-                 files.back());
-    }
-    m_rawCounts = RawFireCounts{};
+        ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }

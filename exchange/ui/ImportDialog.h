@@ -110,13 +110,15 @@ public:
     std::function<bool(FireTypeFilter&)> m_chooseFireTypes;
 
     long m_nRecords = 0;
-    // Units and subunits created by the RAW import being run.
-    RawFireCounts m_rawCounts;
+    // Fires, units and subunits stored by the fire import being run.
+    FireRunCounts m_fireCounts;
     CWxImport m_wxImport;
     wxChoice* m_agency = nullptr;
 
 private:
     void FillAgencies();
+    // The summary of a fire import run: the standard text and what the run stored.
+    std::string FireSummary(const ImportRunResult& result) const;
     // The selected agency of a fire import; 0, after a warning, when none is selected.
     long AgencyForFireImport() const;
     // Reads the files one by one with `reader`, under a log headed by `heading`, while this

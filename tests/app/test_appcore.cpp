@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <random>
 
 using namespace corvath;
@@ -66,10 +67,18 @@ TEST(DegreesMinutesSeconds, DecimalToDMS)
     for (const auto& c : cases)
     {
         int d = 99, m = 99, s = 99;
-        DecimalToDMS(c.value, d, m, s);
+        EXPECT_TRUE(DecimalToDMS(c.value, d, m, s)) << c.value;
         EXPECT_EQ(d, c.degrees) << c.value;
         EXPECT_EQ(m, c.minutes) << c.value;
         EXPECT_EQ(s, c.seconds) << c.value;
+    }
+    // Values whose degrees an int cannot hold are refused, never converted.
+    for (double value : {1e308, -1e308, 2147483648.0, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+    {
+        int d = 99, m = 99, s = 99;
+        EXPECT_FALSE(DecimalToDMS(value, d, m, s)) << value;
+        EXPECT_EQ(0, d + m + s) << value;
     }
 }
 

@@ -56,6 +56,36 @@ inline std::string ReadText(const std::filesystem::path& file)
     return s.str();
 }
 
+// The bad files every reader is tried with: a file of UTF-16 text (little-endian, with its
+// byte-order mark) and 2 KB of binary bytes.
+inline std::string Utf16(const std::string& text)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : text)
+    {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+inline std::string Binary()
+{
+    std::string out;
+    for (int i = 0; i < 2048; ++i)
+        out += static_cast<char>((i * 37 + 11) % 256);
+    return out;
+}
+
+// The text with every line end (LF) turned into a carriage return alone.
+inline std::string CrOnly(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n')
+            c = '\r';
+    return text;
+}
+
 // The rows of a query, each column as text ("-" for null), columns joined by "|", rows by "\n".
 inline std::string Rows(CDatabase& db, const std::string& sql)
 {

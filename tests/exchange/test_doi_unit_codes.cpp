@@ -46,8 +46,9 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        // Regions of BLM (agency 3): 23 AZ, 24 CA; one tidied name must stay as written.
+        // Regions of BLM (agency 3): 23 AZ, 24 CA, the latter with double blanks to tidy.
         db->ExecuteDirect("UPDATE FireRegions SET Name = 'CA  California' WHERE RegionID = 24");
+        db->ExecuteDirect("UPDATE FireRegions SET Name = 'AZ    Arizona  ' WHERE RegionID = 23");
         db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
                           "(4001, 24, 'Angeles N.F. Headquarters'), (4002, 23, 'Big Bear Unit'), "
                           "(4003, 24, 'Old White  MTN. RD Station'), (4004, 23, 'Desert NWR'), "
@@ -117,7 +118,10 @@ TEST_F(DoiUnitCodeTest, NamesAreMatchedToSubunitsAndUnits)
               "XXOLS|0|999|4006|0",
               Rows(*db, "SELECT WFMIcode, AgencyID, RegionID, UnitID, SubunitID FROM refDOIUnits "
                         "ORDER BY WFMIcode"));
-    EXPECT_EQ("CA  California", Rows(*db, "SELECT Name FROM FireRegions WHERE RegionID = 24"));
+    // Each pair of blanks in a region name became one, from the left: four blanks became two.
+    EXPECT_EQ("AZ  Arizona \nCA California",
+              Rows(*db, "SELECT Name FROM FireRegions WHERE RegionID IN (23, 24) ORDER BY "
+                        "RegionID"));
 }
 
 TEST_F(DoiUnitCodeTest, EveryFileOfARunIsKept)
@@ -132,14 +136,55 @@ TEST_F(DoiUnitCodeTest, EveryFileOfARunIsKept)
     EXPECT_EQ("AZDNR", Rows(*db, "SELECT WFMIcode FROM refDOIUnits"));
 }
 
-TEST_F(DoiUnitCodeTest, CancelKeepsTheRowsAdded)
+TEST_F(DoiUnitCodeTest, CancelKeepsTheCodesTheTableHad)
 {
     headless.services.CancelAfterPumps(2);
     DoiUnitCodeRun run;
     EXPECT_EQ(-1, Import({"CAANF|BLM|x|Angeles National Forest\nCASAW|BLM|x|Sawtooth\n"}, run));
     EXPECT_TRUE(Logged("Import Cancelled by User."));
     EXPECT_FALSE(Logged("Processed"));
-    EXPECT_EQ("CAANF", Rows(*db, "SELECT WFMIcode FROM refDOIUnits"));
+    EXPECT_EQ("OLD", Rows(*db, "SELECT WFMIcode FROM refDOIUnits"));
+}
+
+// One small file per kind of bad file: none of them gives a code, so the table keeps the codes
+// it had and the log says so; a good file then replaces them.
+TEST_F(DoiUnitCodeTest, AFileWithoutCodesKeepsTheTable)
+{
+    const std::string good = "CAANF|BLM|x|Angeles National Forest\n";
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        long errors;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"empty", "", 1,
+         "is not a DOI unit-code file: none of its 0 lines gives a unit code of "
+         "this database; the unit codes are left as they were.\n"},
+        {"binary", Binary(), 1, "is not a DOI unit-code file: none of its"},
+        {"UTF-16", Utf16(good), 1, "is not a DOI unit-code file: none of its 2 lines"},
+        {"no name matches", "ZZNOW|BLM|x|Nowhere Place\n", 2,
+         "Checking: ZZNOW  (Nowhere Place) - not found\n"},
+        {"over-long line", std::string(5000, 'x') + "\n", 2,
+         "\tError: Line Number 1 is longer than 4095 characters: it was not read.\n"},
+        {"control byte in the code", "CA\x02NF|BLM|x|Angeles National Forest\n", 2,
+         "\tRecord Number 1, the unit code holds the control byte 0x02.\n"},
+        {"NUL in the name", std::string("CAANF|BLM|x|Angeles") + '\0' + " National Forest\n", 2,
+         "\tRecord Number 1, the unit name holds the control byte NUL.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        DoiUnitCodeRun run;
+        EXPECT_EQ(c.errors, Import({c.file}, run)) << c.name << "\n" << logText;
+        EXPECT_TRUE(Logged(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ("OLD", Rows(*db, "SELECT WFMIcode FROM refDOIUnits")) << c.name;
+    }
+
+    // A file whose lines end in a carriage return alone gives its codes.
+    DoiUnitCodeRun run;
+    EXPECT_EQ(0, Import({CrOnly(good + "CASAW|BLM|x|Sawtooth\n")}, run));
+    EXPECT_EQ("CAANF\nCASAW", Rows(*db, "SELECT WFMIcode FROM refDOIUnits ORDER BY WFMIcode"));
 }
 
 } // namespace

@@ -77,7 +77,10 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
               Rows(*db, "SELECT UnitID, RegionID, Name FROM FireUnits WHERE UnitID >= 5000 "
                         "ORDER BY UnitID"));
     EXPECT_EQ("1|5001|7 Unknown", Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
-    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2, Added New Unit: 'X Unknown'\n"));
+    // The log names each added unit as it was stored.
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2, Added New Unit: 'X'\n"));
+    EXPECT_NE(std::string::npos,
+              logText.find("\tRecord Number 4, Added New Unit: '0512 Unknown'\n"));
     EXPECT_EQ(std::string::npos, logText.find("Record Number 3, Added New Unit:"));
     EXPECT_NE(std::string::npos,
               logText.find("\tRecord Number 3, Added New Unit Subunit: '7 Unknown'\n"));
@@ -150,6 +153,84 @@ TEST_F(FireImportTest, MalformedRecordsAreRejectedWithTheirLogLine)
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
     // No subunit was added under a missing unit.
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireSubunits"));
+}
+
+// One small file per kind of bad file, with the log line it gives and what it stores.
+TEST_F(FireImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
+{
+    GenericFireLayout layout = Layout();
+    layout.fields = {kGfRegion,        kGfUnit,       kGfFireNumber,
+                     kGfDiscoveryDate, kGfTotalAcres, kGfStatisticalCause,
+                     kGfFireName,      kGfLatitude,   kGfLongitude};
+    const std::string good1 = "N1,AB,G-1,07/04/2019,12.5,1,One,45.5,-120.25\n";
+    const std::string good2 = "N1,AB,G-2,07/05/2019,3,9,Two,,\n";
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        long errors;
+        const char* log;
+        const char* stored; // FireNumber|TotalAcres|LatDD|LonDD of Fire
+    };
+    const Case cases[] = {
+        {"empty", "", 1, "is not a fire file of this layout: none of its 0 lines is a fire record",
+         ""},
+        {"CR alone ends lines", CrOnly(good1 + good2), 0, "Appended 2 records.",
+         "G-1|12.5|45|-120\nG-2|3.0|-|-"},
+        {"over-long line", good1 + std::string(5000, 'x') + "\n" + good2, 1,
+         "\tError: Line Number 2 is longer than 4095 characters: it was not read.\n",
+         "G-1|12.5|45|-120\nG-2|3.0|-|-"},
+        {"binary", Binary(), 0, "holds the control byte", ""},
+        // Two records: the text up to the line feed and the NUL after it.
+        {"UTF-16", Utf16(good1), 2, "\tRecord Number 1, Region ID holds the control byte NUL.\n",
+         ""},
+        {"latitude 1e308", "N1,AB,B-1,07/04/2019,1,1,,1e308,-120\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Latitude '1e308'.\n", "G-2|3.0|-|-"},
+        {"longitude 2147483648", "N1,AB,B-1,07/04/2019,1,1,,45,2147483648\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Longitude '2147483648'.\n", "G-2|3.0|-|-"},
+        {"latitude 1e999", "N1,AB,B-1,07/04/2019,1,1,,1e999,\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Latitude '1e999'.\n", "G-2|3.0|-|-"},
+        {"acres -1e308", "N1,AB,B-1,07/04/2019,-1e308,1,,,\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Total Acres '-1e308'.\n", "G-2|3.0|-|-"},
+        {"acres 1e92", "N1,AB,B-1,07/04/2019,1e92,1,,,\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Total Acres '1e92'.\n", "G-2|3.0|-|-"},
+        {"acres -5", "N1,AB,B-1,07/04/2019,-5,1,,,\n" + good2, 1,
+         "\tRecord Number 1, Invalid field: Total Acres '-5'.\n", "G-2|3.0|-|-"},
+        {"control byte in the fire number",
+         "N1,AB,B\x01"
+         "1,07/04/2019,1,1,,,\n" +
+             good2,
+         1, "\tRecord Number 1, Fire Number holds the control byte 0x01.\n", "G-2|3.0|-|-"},
+        {"NUL in the unit code", std::string("N1,A") + '\0' + "B,B-1,07/04/2019,1,1,,,\n" + good2,
+         1, "\tRecord Number 1, Unit ID holds the control byte NUL.\n", "G-2|3.0|-|-"},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        const GenericFireResult r = Import(c.file, layout);
+        if (std::string(c.name) == "binary")
+        {
+            EXPECT_EQ(r.records, r.Result()) << c.name; // every record refused
+        }
+        else
+        {
+            EXPECT_EQ(c.errors, r.Result()) << c.name << "\n" << logText;
+        }
+        EXPECT_NE(std::string::npos, logText.find(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, TotalAcres, LatDD, LonDD FROM Fire "
+                                      "ORDER BY FireID"))
+            << c.name;
+        // No unit was added for a refused code.
+        EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE Name LIKE 'A%B'")) << c.name;
+    }
+
+    // A file that cannot be opened is an error too.
+    std::FILE* log = std::fopen((folder / "log2.txt").string().c_str(), "w");
+    GenericFireImport import(*db, layout);
+    EXPECT_EQ(1, import.ImportFile(folder / "none.csv", log).Result());
+    std::fclose(log);
+    EXPECT_NE(std::string::npos,
+              ReadText(folder / "log2.txt").find("\tThe file cannot be opened: "));
 }
 
 TEST_F(FireImportTest, RecordOfTodayWithoutTimeIsNotFuture)
@@ -313,25 +394,31 @@ protected:
 TEST_F(FireWriterTest, WritesNewFiresFromId2AndLeavesOutStoredRepeatsPerAgency)
 {
     BeginFireStaging(*db);
-    EXPECT_EQ(0, WriteStagedFires(*db, nullptr, 0)); // nothing staged
+    EXPECT_EQ(0, WriteStagedFires(*db, nullptr, 0, nullptr)); // nothing staged
     Stage(10, 7, 5000, "2019", "A");
-    Stage(11, 7, 5000, "2019", "A"); // repeats only a row staged in the same file
+    Stage(11, 7, 5000, "2019", "A"); // repeats a row staged before in the same file
     Stage(12, 8, 6000, "2019", "B");
-    EXPECT_EQ(0, WriteStagedFires(*db, nullptr, 0));
-    EXPECT_EQ("2|7|5000|A|1.5\n3|7|5000|A|1.5\n4|8|6000|B|1.5",
+    Stage(13, 7, 5000, "2019", "a"); // so does a fire number that differs only in case
+    const auto logFile = folder / "writer.txt";
+    std::FILE* log = std::fopen(logFile.string().c_str(), "w");
+    EXPECT_EQ(2, WriteStagedFires(*db, nullptr, 0, log));
+    std::fclose(log);
+    EXPECT_EQ("2|7|5000|A|1.5\n3|8|6000|B|1.5",
               Rows(*db, "SELECT FireID, AgencyID, UnitID, FireNumber, TotalAcres FROM Fire "
                         "ORDER BY FireID"));
+    EXPECT_EQ("\tDuplicate record rejected  Date: 0/0/0 FireNumber: A\n"
+              "\tDuplicate record rejected  Date: 0/0/0 FireNumber: a\n",
+              ReadText(logFile));
 
     // A second file: stored fires of each staged row's own agency are repeats, whichever agency
-    // sorts last.
+    // sorts last; fire numbers compare as the database compares them, case aside.
     BeginFireStaging(*db);
     Stage(20, 7, 5000, "2019", "A");
-    Stage(21, 8, 6000, "2019", "B");
     Stage(22, 8, 6000, "2018", "B");
-    Stage(23, 7, 5000, "2019", "a"); // fire numbers compare as the database compares text
-    EXPECT_EQ(3, WriteStagedFires(*db, nullptr, 0));
-    EXPECT_EQ("5|8|2018|B",
-              Rows(*db, "SELECT FireID, AgencyID, Year, FireNumber FROM Fire WHERE FireID > 4 "
+    Stage(23, 8, 6000, "2019", "b");
+    EXPECT_EQ(2, WriteStagedFires(*db, nullptr, 0, nullptr));
+    EXPECT_EQ("4|8|2018|B",
+              Rows(*db, "SELECT FireID, AgencyID, Year, FireNumber FROM Fire WHERE FireID > 3 "
                         "ORDER BY FireID"));
     EndFireStaging(*db);
 }
@@ -344,7 +431,7 @@ TEST_F(FireWriterTest, CancelWhileWritingLeavesNothing)
     headless.services.CancelAfterPumps(3);
     auto working = platform::Get().StartWorking("Working");
     bool cancelled = false;
-    EXPECT_EQ(0, WriteStagedFires(*db, working.get(), 7, &cancelled));
+    EXPECT_EQ(0, WriteStagedFires(*db, working.get(), 7, nullptr, &cancelled));
     EXPECT_TRUE(cancelled);
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
     EXPECT_FALSE(db->InTransaction());
@@ -372,6 +459,25 @@ TEST(FireFields, ConversionsReadLeadingNumbersAndDates)
     int dd = 0, mm = 0, ss = 0;
     DecimalToDMS(45.5, dd, mm, ss);
     EXPECT_EQ(45 * 10000 + 30 * 100, dd * 10000 + mm * 100 + ss);
+
+    // Whether a leading number can be stored: overflow, infinity and NaN cannot; no number reads
+    // as 0 and an underflow as 0.
+    struct Case
+    {
+        const char* text;
+        bool finite;
+        double value;
+    };
+    const Case cases[] = {{" 12.5 acres", true, 12.5}, {"n/a", true, 0.0},
+                          {"-1e308", true, -1e308},    {"1e999", false, 0.0},
+                          {"-1e999", false, 0.0},      {"inf", false, 0.0},
+                          {"nan", false, 0.0},         {"1e-999", true, 0.0}};
+    for (const Case& c : cases)
+    {
+        double v = -1.0;
+        EXPECT_EQ(c.finite, LeadingFinite(c.text, v)) << c.text;
+        EXPECT_DOUBLE_EQ(c.value, v) << c.text;
+    }
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
 
     FireTypeFilter filter;
     bool confirm = true;
-    RawFireCounts counts;
+    FireRunCounts counts;
     std::string logText;
 };
 
@@ -153,6 +153,70 @@ TEST_F(FwsShortTest, RepeatsOfStoredFiresAreLeftOut)
     EXPECT_EQ(0, Import(body + Line({{3, "FN003"}})));
     EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
     EXPECT_EQ("FN001\nFN002\nFN003", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
+}
+
+// One small file per kind of bad file, with the log line it gives and what it stores.
+TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
+{
+    const std::string header = std::string(kFwsShortHeader) + "\r\n";
+    const std::string good = Line({{3, "G1"}});
+    struct Case
+    {
+        const char* name;
+        std::string file; // the whole file, header included
+        long errors;
+        std::string log;
+        const char* stored; // FireNumber|TotalAcres|LatDD|LonDD of Fire
+    };
+    const Case cases[] = {
+        {"empty", "", 1, "is not an FWS short fire file: it is empty.\n", ""},
+        {"binary", Binary(), 1, "\nError. Incorrect Header for FWS Short format.\n", ""},
+        {"UTF-16", Utf16(header + good), 1, "\nError. Incorrect Header for FWS Short format.\n",
+         ""},
+        {"CR alone ends lines", CrOnly(header + Line() + good), 0, Totals(2, 2, 0, 0),
+         "FN001|12.5|34|-120\nG1|12.5|34|-120"},
+        {"over-long line", header + Line({{2, std::string(200, 'x')}}) + good, 1,
+         "\tError: Line Number 2 is longer than 157 characters: it was not read.\n",
+         "G1|12.5|34|-120"},
+        {"latitude 1e308", header + Line({{7, "1e308"}}) + good, 1,
+         "\tRecord Number 1, invalid LATITUDE: 1000000000", "G1|12.5|34|-120"},
+        {"longitude 2147483648", header + Line({{8, "2147483648"}}) + good, 1,
+         "\tRecord Number 1, invalid LONGITUDE: 2147483648.000000\n", "G1|12.5|34|-120"},
+        {"latitude 1e999", header + Line({{7, "1e999"}}) + good, 1,
+         "\tRecord Number 1, invalid LATITUDE: 1e999\n", "G1|12.5|34|-120"},
+        {"acres -1e308", header + Line({{9, "-1e308"}}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: -1000000000", "G1|12.5|34|-120"},
+        {"acres 1e92", header + Line({{9, "1e92"}}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: ", "G1|12.5|34|-120"},
+        {"acres -5", header + Line({{9, "-5"}}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: -5.000000\n", "G1|12.5|34|-120"},
+        {"control byte in the fire number", header + Line({{3, "F\x01"}}) + good, 1,
+         "\tRecord Number 1, FIRENUM holds the control byte 0x01.\n", "G1|12.5|34|-120"},
+        {"NUL in the unit code",
+         header +
+             Line({{0, std::string("212\0"
+                                   "4",
+                                   5)}}) +
+             good,
+         1, "\tRecord Number 1, ORGCODE holds the control byte NUL.\n", "G1|12.5|34|-120"},
+        {"in-file repeats F1, F1, f1",
+         header + Line({{3, "F1"}}) + Line({{3, "F1"}, {9, "7"}}) + Line({{3, "f1"}}) + good, 0,
+         "\tDuplicate record rejected  Date: 7/4/2003 FireNumber: F1\n"
+         "\tDuplicate record rejected  Date: 7/4/2003 FireNumber: f1\n",
+         "F1|12.5|34|-120\nG1|12.5|34|-120"},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        EXPECT_EQ(c.errors, Import(c.file, false)) << c.name << "\n" << logText;
+        EXPECT_TRUE(Logged(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, TotalAcres, LatDD, LonDD FROM Fire "
+                                      "ORDER BY FireNumber"))
+            << c.name;
+        // No unit was added for a refused code.
+        EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > 5001")) << c.name;
+    }
+    EXPECT_TRUE(Logged(Totals(4, 2, 2, 0))) << logText; // the repeats, the last file
 }
 
 TEST_F(FwsShortTest, WrongHeaderOrNoFireTypesReadsNothing)

@@ -106,6 +106,58 @@ TEST_F(NasfImportTest, BadRecordsAreRejectedWithTheirLogLine)
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 }
 
+// One small file per kind of bad file, with the log line it gives and what it stores.
+TEST_F(NasfImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
+{
+    const std::string good = "G,07/05/2019,,Good,OR,3,,,1,2,45.5,-120.25,,,U1\n";
+    auto with = [&](const std::string& line) { return std::string(kHeader) + line + good; };
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        long errors;
+        const char* log;
+        const char* stored; // FireNumber|TotalAcres|LatDD|LonDD of Fire
+    };
+    const Case cases[] = {
+        {"empty", "", 1, "is not a NASF fire file: it is empty.\n", ""},
+        {"binary", Binary(), 1,
+         "is not a NASF fire file: its first line names none of the NASF "
+         "columns.\n",
+         ""},
+        {"UTF-16", Utf16(with("")), 1, "its first line names none of the NASF columns", ""},
+        {"CR alone ends lines", CrOnly(with("A,07/04/2019,,N,OR,3,,,1,1,,,,,U1\n")), 0,
+         "\tAppended 2 records.", "A|1.0|-|-\nG|2.0|45|-120"},
+        {"over-long line", with(std::string(5000, 'x') + "\n"), 1,
+         "\tError: Line Number 2 is longer than 4095 characters: it was not read.\n",
+         "G|2.0|45|-120"},
+        {"latitude 1e308", with("A,07/04/2019,,N,OR,3,,,1,1,1e308,,,,U1\n"), 1,
+         "\tRecord Number 1, Invalid field: Latitude '1e308'.\n", "G|2.0|45|-120"},
+        {"longitude 2147483648", with("A,07/04/2019,,N,OR,3,,,1,1,45,2147483648,,,U1\n"), 1,
+         "\tRecord Number 1, Invalid field: Longitude '2147483648'.\n", "G|2.0|45|-120"},
+        {"acres -1e308", with("A,07/04/2019,,N,OR,3,,,1,-1e308,,,,,U1\n"), 1,
+         "\tRecord Number 1, Invalid field: Total Acres '-1e308'.\n", "G|2.0|45|-120"},
+        {"acres 1e92", with("A,07/04/2019,,N,OR,3,,,1,1e92,,,,,U1\n"), 1,
+         "\tRecord Number 1, Invalid field: Total Acres '1e92'.\n", "G|2.0|45|-120"},
+        {"acres -5", with("A,07/04/2019,,N,OR,3,,,1,-5,,,,,U1\n"), 1,
+         "\tRecord Number 1, Invalid field: Total Acres '-5'.\n", "G|2.0|45|-120"},
+        {"NUL in the fire number",
+         with(std::string("A") + '\0' + ",07/04/2019,,N,OR,3,,,1,1,,,,,U1\n"), 1,
+         "\tRecord Number 1, Local Incident ID holds the control byte NUL.\n", "G|2.0|45|-120"},
+        {"control byte in the name", with("A,07/04/2019,,N\x1b,OR,3,,,1,1,,,,,U1\n"), 1,
+         "\tRecord Number 1, Incident Name holds the control byte 0x1B.\n", "G|2.0|45|-120"},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        EXPECT_EQ(c.errors, Import(c.file)) << c.name << "\n" << logText;
+        EXPECT_NE(std::string::npos, logText.find(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, TotalAcres, LatDD, LonDD FROM Fire "
+                                      "ORDER BY FireID"))
+            << c.name;
+    }
+}
+
 TEST_F(NasfImportTest, OnlyTheStatisticalCauseColumnFeedsTheCause)
 {
     // The general cause (7) stands right of the statistical one (2): it is not taken.

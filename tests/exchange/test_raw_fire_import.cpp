@@ -107,7 +107,7 @@ protected:
         return buf;
     }
 
-    RawFireCounts counts;
+    FireRunCounts counts;
     std::string logText;
 };
 
@@ -208,13 +208,66 @@ TEST_F(RawImportTest, UnitsAddedForARejectedRecordStay)
 
 TEST_F(RawImportTest, RepeatsOfStoredFiresAreLeftOutAndCounted)
 {
-    const std::string file = ThreeLine({Record(), Record({{5, "002"}}), Record({{5, "002"}})});
+    // Repeats within one file, also with fire numbers that differ in case, are left out too.
+    const std::string file = ThreeLine(
+        {Record({{5, "F01"}}), Record({{5, "F01"}}), Record({{5, "f01"}}), Record({{5, "002"}})});
     EXPECT_EQ(0, Import(file));
-    EXPECT_NE(std::string::npos, logText.find(Totals(3, 3, 0, 0))); // repeats within one file
+    EXPECT_NE(std::string::npos, logText.find(Totals(4, 2, 2, 0)));
+    EXPECT_NE(std::string::npos,
+              logText.find("\tDuplicate record rejected  Date: 7/4/2019 FireNumber: F01\n"
+                           "\tDuplicate record rejected  Date: 7/4/2019 FireNumber: f01\n"));
+    EXPECT_EQ(2, counts.added);
     EXPECT_EQ(0, Import(file + ThreeLine({Record({{5, "003"}}), Record({{144, "201807041330"}})})));
-    EXPECT_NE(std::string::npos, logText.find(Totals(5, 2, 3, 0)));
-    EXPECT_EQ("2|001|2019\n3|002|2019\n4|002|2019\n5|001|2018\n6|003|2019",
+    EXPECT_NE(std::string::npos, logText.find(Totals(6, 2, 4, 0)));
+    EXPECT_EQ("2|002|2019\n3|F01|2019\n4|001|2018\n5|003|2019",
               Rows(*db, "SELECT FireID, FireNumber, Year FROM Fire ORDER BY FireID"));
+}
+
+// One small file per kind of bad file, with the log line it gives and what it stores.
+TEST_F(RawImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
+{
+    const std::string good = ThreeLine({Record({{5, "G01"}})});
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        long errors;
+        std::string log;
+        const char* stored; // FireNumber|TotalAcres|LatDD|LonDD of Fire
+    };
+    const Case cases[] = {
+        {"empty", "", 1, "is not a RAW fire-record file: it holds no record.\n", ""},
+        {"blank lines only", "\r\n  \n\t\n", 1, "it holds no record", ""},
+        {"CR alone ends lines", CrOnly(ThreeLine({Record()}) + good), 0, Totals(2, 2, 0, 0),
+         "001|12.5|45|-105\nG01|12.5|45|-105"},
+        {"over-long line", ThreeLine({Record()}).insert(100, std::string(20, 'x')) + good, 1,
+         "\tError: Line Number 1 is longer than 108 characters: it was not read.\n",
+         "G01|12.5|45|-105"},
+        {"acres -1e308", ThreeLine({Record({{16, "  -1e308 "}})}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: -1e308\n", "G01|12.5|45|-105"},
+        {"acres 1e92", ThreeLine({Record({{16, "     1e92"}})}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: 1e92\n", "G01|12.5|45|-105"},
+        {"acres -5", ThreeLine({Record({{16, "       -5"}})}) + good, 1,
+         "\tRecord Number 1, invalid TOTALACRES: -5\n", "G01|12.5|45|-105"},
+        {"latitude 95", ThreeLine({Record({{71, "95"}})}) + good, 1,
+         "\tRecord Number 1, invalid LATITUDE: 954530\n", "G01|12.5|45|-105"},
+        {"longitude minutes 75", ThreeLine({Record({{80, "75"}})}) + good, 1,
+         "\tRecord Number 1, invalid LONGITUDE: 1057515\n", "G01|12.5|45|-105"},
+        {"binary", Binary(), 0, "is not a RAW fire-record file: none of its", ""},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        const long errors = Import(c.file);
+        if (std::string(c.name) != "binary") // every binary record is refused, each an error
+        {
+            EXPECT_EQ(c.errors, errors) << c.name << "\n" << logText;
+        }
+        EXPECT_NE(std::string::npos, logText.find(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, TotalAcres, LatDD, LonDD FROM Fire "
+                                      "ORDER BY FireNumber"))
+            << c.name;
+    }
 }
 
 TEST_F(RawImportTest, RecordFormAndFileEnds)
@@ -241,11 +294,12 @@ TEST_F(RawImportTest, RecordFormAndFileEnds)
     EXPECT_EQ(0, Import(ThreeLine({Record({{5, "009"}})}), 5));
     EXPECT_NE(std::string::npos, logText.find(Totals(0, 0, 0, 0)));
     std::FILE* log = std::fopen((folder / "log2.txt").string().c_str(), "w");
-    EXPECT_EQ(0, ReadRawFile(*db, folder / "none.raw", log, 1, counts));
+    EXPECT_EQ(1, ReadRawFile(*db, folder / "none.raw", log, 1, counts));
     std::fclose(log);
     EXPECT_NE(
         std::string::npos,
-        ReadText(folder / "log2.txt").find("\tThe file cannot be opened.\n" + Totals(0, 0, 0, 0)));
+        ReadText(folder / "log2.txt")
+            .find("\tThe file cannot be opened: No such file or directory\n" + Totals(0, 0, 0, 0)));
     EXPECT_EQ("001\n004", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
 }
 

@@ -129,6 +129,36 @@ TEST_F(UserValsImport, CreatesMissingStationsAndReadsOneStationMode)
               "4.0|10.0\n5.0|-");
 }
 
+// Each log message is a line of its own; lines ending in a carriage return alone are lines;
+// a control byte in a field refuses the line, so no station is made of it.
+TEST_F(UserValsImport, BadLinesLogOneMessageALine)
+{
+    const std::string file = CrOnly("123456, 07/01/1999, 1\n"
+                                    "123456, 07/45/1999, 2\n") +
+                             std::string("12\0"
+                                         "456, 07/02/1999, 3\n",
+                                         22) +
+                             "654321, 07/03/1999, 4\x1b\n";
+    const auto result = Import(file, StationDateVar2());
+    EXPECT_EQ(result.lines, 4);
+    EXPECT_EQ(result.appended, 1);
+    EXPECT_EQ(result.rejected, 3);
+    EXPECT_EQ(log.str(), "Error: Invalid Date line 2\n"
+                         "Error line 3: a field holds the control byte NUL.\n"
+                         "Error line 4: a field holds the control byte 0x1B.\n"
+                         "Added Station: 123456\n"
+                         "\nProcessed 4 user records for 1 stations:\n"
+                         "\tUpdated 0 records.\n\tAppended 1 records.\n\tRejected 3 records.\n"
+                         "\tAdded 1 new stations.\n\nBe sure to fill in metadata for any new "
+                         "stations\n");
+    EXPECT_EQ(Rows(*db, "SELECT StationID, date(ObsDate), [2] FROM cvrUserVals WHERE StationID "
+                        "<> '100001' AND StationID <> '200002'"),
+              "123456|1999-07-01|1.0");
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WxStation WHERE StationID LIKE '12%' OR StationID "
+                        "= '654321'"),
+              "1");
+}
+
 TEST_F(UserValsImport, FieldsAndDates)
 {
     EXPECT_EQ(uservals::SplitFields("a,, b ,c", ", "), (std::vector<std::string>{"a", "b", "c"}));

@@ -156,6 +156,59 @@ TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
     EXPECT_EQ("Dry Creek", Rows(*db, "SELECT FireName FROM Fire"));
 }
 
+// One small file per kind of bad file, with the log line it gives and what it stores.
+TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
+{
+    const std::string good = Line({{1, "900"}, {6, "G1"}});
+    auto with = [&](const std::string& lines) { return kHeader + lines + good; };
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        long errors;
+        std::string log;
+        const char* stored; // FireNumber|TotalAcres|LatDD|LonDD of Fire
+    };
+    const Case cases[] = {
+        {"empty", "", 1, "No Export Name|PCHA header encountered.\n", ""},
+        {"binary", Binary(), 1, "No Export Name|PCHA header encountered.\n", ""},
+        {"UTF-16", Utf16(with(Line())), 1, "No Export Name|PCHA header encountered.\n", ""},
+        {"CR alone ends lines", CrOnly(with(Line())), 0, Totals(2, 0, 2, 0),
+         "F0101|12.5|45|-120\nG1|12.5|45|-120"},
+        {"over-long line", with("7|" + std::string(5000, 'x') + "\n"), 1,
+         "\tError: Line Number 2 is longer than 4095 characters: it was not read.\n",
+         "G1|12.5|45|-120"},
+        {"latitude 1e308", with(Line({{16, "1e308"}})), 1,
+         "\tRecord Number 1, invalid LATITUDE: 1e308\n", "G1|12.5|45|-120"},
+        {"longitude 2147483648", with(Line({{17, "2147483648"}})), 1,
+         "\tRecord Number 1, invalid LONGITUDE: 2147483648\n", "G1|12.5|45|-120"},
+        {"acres -1e308", with(Line({{13, "-1e308"}})), 1,
+         "\tRecord Number 1, invalid TOTALACRES: -1e308\n", "G1|12.5|45|-120"},
+        {"acres 1e92", with(Line({{13, "1e92"}})), 1,
+         "\tRecord Number 1, invalid TOTALACRES: 1e92\n", "G1|12.5|45|-120"},
+        {"acres -5", with(Line({{13, "-5"}})), 1, "\tRecord Number 1, invalid TOTALACRES: -5\n",
+         "G1|12.5|45|-120"},
+        {"NUL in the fire number", with(Line({{6, std::string("F\0", 2)}})), 1,
+         "\tRecord Number 1, field 6 holds the control byte NUL.\n", "G1|12.5|45|-120"},
+        {"control byte in the unit code", with(Line({{4, "CAP\x7fSD"}})), 1,
+         "\tRecord Number 1, field 4 holds the control byte 0x7F.\n", "G1|12.5|45|-120"},
+        {"in-file repeats F1, F1, f1",
+         with(Line({{6, "F1"}}) + Line({{1, "102"}, {6, "F1"}, {13, "7"}}) +
+              Line({{1, "103"}, {6, "f1"}})),
+         2, "\tRecord Number 3, FireNumber f1  Duplicate record:  7/4/2003\n",
+         "F1|12.5|45|-120\nG1|12.5|45|-120"},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        EXPECT_EQ(c.errors, Import(c.file)) << c.name << "\n" << logText;
+        EXPECT_TRUE(Logged(c.log)) << c.name << "\n" << logText;
+        EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, TotalAcres, LatDD, LonDD FROM Fire "
+                                      "ORDER BY FireNumber"))
+            << c.name;
+    }
+}
+
 TEST_F(WfmiImportTest, OnlyTheChosenFireTypesAreRead)
 {
     FireTypeFilter filter; // 12 and 48 chosen

@@ -107,8 +107,8 @@ TEST_F(FireDialogs, RawCommandImportsAndReportsNewUnits)
     };
     wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_RAW_FILES);
     hub.ProcessWindowEvent(click);
-    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n1 new Fire Units were created.\n1 new "
-              "Fire SubUnits were created.",
+    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n2 fires were added.\n1 new Fire Units "
+              "were created.\n1 new Fire SubUnits were created.",
               message);
     EXPECT_EQ(0u, logText.rfind("Corvath RAW Fire Data Import Log\nStarted: ", 0));
     EXPECT_EQ("2|123\n3|124", Rows(*db, "SELECT FireID, FireNumber FROM Fire ORDER BY FireID"));
@@ -193,7 +193,8 @@ TEST_F(FireDialogs, FwsShortCommandAsksTheFireTypesPerFile)
     };
     hub.ProcessWindowEvent(click);
     EXPECT_EQ(2, asked);
-    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n1 new Fire Units were created.",
+    EXPECT_EQ("Import Complete.\n0 errors were encountered.\n2 fires were added.\n1 new Fire Units "
+              "were created.",
               message);
     EXPECT_EQ(0u, logText.rfind("Corvath FWS Short File Fire Data Import Log\nStarted: ", 0));
     EXPECT_EQ("a.txt\nb.txt", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
@@ -282,8 +283,10 @@ TEST_F(FireDialogs, GenericCommandImportsWithTheLayoutAndOffersItAgain)
         message = done.m_strMessage;
         logText = ReadText(done.m_strLogPath);
     };
-    hub.OnGenericFireImport();
-    EXPECT_EQ("Import Complete.\n1 errors were encountered.", message);
+    wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_GENERIC_FIRE);
+    hub.ProcessWindowEvent(click);
+    // The summary says what was stored.
+    EXPECT_EQ("Import Complete.\n1 errors were encountered.\n2 fires were added.", message);
     EXPECT_EQ(0u, logText.rfind("Corvath Generic Fire Import Log\nStarted: ", 0));
     EXPECT_NE(std::string::npos, logText.find("\tRecord Number 3, no FireID or FireNumber\n"));
     EXPECT_EQ("F-1|101|12.0|1\nF-2|101|3.0|9",
@@ -335,8 +338,9 @@ TEST_F(FireDialogs, NasfCommandRunsTheReaderPerFile)
     };
     std::string message;
     hub.m_showDone = [&](CImportDoneDialog& done) { message = done.m_strMessage; };
-    hub.OnNasfCsv();
-    EXPECT_EQ("Import Complete.\n1 errors were encountered.", message);
+    wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_NASF);
+    hub.ProcessWindowEvent(click);
+    EXPECT_EQ("Import Complete.\n1 errors were encountered.\n1 fires were added.", message);
     EXPECT_EQ("A|9001", Rows(*db, "SELECT FireNumber, UnitID FROM Fire"));
 }
 

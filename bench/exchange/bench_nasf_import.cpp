@@ -1,0 +1,119 @@
+// The NASF fire-report reader on one file of 500,000 records into a database that holds the NASF
+// region of a state with its 36 counties: the header, every record's checks and conversions, the
+// region and county look-ups, staging and the move into Fire. Reports the records a second and
+// the peak resident memory of the import ("peak_MiB"), which must not grow with the file (goal:
+// under 100 MiB).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/exchange/PeakMemory.h"
+#include "bench/exchange/ScratchFolder.h"
+#include "db/Database.h"
+#include "exchange/NasfImport.h"
+#include "platform/Headless.h"
+
+namespace
+{
+
+constexpr int kRecords = 500000;
+constexpr int kCounties = 36;
+
+std::filesystem::path Folder()
+{
+    return exchange_bench::ScratchFolder("corvath_bench_nasf_import_");
+}
+
+const std::filesystem::path& InputFile()
+{
+    static const std::filesystem::path file = []
+    {
+        const auto path = Folder() / "nasf.csv";
+        std::FILE* out = std::fopen(path.string().c_str(), "w");
+        std::fputs("Local Incident ID,Fire Discovery Date,Fire Discovery Time,Incident Name,State,"
+                   "County FIPS,County,Statistical Cause Code,Total Acres Burned,Latitude,"
+                   "Longitude,Fire Containment Date,Fire Containment Time\n",
+                   out);
+        for (int i = 0; i < kRecords; ++i)
+        {
+            const int year = 1990 + i % 30;
+            const int month = 1 + i % 12;
+            const int day = 1 + i % 28;
+            const int county = 1 + 2 * (i % kCounties);
+            std::fprintf(out,
+                         "OR-%07d,%02d/%02d/%04d,%02d%02d,\"Fire %d, ridge\",OR,%03d,County%d,%d,"
+                         "%.1f,%.5f,%.5f,%02d/%02d/%04d,1800\n",
+                         i, month, day, year, i % 24, i % 60, i, county, county, 1 + i % 9,
+                         0.1 * (i % 5000), 42.0 + (i % 1000) * 0.001, -121.0 - (i % 1000) * 0.001,
+                         month, day, year);
+        }
+        std::fclose(out);
+        return path;
+    }();
+    return file;
+}
+
+// The template with the NASF region of Oregon and its counties.
+const std::filesystem::path& BaseDatabase()
+{
+    static const std::filesystem::path file = []
+    {
+        const auto path = Folder() / "base.cvr";
+        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
+                                   path, std::filesystem::copy_options::overwrite_existing);
+        CDatabase db;
+        db.Open(path);
+        db.ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (900, 6, "
+                         "'OR Oregon Department of Forestry')");
+        for (int c = 0; c < kCounties; ++c)
+        {
+            const int fips = 1 + 2 * c;
+            db.ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (" +
+                             std::to_string(9000 + c) + ", 900, '" + std::to_string(fips) +
+                             " County" + std::to_string(fips) + "')");
+        }
+        db.ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
+        return path;
+    }();
+    return file;
+}
+
+void BM_NasfImport500kPeakMemory(benchmark::State& state)
+{
+    platform::ScopedHeadless headless;
+    headless.services.SetNow(1735689600); // 2025-01-01
+    const auto& input = InputFile();
+    const auto& base = BaseDatabase();
+    long records = 0;
+    int run = 0;
+    double peak = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
+        std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
+        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
+        exchange_bench::ResetPeakMemory();
+        state.ResumeTiming();
+        {
+            CDatabase db;
+            db.Open(dbFile);
+            if (ReadNasfFile(db, input, log) != 0)
+                state.SkipWithError("the import rejected records");
+            records += kRecords;
+        }
+        state.PauseTiming();
+        peak = std::max(peak, exchange_bench::PeakMemoryMiB());
+        std::fclose(log);
+        std::filesystem::remove(dbFile);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(records);
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_NasfImport500kPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -10,13 +10,12 @@
 // 100 MiB).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "bench/exchange/PeakMemory.h"
+#include "bench/exchange/ImportRuns.h"
 #include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/GenericFireImport.h"
@@ -169,36 +168,17 @@ void Run(benchmark::State& state, const GenericFireLayout& layout,
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
-    const auto& base = BaseDatabase();
-    long read = 0;
-    int run = 0;
-    double peak = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
-        std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
-        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
-        exchange_bench::ResetPeakMemory();
-        state.ResumeTiming();
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            GenericFireImport import(db, layout);
-            const GenericFireResult r = import.ImportFile(input, log);
-            if (r.rejected != 0 || r.updated != records / 10)
-                state.SkipWithError("the import rejected records or missed stored fires");
-            read += r.records;
-        }
-        state.PauseTiming();
-        peak = std::max(peak, exchange_bench::PeakMemoryMiB());
-        std::fclose(log);
-        std::filesystem::remove(dbFile);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(read);
-    state.counters["peak_MiB"] = peak;
+    exchange_bench::RunImports(state, Folder(), BaseDatabase(),
+                               "the import rejected records or missed stored fires",
+                               [&](CDatabase& db, std::FILE* log)
+                               {
+                                   GenericFireImport import(db, layout);
+                                   const GenericFireResult r = import.ImportFile(input, log);
+                                   const bool good = r.rejected == 0 && r.updated == records / 10;
+                                   return good ? r.records : -1L;
+                               });
 }
+
 void BM_GenericFireImport200kAllFields(benchmark::State& state)
 {
     Run(state, Layout(), InputFile(), kRecords);

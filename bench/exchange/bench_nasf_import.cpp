@@ -5,12 +5,11 @@
 // under 100 MiB).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "bench/exchange/PeakMemory.h"
+#include "bench/exchange/ImportRuns.h"
 #include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/NasfImport.h"
@@ -86,33 +85,9 @@ void BM_NasfImport500kPeakMemory(benchmark::State& state)
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
     const auto& input = InputFile();
-    const auto& base = BaseDatabase();
-    long records = 0;
-    int run = 0;
-    double peak = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
-        std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
-        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
-        exchange_bench::ResetPeakMemory();
-        state.ResumeTiming();
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            if (ReadNasfFile(db, input, log) != 0)
-                state.SkipWithError("the import rejected records");
-            records += kRecords;
-        }
-        state.PauseTiming();
-        peak = std::max(peak, exchange_bench::PeakMemoryMiB());
-        std::fclose(log);
-        std::filesystem::remove(dbFile);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(records);
-    state.counters["peak_MiB"] = peak;
+    exchange_bench::RunImports(state, Folder(), BaseDatabase(), "the import rejected records",
+                               [&](CDatabase& db, std::FILE* log)
+                               { return ReadNasfFile(db, input, log) == 0 ? kRecords : -1L; });
 }
 BENCHMARK(BM_NasfImport500kPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

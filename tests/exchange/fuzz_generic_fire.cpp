@@ -7,10 +7,6 @@
 
 #include "exchange/GenericFireImport.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
 namespace
 {
 GenericFireLayout LayoutOf(const std::uint8_t* data, std::size_t size)
@@ -21,22 +17,11 @@ GenericFireLayout LayoutOf(const std::uint8_t* data, std::size_t size)
                      kGfDiscoveryDate, kGfDiscoveryTime, kGfTotalAcres, kGfStatisticalCause,
                      kGfFireName,      kGfLatitude,      kGfLongitude,  kGfState,
                      kGfCounty,        kGfContainDate};
-    const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 128));
-    if (head.rfind("#!", 0) != 0)
-        return layout;
-    const std::string line = head.substr(0, head.find('\n'));
-    auto number = [&line](const char* key, int fallback, int high)
-    {
-        const std::size_t at = line.find(key);
-        if (at == std::string::npos)
-            return fallback;
-        const long v = std::strtol(line.c_str() + at + std::strlen(key), nullptr, 10);
-        return v >= 0 && v <= high ? static_cast<int>(v) : fallback;
-    };
-    layout.delimiter = number("delimiter=", 1, 2);
-    layout.dateFormat = number("date=", 0, 2);
-    layout.timeFormat = number("time=", 0, 1);
-    layout.dupHandling = number("dup=", 0, 1);
+    const std::string line = fuzz::Directive(data, size);
+    layout.delimiter = fuzz::DirectiveNumber(line, "delimiter=", 1, 2);
+    layout.dateFormat = fuzz::DirectiveNumber(line, "date=", 0, 2);
+    layout.timeFormat = fuzz::DirectiveNumber(line, "time=", 0, 1);
+    layout.dupHandling = fuzz::DirectiveNumber(line, "dup=", 0, 1);
     return layout;
 }
 } // namespace

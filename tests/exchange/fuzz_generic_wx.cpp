@@ -17,25 +17,15 @@ genericwx::Layout LayoutOf(const std::uint8_t* data, std::size_t size)
 {
     using namespace genericwx;
     Layout layout;
-    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fRh, fWindDir, fWindSpeed,
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp,  fRh,           fWindDir,  fWindSpeed,
                      fTempMax,   fTempMin, fRhMax,   fRhMin, fPrecipAmount, fRainGauge};
-    const std::string head(reinterpret_cast<const char*>(data),
-                           std::min<std::size_t>(size, 256));
-    if (head.rfind("#!", 0) != 0)
+    const std::string line = fuzz::Directive(data, size);
+    if (line.empty())
         return layout;
-    const std::string line = head.substr(0, head.find('\n'));
-    auto number = [&line](const char* key, int fallback, int high)
-    {
-        const std::size_t at = line.find(key);
-        if (at == std::string::npos)
-            return fallback;
-        const long v = std::strtol(line.c_str() + at + std::strlen(key), nullptr, 10);
-        return v >= 0 && v <= high ? static_cast<int>(v) : fallback;
-    };
-    layout.delimiter = number("delimiter=", 1, 2);
-    layout.dateFormat = number("date=", 0, 2);
-    layout.timeFormat = number("time=", 0, 1);
-    layout.dupHandling = number("dup=", 0, 1);
+    layout.delimiter = fuzz::DirectiveNumber(line, "delimiter=", 1, 2);
+    layout.dateFormat = fuzz::DirectiveNumber(line, "date=", 0, 2);
+    layout.timeFormat = fuzz::DirectiveNumber(line, "time=", 0, 1);
+    layout.dupHandling = fuzz::DirectiveNumber(line, "dup=", 0, 1);
     if (const std::size_t at = line.find("fields="); at != std::string::npos)
     {
         std::vector<int> fields;

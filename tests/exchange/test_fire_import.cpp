@@ -276,6 +276,21 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
               logText.find("Processed 2 fire records :\n\tAppended 0 records.\n\tRejected 2 "
                            "duplicate records.\n\tRejected 0 records for bad data.\n"));
     EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+
+    // Reject: a fire repeated within the file, also with its fire number in other letters, is
+    // a duplicate too; the first of the file is stored.
+    r = Import("N1,AB,,F1,07/09/2019,0800,1,1,First\nN1,AB,,F1,07/09/2019,0900,2,1,Again\n"
+               "N1,AB,,f1,07/09/2019,1000,3,1,Lower\n",
+               Layout(1));
+    EXPECT_EQ(2, r.duplicates);
+    EXPECT_EQ(1, r.appended);
+    EXPECT_NE(std::string::npos,
+              logText.find("\tDuplicate record rejected  Date: 7/9/2019 FireNumber: F1\n"
+                           "\tDuplicate record rejected  Date: 7/9/2019 FireNumber: f1\n"))
+        << logText;
+    EXPECT_EQ("F1|1.0|First",
+              Rows(*db, "SELECT FireNumber, TotalAcres, FireName FROM Fire WHERE Discovery > "
+                        "'2019-07-08'"));
 }
 
 TEST_F(FireImportTest, DefaultRegionTabsSemicolonsAndFormats)

@@ -254,6 +254,9 @@ TEST_F(RawImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
         {"longitude minutes 75", ThreeLine({Record({{80, "75"}})}) + good, 1,
          "\tRecord Number 1, invalid LONGITUDE: 1057515\n", "G01|12.5|45|-105"},
         {"binary", Binary(), 0, "is not a RAW fire-record file: none of its", ""},
+        // Every line twice as long as its form allows: each record is refused with its line.
+        {"UTF-16", Utf16(good), 1,
+         "\tError: Line Number 1 is longer than 108 characters: it was not read.\n", ""},
     };
     for (const Case& c : cases)
     {

@@ -22,7 +22,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,26 @@
 
 namespace fuzz
 {
+
+// The first line of an input when it begins "#!" (the targets of user-defined layouts read their
+// layout from it), otherwise "".
+inline std::string Directive(const std::uint8_t* data, std::size_t size)
+{
+    const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 256));
+    if (head.rfind("#!", 0) != 0)
+        return {};
+    return head.substr(0, head.find('\n'));
+}
+
+// The number after "key" in a directive when it lies from 0 to high, otherwise fallback.
+inline int DirectiveNumber(const std::string& directive, const char* key, int fallback, int high)
+{
+    const std::size_t at = directive.find(key);
+    if (at == std::string::npos)
+        return fallback;
+    const long v = std::strtol(directive.c_str() + at + std::strlen(key), nullptr, 10);
+    return v >= 0 && v <= high ? static_cast<int>(v) : fallback;
+}
 
 class ImportFixture
 {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,83 @@ constexpr WxMergeColumn kFwColumns[] = {
     kCORCT2,  kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
     kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
+
+// The staging table of one file. A row is keyed by the station's place in the file's station
+// list, its hour and its line, the order in which the move reads a station's rows: the key spares
+// a sort of the whole file and an index built after it, and rows of one file, which usually come
+// in that order already, are then added at the end of the key. The row holds the time as it is
+// stored and the parsed values packed in one field (PackStaged), so that staging and reading back
+// a record cost one value each instead of one per column.
+std::string StagingTableSql(const std::string& schema)
+{
+    return "CREATE TABLE [" + schema +
+           "].[cvrTempWx] ([Station] INTEGER,[Hours] INTEGER,[Line] INTEGER,[ObsDate] TEXT,"
+           "[Packed] BLOB,PRIMARY KEY ([Station],[Hours],[Line])) WITHOUT ROWID";
+}
+
+// The page cache of the staging database, in KiB (as a negative cache_size).
+constexpr int kStageCacheKiB = -8192;
+
+// The packed values of a staged row: its type and hour, the kind of each value a record can set
+// (kFwColumns), then the eight bytes of each value that is not null.
+constexpr std::size_t kPackedMax = 2 + kFwColumnCount * 9;
+using Packed = std::array<unsigned char, kPackedMax>;
+
+std::size_t PackStaged(const WxRow& row, Packed& out)
+{
+    std::size_t n = 0;
+    out[n++] = static_cast<unsigned char>(row.obsType.empty() ? 0 : row.obsType[0]);
+    out[n++] = static_cast<unsigned char>(row.hour);
+    std::size_t payload = n + kFwColumnCount;
+    for (int i = 0; i < kFwColumnCount; ++i)
+    {
+        const WxValue& value = row.v[kFwColumns[i]];
+        // A NaN is stored as null, as the database stores it.
+        WxValue::Kind kind = value.kind;
+        if (kind == WxValue::Real && std::isnan(value.d))
+            kind = WxValue::Null;
+        if (kind == WxValue::Integer)
+            std::memcpy(&out[payload], &value.i, 8);
+        else if (kind == WxValue::Real)
+            std::memcpy(&out[payload], &value.d, 8);
+        else
+            kind = WxValue::Null; // a record sets no text
+        out[n++] = static_cast<unsigned char>(kind);
+        if (kind != WxValue::Null)
+            payload += 8;
+    }
+    return payload;
+}
+
+// Unpacks what PackStaged wrote into the row's type, hour and values; false when the bytes are
+// not such a packing.
+bool UnpackStaged(const unsigned char* in, std::size_t size, WxRow& row)
+{
+    if (!in || size < 2 + kFwColumnCount)
+        return false;
+    row.obsType.assign(in[0] ? 1 : 0, static_cast<char>(in[0]));
+    row.hour = in[1];
+    std::size_t payload = 2 + kFwColumnCount;
+    for (int i = 0; i < kFwColumnCount; ++i)
+    {
+        WxValue& value = row.v[kFwColumns[i]];
+        const auto kind = static_cast<WxValue::Kind>(in[2 + i]);
+        if (kind == WxValue::Null)
+        {
+            value.kind = WxValue::Null;
+            continue;
+        }
+        if (payload + 8 > size || (kind != WxValue::Integer && kind != WxValue::Real))
+            return false;
+        value.kind = kind;
+        if (kind == WxValue::Integer)
+            std::memcpy(&value.i, in + payload, 8);
+        else
+            std::memcpy(&value.d, in + payload, 8);
+        payload += 8;
+    }
+    return payload == size;
+}
 
 // The page cache of the import, in KiB (as a negative cache_size).
 constexpr int kImportCacheKiB = -24576;
@@ -149,23 +227,23 @@ struct CWxImport::FileStatements
 {
     CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update;
 
-    explicit FileStatements(CDatabase& db)
+    FileStatements(CDatabase& db, const std::string& schema)
     {
+        const std::string table = "[" + schema + "].[cvrTempWx]";
         const std::string cols = MergeColumnList();
-        std::string fwCols;
-        for (WxMergeColumn c : kFwColumns)
-            fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
-        stage = db.Prepare("INSERT INTO [cvrTempWx] ([StationID],[ObsDate],[ObsType],[Hour]" +
-                           fwCols + ") VALUES (" + Placeholders(4 + kFwColumnCount) + ")");
-        stagedRows =
-            db.Prepare("SELECT [StationID],[ObsDate],[ObsType],[Hour]" + cols +
-                       " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
-        stagedRange = db.Prepare(
-            "SELECT MIN([ObsDate]), MAX([ObsDate]) FROM [cvrTempWx] WHERE [StationID] = ?1");
+        stage = db.Prepare("INSERT INTO " + table +
+                           " ([Station],[Hours],[Line],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
+        stagedRows = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
+                                " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+        stagedRange = db.Prepare("SELECT (SELECT [ObsDate] FROM " + table +
+                                 " WHERE [Station] = ?1 ORDER BY [Hours],[Line] LIMIT 1), (SELECT "
+                                 "[ObsDate] FROM " +
+                                 table +
+                                 " WHERE [Station] = ?1 ORDER BY [Hours] DESC,[Line] DESC LIMIT 1)");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
         // the (date, rowid) of the last row of the previous chunk.
         existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
-                              " FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
+                              ",[Hour],[DailyObs] FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
                               "(?2, ?4) AND [ObsDate] <= ?3 ORDER BY [ObsDate], rowid LIMIT " +
                               std::to_string(kStoredChunk));
         nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
@@ -194,6 +272,10 @@ struct ExistingRow
     std::string obsType;
     bool typeNull = true;
     std::array<WxValue, kMergeColumns> v;
+    // What the row holds besides: its time as stored, its hour and daily mark (-1: null).
+    char isoText[24] = {};
+    std::int64_t hour = -1;
+    std::int64_t daily = -1;
 };
 
 } // namespace
@@ -249,6 +331,14 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
     auto dropStaging = [this]
     {
+        // The staging database goes with its table, at once, however large the file was.
+        try
+        {
+            m_db.ExecuteDirect("DETACH DATABASE [cvrStage]");
+        }
+        catch (const CDBException&)
+        {
+        }
         try
         {
             m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrImportKey]");
@@ -262,9 +352,25 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     };
     dropStaging();
     const ImportPragmas pragmas(m_db);
-    // The staging table has the columns of WXObs and lives on this connection only: it is never
-    // part of the user's file, so staging a large file costs no writes to the database.
-    m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
+    // The staging table lives on this connection only: it is never part of the user's file, so
+    // staging a large file costs no writes to the database. It has a private temporary
+    // database of its own, which a file of any size leaves at once when it is detached; within
+    // a transaction of the caller, which allows no attachment, it is a temporary table.
+    m_stage = "temp";
+    try
+    {
+        m_db.ExecuteDirect("ATTACH DATABASE '' AS [cvrStage]");
+        m_stage = "cvrStage";
+        // Nothing of the staging database needs to outlive the connection; a rollback of the
+        // staging (a cancel) still works from the journal kept in memory.
+        m_db.ExecuteDirect("PRAGMA [cvrStage].journal_mode=MEMORY");
+        m_db.ExecuteDirect("PRAGMA [cvrStage].synchronous=OFF");
+        m_db.ExecuteDirect("PRAGMA [cvrStage].cache_size=" + std::to_string(kStageCacheKiB));
+    }
+    catch (const CDBException&)
+    {
+    }
+    m_db.ExecuteDirect(StagingTableSql(m_stage));
 
     Log(log,
         "\n*****************************************************************\n"
@@ -274,6 +380,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nRecords = 0;
     m_nStored = 0;
     m_stations.clear();
+    m_stationIndex = 0;
     m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
@@ -294,7 +401,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
     try
     {
-        FileStatements statements(m_db);
+        FileStatements statements(m_db, m_stage);
         m_statements = &statements;
 
         {
@@ -317,19 +424,17 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
         if (!cancelled)
         {
-            // The move reads the staged rows one station at a time in date order.
-            m_db.ExecuteDirect(
-                "CREATE INDEX temp.[cvrTempWxStationDate] ON [cvrTempWx] ([StationID],[ObsDate])");
             if (m_working)
             {
                 m_working->Reset();
                 m_working->SetMessage("Updating Observations...");
             }
-            for (const std::string& id : m_stations)
+            for (std::size_t index = 0; index < m_stations.size(); ++index)
             {
+                const std::string& id = m_stations[index];
                 try
                 {
-                    if (!MoveStation(id, log, c))
+                    if (!MoveStation(index, log, c))
                     {
                         cancelled = true;
                         break;
@@ -530,9 +635,14 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         return false;
     }
 
-    if ((m_stations.empty() || m_stations.back() != id) &&
-        std::find(m_stations.begin(), m_stations.end(), id) == m_stations.end())
-        m_stations.push_back(id);
+    // The station's place in the list (the key of its staged rows).
+    if (m_stationIndex >= m_stations.size() || m_stations[m_stationIndex] != id)
+    {
+        const auto at = std::find(m_stations.begin(), m_stations.end(), id);
+        m_stationIndex = at - m_stations.begin();
+        if (at == m_stations.end())
+            m_stations.push_back(id);
+    }
 
     if (hourValue < 0 || hourValue > 23)
     {
@@ -608,13 +718,16 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     row.obsType = type == 'R' ? "R" : "O";
 
     CStatement& st = m_statements->stage;
+    Packed packed;
+    const std::size_t packedSize = PackStaged(row, packed);
     sqlite3_reset(st.get()); // every parameter is bound again below
-    st.Bind(1, row.stationId);
-    sqlite3_bind_text(st.get(), 2, iso, 19, SQLITE_TRANSIENT);
-    st.Bind(3, row.obsType);
-    st.Bind(4, static_cast<std::int64_t>(row.hour));
-    for (int i = 0; i < kFwColumnCount; ++i)
-        BindValue(st, 5 + i, row.v[kFwColumns[i]]);
+    st.Bind(1, static_cast<std::int64_t>(m_stationIndex));
+    // Hours in the order of the stored times (the month and day numbered from 0).
+    st.Bind(2, ((static_cast<std::int64_t>(y) * 12 + (mo - 1)) * 31 + (d - 1)) * 24 + h);
+    st.Bind(3, static_cast<std::int64_t>(lineNo));
+    sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize),
+                      SQLITE_TRANSIENT);
     st.Step();
     // The count line is redrawn every hundred records.
     if (m_working && lineNo % 100 == 0)
@@ -622,8 +735,22 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     return true;
 }
 
-bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
+namespace
 {
+// The precipitation warning of a staged row.
+void LogLargePrecip(std::FILE* log, const WxRow& staged, double t)
+{
+    const WxValue& amount = staged.v[kPPTAMT];
+    if (!amount.IsNull() && amount.AsDouble() > 2.0)
+        Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
+            staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+}
+} // namespace
+
+bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
+{
+    const std::string& id = m_stations[index];
+    const auto station = static_cast<std::int64_t>(index);
     FileStatements& s = *m_statements;
     // The station's row, when it is new, and its observations are stored together; the totals
     // count them once they are committed.
@@ -642,7 +769,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
 
     // The staged dates, and the stored rows of the station within them.
     s.stagedRange.Reset();
-    s.stagedRange.Bind(1, id);
+    s.stagedRange.Bind(1, station);
     if (!s.stagedRange.Step() || sqlite3_column_type(s.stagedRange.get(), 0) == SQLITE_NULL)
     {
         s.stagedRange.Reset();
@@ -681,6 +808,18 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             for (int i = 0; i < kMergeColumns; ++i)
                 ReadValue(st, 3 + i, r.v[static_cast<std::size_t>(i)]);
             chunkEndDate = ColumnText(st, 1);
+            const std::size_t isoLength =
+                std::min(chunkEndDate.size(), sizeof r.isoText - 1);
+            std::memcpy(r.isoText, chunkEndDate.data(), isoLength);
+            r.isoText[isoLength] = 0;
+            auto intOrNull = [st](int column) -> std::int64_t
+            {
+                return sqlite3_column_type(st, column) == SQLITE_INTEGER
+                           ? sqlite3_column_int64(st, column)
+                           : -1;
+            };
+            r.hour = intOrNull(3 + kMergeColumns);
+            r.daily = intOrNull(4 + kMergeColumns);
             chunkEndRowid = r.rowid;
         }
         s.existing.Reset();
@@ -709,8 +848,9 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     bool cancelled = false;
     long appended = 0, merged = 0, replaced = 0, written = 0;
     s.stagedRows.Reset();
-    s.stagedRows.Bind(1, id);
-    WxRow staged;
+    s.stagedRows.Bind(1, station);
+    WxRow staged; // the columns a record cannot set stay null
+    staged.stationId = id;
     ExistingRow fresh;
     char isoBuffer[32];
     while (s.stagedRows.Step())
@@ -721,18 +861,16 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             break;
         }
         sqlite3_stmt* st = s.stagedRows.get();
-        staged.stationId = ColumnText(st, 0);
-        staged.obsDate = ColumnDate(st, 1);
+        staged.obsDate = ColumnDate(st, 0);
         // The staged time text is already in the stored form.
-        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const int isoLength = sqlite3_column_bytes(st, 1);
+        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const int isoLength = sqlite3_column_bytes(st, 0);
         std::memcpy(isoBuffer, isoText, static_cast<std::size_t>(std::min(isoLength, 31)));
         isoBuffer[std::min(isoLength, 31)] = 0;
-        staged.hour = sqlite3_column_int(st, 3);
-        const bool stagedTypeNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
-        staged.obsType = ColumnText(st, 2);
-        for (int i = 0; i < kMergeColumns; ++i)
-            ReadValue(st, 4 + i, staged.v[static_cast<std::size_t>(i)]);
+        if (!UnpackStaged(static_cast<const unsigned char*>(sqlite3_column_blob(st, 1)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, 1)), staged))
+            throw CDBException("a staged row of the file is damaged");
+        const bool stagedTypeNull = staged.obsType.empty();
 
         ++m_nRecords;
         ++m_nRunRecords;
@@ -783,23 +921,29 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         // Merge: a staged "O" replaces a stored row of another type; otherwise only the stored
         // nulls are filled. A null staged value never clears a stored one.
         bool replace = false;
+        bool changed = !meets;
         if (!stagedTypeNull && row->typeNull)
         {
             row->obsType = staged.obsType;
             row->typeNull = false;
+            changed = true;
         }
         else if (!stagedTypeNull && staged.obsType == "O" && row->obsType != "O")
         {
             row->obsType = staged.obsType;
             row->typeNull = false;
             replace = true;
+            changed = true;
         }
         for (int i = 0; i < kMergeColumns; ++i)
         {
             const WxValue& from = staged.v[static_cast<std::size_t>(i)];
             WxValue& to = row->v[static_cast<std::size_t>(i)];
             if (!from.IsNull() && (replace || to.IsNull()))
+            {
                 to = from;
+                changed = true;
+            }
         }
         if (replace)
             ++replaced;
@@ -832,6 +976,15 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             }
         }
 
+        // A stored row that the merge leaves as it is (a file imported again) is not written
+        // again: it already holds what the update would write.
+        if (meets && !changed && row->hour == hour && row->daily == daily &&
+            std::strcmp(row->isoText, isoBuffer) == 0)
+        {
+            ++written;
+            LogLargePrecip(log, staged, t);
+            continue;
+        }
         CStatement& w = meets ? s.update : hourly ? s.insertHourly : s.insert;
         sqlite3_reset(w.get()); // every parameter is bound again below
         w.Bind(1, target);
@@ -850,11 +1003,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             w.Bind(6 + kMergeColumns, *hourly);
         w.Step();
         ++written;
-
-        const WxValue& amount = staged.v[kPPTAMT];
-        if (!amount.IsNull() && amount.AsDouble() > 2.0)
-            Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
-                staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+        LogLargePrecip(log, staged, t);
     }
     s.stagedRows.Reset();
     if (cancelled)

@@ -69,7 +69,7 @@ private:
     bool ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c);
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // false when the user cancelled.
-    bool MoveStation(const std::string& id, std::FILE* log, Counters& c);
+    bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
     // The hourly precipitation (unless `derived` already gave it, with its notes in the walker)
     // and the state of weather of a station's rows over the dates it received.
     void Derive(const std::string& target, double first, double last, bool derived,
@@ -86,5 +86,7 @@ private:
     CDatabase& m_db;
     platform::Working* m_working = nullptr;
     std::vector<std::string> m_stations;
+    std::size_t m_stationIndex = 0; // the place in m_stations of the last record's station
+    std::string m_stage;            // the schema of the staging table: "cvrStage" or "temp"
     WrccChoice m_wrccChoice;
 };

@@ -225,7 +225,7 @@ private:
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update;
+    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, update;
 
     FileStatements(CDatabase& db, const std::string& schema)
     {
@@ -248,11 +248,13 @@ struct CWxImport::FileStatements
                               std::to_string(kStoredChunk));
         nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
                             "[ObsDate] <= ?3 LIMIT 1");
-        insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
-                            ",[DailyObs]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
-        insertHourly = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" +
-                                  cols + ",[DailyObs],[HourlyPrecip]) VALUES (" +
-                                  Placeholders(6 + kMergeColumns) + ")");
+        // A new row holds only what a record can set: the other columns are left out.
+        std::string fwCols;
+        for (WxMergeColumn c : kFwColumns)
+            fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
+        insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + fwCols +
+                            ",[DailyObs],[HourlyPrecip]) VALUES (" +
+                            Placeholders(6 + kFwColumnCount) + ")");
         std::string set = "UPDATE [WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
         for (int i = 0; i < kMergeColumns; ++i)
             set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) + "]=?" +
@@ -985,22 +987,35 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             LogLargePrecip(log, staged, t);
             continue;
         }
-        CStatement& w = meets ? s.update : hourly ? s.insertHourly : s.insert;
+        CStatement& w = meets ? s.update : s.insert;
         sqlite3_reset(w.get()); // every parameter is bound again below
-        w.Bind(1, target);
-        sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_TRANSIENT);
+        // The texts stay as they are until the statement has run.
+        sqlite3_bind_text(w.get(), 1, target.data(), static_cast<int>(target.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_STATIC);
         w.Bind(3, static_cast<std::int64_t>(hour));
         if (row->typeNull)
             w.BindNull(4);
         else
-            w.Bind(4, row->obsType);
-        for (int i = 0; i < kMergeColumns; ++i)
-            BindValue(w, 5 + i, row->v[static_cast<std::size_t>(i)]);
-        w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(daily));
+            sqlite3_bind_text(w.get(), 4, row->obsType.data(),
+                              static_cast<int>(row->obsType.size()), SQLITE_STATIC);
         if (meets)
+        {
+            for (int i = 0; i < kMergeColumns; ++i)
+                BindValue(w, 5 + i, row->v[static_cast<std::size_t>(i)]);
+            w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(daily));
             w.Bind(6 + kMergeColumns, row->rowid);
-        else if (hourly)
-            w.Bind(6 + kMergeColumns, *hourly);
+        }
+        else
+        {
+            for (int i = 0; i < kFwColumnCount; ++i)
+                BindValue(w, 5 + i, row->v[kFwColumns[i]]);
+            w.Bind(5 + kFwColumnCount, static_cast<std::int64_t>(daily));
+            if (hourly)
+                w.Bind(6 + kFwColumnCount, *hourly);
+            else
+                w.BindNull(6 + kFwColumnCount);
+        }
         w.Step();
         ++written;
         LogLargePrecip(log, staged, t);

@@ -71,17 +71,19 @@ constexpr WxMergeColumn kFwColumns[] = {
     kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
-// The staging table of one file. A row is keyed by the station's place in the file's station
-// list, its hour and its line, the order in which the move reads a station's rows: the key spares
-// a sort of the whole file and an index built after it, and rows of one file, which usually come
-// in that order already, are then added at the end of the key. The row holds the time as it is
-// stored and the parsed values packed in one field (PackStaged), so that staging and reading back
-// a record cost one value each instead of one per column.
+// The staging table of one file. A row is keyed by its line, so that staging a record adds it at
+// the end of the table; it holds the station's place in the file's station list, its hour (in
+// the order of the stored times), the time as it is stored and the parsed values packed in one
+// field (PackStaged), so that staging and reading back a record cost one value each instead of
+// one per column. The move reads a station's rows in time order, rows of one time in the order
+// of the file: when the file gives each station's rows together and in time order, as files
+// usually do, those are its lines from the first to the last, read without a sort; otherwise an
+// index on station and hour is built once the file is staged (StationSpan).
 std::string StagingTableSql(const std::string& schema)
 {
     return "CREATE TABLE [" + schema +
-           "].[cvrTempWx] ([Station] INTEGER,[Hours] INTEGER,[Line] INTEGER,[ObsDate] TEXT,"
-           "[Packed] BLOB,PRIMARY KEY ([Station],[Hours],[Line])) WITHOUT ROWID";
+           "].[cvrTempWx] ([Line] INTEGER PRIMARY KEY,[Station] INTEGER,[Hours] INTEGER,"
+           "[ObsDate] TEXT,[Packed] BLOB)";
 }
 
 // The page cache of the staging database, in KiB (as a negative cache_size).
@@ -225,21 +227,18 @@ private:
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, update;
+    CStatement stage, stagedLines, stagedSorted, existing, nearby, insert, update;
+    std::string table;
 
     FileStatements(CDatabase& db, const std::string& schema)
     {
-        const std::string table = "[" + schema + "].[cvrTempWx]";
+        table = "[" + schema + "].[cvrTempWx]";
         const std::string cols = MergeColumnList();
         stage = db.Prepare("INSERT INTO " + table +
-                           " ([Station],[Hours],[Line],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
-        stagedRows = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
-                                " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
-        stagedRange = db.Prepare("SELECT (SELECT [ObsDate] FROM " + table +
-                                 " WHERE [Station] = ?1 ORDER BY [Hours],[Line] LIMIT 1), (SELECT "
-                                 "[ObsDate] FROM " +
-                                 table +
-                                 " WHERE [Station] = ?1 ORDER BY [Hours] DESC,[Line] DESC LIMIT 1)");
+                           " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
+        stagedLines = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
+                                 " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
+                                 "[Line]");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
         // the (date, rowid) of the last row of the previous chunk.
         existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
@@ -382,7 +381,10 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nRecords = 0;
     m_nStored = 0;
     m_stations.clear();
+    m_spans.clear();
     m_stationIndex = 0;
+    m_lastStagedStation = 0;
+    m_linesInOrder = true;
     m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
@@ -643,7 +645,10 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         const auto at = std::find(m_stations.begin(), m_stations.end(), id);
         m_stationIndex = at - m_stations.begin();
         if (at == m_stations.end())
+        {
             m_stations.push_back(id);
+            m_spans.emplace_back();
+        }
     }
 
     if (hourValue < 0 || hourValue > 23)
@@ -723,14 +728,46 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     Packed packed;
     const std::size_t packedSize = PackStaged(row, packed);
     sqlite3_reset(st.get()); // every parameter is bound again below
-    st.Bind(1, static_cast<std::int64_t>(m_stationIndex));
     // Hours in the order of the stored times (the month and day numbered from 0).
-    st.Bind(2, ((static_cast<std::int64_t>(y) * 12 + (mo - 1)) * 31 + (d - 1)) * 24 + h);
-    st.Bind(3, static_cast<std::int64_t>(lineNo));
+    const std::int64_t hours =
+        ((static_cast<std::int64_t>(y) * 12 + (mo - 1)) * 31 + (d - 1)) * 24 + h;
+    st.Bind(1, static_cast<std::int64_t>(lineNo));
+    st.Bind(2, static_cast<std::int64_t>(m_stationIndex));
+    st.Bind(3, hours);
     sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
     sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize),
                       SQLITE_TRANSIENT);
     st.Step();
+
+    StationSpan& span = m_spans[m_stationIndex];
+    if (span.rows == 0)
+    {
+        span.firstLine = lineNo;
+        span.firstHours = hours;
+        span.firstIso.assign(iso, 19);
+        span.lastHours = hours;
+        span.lastIso.assign(iso, 19);
+    }
+    else
+    {
+        // Rows of another station in between, or a row earlier than the one before it: the
+        // lines are not the order of the move.
+        if (m_lastStagedStation != m_stationIndex || hours < span.lastHours)
+            m_linesInOrder = false;
+        if (hours < span.firstHours)
+        {
+            span.firstHours = hours;
+            span.firstIso.assign(iso, 19);
+        }
+        if (hours > span.lastHours)
+        {
+            span.lastHours = hours;
+            span.lastIso.assign(iso, 19);
+        }
+    }
+    span.lastLine = lineNo;
+    ++span.rows;
+    m_lastStagedStation = m_stationIndex;
     // The count line is redrawn every hundred records.
     if (m_working && lineNo % 100 == 0)
         m_working->SetCount(lineNo);
@@ -770,18 +807,15 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     };
 
     // The staged dates, and the stored rows of the station within them.
-    s.stagedRange.Reset();
-    s.stagedRange.Bind(1, station);
-    if (!s.stagedRange.Step() || sqlite3_column_type(s.stagedRange.get(), 0) == SQLITE_NULL)
+    const StationSpan& span = m_spans[index];
+    if (span.rows == 0)
     {
-        s.stagedRange.Reset();
         move.Commit();
         counted();
         return true;
     }
-    const double first = ColumnDate(s.stagedRange.get(), 0);
-    const double last = ColumnDate(s.stagedRange.get(), 1);
-    s.stagedRange.Reset();
+    const double first = COleDateTime::FromIsoText(span.firstIso).m_dt;
+    const double last = COleDateTime::FromIsoText(span.lastIso).m_dt;
 
     // The station's stored rows within the staged dates, read a chunk at a time as the merge
     // moves forward, so that a station with many rows costs no more memory than a few.
@@ -849,20 +883,33 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     std::size_t k = 0;
     bool cancelled = false;
     long appended = 0, merged = 0, replaced = 0, written = 0;
-    s.stagedRows.Reset();
-    s.stagedRows.Bind(1, station);
+    if (!m_linesInOrder && !s.stagedSorted)
+    {
+        m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
+                           "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
+        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed] FROM " + s.table +
+                                      " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+    }
+    CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
+    rows.Reset();
+    rows.Bind(1, station);
+    if (m_linesInOrder)
+    {
+        rows.Bind(2, static_cast<std::int64_t>(span.firstLine));
+        rows.Bind(3, static_cast<std::int64_t>(span.lastLine));
+    }
     WxRow staged; // the columns a record cannot set stay null
     staged.stationId = id;
     ExistingRow fresh;
     char isoBuffer[32];
-    while (s.stagedRows.Step())
+    while (rows.Step())
     {
         if (!Pump())
         {
             cancelled = true;
             break;
         }
-        sqlite3_stmt* st = s.stagedRows.get();
+        sqlite3_stmt* st = rows.get();
         staged.obsDate = ColumnDate(st, 0);
         // The staged time text is already in the stored form.
         const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -1020,7 +1067,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         ++written;
         LogLargePrecip(log, staged, t);
     }
-    s.stagedRows.Reset();
+    rows.Reset();
     if (cancelled)
         return false; // the scope rolls the station back
     move.Commit();

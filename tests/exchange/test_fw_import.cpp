@@ -454,6 +454,18 @@ TEST_F(FwImport, StationsWhoseLinesAlternate)
     EXPECT_EQ(Import(text), 1);
     EXPECT_NE(log.find("\tRejected 6 duplicate records.\n"), std::string::npos) << log;
     EXPECT_EQ(Rows(*db, sql), rows);
+
+    // One station's lines out of time order: moved in time order, the first line of an hour
+    // counts.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    EXPECT_EQ(Import(With(With(a, 18, "14"), 24, " 80") + "\n" + a + "\n" +
+                     With(With(a, 20, "20"), 24, " 90") + "\n"),
+              1);
+    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
+                       "(time duplicate)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, sql), "123456|13|85\n123456|14|80");
 }
 
 // Within a transaction of the caller the staging cannot have a database of its own; the import

@@ -288,10 +288,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
         lastId = 1;
     const long storedUpTo = lastId; // fires added below are never repeats of later rows
 
-    std::string columns = FireColumnList();
-    std::string select = "?1,[Year],[AgencyID]";
-    for (int c = kFireRegionID; c < kFireColumnCount; ++c)
-        select += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+    const std::string columns = FireColumnList();
     // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
     // the first of the file first.
     CStatement staged = db.Prepare(
@@ -302,8 +299,12 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     CStatement repeat =
         db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
                    "+[AgencyID] IS ?3 AND +[UnitID] IS ?4 AND +[FireID] <= ?5 LIMIT 1");
-    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + select +
-                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?2");
+    // A new fire takes the staged row's values under the next FireID, bound from the row where
+    // they lie: the insert is stepped before the row is read again.
+    CStatement stagedRow =
+        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
+                                   Placeholders(1, kFireColumnCount) + ")");
 
     CTransactionScope transaction(db);
     long duplicates = 0;
@@ -365,12 +366,18 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             ++duplicates;
             continue;
         }
-        insert.Reset();
-        insert.Bind(1, static_cast<std::int64_t>(++lastId));
-        insert.Bind(2, key);
+        sqlite3_reset(stagedRow.get());
+        sqlite3_bind_int64(stagedRow.get(), 1, key);
+        if (!stagedRow.Step())
+            continue;
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, ++lastId);
+        for (int c = 1; c < kFireColumnCount; ++c)
+            BindColumnInPlace(insert.get(), c + 1, stagedRow.get(), c);
         insert.Step();
     }
     staged.reset();
+    stagedRow.reset();
     repeat.reset();
     insert.reset();
     if (!stopped && !Pump(working))

@@ -74,7 +74,9 @@ void OnRestoreRun(CCorvathView& view, CDatabaseDocument& doc, CCorvathSet& ws)
         runsui::CRunRestoreDialog dialog(view.GetFrame(), &ws);
         dialog.ShowModal();
     }
-    // The form shows the working set as the dialog left it; the old grid is not written back.
+    // The form shows the working set as the dialog left it (its fields, then the station list,
+    // the grid and the data years of its choice); the old grid is not written back.
+    view.DoDataExchange(false);
     view.Reload(false);
 }
 
@@ -136,11 +138,20 @@ void BindBatchOptionsCommands(CMainFrame* frame)
             wxEVT_MENU,
             [frame, page = page](wxCommandEvent&)
             {
-                auto* doc = dynamic_cast<CDatabaseDocument*>(ActiveDatabaseDocument(frame));
+                // The sheet works on the first working-set window's database, from the active
+                // window down.
+                CDatabaseDocument* doc = nullptr;
+                FirstDatabaseWindow(frame, &doc);
                 runsui::CBatchPropSheet::Open(frame, doc ? doc->Database() : nullptr, page);
             },
             id);
-        frame->Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
     }
+    // General Batch Options follows the rule of the option sheets; Autosave Options is never
+    // disabled.
+    frame->Bind(
+        wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) { EnableForOptionSheets(frame, event); },
+        cmd::ID_BATCH_OPTIONS);
+    frame->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        cmd::ID_AUTOSAVE_OPTIONS);
 }

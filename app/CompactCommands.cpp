@@ -91,14 +91,29 @@ void OnSaveAs(CMainFrame* frame)
     SaveDatabaseAs(frame, source, destination);
 }
 
-// Enabled while a window of these kinds is active (the graph, report and batch option sheets).
+} // namespace
+
 void EnableForOptionSheets(CMainFrame* frame, wxUpdateUIEvent& event)
 {
     const wxString kind = CMainFrame::FrameClassName(frame->GetActiveChild());
     event.Enable(kind == "CChildFrame" || kind == "CMDIChildWnd" || kind == "CSplitterFrame");
 }
 
-} // namespace
+wxMDIChildFrame* FirstDatabaseWindow(CMainFrame* frame, CDatabaseDocument** document)
+{
+    for (wxMDIChildFrame* child : frame->ChildFrames())
+    {
+        if (CMainFrame::FrameClassName(child) != "CChildFrame")
+            continue;
+        CDatabaseDocument* doc = DatabaseDocumentOf(child);
+        if (!doc)
+            continue;
+        if (document)
+            *document = doc;
+        return child;
+    }
+    return nullptr;
+}
 
 wxDocument* ActiveDatabaseDocument(CMainFrame* frame)
 {
@@ -142,16 +157,9 @@ bool SaveDatabaseAs(CMainFrame* frame, const fs::path& source, const fs::path& d
 
 CReportPropSheet* OpenReportOptions(CMainFrame* frame)
 {
-    // The first database window, from the active one down.
-    for (wxMDIChildFrame* child : frame->ChildFrames())
-    {
-        if (CMainFrame::FrameClassName(child) != "CChildFrame")
-            continue;
-        CDatabaseDocument* doc = DatabaseDocumentOf(child);
-        if (!doc)
-            continue;
+    CDatabaseDocument* doc = nullptr;
+    if (wxMDIChildFrame* child = FirstDatabaseWindow(frame, &doc))
         return ShowReportOptionsSheet(frame, doc->Database(), child);
-    }
     return ShowReportOptionsSheet(frame, nullptr, frame);
 }
 

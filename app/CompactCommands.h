@@ -1,5 +1,5 @@
 // Commands of the main frame on the active database: Data > Compact, File > Save As (a compacted
-// copy under a new name) and Options > Report Options.
+// copy under a new name) and Options > Report Options, with the enable rule of the option sheets.
 //
 // Compact and Save As close every window first, so that the program holds no connection to the
 // file, and open the database again afterwards. The compacted copy is written beside its
@@ -9,9 +9,12 @@
 
 #include <filesystem>
 
+class CDatabaseDocument;
 class CMainFrame;
 class CReportPropSheet;
 class wxDocument;
+class wxMDIChildFrame;
+class wxUpdateUIEvent;
 
 // Binds the three commands and their enable rules to the main frame.
 void BindDatabaseFileCommands(CMainFrame* frame);
@@ -33,3 +36,11 @@ bool SaveDatabaseAs(CMainFrame* frame, const std::filesystem::path& source,
 // Options > Report Options: the report options sheet on the first database window's connection
 // (none without a database window).
 CReportPropSheet* OpenReportOptions(CMainFrame* frame);
+
+// The enable rule of the three option sheets (graph, report, batch/run): on while a working-set,
+// climatology options or statistics graph window is active, off otherwise and with no window.
+void EnableForOptionSheets(CMainFrame* frame, wxUpdateUIEvent& event);
+
+// The first working-set window from the active window down (null: none), and its database; the
+// option sheets work on that database.
+wxMDIChildFrame* FirstDatabaseWindow(CMainFrame* frame, CDatabaseDocument** document = nullptr);

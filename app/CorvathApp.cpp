@@ -181,6 +181,8 @@ bool CCorvathApp::OnInit()
     m_strLastFolder = m_strProgramFolder;
 
     LoadIndicatorBitmaps();
+    // The background picture; without it the document area keeps its default background.
+    frame->m_wndClient.Load(m_strProgramFolder / "cvr4.bmp");
     m_readmeFile.open(m_strProgramFolder / "readme.txt");
 
     frame->Show(true);

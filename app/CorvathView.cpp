@@ -363,7 +363,7 @@ const std::vector<CCorvathView::Route>& CCorvathView::Routes()
         {32862, P::ValidateSave, true},  // Hourly Listings
         {32863, P::ValidateSave, true},  // Diurnal Graphs
         {32866, P::ValidateSave, true},  // Weather stream exports
-        {32921, P::ValidateSave, false}, // Nelson hourly values (refused by its driver for SIGs)
+        {32921, P::ValidateSave, true},  // Nelson hourly values
         {32969, P::ValidateSave, true},  // Nelson compare, all
         {32970, P::ValidateSave, true},  // Nelson compare, 1 and 10 hour
         {32967, P::ValidateSave, true},  // Nelson fires analysis, all
@@ -488,6 +488,22 @@ void CCorvathView::BindCommands()
         wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, wxID_SAVE);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_SAVE);
+    // The toolbar's first button (Save As) saves the database under another name here, as
+    // File > Save As does; nothing is checked or saved first.
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&)
+        {
+            if (CMainFrame* main = CMainFrame::Get())
+            {
+                wxCommandEvent saveAs(wxEVT_MENU, cmd::ID_FILE_SAVE_AS_DB);
+                saveAs.SetEventObject(main);
+                main->ProcessWindowEvent(saveAs);
+            }
+        },
+        wxID_SAVEAS);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_SAVEAS);
     // File > Close closes the window as its close box does, so that the windows that depend on
     // this database are offered for closing first and none is left on a closed connection.
     Bind(

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
+#include "app/CompactCommands.h"
 #include "app/ConnectionWindows.h"
 #include "app/CorvathApp.h"
 #include "app/DatabaseDocument.h"
@@ -68,15 +69,10 @@ CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
 {
     if (frame->m_pGraphSheet)
         return ShowGraphOptionsSheet(frame, nullptr, nullptr, &frame->m_pGraphSheet);
-    for (wxMDIChildFrame* child : frame->ChildFrames())
-    {
-        if (CMainFrame::FrameClassName(child) != "CChildFrame")
-            continue;
-        auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(child);
-        auto* doc = docFrame ? dynamic_cast<CDatabaseDocument*>(docFrame->GetDocument()) : nullptr;
-        if (doc && doc->Database())
-            return OpenGraphOptionsOn(frame, doc->Database(), child);
-    }
+    CDatabaseDocument* doc = nullptr;
+    wxMDIChildFrame* child = FirstDatabaseWindow(frame, &doc);
+    if (child && doc->Database())
+        return OpenGraphOptionsOn(frame, doc->Database(), child);
     return OpenGraphOptionsOn(frame, nullptr, frame);
 }
 
@@ -105,6 +101,10 @@ void BindGraphOptionsCommand(CMainFrame* frame)
     for (int id : {cmd::ID_GRAPH_OPTIONS, graphcmd::ID_GRAPH_OPTIONS})
         frame->Bind(
             wxEVT_MENU, [frame](wxCommandEvent&) { OpenGraphOptions(frame); }, id);
+    // A window that handles its own graph options (a merged graph) enables the command itself.
+    frame->Bind(
+        wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) { EnableForOptionSheets(frame, event); },
+        cmd::ID_GRAPH_OPTIONS);
     // The toolbar's Overlays acts on the active statistics graph window.
     frame->Bind(
         wxEVT_MENU,

@@ -87,6 +87,7 @@ CMainFrame* CMainFrame::Get()
 
 bool CMainFrame::CreateBars()
 {
+    m_wndClient.Attach(this);
     m_mainMenu = CreateMainMenuBar(m_docManager);
     SetMenuBar(m_mainMenu);
     RegisterWindowMenu("CChildFrame", CreateDatabaseMenuBar(m_docManager));

@@ -3,6 +3,8 @@
 // which clears its slot here when its window is destroyed.
 #pragma once
 
+#include "app/MDIClientWnd.h"
+
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
@@ -65,6 +67,9 @@ public:
     // runs ("/MainWindow"): restored before the window is shown, saved when it closes.
     bool RestorePlacement();
     void SavePlacement() const;
+
+    // The background picture of the document area.
+    CMDIClientWnd m_wndClient;
 
     // The modeless option sheets (null while closed).
     wxWindow* m_pGraphSheet = nullptr;

@@ -80,18 +80,27 @@ std::string TrimRight(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// Runs the climatology of one variable with the view's window disabled.
+// Runs the climatology of one variable with the view's window disabled; the window is enabled
+// again however the run ends.
 int RunOneVariable(CCorvathView& view, CClimAnalysis& analysis, int variableId,
                    CCorvathSet& workingSet)
 {
     analysis.SetVornex(&corvath::AppState().m_Vornex);
-    wxWindow* window = view.GetFrame();
-    if (window)
-        window->Enable(false);
-    const int result = analysis.Run(std::vector<int>{variableId}, workingSet);
-    if (window)
-        window->Enable(true);
-    return result;
+    struct Disabled
+    {
+        wxWindow* window;
+        explicit Disabled(wxWindow* w) : window(w)
+        {
+            if (window)
+                window->Enable(false);
+        }
+        ~Disabled()
+        {
+            if (window)
+                window->Enable(true);
+        }
+    } disabled(view.GetFrame());
+    return analysis.Run(std::vector<int>{variableId}, workingSet);
 }
 
 void StoreYears(CCorvathSet& workingSet, long startYear, long endYear)
@@ -101,6 +110,36 @@ void StoreYears(CCorvathSet& workingSet, long startYear, long endYear)
     workingSet.m_EndYear = endYear;
     workingSet.Update();
 }
+
+// The user's years go back into the stored working set when this goes out of scope, whatever
+// ended the year-to-date run: a result, a refusal or an exception.
+class CRestoreYears
+{
+public:
+    explicit CRestoreYears(CCorvathSet& workingSet)
+        : m_workingSet(workingSet), m_startYear(workingSet.m_StartYear),
+          m_endYear(workingSet.m_EndYear)
+    {
+    }
+    ~CRestoreYears()
+    {
+        try
+        {
+            StoreYears(m_workingSet, m_startYear, m_endYear);
+        }
+        catch (const CDBException& e)
+        {
+            corvath::ReportDBException(e);
+        }
+    }
+    CRestoreYears(const CRestoreYears&) = delete;
+    CRestoreYears& operator=(const CRestoreYears&) = delete;
+
+private:
+    CCorvathSet& m_workingSet;
+    long m_startYear;
+    long m_endYear;
+};
 
 void StorePeriodLength(CCorvathSet& workingSet, const std::string& length)
 {
@@ -145,14 +184,16 @@ void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
 
         if (dialog.YearToDate())
         {
-            std::time_t now = std::time(nullptr);
-            const int year = COleDateTime(now).GetYear();
-            const long startYear = workingSet.m_StartYear, endYear = workingSet.m_EndYear;
-            StoreYears(workingSet, year, year);
-            auto current = std::make_unique<CClimAnalysis>(&db);
-            current->m_bReadFires = false;
-            const int result = RunOneVariable(view, *current, variableId, workingSet);
-            StoreYears(workingSet, startYear, endYear);
+            const int year = COleDateTime(platform::Get().Now()).GetYear();
+            std::unique_ptr<CClimAnalysis> current;
+            int result = kClimDone;
+            {
+                const CRestoreYears restore(workingSet);
+                StoreYears(workingSet, year, year);
+                current = std::make_unique<CClimAnalysis>(&db);
+                current->m_bReadFires = false;
+                result = RunOneVariable(view, *current, variableId, workingSet);
+            }
             if (result != kClimDone)
             {
                 settings.Close();

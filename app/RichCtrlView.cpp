@@ -15,7 +15,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(CRichCtrlView, wxPanel);
 
 bool CopyViewerFile(const std::string& from, const std::string& to)
 {
-    switch (corvath::CopyTextFile(std::filesystem::u8path(from), std::filesystem::u8path(to)))
+    int error = 0;
+    switch (
+        corvath::CopyTextFile(std::filesystem::u8path(from), std::filesystem::u8path(to), &error))
     {
     case corvath::CopyResult::Ok:
         return true;
@@ -26,6 +28,16 @@ bool CopyViewerFile(const std::string& from, const std::string& to)
     case corvath::CopyResult::TargetError:
         platform::Get().Message("Error opening target file", "Corvath", platform::Buttons::Ok,
                                 platform::Icon::Warning);
+        return false;
+    case corvath::CopyResult::ReadError:
+        platform::Get().Message("Error reading input file\n" +
+                                    corvath::SaveLoadMessage(error, false, from),
+                                "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    case corvath::CopyResult::WriteError:
+        platform::Get().Message("Error writing target file: nothing was saved.\n" +
+                                    corvath::SaveLoadMessage(error, true, to),
+                                "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
         return false;
     }
     return false;

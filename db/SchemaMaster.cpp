@@ -156,21 +156,35 @@ void MergeMasterLevel(CDatabase& user, CDatabase& master, const char* table, con
     }
 }
 
+// Adds the master's rows of a table that the condition selects and whose id (the first of the
+// columns) the user's table lacks; adapt, when given, prepares each row before it is added.
+void AddAbsentRows(CDatabase& user, CDatabase& master, const std::string& table,
+                   const std::string& columns, const std::string& condition,
+                   void (*adapt)(Row&) = nullptr)
+{
+    const std::string id = columns.substr(0, columns.find(','));
+    for (Row& row : schema_sql::Query(master, "SELECT " + columns + " FROM [" + table + "] WHERE " +
+                                                  condition + " ORDER BY " + id))
+    {
+        auto present = schema_sql::QueryValue(
+            user, "SELECT COUNT(*) FROM [" + table + "] WHERE " + id + " = ?", {row[0]});
+        if (present && AsInt(*present) > 0)
+            continue;
+        if (adapt)
+            adapt(row);
+        std::string marks;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            marks += i ? ", ?" : "?";
+        schema_sql::ExecuteBound(
+            user, "INSERT INTO [" + table + "] (" + columns + ") VALUES (" + marks + ")", row);
+    }
+}
+
 // Adds the master's agencies that the condition selects and that the user's database lacks.
 void AddAbsentAgencies(CDatabase& user, CDatabase& master, const std::string& condition)
 {
-    for (const Row& a : schema_sql::Query(
-             master, "SELECT [AgencyID], [Name], [Permanent] FROM [FireAgency] WHERE " + condition +
-                         " ORDER BY [AgencyID]"))
-    {
-        auto present = schema_sql::QueryValue(
-            user, "SELECT COUNT(*) FROM [FireAgency] WHERE [AgencyID] = ?", {a[0]});
-        if (present && AsInt(*present) > 0)
-            continue;
-        schema_sql::ExecuteBound(
-            user, "INSERT INTO [FireAgency] ([AgencyID], [Name], [Permanent]) VALUES (?, ?, ?)",
-            {a[0], a[1], Int(AsInt(a[2], 0) ? 1 : 0)});
-    }
+    AddAbsentRows(user, master, "FireAgency", "[AgencyID], [Name], [Permanent]", condition,
+                  [](Row& agency) { agency[2] = Int(AsInt(agency[2], 0) ? 1 : 0); });
 }
 
 // Copies every row of a table's listed columns from the master into the user's table.
@@ -378,29 +392,8 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
     {
         schema_sql::Transaction trans(db);
         AddAbsentAgencies(db, *mdb, "[AgencyID] >= 6");
-        for (const Row& r : schema_sql::Query(
-                 *mdb,
-                 "SELECT [RegionID], [AgencyID], [Name] FROM [FireRegions] WHERE [AgencyID] >= 6"))
-        {
-            auto present = schema_sql::QueryValue(
-                db, "SELECT COUNT(*) FROM [FireRegions] WHERE [RegionID] = ?", {r[0]});
-            if (present && AsInt(*present) > 0)
-                continue;
-            schema_sql::ExecuteBound(
-                db, "INSERT INTO [FireRegions] ([RegionID], [AgencyID], [Name]) VALUES (?, ?, ?)",
-                r);
-        }
-        for (const Row& u : schema_sql::Query(
-                 *mdb,
-                 "SELECT [UnitID], [RegionID], [Name] FROM [FireUnits] WHERE [RegionID] >= 53"))
-        {
-            auto present = schema_sql::QueryValue(
-                db, "SELECT COUNT(*) FROM [FireUnits] WHERE [UnitID] = ?", {u[0]});
-            if (present && AsInt(*present) > 0)
-                continue;
-            schema_sql::ExecuteBound(
-                db, "INSERT INTO [FireUnits] ([UnitID], [RegionID], [Name]) VALUES (?, ?, ?)", u);
-        }
+        AddAbsentRows(db, *mdb, "FireRegions", "[RegionID], [AgencyID], [Name]", "[AgencyID] >= 6");
+        AddAbsentRows(db, *mdb, "FireUnits", "[UnitID], [RegionID], [Name]", "[RegionID] >= 53");
         trans.Commit();
         return true;
     }

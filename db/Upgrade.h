@@ -40,6 +40,8 @@ struct CatalogColumn
     long length = 0;
 };
 
+// Whether two column names are the same, compared without regard to case.
+bool SameName(const std::string& a, const std::string& b);
 // The column catalog of a table; a database error ends the walk silently (what was read stands).
 std::vector<CatalogColumn> ReadCatalog(CDatabase& db, const std::string& table);
 // For each wanted name, whether the catalog lists it (names compared without regard to case).

@@ -10,9 +10,6 @@
 namespace upgrade
 {
 
-namespace
-{
-
 bool SameName(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() &&
@@ -23,8 +20,6 @@ bool SameName(const std::string& a, const std::string& b)
                                  std::tolower(static_cast<unsigned char>(y));
                       });
 }
-
-} // namespace
 
 std::vector<CatalogColumn> ReadCatalog(CDatabase& db, const std::string& table)
 {

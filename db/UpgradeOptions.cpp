@@ -3,7 +3,6 @@
 #include "db/Upgrade.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <system_error>
 
@@ -53,17 +52,6 @@ std::int64_t FirstRowId(CDatabase& db, const std::string& table)
     throw CDBException("No current record.");
 }
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y)
-                      {
-                          return std::tolower(static_cast<unsigned char>(x)) ==
-                                 std::tolower(static_cast<unsigned char>(y));
-                      });
-}
-
 // Adds the template database's first row of the graph defaults (the columns both tables have);
 // false when the template cannot be read or holds no row.
 bool CopyDefaultGraphRow(CDatabase& db, const std::filesystem::path& master)
@@ -82,7 +70,7 @@ bool CopyDefaultGraphRow(CDatabase& db, const std::filesystem::path& master)
         std::vector<std::string> shared;
         for (const schema_sql::Column& c : schema_sql::Columns(*source, "cvrGraphOptions"))
             if (std::any_of(own.begin(), own.end(),
-                            [&](const std::string& o) { return SameText(o, c.name); }))
+                            [&](const std::string& o) { return SameName(o, c.name); }))
             {
                 names += (shared.empty() ? "[" : ", [") + c.name + "]";
                 marks += shared.empty() ? "?" : ", ?";

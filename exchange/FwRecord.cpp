@@ -2,17 +2,19 @@
 
 #include "db/WxSet.h"
 #include "engine/WindCodes.h"
+#include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 const std::array<const char*, kMergeColumns> kMergeColumnNames = {
-    "UserWX", "SOW",    "Temp",     "RH",     "WDir",   "WS",    "OMC10",   "OMCWood",
-    "OMCWoodDate", "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season",
-    "GreenHerb", "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb",
-    "MCWood", "GREN", "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2",
-    "SolarRadiation", "WetFlag", "GustDir", "GustSpd", "SnowFlag"};
+    "UserWX",         "SOW",        "Temp",    "RH",      "WDir",    "WS",     "OMC10",  "OMCWood",
+    "OMCWoodDate",    "TmpMax",     "TmpMin",  "RHMax",   "RHMin",   "PPTDUR", "PPTAMT", "Season",
+    "GreenHerb",      "GreenShrub", "MC1",     "MC10",    "MC100",   "MC1000", "X1000",  "MCHerb",
+    "MCWood",         "GREN",       "HStage",  "ROS",     "ERC",     "BI",     "FIL",    "CORCT2",
+    "SolarRadiation", "WetFlag",    "GustDir", "GustSpd", "SnowFlag"};
 
 namespace fwrecord
 {
@@ -120,8 +122,8 @@ namespace
 {
 
 // Physical bounds of the values a record carries.
-constexpr long kLowestTemperature = -130; // degrees F, below any temperature measured on earth
-constexpr long kHighestTemperature = 140;
+using daycheck::kHighestTemperature;
+using daycheck::kLowestTemperature;
 
 bool IsYes(char c)
 {
@@ -234,8 +236,8 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     ReadResult result;
     FieldReader f(rec, row, result);
     auto& v = row.v;
-    static const char* const kTemperatureBounds = "-130 to 140 F";
-    static const char* const kPercentBounds = "0 to 100 %";
+    const char* const kTemperatureBounds = daycheck::kTemperatureBounds;
+    const char* const kPercentBounds = daycheck::kPercentBounds;
 
     long sow = 0;
     if (f.Integer("state of weather", 23, 23, sow))
@@ -394,28 +396,14 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     // The moisture last: its conversion needs the temperature and the moisture type.
     if (haveMoisture && !f.Rejected())
     {
-        if (moistureType == 1 || moistureType == 3)
-        {
-            const char* what = moistureType == 1 ? "wet-bulb temperature" : "dew point";
-            if (moisture < kLowestTemperature || moisture > kHighestTemperature)
-                f.Drop(what, std::to_string(moisture), kTemperatureBounds);
-            else if (!haveTemperature)
-                result.dropped.push_back(std::string(what) + " " + std::to_string(moisture) +
-                                         " without a temperature to convert it with: not stored");
-            else
-            {
-                const int rh =
-                    RHFromMoisture(static_cast<int>(moistureType), static_cast<int>(moisture),
-                                   static_cast<int>(temperature));
-                if (rh < 0 || rh > 100)
-                    f.Drop("relative humidity", std::to_string(rh) + " (from the " + what + ")",
-                           kPercentBounds);
-                else
-                    v[kRH].SetInt(rh);
-            }
-        }
+        std::string why;
+        std::optional<long> t;
+        if (haveTemperature)
+            t = temperature;
+        if (const auto rh = daycheck::Humidity(moistureType, moisture, t, why))
+            v[kRH].SetInt(*rh);
         else
-            f.Bounded(kRH, "relative humidity", moisture, 0, 100, kPercentBounds);
+            result.dropped.push_back(why);
     }
 
     if (f.Rejected())

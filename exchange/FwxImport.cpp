@@ -2,17 +2,24 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/LineInput.h"
 #include "platform/Platform.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace wxstage;
 
 namespace
 {
+// The longest line of the layout: a longer line is not read.
+constexpr std::size_t kMaxLine = 159;
+
 // Columns a..a+n-1 (0-based) of the line's text; columns past its end read as blanks.
 std::string Columns(const std::string& line, std::size_t first, std::size_t n)
 {
@@ -26,15 +33,30 @@ bool Blank(const std::string& s)
     return s.find_first_not_of(' ') == std::string::npos;
 }
 
+bool Digits(const std::string& s)
+{
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
 // Integer field: blank (or "000" where `zeroIsBlank`) is null.
-void IntField(const std::string& line, std::size_t first, std::size_t n, WxValue& v,
-              bool zeroIsBlank = false)
+std::optional<long> IntField(const std::string& line, std::size_t first, std::size_t n,
+                             bool zeroIsBlank = false)
 {
     const std::string s = Columns(line, first, n);
     if (Blank(s) || (zeroIsBlank && s == "000"))
-        v.Clear();
+        return std::nullopt;
+    return LeadingInt(s);
+}
+
+void Set(WxValue& v, std::optional<long> value)
+{
+    if (value)
+        v.SetInt(*value);
     else
-        v.SetInt(LeadingInt(s));
+        v.Clear();
 }
 
 void FlagField(char c, WxValue& v)
@@ -46,6 +68,12 @@ void FlagField(char c, WxValue& v)
     else
         v.Clear();
 }
+
+// What one station's move stored, added to the file's totals once it is committed.
+struct StationCounts
+{
+    long appended = 0, duplicates = 0;
+};
 } // namespace
 
 long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
@@ -65,139 +93,196 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         path.string().c_str());
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
-         newStations = 0, stations = 0;
+         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0;
     bool cancelled = false;
     try
     {
         CWxStaging staging(db);
         const double now = COleDateTime(platform::Get().Now()).m_dt;
-        db.BeginTrans();
-        std::FILE* in =
-            std::filesystem::is_directory(path) ? nullptr : std::fopen(path.string().c_str(), "rb");
-        if (in)
+        std::FILE* in = OpenInput(path, log);
         {
-            char buffer[4096];
-            StagedRow staged;
-            for (;;)
+            CTransactionScope staged(db);
+            if (!in)
+                ++errors;
+            else
             {
-                if (!Pump(working.get()))
+                CLineInput input(in, kMaxLine);
+                std::string line;
+                StagedRow s;
+                for (;;)
                 {
-                    cancelled = true;
-                    break;
-                }
-                if (!std::fgets(buffer, sizeof buffer, in))
-                    break;
-                std::string line(buffer);
-                // The rest of an over-long line is passed over.
-                while (!line.empty() && line.back() != '\n' && !std::feof(in))
-                {
-                    if (!std::fgets(buffer, sizeof buffer, in))
+                    if (!Pump(working.get()))
+                    {
+                        cancelled = true;
                         break;
-                    if (std::strchr(buffer, '\n'))
+                    }
+                    if (!input.NextLine(line))
                         break;
-                }
-                TrimCrLf(line);
-                if (line.size() > 159)
-                    line.resize(159);
-                ++lineNo;
+                    lineNo = input.LineNumber();
+                    if (input.Overlong())
+                    {
+                        Log(log,
+                            "\tLine Number %ld, the line is longer than %zu characters (%zu): not "
+                            "read\n",
+                            lineNo, kMaxLine, input.LineLength());
+                        ++errors;
+                        continue;
+                    }
 
-                std::string station = Columns(line, 0, 6);
-                TrimTrailingBlanks(station);
-                for (char& c : station)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (station.empty() || Blank(station))
-                {
-                    Log(log, "Line number %ld, %s\n", lineNo, importtext::kBlankStationId);
-                    ++errors;
-                    ++badDate;
-                    continue;
-                }
-                const std::string yy = Columns(line, 6, 2);
-                if (!std::isdigit(static_cast<unsigned char>(yy[0])) ||
-                    !std::isdigit(static_cast<unsigned char>(yy[1])))
-                {
-                    Log(log, "Line number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
-                        yy.c_str());
-                    ++errors;
-                    ++badDate;
-                    continue;
-                }
-                const int y2 = (yy[0] - '0') * 10 + (yy[1] - '0');
-                const int year = y2 < 30 ? 2000 + y2 : 1900 + y2;
-                const int month = static_cast<int>(LeadingInt(Columns(line, 8, 2)));
-                const int day = static_cast<int>(LeadingInt(Columns(line, 10, 2)));
-                const COleDateTime when(year, month, day, 13, 0, 0);
-                if (!when.IsValid() || (!enableFuture && when.m_dt > now))
-                {
-                    Log(log, "\tLine Number %ld, %s: %d/%d/%04d\n", lineNo,
-                        importtext::kInvalidDate, month, day, year);
-                    ++errors;
-                    ++badDate;
-                    continue;
-                }
+                    const std::string idField = Columns(line, 0, 6);
+                    // A line with a station id and a date where the layout has them.
+                    if (!Blank(idField) && Digits(Columns(line, 6, 6)))
+                        ++records;
+                    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
+                    {
+                        Log(log,
+                            "\tLine Number %ld, the station id holds a control byte (%s) in "
+                            "column %zu: line not read\n",
+                            lineNo,
+                            ControlByteName(static_cast<unsigned char>(idField[at])).c_str(),
+                            at + 1);
+                        ++errors;
+                        continue;
+                    }
+                    std::string station = idField;
+                    TrimTrailingBlanks(station);
+                    for (char& c : station)
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    if (Blank(station))
+                    {
+                        Log(log, "Line number %ld, %s\n", lineNo, importtext::kBlankStationId);
+                        ++errors;
+                        ++badDate;
+                        continue;
+                    }
+                    const std::string yy = Columns(line, 6, 2);
+                    if (!Digits(yy))
+                    {
+                        Log(log, "Line number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
+                            daycheck::Printable(yy).c_str());
+                        ++errors;
+                        ++badDate;
+                        continue;
+                    }
+                    const int y2 = (yy[0] - '0') * 10 + (yy[1] - '0');
+                    const int year = y2 < 30 ? 2000 + y2 : 1900 + y2;
+                    const int month = static_cast<int>(LeadingInt(Columns(line, 8, 2)));
+                    const int day = static_cast<int>(LeadingInt(Columns(line, 10, 2)));
+                    const COleDateTime when(year, month, day, 13, 0, 0);
+                    if (!when.IsValid() || (!enableFuture && when.m_dt > now))
+                    {
+                        Log(log, "\tLine Number %ld, %s: %d/%d/%04d\n", lineNo,
+                            importtext::kInvalidDate, month, day, year);
+                        ++errors;
+                        ++badDate;
+                        continue;
+                    }
 
-                WxRow& r = staged.row;
-                for (WxValue& v : r.v)
-                    v.Clear();
-                staged.hourlyPrecip.Clear();
-                r.stationId = station;
-                r.obsDate = when.m_dt;
-                r.obsType = "O";
-                r.hour = 13;
-                IntField(line, 12, 1, r.v[kSOW]);
-                IntField(line, 13, 3, r.v[kTemp]);
-                const std::string moisture = Columns(line, 16, 3);
-                if (!Blank(moisture))
-                {
-                    const int type = static_cast<int>(LeadingInt(Columns(line, 60, 1)));
-                    const bool needsTemp = type == 1 || type == 3;
-                    // A wet bulb or dew point without a temperature gives no humidity.
-                    if (!needsTemp || !r.v[kTemp].IsNull())
-                        r.v[kRH].SetInt(RHFromMoisture(
-                            type, static_cast<int>(LeadingInt(moisture)),
-                            r.v[kTemp].IsNull() ? -999 : static_cast<int>(r.v[kTemp].AsLong())));
-                }
-                IntField(line, 19, 3, r.v[kGreenHerb]);
-                IntField(line, 27, 1, r.v[kWDir]);
-                IntField(line, 28, 3, r.v[kWS]);
-                const std::string omc = Columns(line, 32, 3);
-                if (!Blank(omc) && omc != "000")
-                    r.v[kOMC10].SetReal(LeadingReal(omc));
-                IntField(line, 35, 3, r.v[kGreenShrub]);
-                IntField(line, 38, 3, r.v[kTmpMax], true);
-                IntField(line, 41, 3, r.v[kTmpMin], true);
-                IntField(line, 44, 3, r.v[kRHMax], true);
-                IntField(line, 47, 3, r.v[kRHMin], true);
-                const long season = LeadingInt(Columns(line, 50, 1));
-                if (!Blank(Columns(line, 50, 1)) && season >= 1 && season <= 4)
-                    r.v[kSeason].SetInt(season);
-                const std::string duration = Columns(line, 51, 2);
-                r.v[kPPTDUR].SetInt(Blank(duration) ? 0 : LeadingInt(duration));
-                const std::string amount = Columns(line, 53, 4);
-                if (amount.find('T') != std::string::npos)
-                    r.v[kPPTAMT].SetReal(0.005);
-                else if (Blank(amount))
-                {
-                    if (r.v[kPPTDUR].AsLong() > 0)
+                    WxRow& r = s.row;
+                    for (WxValue& v : r.v)
+                        v.Clear();
+                    s.hourlyPrecip.Clear();
+                    r.stationId = station;
+                    r.obsDate = when.m_dt;
+                    r.obsType = "O";
+                    r.hour = 13;
+                    // Values outside their physical bounds are left out, as in FW9/FW13 records.
+                    std::vector<std::string> dropped;
+                    auto bounded = [&dropped](WxValue& v, std::optional<long> value,
+                                              bool temperature, const char* what)
+                    {
+                        if (value && !(temperature ? daycheck::TemperatureInBounds(*value)
+                                                   : daycheck::PercentInBounds(*value)))
+                        {
+                            dropped.push_back(std::string(what) + " " + std::to_string(*value) +
+                                              " is outside " +
+                                              (temperature ? daycheck::kTemperatureBounds
+                                                           : daycheck::kPercentBounds) +
+                                              ": not stored");
+                            value.reset();
+                        }
+                        Set(v, value);
+                    };
+                    Set(r.v[kSOW], IntField(line, 12, 1));
+                    bounded(r.v[kTemp], IntField(line, 13, 3), true, "temperature");
+                    if (const auto moisture = IntField(line, 16, 3))
+                    {
+                        const long type = LeadingInt(Columns(line, 60, 1));
+                        std::optional<long> temperature;
+                        if (!r.v[kTemp].IsNull())
+                            temperature = r.v[kTemp].AsLong();
+                        std::string why;
+                        Set(r.v[kRH], daycheck::Humidity(type, *moisture, temperature, why));
+                        if (!why.empty())
+                            dropped.push_back(why);
+                    }
+                    Set(r.v[kGreenHerb], IntField(line, 19, 3));
+                    Set(r.v[kWDir], IntField(line, 27, 1));
+                    Set(r.v[kWS], IntField(line, 28, 3));
+                    const std::string omc = Columns(line, 32, 3);
+                    if (!Blank(omc) && omc != "000")
+                        r.v[kOMC10].SetReal(LeadingReal(omc));
+                    Set(r.v[kGreenShrub], IntField(line, 35, 3));
+                    bounded(r.v[kTmpMax], IntField(line, 38, 3, true), true, "maximum temperature");
+                    bounded(r.v[kTmpMin], IntField(line, 41, 3, true), true, "minimum temperature");
+                    bounded(r.v[kRHMax], IntField(line, 44, 3, true), false,
+                            "maximum relative humidity");
+                    bounded(r.v[kRHMin], IntField(line, 47, 3, true), false,
+                            "minimum relative humidity");
+                    const long season = LeadingInt(Columns(line, 50, 1));
+                    if (!Blank(Columns(line, 50, 1)) && season >= 1 && season <= 4)
+                        r.v[kSeason].SetInt(season);
+                    const std::string duration = Columns(line, 51, 2);
+                    r.v[kPPTDUR].SetInt(Blank(duration) ? 0 : LeadingInt(duration));
+                    const std::string amount = Columns(line, 53, 4);
+                    if (amount.find('T') != std::string::npos)
                         r.v[kPPTAMT].SetReal(0.005);
+                    else if (Blank(amount))
+                    {
+                        if (r.v[kPPTDUR].AsLong() > 0)
+                            r.v[kPPTAMT].SetReal(0.005);
+                    }
+                    else if (amount.find('.') != std::string::npos)
+                        r.v[kPPTAMT].SetReal(LeadingReal(amount));
+                    else
+                        r.v[kPPTAMT].SetReal(static_cast<double>(LeadingInt(amount)) / 100.0);
+                    // The flags and the calculated state of weather lie past column 60 and are
+                    // read only where the line holds them.
+                    s.srSow.Clear();
+                    s.srWetFlag.Clear();
+                    if (line.size() > 61)
+                        FlagField(line[61], r.v[kWetFlag]);
+                    if (line.size() > 62 && line[62] != ' ')
+                        s.srSow.SetInt(LeadingInt(Columns(line, 62, 1)));
+                    if (line.size() > 63)
+                        FlagField(line[63], s.srWetFlag);
+                    const std::vector<std::string> contradicting =
+                        daycheck::LeaveOutInconsistentExtremes(r.v);
+                    for (const std::string& d : dropped)
+                        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, d.c_str());
+                    for (const std::string& d : contradicting)
+                        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, d.c_str());
+                    leftOut += static_cast<long>(dropped.size());
+                    inconsistent += static_cast<long>(contradicting.size());
+                    staging.Stage(s);
+                    if (working && lineNo % 100 == 0)
+                        working->SetCount(lineNo);
                 }
-                else if (amount.find('.') != std::string::npos)
-                    r.v[kPPTAMT].SetReal(LeadingReal(amount));
-                else
-                    r.v[kPPTAMT].SetReal(static_cast<double>(LeadingInt(amount)) / 100.0);
-                // The flags lie past column 60 and are read only where the line holds them.
-                if (line.size() > 61)
-                    FlagField(line[61], r.v[kWetFlag]);
-                staging.Stage(staged);
-                if (working && lineNo % 100 == 0)
-                    working->SetCount(lineNo);
+                if (!cancelled && LogReadError(input, lineNo, log))
+                    ++errors;
+                else if (!cancelled && records == 0)
+                {
+                    Log(log,
+                        "\tError: %s is not an FWX file: none of its %ld lines is an FWX record "
+                        "(a station id in columns 1-6 and a date in columns 7-12).\n",
+                        path.string().c_str(), lineNo);
+                    ++errors;
+                }
+                std::fclose(in);
             }
-            std::fclose(in);
+            if (!cancelled)
+                staged.Commit();
         }
-        if (cancelled)
-            db.Rollback();
-        else
-            db.CommitTrans();
 
         if (!cancelled)
         {
@@ -213,72 +298,84 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     cancelled = true;
                     break;
                 }
+                // The station's row and its observations are stored together.
+                CTransactionScope move(db);
                 MatchResult match;
-                if (!MatchStation(db, id, log, choice, match))
-                    continue;
+                double first = 0.0, last = 0.0;
+                StationCounts counts;
+                try
+                {
+                    if (!MatchStation(db, id, log, choice, match))
+                        continue;
+                    staging.StagedRange(id, false, first, last);
+                    const std::string& target = match.target;
+                    double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
+                    StoredRow row;
+                    staging.ForEachStaged(
+                        id, false,
+                        [&](StagedRow& s)
+                        {
+                            if (!Pump(working.get()))
+                            {
+                                cancelled = true;
+                                return false;
+                            }
+                            const double t = s.row.obsDate;
+                            if (t < previous || t - previous <= kHalfSecond)
+                                return true; // a repeated day leaves no trace
+                            previous = t;
+                            ++processed;
+                            if (working)
+                                working->SetCount(processed);
+                            // A day the station already holds, at any hour and of any type, is
+                            // kept.
+                            if (staging.AnyOnDay(target, t))
+                            {
+                                ++counts.duplicates;
+                                return true;
+                            }
+                            row.rowid = 0;
+                            row.obsType = s.row.obsType;
+                            row.typeNull = false;
+                            row.v = s.row.v;
+                            row.hourlyPrecip.Clear();
+                            row.srSow = s.srSow;
+                            row.srWetFlag = s.srWetFlag;
+                            staging.Write(target, t, s.row.hour, row, 1, false);
+                            ++counts.appended;
+                            const WxValue& amount = s.row.v[kPPTAMT];
+                            if (!amount.IsNull() && amount.AsDouble() > 2.0)
+                                Log(log,
+                                    "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                                    "(> 2.00 inches)\n",
+                                    s.row.stationId.c_str(), LogTime(t).c_str(), amount.AsDouble());
+                            return true;
+                        });
+                    if (cancelled)
+                        break; // the scope rolls the station back
+                    move.Commit();
+                }
+                catch (const CDBException& e)
+                {
+                    Log(log,
+                        "\tError: database error while storing station %s: nothing of it was "
+                        "stored and the import of this file stopped: %s\n",
+                        id.c_str(), e.GetErrorMessage().c_str());
+                    ++errors;
+                    break;
+                }
                 ++stations;
                 if (match.added)
                     ++newStations;
-                const std::string& target = match.target;
-                double first = 0.0, last = 0.0;
-                staging.StagedRange(id, false, first, last);
-                double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
-                StoredRow row;
-                db.BeginTrans();
-                staging.ForEachStaged(id, false,
-                                      [&](StagedRow& s)
-                                      {
-                                          if (!Pump(working.get()))
-                                          {
-                                              cancelled = true;
-                                              return false;
-                                          }
-                                          const double t = s.row.obsDate;
-                                          if (t < previous || t - previous <= kHalfSecond)
-                                              return true; // a repeated day leaves no trace
-                                          previous = t;
-                                          ++processed;
-                                          if (working)
-                                              working->SetCount(processed);
-                                          // A day the station already holds, at any hour and of any
-                                          // type, is kept.
-                                          if (staging.AnyOnDay(target, t))
-                                          {
-                                              ++duplicates;
-                                              return true;
-                                          }
-                                          row.rowid = 0;
-                                          row.obsType = s.row.obsType;
-                                          row.typeNull = false;
-                                          row.v = s.row.v;
-                                          row.hourlyPrecip.Clear();
-                                          staging.Write(target, t, s.row.hour, row, 1, false);
-                                          ++appended;
-                                          const WxValue& amount = s.row.v[kPPTAMT];
-                                          if (!amount.IsNull() && amount.AsDouble() > 2.0)
-                                              Log(log,
-                                                  "Warning: StationID %s Date: %s Precip Amount = "
-                                                  "%.2f inches (> 2.00 "
-                                                  "inches)\n",
-                                                  s.row.stationId.c_str(),
-                                                  COleDateTime(t).Format("%m/%d/%y %H:%M").c_str(),
-                                                  amount.AsDouble());
-                                          return true;
-                                      });
-                if (cancelled)
-                {
-                    db.Rollback();
-                    break;
-                }
-                db.CommitTrans();
-                DeriveRange(db, target, first, last, log, true, false);
+                appended += counts.appended;
+                duplicates += counts.duplicates;
+                DeriveRange(db, match.target, first, last, log,
+                            kDeriveHourlyPrecip | kDeriveSowWetFlag);
             }
         }
     }
     catch (const CDBException& e)
     {
-        if (db.InTransaction())
-            db.Rollback();
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
         ++errors;
@@ -290,9 +387,16 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
     Log(log, "Processed %ld weather records for %d stations:\n", processed,
         static_cast<int>(stations));
     if (stations > 0)
+    {
         Log(log,
             "\tProcessed %ld weather records.\n\tAppended %ld records.\n\tRejected %ld duplicate "
             "records.\n\tRejected %ld records for bad date field.\n\tAdded %d new stations.\n",
             processed, appended, duplicates, badDate, static_cast<int>(newStations));
+        if (leftOut > 0)
+            Log(log, "\tLeft out %ld values outside their physical bounds.\n", leftOut);
+        if (inconsistent > 0)
+            Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
+                inconsistent);
+    }
     return errors;
 }

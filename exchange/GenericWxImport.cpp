@@ -2,11 +2,14 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/DayChecks.h"
+#include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -78,8 +81,7 @@ bool LoadLayout(CDatabase& db, Layout& layout)
 
 void SaveLayout(CDatabase& db, const Layout& layout)
 {
-    const bool own = db.BeginTrans();
-    try
+    CTransactionScope scope(db);
     {
         db.ExecuteDirect("DELETE FROM [cvrGenericWxImports]");
         CStatement add = db.Prepare("INSERT INTO [cvrGenericWxImports] ([Delimiter],[DateFormat],"
@@ -99,19 +101,15 @@ void SaveLayout(CDatabase& db, const Layout& layout)
             field.Bind(2, static_cast<std::int64_t>(i));
             field.Step();
         }
-        if (own)
-            db.CommitTrans();
     }
-    catch (...)
-    {
-        if (own)
-            db.Rollback();
-        throw;
-    }
+    scope.Commit();
 }
 
 namespace
 {
+// The longest line read: a longer line is logged and not read.
+constexpr std::size_t kMaxLine = 4095;
+
 // A field with no value: a missing token, or nothing but blanks.
 bool Missing(const std::string& token)
 {
@@ -214,8 +212,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     }
     const std::string defaultStation = hasStation ? std::string() : defaults.station;
 
-    long records = 0, rejected = 0, appended = 0, updated = 0, added = 0;
-    long pointValues = 0, degreeValues = 0; // wind directions up to 8, and above 8
+    long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
+         inconsistent = 0;
+    bool degrees = false; // a direction above 8 marks the file as degrees
     bool cancelled = false;
     std::size_t stations = 0;
     try
@@ -225,269 +224,330 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         // The last gauge reading of each station.
         std::map<std::string, double> gauge;
 
-        db.BeginTrans();
-        std::FILE* in =
-            std::filesystem::is_directory(path) ? nullptr : std::fopen(path.string().c_str(), "rb");
-        if (!in)
-            Log(log, "\tError: Unable to open the file.\n");
-        else
+        std::FILE* in = OpenInput(path, log);
         {
-            char buffer[4097];
-            std::array<std::string, kFieldCount> token;
-            StagedRow staged;
-            for (;;)
+            CTransactionScope staged(db);
+            if (!in)
+                ++rejected;
+            else
             {
-                if (!Pump(working.get()))
+                CLineInput input(in, kMaxLine);
+                std::string line;
+                std::array<std::string, kFieldCount> token;
+                std::array<double, kFieldCount> number{};
+                StagedRow s;
+                for (;;)
                 {
-                    cancelled = true;
-                    break;
-                }
-                if (!std::fgets(buffer, sizeof buffer, in))
-                    break;
-                std::size_t length = std::strlen(buffer);
-                if (length == sizeof buffer - 1 && buffer[length - 1] != '\n' && !std::feof(in))
-                    break; // a line longer than 4095 characters ends the file
-                if (length == 0 || buffer[0] == '#' || buffer[0] == '\n' || buffer[0] == '\r')
-                    continue;
-                while (length && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r'))
-                    --length;
-                const std::string line(buffer, length);
-
-                for (std::string& t : token)
-                    t.clear();
-                std::size_t start = 0;
-                for (int f : layout.fields)
-                {
-                    if (start > line.size())
-                        break;
-                    const std::size_t end = line.find(delimiter, start);
-                    const std::size_t stop = end == std::string::npos ? line.size() : end;
-                    token[static_cast<std::size_t>(f)] = Cut(line.substr(start, stop - start), 249);
-                    start = end == std::string::npos ? line.size() + 1 : end + 1;
-                }
-                if (!defaults.obsType.empty())
-                    token[fObsType] = Cut(defaults.obsType, 15);
-                if (!defaults.obsTime.empty())
-                    token[fObsTime] = Cut(defaults.obsTime, 15);
-
-                ++records;
-                if (working)
-                    working->SetCount(records);
-
-                std::string station = token[fStationId];
-                if (station.empty() && !defaultStation.empty())
-                    station = defaultStation;
-                const std::string& date = token[fObsDate];
-                const std::string& time = token[fObsTime];
-                const std::string dateTime = date + " " + time;
-                auto reject = [&](const char* format, const std::string& text)
-                {
-                    Log(log, format, records, text.c_str());
-                    ++rejected;
-                };
-                if (station.empty())
-                {
-                    Log(log, "\tRecord Number %ld, no StationID\n", records);
-                    ++rejected;
-                    continue;
-                }
-                if (station.size() < 6)
-                {
-                    reject("\tRecord Number %ld, StationID '%s' is not 6 chars in length\n",
-                           station);
-                    continue;
-                }
-                if (Missing(date))
-                {
-                    Log(log, "\tRecord Number %ld, no ObsDate\n", records);
-                    ++rejected;
-                    continue;
-                }
-                if (date.size() < 8)
-                {
-                    reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
-                    continue;
-                }
-                long year = 0, month = 0, day = 0;
-                if (layout.dateFormat == 1)
-                {
-                    month = Int(date, 0, 2);
-                    day = Int(date, 2, 2);
-                    year = Int(date, 4, 4);
-                }
-                else if (layout.dateFormat == 2)
-                {
-                    year = Int(date, 0, 4);
-                    month = Int(date, 4, 2);
-                    day = Int(date, 6, 2);
-                }
-                else
-                {
-                    std::size_t dayStart;
-                    if (date[1] == '/')
+                    if (!Pump(working.get()))
                     {
-                        month = Int(date, 0, 1);
-                        dayStart = 2;
+                        cancelled = true;
+                        break;
                     }
-                    else
+                    if (!input.NextLine(line))
+                        break;
+                    lineNo = input.LineNumber();
+                    if (input.Overlong())
+                    {
+                        ++records;
+                        Log(log,
+                            "\tRecord Number %ld, line %ld is longer than %zu characters (%zu): "
+                            "not "
+                            "read\n",
+                            records, lineNo, kMaxLine, input.LineLength());
+                        ++rejected;
+                        continue;
+                    }
+                    if (line.empty() || line[0] == '#')
+                        continue;
+
+                    for (std::string& t : token)
+                        t.clear();
+                    std::size_t start = 0;
+                    for (int f : layout.fields)
+                    {
+                        if (start > line.size())
+                            break;
+                        const std::size_t end = line.find(delimiter, start);
+                        const std::size_t stop = end == std::string::npos ? line.size() : end;
+                        token[static_cast<std::size_t>(f)] =
+                            Cut(line.substr(start, stop - start), 249);
+                        start = end == std::string::npos ? line.size() + 1 : end + 1;
+                    }
+                    if (!defaults.obsType.empty())
+                        token[fObsType] = Cut(defaults.obsType, 15);
+                    if (!defaults.obsTime.empty())
+                        token[fObsTime] = Cut(defaults.obsTime, 15);
+
+                    ++records;
+                    if (working)
+                        working->SetCount(records);
+
+                    std::string station = token[fStationId];
+                    if (station.empty() && !defaultStation.empty())
+                        station = defaultStation;
+                    const std::string& date = token[fObsDate];
+                    const std::string& time = token[fObsTime];
+                    const std::string dateTime = daycheck::Printable(date + " " + time);
+                    auto reject = [&](const char* format, const std::string& text)
+                    {
+                        Log(log, format, records, text.c_str());
+                        ++rejected;
+                    };
+                    if (station.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, no StationID\n", records);
+                        ++rejected;
+                        continue;
+                    }
+                    if (const std::size_t at = ControlByte(station); at != std::string::npos)
+                    {
+                        Log(log, "\tRecord Number %ld, StationID '%s' holds a control byte (%s)\n",
+                            records, daycheck::Printable(station).c_str(),
+                            ControlByteName(static_cast<unsigned char>(station[at])).c_str());
+                        ++rejected;
+                        continue;
+                    }
+                    if (station.size() < 6)
+                    {
+                        reject("\tRecord Number %ld, StationID '%s' is not 6 chars in length\n",
+                               station);
+                        continue;
+                    }
+                    // Station ids are kept and looked up by their first six characters: a longer
+                    // id would be stored where no lookup finds it.
+                    if (station.size() > 6)
+                    {
+                        reject("\tRecord Number %ld, StationID '%s' is longer than 6 chars\n",
+                               station);
+                        continue;
+                    }
+                    if (Missing(date))
+                    {
+                        Log(log, "\tRecord Number %ld, no ObsDate\n", records);
+                        ++rejected;
+                        continue;
+                    }
+                    if (date.size() < 8)
+                    {
+                        reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
+                        continue;
+                    }
+                    long year = 0, month = 0, day = 0;
+                    if (layout.dateFormat == 1)
                     {
                         month = Int(date, 0, 2);
-                        dayStart = 3;
+                        day = Int(date, 2, 2);
+                        year = Int(date, 4, 4);
                     }
-                    std::size_t yearStart;
-                    if (dayStart + 1 < date.size() && date[dayStart + 1] == '/')
+                    else if (layout.dateFormat == 2)
                     {
-                        day = Int(date, dayStart, 1);
-                        yearStart = dayStart + 2;
+                        year = Int(date, 0, 4);
+                        month = Int(date, 4, 2);
+                        day = Int(date, 6, 2);
                     }
                     else
                     {
-                        day = Int(date, dayStart, 2);
-                        yearStart = dayStart + 3;
+                        std::size_t dayStart;
+                        if (date[1] == '/')
+                        {
+                            month = Int(date, 0, 1);
+                            dayStart = 2;
+                        }
+                        else
+                        {
+                            month = Int(date, 0, 2);
+                            dayStart = 3;
+                        }
+                        std::size_t yearStart;
+                        if (dayStart + 1 < date.size() && date[dayStart + 1] == '/')
+                        {
+                            day = Int(date, dayStart, 1);
+                            yearStart = dayStart + 2;
+                        }
+                        else
+                        {
+                            day = Int(date, dayStart, 2);
+                            yearStart = dayStart + 3;
+                        }
+                        year = Int(date, yearStart, 4);
                     }
-                    year = Int(date, yearStart, 4);
-                }
-                if (year < 1900 || year > 2100)
-                {
-                    reject("\tRecord Number %ld, ObsDate is not valid (bad year): %s.\n", dateTime);
-                    continue;
-                }
-                if (month < 1 || month > 12)
-                {
-                    reject("\tRecord Number %ld, ObsDate is not valid (bad month): %s.\n",
-                           dateTime);
-                    continue;
-                }
-                if (day < 1 || day > 31)
-                {
-                    reject("\tRecord Number %ld, ObsDate is not valid (bad day): %s.\n", dateTime);
-                    continue;
-                }
-                long hour = 13, minute = 0;
-                if (!time.empty())
-                {
-                    if (time.size() == 3 || time.size() > 5)
+                    if (year < 1900 || year > 2100)
                     {
-                        reject("\tRecord Number %ld, ObsTime is not valid (bad format): %s.\n",
+                        reject("\tRecord Number %ld, ObsDate is not valid (bad year): %s.\n",
                                dateTime);
                         continue;
                     }
-                    hour = Int(time, 0, 2);
-                    minute = time.size() <= 2 ? 0 : Int(time, layout.timeFormat == 1 ? 2 : 3, 2);
-                }
-                if (hour < 0 || hour > 23)
-                {
-                    reject("\tRecord Number %ld, ObsTime is not valid (bad hour): %s.\n", dateTime);
-                    continue;
-                }
-                if (minute < 0 || minute > 59)
-                {
-                    reject("\tRecord Number %ld, ObsTime is not valid (bad minute): %s.\n",
-                           dateTime);
-                    continue;
-                }
-                const COleDateTime when(static_cast<int>(year), static_cast<int>(month),
-                                        static_cast<int>(day), static_cast<int>(hour), 0, 0);
-                if (!when.IsValid())
-                {
-                    Log(log, "\tRecord Number %ld, Date/Time is not valid: %d/%d/%04d\n", records,
-                        static_cast<int>(month), static_cast<int>(day), static_cast<int>(year));
-                    ++rejected;
-                    continue;
-                }
-                if (!enableFuture && when.m_dt > now)
-                {
-                    Log(log, "\tRecord Number %ld, Date is not valid (future): %d/%d/%04d\n",
-                        records, static_cast<int>(month), static_cast<int>(day),
-                        static_cast<int>(year));
-                    ++rejected;
-                    continue;
-                }
-
-                // A value that does not begin with a number rejects the line: read as 0 it would
-                // store a plausible-looking but wrong value (a temperature of 0 for "n/a").
-                int notANumber = -1;
-                for (int f : layout.fields)
-                {
-                    const std::string& t = token[static_cast<std::size_t>(f)];
-                    const bool numeric = TargetOf(f).column >= 0 || f == fWindDir ||
-                                         f == fHourlyPrecip || f == fRainGauge;
-                    if (numeric && !Missing(t) && !StartsWithNumber(t))
+                    if (month < 1 || month > 12)
                     {
-                        notANumber = f;
+                        reject("\tRecord Number %ld, ObsDate is not valid (bad month): %s.\n",
+                               dateTime);
+                        continue;
+                    }
+                    if (day < 1 || day > 31)
+                    {
+                        reject("\tRecord Number %ld, ObsDate is not valid (bad day): %s.\n",
+                               dateTime);
+                        continue;
+                    }
+                    // A line with a date of the layout: the file is one of its files.
+                    ++dated;
+                    long hour = 13, minute = 0;
+                    if (!time.empty())
+                    {
+                        if (time.size() == 3 || time.size() > 5)
+                        {
+                            reject("\tRecord Number %ld, ObsTime is not valid (bad format): %s.\n",
+                                   dateTime);
+                            continue;
+                        }
+                        hour = Int(time, 0, 2);
+                        minute =
+                            time.size() <= 2 ? 0 : Int(time, layout.timeFormat == 1 ? 2 : 3, 2);
+                    }
+                    if (hour < 0 || hour > 23)
+                    {
+                        reject("\tRecord Number %ld, ObsTime is not valid (bad hour): %s.\n",
+                               dateTime);
+                        continue;
+                    }
+                    if (minute < 0 || minute > 59)
+                    {
+                        reject("\tRecord Number %ld, ObsTime is not valid (bad minute): %s.\n",
+                               dateTime);
+                        continue;
+                    }
+                    const COleDateTime when(static_cast<int>(year), static_cast<int>(month),
+                                            static_cast<int>(day), static_cast<int>(hour), 0, 0);
+                    if (!when.IsValid())
+                    {
+                        Log(log, "\tRecord Number %ld, Date/Time is not valid: %d/%d/%04d\n",
+                            records, static_cast<int>(month), static_cast<int>(day),
+                            static_cast<int>(year));
+                        ++rejected;
+                        continue;
+                    }
+                    if (!enableFuture && when.m_dt > now)
+                    {
+                        Log(log, "\tRecord Number %ld, Date is not valid (future): %d/%d/%04d\n",
+                            records, static_cast<int>(month), static_cast<int>(day),
+                            static_cast<int>(year));
+                        ++rejected;
+                        continue;
+                    }
+
+                    // Every numeric value is read whole: one that does not begin with a number
+                    // (read as 0 it would store a plausible-looking but wrong value) or that is
+                    // too large for its column rejects the line.
+                    bool bad = false;
+                    for (int f : layout.fields)
+                    {
+                        const std::string& t = token[static_cast<std::size_t>(f)];
+                        const Target target = TargetOf(f);
+                        const bool real = target.column >= 0
+                                              ? target.real
+                                              : f == fHourlyPrecip || f == fRainGauge;
+                        const bool numeric = target.column >= 0 || f == fWindDir || real;
+                        if (!numeric || Missing(t))
+                            continue;
+                        daycheck::Number n;
+                        double& v = number[static_cast<std::size_t>(f)];
+                        if (real)
+                            n = daycheck::LeadingReal(t, v);
+                        else
+                        {
+                            long whole = 0;
+                            n = daycheck::LeadingWhole(t, whole);
+                            v = static_cast<double>(whole);
+                        }
+                        if (n == daycheck::Number::Ok)
+                            continue;
+                        Log(log,
+                            n == daycheck::Number::NotANumber
+                                ? "\tRecord Number %ld, %s is not a number: '%s'\n"
+                                : "\tRecord Number %ld, %s is too large a number: '%s'\n",
+                            records, kFieldNames[static_cast<std::size_t>(f)],
+                            daycheck::Printable(t).c_str());
+                        bad = true;
                         break;
                     }
-                }
-                if (notANumber >= 0)
-                {
-                    Log(log, "\tRecord Number %ld, %s is not a number: '%s'\n", records,
-                        kFieldNames[static_cast<std::size_t>(notANumber)],
-                        token[static_cast<std::size_t>(notANumber)].c_str());
-                    ++rejected;
-                    continue;
-                }
-
-                WxRow& r = staged.row;
-                r.stationId = station;
-                r.obsDate = when.m_dt;
-                r.hour = static_cast<int>(hour);
-                r.obsType = hour == 13 ? "O" : "R";
-                for (WxValue& v : r.v)
-                    v.Clear();
-                staged.hourlyPrecip.Clear();
-                for (int f : layout.fields)
-                {
-                    const std::string& t = token[static_cast<std::size_t>(f)];
-                    if (Missing(t))
+                    if (bad)
+                    {
+                        ++rejected;
                         continue;
-                    const Target target = TargetOf(f);
-                    if (target.column >= 0)
-                    {
-                        WxValue& v = r.v[static_cast<std::size_t>(target.column)];
-                        if (target.real)
-                            v.SetReal(LeadingReal(t));
-                        else
-                            v.SetInt(LeadingInt(t));
                     }
-                    else if (f == fWindDir)
-                    {
-                        // Kept as read; points or degrees are decided over the whole file.
-                        const long d = LeadingInt(t);
-                        r.v[kWDir].SetInt(d);
-                        if (d > 8 && d <= 360)
-                            ++degreeValues;
-                        else if (d >= 0 && d <= 8)
-                            ++pointValues;
-                    }
-                    else if (f == fWetFlag)
-                        r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
-                    else if (f == fHourlyPrecip && !hasGauge)
-                        staged.hourlyPrecip.SetReal(LeadingReal(t));
-                    else if (f == fRainGauge)
-                    {
-                        // The increase over the station's previous reading: 0 for its first
-                        // reading, and 0 when the gauge was reset (the reading fell).
-                        const double reading = LeadingReal(t);
-                        const auto previous = gauge.find(station);
-                        double hourly = 0.0;
-                        if (previous != gauge.end() && reading >= previous->second)
-                            hourly = reading - previous->second;
-                        staged.hourlyPrecip.SetReal(hourly);
-                        gauge[station] = reading;
-                    }
-                }
-                staging.Stage(staged);
-            }
-            std::fclose(in);
-        }
-        if (cancelled)
-            db.Rollback();
-        else
-            db.CommitTrans();
 
-        // A file is read as degrees when most of its directions lie above 8: a stray value in a
-        // file of points does not turn every direction of the file into degrees.
-        const bool degrees = degreeValues > pointValues;
+                    WxRow& r = s.row;
+                    r.stationId = station;
+                    r.obsDate = when.m_dt;
+                    r.hour = static_cast<int>(hour);
+                    r.obsType = hour == 13 ? "O" : "R";
+                    for (WxValue& v : r.v)
+                        v.Clear();
+                    s.hourlyPrecip.Clear();
+                    s.srSow.Clear();
+                    s.srWetFlag.Clear();
+                    for (int f : layout.fields)
+                    {
+                        const std::string& t = token[static_cast<std::size_t>(f)];
+                        if (Missing(t))
+                            continue;
+                        const double value = number[static_cast<std::size_t>(f)];
+                        const Target target = TargetOf(f);
+                        if (target.column >= 0)
+                        {
+                            WxValue& v = r.v[static_cast<std::size_t>(target.column)];
+                            if (target.real)
+                                v.SetReal(value);
+                            else
+                                v.SetInt(static_cast<long>(value));
+                        }
+                        else if (f == fWindDir)
+                        {
+                            // Kept as read; points or degrees are decided over the whole file.
+                            const long d = static_cast<long>(value);
+                            r.v[kWDir].SetInt(d);
+                            if (d > 8)
+                                degrees = true;
+                        }
+                        else if (f == fWetFlag)
+                            r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
+                        else if (f == fHourlyPrecip && !hasGauge)
+                            s.hourlyPrecip.SetReal(value);
+                        else if (f == fRainGauge)
+                        {
+                            // The increase over the station's previous reading: 0 for its first
+                            // reading, and 0 when the gauge was reset (the reading fell).
+                            const auto previous = gauge.find(station);
+                            double hourly = 0.0;
+                            if (previous != gauge.end() && value >= previous->second)
+                                hourly = value - previous->second;
+                            s.hourlyPrecip.SetReal(hourly);
+                            gauge[station] = value;
+                        }
+                    }
+                    for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
+                    {
+                        Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
+                        ++inconsistent;
+                    }
+                    staging.Stage(s);
+                }
+                if (!cancelled && LogReadError(input, lineNo, log))
+                    ++rejected;
+                else if (!cancelled && dated == 0)
+                {
+                    Log(log,
+                        "\tError: %s is not a weather file of the chosen layout: none of its %ld "
+                        "lines has a date of the layout.\n",
+                        path.string().c_str(), lineNo);
+                    ++rejected;
+                }
+                std::fclose(in);
+            }
+            if (!cancelled)
+                staged.Commit();
+        }
+
         if (!cancelled)
         {
             if (working)
@@ -498,6 +558,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
             const std::vector<std::string> list = staging.Stations();
             stations = list.size();
             long moved = 0;
+            CStatement findStation = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
+            CStatement addStation = db.Prepare(
+                "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],"
+                "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],"
+                "[StartKBDI],[Deciduous],[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],"
+                "[PsnOnSlope]) VALUES (?1,'                    ',' ',0,0.0,0,0,0,0,"
+                "'1999-04-15 14:00:00','1999-10-15 14:00:00',0,0,0,0,0,' ',' ')");
             for (const std::string& station : list)
             {
                 if (cancelled)
@@ -505,153 +572,167 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 double last = -1e9;
+                long stationAppended = 0, stationUpdated = 0;
                 StoredRow row;
-                db.BeginTrans();
-                staging.ForEachStaged(
-                    station, false,
-                    [&](StagedRow& s)
-                    {
-                        if (!Pump(working.get()))
+                // The station's observations and its row, when it is new, are stored together.
+                CTransactionScope move(db);
+                try
+                {
+                    staging.ForEachStaged(
+                        station, false,
+                        [&](StagedRow& s)
                         {
-                            cancelled = true;
-                            return false;
-                        }
-                        if (working)
-                            working->SetCount(++moved);
-                        const double t = s.row.obsDate;
-                        if (t - last <= kHalfSecond)
-                            return true;
-                        last = t;
-                        const bool exists = staging.FindAt(station, t, row);
-                        if (exists && layout.dupHandling == 1)
-                        {
-                            Log(log, "\tStationID %s Date: %s duplicate record rejected\n",
-                                station.c_str(), COleDateTime(t).Format("%m/%d/%Y %H:%M").c_str());
-                            ++rejected;
-                            return true;
-                        }
-                        if (exists)
-                            ++updated;
-                        else
-                        {
-                            row.rowid = 0;
-                            for (WxValue& v : row.v)
-                                v.Clear();
-                            row.hourlyPrecip.Clear();
-                            ++appended;
-                        }
-                        row.obsType = s.row.obsType;
-                        row.typeNull = false;
-                        for (int i = 0; i < kMergeColumns; ++i)
-                        {
-                            const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
-                            if (!from.IsNull())
-                                row.v[static_cast<std::size_t>(i)] = from;
-                        }
-                        if (!s.hourlyPrecip.IsNull())
-                            row.hourlyPrecip = s.hourlyPrecip;
-                        // The wind direction as points or degrees.
-                        const WxValue& dir = s.row.v[kWDir];
-                        if (!dir.IsNull())
-                        {
-                            const long d = dir.AsLong();
-                            if (degrees)
+                            if (!Pump(working.get()))
                             {
-                                row.v[kCORCT2].SetInt(d);
-                                row.v[kWDir].SetInt(d >= 0 && d <= 360 ? DirectionCode(d) : d);
+                                cancelled = true;
+                                return false;
                             }
-                            else if (d >= 0 && d <= 8)
+                            if (working)
+                                working->SetCount(++moved);
+                            const double t = s.row.obsDate;
+                            if (t - last <= kHalfSecond)
+                                return true;
+                            last = t;
+                            const bool exists = staging.FindAt(station, t, row);
+                            if (exists && layout.dupHandling == 1)
                             {
-                                long azimuth = 45 * d;
-                                if (azimuth > 359)
-                                    azimuth = 0;
-                                row.v[kWDir].SetInt(d);
-                                row.v[kCORCT2].SetInt(azimuth);
+                                Log(log, "\tStationID %s Date: %s duplicate record rejected\n",
+                                    station.c_str(), LogTime(t).c_str());
+                                ++rejected;
+                                return true;
                             }
+                            if (exists)
+                                ++stationUpdated;
                             else
                             {
-                                Log(log,
-                                    "\tStationID %s Date: %s wind direction %ld is not a point "
-                                    "code "
-                                    "(0-8); direction left empty\n",
-                                    station.c_str(),
-                                    COleDateTime(t).Format("%m/%d/%Y %H:%M").c_str(), d);
-                                if (!exists)
+                                row.rowid = 0;
+                                for (WxValue& v : row.v)
+                                    v.Clear();
+                                row.hourlyPrecip.Clear();
+                                row.srSow.Clear();
+                                row.srWetFlag.Clear();
+                                ++stationAppended;
+                            }
+                            const WxValue storedDir = row.v[kWDir];
+                            const WxValue storedAzimuth = row.v[kCORCT2];
+                            row.obsType = s.row.obsType;
+                            row.typeNull = false;
+                            for (int i = 0; i < kMergeColumns; ++i)
+                            {
+                                const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                                if (!from.IsNull())
+                                    row.v[static_cast<std::size_t>(i)] = from;
+                            }
+                            if (!s.hourlyPrecip.IsNull())
+                                row.hourlyPrecip = s.hourlyPrecip;
+                            // The wind direction as points or degrees.
+                            const WxValue& dir = s.row.v[kWDir];
+                            if (!dir.IsNull())
+                            {
+                                const long d = dir.AsLong();
+                                if (degrees && d >= 0 && d <= 360)
                                 {
-                                    row.v[kWDir].Clear();
-                                    row.v[kCORCT2].Clear();
+                                    row.v[kCORCT2].SetInt(d);
+                                    row.v[kWDir].SetInt(DirectionCode(d));
+                                }
+                                else if (!degrees && d >= 0 && d <= 8)
+                                {
+                                    long azimuth = 45 * d;
+                                    if (azimuth > 359)
+                                        azimuth = 0;
+                                    row.v[kWDir].SetInt(d);
+                                    row.v[kCORCT2].SetInt(azimuth);
+                                }
+                                else
+                                {
+                                    Log(log,
+                                        degrees ? "\tStationID %s Date: %s wind direction %ld is "
+                                                  "outside 0-360 degrees; direction left empty\n"
+                                                : "\tStationID %s Date: %s wind direction %ld is "
+                                                  "not a point code (0-8); direction left empty\n",
+                                        station.c_str(), LogTime(t).c_str(), d);
+                                    row.v[kWDir] = storedDir;
+                                    row.v[kCORCT2] = storedAzimuth;
                                 }
                             }
-                        }
-                        std::string type = row.obsType;
-                        const char first = type.empty() ? '\0'
-                                                        : static_cast<char>(std::toupper(
-                                                              static_cast<unsigned char>(type[0])));
-                        const int daily =
-                            first == 'O' || (first == 'R' && s.row.hour == regularHour &&
-                                             !row.v[kSOW].IsNull())
-                                ? 1
-                                : 0;
-                        staging.Write(station, t, s.row.hour, row, daily, true);
-                        const WxValue& amount = s.row.v[kPPTAMT];
-                        if (!amount.IsNull() && amount.AsDouble() > 2.0)
-                            Log(log,
-                                "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> "
-                                "2.00 "
-                                "inches)\n",
-                                station.c_str(), COleDateTime(t).Format("%m/%d/%Y").c_str(),
-                                amount.AsDouble());
-                        return true;
-                    });
-                if (cancelled)
-                    db.Rollback();
-                else
-                    db.CommitTrans();
-            }
-            if (!cancelled)
-            {
-                CStatement find = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
-                CStatement add = db.Prepare(
-                    "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],"
-                    "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],"
-                    "[StartKBDI],[Deciduous],[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],"
-                    "[PsnOnSlope]) VALUES (?1,'                    ',' ',0,0.0,0,0,0,0,"
-                    "'1999-04-15 14:00:00','1999-10-15 14:00:00',0,0,0,0,0,' ',' ')");
-                for (const std::string& station : list)
-                {
-                    find.Reset();
-                    find.Bind(1, station);
-                    if (find.Step())
-                        continue;
-                    add.Reset();
-                    add.Bind(1, station);
-                    add.Step();
-                    Log(log, "\tAdded Station: %s\n", station.c_str());
-                    ++added;
+                            const std::string& type = row.obsType;
+                            const char first = type.empty()
+                                                   ? '\0'
+                                                   : static_cast<char>(std::toupper(
+                                                         static_cast<unsigned char>(type[0])));
+                            const int daily =
+                                first == 'O' || (first == 'R' && s.row.hour == regularHour &&
+                                                 !row.v[kSOW].IsNull())
+                                    ? 1
+                                    : 0;
+                            staging.Write(station, t, s.row.hour, row, daily, true);
+                            const WxValue& amount = s.row.v[kPPTAMT];
+                            if (!amount.IsNull() && amount.AsDouble() > 2.0)
+                                Log(log,
+                                    "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                                    "(> 2.00 inches)\n",
+                                    station.c_str(), COleDateTime(t).Format("%m/%d/%Y").c_str(),
+                                    amount.AsDouble());
+                            return true;
+                        });
+                    if (cancelled)
+                        break; // the scope rolls the station back
+                    findStation.Reset();
+                    findStation.Bind(1, station);
+                    const bool known = findStation.Step();
+                    findStation.Reset();
+                    if (!known)
+                    {
+                        addStation.Reset();
+                        addStation.Bind(1, station);
+                        addStation.Step();
+                    }
+                    move.Commit();
+                    if (!known)
+                    {
+                        Log(log, "\tAdded Station: %s\n", station.c_str());
+                        ++added;
+                    }
                 }
+                catch (const CDBException& e)
+                {
+                    Log(log,
+                        "\tError: database error while storing station %s: nothing of it was "
+                        "stored and the import of this file stopped: %s\n",
+                        station.c_str(), e.GetErrorMessage().c_str());
+                    ++rejected;
+                    break;
+                }
+                appended += stationAppended;
+                updated += stationUpdated;
+                // The calculated state of weather and wet flag of the dates received.
+                double first = 0.0, lastStaged = 0.0;
+                if (staging.StagedRange(station, false, first, lastStaged))
+                    DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
             }
         }
         if (!cancelled && !Pump(working.get()))
             cancelled = true;
-        if (!cancelled)
-        {
-            Log(log,
-                "Processed %ld weather records for %d stations:\n\tAppended %ld "
-                "records.\n\tUpdated %ld existing records.\n\tRejected %ld records for bad "
-                "data.\n\tAdded %d new stations.\n",
-                records, static_cast<int>(stations), appended, updated, rejected,
-                static_cast<int>(added));
-            Log(log, degrees ? "Wind direction values were imported as degrees (0-360).\n"
-                             : "Wind direction values were imported as points (1-8).\n");
-        }
     }
     catch (const CDBException& e)
     {
-        if (db.InTransaction())
-            db.Rollback();
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
         ++rejected;
+    }
+    if (!cancelled)
+    {
+        Log(log,
+            "Processed %ld weather records for %d stations:\n\tAppended %ld "
+            "records.\n\tUpdated %ld existing records.\n\tRejected %ld records for bad "
+            "data.\n\tAdded %d new stations.\n",
+            records, static_cast<int>(stations), appended, updated, rejected,
+            static_cast<int>(added));
+        if (inconsistent > 0)
+            Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
+                inconsistent);
+        Log(log, degrees ? "Wind direction values were imported as degrees (0-360).\n"
+                         : "Wind direction values were imported as points (1-8).\n");
     }
     try
     {

@@ -4,9 +4,13 @@
 #include "exchange/ImportHelpers.h"
 #include "platform/Platform.h"
 
-ImportRunResult RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
-                          const std::vector<std::filesystem::path>& files,
-                          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+#include <cerrno>
+#include <cstring>
+
+ImportRunResult
+RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
+          const std::vector<std::filesystem::path>& files,
+          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
 {
     ImportRunResult result;
     platform::BusyCursor busy;
@@ -39,7 +43,22 @@ ImportRunResult RunImport(const std::filesystem::path& databaseFolder, const std
     else
         std::fprintf(log, "\nImport Completed: %s\n%ld errors were encountered.",
                      ImportLogTime(platform::Get().Now()).c_str(), result.errors);
-    std::fclose(log);
+    // A log that could not be written whole (a full disk) is told: it would show less than the
+    // import did.
+    int writeError = std::fflush(log) != 0 ? errno : 0;
+    if (std::ferror(log) && writeError == 0)
+        writeError = EIO;
+    if (std::fclose(log) != 0 && writeError == 0)
+        writeError = errno;
+    if (writeError != 0)
+    {
+        result.logFailed = true;
+        platform::ShowError("ERROR: The import log could not be written completely (" +
+                            std::string(std::strerror(writeError)) + "):\n" +
+                            result.logPath.string() +
+                            "\nIt does not show everything the import did. What the import stored "
+                            "is in the database.");
+    }
     return result;
 }
 

@@ -14,6 +14,7 @@ struct ImportRunResult
     bool started = false;   // the log could be created and the files were read
     bool cancelled = false; // a reader returned a negative count
     long errors = 0;        // the run's error total
+    bool logFailed = false; // the log could not be written whole (the user was told)
     std::filesystem::path logPath;
 };
 

@@ -2,7 +2,9 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
@@ -12,7 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -21,6 +23,9 @@ using wxstage::Log;
 
 namespace
 {
+// The longest line read: a longer line is logged and not read.
+constexpr std::size_t kMaxLine = 264;
+
 constexpr const char* kRuler = "   - -- - --------- --------- - - - -  -- -- --- --- --- ---";
 
 bool StartsWith(const std::string& line, const char* label)
@@ -36,9 +41,20 @@ bool After(const std::string& line, const char* label, std::size_t longer, std::
     return at != std::string::npos && line.size() - at > longer;
 }
 
+// The leading integer of the line from `at` on (0 without digits); false when the number there
+// is too large for a 32-bit integer.
+bool IntAt(const std::string& line, std::size_t at, long& value)
+{
+    value = 0;
+    return at >= line.size() || daycheck::LeadingWhole(std::string_view(line).substr(at), value) !=
+                                    daycheck::Number::TooLarge;
+}
+
+// The same where a number too large is out of every range the caller checks.
 long IntAt(const std::string& line, std::size_t at)
 {
-    return at < line.size() ? wxstage::LeadingInt(line.substr(at)) : 0;
+    long value = 0;
+    return IntAt(line, at, value) ? value : -1;
 }
 
 std::string Header(std::string line)
@@ -107,8 +123,20 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     long errors = 0;
     auto error = [&](const char* format, const std::string& text = std::string())
     {
-        Log(log, format, text.c_str());
+        Log(log, format, daycheck::Printable(text).c_str());
         ++errors;
+    };
+    // A key or name holding a control byte is not stored.
+    auto clean = [&](const char* what, const std::string& text)
+    {
+        const std::size_t at = ControlByte(text);
+        if (at == std::string::npos)
+            return true;
+        Log(log, "\tError: The %s '%s' holds a control byte (%s): not stored\n", what,
+            daycheck::Printable(text).c_str(),
+            ControlByteName(static_cast<unsigned char>(text[at])).c_str());
+        ++errors;
+        return false;
     };
     auto find = [&](const char* label) -> const std::string*
     {
@@ -133,13 +161,15 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         valid = valid && std::isalnum(static_cast<unsigned char>(c));
     if (!valid)
     {
-        Log(log, "\tError: \tStationID '%s' is invalid.\n", id.c_str());
+        Log(log, "\tError: \tStationID '%s' is invalid.\n", daycheck::Printable(id).c_str());
         return 1;
     }
 
     Fields f;
-    f.Text("Name",
-           TrimRight(stationLine->size() > 24 ? stationLine->substr(24, 20) : std::string()));
+    const std::string name =
+        TrimRight(stationLine->size() > 24 ? stationLine->substr(24, 20) : std::string());
+    if (clean("station name", name))
+        f.Text("Name", name);
     if (stationLine->size() >= 57)
     {
         const std::size_t at = stationLine->find("NESDIS: ");
@@ -151,7 +181,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             nesdis.resize(8, ' ');
             if (nesdis == "________" || nesdis == "        ")
                 error("\tError: Blank NESDIS ID in line:\n\t%s\n", *stationLine);
-            else
+            else if (clean("NESDIS id", nesdis))
                 f.Text("NESDIS_ID", nesdis);
         }
     }
@@ -180,7 +210,9 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
 
     if (const std::string* line = find("State:"))
     {
-        const long stateCode = IntAt(*line, 7);
+        long stateCode = 0;
+        if (!IntAt(*line, 7, stateCode))
+            stateCode = -1;
         CStatement state = db.Prepare("SELECT [State] FROM [refState] WHERE [StateCode] = ?1");
         state.Bind(1, static_cast<std::int64_t>(stateCode));
         if (!state.Step())
@@ -197,7 +229,9 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
                 error("\tError: Missing County code in line:\n\t%s\n", *line);
             else
             {
-                const long county = IntAt(*line, at + 7);
+                long county = 0;
+                if (!IntAt(*line, at + 7, county))
+                    county = -1;
                 CStatement c = db.Prepare(
                     "SELECT 1 FROM [refCounty] WHERE [StateCode] = ?1 and [CountyID] = ?2");
                 c.Bind(1, static_cast<std::int64_t>(stateCode));
@@ -263,8 +297,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         std::size_t at = 0;
         if (!After(*line, "Unit:", 6, at))
             error("\tError: Missing Unit field in line:\n\t%s\n", *line);
-        else
-            f.Text("ObsUnit", TrimRight(line->substr(at + 6, 12)));
+        else if (const std::string unit = TrimRight(line->substr(at + 6, 12)); clean("unit", unit))
+            f.Text("ObsUnit", unit);
         if (!After(*line, "QV Reg:", 8, at))
             error("\tError: QV Region field in line:\n\t%s\n", *line);
         else
@@ -287,10 +321,13 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         else
             f.Text("PsnOnSlope", site == '1' ? "L" : site == '2' ? "M" : "U");
         std::size_t at = 0;
+        long number = 0;
         if (!After(*line, "Elev:", 5, at))
             error("\tError: Missing Elevation field in line:\n\t%s\n", *line);
+        else if (!IntAt(*line, at + 5, number))
+            error("\tError: Invalid Elevation in line:\n\t%s\n", *line);
         else
-            f.Int("Elevation", IntAt(*line, at + 5));
+            f.Int("Elevation", number);
         if (!After(*line, "Asp:", 4, at))
             error("\tError: Missing Aspect field in line:\n\t%s\n", *line);
         else
@@ -304,7 +341,14 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         if (!After(*line, "Ann Prec:", 9, at))
             error("\tError: Missing Annual Precip field in line:\n\t%s\n", *line);
         else
-            f.Real("AvgPrecip", wxstage::LeadingReal(line->substr(at + 9)));
+        {
+            double precip = 0.0;
+            if (daycheck::LeadingReal(std::string_view(*line).substr(at + 9), precip) ==
+                daycheck::Number::TooLarge)
+                error("\tError: Invalid Annual Precip in line:\n\t%s\n", *line);
+            else
+                f.Real("AvgPrecip", precip);
+        }
     }
     else
         error("\tError: Could not find Site, Elevation, Aspect, and Annual Precip line.\n");
@@ -312,10 +356,13 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (const std::string* line = find("   Wind Spd code:"))
     {
         std::size_t at = 0;
+        long kbdi = 0;
         if (!After(*line, "KBDI:", 5, at))
             error("\tError: Missing Start KBDI field in line:\n\t%s\n", *line);
+        else if (!IntAt(*line, at + 5, kbdi))
+            error("\tError: Invalid Start KBDI in line:\n\t%s\n", *line);
         else
-            f.Int("StartKBDI", IntAt(*line, at + 5));
+            f.Int("StartKBDI", kbdi);
         if (!After(*line, "One/Ten Fl:", 12, at))
             error("\tError: Missing FM1 equals FM10 field in line:\n\t%s\n", *line);
         else
@@ -447,16 +494,32 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     Log(log, "\n***************************************************\nImporting %s\n",
         path.string().c_str());
     std::vector<std::string> lines;
+    long errors = 0;
     {
         std::error_code ec;
-        std::ifstream in;
-        if (!std::filesystem::is_directory(path, ec))
-            in.open(path, std::ios::binary);
-        std::string line;
-        while (in && std::getline(in, line))
+        std::FILE* in = std::filesystem::is_directory(path, ec)
+                            ? nullptr
+                            : std::fopen(path.string().c_str(), "rb");
+        if (in)
         {
-            TrimCrLf(line);
-            lines.push_back(line);
+            CLineInput input(in, kMaxLine);
+            std::string line;
+            while (input.NextLine(line))
+            {
+                if (input.Overlong())
+                {
+                    // Kept empty, so that no block takes a line cut short for a whole one.
+                    Log(log,
+                        "\tError: Line Number %ld is longer than %zu characters (%zu): not read\n",
+                        input.LineNumber(), kMaxLine, input.LineLength());
+                    ++errors;
+                    line.clear();
+                }
+                lines.push_back(line);
+            }
+            if (wxstage::LogReadError(input, input.LineNumber(), log))
+                ++errors;
+            std::fclose(in);
         }
     }
     // Blocks: each header that differs from the previous one starts a station; a repeated
@@ -475,7 +538,6 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             starts.push_back(i);
         previous = header;
     }
-    long errors = 0;
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
@@ -494,7 +556,7 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             "\tError: Could not find catalog header in file:\n\t%s\n\tFile does not appear to be "
             "a station catalog.\n",
             path.string().c_str());
-        return 1;
+        return errors + 1;
     }
     return errors;
 }

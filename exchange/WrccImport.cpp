@@ -2,11 +2,14 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/DayChecks.h"
+#include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +22,8 @@ namespace
 {
 constexpr int kMaxColumns = 30;
 constexpr std::size_t kMaxToken = 249;
+// The longest line read: a longer line is logged and not read.
+constexpr std::size_t kMaxLine = 4095;
 
 enum ColumnType
 {
@@ -198,11 +203,6 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     }
 }
 
-std::string Text(std::string_view v)
-{
-    return std::string(v);
-}
-
 } // namespace
 
 long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
@@ -220,7 +220,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         working->SetCaption("Importing WRCC RAWS Data");
     }
 
-    long records = 0, errors = 0, warnings = 0, appended = 0, updated = 0;
+    long records = 0, errors = 0, warnings = 0, appended = 0, updated = 0, lineNo = 0;
     bool cancelled = false;
     try
     {
@@ -239,21 +239,24 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         }
         double directFirst = 1e300, directLast = -1e300, directPrevious = -1e300;
         bool directDisordered = false;
+        long directAppended = 0;
         StoredRow directRow;
         const double now = COleDateTime(platform::Get().Now()).m_dt;
 
-        db.BeginTrans();
-        std::FILE* in =
-            std::filesystem::is_directory(path) ? nullptr : std::fopen(path.string().c_str(), "rb");
-        if (in)
+        std::FILE* in = OpenInput(path, log);
+        CTransactionScope fileScope(db);
+        if (!in)
+            ++errors;
+        else
         {
+            CLineInput input(in, kMaxLine);
             HeaderState header;
             int state = 0;
             double previousTotal = 999999.0;
             std::vector<std::string_view> tokens;
             tokens.reserve(kMaxColumns);
             std::array<std::string_view, kTypes> field;
-            char buffer[4097];
+            std::string text;
             StagedRow staged;
             staged.row.stationId = stationId;
             staged.row.obsType = "R";
@@ -264,13 +267,20 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     cancelled = true;
                     break;
                 }
-                if (!std::fgets(buffer, sizeof buffer, in))
+                if (!input.NextLine(text))
                     break;
-                const std::size_t length = std::strlen(buffer);
-                if (length == sizeof buffer - 1 && buffer[length - 1] != '\n' && !std::feof(in))
-                    break; // a line longer than 4095 characters ends the file
-                const std::string_view line(buffer, length);
-                const char first = length ? buffer[0] : '\0';
+                lineNo = input.LineNumber();
+                if (input.Overlong())
+                {
+                    Log(log,
+                        "\tLine Number %ld, the line is longer than %zu characters (%zu): not "
+                        "read\n",
+                        lineNo, kMaxLine, input.LineLength());
+                    ++errors;
+                    continue;
+                }
+                const std::string_view line(text);
+                const char first = text.empty() ? '\0' : text[0];
                 switch (state)
                 {
                 case 0:
@@ -286,22 +296,23 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     state = 4;
                     break;
                 default:
+                    // Lengths count the line with its line end.
                     if (first == ':')
                         state = 1;
-                    else if (length < 2 || first == ' ')
+                    else if (text.size() + 1 < 2 || first == ' ')
                         state = 0;
-                    else if (LeadingInt(buffer, length) == 0 && first != '0')
+                    else if (LeadingInt(text) == 0 && first != '0')
                         state = 0;
                     break;
                 }
                 if (state == 1 && first == ':')
                 {
-                    ReadHeaderLine(std::string(line), 1, header, tokens);
+                    ReadHeaderLine(text, 1, header, tokens);
                     continue;
                 }
                 if (state == 2 || state == 3)
                 {
-                    ReadHeaderLine(std::string(line), state, header, tokens);
+                    ReadHeaderLine(text, state, header, tokens);
                     continue;
                 }
                 if (state != 4)
@@ -324,13 +335,21 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     const std::string_view t = field[static_cast<std::size_t>(type)];
                     return t.empty() || IsMissingToken(t);
                 };
-                auto value = [&](int type)
+                // The whole number of a field; a number too large for its column is logged and
+                // rejects the line.
+                auto whole = [&](int type, const char* name, long& v)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
-                    return LeadingInt(t.data(), t.size());
+                    if (daycheck::LeadingWhole(t, v) != daycheck::Number::TooLarge)
+                        return true;
+                    Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n", records,
+                        daycheck::Printable(field[kDateTime]).c_str(), name,
+                        daycheck::Printable(t).c_str());
+                    ++errors;
+                    return false;
                 };
                 const std::string_view dt = field[kDateTime];
-                const std::string dtText(dt);
+                const std::string dtText = daycheck::Printable(dt);
                 if (stationId.empty())
                 {
                     Log(log, "\tRecord Number %ld, no StationID\n", records);
@@ -397,11 +416,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 {
                     if (missing(type))
                         return false;
-                    const long v = value(type);
-                    if (v >= lo && v <= hi)
+                    long v = 0;
+                    const bool fits = daycheck::LeadingWhole(field[static_cast<std::size_t>(type)],
+                                                             v) != daycheck::Number::TooLarge;
+                    if (fits && v >= lo && v <= hi)
                         return false;
                     Log(log, format, records, dtText.c_str(),
-                        Text(field[static_cast<std::size_t>(type)]).c_str());
+                        daycheck::Printable(field[static_cast<std::size_t>(type)]).c_str());
                     ++errors;
                     return true;
                 };
@@ -417,7 +438,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 double current = previousTotal;
                 if (!missing(kPrecip))
                 {
-                    const double total = LeadingReal(Text(field[kPrecip]));
+                    double total = 0.0;
+                    if (daycheck::LeadingReal(field[kPrecip], total) == daycheck::Number::TooLarge)
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - Precip (%s) is invalid\n",
+                            records, dtText.c_str(), daycheck::Printable(field[kPrecip]).c_str());
+                        ++errors;
+                        continue;
+                    }
                     if (total >= 0.0)
                         current = total;
                 }
@@ -445,17 +473,20 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     v.Clear();
                 r.obsDate = when.m_dt;
                 r.hour = static_cast<int>(hour);
-                if (!missing(kAirTemp))
-                    r.v[kTemp].SetInt(value(kAirTemp));
-                if (!missing(kRelHum))
-                    r.v[kRH].SetInt(value(kRelHum));
-                if (!missing(kWindSpeed))
-                    r.v[kWS].SetInt(value(kWindSpeed));
+                long value = 0;
+                if (!missing(kAirTemp) && whole(kAirTemp, "Temp", value))
+                    r.v[kTemp].SetInt(value);
+                if (!missing(kRelHum) && whole(kRelHum, "RH", value))
+                    r.v[kRH].SetInt(value);
+                if (!missing(kWindSpeed) && whole(kWindSpeed, "WindSpeed", value))
+                    r.v[kWS].SetInt(value);
                 staged.hourlyPrecip.SetReal(increase);
                 if (!missing(kWindDir))
                 {
-                    const long d = value(kWindDir);
-                    if (d >= 0 && d <= 360)
+                    // A direction too large for a number is outside 0 to 360 and stays empty.
+                    long d = 0;
+                    if (daycheck::LeadingWhole(field[kWindDir], d) == daycheck::Number::Ok &&
+                        d >= 0 && d <= 360)
                     {
                         r.v[kCORCT2].SetInt(d);
                         r.v[kWDir].SetInt(DirectionCode(d));
@@ -463,9 +494,26 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 if (!missing(kSolar))
                 {
-                    long sr = value(kSolar);
+                    long sr = 0;
                     if (header.langleys)
-                        sr = static_cast<long>(LeadingReal(Text(field[kSolar])) * 11.6);
+                    {
+                        double ly = 0.0;
+                        const bool fits =
+                            daycheck::LeadingReal(field[kSolar], ly) != daycheck::Number::TooLarge;
+                        const double wm2 = ly * 11.6;
+                        if (!fits || wm2 < -2147483647.0 || wm2 > 2147483647.0)
+                        {
+                            Log(log,
+                                "\tERROR: Record Number %ld, %s - SolarRadiation (%s) is invalid\n",
+                                records, dtText.c_str(),
+                                daycheck::Printable(field[kSolar]).c_str());
+                            ++errors;
+                            continue;
+                        }
+                        sr = static_cast<long>(wm2);
+                    }
+                    else if (!whole(kSolar, "SolarRadiation", sr))
+                        continue;
                     r.v[kSolarRadiation].SetInt(sr);
                     if (sr > 1500)
                     {
@@ -477,22 +525,33 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     }
                 }
                 if (!missing(kGustDirection))
-                    r.v[::kGustDir].SetInt(value(kGustDirection));
+                {
+                    if (!whole(kGustDirection, "Gust Direction", value))
+                        continue;
+                    r.v[::kGustDir].SetInt(value);
+                }
                 if (!missing(kGustSpeed))
                 {
-                    r.v[kGustSpd].SetInt(value(kGustSpeed));
-                    if (value(kGustSpeed) > 100)
+                    if (!whole(kGustSpeed, "Gust Speed", value))
+                        continue;
+                    r.v[kGustSpd].SetInt(value);
+                    if (value > 100)
                     {
                         Log(log,
                             "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
                             "invalid\n",
-                            records, dtText.c_str(), Text(field[kGustSpeed]).c_str());
+                            records, dtText.c_str(),
+                            daycheck::Printable(field[kGustSpeed]).c_str());
                         ++warnings;
                     }
                 }
                 // The measured 10-hour fuel stick, in percent.
                 if (!missing(kFuelMoisture))
-                    r.v[kOMC10].SetReal(LeadingReal(Text(field[kFuelMoisture])));
+                {
+                    double stick = 0.0;
+                    daycheck::LeadingReal(field[kFuelMoisture], stick);
+                    r.v[kOMC10].SetReal(stick);
+                }
                 if (!direct)
                 {
                     staging.Stage(staged);
@@ -514,32 +573,41 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 directRow.typeNull = false;
                 directRow.v = r.v;
                 directRow.hourlyPrecip = staged.hourlyPrecip;
+                directRow.srSow.Clear();
+                directRow.srWetFlag.Clear();
                 staging.Write(target, t, r.hour, directRow, r.hour == regularHour ? 1 : 0, true);
-                ++appended;
+                ++directAppended;
+            }
+            if (!cancelled && LogReadError(input, lineNo, log))
+                ++errors;
+            else if (!cancelled && records == 0)
+            {
+                Log(log,
+                    "\tError: %s is not a WRCC RAWS file: none of its %ld lines is a data line "
+                    "after header lines beginning with \":\".\n",
+                    path.string().c_str(), lineNo);
+                ++errors;
             }
             std::fclose(in);
         }
         if (cancelled)
+            return -1; // the scope rolls the file back
+        fileScope.Commit();
+        if (direct)
         {
-            db.Rollback();
-            appended = 0;
-        }
-        else if (direct)
-        {
-            db.CommitTrans();
-            if (appended > 0)
+            appended = directAppended;
+            if (directAppended > 0)
             {
                 if (working)
                 {
                     working->Reset();
                     working->SetMessage("Recalculating min/max values...");
                 }
-                DeriveRange(db, target, directFirst, directLast, log, false, true);
+                DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
             }
         }
         else
         {
-            db.CommitTrans();
             if (working)
             {
                 working->Reset();
@@ -547,9 +615,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             }
             double first = 0.0, last = 0.0;
             const bool any = staging.StagedRange(stationId, false, first, last);
-            db.BeginTrans();
+            CTransactionScope move(db);
             double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
-            long moved = 0;
+            long moved = 0, added = 0, merged = 0;
             StoredRow row;
             staging.ForEachStaged(
                 stationId, false,
@@ -567,7 +635,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         return true; // a repeated time leaves no trace
                     previous = t;
                     if (staging.FindAt(target, t, row))
-                        ++updated;
+                        ++merged;
                     else
                     {
                         row.rowid = 0;
@@ -576,7 +644,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         for (WxValue& v : row.v)
                             v.Clear();
                         row.hourlyPrecip.Clear();
-                        ++appended;
+                        row.srSow.Clear();
+                        row.srWetFlag.Clear();
+                        ++added;
                     }
                     // Staged values fill only what the stored row lacks.
                     if (row.typeNull)
@@ -602,26 +672,23 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     return true;
                 });
             if (cancelled)
-                db.Rollback();
-            else
+                return -1; // the scope rolls the station back
+            move.Commit();
+            appended = added;
+            updated = merged;
+            if (any)
             {
-                db.CommitTrans();
-                if (any)
+                if (working)
                 {
-                    if (working)
-                    {
-                        working->Reset();
-                        working->SetMessage("Recalculating min/max values...");
-                    }
-                    DeriveRange(db, target, first, last, log, false, true);
+                    working->Reset();
+                    working->SetMessage("Recalculating min/max values...");
                 }
+                DeriveRange(db, target, first, last, log, kDeriveSummaries);
             }
         }
     }
     catch (const CDBException& e)
     {
-        if (db.InTransaction())
-            db.Rollback();
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
         ++errors;

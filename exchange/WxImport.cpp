@@ -7,6 +7,7 @@
 #include "db/WxDerive.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
+#include "exchange/DayChecks.h"
 #include "exchange/FwRecord.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
@@ -50,28 +51,23 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string ShortTime(double days)
-{
-    return COleDateTime(days).Format("%m/%d/%y %H:%M");
-}
-
 double ColumnDate(sqlite3_stmt* st, int i)
 {
     const unsigned char* t = sqlite3_column_text(st, i);
     if (!t)
         return 0.0;
     const int n = sqlite3_column_bytes(st, i);
-    return COleDateTime::FromIsoText(reinterpret_cast<const char*>(t),
-                                     static_cast<std::size_t>(n))
+    return COleDateTime::FromIsoText(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n))
         .m_dt;
 }
 
 // The columns that a fire-weather record can set; the others stay null in the staging table.
-constexpr WxMergeColumn kFwColumns[] = {kSOW,    kTemp,      kRH,       kWDir,     kWS,
-                                        kOMC10,  kTmpMax,    kTmpMin,   kRHMax,    kRHMin,
-                                        kPPTDUR, kPPTAMT,    kSeason,   kGreenHerb, kGreenShrub,
-                                        kCORCT2, kSolarRadiation, kWetFlag, kGustDir, kGustSpd,
-                                        kSnowFlag};
+constexpr WxMergeColumn kFwColumns[] = {
+    kSOW,     kTemp,           kRH,      kWDir,      kWS,
+    kOMC10,   kTmpMax,         kTmpMin,  kRHMax,     kRHMin,
+    kPPTDUR,  kPPTAMT,         kSeason,  kGreenHerb, kGreenShrub,
+    kCORCT2,  kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
+    kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
 // The page cache of the import, in KiB (as a negative cache_size).
@@ -161,8 +157,9 @@ struct CWxImport::FileStatements
             fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
         stage = db.Prepare("INSERT INTO [cvrTempWx] ([StationID],[ObsDate],[ObsType],[Hour]" +
                            fwCols + ") VALUES (" + Placeholders(4 + kFwColumnCount) + ")");
-        stagedRows = db.Prepare("SELECT [StationID],[ObsDate],[ObsType],[Hour]" + cols +
-                                " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
+        stagedRows =
+            db.Prepare("SELECT [StationID],[ObsDate],[ObsType],[Hour]" + cols +
+                       " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
         stagedRange = db.Prepare(
             "SELECT MIN([ObsDate]), MAX([ObsDate]) FROM [cvrTempWx] WHERE [StationID] = ?1");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
@@ -180,10 +177,10 @@ struct CWxImport::FileStatements
                                   Placeholders(6 + kMergeColumns) + ")");
         std::string set = "UPDATE [WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
         for (int i = 0; i < kMergeColumns; ++i)
-            set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) +
-                   "]=?" + std::to_string(5 + i);
-        set += ",[DailyObs]=?" + std::to_string(5 + kMergeColumns) +
-               " WHERE rowid=?" + std::to_string(6 + kMergeColumns);
+            set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) + "]=?" +
+                   std::to_string(5 + i);
+        set += ",[DailyObs]=?" + std::to_string(5 + kMergeColumns) + " WHERE rowid=?" +
+               std::to_string(6 + kMergeColumns);
         update = db.Prepare(set);
     }
 };
@@ -240,7 +237,8 @@ long CWxImport::ImportFw9Fw13Stream(const std::filesystem::path& name, std::FILE
 long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, int openError,
                             std::FILE* log)
 {
-    std::unique_ptr<platform::Working> working = platform::Get().StartWorking("Importing Weather Data");
+    std::unique_ptr<platform::Working> working =
+        platform::Get().StartWorking("Importing Weather Data");
     m_working = working.get();
     if (m_working)
     {
@@ -249,9 +247,11 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         m_working->SetCaption("Importing Weather Data");
     }
 
-    auto dropStaging = [this] {
+    auto dropStaging = [this]
+    {
         try
         {
+            m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrImportKey]");
             m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWx]");
             if (TempWxTableExists(m_db))
                 m_db.ExecuteSQL("DROP TABLE [cvrTempWx]");
@@ -266,8 +266,9 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     // part of the user's file, so staging a large file costs no writes to the database.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
 
-    Log(log, "\n*****************************************************************\n"
-             "Import File Name: %s\n",
+    Log(log,
+        "\n*****************************************************************\n"
+        "Import File Name: %s\n",
         path.string().c_str());
 
     m_nRecords = 0;
@@ -296,21 +297,15 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         FileStatements statements(m_db);
         m_statements = &statements;
 
-        m_db.BeginTrans();
-        cancelled = !ReadRecords(input, wide, log, c);
-        if (cancelled)
-            m_db.Rollback();
-        else
-            m_db.CommitTrans();
-
-        if (!cancelled && input.Failed())
         {
-            Log(log,
-                "\tError: the file could not be read after line %ld (%s): the rest of the file "
-                "was not imported.\n",
-                c.lines, std::strerror(input.Error()));
-            ++c.errors;
+            CTransactionScope staged(m_db);
+            cancelled = !ReadRecords(input, wide, log, c);
+            if (!cancelled)
+                staged.Commit();
         }
+
+        if (!cancelled && wxstage::LogReadError(input, c.lines, log))
+            ++c.errors;
         else if (!cancelled && c.weatherLines == 0)
         {
             Log(log,
@@ -323,7 +318,8 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         if (!cancelled)
         {
             // The move reads the staged rows one station at a time in date order.
-            m_db.ExecuteDirect("CREATE INDEX temp.[cvrTempWxStationDate] ON [cvrTempWx] ([StationID],[ObsDate])");
+            m_db.ExecuteDirect(
+                "CREATE INDEX temp.[cvrTempWxStationDate] ON [cvrTempWx] ([StationID],[ObsDate])");
             if (m_working)
             {
                 m_working->Reset();
@@ -331,9 +327,21 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
             }
             for (const std::string& id : m_stations)
             {
-                if (!MoveStation(id, log, c))
+                try
                 {
-                    cancelled = true;
+                    if (!MoveStation(id, log, c))
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                catch (const CDBException& e)
+                {
+                    Log(log,
+                        "\tError: database error while storing station %s: nothing of it was "
+                        "stored and the import of this file stopped: %s\n",
+                        id.c_str(), e.GetErrorMessage().c_str());
+                    ++c.errors;
                     break;
                 }
             }
@@ -343,8 +351,6 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     catch (const CDBException& e)
     {
         m_statements = nullptr;
-        if (m_db.InTransaction())
-            m_db.Rollback();
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
         ++c.errors;
@@ -385,6 +391,17 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
         else if (!input.NextLine(record))
             break;
         ++c.lines;
+        if (!wide && input.Overlong())
+        {
+            if (record.compare(0, 3, "W13") == 0 || record.compare(0, 3, "W98") == 0)
+                ++c.weatherLines;
+            Log(log,
+                "\tError: Line Number %ld, the line is longer than %zu characters (%zu): not "
+                "read\n",
+                c.lines, kMaxLine, input.LineLength());
+            ++c.errors;
+            continue;
+        }
         StageRecord(record, c.lines, log, c);
     }
     return true;
@@ -421,7 +438,16 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         return false;
     }
 
-    std::string id = Lower(Trim(Field(rec, 4, 9)));
+    const std::string idField = Field(rec, 4, 9);
+    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
+    {
+        Log(log,
+            "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
+            lineNo, ControlByteName(static_cast<unsigned char>(idField[at])).c_str(), at + 4);
+        ++c.errors;
+        return false;
+    }
+    std::string id = Lower(Trim(idField));
     if (id.empty())
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, importtext::kBlankStationId);
@@ -528,6 +554,11 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     for (const std::string& dropped : read.dropped)
         Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, dropped.c_str());
     c.dropped += static_cast<long>(read.dropped.size());
+    for (const std::string& contradicting : daycheck::LeaveOutInconsistentExtremes(row.v))
+    {
+        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, contradicting.c_str());
+        ++c.inconsistent;
+    }
     if (read.shortAt > 0)
     {
         Log(log,
@@ -559,7 +590,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         }
     }
     char iso[20];
-    auto two = [](char* p, int v) {
+    auto two = [](char* p, int v)
+    {
         p[0] = static_cast<char>('0' + v / 10);
         p[1] = static_cast<char>('0' + v % 10);
     };
@@ -593,14 +625,20 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
 bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
 {
     FileStatements& s = *m_statements;
+    // The station's row, when it is new, and its observations are stored together; the totals
+    // count them once they are committed.
+    CTransactionScope move(m_db);
     wxstage::MatchResult match;
     if (!wxstage::MatchStation(m_db, id, log, m_wrccChoice, match))
         return true; // the user skipped the station
     const long regHour = match.regularHour;
     const std::string& target = match.target;
-    if (match.added)
-        ++c.newStations;
-    ++c.stations;
+    auto counted = [&c, &match]
+    {
+        if (match.added)
+            ++c.newStations;
+        ++c.stations;
+    };
 
     // The staged dates, and the stored rows of the station within them.
     s.stagedRange.Reset();
@@ -608,6 +646,8 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     if (!s.stagedRange.Step() || sqlite3_column_type(s.stagedRange.get(), 0) == SQLITE_NULL)
     {
         s.stagedRange.Reset();
+        move.Commit();
+        counted();
         return true;
     }
     const double first = ColumnDate(s.stagedRange.get(), 0);
@@ -667,7 +707,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
     bool cancelled = false;
-    m_db.BeginTrans();
+    long appended = 0, merged = 0, replaced = 0, written = 0;
     s.stagedRows.Reset();
     s.stagedRows.Bind(1, id);
     WxRow staged;
@@ -705,7 +745,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             ++c.duplicates;
             ++c.errors;
             Log(log, "ERROR: StationID %s Date: %s duplicate record rejected (time duplicate)\n",
-                staged.stationId.c_str(), ShortTime(t).c_str());
+                staged.stationId.c_str(), wxstage::LogTime(t).c_str());
             continue;
         }
         previous = t;
@@ -725,7 +765,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         const bool meets = k < stored.size() && stored[k].obsDate - t <= kHalfSecond;
         if (meets)
         {
-            ++c.duplicates;
+            ++merged;
             row = &stored[k];
         }
         else
@@ -737,7 +777,7 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             for (WxValue& value : fresh.v)
                 value.kind = WxValue::Null;
             row = &fresh;
-            ++c.appended;
+            ++appended;
         }
 
         // Merge: a staged "O" replaces a stored row of another type; otherwise only the stored
@@ -762,13 +802,14 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
                 to = from;
         }
         if (replace)
-            ++c.replaced;
+            ++replaced;
 
         const int hour = staged.hour;
         std::string type = row->obsType;
         for (char& ch : type)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        const int daily = !row->typeNull && (type == "O" || (type == "R" && hour == regHour)) ? 1 : 0;
+        const int daily =
+            !row->typeNull && (type == "O" || (type == "R" && hour == regHour)) ? 1 : 0;
 
         std::optional<double> hourly;
         if (derive)
@@ -783,7 +824,8 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
                 std::optional<double> amount;
                 if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
                     amount = static_cast<double>(static_cast<float>(reading.AsDouble()));
-                const char firstType = row->typeNull || row->obsType.empty() ? '\0' : row->obsType[0];
+                const char firstType =
+                    row->typeNull || row->obsType.empty() ? '\0' : row->obsType[0];
                 const auto result = hourlyWalker.Next(t, amount, firstType);
                 if (result.write)
                     hourly = static_cast<double>(static_cast<float>(result.hourly));
@@ -807,73 +849,90 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         else if (hourly)
             w.Bind(6 + kMergeColumns, *hourly);
         w.Step();
-        ++m_nStored;
-        ++m_nRunStored;
+        ++written;
 
         const WxValue& amount = staged.v[kPPTAMT];
         if (!amount.IsNull() && amount.AsDouble() > 2.0)
             Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
-                staged.stationId.c_str(), ShortTime(t).c_str(), amount.AsDouble());
+                staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
     }
     s.stagedRows.Reset();
     if (cancelled)
+        return false; // the scope rolls the station back
+    move.Commit();
+    counted();
+    c.appended += appended;
+    c.duplicates += merged;
+    c.replaced += replaced;
+    m_nStored += written;
+    m_nRunStored += written;
+    try
     {
-        m_db.Rollback();
-        return false;
+        Derive(target, first, last, derive, hourlyWalker, log);
     }
-    m_db.CommitTrans();
-    // Derived columns over the dates the station received, with a day on either side for the
-    // hours that depend on their neighbours.
-    CWxSet set(&m_db);
-    set.m_strFilter = filters::EqualsText("StationID", target) + " and [ObsDate] >= " +
-                      SqlQuote(IsoOf(first - 1.0)) + " and [ObsDate] <= " +
-                      SqlQuote(IsoOf(last + 1.0));
-    set.m_strSort = "[ObsDate]";
-    set.Open();
-    if (!set.IsEOF())
+    catch (const CDBException& e)
     {
+        Log(log,
+            "\tError: database error while deriving the hourly precipitation and state of weather "
+            "of station %s (its observations are stored): %s\n",
+            target.c_str(), e.GetErrorMessage().c_str());
+        ++c.errors;
+    }
+    return true;
+}
+
+void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
+                       const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log)
+{
+    // Derived columns over the dates the station received, with a day on either side for the
+    // hours that depend on their neighbours. The station and the dates reach the filters bound.
+    {
+        CWxSet set(&m_db);
+        set.m_strFilter = wxstage::BoundRangeFilter(m_db, target, first - 1.0, last + 1.0);
+        set.m_strSort = "[ObsDate]";
+        set.Open();
+        const bool any = !set.IsEOF();
+        if (!any)
+            return;
         COleDateTime start;
         long skipped = -1;
-        if (!derive)
+        if (!derived)
             skipped = set.ComputeHourlyPrecip(start);
         else if (hourlyWalker.Started())
         {
             start = COleDateTime(hourlyWalker.StartDate());
             skipped = hourlyWalker.Skipped();
         }
+        set.Close();
         if (skipped >= 0)
-            Log(log, "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
-                     "started on %s\n",
+            Log(log,
+                "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
+                "started on %s\n",
                 target.c_str(), static_cast<int>(skipped), start.Format("%m/%d/%Y %H:%M").c_str());
         else
             Log(log, "Station: %s, unable to calculate hourly precip\n", target.c_str());
-        // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
-        // three rows before each: it starts two days before the first daily row of the range (at
-        // the last staged row when the range has none, which still gives the station its
-        // thresholds row).
-        double sowFrom = last;
-        {
-            CStatement firstDaily = m_db.Prepare(
-                "SELECT MIN([ObsDate]) FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
-                "[ObsDate] <= ?3 AND [ObsType] = 'O'");
-            firstDaily.Bind(1, target);
-            firstDaily.Bind(2, IsoOf(first - 1.0));
-            firstDaily.Bind(3, IsoOf(last + 1.0));
-            if (firstDaily.Step() && sqlite3_column_type(firstDaily.get(), 0) != SQLITE_NULL)
-                sowFrom = std::max(first - 1.0, ColumnDate(firstDaily.get(), 0) - 2.0);
-        }
-        CWxSet sow(&m_db);
-        sow.m_strFilter = filters::EqualsText("StationID", target) + " and [ObsDate] >= " +
-                          SqlQuote(IsoOf(sowFrom)) + " and [ObsDate] <= " +
-                          SqlQuote(IsoOf(last + 1.0));
-        sow.m_strSort = "[ObsDate]";
-        sow.Open();
-        if (!sow.IsEOF())
-            RecalcSowWetFlag(sow);
-        sow.Close();
     }
-    set.Close();
-    return true;
+    // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
+    // three rows before each: it starts two days before the first daily row of the range (at the
+    // last staged row when the range has none, which still gives the station its thresholds row).
+    double sowFrom = last;
+    {
+        CStatement firstDaily = m_db.Prepare(
+            "SELECT MIN([ObsDate]) FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
+            "[ObsDate] <= ?3 AND [ObsType] = 'O'");
+        firstDaily.Bind(1, target);
+        firstDaily.Bind(2, IsoOf(first - 1.0));
+        firstDaily.Bind(3, IsoOf(last + 1.0));
+        if (firstDaily.Step() && sqlite3_column_type(firstDaily.get(), 0) != SQLITE_NULL)
+            sowFrom = std::max(first - 1.0, ColumnDate(firstDaily.get(), 0) - 2.0);
+    }
+    CWxSet sow(&m_db);
+    sow.m_strFilter = wxstage::BoundRangeFilter(m_db, target, sowFrom, last + 1.0);
+    sow.m_strSort = "[ObsDate]";
+    sow.Open();
+    if (!sow.IsEOF())
+        RecalcSowWetFlag(sow);
+    sow.Close();
 }
 
 void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
@@ -907,4 +966,7 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
             c.cutShort);
     if (c.dropped > 0)
         Log(log, "\tLeft out %ld values outside their physical bounds.\n", c.dropped);
+    if (c.inconsistent > 0)
+        Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
+            c.inconsistent);
 }

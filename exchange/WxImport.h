@@ -7,6 +7,7 @@
 // count of the file, the future-date option) and writes its own lines into the run's log.
 #pragma once
 
+#include "db/WxDerive.h"
 #include "exchange/WxRow.h"
 
 #include <cstdio>
@@ -59,6 +60,7 @@ private:
         long lines = 0;        // lines (or blocks) read
         long weatherLines = 0; // lines starting with W13 or W98
         long dropped = 0;      // values left out for their bounds
+        long inconsistent = 0; // daily extremes left out that contradict their observation
         long cutShort = 0;     // records stored with fields missing at their end
     };
 
@@ -68,6 +70,10 @@ private:
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // false when the user cancelled.
     bool MoveStation(const std::string& id, std::FILE* log, Counters& c);
+    // The hourly precipitation (unless `derived` already gave it, with its notes in the walker)
+    // and the state of weather of a station's rows over the dates it received.
+    void Derive(const std::string& target, double first, double last, bool derived,
+                const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log);
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();
 

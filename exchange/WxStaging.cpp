@@ -6,12 +6,14 @@
 #include "db/Schema.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
+#include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -34,11 +36,13 @@ long LeadingInt(const char* s, std::size_t n)
     bool negative = false;
     if (i < n && (s[i] == '-' || s[i] == '+'))
         negative = s[i++] == '-';
+    // Digits beyond a 32-bit integer hold the bound, never a number cut short (the fields read
+    // this way are a few columns wide; wider texts are read with daycheck::LeadingWhole).
+    constexpr long kMax = 2147483647L;
     long v = 0;
     while (i < n && s[i] >= '0' && s[i] <= '9')
     {
-        if (v < 100000000L)
-            v = v * 10 + (s[i] - '0');
+        v = v > (kMax - (s[i] - '0')) / 10 ? kMax : v * 10 + (s[i] - '0');
         ++i;
     }
     return negative ? -v : v;
@@ -72,18 +76,6 @@ double LeadingReal(const std::string& text)
     return std::strtod(text.substr(i, j - i).c_str(), nullptr);
 }
 
-bool StartsWithNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-}
-
 int DirectionCode(long d)
 {
     if (d <= 22 || d >= 338)
@@ -99,6 +91,33 @@ void Log(std::FILE* log, const char* format, ...)
     va_start(args, format);
     std::vfprintf(log, format, args);
     va_end(args);
+}
+
+std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log)
+{
+    std::error_code folderError;
+    const bool folder = std::filesystem::is_directory(path, folderError);
+    std::FILE* in = folder ? nullptr : std::fopen(path.string().c_str(), "rb");
+    if (!in)
+        Log(log, "\tError: Unable to open the file: %s\n",
+            folder ? "it is a folder" : std::strerror(errno));
+    return in;
+}
+
+bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log)
+{
+    if (!input.Failed())
+        return false;
+    Log(log,
+        "\tError: the file could not be read after line %ld (%s): the rest of the file was not "
+        "imported.\n",
+        lineNo, std::strerror(input.Error()));
+    return true;
+}
+
+std::string LogTime(double days)
+{
+    return COleDateTime(days).Format("%m/%d/%Y %H:%M");
 }
 
 bool Pump(platform::Working* working)
@@ -117,6 +136,7 @@ void DropStaging(CDatabase& db)
 {
     try
     {
+        db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrImportKey]");
         db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWx]");
         if (TempWxTableExists(db))
             db.ExecuteSQL("DROP TABLE [cvrTempWx]");
@@ -160,9 +180,10 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
     const std::string cols = MergeColumnList();
     const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
-    m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols +
-                              ",[HourlyPrecip]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
-    const std::string select = "SELECT " + key + cols + ",[HourlyPrecip] FROM temp.[cvrTempWx] ";
+    const std::string extra = ",[HourlyPrecip],[SR_SOW],[SR_WetFlag]";
+    m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + extra + ") VALUES (" +
+                              Placeholders(7 + kMergeColumns) + ")");
+    const std::string select = "SELECT " + key + cols + extra + " FROM temp.[cvrTempWx] ";
     m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
     // Rows staged in time order come back in table order, without a sort.
     m_s->stagedInOrder = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY rowid");
@@ -172,21 +193,23 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
         "SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
     m_s->rangePrefix = m_db.Prepare("SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] "
                                     "WHERE substr([StationID],1,4) = substr(?1,1,4)");
-    m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols +
-                             ",[HourlyPrecip] FROM main.[WXObs] WHERE [StationID] = ?1 AND "
+    m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols + extra +
+                             " FROM main.[WXObs] WHERE [StationID] = ?1 AND "
                              "[ObsDate] = ?2 ORDER BY rowid LIMIT 1");
     m_s->onDay =
         m_db.Prepare("SELECT 1 FROM main.[WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 "
                      "AND [ObsDate] < ?3 LIMIT 1");
-    m_s->insert = m_db.Prepare("INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" +
-                               cols + ",[DailyObs],[HourlyPrecip]) VALUES (" +
-                               Placeholders(6 + kMergeColumns) + ")");
+    m_s->insert =
+        m_db.Prepare("INSERT INTO main.[WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
+                     ",[DailyObs]" + extra + ") VALUES (" + Placeholders(8 + kMergeColumns) + ")");
     std::string set = "UPDATE main.[WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
     for (int i = 0; i < kMergeColumns; ++i)
         set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) + "]=?" +
                std::to_string(5 + i);
     set += ",[DailyObs]=?" + std::to_string(5 + kMergeColumns) + ",[HourlyPrecip]=?" +
-           std::to_string(6 + kMergeColumns) + " WHERE rowid=?" + std::to_string(7 + kMergeColumns);
+           std::to_string(6 + kMergeColumns) + ",[SR_SOW]=?" + std::to_string(7 + kMergeColumns) +
+           ",[SR_WetFlag]=?" + std::to_string(8 + kMergeColumns) + " WHERE rowid=?" +
+           std::to_string(9 + kMergeColumns);
     m_s->update = m_db.Prepare(set);
     m_s->station =
         m_db.Prepare("SELECT [RegSchedObs] FROM main.[WxStation] WHERE [StationID] = ?1");
@@ -234,6 +257,8 @@ void CWxStaging::Stage(const StagedRow& staged)
     for (int i = 0; i < kMergeColumns; ++i)
         BindValue(st, 5 + i, r.v[static_cast<std::size_t>(i)]);
     BindValue(st, 5 + kMergeColumns, staged.hourlyPrecip);
+    BindValue(st, 6 + kMergeColumns, staged.srSow);
+    BindValue(st, 7 + kMergeColumns, staged.srWetFlag);
     st.Step();
     if (m_stations.empty() || m_stations.back() != r.stationId)
     {
@@ -276,6 +301,8 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
         for (int i = 0; i < kMergeColumns; ++i)
             ReadValue(q, 4 + i, staged.row.v[static_cast<std::size_t>(i)]);
         ReadValue(q, 4 + kMergeColumns, staged.hourlyPrecip);
+        ReadValue(q, 5 + kMergeColumns, staged.srSow);
+        ReadValue(q, 6 + kMergeColumns, staged.srWetFlag);
         if (!visit(staged))
             break;
     }
@@ -315,6 +342,8 @@ bool CWxStaging::FindAt(const std::string& station, double t, StoredRow& row)
     for (int i = 0; i < kMergeColumns; ++i)
         ReadValue(q, 2 + i, row.v[static_cast<std::size_t>(i)]);
     ReadValue(q, 2 + kMergeColumns, row.hourlyPrecip);
+    ReadValue(q, 3 + kMergeColumns, row.srSow);
+    ReadValue(q, 4 + kMergeColumns, row.srWetFlag);
     st.Reset();
     return true;
 }
@@ -352,8 +381,10 @@ void CWxStaging::Write(const std::string& station, double t, int hour, const Sto
         BindValue(w, 6 + kMergeColumns, row.hourlyPrecip);
     else
         w.BindNull(6 + kMergeColumns);
+    BindValue(w, 7 + kMergeColumns, row.srSow);
+    BindValue(w, 8 + kMergeColumns, row.srWetFlag);
     if (update)
-        w.Bind(7 + kMergeColumns, row.rowid);
+        w.Bind(9 + kMergeColumns, row.rowid);
     w.Step();
 }
 
@@ -490,18 +521,31 @@ WrccChoice MessageBoxChoice()
     };
 }
 
+std::string BoundRangeFilter(CDatabase& db, const std::string& station, double from, double to)
+{
+    db.ExecuteDirect("CREATE TEMP TABLE IF NOT EXISTS [cvrImportKey] ([Station] TEXT,[FromDate] "
+                     "TEXT,[ToDate] TEXT)");
+    db.ExecuteDirect("DELETE FROM temp.[cvrImportKey]");
+    CStatement key = db.Prepare("INSERT INTO temp.[cvrImportKey] VALUES (?1,?2,?3)");
+    key.Bind(1, station);
+    key.Bind(2, IsoOf(from));
+    key.Bind(3, IsoOf(to));
+    key.Step();
+    return "[StationID] = (SELECT [Station] FROM temp.[cvrImportKey]) and [ObsDate] >= (SELECT "
+           "[FromDate] FROM temp.[cvrImportKey]) and [ObsDate] <= (SELECT [ToDate] FROM "
+           "temp.[cvrImportKey])";
+}
+
 void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
-                 std::FILE* log, bool precipAndSow, bool summaries)
+                 std::FILE* log, int what)
 {
     CWxSet set(&db);
-    set.m_strFilter = filters::EqualsText("StationID", station) +
-                      " and [ObsDate] >= " + SqlQuote(IsoOf(first - 1.0)) +
-                      " and [ObsDate] <= " + SqlQuote(IsoOf(last + 1.0));
+    set.m_strFilter = BoundRangeFilter(db, station, first - 1.0, last + 1.0);
     set.m_strSort = "[ObsDate]";
     set.Open();
     if (!set.IsEOF())
     {
-        if (precipAndSow)
+        if (what & kDeriveHourlyPrecip)
         {
             COleDateTime start;
             const long skipped = set.ComputeHourlyPrecip(start);
@@ -513,11 +557,14 @@ void DeriveRange(CDatabase& db, const std::string& station, double first, double
                     start.Format("%m/%d/%Y %H:%M").c_str());
             else
                 Log(log, "Station: %s, unable to calculate hourly precip\n", station.c_str());
+        }
+        if (what & kDeriveSowWetFlag)
+        {
             set.Requery();
             if (!set.IsEOF())
                 RecalcSowWetFlag(set);
         }
-        if (summaries)
+        if (what & kDeriveSummaries)
         {
             set.Requery();
             if (!set.IsEOF())

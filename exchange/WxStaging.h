@@ -9,6 +9,7 @@
 #include "exchange/WxRow.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CDatabase;
+class CLineInput;
 namespace platform
 {
 class Working;
@@ -31,16 +33,26 @@ inline constexpr double kHalfSecond = 0.5 / 86400.0;
 // "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
 bool IsMissingToken(std::string_view token);
 
-// The leading integer or decimal number of a text: blanks skipped, an optional sign, digits (and
-// one decimal point for the real); 0 when there are no digits.
+// The leading integer or decimal number of a fixed-column field a few columns wide: blanks
+// skipped, an optional sign, digits (and one decimal point for the real); 0 when there are no
+// digits. Wider texts are read with daycheck::LeadingWhole and LeadingReal, which tell a number
+// too large for its column.
 long LeadingInt(const char* text, std::size_t length);
 long LeadingInt(const std::string& text);
 double LeadingReal(const std::string& text);
-// True when the text (after leading blanks) begins with a number.
-bool StartsWithNumber(const std::string& text);
 
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);
+
+// Opens an import file for reading as bytes. A folder or a file that cannot be opened is logged
+// ("\tError: Unable to open the file: ...") and gives null.
+std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log);
+// Logs a read error that ended the input after line `lineNo` (the rest of the file is not
+// imported); false when the input had none.
+bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log);
+
+// A date and time as the import logs write it: "%m/%d/%Y %H:%M".
+std::string LogTime(double days);
 
 // The log's printf, skipping a null log.
 void Log(std::FILE* log, const char* format, ...)
@@ -54,7 +66,8 @@ struct StagedRow
 {
     WxRow row;
     WxValue hourlyPrecip;
-    std::string iso; // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
+    WxValue srSow, srWetFlag; // the calculated state of weather and wet flag a file gives
+    std::string iso;          // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
 };
 
 // A stored row of WXObs.
@@ -65,6 +78,7 @@ struct StoredRow
     bool typeNull = true;
     std::array<WxValue, kMergeColumns> v;
     WxValue hourlyPrecip;
+    WxValue srSow, srWetFlag;
 };
 
 // The staging table of one file and the statements of the move. Made at the start of a file
@@ -127,11 +141,23 @@ bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const Wr
 // The default question: a Yes/No/Cancel message box (the import dialog installs dialog 398).
 WrccChoice MessageBoxChoice();
 
-// Recomputes the derived fields of the station's rows within [first - 1 day, last + 1 day]:
-// with `precipAndSow` the hourly precipitation from the gauge readings (logging the notes) and
-// the state of weather; with `summaries` the 24-hour extremes and totals.
+// The filter of a weather set over one station's rows from one time to another (both included)
+// whose values reach SQL only bound: they are written into a key table of the connection
+// (temp.cvrImportKey, dropped with the staging table) that the filter reads. One such filter is
+// in use at a time.
+std::string BoundRangeFilter(CDatabase& db, const std::string& station, double from, double to);
+
+// What DeriveRange recomputes.
+enum Derived
+{
+    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge readings, with its notes
+    kDeriveSowWetFlag = 2,   // the calculated state of weather and wet flag of the daily rows
+    kDeriveSummaries = 4,    // the 24-hour extremes and totals
+};
+// Recomputes the derived fields `what` (Derived flags) of the station's rows within
+// [first - 1 day, last + 1 day].
 void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
-                 std::FILE* log, bool precipAndSow, bool summaries);
+                 std::FILE* log, int what);
 
 // Pumps the Working dialog; false once the user has cancelled.
 bool Pump(platform::Working* working);

@@ -332,12 +332,15 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
             const Record& r = *block[i];
             const ClimDayRecord& rec = r.rec;
             if (m_window.Contains(rec.month, rec.day))
+            {
                 std::fprintf(
                     raw, "%4d/%02d/%02d %02d:%02d  %4d %4d %5.2f %6d  %5.1f %5.1f %5.1f %5.1f\n",
                     rec.year, rec.month, rec.day, r.hour, r.minute, Truncated(rec.Get(F::Temp)),
                     Truncated(rec.Get(F::RH)), rec.Get(F::HourlyPrecip),
                     Truncated(rec.Get(F::SolarRadiation)), moisture[0][i] * 100.0,
                     moisture[1][i] * 100.0, moisture[2][i] * 100.0, moisture[3][i] * 100.0);
+                ++m_rowsWritten;
+            }
             Counted(progress, ++count);
         }
         block.clear();
@@ -347,6 +350,7 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
     double cumRain = 0.0;
     double previous = 0.0;
     bool any = false;
+    m_rowsWritten = 0;
     for (const Record& r : m_records)
     {
         if (progress.Cancelled())
@@ -376,6 +380,12 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
         flush();
     if (count == 0)
         std::fputs("\nNo usable hourly data found.\n\n", raw);
+    else if (m_rowsWritten == 0 && !m_cancelled)
+        // The sticks ran, but on no day of the annual window: say so rather than end at the
+        // headings.
+        std::fputs("\nNo usable hourly data found: no record with solar radiation and hourly "
+                   "precipitation lies in the annual window.\n\n",
+                   raw);
     return CloseReport(file.release());
 }
 
@@ -396,6 +406,12 @@ bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
     const bool counted = RunDaily(progress, raw, 0, nullptr);
     if (!counted && !m_cancelled)
         std::fputs("\nNo usable hourly data found.\n\n", raw);
+    else if (m_rowsWritten == 0 && !m_cancelled)
+        // A row compares one daily observation ("O") of the window with the sticks: hourly
+        // readings of other kinds alone (regular "R" readings) give none.
+        std::fputs("\nNo usable hourly data found: no observation of type \"O\" in the annual "
+                   "window has both solar radiation and hourly precipitation.\n\n",
+                   raw);
     return CloseReport(file.release());
 }
 
@@ -479,6 +495,7 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
                 int intensity = 0, scB = 0, biB = 0, icB = 0;
                 b.iCalcIndexes(wind, slope, &ros, &scB, &ercB, &flame, &intensity, &biB);
                 b.iCalcIC(temp, day.sow, n1, static_cast<double>(scB), &icB);
+                ++m_rowsWritten;
                 if (file)
                     std::fprintf(file,
                                  "%4d/%02d/%02d %02d:%02d  %4d %4d %6.2f %6.2f  %3d %3d %4d %4d   "
@@ -542,6 +559,7 @@ bool CNelsonDFM::RunDaily(NelsonProgress& progress, std::FILE* file, int varId, 
     double previous = 0.0;
     int previousYear = -1;
     double cumRain = 0.0;
+    m_rowsWritten = 0;
     for (const Record& r : m_records)
     {
         if (progress.Cancelled())

@@ -137,6 +137,7 @@ private:
     std::filesystem::path m_reportPath;
     std::string m_error;
     bool m_cancelled = false;
+    long m_rowsWritten = 0; // data rows of the last report
 };
 
 } // namespace hourly

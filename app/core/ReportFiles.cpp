@@ -1,10 +1,12 @@
 #include "app/core/ReportFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace corvath
 {
@@ -71,17 +73,57 @@ bool ReadTextFile(const fs::path& path, std::string& text)
     return true;
 }
 
-CopyResult CopyTextFile(const fs::path& from, const fs::path& to)
+CopyResult CopyTextFile(const fs::path& from, const fs::path& to, int* errorNumber)
 {
-    std::ifstream in(from, std::ios::binary);
+    std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in)
         return CopyResult::InputError;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    std::FILE* out = std::fopen(to.c_str(), "wb");
     if (!out)
+    {
+        std::fclose(in);
         return CopyResult::TargetError;
-    std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-              std::ostreambuf_iterator<char>(out));
-    return CopyResult::Ok;
+    }
+    // Every read and write is checked, and the close that writes the last buffer too: a full
+    // disk or an unreadable input must not pass for a copy.
+    CopyResult result = CopyResult::Ok;
+    int error = 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;)
+    {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got)
+        {
+            error = errno;
+            result = CopyResult::WriteError;
+            break;
+        }
+        if (got < buffer.size())
+        {
+            if (std::ferror(in))
+            {
+                error = errno;
+                result = CopyResult::ReadError;
+            }
+            break;
+        }
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && result == CopyResult::Ok)
+    {
+        error = errno;
+        result = CopyResult::WriteError;
+    }
+    if (result != CopyResult::Ok)
+    {
+        // A truncated copy would pass for the whole file: it goes (never a device or a folder).
+        std::error_code ec;
+        if (fs::is_regular_file(to, ec))
+            fs::remove(to, ec);
+        if (errorNumber)
+            *errorNumber = error;
+    }
+    return result;
 }
 
 std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& path)

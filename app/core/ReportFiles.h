@@ -58,8 +58,12 @@ enum class CopyResult
     Ok,
     InputError,  // "Error opening input file": the target is not touched
     TargetError, // "Error opening target file"
+    ReadError,   // the input could not be read to its end; no partial copy is left
+    WriteError,  // the target could not be written whole (a full disk); no partial copy is left
 };
-CopyResult CopyTextFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// errorNumber, when given, receives the system's error number of a failed read or write.
+CopyResult CopyTextFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                        int* errorNumber = nullptr);
 
 // The message shown when a report file cannot be read (saving false) or written (saving
 // true), chosen by the system's error number, with %1 replaced by the path.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the bitmaps of the program folder: 8-bit Windows bitmaps with a small colour table.
+The main window's background picture (cvr4.bmp) is an evening landscape of its own.
 The stop light and the check mark are drawn as simple indicator pictures; the five band
 pictures of the pocket card (ry, yr, y, gy, yg) are vertical colour gradients that the card
 stretches over its background bands: ry from red at the top to yellow at the bottom, yr the
@@ -82,6 +83,53 @@ def gradient(width, height, top, bottom):
     return pixels, palette
 
 
+def background():
+    """The main window's background picture: an evening sky over three mountain ridges, in
+    muted colours so that it stays behind the work. 400 x 250 pixels with a 256-colour table;
+    the program stretches it over the whole window."""
+    import math
+    width, height = 400, 250
+    colours = {}
+    palette = []
+
+    def index(colour):
+        if colour not in colours:
+            colours[colour] = len(palette)
+            palette.append(colour)
+        return colours[colour]
+
+    def mix(a, b, t):
+        return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+    top, horizon = (58, 82, 120), (226, 190, 150)
+    sky = [index(mix(top, horizon, (row / (height * 0.7)) ** 1.4)) if row < height * 0.7
+           else index(horizon) for row in range(height)]
+    pixels = [[sky[row]] * width for row in range(height)]
+    # The sun, low over the far ridge.
+    sun = index((246, 222, 178))
+    for y in range(height):
+        for x in range(width):
+            if (x - 292) ** 2 + (y - 118) ** 2 <= 18 ** 2:
+                pixels[y][x] = sun
+    # Ridges from far to near: base height, waves (amplitude, wavelength, phase), colours at
+    # the ridge line and at the foot of the picture (eight shades between them).
+    ridges = [
+        (128, [(14, 170, 0.3), (6, 61, 1.7)], (120, 124, 142), (142, 140, 150)),
+        (158, [(18, 230, 2.1), (7, 83, 0.4)], (94, 104, 96), (110, 114, 100)),
+        (196, [(16, 300, 4.0), (5, 57, 2.6)], (58, 72, 58), (74, 84, 64)),
+    ]
+    for base, waves, crest, foot in ridges:
+        shades = [index(mix(crest, foot, k / 7)) for k in range(8)]
+        for x in range(width):
+            line = base - sum(a * math.sin(2 * math.pi * x / w + p) for a, w, p in waves)
+            start = max(0, int(round(line)))
+            for y in range(start, height):
+                t = (y - start) / max(1, height - start)
+                pixels[y][x] = shades[min(7, int(t * 8))]
+    assert len(palette) <= 256
+    return pixels, palette
+
+
 def main():
     for name in ("gy", "ry", "yg", "yr"):
         # "gy" runs from yellow down to green: the second letter of the other names is their
@@ -93,6 +141,8 @@ def main():
     write_bmp("y.bmp", pixels, palette)
     write_bmp("stoplght.bmp", stop_light())
     write_bmp("check.bmp", check_mark())
+    pixels, palette = background()
+    write_bmp("cvr4.bmp", pixels, palette)
 
 
 if __name__ == "__main__":

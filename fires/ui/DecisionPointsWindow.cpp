@@ -380,29 +380,23 @@ public:
     }
 
 private:
+    // Tab goes from one Value cell to the next row's, Shift+Tab to the row above's, round from
+    // the last row to the first and back: the read-only Class cells, which would drop what is
+    // typed into them, are passed over. From a Class cell Tab goes to the Value beside it.
     void OnTab(wxGridEvent& event)
     {
         const int rows = GetNumberRows();
-        const int cols = GetNumberCols();
         if (rows == 0)
             return;
-        int row = GetGridCursorRow();
-        int col = GetGridCursorCol();
+        const int row = GetGridCursorRow();
+        int next = row;
         if (event.ShiftDown())
-        {
-            if (--col < 0)
-            {
-                col = cols - 1;
-                row = row > 0 ? row - 1 : rows - 1;
-            }
-        }
-        else if (++col >= cols)
-        {
-            col = 0;
-            row = row + 1 < rows ? row + 1 : 0;
-        }
-        GoToCell(row, col);
+            next = row > 0 ? row - 1 : rows - 1;
+        else if (GetGridCursorCol() == kValueColumn)
+            next = row + 1 < rows ? row + 1 : 0;
+        GoToCell(next, kValueColumn);
     }
+    static constexpr int kValueColumn = 1;
 };
 } // namespace
 

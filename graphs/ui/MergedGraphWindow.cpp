@@ -167,6 +167,10 @@ CMergedFrame::CMergedFrame(wxDocument* doc, CMergedView* view, wxMDIParentFrame*
     sizer->Add(m_pane, 1, wxEXPAND);
     SetSizer(sizer);
     Bind(wxEVT_MENU, &CMergedFrame::OnGraphOptions, this, mergecmd::ID_GRAPH_OPTIONS);
+    // The window's own graph options: always on here, whatever the main frame's rule says.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); },
+        mergecmd::ID_GRAPH_OPTIONS);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_view->SaveGraphAs(); }, mergecmd::ID_SAVE_AS);
     Bind(

@@ -294,9 +294,19 @@ fs::path OutputRoot(CDatabase& db)
     // A stored folder may close with either separator.
     while (location.size() > 1 && (location.back() == '\\' || location.back() == '/'))
         location.pop_back();
+    std::error_code ec;
+    const fs::path databaseFolder = fs::absolute(db.GetPath(), ec).parent_path();
     if (!found || location.empty())
-        return db.GetPath().parent_path();
-    return fs::path(location);
+        return databaseFolder;
+    // A relative folder (the template's ".") lies in the database's folder, whatever folder
+    // the program was started from, so files land and are reported under their whole path.
+    fs::path root(location);
+    if (root.is_relative())
+        root = databaseFolder / root;
+    root = root.lexically_normal();
+    if (!root.has_filename() && root != root.root_path())
+        root = root.parent_path();
+    return root;
 }
 
 std::string CheckOutputRoot(const fs::path& root)

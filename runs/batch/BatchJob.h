@@ -117,7 +117,7 @@ struct BatchSummary
 };
 
 // The output root of the auto-save: [AutoSaveLocation] of the graph options, trimmed, or the
-// database folder when there is none.
+// database folder when there is none; a relative location is taken in the database folder.
 std::filesystem::path OutputRoot(CDatabase& db);
 // Empty when the root is an existing folder in which a batch folder can be made; otherwise the
 // message that says why not.

@@ -171,6 +171,12 @@ TEST_F(ReportFilesTest, CopyAndReadKeepEveryCharacter)
     EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", dir / "no" / "such" / "folder.txt"),
               corvath::CopyResult::TargetError);
 
+    // An empty file copies to an empty file.
+    Write(dir / "empty.txt", "");
+    EXPECT_EQ(corvath::CopyTextFile(dir / "empty.txt", dir / "empty-copy.txt"),
+              corvath::CopyResult::Ok);
+    EXPECT_TRUE(fs::exists(dir / "empty-copy.txt"));
+
     std::string read = "old";
     EXPECT_FALSE(corvath::ReadTextFile(dir / "missing.txt", read));
     EXPECT_TRUE(read.empty());
@@ -225,6 +231,30 @@ TEST_F(ReportFilesTest, OneInchPageTruncatesToWholeInches)
     EXPECT_EQ(page.TextHeight(), 8 * 1440);
     // Under two inches tall: no room for text.
     EXPECT_LE(corvath::OneInchMarginPage(600, 600, 600, 600).TextHeight(), 0);
+}
+
+// A copy the disk cannot take (/dev/full refuses every write with "no space") is a failure
+// with the system's reason, not a truncated file reported as copied; an input that cannot be
+// read to its end (a folder) is one too.
+TEST_F(ReportFilesTest, CopyThatCannotBeWrittenOrReadWholeFails)
+{
+    Write(dir / "in.txt", std::string(200000, 'x') + "\n");
+    if (fs::exists("/dev/full"))
+    {
+        int error = 0;
+        EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", "/dev/full", &error),
+                  corvath::CopyResult::WriteError);
+        EXPECT_EQ(error, ENOSPC);
+        // A short file fails at the close that writes its only buffer.
+        Write(dir / "short.txt", "one line\n");
+        EXPECT_EQ(corvath::CopyTextFile(dir / "short.txt", "/dev/full"),
+                  corvath::CopyResult::WriteError);
+    }
+    int error = 0;
+    EXPECT_EQ(corvath::CopyTextFile(dir / "sub", dir / "out.txt", &error),
+              corvath::CopyResult::ReadError);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
 TEST_F(ReportFilesTest, SaveLoadMessages)

@@ -4,6 +4,7 @@
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/ChildFrame.h"
@@ -12,6 +13,7 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/DibPaint.h"
+#include "app/MDIClientWnd.h"
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "app/TextReport.h"
@@ -27,6 +29,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
@@ -39,6 +42,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -219,6 +223,112 @@ TEST(Shell, IndicatorBitmapsPaintUnscaledAndStretched)
     EXPECT_GT(image.GetGreen(28, 66), 150);
 }
 
+// The background picture of the document area: the whole picture stretched over the whole
+// area, and the default background without the file (nothing said).
+TEST(Shell, BackgroundPictureIsStretchedOverTheDocumentArea)
+{
+    // A 16 x 16 picture of four coloured quarters (24 bits, rows bottom first, each row 48
+    // bytes): red top left, green top right, blue bottom left, yellow bottom right.
+    const fs::path file = g_dir / "quarters.bmp";
+    {
+        std::string data;
+        auto put = [&data](std::uint32_t value, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                data += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        data += "BM";
+        put(54 + 16 * 48, 4);
+        put(0, 4);
+        put(54, 4);
+        for (std::uint32_t v : {40u, 16u, 16u})
+            put(v, 4);
+        put(1, 2);
+        put(24, 2);
+        for (int i = 0; i < 6; ++i)
+            put(0, 4);
+        for (int row = 15; row >= 0; --row)
+            for (int x = 0; x < 16; ++x)
+            {
+                const bool top = row < 8, left = x < 8;
+                const unsigned char r = (top && left) || (!top && !left) ? 255 : 0;
+                const unsigned char g = !left ? 255 : 0;
+                const unsigned char b = !top && left ? 255 : 0;
+                data += static_cast<char>(b);
+                data += static_cast<char>(g);
+                data += static_cast<char>(r);
+            }
+        std::ofstream(file, std::ios::binary) << data;
+    }
+    CMDIClientWnd picture;
+    ASSERT_TRUE(picture.Load(file));
+    wxBitmap target(200, 100);
+    {
+        wxMemoryDC dc(target);
+        EXPECT_TRUE(picture.Paint(dc, wxRect(0, 0, 200, 100), *wxWHITE));
+    }
+    const wxImage painted = target.ConvertToImage();
+    struct Corner
+    {
+        int x, y;
+        unsigned char r, g, b;
+    };
+    for (const Corner& c : {Corner{5, 5, 255, 0, 0}, Corner{194, 5, 0, 255, 0},
+                            Corner{5, 94, 0, 0, 255}, Corner{194, 94, 255, 255, 0}})
+    {
+        EXPECT_NEAR(painted.GetRed(c.x, c.y), c.r, 24) << c.x << "," << c.y;
+        EXPECT_NEAR(painted.GetGreen(c.x, c.y), c.g, 24) << c.x << "," << c.y;
+        EXPECT_NEAR(painted.GetBlue(c.x, c.y), c.b, 24) << c.x << "," << c.y;
+    }
+
+    // Without the file: the default background, nothing said.
+    platform::ScopedHeadless headless;
+    CMDIClientWnd missing;
+    EXPECT_FALSE(missing.Load(g_dir / "no-such-picture.bmp"));
+    {
+        wxMemoryDC dc(target);
+        EXPECT_FALSE(missing.Paint(dc, wxRect(0, 0, 200, 100), wxColour(212, 208, 200)));
+    }
+    const wxImage plain = target.ConvertToImage();
+    for (const wxPoint& at : {wxPoint(5, 5), wxPoint(100, 50), wxPoint(194, 94)})
+        EXPECT_EQ(wxColour(plain.GetRed(at.x, at.y), plain.GetGreen(at.x, at.y),
+                           plain.GetBlue(at.x, at.y)),
+                  wxColour(212, 208, 200));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // The main window shows the program's picture while no document window is open, over the
+    // whole area below the toolbar, at every size.
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_TRUE(main->m_wndClient.IsLoaded());
+    CloseEverything();
+    for (const wxSize& size : {wxSize(900, 640), wxSize(700, 500)})
+    {
+        main->SetSize(size);
+        wxtest::Flush();
+        main->Refresh();
+        main->Update();
+        wxtest::Pump(300);
+        const wxRect area = main->GetClientWindow()->GetRect();
+        ASSERT_GT(area.width, 100);
+        wxBitmap shown(area.GetSize());
+        {
+            wxMemoryDC memory(shown);
+            wxClientDC screen(main);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+            shown.SaveFile(wxString::Format("%s/background_%dx%d.png", dir, size.x, size.y),
+                           wxBITMAP_TYPE_PNG);
+        // The picture's evening sky at the top, its darkest ridge at the bottom.
+        const wxImage screenImage = shown.ConvertToImage();
+        const int x = area.width / 2;
+        EXPECT_LT(screenImage.GetRed(x, 2), screenImage.GetBlue(x, 2)) << size.x;
+        EXPECT_LT(screenImage.GetBlue(x, area.height - 3), 110) << size.x;
+        EXPECT_GT(screenImage.GetGreen(x, area.height - 3), screenImage.GetBlue(x, area.height - 3))
+            << size.x;
+    }
+}
+
 TEST(Shell, EachMissingIndicatorBitmapIsReported)
 {
     platform::ScopedHeadless headless;
@@ -302,9 +412,10 @@ TEST(Shell, CommandsWithoutTheirWindowAreDisabled)
     wxToolBar* tools = frame->GetToolBar();
     tools->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_WEATHER_CLIMATOLOGY));
-    // Overlays acts on a statistics graph window; the graph options sheet needs none.
+    // Overlays acts on a statistics graph window; the graph options sheet on a working-set,
+    // climatology or graph window.
     EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_OVERLAYS));
-    EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
+    EXPECT_FALSE(tools->GetToolEnabled(cmd::ID_GRAPH_OPTIONS));
     EXPECT_TRUE(tools->GetToolEnabled(wxID_ABOUT));
     EXPECT_TRUE(tools->GetToolEnabled(cmd::ID_NASF_GUIDE));
 }
@@ -601,6 +712,8 @@ fs::path ViewDatabase(const std::string& name)
     return file;
 }
 
+using apptest::ClimateRow;
+using apptest::Select;
 using apptest::Stored;
 
 // A handler of a command further along the route than the view.
@@ -608,15 +721,6 @@ int g_handled = 0;
 void CountHandled(wxCommandEvent&)
 {
     ++g_handled;
-}
-
-void Select(CCorvathView* view, const wxString& entry)
-{
-    const int index = view->m_station->FindString(entry);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    view->m_station->SetSelection(index);
-    view->OnSelchangeStation();
-    wxtest::Flush();
 }
 
 } // namespace
@@ -958,15 +1062,6 @@ TEST(WorkingSetView, ClimatologyOpensOnlyForAValidWorkingSet)
 
 namespace
 {
-
-// The row of a variable in the climatology grid, or -1.
-int ClimateRow(CClimateView* climate, const wxString& variable)
-{
-    for (int row = 0; row < climate->Grid()->GetNumberRows(); ++row)
-        if (climate->Grid()->GetCellValue(row, ClimateCUG::kVariable) == variable)
-            return row;
-    return -1;
-}
 
 // The texts of the open report windows.
 std::vector<std::string> ReportTexts()

@@ -83,6 +83,16 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
     pane->SaveCopyAs((dir / "no" / "x.txt").string());
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error opening target file");
+    // A disk that takes nothing: the user is told, not left with an empty copy.
+    if (fs::exists("/dev/full"))
+    {
+        headless.services.ClearMessages();
+        pane->SaveCopyAs("/dev/full");
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  "Error writing target file: nothing was saved.\nDestination disk drive is "
+                  "full.");
+    }
 
     // Showing another report: the batch window replaces the pane, which deletes its file.
     pane->Destroy();

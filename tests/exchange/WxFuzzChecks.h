@@ -1,6 +1,8 @@
 // What every weather reader promises after importing one file into a fresh database, checked by
-// the weather fuzz targets: every observation under a station that has its row, and totals in
-// the log that count exactly the observations stored.
+// the weather fuzz targets: station ids without control bytes, every observation under a station
+// that has its row, no daily extreme that contradicts the observation of its record, humidities
+// within 0 to 100 where the reader bounds them, and totals in the log that count exactly the
+// observations stored.
 #pragma once
 
 #include "FuzzDriver.h"
@@ -32,11 +34,30 @@ inline long SumOf(const std::string& log, const std::string& label)
     return sum;
 }
 
-inline void CheckWeatherImport(CDatabase& db, const std::string& log, bool /*humidityBounded*/)
+inline void CheckWeatherImport(CDatabase& db, const std::string& log, bool humidityBounded)
 {
+    CStatement ids =
+        db.Prepare("SELECT [StationID] FROM [WxStation] UNION ALL SELECT [StationID] FROM [WXObs]");
+    while (ids.Step())
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(ids.get(), 0));
+        const std::string id(t ? t : "",
+                             static_cast<std::size_t>(sqlite3_column_bytes(ids.get(), 0)));
+        if (id.empty())
+            FuzzFail("a station id stored empty");
+        if (ControlByte(id) != std::string::npos)
+            FuzzFail("a station id stored with a control byte");
+    }
     if (Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [StationID] NOT IN (SELECT [StationID] "
                    "FROM [WxStation])") != 0)
         FuzzFail("observations stored without their station's row");
+    if (Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [TmpMax] < [Temp] OR [TmpMin] > [Temp] OR "
+                   "[RHMax] < [RH] OR [RHMin] > [RH]") != 0)
+        FuzzFail("a daily extreme stored that contradicts its observation");
+    if (humidityBounded &&
+        Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [RH] < 0 OR [RH] > 100 OR [RHMax] < 0 OR "
+                   "[RHMax] > 100 OR [RHMin] < 0 OR [RHMin] > 100") != 0)
+        FuzzFail("a relative humidity stored outside 0 to 100");
     const long stored = Scalar(db, "SELECT count(*) FROM [WXObs]");
     const long appended = SumOf(log, "\tAppended ");
     if (appended != stored)

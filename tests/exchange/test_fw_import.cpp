@@ -2,13 +2,17 @@
 // row it stores; the duplicate rules across two imports; station ids; the import run's totals.
 #include "ExchangeFixture.h"
 
+#include "db/OleDateTime.h"
 #include "exchange/FwRecord.h"
 #include "exchange/ImportRun.h"
 #include "exchange/WxImport.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace exchange_test;
@@ -17,7 +21,8 @@ namespace
 {
 
 // A good FW13 daily record of station 123456 for 15 July 2023, 13:00 (75 columns).
-const std::string kGood = "W13123456202307151300O0 85 40225 10 8 90 55 80 20 2  120N    213 800230 20N";
+const std::string kGood =
+    "W13123456202307151300O0 85 40225 10 8 90 55 80 20 2  120N    213 800230 20N";
 
 // kGood with the columns from `column` (1-based) replaced by text.
 std::string With(std::string line, int column, const std::string& text)
@@ -105,6 +110,19 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         {"minute 61", With(kGood, 20, "61"),
          "\tError: Line Number 1, Invalid Minutes in RAWS record. : 61\n", "", 1},
         {"no weather record at all", "HEADER LINE", "is not an FW9/FW13 file", "", 1},
+        {"station id holding a NUL byte", With(kGood, 6, std::string(1, '\0')),
+         "\tError: Line Number 1, the station id holds a control byte (NUL) in column 6\n", "", 1},
+        {"line longer than 1023 characters", kGood + std::string(2000, ' '),
+         "\tError: Line Number 1, the line is longer than 1023 characters (2075): not read\n", "",
+         1},
+        // Daily extremes that contradict the record's own observation are left out.
+        {"maximum below the temperature, minimum humidity above the humidity",
+         With(With(kGood, 38, " 80"), 47, " 45"),
+         "\tWarning: Line Number 1, maximum temperature 80 is below the temperature 85: not "
+         "stored\n\tWarning: Line Number 1, minimum relative humidity 45 is above the relative "
+         "humidity 40: not stored\n",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|-|55|-|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"forecast", With(kGood, 22, "F"), "Processed 0 weather records for 0 stations:\n", "", 0},
         {"other type (lower-case o)", With(kGood, 22, "o"),
          "Processed 0 weather records for 0 stations:\n", "", 0},
@@ -157,7 +175,7 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
          "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
          0},
         {"precipitation above 2 inches warns", With(kGood, 52, " 2500"),
-         "Warning: StationID 123456 Date: 07/15/23 13:00 Precip Amount = 2.50 inches (> 2.00 "
+         "Warning: StationID 123456 Date: 07/15/2023 13:00 Precip Amount = 2.50 inches (> 2.00 "
          "inches)\n",
          "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|2.5|0|-|3|800|230|20|0|1",
          0},
@@ -394,7 +412,7 @@ TEST_F(FwImport, DuplicateRules)
 {
     // Time duplicate inside a file: 13:00 and 13:20 both give 13:00.
     EXPECT_EQ(Import(kGood + "\n" + With(kGood, 20, "20") + "\n"), 1);
-    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/23 13:00 duplicate record rejected "
+    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
                        "(time duplicate)\n"),
               std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "1");
@@ -419,7 +437,8 @@ TEST_F(FwImport, DuplicateRules)
 
 TEST_F(FwImport, DailyMarkFollowsTheRegularObservationHour)
 {
-    db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, RegSchedObs) VALUES ('123456', 'A', 14)");
+    db->ExecuteDirect(
+        "INSERT INTO WxStation (StationID, Name, RegSchedObs) VALUES ('123456', 'A', 14)");
     const std::string r13 = With(kGood, 22, "R");
     const std::string r14 = With(With(kGood, 22, "R"), 18, "14");
     EXPECT_EQ(Import(r13 + "\n" + r14 + "\n"), 0);
@@ -454,12 +473,16 @@ TEST_F(FwImport, WrccMatchAsksWhereTheRowsGo)
         db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation WHERE StationID <> '123456'");
         CWxImport imp(*db);
         std::string asked;
-        imp.SetWrccChoice([&](const std::string& m, const std::string&, const std::string&) {
-            asked = m;
-            return choice;
-        });
+        imp.SetWrccChoice(
+            [&](const std::string& m, const std::string&, const std::string&)
+            {
+                asked = m;
+                return choice;
+            });
         EXPECT_EQ(Import(line, &imp), 0);
-        EXPECT_EQ(asked, "WRCC stationID 'abcd' matches VEXA stationID '123456 - Ridge'.\n\nDo you want to: ");
+        EXPECT_EQ(
+            asked,
+            "WRCC stationID 'abcd' matches VEXA stationID '123456 - Ridge'.\n\nDo you want to: ");
         if (choice < 0)
         {
             EXPECT_NE(log.find("Skipping station ID: 123456\n"), std::string::npos);
@@ -472,7 +495,8 @@ TEST_F(FwImport, WrccMatchAsksWhereTheRowsGo)
             EXPECT_EQ(Rows(*db, "SELECT StationID FROM WXObs"), "abcd");
             EXPECT_EQ(Rows(*db, "SELECT Name, Elevation FROM WxStation WHERE StationID = 'abcd'"),
                       "Ridge|4200");
-            EXPECT_NE(log.find("\t*Note: New station ID abcd matched WRCC ID abcd\n"), std::string::npos);
+            EXPECT_NE(log.find("\t*Note: New station ID abcd matched WRCC ID abcd\n"),
+                      std::string::npos);
         }
     }
 }
@@ -521,17 +545,22 @@ TEST_F(FwImport, RunSumsErrorsAndRecordsOverItsFiles)
     }
     CWxImport imp(*db);
     std::vector<std::filesystem::path> seen;
-    const ImportRunResult r = RunImport(folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n",
-                                        files, [&](const std::filesystem::path& p, std::FILE* log) {
-                                            seen.push_back(p);
-                                            return imp.ImportFw9Fw13File(p, log);
-                                        });
+    const ImportRunResult r =
+        RunImport(folder, "Corvath FW9/FW13 Weather File Import Log\nStarted: %s\n\n", files,
+                  [&](const std::filesystem::path& p, std::FILE* log)
+                  {
+                      seen.push_back(p);
+                      return imp.ImportFw9Fw13File(p, log);
+                  });
     EXPECT_EQ(seen, files);
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.errors, 3);
     EXPECT_EQ(r.logPath.filename().string().substr(0, 3), "CVR");
     const std::string text = ReadText(r.logPath);
-    EXPECT_EQ(text.rfind("Corvath FW9/FW13 Weather File Import Log\nStarted: 01/01/2024 at 12:00:00\n\n", 0), 0u);
+    EXPECT_EQ(
+        text.rfind("Corvath FW9/FW13 Weather File Import Log\nStarted: 01/01/2024 at 12:00:00\n\n",
+                   0),
+        0u);
     EXPECT_NE(text.find("\nImport Completed: 01/01/2024 at 12:00:00\n3 errors were encountered."),
               std::string::npos);
     EXPECT_EQ(imp.m_nRunRecords, 4);
@@ -539,6 +568,78 @@ TEST_F(FwImport, RunSumsErrorsAndRecordsOverItsFiles)
     EXPECT_EQ(Fw9Fw13Summary(r, imp.m_nRunStored),
               "Import Complete.\n3 errors were encountered.\nRecords imported: 3\nCheck log file "
               "for Hourly Precip calculation notes.");
+}
+
+// A full disk (the database may grow by 200 pages only): station 111111 fits, station 222222 does
+// not. Its records and its new station row are rolled back together, the log says so, and the
+// totals, the log and "Records imported" count what was stored.
+TEST_F(FwImport, FullDiskTotalsAndLogMatchWhatWasStored)
+{
+    std::string text;
+    char hour[8];
+    for (int station = 0; station < 2; ++station)
+        for (int h = 0; h < (station == 0 ? 300 : 30000); ++h)
+        {
+            std::snprintf(hour, sizeof hour, "%02d", h % 24);
+            const int day = h / 24;
+            std::string date =
+                COleDateTime(COleDateTime(2001, 1, 1, 0, 0, 0).m_dt + day).Format("%Y%m%d");
+            text += With(With(With(With(kGood, 4, station == 0 ? "111111" : "222222"), 10, date),
+                              18, hour),
+                         22, "R") +
+                    "\n";
+        }
+    const auto file = folder / "two.fw13";
+    WriteText(file, text);
+    CStatement pages = db->Prepare("PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    const long count = sqlite3_column_int(pages.get(), 0);
+    pages.Reset();
+    db->ExecuteDirect("PRAGMA max_page_count=" + std::to_string(count + 200));
+
+    CWxImport imp(*db);
+    const ImportRunResult r = RunImport(folder, "Log\nStarted: %s\n\n", {file},
+                                        [&](const std::filesystem::path& p, std::FILE* log)
+                                        { return imp.ImportFw9Fw13File(p, log); });
+    const std::string text2 = ReadText(r.logPath);
+    EXPECT_NE(text2.find("\tError: database error while storing station 222222: nothing of it was "
+                         "stored and the import of this file stopped: database or disk is full\n"),
+              std::string::npos)
+        << text2;
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],count(*) FROM [WXObs] GROUP BY 1"), "111111|300");
+    EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WxStation]"), "111111");
+    EXPECT_NE(text2.find("\tAppended 300 records.\n"), std::string::npos) << text2;
+    EXPECT_NE(text2.find(" weather records for 1 stations:\n"), std::string::npos);
+    EXPECT_NE(text2.find("\tAdded 1 new stations.\n"), std::string::npos);
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(Fw9Fw13Summary(r, imp.m_nRunStored),
+              "Import Complete.\n1 errors were encountered.\nRecords imported: 300\nCheck log file "
+              "for Hourly Precip calculation notes.");
+}
+
+// A log that cannot be written (the disk of the database folder is full) is an error the user
+// sees, not a run that looks complete.
+TEST_F(FwImport, ALogThatCannotBeWrittenIsAnErrorTheUserSees)
+{
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0)
+        GTEST_SKIP() << "no /dev/full";
+    const auto file = folder / "one.fw13";
+    WriteText(file, kGood + "\n");
+    CWxImport imp(*db);
+    const ImportRunResult r = RunImport(folder, "Log\nStarted: %s\n\n", {file},
+                                        [&](const std::filesystem::path& p, std::FILE* log)
+                                        {
+                                            // From here on the log's writes meet a full disk.
+                                            std::fflush(log);
+                                            ::dup2(full, ::fileno(log));
+                                            return imp.ImportFw9Fw13File(p, log);
+                                        });
+    ::close(full);
+    EXPECT_TRUE(r.logFailed);
+    EXPECT_TRUE(headless.services.HasMessageContaining(
+        "ERROR: The import log could not be written completely (No space left on device)"));
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs]"), "1");
 }
 
 // Cancel inside the second of three files: the first file's rows stay, nothing of the second is
@@ -555,7 +656,9 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
             std::snprintf(hh, sizeof hh, "%02d", h);
             text += With(With(kGood, 10, "2023071" + std::to_string(i + 1)), 18, hh) + "\n";
             // a second station in the same file
-            text += With(With(With(kGood, 10, "2023071" + std::to_string(i + 1)), 18, hh), 4, "654321") + "\n";
+            text += With(With(With(kGood, 10, "2023071" + std::to_string(i + 1)), 18, hh), 4,
+                         "654321") +
+                    "\n";
         }
         files.push_back(folder / ("f" + std::to_string(i) + ".fw13"));
         WriteText(files.back(), text);
@@ -567,7 +670,9 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
         CWxImport imp(*db);
         int fileNo = 0;
         const ImportRunResult r = RunImport(
-            folder, "Log\nStarted: %s\n\n", files, [&](const std::filesystem::path& p, std::FILE* log) {
+            folder, "Log\nStarted: %s\n\n", files,
+            [&](const std::filesystem::path& p, std::FILE* log)
+            {
                 if (++fileNo == 2) // stop after some records of the second file
                     headless.services.CancelAfterPumps(headless.services.PumpCount() + stopAt);
                 return imp.ImportFw9Fw13File(p, log);
@@ -581,8 +686,8 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
                                     "Please check the log file for complete information.");
         // The first file whole; of the second, per station all rows or none.
         EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate < '2023-07-12'"), "20");
-        const std::string second =
-            Rows(*db, "SELECT StationID, COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-12' GROUP BY StationID");
+        const std::string second = Rows(*db, "SELECT StationID, COUNT(*) FROM WXObs WHERE ObsDate "
+                                             ">= '2023-07-12' GROUP BY StationID");
         EXPECT_TRUE(second == "" || second == "123456|10") << second;
         EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-13'"), "0");
         EXPECT_FALSE(db->TableExists("cvrTempWx"));

@@ -1,14 +1,10 @@
 // The rules of the WRCC RAWS, FWX, user-defined weather and station catalog readers on small
 // hand-made files: what each line gives, what is rejected with which log line, and what the move
 // into WXObs does with rows already stored.
-#include "ExchangeFixture.h"
+#include "WxReadersFixture.h"
 
-#include "exchange/FwxImport.h"
-#include "exchange/GenericWxImport.h"
-#include "exchange/StationCatalog.h"
-#include "exchange/WrccImport.h"
+#include "engine/SowSets.h"
 
-#include <cstring>
 #include <vector>
 
 using namespace exchange_test;
@@ -16,52 +12,7 @@ using namespace exchange_test;
 namespace
 {
 
-class WxReaders : public DatabaseTest
-{
-protected:
-    std::string Log() { return ReadText(folder / "log.txt"); }
-
-    long Wrcc(const std::string& text, const std::string& station = "452701")
-    {
-        WriteText(folder / "in.dat", text);
-        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-        const long n = ImportWrccFile(*db, folder / "in.dat", log, station, false);
-        std::fclose(log);
-        return n;
-    }
-    long Generic(const std::string& text, const genericwx::Layout& layout,
-                 const genericwx::Defaults& defaults = {})
-    {
-        WriteText(folder / "in.csv", text);
-        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-        const long n = genericwx::ImportFile(*db, folder / "in.csv", log, layout, defaults, false);
-        std::fclose(log);
-        return n;
-    }
-    long Fwx(const std::string& text, wxstage::WrccChoice choice = nullptr)
-    {
-        WriteText(folder / "in.fwx", text);
-        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-        const long n = ImportFwxFile(*db, folder / "in.fwx", log, false, choice);
-        std::fclose(log);
-        return n;
-    }
-    long Catalog(const std::string& text)
-    {
-        WriteText(folder / "in.txt", text);
-        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-        const long n = ImportStationCatalog(*db, folder / "in.txt", log);
-        std::fclose(log);
-        return n;
-    }
-    std::string Count() { return Rows(*db, "SELECT count(*) FROM [WXObs]"); }
-};
-
 // ---- WRCC RAWS listings ----
-
-const char* kWrccHeader = ":LST,in,mph,Deg,Deg F,%,mph,Deg,%,w/m2\n"
-                          ":Date/Time,Precip,Wind,Wind,Av Air,Rel,Mx Gust,Dir,Fuel,Solar\n"
-                          ":YYMMDDhhmm,Total,Speed,Direc,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n";
 
 TEST_F(WxReaders, WrccMalformedLinesAreLoggedAndNothingIsStored)
 {
@@ -193,14 +144,6 @@ TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
 
 // ---- User-defined delimited layouts ----
 
-genericwx::Layout BasicLayout()
-{
-    using namespace genericwx;
-    Layout layout;
-    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fWindDir, fRainGauge};
-    return layout;
-}
-
 TEST_F(WxReaders, GenericMalformedLinesAreLoggedAndNothingIsStored)
 {
     struct Case
@@ -236,12 +179,18 @@ TEST_F(WxReaders, GenericMalformedLinesAreLoggedAndNothingIsStored)
         {"452701,07/04/2019,14:00,70,,x1\n",
          "\tRecord Number 1, Rain Gauge is not a number: 'x1'\n"},
     };
+    // Each bad line is followed by a good one (a file without any good date would also be
+    // reported as not a file of the layout).
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Generic(std::string("# a comment\n\n") + c.line, BasicLayout()), 1) << c.line;
+        EXPECT_EQ(
+            Generic(std::string("# a comment\n\n") + c.line + "bbbbbb,07/05/2019,14:00,70,,\n",
+                    BasicLayout()),
+            1)
+            << c.line;
         EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
-        EXPECT_NE(Log().find("Processed 1 weather records for 0 stations:"), std::string::npos);
-        EXPECT_EQ(Count(), "0") << c.line;
+        EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:"), std::string::npos);
+        EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WXObs]"), "bbbbbb") << c.line;
     }
 }
 
@@ -277,24 +226,29 @@ TEST_F(WxReaders, GenericTimesAndDateFormats)
 
 TEST_F(WxReaders, GenericWindDirectionsAsPointsOrDegrees)
 {
-    // A points file with one stray 9 stays a points file: the 9 is reported and left empty.
+    // Directions of 0 to 8 only: 8-point codes (8 north, 0 calm).
     EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,8,\naaaaaa,07/04/2019,11:00,70,2,\n"
-                      "aaaaaa,07/04/2019,12:00,70,9,\n",
+                      "aaaaaa,07/04/2019,12:00,70,0,\n",
                       BasicLayout()),
               0);
     EXPECT_EQ(Rows(*db, "SELECT [WDir],[CORCT2] FROM [WXObs] ORDER BY [ObsDate]"),
-              "8|0\n2|90\n-|-");
-    EXPECT_NE(Log().find("wind direction 9 is not a point code (0-8); direction left empty"),
-              std::string::npos);
+              "8|0\n2|90\n0|0");
     EXPECT_NE(Log().find("imported as points (1-8)"), std::string::npos);
 
+    // One direction above 8 makes the whole file degrees, also when most of its directions are
+    // 0 to 8 (calm hours, north winds): 5 is 5 degrees, not the code 5.
     db->ExecuteDirect("DELETE FROM [WXObs]");
-    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,45,\naaaaaa,07/04/2019,11:00,70,350,\n"
-                      "aaaaaa,07/04/2019,12:00,70,5,\n",
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,09:00,70,0,\naaaaaa,07/04/2019,10:00,70,5,\n"
+                      "aaaaaa,07/04/2019,11:00,70,0,\naaaaaa,07/04/2019,12:00,70,45,\n"
+                      "aaaaaa,07/04/2019,13:00,70,400,\n",
                       BasicLayout()),
               0);
     EXPECT_EQ(Rows(*db, "SELECT [WDir],[CORCT2] FROM [WXObs] ORDER BY [ObsDate]"),
-              "1|45\n8|350\n8|5");
+              "8|0\n8|5\n8|0\n1|45\n-|-");
+    EXPECT_NE(Log().find("\tStationID aaaaaa Date: 07/04/2019 13:00 wind direction 400 is outside "
+                         "0-360 degrees; direction left empty\n"),
+              std::string::npos)
+        << Log();
     EXPECT_NE(Log().find("imported as degrees (0-360)"), std::string::npos);
 }
 
@@ -352,16 +306,31 @@ TEST_F(WxReaders, GenericDefaultStationAndNewStations)
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID]='bbbbbb'"), "1");
 }
 
-// ---- FWX ----
-
-// An FWX line with the given fields at their columns (0-based), blanks elsewhere.
-std::string FwxLine(std::initializer_list<std::pair<int, const char*>> fields, int length = 64)
+// Like the other imports, the layout's daily observations get their calculated state of weather
+// and wet flag as they are stored: the same as Recalculate gives them afterwards.
+TEST_F(WxReaders, GenericImportCalculatesTheStateOfWeather)
 {
-    std::string line(static_cast<std::size_t>(length), ' ');
-    for (const auto& [column, text] : fields)
-        line.replace(static_cast<std::size_t>(column), std::strlen(text), text);
-    return line + "\r\n";
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fRh, fSolarRadiation, fHourlyPrecip};
+    std::string text;
+    for (int day = 1; day <= 3; ++day)
+        for (int hour = 8; hour <= 16; ++hour)
+            text += "aaaaaa,07/0" + std::to_string(day) + "/2019," + std::to_string(hour) +
+                    ",70,40," + std::to_string(day == 2 ? 150 : 850) + "," +
+                    (day == 2 && hour < 13 ? "0.05" : "0") + "\n";
+    EXPECT_EQ(Generic(text, layout), 0);
+    const std::string sql =
+        "SELECT [ObsDate],[SR_SOW],[SR_WetFlag] FROM [WXObs] WHERE [ObsType]='O' "
+        "ORDER BY [ObsDate]";
+    const std::string imported = Rows(*db, sql);
+    EXPECT_EQ(imported.find("|-"), std::string::npos) << imported;
+    db->ExecuteDirect("UPDATE [WXObs] SET [SR_SOW]=NULL,[SR_WetFlag]=NULL");
+    RecalcSowWetFlag(*db, "aaaaaa", "[ObsDate]");
+    EXPECT_EQ(Rows(*db, sql), imported);
 }
+
+// ---- FWX ----
 
 TEST_F(WxReaders, FwxLineFields)
 {
@@ -407,22 +376,35 @@ TEST_F(WxReaders, FwxLineFields)
               std::string::npos);
 }
 
+// Columns 62 and 63 carry the calculated state of weather and wet flag: a daily-only station has
+// nothing to derive them from again, so they are stored as the file gives them.
+TEST_F(WxReaders, FwxCalculatedStateOfWeatherIsStored)
+{
+    EXPECT_EQ(
+        Fwx(FwxLine({{0, "abc123"}, {6, "050712"}, {13, " 70"}, {61, "Y"}, {62, "5"}, {63, "n"}}) +
+            FwxLine({{0, "abc123"}, {6, "050713"}, {13, " 70"}, {61, "N"}})),
+        0);
+    EXPECT_EQ(Rows(*db, "SELECT [WetFlag],[SR_SOW],[SR_WetFlag] FROM [WXObs] ORDER BY [ObsDate]"),
+              "1|5|0\n0|-|-");
+}
+
 TEST_F(WxReaders, FwxMalformedLinesAreLoggedAndNothingIsStored)
 {
     struct Case
     {
         std::string line;
         const char* logged;
+        long errors; // a file without a station id and a six-digit date is no FWX file either
     };
     const Case cases[] = {
-        {"\n", "Line number 1, Blank station id\n"},
-        {FwxLine({{0, "abc123"}, {6, "x50712"}}), "Line number 1, Invalid date: x5\n"},
-        {FwxLine({{0, "abc123"}, {6, "050230"}}), "\tLine Number 1, Invalid date: 2/30/2005\n"},
-        {FwxLine({{0, "abc123"}, {6, "290101"}}), "\tLine Number 1, Invalid date: 1/1/2029\n"},
+        {"\n", "Line number 1, Blank station id\n", 2},
+        {FwxLine({{0, "abc123"}, {6, "x50712"}}), "Line number 1, Invalid date: x5\n", 2},
+        {FwxLine({{0, "abc123"}, {6, "050230"}}), "\tLine Number 1, Invalid date: 2/30/2005\n", 1},
+        {FwxLine({{0, "abc123"}, {6, "290101"}}), "\tLine Number 1, Invalid date: 1/1/2029\n", 1},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Fwx(c.line), 1) << c.line;
+        EXPECT_EQ(Fwx(c.line), c.errors) << c.line;
         EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
         EXPECT_EQ(Count(), "0");
     }
@@ -484,37 +466,15 @@ TEST_F(WxReaders, FwxShortIdsAreKeptWholeOrMatchedByWrccId)
 
 // ---- Station catalogs ----
 
-std::string CatalogBlock(
-    const std::string& id, bool site, bool ruler,
-    const std::string& fuelLine = "   1 7B F 21-nov-19 15-mar-99 _ 3 A 3  BI 5  90 125  97 164")
-{
-    std::string s = "WLSTINV1-Weather Station Inventory for " + id +
-                    "\n\n"
-                    "Station: " +
-                    id + "   Name: STATION " + id +
-                    "         NESDIS: 324837FA\n"
-                    "Type: 4 (RAWS S NFDRS)   Create/Mod Date: 28-Dec-2019     Obs Time/Z: 14/PST\n"
-                    "State: 16-ID   County: 001-Ada                Lat/Lon: 45 30 0, 110 15 0\n"
-                    "Obs Agy: 2 (BLM )     Unit: BOISE        QV Reg: 4   \n";
-    if (site)
-        s += "Site: 3   Elev:  3100   Asp: 7   Ann Prec:  12.50   Season:\n";
-    s += "   Wind Spd code: 1   KBDI: 250   One/Ten Fl: Y\n";
-    if (ruler)
-        s += "   - -- - --------- --------- - - - -  -- -- --- --- --- ---\n" + fuelLine + "\n";
-    return s;
-}
-
 TEST_F(WxReaders, CatalogBlocksStayWithinTheirStation)
 {
     // The first block has no "Site:" line and no fuel-model ruler; the second has both.
-    // The template database holds no counties: every block logs its county code.
     EXPECT_EQ(Catalog(CatalogBlock("111111", false, false) + CatalogBlock("222222", true, true)),
-              4);
+              2);
     const std::string log = Log();
-    EXPECT_NE(log.find("\tError: Invalid County code: 1\n"
-                       "\tError: Could not find Site, Elevation, Aspect, and Annual Precip line.\n"
+    EXPECT_NE(log.find("\tError: Could not find Site, Elevation, Aspect, and Annual Precip line.\n"
                        "\tError: Could not find fuel model section.\n"
-                       "\tAppended station 111111\n\t3 errors encountered.\n"),
+                       "\tAppended station 111111\n\t2 errors encountered.\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Imported 2 stations from "), std::string::npos);
@@ -532,7 +492,7 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
 {
     // A repeated header (a new page) starts no second station.
     const std::string block = CatalogBlock("333333", true, true);
-    EXPECT_EQ(Catalog(block + "WLSTINV1 Weather Station Inventory for 333333\n"), 1);
+    EXPECT_EQ(Catalog(block + "WLSTINV1 Weather Station Inventory for 333333\n"), 0);
     EXPECT_NE(Log().find("Imported 1 stations from "), std::string::npos);
 
     struct Case
@@ -546,10 +506,10 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
         {CatalogBlock("12 345", true, true), 1, "\tError: \tStationID '12 345' is invalid.\n"},
         {CatalogBlock("444444", true, true,
                       "   1 7B F 21-nov-19 31-APR-99 _ 3 A 3  BI 5  90 125  97 164"),
-         2, "\tError: Invalid greenup date: 31-APR-99\n"},
-        {CatalogBlock("555555", true, true, "   1 7B F _ 3 P 9"), 3,
+         1, "\tError: Invalid greenup date: 31-APR-99\n"},
+        {CatalogBlock("555555", true, true, "   1 7B F _ 3 P 9"), 2,
          "\tError: No greenup date given.\n\tError: Invalid Climate Class: 9\n"},
-        {CatalogBlock("666666", true, true, "   2 7B F 21-nov-19 15-mar-99 _ 3 A 3"), 2,
+        {CatalogBlock("666666", true, true, "   2 7B F 21-nov-19 15-mar-99 _ 3 A 3"), 1,
          "\tError: Fuel model line 1 appears invalid.\n"},
     };
     for (const Case& c : cases)
@@ -565,7 +525,7 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
     // An existing station keeps what the catalog does not give, such as its freeze date.
     db->ExecuteDirect("UPDATE [WxStation] SET [FreezeJulian]='1999-11-01 14:00:00',[Site]=7 WHERE "
                       "[StationID]='333333'");
-    EXPECT_EQ(Catalog(block), 1);
+    EXPECT_EQ(Catalog(block), 0);
     EXPECT_NE(Log().find("\tUpdated station 333333\n"), std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT [FreezeJulian],[Site],[Elevation] FROM [WxStation] WHERE "
                         "[StationID]='333333'"),

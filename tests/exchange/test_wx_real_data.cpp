@@ -4,11 +4,15 @@
 // real station inventory blocks of tests/exchange/data/catalog imported field by field.
 #include "ExchangeFixture.h"
 
+#include "engine/ClimAnalysis.h"
 #include "exchange/GenericWxImport.h"
 #include "exchange/StationCatalog.h"
 #include "exchange/WrccImport.h"
+#include "exchange/WxImport.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 using namespace exchange_test;
@@ -223,15 +227,17 @@ TEST_F(WxRealData, TheSameHoursInAUserDefinedLayout)
 TEST_F(WxRealData, StationInventoryBlocksImportEveryField)
 {
     std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-    // Neither block has a "QV Reg:" field; the template holds no counties.
-    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045421.txt"), log), 2);
-    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045604.txt"), log), 2);
+    // Their counties (Los Angeles 06-037, Riverside 06-065) are in the template's county list.
+    // The one error of each block is real: neither gives a "QV Reg:" field (they give the Forest
+    // Service region instead).
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045421.txt"), log), 1);
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045604.txt"), log), 1);
     std::fclose(log);
     const std::string text = ReadText(folder / "log.txt");
-    EXPECT_NE(text.find("\tError: Invalid County code: 37\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("County"), std::string::npos) << text;
     EXPECT_NE(text.find("\tError: QV Region field in line:\n\tObs Agy: 1 (USDA FS )     Unit: ANF"),
               std::string::npos);
-    EXPECT_NE(text.find("\tAppended station 045421\n\t2 errors encountered.\n"), std::string::npos);
+    EXPECT_NE(text.find("\tAppended station 045421\n\t1 errors encountered.\n"), std::string::npos);
     EXPECT_NE(text.find("Imported 1 stations from "), std::string::npos);
 
     const std::string columns =
@@ -242,10 +248,117 @@ TEST_F(WxRealData, StationInventoryBlocksImportEveryField)
         "[WxStation] ORDER BY [StationID]";
     // 34 12 25 = 34.20694, 117 45 38 = 117.76056 W; 33 42 29 = 33.70806, 116 43 0.9 = 116.71692 W.
     EXPECT_EQ(Rows(*db, columns),
-              "045421|TANBARK|324837FA|4|13|CA|-|34.20694|-117.76056|1|ANF|-|M|2600|4|28.0|100|0|"
+              "045421|TANBARK|324837FA|4|13|CA|37|34.20694|-117.76056|1|ANF|-|M|2600|4|28.0|100|0|"
               "0|B|2000-03-09 13:00:00|0|3|1|2|20.0|1999-10-15 14:00:00\n"
-              "045604|KEENWILD_RAWS|32675560|4|13|CA|-|33.70806|-116.71692|1|BDF|-|M|4752|4|26.21|"
+              "045604|KEENWILD_RAWS|32675560|4|13|CA|65|33.70806|-116.71692|1|BDF|-|M|4752|4|26.21|"
               "100|0|0|C|2000-04-16 13:00:00|0|4|0|2|20.0|1999-10-15 14:00:00");
+}
+
+// The 97th and 90th percentiles of the daily ERC of TANBARK in July, 1986-2019.
+std::pair<double, double> ErcPercentiles(CDatabase& db)
+{
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    ws.startYear = 1986;
+    ws.endYear = 2019;
+    ws.startMonth = "July";
+    ws.endMonth = "July";
+    ws.periodLength = "31";
+    CClimAnalysis run(&db);
+    EXPECT_EQ(run.Run({12}, ws), kClimDone);
+    const CPeriodBin& bin = run.Bins(12)[0];
+    return {bin.GetPercentileAllYears(0.97), bin.GetPercentileAllYears(0.90)};
+}
+
+// A real archive that wrote "  0" for the four daily extremes of three years where none were
+// measured: TANBARK's daily FW13 records (data/demo, see its README) with 1990-1992 written that
+// way. The zeros contradict each day's observation; they are logged and left out, so those days
+// store what the same archive with blank extremes stores, and the station's ERC percentiles
+// follow the good years instead of being raised by the three bad ones.
+TEST_F(WxRealData, ZeroExtremesOfSomeYearsAreLeftOutAndThePercentilesFollowTheGoodYears)
+{
+    const std::string archive = ReadText(std::filesystem::path(CORVATH_SOURCE_DIR) /
+                                         "data/demo/045421_tanbark_1972_2019.fw13");
+    ASSERT_FALSE(archive.empty());
+    std::string zeros, blanks;
+    long extremes = 0; // the extremes the zeros put where an observation contradicts them
+    std::size_t start = 0;
+    while (start < archive.size())
+    {
+        std::size_t end = archive.find('\n', start);
+        end = end == std::string::npos ? archive.size() : end + 1;
+        std::string line = archive.substr(start, end - start);
+        start = end;
+        const int year = line.size() > 13 ? std::atoi(line.substr(9, 4).c_str()) : 0;
+        std::string zeroLine = line, blankLine = line;
+        if (year >= 1990 && year <= 1992 && line.size() > 49)
+        {
+            zeroLine.replace(37, 12, "  0  0  0  0");
+            blankLine.replace(37, 12, std::string(12, ' '));
+            const std::string t = line.substr(23, 3), rh = line.substr(26, 3);
+            if (t != "   " && std::atoi(t.c_str()) != 0)
+                extremes += 2;
+            if (rh != "   " && std::atoi(rh.c_str()) != 0)
+                extremes += 2;
+        }
+        zeros += zeroLine;
+        blanks += blankLine;
+    }
+    WriteText(folder / "zeros.fw13", zeros);
+    WriteText(folder / "blanks.fw13", blanks);
+
+    // The station as its inventory gives it, but with fuel model G: TANBARK's own model B
+    // weighs the heavy fuels, which the daily extremes drive, too little to show what the zeros
+    // do to its climatology.
+    auto import = [this](CDatabase& into, const char* file)
+    {
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        EXPECT_EQ(ImportStationCatalog(into, DataFile("catalog/wlstinv1_045421.txt"), log), 1);
+        into.ExecuteDirect("UPDATE [WxStation] SET [NFDRSFM]='G'");
+        CWxImport reader(into);
+        reader.ImportFw9Fw13File(folder / file, log);
+        std::fclose(log);
+        const std::string text = ReadText(folder / "log.txt");
+        const std::string label = "\tLeft out ";
+        long leftOut = 0;
+        for (std::size_t p = text.find(label); p != std::string::npos; p = text.find(label, p + 1))
+            if (text.compare(text.find(' ', p + label.size()), 15, " daily extremes") == 0)
+                leftOut = std::atol(text.c_str() + p + label.size());
+        return std::make_pair(text, leftOut);
+    };
+    const auto [log, leftOut] = import(*db, "zeros.fw13");
+    EXPECT_GT(extremes, 3000);
+    EXPECT_NE(
+        log.find(
+            "\tWarning: Line Number 3786, maximum temperature 0 is below the temperature 66: not "
+            "stored\n"),
+        std::string::npos);
+
+    auto withBlanks = NewDatabase(folder, "Blanks.cvr");
+    // The archive's own contradicting extremes are left out in both; the zeros add theirs.
+    EXPECT_EQ(leftOut - import(*withBlanks, "blanks.fw13").second, extremes);
+    const std::string days =
+        "SELECT [ObsDate],[Temp],[RH],[TmpMax],[TmpMin],[RHMax],[RHMin] FROM "
+        "[WXObs] WHERE [ObsDate] >= '1990-01-01' AND [ObsDate] < '1993-01-01' ORDER BY 1";
+    EXPECT_EQ(Rows(*db, days), Rows(*withBlanks, days));
+
+    const auto mended = ErcPercentiles(*db);
+    // The same archive with the three years' zeros stored as values, as they were before.
+    auto zeroStored = NewDatabase(folder, "ZeroStored.cvr");
+    import(*zeroStored, "blanks.fw13");
+    zeroStored->ExecuteDirect("UPDATE [WXObs] SET [TmpMax]=0,[TmpMin]=0,[RHMax]=0,[RHMin]=0 WHERE "
+                              "[ObsDate] >= '1990-01-01' AND [ObsDate] < '1993-01-01'");
+    const auto stored = ErcPercentiles(*zeroStored);
+    // And without the three years.
+    withBlanks->ExecuteDirect(
+        "DELETE FROM [WXObs] WHERE [ObsDate] >= '1990-01-01' AND [ObsDate] < '1993-01-01'");
+    const auto good = ErcPercentiles(*withBlanks);
+    std::printf("ERC 97th/90th: %.0f/%.0f imported, %.0f/%.0f with the zeros stored, %.0f/%.0f "
+                "without 1990-1992\n",
+                mended.first, mended.second, stored.first, stored.second, good.first, good.second);
+    EXPECT_GT(stored.first, good.first + 5.0);
+    EXPECT_NEAR(mended.first, good.first, 2.0);
+    EXPECT_NEAR(mended.second, good.second, 2.0);
 }
 
 } // namespace

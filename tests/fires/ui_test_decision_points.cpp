@@ -109,6 +109,32 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->Grid()->GetNumberRows(), 5);
+    // Tab and Shift+Tab move between the Value cells, which take input, round from the last
+    // row to the first and back; from a Class cell Tab goes to its Value (the Class cells would
+    // drop what is typed: 65, Tab, 80, Tab once left class 2 at its old value).
+    {
+        wxGrid* grid = dialog->Grid();
+        struct Case
+        {
+            int row, col;
+            bool shift;
+            int toRow, toCol;
+        };
+        const Case cases[] = {{0, 1, false, 1, 1}, {3, 1, false, 4, 1}, {4, 1, false, 0, 1},
+                              {1, 1, true, 0, 1},  {0, 1, true, 4, 1},  {2, 0, false, 2, 1},
+                              {2, 0, true, 1, 1}};
+        for (const Case& c : cases)
+        {
+            grid->SetGridCursor(c.row, c.col);
+            wxKeyEvent tab(wxEVT_KEY_DOWN);
+            tab.m_keyCode = WXK_TAB;
+            tab.m_shiftDown = c.shift;
+            tab.SetEventObject(grid);
+            grid->GetEventHandler()->ProcessEvent(tab);
+            EXPECT_EQ(grid->GetGridCursorRow(), c.toRow) << c.row << "," << c.col << c.shift;
+            EXPECT_EQ(grid->GetGridCursorCol(), c.toCol) << c.row << "," << c.col << c.shift;
+        }
+    }
     frame->Activate();
     frame->Maximize();
     wxtest::Pump(300);

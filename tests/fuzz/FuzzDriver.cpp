@@ -94,14 +94,15 @@ Bytes ReadFile(const std::filesystem::path& file)
 }
 
 // Bytes and texts that readers of fixed-column and delimited weather and fire files trip on.
-const std::uint8_t kBytes[] = {0,   '\r', '\n', '\t', ' ',  0x7F, 0xFF, 0x80, 0x01, '0', '9',
-                               '-', '.',  ',',  ';',  ':',  'e',  'T',  '/',  '|',  '~', '"'};
-const char* const kTokens[] = {"2147483648", "-2147483649", "9223372036854775808", "1e308",
-                               "-1e308",     "nan",         "inf",                 "-9999",
-                               "999",        "000",         "  0",                 "\r\n",
-                               "\r",         "0.5",         "-0",                  "99999999999",
-                               "12/31/9999", "02/29/2023",  "1899",                "W13",
-                               "\xEF\xBB\xBF"};
+const std::uint8_t kBytes[] = {0,   '\r', '\n', '\t', ' ', 0x7F, 0xFF, 0x80, 0x01, '0', '9',
+                               '-', '.',  ',',  ';',  ':', 'e',  'T',  '/',  '|',  '~', '"'};
+const char* const kTokens[] = {"2147483648",  "-2147483649", "9223372036854775808",
+                               "1e308",       "-1e308",      "nan",
+                               "inf",         "-9999",       "999",
+                               "000",         "  0",         "\r\n",
+                               "\r",          "0.5",         "-0",
+                               "99999999999", "12/31/9999",  "02/29/2023",
+                               "1899",        "W13",         "\xEF\xBB\xBF"};
 
 class Mutator
 {
@@ -343,8 +344,9 @@ int main(int argc, char** argv)
             if (seconds >= 0 && elapsed() >= seconds)
                 break;
             // Half the mutants grow from the previous one, so that changes pile up.
-            const Bytes& base =
-                !previous.empty() && mutator.Below(2) == 0 ? previous : seeds[mutator.Below(seeds.size())];
+            const Bytes& base = !previous.empty() && mutator.Below(2) == 0
+                                    ? previous
+                                    : seeds[mutator.Below(seeds.size())];
             previous = mutator.Mutate(base, seeds[mutator.Below(seeds.size())]);
             Run(previous);
             ++inputs;

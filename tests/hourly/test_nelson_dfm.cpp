@@ -546,6 +546,48 @@ TEST_F(NelsonDriver, HourlyReportPrintsTheWindowOnly)
     }
 }
 
+// Records that run the sticks but give no row of the report: the report says why instead of
+// ending at its headings (a station whose only readings with solar radiation and hourly rain are
+// regular "R" readings has nothing to compare).
+TEST_F(NelsonDriver, ReportsWithoutADataRowSayWhy)
+{
+    struct Case
+    {
+        hourly::NelsonRun run;
+        const char* month;
+        int endDay;
+        const char* expected;
+    };
+    // The daily observations carry no solar radiation: only the "R" readings run the sticks.
+    db.ExecuteSQL("UPDATE [WXObs] SET [SolarRadiation] = NULL WHERE [ObsType] = 'O'");
+    const Case cases[] = {
+        // A June window ending before the June reading: the readings run past it unprinted.
+        {hourly::NelsonRun::HourlyReport, "June", 29,
+         "\nNo usable hourly data found: no record with solar radiation and hourly precipitation "
+         "lies in the annual window.\n\n"},
+        {hourly::NelsonRun::Comparison, "July", 31,
+         "\nNo usable hourly data found: no observation of type \"O\" in the annual window has "
+         "both solar radiation and hourly precipitation.\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ws.startMonth = ws.endMonth = c.month;
+        ws.endDay = c.endDay;
+        hourly::CNelsonDFM dfm;
+        ASSERT_TRUE(dfm.Prepare(db, ws, c.run));
+        CountingProgress progress;
+        ASSERT_TRUE(c.run == hourly::NelsonRun::Comparison
+                        ? dfm.WriteComparisonReport(progress, folder)
+                        : dfm.WriteHourlyReport(progress, folder))
+            << dfm.Error();
+        const std::string text = ReadAll(dfm.ReportPath());
+        EXPECT_TRUE(DataRows(text).empty()) << c.month;
+        EXPECT_GE(text.size(), std::string(c.expected).size());
+        EXPECT_EQ(text.substr(text.size() - std::string(c.expected).size()), c.expected) << c.month;
+        std::filesystem::remove(dfm.ReportPath());
+    }
+}
+
 TEST_F(NelsonDriver, WithoutAnObservationTheSticksStartAtTwentyPercent)
 {
     db.ExecuteSQL("DELETE FROM [WXObs] WHERE [ObsType] = 'O'");

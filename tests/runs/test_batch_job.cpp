@@ -259,6 +259,22 @@ TEST_F(BatchJobTest, UnusableOutputFoldersAreFoundFirst)
     db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveLocation]) VALUES (' " + out.string() +
                   "\\ ')");
     EXPECT_EQ(batch::OutputRoot(db), out);
+    // A relative folder is the database's folder or lies in it, so the files and the closing
+    // message name it whole ("Output saved to: ./Batch1" said nothing).
+    for (const auto& [stored, expected] : {std::pair<std::string, fs::path>{".", folder},
+                                           {"./", folder},
+                                           {"auto save", folder / "auto save"},
+                                           {"out/../runs", folder / "runs"}})
+    {
+        db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [AutoSaveLocation] = '" + stored + "'");
+        EXPECT_EQ(batch::OutputRoot(db), expected) << stored;
+        EXPECT_TRUE(batch::OutputRoot(db).is_absolute()) << stored;
+    }
+    batch::BatchSummary summary;
+    summary.batchFolder = (batch::OutputRoot(db) / "Batch1").string();
+    EXPECT_NE(summary.Message(batch::BatchMode::Files)
+                  .find("Output saved to: " + (folder / "runs" / "Batch1").string()),
+              std::string::npos);
 }
 
 // ---- pocket cards ---------------------------------------------------------------------------

@@ -1,0 +1,60 @@
+// The checks of an imported day that the weather readers apply alike: the physical bounds of
+// temperatures and humidities, the relative humidity of a wet-bulb or dew-point reading, daily
+// extremes that contradict the observation of their own record, and the numbers of delimited
+// fields read whole (a number too large for its column is an error, never cut short).
+#pragma once
+
+#include "exchange/WxRow.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace daycheck
+{
+
+// Temperatures, dew points and wet-bulb temperatures in degrees F: below and above any measured
+// on earth.
+inline constexpr long kLowestTemperature = -130;
+inline constexpr long kHighestTemperature = 140;
+inline constexpr const char* kTemperatureBounds = "-130 to 140 F";
+inline constexpr const char* kPercentBounds = "0 to 100 %";
+
+bool TemperatureInBounds(long fahrenheit);
+bool PercentInBounds(long percent);
+
+// The relative humidity of a moisture reading: type 1 a wet-bulb temperature and type 3 a dew
+// point (degrees F, converted with the record's temperature), any other type the humidity
+// itself. Empty, with the reason in `why` ("dew point 995 is outside -130 to 140 F: not
+// stored"), when the reading or the humidity lies outside its bounds or a wet bulb or dew point
+// has no temperature to convert it with.
+std::optional<long> Humidity(long type, long reading, std::optional<long> temperature,
+                             std::string& why);
+
+// Leaves out of the row each daily extreme that contradicts the observation of its record: a
+// maximum temperature below the temperature, a minimum above it, a maximum relative humidity
+// below the humidity, a minimum above it; and a maximum and minimum of one value when that value
+// is not the observation's (the day cannot have held one value only). Returns one text per
+// extreme left out, for the log ("maximum temperature 0 is below the temperature 65: not
+// stored").
+std::vector<std::string> LeaveOutInconsistentExtremes(std::array<WxValue, kMergeColumns>& v);
+
+// The number a delimited field begins with: blanks, a sign, digits with at most one decimal
+// point, and an exponent ("2.5e3"); what follows is not read.
+enum class Number
+{
+    Ok,
+    NotANumber, // no digits
+    TooLarge,   // beyond what its column holds
+};
+// A real column (stored in single precision): TooLarge beyond its range.
+Number LeadingReal(std::string_view text, double& value);
+// An integer column: the whole part of the number (a decimal part is dropped), TooLarge beyond a
+// 32-bit integer.
+Number LeadingWhole(std::string_view text, long& value);
+
+// A text for the log with each control byte shown by its name ("45<NUL>21").
+std::string Printable(std::string_view text);
+
+} // namespace daycheck

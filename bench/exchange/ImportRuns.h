@@ -141,6 +141,23 @@ inline void CutFields(std::string_view line, char delimiter, std::vector<std::st
     fields.push_back(line.substr(start));
 }
 
+// The insert of a fire baseline: FireID ?1, the agency, Year ?2, then each named column (a null
+// name is a field that goes nowhere) with the next parameter.
+template <std::size_t N>
+std::string BaselineFireInsert(int agency, const char* const (&fieldColumns)[N])
+{
+    std::string columns = "[FireID],[AgencyID],[Year]";
+    std::string values = "?1," + std::to_string(agency) + ",?2";
+    int parameter = 2;
+    for (const char* column : fieldColumns)
+        if (column)
+        {
+            columns += std::string(",[") + column + "]";
+            values += ",?" + std::to_string(++parameter);
+        }
+    return "INSERT INTO Fire (" + columns + ") VALUES (" + values + ")";
+}
+
 // The baseline's loop: every line of the file (the first skipped when skipFirst) cut into
 // fields, given to bind with the record's number (from 1) to bind the insert's parameters, and
 // inserted; one transaction. Returns the records inserted.

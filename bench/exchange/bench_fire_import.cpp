@@ -199,15 +199,7 @@ constexpr const char* kBaselineColumns[] = {
 
 void BM_BaselineParseAndInsert200kAllFields(benchmark::State& state)
 {
-    std::string columns = "[FireID],[AgencyID],[Year]", values = "?1,7,?2";
-    int parameter = 2;
-    for (const char* column : kBaselineColumns)
-        if (column)
-        {
-            columns += std::string(",[") + column + "]";
-            values += ",?" + std::to_string(++parameter);
-        }
-    const std::string sql = "INSERT INTO Fire (" + columns + ") VALUES (" + values + ")";
+    const std::string sql = exchange_bench::BaselineFireInsert(7, kBaselineColumns);
     const long firstId = kStored + 2;
     exchange_bench::RunImports(
         state, Folder(), BaseDatabase(), "the baseline could not read its file",

@@ -119,15 +119,7 @@ constexpr const char* kBaselineColumns[] = {nullptr,       nullptr,
 
 void BM_BaselineParseAndInsert100k(benchmark::State& state)
 {
-    std::string columns = "[FireID],[AgencyID],[Year]", values = "?1,3,?2";
-    int parameter = 2;
-    for (const char* column : kBaselineColumns)
-        if (column)
-        {
-            columns += std::string(",[") + column + "]";
-            values += ",?" + std::to_string(++parameter);
-        }
-    const std::string sql = "INSERT INTO Fire (" + columns + ") VALUES (" + values + ")";
+    const std::string sql = exchange_bench::BaselineFireInsert(3, kBaselineColumns);
     exchange_bench::RunImports(
         state, Folder(), BaseDatabase(), "the baseline could not read its file",
         [&](CDatabase& db, std::FILE*)

@@ -228,6 +228,24 @@ bool ParseDate(std::string_view text, int& year, int& month, int& day)
 
 std::string IsoDateTime(int year, int month, int day, int hour, int minute)
 {
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 &&
+        hour >= 0 && hour <= 99 && minute >= 0 && minute <= 99)
+    {
+        // The common case, written digit by digit (an import writes several of these a record).
+        std::string iso = "0000-00-00 00:00:00";
+        auto two = [&iso](std::size_t at, int v)
+        {
+            iso[at] = static_cast<char>('0' + v / 10);
+            iso[at + 1] = static_cast<char>('0' + v % 10);
+        };
+        two(0, year / 100);
+        two(2, year % 100);
+        two(5, month);
+        two(8, day);
+        two(11, hour);
+        two(14, minute);
+        return iso;
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:00", year, month, day, hour, minute);
     return buf;

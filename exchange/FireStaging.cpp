@@ -68,6 +68,55 @@ void Keep(WxValue& last, WxValue& value)
     last.s.swap(value.s);
 }
 
+// Binds the value to parameter index without a copy of its text: the value must stay as it is
+// until the statement has been stepped.
+void BindInPlace(sqlite3_stmt* st, int index, const WxValue& value)
+{
+    switch (value.kind)
+    {
+    case WxValue::Null:
+        sqlite3_bind_null(st, index);
+        break;
+    case WxValue::Integer:
+        sqlite3_bind_int64(st, index, value.i);
+        break;
+    case WxValue::Real:
+        sqlite3_bind_double(st, index, value.d);
+        break;
+    case WxValue::Text:
+        sqlite3_bind_text(st, index, value.s.data(), static_cast<int>(value.s.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+}
+
+// Binds column `column` of the current row of `from` to parameter index of `to` without a copy
+// of its text: `to` must be stepped before `from` moves on.
+void BindColumnInPlace(sqlite3_stmt* to, int index, sqlite3_stmt* from, int column)
+{
+    switch (sqlite3_column_type(from, column))
+    {
+    case SQLITE_NULL:
+        sqlite3_bind_null(to, index);
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(to, index, sqlite3_column_int64(from, column));
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(to, index, sqlite3_column_double(from, column));
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(to, index, sqlite3_column_blob(from, column),
+                          sqlite3_column_bytes(from, column), SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_bind_text(to, index,
+                          reinterpret_cast<const char*>(sqlite3_column_text(from, column)),
+                          sqlite3_column_bytes(from, column), SQLITE_STATIC);
+        break;
+    }
+}
+
 // Fire numbers that differ only in the case of their letters name one fire.
 bool SameFireNumber(const WxValue& a, const WxValue& b)
 {
@@ -205,9 +254,10 @@ FireStager::~FireStager()
 void FireStager::Stage(const FireRow& row)
 {
     CStatement& st = m_impl->insert;
-    st.Reset();
+    // Every parameter is bound anew; the texts stay in the row until the step is done.
+    sqlite3_reset(st.get());
     for (int c = 0; c < kFireColumnCount; ++c)
-        BindValue(st, c + 1, row[static_cast<std::size_t>(c)]);
+        BindInPlace(st.get(), c + 1, row[static_cast<std::size_t>(c)]);
     st.Step();
 }
 
@@ -238,10 +288,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
         lastId = 1;
     const long storedUpTo = lastId; // fires added below are never repeats of later rows
 
-    std::string columns = FireColumnList();
-    std::string select = "?1,[Year],[AgencyID]";
-    for (int c = kFireRegionID; c < kFireColumnCount; ++c)
-        select += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+    const std::string columns = FireColumnList();
     // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
     // the first of the file first.
     CStatement staged = db.Prepare(
@@ -252,8 +299,12 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     CStatement repeat =
         db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
                    "+[AgencyID] IS ?3 AND +[UnitID] IS ?4 AND +[FireID] <= ?5 LIMIT 1");
-    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + select +
-                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?2");
+    // A new fire takes the staged row's values under the next FireID, bound from the row where
+    // they lie: the insert is stepped before the row is read again.
+    CStatement stagedRow =
+        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
+                                   Placeholders(1, kFireColumnCount) + ")");
 
     CTransactionScope transaction(db);
     long duplicates = 0;
@@ -315,12 +366,18 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             ++duplicates;
             continue;
         }
-        insert.Reset();
-        insert.Bind(1, static_cast<std::int64_t>(++lastId));
-        insert.Bind(2, key);
+        sqlite3_reset(stagedRow.get());
+        sqlite3_bind_int64(stagedRow.get(), 1, key);
+        if (!stagedRow.Step())
+            continue;
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, ++lastId);
+        for (int c = 1; c < kFireColumnCount; ++c)
+            BindColumnInPlace(insert.get(), c + 1, stagedRow.get(), c);
         insert.Step();
     }
     staged.reset();
+    stagedRow.reset();
     repeat.reset();
     insert.reset();
     if (!stopped && !Pump(working))
@@ -336,18 +393,18 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
                      std::FILE* log, FireMoveCounts& counts, bool showCount)
 {
     const std::string columns = FireColumnList();
-    // Only the key of each staged row leaves the database; the rows themselves are copied by
-    // the statements below.
+    // Each staged row whole, in the order of the file: its values go into Fire as parameters,
+    // its texts taken where they lie (each statement below is stepped before the staged row
+    // moves on, and every parameter is bound anew for each row).
     CStatement staged =
-        db.Prepare("SELECT [FireID],[FireNumber],[Year],[AgencyID],[RegionID],[UnitID],"
-                   "[Discovery] FROM temp.[cvrTempFire] ORDER BY [FireID],[FireNumber]");
+        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] ORDER BY [FireID]");
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement find = db.Prepare(
         "SELECT [FireID] FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
         "+[AgencyID] IS ?3 AND +[RegionID] IS ?4 AND (?5 IS NULL OR +[UnitID] = ?5) "
         "ORDER BY [FireID] LIMIT 1");
-    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") SELECT " + columns +
-                                   " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
+    CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
+                                   Placeholders(1, kFireColumnCount) + ")");
     // An update writes every non-null value of the row and keeps the stored one elsewhere.
     std::string set;
     for (int c = 1; c < kFireColumnCount; ++c)
@@ -356,13 +413,12 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             std::string("[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
         if (!set.empty())
             set += ",";
-        set += name + "=COALESCE(t." + name + ",main.[Fire]." + name + ")";
+        set += name + "=COALESCE(?" + std::to_string(c + 1) + "," + name + ")";
     }
-    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set +
-                                   " FROM temp.[cvrTempFire] AS t WHERE main.[Fire].[FireID] = "
-                                   "?1 AND t.[FireID] = ?2");
+    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set + " WHERE [FireID] = ?1");
 
     sqlite3_stmt* row = staged.get();
+    const int findColumns[] = {kFireNumber, kFireYear, kFireAgencyID, kFireRegionID, kFireUnitID};
     long count = 0;
     while (staged.Step())
     {
@@ -370,37 +426,37 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             return false;
         if (working && showCount)
             working->SetCount(++count);
-        const std::int64_t key = sqlite3_column_int64(row, 0);
-
-        find.Reset();
-        for (int i = 1; i <= 5; ++i)
-            sqlite3_bind_value(find.get(), i, sqlite3_column_value(row, i));
+        sqlite3_reset(find.get());
+        for (int i = 0; i < 5; ++i)
+            BindColumnInPlace(find.get(), i + 1, row, findColumns[i]);
         if (!find.Step())
         {
-            insert.Reset();
-            insert.Bind(1, key);
+            sqlite3_reset(insert.get());
+            for (int c = 0; c < kFireColumnCount; ++c)
+                BindColumnInPlace(insert.get(), c + 1, row, c);
             insert.Step();
             ++counts.appended;
             continue;
         }
         const std::int64_t storedId = sqlite3_column_int64(find.get(), 0);
-        find.Reset();
+        sqlite3_reset(find.get());
         if (rejectDuplicates)
         {
             int y = 0, m = 0, d = 0;
-            const unsigned char* when = sqlite3_column_text(row, 6);
+            const unsigned char* when = sqlite3_column_text(row, kFireDiscovery);
             if (when)
                 std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
-            const unsigned char* number = sqlite3_column_text(row, 1);
+            const unsigned char* number = sqlite3_column_text(row, kFireNumber);
             if (log)
                 std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
                              d, y, number ? reinterpret_cast<const char*>(number) : "");
             ++counts.duplicates;
             continue;
         }
-        update.Reset();
+        sqlite3_reset(update.get());
         update.Bind(1, storedId);
-        update.Bind(2, key);
+        for (int c = 1; c < kFireColumnCount; ++c)
+            BindColumnInPlace(update.get(), c + 1, row, c);
         update.Step();
         ++counts.updated;
     }

@@ -22,25 +22,39 @@ bool CLineInput::NextLine(std::string& line)
             }
             return false;
         }
-        const char ch = m_buf[m_pos++];
         if (m_afterCr)
         {
             m_afterCr = false;
-            if (ch == '\n')
+            if (m_buf[m_pos] == '\n')
+            {
+                ++m_pos;
                 continue;
+            }
         }
-        if (ch == '\n' || ch == '\r')
+        // The bytes up to the next line end, or all that the buffer holds, are taken at once.
+        const char* const start = m_buf + m_pos;
+        const char* const end = m_buf + m_len;
+        const char* stop = start;
+        while (stop != end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        const std::size_t n = static_cast<std::size_t>(stop - start);
+        if (n > 0)
         {
-            m_afterCr = ch == '\r';
+            any = true;
+            m_lineLength += n;
+            const std::size_t room = line.size() < m_maxLine ? m_maxLine - line.size() : 0;
+            line.append(start, n < room ? n : room);
+            if (n > room)
+                m_overlong = true;
+            m_pos += n;
+        }
+        if (stop != end)
+        {
+            m_afterCr = *stop == '\r';
+            ++m_pos;
             ++m_lineNumber;
             return true;
         }
-        any = true;
-        ++m_lineLength;
-        if (line.size() < m_maxLine)
-            line += ch;
-        else
-            m_overlong = true;
     }
 }
 

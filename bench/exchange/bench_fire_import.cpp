@@ -8,7 +8,13 @@
 // A third run imports a file of 500,000 records of the typical layout and reports the peak
 // resident memory of the import ("peak_MiB"): it must not grow with the file (goal: under
 // 100 MiB).
+//
+// Before them, the baseline of the all-field import: the same file cut at its commas and its 33
+// fields inserted as they come into their columns of Fire (date and time joined), with one
+// prepared statement in one transaction; the all-field import reports its share of it.
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -164,26 +170,88 @@ const std::filesystem::path& BaseDatabase()
 }
 
 void Run(benchmark::State& state, const GenericFireLayout& layout,
-         const std::filesystem::path& input, int records)
+         const std::filesystem::path& input, int records, const char* baseline = "")
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
-    exchange_bench::RunImports(state, Folder(), BaseDatabase(),
-                               "the import rejected records or missed stored fires",
-                               [&](CDatabase& db, std::FILE* log)
-                               {
-                                   GenericFireImport import(db, layout);
-                                   const GenericFireResult r = import.ImportFile(input, log);
-                                   const bool good = r.rejected == 0 && r.updated == records / 10;
-                                   return good ? r.records : -1L;
-                               });
+    exchange_bench::RunImports(
+        state, Folder(), BaseDatabase(), "the import rejected records or missed stored fires",
+        [&](CDatabase& db, std::FILE* log)
+        {
+            GenericFireImport import(db, layout);
+            const GenericFireResult r = import.ImportFile(input, log);
+            const bool good = r.rejected == 0 && r.updated == records / 10;
+            return good ? r.records : -1L;
+        },
+        baseline);
 }
+
+// The all-field file's fields, in line order, and the Fire column each goes into; a time field
+// goes into the column of the date before it.
+constexpr const char* kBaselineColumns[] = {
+    "RegionID",    "UnitID",           "FireNumber", "Discovery",    nullptr,
+    "TotalAcres",  "StatisticalCause", "FireName",   "LatDD",        "LonDD",
+    "State",       "County",           "Township",   "Range",        "Section",
+    "SubSection",  "FireType",         "Slope",      "Elevation",    "Aspect",
+    "FuelModel",   "FirstAttack",      nullptr,      "GeneralCause", "SpecificCause",
+    "ClassPeople", "CauseNarr",        "Contain",    nullptr,        "StrategyMet",
+    nullptr,       "FireOut",          nullptr};
+
+void BM_BaselineParseAndInsert200kAllFields(benchmark::State& state)
+{
+    const std::string sql = exchange_bench::BaselineFireInsert(7, kBaselineColumns);
+    const long firstId = kStored + 2;
+    exchange_bench::RunImports(
+        state, Folder(), BaseDatabase(), "the baseline could not read its file",
+        [&](CDatabase& db, std::FILE*)
+        {
+            std::string joined[std::size(kBaselineColumns)];
+            return exchange_bench::BaselineInsert(
+                db, InputFile(), ',', false, sql,
+                [&](CStatement& insert, const std::vector<std::string_view>& fields, long record)
+                {
+                    sqlite3_stmt* st = insert.get();
+                    sqlite3_bind_int64(st, 1, firstId + record);
+                    const std::string_view date = fields.size() > 3 ? fields[3] : "";
+                    sqlite3_bind_text(st, 2, date.data() + (date.size() >= 4 ? date.size() - 4 : 0),
+                                      date.size() >= 4 ? 4 : 0, SQLITE_STATIC);
+                    int p = 2;
+                    for (std::size_t i = 0; i < std::size(kBaselineColumns) && i < fields.size();
+                         ++i)
+                    {
+                        if (!kBaselineColumns[i])
+                            continue;
+                        ++p;
+                        if (i + 1 < std::size(kBaselineColumns) && !kBaselineColumns[i + 1] &&
+                            i + 1 < fields.size())
+                        {
+                            joined[i].assign(fields[i]);
+                            joined[i] += ' ';
+                            joined[i] += fields[i + 1];
+                            sqlite3_bind_text(st, p, joined[i].data(),
+                                              static_cast<int>(joined[i].size()), SQLITE_STATIC);
+                        }
+                        else
+                            sqlite3_bind_text(st, p, fields[i].data(),
+                                              static_cast<int>(fields[i].size()), SQLITE_STATIC);
+                    }
+                });
+        },
+        "all fields", true);
+}
+BENCHMARK(BM_BaselineParseAndInsert200kAllFields)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_GenericFireImport200kAllFields(benchmark::State& state)
 {
-    Run(state, Layout(), InputFile(), kRecords);
+    Run(state, Layout(), InputFile(), kRecords, "all fields");
 }
-BENCHMARK(BM_GenericFireImport200kAllFields)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GenericFireImport200kAllFields)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_GenericFireImport200kTypicalFields(benchmark::State& state)
 {

@@ -3,13 +3,20 @@
 // of a type not chosen), unit-code look-ups (200 codes, 10 of them new), the duplicate test
 // against stored and staged fires (every tenth record repeats a stored fire), staging and the
 // writer. Goal: at least 50,000 records a second.
+//
+// Before it, its baseline: the same file cut at its bars and its fields inserted as they come
+// into their columns of Fire, with one prepared statement in one transaction; the import reports
+// its share of it.
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "bench/exchange/ImportRuns.h"
 #include "bench/exchange/ScratchFolder.h"
 #include "db/Database.h"
 #include "exchange/WfmiFireImport.h"
@@ -97,37 +104,66 @@ const std::filesystem::path& BaseDatabase()
     return file;
 }
 
+// The fields of a line, in line order, and the Fire column each goes into (none for the rest).
+constexpr const char* kBaselineColumns[] = {nullptr,       nullptr,
+                                            nullptr,       "UnitID",
+                                            "FireName",    "FireNumber",
+                                            nullptr,       "FireType",
+                                            nullptr,       "Discovery",
+                                            "FirstAttack", "StrategyMet",
+                                            "TotalAcres",  "StatisticalCause",
+                                            nullptr,       "LatDD",
+                                            "LonDD",       "Slope",
+                                            "Elevation",   "Aspect",
+                                            "FuelModel"};
+
+void BM_BaselineParseAndInsert100k(benchmark::State& state)
+{
+    const std::string sql = exchange_bench::BaselineFireInsert(3, kBaselineColumns);
+    exchange_bench::RunImports(
+        state, Folder(), BaseDatabase(), "the baseline could not read its file",
+        [&](CDatabase& db, std::FILE*)
+        {
+            return exchange_bench::BaselineInsert(
+                db, InputFile(), '|', true, sql,
+                [&](CStatement& insert, const std::vector<std::string_view>& fields, long record)
+                {
+                    sqlite3_stmt* st = insert.get();
+                    sqlite3_bind_int64(st, 1, kStored + 1 + record);
+                    const std::string_view start = fields.size() > 9 ? fields[9] : "";
+                    sqlite3_bind_text(st, 2, start.data() + (start.size() >= 10 ? 6 : 0),
+                                      start.size() >= 10 ? 4 : 0, SQLITE_STATIC);
+                    int p = 2;
+                    for (std::size_t i = 0; i < std::size(kBaselineColumns); ++i)
+                        if (kBaselineColumns[i])
+                        {
+                            const std::string_view f = i < fields.size() ? fields[i] : "";
+                            sqlite3_bind_text(st, ++p, f.data(), static_cast<int>(f.size()),
+                                              SQLITE_STATIC);
+                        }
+                });
+        },
+        "wfmi", true);
+}
+BENCHMARK(BM_BaselineParseAndInsert100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
 void BM_WfmiImport100k(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
     headless.services.SetNow(1735689600); // 2025-01-01
-    const auto& input = InputFile();
-    const auto& base = BaseDatabase();
-    long records = 0;
-    int run = 0;
-    FireTypeFilter filter = FireTypeFilter::All();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const auto dbFile = Folder() / ("run" + std::to_string(run++) + ".cvr");
-        std::filesystem::copy_file(base, dbFile, std::filesystem::copy_options::overwrite_existing);
-        std::FILE* log = std::fopen((Folder() / "log.txt").string().c_str(), "w");
-        state.ResumeTiming();
-        {
-            CDatabase db;
-            db.Open(dbFile);
-            // Repeats of stored fires are the only rejections.
-            if (ReadWfmiFile(db, input, log, filter) != kRecords / 10)
-                state.SkipWithError("the import rejected other records or missed stored fires");
-            records += kRecords;
-        }
-        state.PauseTiming();
-        std::fclose(log);
-        std::filesystem::remove(dbFile);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(records);
+    const FireTypeFilter filter = FireTypeFilter::All();
+    // Repeats of stored fires are the only rejections.
+    exchange_bench::RunImports(
+        state, Folder(), BaseDatabase(), "the import rejected other records or missed stored fires",
+        [&](CDatabase& db, std::FILE* log) {
+            return ReadWfmiFile(db, InputFile(), log, filter) == kRecords / 10 ? long{kRecords}
+                                                                               : -1L;
+        },
+        "wfmi");
 }
-BENCHMARK(BM_WfmiImport100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WfmiImport100k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

@@ -277,6 +277,18 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
                            "duplicate records.\n\tRejected 0 records for bad data.\n"));
     EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 
+    // Overwrite: a new fire given twice in one file, the second time in other letters and
+    // without a name, is added once and then takes the second record's values.
+    r = Import("N1,AB,,N-1,07/10/2019,0800,1,1,New\nS1,AB,,N-1,07/10/2019,0800,5,1,Other\n"
+               "N1,AB,,n-1,07/11/2019,0900,2,3,\n",
+               Layout(0));
+    EXPECT_EQ(2, r.appended);
+    EXPECT_EQ(1, r.updated);
+    EXPECT_EQ("100|n-1|2019-07-11 09:00:00|2.0|3|New\n101|N-1|2019-07-10 08:00:00|5.0|1|Other",
+              Rows(*db, "SELECT RegionID, FireNumber, Discovery, TotalAcres, StatisticalCause, "
+                        "FireName FROM Fire WHERE FireNumber LIKE 'N-1' ORDER BY FireID"));
+    db->ExecuteDirect("DELETE FROM Fire WHERE FireNumber LIKE 'N-1'");
+
     // Reject: a fire repeated within the file, also with its fire number in other letters, is
     // a duplicate too; the first of the file is stored.
     r = Import("N1,AB,,F1,07/09/2019,0800,1,1,First\nN1,AB,,F1,07/09/2019,0900,2,1,Again\n"

@@ -73,6 +73,12 @@ TEST(LineInput, OverlongLineIsMarkedAndTheNextLineStandsAlone)
     EXPECT_EQ(r.overlong, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(r.lines[2], "def");
     EXPECT_EQ(r.numbers[2], 3);
+
+    // A carriage return that ends the buffer and the line feed that begins the next fill are one
+    // line end.
+    const Read split = ReadAll(std::string(65535, 'y') + "\r\nb\n", 10);
+    EXPECT_EQ(split.lines, (std::vector<std::string>{std::string(10, 'y'), "b"}));
+    EXPECT_EQ(split.numbers, (std::vector<long>{1, 2}));
 }
 
 TEST(LineInput, NulBytesStayInTheirLine)

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,85 @@ constexpr WxMergeColumn kFwColumns[] = {
     kCORCT2,  kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
     kSnowFlag};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
+
+// The staging table of one file. A row is keyed by its line, so that staging a record adds it at
+// the end of the table; it holds the station's place in the file's station list, its hour (in
+// the order of the stored times), the time as it is stored and the parsed values packed in one
+// field (PackStaged), so that staging and reading back a record cost one value each instead of
+// one per column. The move reads a station's rows in time order, rows of one time in the order
+// of the file: when the file gives each station's rows together and in time order, as files
+// usually do, those are its lines from the first to the last, read without a sort; otherwise an
+// index on station and hour is built once the file is staged (StationSpan).
+std::string StagingTableSql(const std::string& schema)
+{
+    return "CREATE TABLE [" + schema +
+           "].[cvrTempWx] ([Line] INTEGER PRIMARY KEY,[Station] INTEGER,[Hours] INTEGER,"
+           "[ObsDate] TEXT,[Packed] BLOB)";
+}
+
+// The page cache of the staging database, in KiB (as a negative cache_size).
+constexpr int kStageCacheKiB = -8192;
+
+// The packed values of a staged row: its type and hour, the kind of each value a record can set
+// (kFwColumns), then the eight bytes of each value that is not null.
+constexpr std::size_t kPackedMax = 2 + kFwColumnCount * 9;
+using Packed = std::array<unsigned char, kPackedMax>;
+
+std::size_t PackStaged(const WxRow& row, Packed& out)
+{
+    std::size_t n = 0;
+    out[n++] = static_cast<unsigned char>(row.obsType.empty() ? 0 : row.obsType[0]);
+    out[n++] = static_cast<unsigned char>(row.hour);
+    std::size_t payload = n + kFwColumnCount;
+    for (int i = 0; i < kFwColumnCount; ++i)
+    {
+        const WxValue& value = row.v[kFwColumns[i]];
+        // A NaN is stored as null, as the database stores it.
+        WxValue::Kind kind = value.kind;
+        if (kind == WxValue::Real && std::isnan(value.d))
+            kind = WxValue::Null;
+        if (kind == WxValue::Integer)
+            std::memcpy(&out[payload], &value.i, 8);
+        else if (kind == WxValue::Real)
+            std::memcpy(&out[payload], &value.d, 8);
+        else
+            kind = WxValue::Null; // a record sets no text
+        out[n++] = static_cast<unsigned char>(kind);
+        if (kind != WxValue::Null)
+            payload += 8;
+    }
+    return payload;
+}
+
+// Unpacks what PackStaged wrote into the row's type, hour and values; false when the bytes are
+// not such a packing.
+bool UnpackStaged(const unsigned char* in, std::size_t size, WxRow& row)
+{
+    if (!in || size < 2 + kFwColumnCount)
+        return false;
+    row.obsType.assign(in[0] ? 1 : 0, static_cast<char>(in[0]));
+    row.hour = in[1];
+    std::size_t payload = 2 + kFwColumnCount;
+    for (int i = 0; i < kFwColumnCount; ++i)
+    {
+        WxValue& value = row.v[kFwColumns[i]];
+        const auto kind = static_cast<WxValue::Kind>(in[2 + i]);
+        if (kind == WxValue::Null)
+        {
+            value.kind = WxValue::Null;
+            continue;
+        }
+        if (payload + 8 > size || (kind != WxValue::Integer && kind != WxValue::Real))
+            return false;
+        value.kind = kind;
+        if (kind == WxValue::Integer)
+            std::memcpy(&value.i, in + payload, 8);
+        else
+            std::memcpy(&value.d, in + payload, 8);
+        payload += 8;
+    }
+    return payload == size;
+}
 
 // The page cache of the import, in KiB (as a negative cache_size).
 constexpr int kImportCacheKiB = -24576;
@@ -147,34 +227,33 @@ private:
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedRows, stagedRange, existing, nearby, insert, insertHourly, update;
+    CStatement stage, stagedLines, stagedSorted, existing, nearby, insert, update;
+    std::string table;
 
-    explicit FileStatements(CDatabase& db)
+    FileStatements(CDatabase& db, const std::string& schema)
     {
+        table = "[" + schema + "].[cvrTempWx]";
         const std::string cols = MergeColumnList();
-        std::string fwCols;
-        for (WxMergeColumn c : kFwColumns)
-            fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
-        stage = db.Prepare("INSERT INTO [cvrTempWx] ([StationID],[ObsDate],[ObsType],[Hour]" +
-                           fwCols + ") VALUES (" + Placeholders(4 + kFwColumnCount) + ")");
-        stagedRows =
-            db.Prepare("SELECT [StationID],[ObsDate],[ObsType],[Hour]" + cols +
-                       " FROM [cvrTempWx] WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
-        stagedRange = db.Prepare(
-            "SELECT MIN([ObsDate]), MAX([ObsDate]) FROM [cvrTempWx] WHERE [StationID] = ?1");
+        stage = db.Prepare("INSERT INTO " + table +
+                           " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
+        stagedLines = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
+                                 " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
+                                 "[Line]");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
         // the (date, rowid) of the last row of the previous chunk.
         existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
-                              " FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
+                              ",[Hour],[DailyObs] FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
                               "(?2, ?4) AND [ObsDate] <= ?3 ORDER BY [ObsDate], rowid LIMIT " +
                               std::to_string(kStoredChunk));
         nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
                             "[ObsDate] <= ?3 LIMIT 1");
-        insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + cols +
-                            ",[DailyObs]) VALUES (" + Placeholders(5 + kMergeColumns) + ")");
-        insertHourly = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" +
-                                  cols + ",[DailyObs],[HourlyPrecip]) VALUES (" +
-                                  Placeholders(6 + kMergeColumns) + ")");
+        // A new row holds only what a record can set: the other columns are left out.
+        std::string fwCols;
+        for (WxMergeColumn c : kFwColumns)
+            fwCols += ",[" + std::string(kMergeColumnNames[c]) + "]";
+        insert = db.Prepare("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType]" + fwCols +
+                            ",[DailyObs],[HourlyPrecip]) VALUES (" +
+                            Placeholders(6 + kFwColumnCount) + ")");
         std::string set = "UPDATE [WXObs] SET [StationID]=?1,[ObsDate]=?2,[Hour]=?3,[ObsType]=?4";
         for (int i = 0; i < kMergeColumns; ++i)
             set += ",[" + std::string(kMergeColumnNames[static_cast<std::size_t>(i)]) + "]=?" +
@@ -194,6 +273,10 @@ struct ExistingRow
     std::string obsType;
     bool typeNull = true;
     std::array<WxValue, kMergeColumns> v;
+    // What the row holds besides: its time as stored, its hour and daily mark (-1: null).
+    char isoText[24] = {};
+    std::int64_t hour = -1;
+    std::int64_t daily = -1;
 };
 
 } // namespace
@@ -249,6 +332,14 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
     auto dropStaging = [this]
     {
+        // The staging database goes with its table, at once, however large the file was.
+        try
+        {
+            m_db.ExecuteDirect("DETACH DATABASE [cvrStage]");
+        }
+        catch (const CDBException&)
+        {
+        }
         try
         {
             m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrImportKey]");
@@ -262,9 +353,25 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     };
     dropStaging();
     const ImportPragmas pragmas(m_db);
-    // The staging table has the columns of WXObs and lives on this connection only: it is never
-    // part of the user's file, so staging a large file costs no writes to the database.
-    m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
+    // The staging table lives on this connection only: it is never part of the user's file, so
+    // staging a large file costs no writes to the database. It has a private temporary
+    // database of its own, which a file of any size leaves at once when it is detached; within
+    // a transaction of the caller, which allows no attachment, it is a temporary table.
+    m_stage = "temp";
+    try
+    {
+        m_db.ExecuteDirect("ATTACH DATABASE '' AS [cvrStage]");
+        m_stage = "cvrStage";
+        // Nothing of the staging database needs to outlive the connection; a rollback of the
+        // staging (a cancel) still works from the journal kept in memory.
+        m_db.ExecuteDirect("PRAGMA [cvrStage].journal_mode=MEMORY");
+        m_db.ExecuteDirect("PRAGMA [cvrStage].synchronous=OFF");
+        m_db.ExecuteDirect("PRAGMA [cvrStage].cache_size=" + std::to_string(kStageCacheKiB));
+    }
+    catch (const CDBException&)
+    {
+    }
+    m_db.ExecuteDirect(StagingTableSql(m_stage));
 
     Log(log,
         "\n*****************************************************************\n"
@@ -274,6 +381,10 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nRecords = 0;
     m_nStored = 0;
     m_stations.clear();
+    m_spans.clear();
+    m_stationIndex = 0;
+    m_lastStagedStation = 0;
+    m_linesInOrder = true;
     m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
@@ -294,7 +405,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
     try
     {
-        FileStatements statements(m_db);
+        FileStatements statements(m_db, m_stage);
         m_statements = &statements;
 
         {
@@ -317,19 +428,17 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
         if (!cancelled)
         {
-            // The move reads the staged rows one station at a time in date order.
-            m_db.ExecuteDirect(
-                "CREATE INDEX temp.[cvrTempWxStationDate] ON [cvrTempWx] ([StationID],[ObsDate])");
             if (m_working)
             {
                 m_working->Reset();
                 m_working->SetMessage("Updating Observations...");
             }
-            for (const std::string& id : m_stations)
+            for (std::size_t index = 0; index < m_stations.size(); ++index)
             {
+                const std::string& id = m_stations[index];
                 try
                 {
-                    if (!MoveStation(id, log, c))
+                    if (!MoveStation(index, log, c))
                     {
                         cancelled = true;
                         break;
@@ -530,9 +639,17 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         return false;
     }
 
-    if ((m_stations.empty() || m_stations.back() != id) &&
-        std::find(m_stations.begin(), m_stations.end(), id) == m_stations.end())
-        m_stations.push_back(id);
+    // The station's place in the list (the key of its staged rows).
+    if (m_stationIndex >= m_stations.size() || m_stations[m_stationIndex] != id)
+    {
+        const auto at = std::find(m_stations.begin(), m_stations.end(), id);
+        m_stationIndex = at - m_stations.begin();
+        if (at == m_stations.end())
+        {
+            m_stations.push_back(id);
+            m_spans.emplace_back();
+        }
+    }
 
     if (hourValue < 0 || hourValue > 23)
     {
@@ -608,22 +725,71 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     row.obsType = type == 'R' ? "R" : "O";
 
     CStatement& st = m_statements->stage;
+    Packed packed;
+    const std::size_t packedSize = PackStaged(row, packed);
     sqlite3_reset(st.get()); // every parameter is bound again below
-    st.Bind(1, row.stationId);
-    sqlite3_bind_text(st.get(), 2, iso, 19, SQLITE_TRANSIENT);
-    st.Bind(3, row.obsType);
-    st.Bind(4, static_cast<std::int64_t>(row.hour));
-    for (int i = 0; i < kFwColumnCount; ++i)
-        BindValue(st, 5 + i, row.v[kFwColumns[i]]);
+    // Hours in the order of the stored times (the month and day numbered from 0).
+    const std::int64_t hours =
+        ((static_cast<std::int64_t>(y) * 12 + (mo - 1)) * 31 + (d - 1)) * 24 + h;
+    st.Bind(1, static_cast<std::int64_t>(lineNo));
+    st.Bind(2, static_cast<std::int64_t>(m_stationIndex));
+    st.Bind(3, hours);
+    sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize),
+                      SQLITE_TRANSIENT);
     st.Step();
+
+    StationSpan& span = m_spans[m_stationIndex];
+    if (span.rows == 0)
+    {
+        span.firstLine = lineNo;
+        span.firstHours = hours;
+        span.firstIso.assign(iso, 19);
+        span.lastHours = hours;
+        span.lastIso.assign(iso, 19);
+    }
+    else
+    {
+        // Rows of another station in between, or a row earlier than the one before it: the
+        // lines are not the order of the move.
+        if (m_lastStagedStation != m_stationIndex || hours < span.lastHours)
+            m_linesInOrder = false;
+        if (hours < span.firstHours)
+        {
+            span.firstHours = hours;
+            span.firstIso.assign(iso, 19);
+        }
+        if (hours > span.lastHours)
+        {
+            span.lastHours = hours;
+            span.lastIso.assign(iso, 19);
+        }
+    }
+    span.lastLine = lineNo;
+    ++span.rows;
+    m_lastStagedStation = m_stationIndex;
     // The count line is redrawn every hundred records.
     if (m_working && lineNo % 100 == 0)
         m_working->SetCount(lineNo);
     return true;
 }
 
-bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
+namespace
 {
+// The precipitation warning of a staged row.
+void LogLargePrecip(std::FILE* log, const WxRow& staged, double t)
+{
+    const WxValue& amount = staged.v[kPPTAMT];
+    if (!amount.IsNull() && amount.AsDouble() > 2.0)
+        Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
+            staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+}
+} // namespace
+
+bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
+{
+    const std::string& id = m_stations[index];
+    const auto station = static_cast<std::int64_t>(index);
     FileStatements& s = *m_statements;
     // The station's row, when it is new, and its observations are stored together; the totals
     // count them once they are committed.
@@ -641,18 +807,15 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     };
 
     // The staged dates, and the stored rows of the station within them.
-    s.stagedRange.Reset();
-    s.stagedRange.Bind(1, id);
-    if (!s.stagedRange.Step() || sqlite3_column_type(s.stagedRange.get(), 0) == SQLITE_NULL)
+    const StationSpan& span = m_spans[index];
+    if (span.rows == 0)
     {
-        s.stagedRange.Reset();
         move.Commit();
         counted();
         return true;
     }
-    const double first = ColumnDate(s.stagedRange.get(), 0);
-    const double last = ColumnDate(s.stagedRange.get(), 1);
-    s.stagedRange.Reset();
+    const double first = COleDateTime::FromIsoText(span.firstIso).m_dt;
+    const double last = COleDateTime::FromIsoText(span.lastIso).m_dt;
 
     // The station's stored rows within the staged dates, read a chunk at a time as the merge
     // moves forward, so that a station with many rows costs no more memory than a few.
@@ -681,6 +844,18 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             for (int i = 0; i < kMergeColumns; ++i)
                 ReadValue(st, 3 + i, r.v[static_cast<std::size_t>(i)]);
             chunkEndDate = ColumnText(st, 1);
+            const std::size_t isoLength =
+                std::min(chunkEndDate.size(), sizeof r.isoText - 1);
+            std::memcpy(r.isoText, chunkEndDate.data(), isoLength);
+            r.isoText[isoLength] = 0;
+            auto intOrNull = [st](int column) -> std::int64_t
+            {
+                return sqlite3_column_type(st, column) == SQLITE_INTEGER
+                           ? sqlite3_column_int64(st, column)
+                           : -1;
+            };
+            r.hour = intOrNull(3 + kMergeColumns);
+            r.daily = intOrNull(4 + kMergeColumns);
             chunkEndRowid = r.rowid;
         }
         s.existing.Reset();
@@ -708,31 +883,43 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
     std::size_t k = 0;
     bool cancelled = false;
     long appended = 0, merged = 0, replaced = 0, written = 0;
-    s.stagedRows.Reset();
-    s.stagedRows.Bind(1, id);
-    WxRow staged;
+    if (!m_linesInOrder && !s.stagedSorted)
+    {
+        m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
+                           "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
+        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed] FROM " + s.table +
+                                      " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+    }
+    CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
+    rows.Reset();
+    rows.Bind(1, station);
+    if (m_linesInOrder)
+    {
+        rows.Bind(2, static_cast<std::int64_t>(span.firstLine));
+        rows.Bind(3, static_cast<std::int64_t>(span.lastLine));
+    }
+    WxRow staged; // the columns a record cannot set stay null
+    staged.stationId = id;
     ExistingRow fresh;
     char isoBuffer[32];
-    while (s.stagedRows.Step())
+    while (rows.Step())
     {
         if (!Pump())
         {
             cancelled = true;
             break;
         }
-        sqlite3_stmt* st = s.stagedRows.get();
-        staged.stationId = ColumnText(st, 0);
-        staged.obsDate = ColumnDate(st, 1);
+        sqlite3_stmt* st = rows.get();
+        staged.obsDate = ColumnDate(st, 0);
         // The staged time text is already in the stored form.
-        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const int isoLength = sqlite3_column_bytes(st, 1);
+        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const int isoLength = sqlite3_column_bytes(st, 0);
         std::memcpy(isoBuffer, isoText, static_cast<std::size_t>(std::min(isoLength, 31)));
         isoBuffer[std::min(isoLength, 31)] = 0;
-        staged.hour = sqlite3_column_int(st, 3);
-        const bool stagedTypeNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
-        staged.obsType = ColumnText(st, 2);
-        for (int i = 0; i < kMergeColumns; ++i)
-            ReadValue(st, 4 + i, staged.v[static_cast<std::size_t>(i)]);
+        if (!UnpackStaged(static_cast<const unsigned char*>(sqlite3_column_blob(st, 1)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, 1)), staged))
+            throw CDBException("a staged row of the file is damaged");
+        const bool stagedTypeNull = staged.obsType.empty();
 
         ++m_nRecords;
         ++m_nRunRecords;
@@ -783,23 +970,29 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
         // Merge: a staged "O" replaces a stored row of another type; otherwise only the stored
         // nulls are filled. A null staged value never clears a stored one.
         bool replace = false;
+        bool changed = !meets;
         if (!stagedTypeNull && row->typeNull)
         {
             row->obsType = staged.obsType;
             row->typeNull = false;
+            changed = true;
         }
         else if (!stagedTypeNull && staged.obsType == "O" && row->obsType != "O")
         {
             row->obsType = staged.obsType;
             row->typeNull = false;
             replace = true;
+            changed = true;
         }
         for (int i = 0; i < kMergeColumns; ++i)
         {
             const WxValue& from = staged.v[static_cast<std::size_t>(i)];
             WxValue& to = row->v[static_cast<std::size_t>(i)];
             if (!from.IsNull() && (replace || to.IsNull()))
+            {
                 to = from;
+                changed = true;
+            }
         }
         if (replace)
             ++replaced;
@@ -832,31 +1025,49 @@ bool CWxImport::MoveStation(const std::string& id, std::FILE* log, Counters& c)
             }
         }
 
-        CStatement& w = meets ? s.update : hourly ? s.insertHourly : s.insert;
+        // A stored row that the merge leaves as it is (a file imported again) is not written
+        // again: it already holds what the update would write.
+        if (meets && !changed && row->hour == hour && row->daily == daily &&
+            std::strcmp(row->isoText, isoBuffer) == 0)
+        {
+            ++written;
+            LogLargePrecip(log, staged, t);
+            continue;
+        }
+        CStatement& w = meets ? s.update : s.insert;
         sqlite3_reset(w.get()); // every parameter is bound again below
-        w.Bind(1, target);
-        sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_TRANSIENT);
+        // The texts stay as they are until the statement has run.
+        sqlite3_bind_text(w.get(), 1, target.data(), static_cast<int>(target.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(w.get(), 2, isoBuffer, -1, SQLITE_STATIC);
         w.Bind(3, static_cast<std::int64_t>(hour));
         if (row->typeNull)
             w.BindNull(4);
         else
-            w.Bind(4, row->obsType);
-        for (int i = 0; i < kMergeColumns; ++i)
-            BindValue(w, 5 + i, row->v[static_cast<std::size_t>(i)]);
-        w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(daily));
+            sqlite3_bind_text(w.get(), 4, row->obsType.data(),
+                              static_cast<int>(row->obsType.size()), SQLITE_STATIC);
         if (meets)
+        {
+            for (int i = 0; i < kMergeColumns; ++i)
+                BindValue(w, 5 + i, row->v[static_cast<std::size_t>(i)]);
+            w.Bind(5 + kMergeColumns, static_cast<std::int64_t>(daily));
             w.Bind(6 + kMergeColumns, row->rowid);
-        else if (hourly)
-            w.Bind(6 + kMergeColumns, *hourly);
+        }
+        else
+        {
+            for (int i = 0; i < kFwColumnCount; ++i)
+                BindValue(w, 5 + i, row->v[kFwColumns[i]]);
+            w.Bind(5 + kFwColumnCount, static_cast<std::int64_t>(daily));
+            if (hourly)
+                w.Bind(6 + kFwColumnCount, *hourly);
+            else
+                w.BindNull(6 + kFwColumnCount);
+        }
         w.Step();
         ++written;
-
-        const WxValue& amount = staged.v[kPPTAMT];
-        if (!amount.IsNull() && amount.AsDouble() > 2.0)
-            Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
-                staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+        LogLargePrecip(log, staged, t);
     }
-    s.stagedRows.Reset();
+    rows.Reset();
     if (cancelled)
         return false; // the scope rolls the station back
     move.Commit();

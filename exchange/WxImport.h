@@ -69,7 +69,7 @@ private:
     bool ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c);
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // false when the user cancelled.
-    bool MoveStation(const std::string& id, std::FILE* log, Counters& c);
+    bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
     // The hourly precipitation (unless `derived` already gave it, with its notes in the walker)
     // and the state of weather of a station's rows over the dates it received.
     void Derive(const std::string& target, double first, double last, bool derived,
@@ -86,5 +86,18 @@ private:
     CDatabase& m_db;
     platform::Working* m_working = nullptr;
     std::vector<std::string> m_stations;
+    // The staged rows of a station of the file: their lines, their first and last times.
+    struct StationSpan
+    {
+        long rows = 0;
+        long firstLine = 0, lastLine = 0;
+        std::int64_t firstHours = 0, lastHours = 0;
+        std::string firstIso, lastIso;
+    };
+    std::vector<StationSpan> m_spans; // one a station of m_stations
+    std::size_t m_stationIndex = 0;   // the place in m_stations of the last record's station
+    std::size_t m_lastStagedStation = 0;
+    bool m_linesInOrder = true; // each station's rows are its lines from first to last
+    std::string m_stage;            // the schema of the staging table: "cvrStage" or "temp"
     WrccChoice m_wrccChoice;
 };

@@ -151,14 +151,48 @@ void DropStaging(CDatabase& db)
 // index and the staging table stay in memory within this bound.
 constexpr int kImportCacheKiB = -65536;
 
+// The merged columns and the three more of a new row that hold a value, one bit each (the
+// merged columns in their order, then the hourly precipitation, the calculated state of weather
+// and wet flag).
+using FilledColumns = std::uint64_t;
+constexpr int kInsertColumns = kMergeColumns + 3;
+// Inserts kept for as many kinds of filled rows; a file has few.
+constexpr std::size_t kFilledInserts = 16;
+
 struct CWxStaging::Statements
 {
     CStatement stage, staged, stagedPrefix, stagedInOrder, range, rangePrefix, find, onDay, insert,
         update, station;
+    // A new row is inserted with the columns it fills only: its other columns stay null all the
+    // same, and binding them costs more than a row of a typical file takes otherwise.
+    std::vector<std::pair<FilledColumns, CStatement>> filledInserts;
     bool indexed = false;
     std::int64_t cacheSize = 0;
     bool cacheChanged = false;
 };
+
+namespace
+{
+// The insert of the columns that `filled` names.
+CStatement PrepareFilledInsert(CDatabase& db, FilledColumns filled)
+{
+    static const char* const kExtra[3] = {"HourlyPrecip", "SR_SOW", "SR_WetFlag"};
+    std::string columns = "[StationID],[ObsDate],[Hour],[ObsType],[DailyObs]";
+    int n = 5;
+    for (int i = 0; i < kInsertColumns; ++i)
+        if (filled >> i & 1)
+        {
+            columns += ",[" +
+                       std::string(i < kMergeColumns
+                                       ? kMergeColumnNames[static_cast<std::size_t>(i)]
+                                       : kExtra[i - kMergeColumns]) +
+                       "]";
+            ++n;
+        }
+    return db.Prepare("INSERT INTO main.[WXObs] (" + columns + ") VALUES (" + Placeholders(n) +
+                      ")");
+}
+} // namespace
 
 CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statements>())
 {
@@ -365,6 +399,51 @@ void CWxStaging::Write(const std::string& station, double t, int hour, const Sto
                        int dailyObs, bool withHourly, const std::string& iso)
 {
     const bool update = row.rowid != 0;
+    if (!update)
+    {
+        FilledColumns filled = 0;
+        for (int i = 0; i < kMergeColumns; ++i)
+            if (!row.v[static_cast<std::size_t>(i)].IsNull())
+                filled |= FilledColumns{1} << i;
+        const WxValue* extra[3] = {withHourly ? &row.hourlyPrecip : nullptr, &row.srSow,
+                                   &row.srWetFlag};
+        for (int k = 0; k < 3; ++k)
+            if (extra[k] && !extra[k]->IsNull())
+                filled |= FilledColumns{1} << (kMergeColumns + k);
+        CStatement* w = nullptr;
+        for (auto& [kind, statement] : m_s->filledInserts)
+            if (kind == filled)
+                w = &statement;
+        if (!w && m_s->filledInserts.size() < kFilledInserts)
+            w = &m_s->filledInserts.emplace_back(filled, PrepareFilledInsert(m_db, filled)).second;
+        if (w)
+        {
+            const std::string text = iso.empty() ? IsoOf(t) : std::string();
+            const std::string& when = iso.empty() ? text : iso;
+            sqlite3_reset(w->get());
+            // The texts stay as they are until the statement has run.
+            sqlite3_bind_text(w->get(), 1, station.data(), static_cast<int>(station.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(w->get(), 2, when.data(), static_cast<int>(when.size()),
+                              SQLITE_STATIC);
+            w->Bind(3, static_cast<std::int64_t>(hour));
+            if (row.typeNull)
+                w->BindNull(4);
+            else
+                sqlite3_bind_text(w->get(), 4, row.obsType.data(),
+                                  static_cast<int>(row.obsType.size()), SQLITE_STATIC);
+            w->Bind(5, static_cast<std::int64_t>(dailyObs));
+            int p = 6;
+            for (int i = 0; i < kMergeColumns; ++i)
+                if (filled >> i & 1)
+                    BindValue(*w, p++, row.v[static_cast<std::size_t>(i)]);
+            for (int k = 0; k < 3; ++k)
+                if (filled >> (kMergeColumns + k) & 1)
+                    BindValue(*w, p++, *extra[k]);
+            w->Step();
+            return;
+        }
+    }
     CStatement& w = update ? m_s->update : m_s->insert;
     sqlite3_reset(w.get());
     w.Bind(1, station);

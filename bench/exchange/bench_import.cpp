@@ -6,11 +6,18 @@
 // Beside it, its baseline: the same file read line by line, its fields cut out by column and
 // inserted into WXObs with one prepared SQLite statement in one transaction (no staging, no
 // merge, no derived fields), the least that storing these records costs.
+//
+// At the end the program prints the records a second of each (by the clock and by the CPU time
+// of the process) with its peak memory, and the import's and the re-import's ratios to the
+// baseline of the same run. With --benchmark_repetitions=N each figure is the best of its N runs
+// (the run least disturbed by other work on the machine).
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -74,6 +81,46 @@ std::filesystem::path InputFile(int hours = kHours)
     return file;
 }
 
+// The best rates of each benchmark over its runs, for the summary.
+struct Rates
+{
+    double wall = 0.0; // records a second by the clock
+    double cpu = 0.0;  // records a second of the process's CPU time
+    double peakMB = 0.0;
+};
+std::map<std::string, Rates>& Best()
+{
+    static std::map<std::string, Rates> best;
+    return best;
+}
+
+// Times what runs between its making and Stop: the clock and the CPU time of the process.
+class Stopwatch
+{
+public:
+    Stopwatch() : m_wall(std::chrono::steady_clock::now()), m_cpu(std::clock()) {}
+    // Adds the seconds since the start to the totals.
+    void Stop(double& wall, double& cpu) const
+    {
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
+        cpu += static_cast<double>(std::clock() - m_cpu) / CLOCKS_PER_SEC;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_wall;
+    std::clock_t m_cpu;
+};
+
+void Record(const std::string& name, double records, double wall, double cpu, double peakMB)
+{
+    if (wall <= 0.0 || cpu <= 0.0)
+        return;
+    Rates& r = Best()[name];
+    r.wall = std::max(r.wall, records / wall);
+    r.cpu = std::max(r.cpu, records / cpu);
+    r.peakMB = std::max(r.peakMB, peakMB);
+}
+
 // The high-water mark of the process's resident memory, in KiB (0 when it cannot be read).
 long PeakResidentKiB()
 {
@@ -124,12 +171,14 @@ long ImportInto(benchmark::State& state, const std::filesystem::path& dbFile,
 
 // Times one import of the file a run into a fresh copy of the template, which `prepare` may fill
 // first (untimed); counts the observations stored and the peak resident memory of the import.
-void TimeImports(benchmark::State& state, const std::filesystem::path& input,
+void TimeImports(benchmark::State& state, const std::string& name,
+                 const std::filesystem::path& input,
                  const std::function<void(const std::filesystem::path&, std::FILE*)>& prepare)
 {
     long stored = 0;
     long peak = 0;
     int run = 0;
+    double wall = 0.0, cpu = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -138,7 +187,9 @@ void TimeImports(benchmark::State& state, const std::filesystem::path& input,
         prepare(dbFile, log);
         ResetPeak();
         state.ResumeTiming();
+        const Stopwatch watch;
         stored += ImportInto(state, dbFile, input, log);
+        watch.Stop(wall, cpu);
         state.PauseTiming();
         peak = std::max(peak, PeakResidentKiB());
         std::fclose(log);
@@ -148,12 +199,13 @@ void TimeImports(benchmark::State& state, const std::filesystem::path& input,
     state.SetItemsProcessed(stored);
     state.counters["records"] = static_cast<double>(stored) / state.iterations();
     state.counters["peak_MB"] = peak / 1024.0;
+    Record(name, static_cast<double>(stored), wall, cpu, peak / 1024.0);
 }
 
 void BM_ImportFw13Records(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
-    TimeImports(state, InputFile(), [](const std::filesystem::path&, std::FILE*) {});
+    TimeImports(state, "import", InputFile(), [](const std::filesystem::path&, std::FILE*) {});
 }
 BENCHMARK(BM_ImportFw13Records)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -164,7 +216,7 @@ void BM_ReimportFw13Records(benchmark::State& state)
 {
     platform::ScopedHeadless headless;
     const auto input = InputFile(static_cast<int>(state.range(0)));
-    TimeImports(state, input,
+    TimeImports(state, "re-import of " + std::to_string(state.range(0) * kStations), input,
                 [&input](const std::filesystem::path& dbFile, std::FILE* log)
                 {
                     CDatabase db;
@@ -186,12 +238,14 @@ void BM_BaselineParseAndInsert(benchmark::State& state)
     long inserted = 0;
     long peak = 0;
     int run = 0;
+    double wall = 0.0, cpu = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         const auto dbFile = FreshDatabase(run++);
         ResetPeak();
         state.ResumeTiming();
+        const Stopwatch watch;
 
         sqlite3* db = nullptr;
         sqlite3_open(dbFile.string().c_str(), &db);
@@ -247,6 +301,7 @@ void BM_BaselineParseAndInsert(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        watch.Stop(wall, cpu);
 
         state.PauseTiming();
         peak = std::max(peak, PeakResidentKiB());
@@ -256,7 +311,38 @@ void BM_BaselineParseAndInsert(benchmark::State& state)
     state.SetItemsProcessed(inserted);
     state.counters["records"] = static_cast<double>(inserted) / state.iterations();
     state.counters["peak_MB"] = peak / 1024.0;
+    Record("baseline", static_cast<double>(inserted), wall, cpu, peak / 1024.0);
 }
 BENCHMARK(BM_BaselineParseAndInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The rates of the run side by side, and each import's ratio to the baseline.
+void PrintSummary()
+{
+    const auto& best = Best();
+    if (best.empty())
+        return;
+    const auto baseline = best.find("baseline");
+    std::printf("\n%-28s %14s %14s %10s %12s %12s\n", "FW13 records", "records/s", "CPU rec/s",
+                "peak MB", "to baseline", "(CPU time)");
+    for (const auto& [name, r] : best)
+    {
+        std::printf("%-28s %14.0f %14.0f %10.1f", name.c_str(), r.wall, r.cpu, r.peakMB);
+        if (baseline != best.end() && name != "baseline")
+            std::printf(" %12.2f %12.2f", r.wall / baseline->second.wall,
+                        r.cpu / baseline->second.cpu);
+        std::printf("\n");
+    }
+}
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

@@ -435,6 +435,50 @@ TEST_F(FwImport, DuplicateRules)
               "1|O|85|12|7");
 }
 
+// Two stations whose lines alternate: each station's rows are moved in time order under its own
+// id, a repeat of an hour is found however far apart its lines are, and the same file imported
+// again changes nothing.
+TEST_F(FwImport, StationsWhoseLinesAlternate)
+{
+    const std::string a = kGood, b = With(kGood, 4, "654321");
+    const std::string text = With(a, 18, "14") + "\n" + b + "\n" + a + "\n" + With(b, 18, "12") +
+                             "\n" + With(a, 20, "20") + "\n" + With(With(b, 18, "15"), 24, " 90");
+    const char* rows = "123456|13|85\n123456|14|85\n654321|12|85\n654321|13|85\n654321|15|90";
+    const char* sql = "SELECT StationID, Hour, Temp FROM WXObs ORDER BY StationID, ObsDate";
+    EXPECT_EQ(Import(text), 1);
+    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
+                       "(time duplicate)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, sql), rows);
+    EXPECT_EQ(Import(text), 1);
+    EXPECT_NE(log.find("\tRejected 6 duplicate records.\n"), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, sql), rows);
+
+    // One station's lines out of time order: moved in time order, the first line of an hour
+    // counts.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    EXPECT_EQ(Import(With(With(a, 18, "14"), 24, " 80") + "\n" + a + "\n" +
+                     With(With(a, 20, "20"), 24, " 90") + "\n"),
+              1);
+    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
+                       "(time duplicate)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, sql), "123456|13|85\n123456|14|80");
+}
+
+// Within a transaction of the caller the staging cannot have a database of its own; the import
+// stages in a temporary table instead, and leaves nothing of it behind.
+TEST_F(FwImport, ImportWithinACallersTransaction)
+{
+    db->BeginTrans();
+    EXPECT_EQ(Import(kGood + "\n" + With(kGood, 18, "14") + "\n"), 0);
+    db->CommitTrans();
+    EXPECT_EQ(Rows(*db, "SELECT Hour FROM WXObs ORDER BY ObsDate"), "13\n14");
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM temp.sqlite_master"), "0");
+}
+
 TEST_F(FwImport, DailyMarkFollowsTheRegularObservationHour)
 {
     db->ExecuteDirect(

@@ -290,19 +290,18 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
 
     const std::string columns = FireColumnList();
     // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
-    // the first of the file first.
+    // the first of the file first; each row whole after its key.
     CStatement staged = db.Prepare(
-        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery] FROM "
-        "temp.[cvrTempFire] ORDER BY [AgencyID],[UnitID],[Year],[FireNumber] COLLATE NOCASE,"
-        "[FireID]");
+        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery]," + columns +
+        " FROM temp.[cvrTempFire] ORDER BY [AgencyID],[UnitID],[Year],[FireNumber] COLLATE "
+        "NOCASE,[FireID]");
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement repeat =
         db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
                    "+[AgencyID] IS ?3 AND +[UnitID] IS ?4 AND +[FireID] <= ?5 LIMIT 1");
     // A new fire takes the staged row's values under the next FireID, bound from the row where
-    // they lie: the insert is stepped before the row is read again.
-    CStatement stagedRow =
-        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] WHERE [FireID] = ?1");
+    // they lie: the insert is stepped before the staged rows move on.
+    constexpr int kWhole = 6; // the first column of the whole row
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
                                    Placeholders(1, kFireColumnCount) + ")");
 
@@ -320,7 +319,6 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             stopped = true;
             break;
         }
-        const std::int64_t key = sqlite3_column_int64(staged.get(), 0);
         ReadValue(staged.get(), 1, agencyValue);
         ReadValue(staged.get(), 2, unit);
         ReadValue(staged.get(), 3, year);
@@ -366,18 +364,13 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             ++duplicates;
             continue;
         }
-        sqlite3_reset(stagedRow.get());
-        sqlite3_bind_int64(stagedRow.get(), 1, key);
-        if (!stagedRow.Step())
-            continue;
         sqlite3_reset(insert.get());
         sqlite3_bind_int64(insert.get(), 1, ++lastId);
         for (int c = 1; c < kFireColumnCount; ++c)
-            BindColumnInPlace(insert.get(), c + 1, stagedRow.get(), c);
+            BindColumnInPlace(insert.get(), c + 1, staged.get(), kWhole + c);
         insert.Step();
     }
     staged.reset();
-    stagedRow.reset();
     repeat.reset();
     insert.reset();
     if (!stopped && !Pump(working))

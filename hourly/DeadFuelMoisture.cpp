@@ -8,12 +8,89 @@
 #include <limits>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Qel
 {
 namespace
 {
 // ln 4.60517 = ln(-ln(1 - 0.99)): the isotherm at fibre saturation (99 % humidity).
 const double kLnFibreSat = std::log(4.60517);
+
+// One pass of the implicit balance of the interior nodes 1 .. n-2 with their neighbours, every
+// node from the values at the start of the pass:
+//   v[i] = clamp((a[i] v[i-1] + b[i] v[i+1] + c[i] v[i]) inv[i], 0, hi).
+// Returns the largest new value (-inf when there is none). Two nodes are taken at once where the
+// processor allows; each lane does the one-node arithmetic in the same order, and the limits are
+// taken as std::clamp takes them (NaN passes through), so the values are the same to the bit.
+double balanceClamped(const double* a, const double* b, const double* c, const double* inv,
+                      double* v, int n, double hi)
+{
+    double left = v[0]; // the outer neighbour's value at the start of the pass
+    double top = -std::numeric_limits<double>::infinity();
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d high = _mm_set1_pd(hi);
+    __m128d top2 = _mm_set1_pd(top);
+    for (; i + 2 < n; i += 2)
+    {
+        const __m128d here = _mm_loadu_pd(v + i);
+        const __m128d right = _mm_loadu_pd(v + i + 1);
+        const __m128d outer = _mm_unpacklo_pd(_mm_set_sd(left), here); // v[i-1], v[i]
+        left = v[i + 1];
+        __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a + i), outer),
+                                 _mm_mul_pd(_mm_loadu_pd(b + i), right));
+        sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(c + i), here));
+        const __m128d value = _mm_mul_pd(sum, _mm_loadu_pd(inv + i));
+        // maxpd(x, y) is x > y ? x : y and minpd(x, y) is x < y ? x : y, lane by lane.
+        const __m128d limited = _mm_min_pd(high, _mm_max_pd(zero, value));
+        _mm_storeu_pd(v + i, limited);
+        top2 = _mm_max_pd(limited, top2);
+    }
+    // Only comparisons read the largest value, so the lanes may be merged in either order.
+    top = std::max(_mm_cvtsd_f64(top2), _mm_cvtsd_f64(_mm_unpackhi_pd(top2, top2)));
+#endif
+    for (; i < n - 1; ++i)
+    {
+        const double here = v[i];
+        v[i] = std::clamp((a[i] * left + b[i] * v[i + 1] + c[i] * here) * inv[i], 0.0, hi);
+        top = std::max(top, v[i]);
+        left = here;
+    }
+    return top;
+}
+
+// The same pass for temperatures, limited above only: v[i] = std::min(hi, ...).
+void balanceCapped(const double* a, const double* b, const double* c, const double* inv, double* v,
+                   int n, double hi)
+{
+    double left = v[0];
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128d high = _mm_set1_pd(hi);
+    for (; i + 2 < n; i += 2)
+    {
+        const __m128d here = _mm_loadu_pd(v + i);
+        const __m128d right = _mm_loadu_pd(v + i + 1);
+        const __m128d outer = _mm_unpacklo_pd(_mm_set_sd(left), here);
+        left = v[i + 1];
+        __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a + i), outer),
+                                 _mm_mul_pd(_mm_loadu_pd(b + i), right));
+        sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(c + i), here));
+        // minpd(x, hi) is x < hi ? x : hi, std::min(hi, x) to the bit (NaN gives hi).
+        _mm_storeu_pd(v + i, _mm_min_pd(_mm_mul_pd(sum, _mm_loadu_pd(inv + i)), high));
+    }
+#endif
+    for (; i < n - 1; ++i)
+    {
+        const double here = v[i];
+        v[i] = std::min(hi, (a[i] * left + b[i] * v[i + 1] + c[i] * here) * inv[i]);
+        left = here;
+    }
+}
 } // namespace
 
 QelTime::QelTime()
@@ -187,6 +264,7 @@ void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double 
                                 double surfaceExp, NodeHeat* out) const
 {
     const double dvScale = 0.0242 / bp * 792.0;
+    const double vapourScale = m_density * 1.987;
     for (int i = 0; i < m_nodes; ++i)
     {
         const double tn = t[i];
@@ -202,6 +280,15 @@ void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double 
         out[i].t = tn;
         out[i].ps1 = 2.39e-5 * (arg == surfaceArg ? surfaceExp : std::exp(arg));
         out[i].dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
+        out[i].qv = 13550.0 - 10.22 * tk;
+        out[i].cpvTk = (7.22 + 0.002374 * tk + 2.67e-7 * tk * tk) * tk;
+        const double c1 = 0.1617 - 0.001419 * tn;
+        const double c2 = 0.4657 + 0.003578 * tn;
+        out[i].oneMinusC2 = 1.0 - c2;
+        out[i].c2c1 = c2 * c1;
+        out[i].minusRTk = -1.987 * tk;
+        out[i].vapourTk = vapourScale * tk;
+        out[i].isotherm = c2 != 1.0 && c1 != 0.0 && c2 != 0.0;
     }
 }
 
@@ -224,7 +311,6 @@ void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
     const bool humid = hsurf < 1.0;
     const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
     const double specificVolume = 1.0 / density;
-    const double vapourScale = density * 1.987;
     const double* w = m_w.data();
     double* d = m_d.data();
     for (int i = 0; i < m_nodes; ++i)
@@ -238,25 +324,19 @@ void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
             d[i] = d[i - 1];
             continue;
         }
-        const double tk = tn + 273.2;
-        const double qv = 13550.0 - 10.22 * tk;
-        const double cpv = 7.22 + 0.002374 * tk + 2.67e-7 * tk * tk;
-        const double dv = heat[i].dv;
-        const double ps1 = heat[i].ps1;
-        const double c1 = 0.1617 - 0.001419 * tn;
-        const double c2 = 0.4657 + 0.003578 * tn;
+        const NodeHeat& h = heat[i];
         double g = 0.0;
         double wc = wn;
         if (wn < wfs)
         {
-            if (c2 != 1.0 && humid && c1 != 0.0 && c2 != 0.0)
-                g = (1.0 - hsurf) * std::exp((1.0 - c2) * lnLnH) / (c2 * c1);
+            if (humid && h.isotherm)
+                g = (1.0 - hsurf) * std::exp(h.oneMinusC2 * lnLnH) / h.c2c1;
         }
         else
         {
             wc = wfs;
-            if (c2 != 1.0 && c1 != 0.0 && c2 != 0.0)
-                g = 0.010000000000000009 * std::exp((1.0 - c2) * kLnFibreSat) / (c2 * c1);
+            if (h.isotherm)
+                g = 0.010000000000000009 * std::exp(h.oneMinusC2 * kLnFibreSat) / h.c2c1;
         }
         const double da = wc / (1.3 - 0.64 * wc);
         const double sa = 0.685 + da;
@@ -264,9 +344,9 @@ void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
         const double vc = 1.0 - va;
         // The surface node's heat-of-sorption term is the one the next sub-step starts from.
         const double qw = 5040.0 * (i == 0 ? m_surfaceSorptionExp : m_sorptionExp)(-14.0 * wc);
-        const double db = std::exp((qv + qw - cpv * tk) / 1.2 / (-1.987 * tk));
+        const double db = std::exp((h.qv + qw - h.cpvTk) / 1.2 / h.minusRTk);
         d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) +
-               0.28800000000000003 * vc * dv * ps1 * g / (vapourScale * tk);
+               0.28800000000000003 * vc * h.dv * h.ps1 * g / h.vapourTk;
     }
 }
 
@@ -378,14 +458,7 @@ void DeadFuelMoisture::weatherOfSubSteps(Weather& w, Step& step) const
         // interior nodes by the implicit balance of each with its neighbours, from the values
         // at the start of the pass (tLeft keeps the outer neighbour's), at most 71 C.
         t[0] = raining ? tdry : tsurf;
-        double tLeft = t[0];
-        for (int i = 1; i < n - 1; ++i)
-        {
-            const double tHere = t[i];
-            t[i] = std::min(71.0,
-                            (heatA[i] * tLeft + heatB[i] * t[i + 1] + cap[i] * tHere) * heatInv[i]);
-            tLeft = tHere;
-        }
+        balanceCapped(heatA, heatB, cap, heatInv, t, n, 71.0);
         t[n - 1] = t[n - 2];
 
         air.refresh = dtM * 0.5 > nextRefresh - tt;
@@ -723,17 +796,7 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
                 }
             }
             s[n - 1] = s[n - 2];
-            double wLeft = w[0];
-            double wMax = -std::numeric_limits<double>::infinity();
-            for (int i = 1; i < n - 1; ++i)
-            {
-                const double wHere = w[i];
-                w[i] = std::clamp((moistA[i] * wLeft + moistB[i] * w[i + 1] + cap[i] * wHere) *
-                                      moistInv[i],
-                                  0.0, wcap);
-                wMax = std::max(wMax, w[i]);
-                wLeft = wHere;
-            }
+            const double wMax = balanceClamped(moistA, moistB, cap, moistInv, w, n, wcap);
             w[n - 1] = w[n - 2];
             interiorMax = std::max(wMax, w[n - 1]);
         }

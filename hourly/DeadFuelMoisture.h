@@ -104,10 +104,18 @@ public:
         bool refresh = false;       // the diffusivities are worked out again after it
     };
     // What a diffusivity refresh takes of a node's temperature: the temperature, the saturation
-    // vapour pressure and the vapour diffusivity of the air in the wood.
+    // vapour pressure and the vapour diffusivity of the air in the wood, and the terms of the
+    // bound-water diffusivity and the sorption isotherm that follow from the temperature alone.
     struct NodeHeat
     {
         double t = 0, ps1 = 0, dv = 0;
+        double qv = 0;         // heat of vaporisation
+        double cpvTk = 0;      // specific heat of vapour times TK
+        double oneMinusC2 = 0; // 1 - c2 of the isotherm
+        double c2c1 = 0;       // c2 c1 of the isotherm
+        double minusRTk = 0;   // -R TK
+        double vapourTk = 0;   // density R TK
+        bool isotherm = false; // c2 != 1, c1 != 0 and c2 != 0
     };
 
     // What the weather half makes of one reading, for the wood half.

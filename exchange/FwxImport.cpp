@@ -121,10 +121,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     lineNo = input.LineNumber();
                     if (input.Overlong())
                     {
-                        Log(log,
-                            "\tLine Number %ld, the line is longer than %zu characters (%zu): not "
-                            "read\n",
-                            lineNo, kMaxLine, input.LineLength());
+                        LogOverlongLine(input, lineNo, kMaxLine, false, log);
                         ++errors;
                         continue;
                     }

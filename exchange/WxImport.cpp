@@ -504,10 +504,7 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
         {
             if (record.compare(0, 3, "W13") == 0 || record.compare(0, 3, "W98") == 0)
                 ++c.weatherLines;
-            Log(log,
-                "\tError: Line Number %ld, the line is longer than %zu characters (%zu): not "
-                "read\n",
-                c.lines, kMaxLine, input.LineLength());
+            wxstage::LogOverlongLine(input, c.lines, kMaxLine, true, log);
             ++c.errors;
             continue;
         }

@@ -93,6 +93,13 @@ void Log(std::FILE* log, const char* format, ...)
     va_end(args);
 }
 
+void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bool error,
+                     std::FILE* log)
+{
+    Log(log, "\t%sLine Number %ld, the line is longer than %zu characters (%zu): not read\n",
+        error ? "Error: " : "", lineNo, limit, input.LineLength());
+}
+
 std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log)
 {
     std::error_code folderError;

@@ -51,6 +51,11 @@ std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log);
 // imported); false when the input had none.
 bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log);
 
+// Logs that line `lineNo` of `input` is longer than `limit` characters and is not read;
+// `error` marks the message as one of the file's errors ("Error: " after the tab).
+void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bool error,
+                     std::FILE* log);
+
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);
 

@@ -227,6 +227,8 @@ void DeadFuelMoisture::refreshMoistureWeights(const double* cap)
     // Surface transfer below fibre saturation, Biot-like ratio of surface to bound-water flux.
     m_desorptionB = m_dx * m_kd / m_d[0];
     m_adsorptionB = m_dx * m_ka / m_d[0];
+    m_desorptionInv = 1.0 / (m_desorptionB + 1.0);
+    m_adsorptionInv = 1.0 / (m_adsorptionB + 1.0);
 }
 
 DeadFuelMoisture::Step DeadFuelMoisture::makeStep() const
@@ -259,7 +261,7 @@ void DeadFuelMoisture::startWeather(Weather& w, double ta, double ha, double sr,
 }
 
 // The terms of the diffusivity that follow from the nodes' temperatures and the pressure alone
-// (Nelson 2000, equations 18 and 19). surfaceExp is exp(surfaceArg), known already.
+// (Nelson 2000, equations 16 to 22). surfaceExp is exp(surfaceArg), known already.
 void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double surfaceArg,
                                 double surfaceExp, NodeHeat* out) const
 {
@@ -277,18 +279,20 @@ void DeadFuelMoisture::nodeHeat(const std::vector<double>& t, double bp, double 
         const double rt = tk / 273.2;
         const double sqrtRt = std::sqrt(rt);
         const double arg = 20.58 - 5205.0 / tk;
-        out[i].t = tn;
-        out[i].ps1 = 2.39e-5 * (arg == surfaceArg ? surfaceExp : std::exp(arg));
-        out[i].dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
-        out[i].qv = 13550.0 - 10.22 * tk;
-        out[i].cpvTk = (7.22 + 0.002374 * tk + 2.67e-7 * tk * tk) * tk;
+        const double ps1 = 2.39e-5 * (arg == surfaceArg ? surfaceExp : std::exp(arg));
+        const double dv = dvScale * (rt * sqrtRt * std::sqrt(sqrtRt)); // (TK / 273.2)^1.75
+        const double qv = 13550.0 - 10.22 * tk;
+        const double cpvTk = (7.22 + 0.002374 * tk + 2.67e-7 * tk * tk) * tk;
         const double c1 = 0.1617 - 0.001419 * tn;
         const double c2 = 0.4657 + 0.003578 * tn;
-        out[i].oneMinusC2 = 1.0 - c2;
-        out[i].c2c1 = c2 * c1;
-        out[i].minusRTk = -1.987 * tk;
-        out[i].vapourTk = vapourScale * tk;
-        out[i].isotherm = c2 != 1.0 && c1 != 0.0 && c2 != 0.0;
+        NodeHeat& h = out[i];
+        h.t = tn;
+        h.oneMinusC2 = 1.0 - c2;
+        h.isotherm = c2 != 1.0 && c1 != 0.0 && c2 != 0.0;
+        h.invC2c1 = h.isotherm ? 1.0 / (c2 * c1) : 0.0;
+        h.qvMinusCpvTk = qv - cpvTk;
+        h.dbScale = 1.0 / (1.2 * (-1.987 * tk));
+        h.vapour = 0.28800000000000003 * dv * ps1 / (vapourScale * tk);
     }
 }
 
@@ -330,13 +334,14 @@ void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
         if (wn < wfs)
         {
             if (humid && h.isotherm)
-                g = (1.0 - hsurf) * std::exp(h.oneMinusC2 * lnLnH) / h.c2c1;
+                g = (1.0 - hsurf) * std::exp(h.oneMinusC2 * lnLnH) * h.invC2c1;
         }
         else
         {
             wc = wfs;
+            // At fibre saturation 1 - H = 0.01 and ln(-ln(1 - H)) = ln 4.60517.
             if (h.isotherm)
-                g = 0.010000000000000009 * std::exp(h.oneMinusC2 * kLnFibreSat) / h.c2c1;
+                g = 0.010000000000000009 * std::exp(h.oneMinusC2 * kLnFibreSat) * h.invC2c1;
         }
         const double da = wc / (1.3 - 0.64 * wc);
         const double sa = 0.685 + da;
@@ -344,9 +349,8 @@ void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
         const double vc = 1.0 - va;
         // The surface node's heat-of-sorption term is the one the next sub-step starts from.
         const double qw = 5040.0 * (i == 0 ? m_surfaceSorptionExp : m_sorptionExp)(-14.0 * wc);
-        const double db = std::exp((h.qv + qw - h.cpvTk) / 1.2 / h.minusRTk);
-        d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) +
-               0.28800000000000003 * vc * h.dv * h.ps1 * g / h.vapourTk;
+        const double db = std::exp((h.qvMinusCpvTk + qw) * h.dbScale);
+        d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) + vc * h.vapour * g;
     }
 }
 
@@ -436,6 +440,8 @@ void DeadFuelMoisture::weatherOfSubSteps(Weather& w, Step& step) const
         const double saturationArg = 20.58 - 5205.0 / tsK;
         const double saturationExp = std::exp(saturationArg);
         air.ps = 2.39e-5 * saturationExp;
+        air.vapourLift = qv * air.pressure * 0.000772 * air.airMinusSurfK;
+        air.floorH = 1e-6 / air.ps;
 
         // Whether the dew point TdK = 5205 / (5205 / TaK - ln H) reaches the surface. The dew
         // point rises with ln H, and ln H <= 2 (H - 1) / (H + 1) for 0 < H <= 1, so the
@@ -691,11 +697,14 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
             return cf;
         };
 
-        // Vapour pressure at the surface: the air's, corrected for the sorption heat of the
-        // surface moisture at the start of the sub-step.
+        // Vapour pressure at the surface: the air's, raised by the sorption heat of the surface
+        // moisture at the start of the sub-step, Pa2 = max(1e-6, Pa + qv / (qw + qv) P 0.000772
+        // (Ta - Ts)); its humidity Pa2 / Ps is taken in one division (Ps and qw + qv are
+        // positive), as the next sub-step waits on it.
         const double qw = 5040.0 * m_surfaceSorptionExp(-14.0 * w[0]);
-        const double pa2 = std::max(1e-6, pa + qv / (qw + qv) * pI * 0.000772 * air.airMinusSurfK);
-        double hsurf = std::min(0.99, pa2 / ps);
+        const double qSum = qw + qv;
+        double hsurf =
+            std::min(0.99, std::max(air.floorH, (pa * qSum + air.vapourLift) / (qSum * ps)));
 
         const double w0 = w[0];
         double w0new = 0.0;
@@ -736,6 +745,7 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
         else if (air.dew)
         {
             state = 4;
+            const double pa2 = std::max(1e-6, pa + air.vapourLift / qSum);
             const double e = pa2 > pd ? 0.0 : (pa2 - pd) * fe / pI;
             w0new = w0 - 2.0 * dtM * e;
             s0new = (w0new - wfs) / wrange;
@@ -750,7 +760,7 @@ void DeadFuelMoisture::advanceNodes(const Step& step)
             const bool desorbing = w0 >= weq;
             state = desorbing ? 2 : 1;
             const double b = desorbing ? m_desorptionB : m_adsorptionB;
-            w0new = (b * weq + w[1]) / (b + 1.0);
+            w0new = (b * weq + w[1]) * (desorbing ? m_desorptionInv : m_adsorptionInv);
             s0new = 0.0;
         }
         m_hsurf = hsurf;

@@ -99,25 +99,26 @@ public:
         double airMinusSurfK = 0;   // air minus surface temperature
         double wfs = 0, wrange = 0; // fibre saturation and the free-water range above it
         double ps = 0;              // saturation vapour pressure at the surface
+        double vapourLift = 0;      // qv P 0.000772 (air - surface), the sorption-heat lift of Pa
+        double floorH = 0;          // 1e-6 / ps, the least surface humidity
         double rainDuration = 0;    // hours of rain at the end of the sub-step
         bool dew = false;           // dew point at or above the surface (no rain)
         bool refresh = false;       // the diffusivities are worked out again after it
     };
-    // What a diffusivity refresh takes of a node's temperature: the temperature, the saturation
-    // vapour pressure and the vapour diffusivity of the air in the wood, and the terms of the
-    // bound-water diffusivity and the sorption isotherm that follow from the temperature alone.
+    // What a diffusivity refresh takes of a node's temperature: the temperature and the terms of
+    // the bound-water and vapour diffusivities and of the sorption isotherm that follow from the
+    // temperature and the pressure alone, worked out by the weather half so that the wood half
+    // is left with the terms that follow its water.
     struct NodeHeat
     {
-        double t = 0, ps1 = 0, dv = 0;
-        double qv = 0;         // heat of vaporisation
-        double cpvTk = 0;      // specific heat of vapour times TK
-        double oneMinusC2 = 0; // 1 - c2 of the isotherm
-        double c2c1 = 0;       // c2 c1 of the isotherm
-        double minusRTk = 0;   // -R TK
-        double vapourTk = 0;   // density R TK
-        bool isotherm = false; // c2 != 1, c1 != 0 and c2 != 0
+        double t = 0;
+        double oneMinusC2 = 0;   // 1 - c2 of the isotherm
+        double invC2c1 = 0;      // 1 / (c2 c1) of the isotherm (0 without an isotherm)
+        double qvMinusCpvTk = 0; // heat of vaporisation less the specific heat of vapour times TK
+        double dbScale = 0;      // 1 / (1.2 (-R TK)), the bound-water exponent's scale
+        double vapour = 0;       // 0.288 Dv Ps / (density R TK), the vapour flux's factor
+        bool isotherm = false;   // c2 != 1, c1 != 0 and c2 != 0
     };
-
     // What the weather half makes of one reading, for the wood half.
     struct Step
     {
@@ -194,6 +195,7 @@ private:
     std::vector<double> m_heatA, m_heatB, m_moistA, m_moistB, m_moistInv;
     void refreshMoistureWeights(const double* cap);
     double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
+    double m_desorptionInv = 0, m_adsorptionInv = 0; // 1 / (B + 1) of each
 
     // exp() of the last argument it was asked for, reused while the argument repeats: the
     // saturation term of the surface comes back in the surface node's diffusivity, and the

@@ -31,6 +31,16 @@
 namespace exchange_bench
 {
 
+// A fresh copy of the program's template database in folder, as "base.cvr": where a benchmark's
+// base database starts.
+inline std::filesystem::path CopyTemplate(const std::filesystem::path& folder)
+{
+    const auto path = folder / "base.cvr";
+    std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
 // Makes the peak the memory resident now (a write of "5" to /proc/self/clear_refs).
 inline void ResetPeakMemory()
 {

@@ -73,9 +73,7 @@ const std::filesystem::path& BaseDatabase()
 {
     static const std::filesystem::path file = []
     {
-        const auto path = Folder() / "base.cvr";
-        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
-                                   path, std::filesystem::copy_options::overwrite_existing);
+        const auto path = exchange_bench::CopyTemplate(Folder());
         CDatabase db;
         db.Open(path);
         db.BeginTrans();

@@ -12,6 +12,11 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(CORVATH_HAVE_LIBMVEC) && defined(__SSE2__)
+// e^x of both lanes, from the C library's vector math (x86-64 vector function ABI).
+extern "C" __m128d _ZGVbN2v_exp(__m128d);
+#endif
+
 namespace Qel
 {
 namespace
@@ -178,6 +183,11 @@ void DeadFuelMoisture::buildNodes()
     const auto n = static_cast<std::size_t>(m_nodes);
     m_dx = m_radius / (m_nodes - 1);
     m_wsat = 1.0 / m_density - 0.6535947712418301; // 1 / 1.53, the density of cell wall
+    // Room for a spare cache line after the nodes of every array (see the header).
+    const std::size_t room = n + 64 / sizeof(double);
+    for (std::vector<double>* v : {&m_weather.t, &m_s, &m_d, &m_w, &m_x, &m_v, &m_kt, &m_km, &m_kl,
+                                   &m_heatA, &m_heatB, &m_moistA, &m_moistB, &m_moistInv})
+        v->reserve(room);
     m_weather.t.assign(n, 20.0);
     m_s.assign(n, 0.0);
     m_d.assign(n, 0.0);
@@ -305,53 +315,118 @@ void DeadFuelMoisture::startNodes(double hi, double wi, const NodeHeat* heat)
     computeDiffusivity(heat);
 }
 
-// Bound-water and vapour diffusivity of every node (Nelson 2000, equations 16 to 22).
-void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
+// Bound-water and vapour diffusivity of a node (Nelson 2000, equations 16 to 22):
+//   g = (1 - H) exp((1 - c2) ln(-ln(1 - H))) / (c2 c1) below fibre saturation (H = 0.99 above),
+//   Db = exp((qv - cpv TK + 5040 exp(-14 Wc)) / (1.2 (-R TK))), with Wc capped at saturation,
+//   Da = Wc / (1.3 - 0.64 Wc), Sa = 0.685 + Da, Va = Sa / (1 / density + Da), Vc = 1 - Va,
+//   D = Db 354.6 / ((2 - Da / Sa) (1 - sqrt Vc) Va) + Vc vapour g.
+// sorptionExp(x) is e^x for the heat-of-sorption term.
+template <typename SorptionExp>
+double DeadFuelMoisture::nodeDiffusivity(const NodeHeat& h, double wn,
+                                         const DiffusivitySurface& surface,
+                                         SorptionExp&& sorptionExp)
 {
-    // ln(-ln(1 - Hsurf)) is the same for every node; powers are taken through exp and sqrt.
-    const double hsurf = m_hsurf;
-    const double wfs = m_wfs;
-    const double density = m_density;
-    const bool humid = hsurf < 1.0;
-    const double lnLnH = humid ? m_lnLnDryness(hsurf) : 0.0;
-    const double specificVolume = 1.0 / density;
-    const double* w = m_w.data();
-    double* d = m_d.data();
-    for (int i = 0; i < m_nodes; ++i)
+    double g = 0.0;
+    double wc = wn;
+    if (wn < surface.wfs)
     {
-        const double tn = heat[i].t;
-        const double wn = w[i];
+        if (surface.hsurf < 1.0 && h.isotherm)
+            g = (1.0 - surface.hsurf) * std::exp(h.oneMinusC2 * surface.lnLnH) * h.invC2c1;
+    }
+    else
+    {
+        wc = surface.wfs;
+        // At fibre saturation 1 - H = 0.01 and ln(-ln(1 - H)) = ln 4.60517.
+        if (h.isotherm)
+            g = 0.010000000000000009 * std::exp(h.oneMinusC2 * kLnFibreSat) * h.invC2c1;
+    }
+    const double da = wc / (1.3 - 0.64 * wc);
+    const double sa = 0.685 + da;
+    const double va = sa / (surface.specificVolume + da);
+    const double vc = 1.0 - va;
+    const double qw = 5040.0 * sorptionExp(-14.0 * wc);
+    const double db = std::exp((h.qvMinusCpvTk + qw) * h.dbScale);
+    return db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) + vc * h.vapour * g;
+}
+
+void DeadFuelMoisture::nodeDiffusivities(const NodeHeat* heat, const double* w, int first, int n,
+                                         const DiffusivitySurface& surface, bool paired, double* d)
+{
+    int i = first;
+#if defined(CORVATH_HAVE_LIBMVEC) && defined(__SSE2__)
+    // Two nodes at a time: the exponentials from the C library's vector math, the rest lane by
+    // lane in the order of the one-node arithmetic, the branches of the isotherm taken as masks.
+    if (paired)
+    {
+        const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0);
+        const __m128d wfs2 = _mm_set1_pd(surface.wfs);
+        const __m128d volume2 = _mm_set1_pd(surface.specificVolume);
+        const __m128d lnLn2 = _mm_set1_pd(surface.lnLnH), lnSat2 = _mm_set1_pd(kLnFibreSat);
+        const __m128d dry2 = _mm_set1_pd(1.0 - surface.hsurf);
+        const __m128d sat2 = _mm_set1_pd(0.010000000000000009);
+        const __m128d all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+        const __m128d humid2 = surface.hsurf < 1.0 ? all : _mm_setzero_pd();
+        const auto pair = [&](double NodeHeat::*field)
+        { return _mm_set_pd(heat[i + 1].*field, heat[i].*field); };
+        for (; i + 1 < n; i += 2)
+        {
+            const __m128d wn = _mm_loadu_pd(w + i);
+            // minpd(w, wfs) is w < wfs ? w : wfs, the moisture capped at fibre saturation.
+            const __m128d below = _mm_cmplt_pd(wn, wfs2);
+            const __m128d wc = _mm_min_pd(wn, wfs2);
+            const __m128d isotherm = _mm_castsi128_pd(
+                _mm_set_epi64x(heat[i + 1].isotherm ? -1 : 0, heat[i].isotherm ? -1 : 0));
+            const __m128d withG =
+                _mm_and_pd(isotherm, _mm_or_pd(humid2, _mm_andnot_pd(below, all)));
+            const __m128d lnArg = _mm_or_pd(_mm_and_pd(below, lnLn2), _mm_andnot_pd(below, lnSat2));
+            const __m128d scale = _mm_or_pd(_mm_and_pd(below, dry2), _mm_andnot_pd(below, sat2));
+            const __m128d power = _ZGVbN2v_exp(_mm_mul_pd(pair(&NodeHeat::oneMinusC2), lnArg));
+            const __m128d g =
+                _mm_and_pd(withG, _mm_mul_pd(_mm_mul_pd(scale, power), pair(&NodeHeat::invC2c1)));
+            const __m128d da =
+                _mm_div_pd(wc, _mm_sub_pd(_mm_set1_pd(1.3), _mm_mul_pd(_mm_set1_pd(0.64), wc)));
+            const __m128d sa = _mm_add_pd(_mm_set1_pd(0.685), da);
+            const __m128d va = _mm_div_pd(sa, _mm_add_pd(volume2, da));
+            const __m128d vc = _mm_sub_pd(one, va);
+            const __m128d qw =
+                _mm_mul_pd(_mm_set1_pd(5040.0), _ZGVbN2v_exp(_mm_mul_pd(_mm_set1_pd(-14.0), wc)));
+            const __m128d db = _ZGVbN2v_exp(_mm_mul_pd(
+                _mm_add_pd(pair(&NodeHeat::qvMinusCpvTk), qw), pair(&NodeHeat::dbScale)));
+            const __m128d den = _mm_mul_pd(
+                _mm_mul_pd(_mm_sub_pd(two, _mm_div_pd(da, sa)), _mm_sub_pd(one, _mm_sqrt_pd(vc))),
+                va);
+            const __m128d bound = _mm_div_pd(_mm_mul_pd(db, _mm_set1_pd(354.6)), den);
+            _mm_storeu_pd(
+                d + i, _mm_add_pd(bound, _mm_mul_pd(_mm_mul_pd(vc, pair(&NodeHeat::vapour)), g)));
+        }
+    }
+#else
+    (void)paired;
+#endif
+    const auto exp = [](double x) { return std::exp(x); };
+    for (; i < n; ++i)
+    {
         // A node in the same state as its outer neighbour (the centre always is, being a copy
         // of the node next to it) has the same diffusivity.
-        if (i > 0 && tn == heat[i - 1].t && wn == w[i - 1])
-        {
+        if (i > first && heat[i].t == heat[i - 1].t && w[i] == w[i - 1])
             d[i] = d[i - 1];
-            continue;
-        }
-        const NodeHeat& h = heat[i];
-        double g = 0.0;
-        double wc = wn;
-        if (wn < wfs)
-        {
-            if (humid && h.isotherm)
-                g = (1.0 - hsurf) * std::exp(h.oneMinusC2 * lnLnH) * h.invC2c1;
-        }
         else
-        {
-            wc = wfs;
-            // At fibre saturation 1 - H = 0.01 and ln(-ln(1 - H)) = ln 4.60517.
-            if (h.isotherm)
-                g = 0.010000000000000009 * std::exp(h.oneMinusC2 * kLnFibreSat) * h.invC2c1;
-        }
-        const double da = wc / (1.3 - 0.64 * wc);
-        const double sa = 0.685 + da;
-        const double va = sa / (specificVolume + da);
-        const double vc = 1.0 - va;
-        // The surface node's heat-of-sorption term is the one the next sub-step starts from.
-        const double qw = 5040.0 * (i == 0 ? m_surfaceSorptionExp : m_sorptionExp)(-14.0 * wc);
-        const double db = std::exp((h.qvMinusCpvTk + qw) * h.dbScale);
-        d[i] = db * 354.6 / ((2.0 - da / sa) * (1.0 - std::sqrt(vc)) * va) + vc * h.vapour * g;
+            d[i] = nodeDiffusivity(heat[i], w[i], surface, exp);
     }
+}
+
+// The diffusivity of every node: the surface one by one, as its heat-of-sorption term is the one
+// the next sub-step starts from, the nodes below it two at a time where the processor allows.
+void DeadFuelMoisture::computeDiffusivity(const NodeHeat* heat)
+{
+    DiffusivitySurface surface;
+    surface.hsurf = m_hsurf;
+    surface.wfs = m_wfs;
+    // ln(-ln(1 - Hsurf)) is the same for every node.
+    surface.lnLnH = m_hsurf < 1.0 ? m_lnLnDryness(m_hsurf) : 0.0;
+    surface.specificVolume = 1.0 / m_density;
+    m_d[0] = nodeDiffusivity(heat[0], m_w[0], surface, m_surfaceSorptionExp);
+    nodeDiffusivities(heat, m_w.data(), 1, m_nodes, surface, true, m_d.data());
 }
 
 // Air and surface of sub-steps 1 .. Nm of an update, interpolated linearly between the previous

@@ -119,6 +119,18 @@ public:
         double vapour = 0;       // 0.288 Dv Ps / (density R TK), the vapour flux's factor
         bool isotherm = false;   // c2 != 1, c1 != 0 and c2 != 0
     };
+    // The surface's part in a diffusivity refresh: its humidity, the fibre saturation, ln(-ln(1 -
+    // H)) of the humidity (0 when H >= 1) and the wood's specific volume 1 / density.
+    struct DiffusivitySurface
+    {
+        double hsurf = 0, wfs = 0, lnLnH = 0, specificVolume = 0;
+    };
+    // Bound-water and vapour diffusivity d[i] of the nodes first .. n-1 of a refresh, from their
+    // heat terms and moistures w[i]; paired takes them two at a time where the processor allows
+    // (the same equations, the exponentials of the vector math library), otherwise one by one.
+    static void nodeDiffusivities(const NodeHeat* heat, const double* w, int first, int n,
+                                  const DiffusivitySurface& surface, bool paired, double* d);
+
     // What the weather half makes of one reading, for the wood half.
     struct Step
     {
@@ -169,6 +181,9 @@ private:
     void startNodes(double surfaceHumidity, double stickMoisture, const NodeHeat* heat);
     void advanceNodes(const Step& step);
     void computeDiffusivity(const NodeHeat* heat);
+    template <typename SorptionExp>
+    static double nodeDiffusivity(const NodeHeat& h, double w, const DiffusivitySurface& surface,
+                                  SorptionExp&& sorptionExp);
 
     std::string m_name;
     double m_radius = 0;
@@ -182,24 +197,17 @@ private:
     // Derived
     double m_dx = 0, m_wsat = 0, m_fh = 0, m_fe = 0, m_fc = 0, m_fv = 0;
 
-    Weather m_weather;
-    Step m_step; // the step of the reading in hand
-
-    // The wood's surface in the current update
-    double m_hsurf = 0, m_wfs = 0, m_weq = 0;
-
-    // Nodes and work arrays
+    // Nodes and work arrays. Each array keeps a spare cache line after its nodes, so that no
+    // two arrays share a line: the weather half reads the fixed ones (X, the heat weights) on
+    // one thread while the wood half writes the others on another.
     std::vector<double> m_s, m_d, m_w, m_x, m_v, m_kt, m_km, m_kl;
     // Weights of the implicit node balance: the heat weights (fixed) and the moisture weights,
     // cached from one diffusivity refresh to the next.
     std::vector<double> m_heatA, m_heatB, m_moistA, m_moistB, m_moistInv;
     void refreshMoistureWeights(const double* cap);
-    double m_desorptionB = 0, m_adsorptionB = 0; // dx Kd / Dm[0] and dx Ka / Dm[0]
-    double m_desorptionInv = 0, m_adsorptionInv = 0; // 1 / (B + 1) of each
 
     // exp() of the last argument it was asked for, reused while the argument repeats: the
-    // saturation term of the surface comes back in the surface node's diffusivity, and the
-    // sorption term of the surface node in the next sub-step's energy balance.
+    // sorption term of the surface node comes back in the next sub-step's energy balance.
     class RepeatedExp
     {
     public:
@@ -217,7 +225,6 @@ private:
         double m_arg = std::numeric_limits<double>::quiet_NaN();
         double m_value = 0.0;
     };
-    RepeatedExp m_surfaceSorptionExp, m_sorptionExp;
     // ln(-ln(1 - H)) of the surface humidity H, shared by the sub-step's equilibrium moisture and
     // the diffusivity refresh that follows it.
     class RepeatedLnLn
@@ -237,8 +244,19 @@ private:
         double m_h = std::numeric_limits<double>::quiet_NaN();
         double m_value = 0.0;
     };
-    RepeatedLnLn m_lnLnDryness;
 
+    // What the wood half writes as it goes starts on a cache line of its own (and the stick's
+    // size is whole lines), away from what the weather half reads on its thread: a line written
+    // at every sub-step and read elsewhere would be passed between the cores all the time.
+    alignas(64) Weather m_weather;
+    Step m_step; // the step of the reading in hand
+
+    alignas(64) double m_hsurf = 0; // the wood's surface in the current update
+    double m_wfs = 0, m_weq = 0;
+    double m_desorptionB = 0, m_adsorptionB = 0;     // dx Kd / Dm[0] and dx Ka / Dm[0]
+    double m_desorptionInv = 0, m_adsorptionInv = 0; // 1 / (B + 1) of each
+    RepeatedExp m_surfaceSorptionExp;
+    RepeatedLnLn m_lnLnDryness;
     int m_state = 0;
 };
 

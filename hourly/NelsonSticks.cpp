@@ -18,8 +18,12 @@ struct NelsonSticks::StepRing
 {
     static constexpr unsigned kSlots = 128;
     std::vector<Qel::DeadFuelMoisture::Step> slots;
-    std::atomic<unsigned> planned{0}, applied{0};
-    std::atomic<unsigned> refill{0}; // the applied count the weather half waits for, or 0
+    // Each count on a cache line of its own: the weather half writes one, the wood half the
+    // other, every reading.
+    alignas(64) std::atomic<unsigned> planned{0};
+    alignas(64) std::atomic<unsigned> applied{0};
+    alignas(64) std::atomic<unsigned> refill{
+        0}; // the applied count the weather half waits for, or 0
     std::atomic<bool> abandoned{false};
 
     void Reset()

@@ -266,3 +266,61 @@ TEST(DeadFuelMoistureSeason, SaddleMountainTenHourStick)
     EXPECT_LT(std::fabs(bias), 3.0);
 }
 } // namespace
+
+namespace
+{
+// A diffusivity refresh takes the nodes below the surface two at a time where the processor
+// allows. Each lane must follow the one-node arithmetic through every branch of the isotherm:
+// below and at fibre saturation, with and without an isotherm, in humid air and at saturation,
+// whichever lane a node falls in. The heat terms are those the weather half works out for a
+// real 1-hour stick; the lanes differ from the one-node values only by the rounding of the
+// vector library's exponentials.
+TEST(DeadFuelMoistureDiffusivity, NodesTwoAtATimeFollowTheOneNodeArithmetic)
+{
+    DeadFuelMoisture stick(0.2, "1h");
+    DeadFuelMoisture::Weather weather = stick.weather();
+    DeadFuelMoisture::Step step = stick.makeStep();
+    stick.planStart(weather, 2020, 7, 1, 12, 0, 0, 25.0, 0.3, 600.0, 0.0, 31.0, 0.3, 0.1, false,
+                    0.0218, step);
+    ASSERT_GE(step.heat.size(), 2u);
+    DeadFuelMoisture::NodeHeat warm = step.heat[0];
+    DeadFuelMoisture::NodeHeat cool = step.heat[1];
+    ASSERT_TRUE(warm.isotherm);
+    // Without an isotherm the weather half leaves 1 / (c2 c1) at 0; an exponent that would
+    // overflow must not leak into the vapour term.
+    DeadFuelMoisture::NodeHeat flat = cool;
+    flat.isotherm = false;
+    flat.invC2c1 = 0.0;
+    flat.oneMinusC2 = 1e4;
+
+    const double wfs = 0.3;
+    // Nodes in pairs: (below, above), (above, below), (flat below, below), (flat above, above),
+    // (equal pair), (at saturation, just below), and a last node alone.
+    const std::vector<DeadFuelMoisture::NodeHeat> heat = {warm, cool, cool, warm, flat, warm, flat,
+                                                          cool, cool, cool, warm, cool, warm};
+    const std::vector<double> w = {0.05, 0.45, 0.35, 0.12, 0.08,  0.2, 0.5,
+                                   0.31, 0.15, 0.15, wfs,  0.299, 0.02};
+    const int n = static_cast<int>(w.size());
+    for (double hsurf : {0.45, 0.99, 1.0})
+    {
+        SCOPED_TRACE(hsurf);
+        DeadFuelMoisture::DiffusivitySurface surface;
+        surface.hsurf = hsurf;
+        surface.wfs = wfs;
+        surface.lnLnH = hsurf < 1.0 ? std::log(-std::log(1.0 - hsurf)) : 0.0;
+        surface.specificVolume = 1.0 / 0.4;
+        std::vector<double> single(n), paired(n);
+        DeadFuelMoisture::nodeDiffusivities(heat.data(), w.data(), 0, n, surface, false,
+                                            single.data());
+        DeadFuelMoisture::nodeDiffusivities(heat.data(), w.data(), 0, n, surface, true,
+                                            paired.data());
+        for (int i = 0; i < n; ++i)
+        {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(std::isfinite(single[i]));
+            EXPECT_GT(single[i], 0.0);
+            EXPECT_NEAR(paired[i], single[i], 1e-13 * single[i]);
+        }
+    }
+}
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 
 #include <cfloat>
 #include <climits>
@@ -105,98 +106,9 @@ std::vector<std::string> LeaveOutInconsistentExtremes(std::array<WxValue, kMerge
     return out;
 }
 
-namespace
-{
-// The extent of the leading number: [begin, end) of its text; false without digits.
-bool NumberExtent(std::string_view t, std::size_t& begin, std::size_t& end)
-{
-    std::size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
-        ++i;
-    begin = i;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < t.size(); ++i)
-    {
-        if (t[i] >= '0' && t[i] <= '9')
-            digits = true;
-        else if (t[i] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
-        return false;
-    // An exponent only when digits follow it.
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E'))
-    {
-        std::size_t k = i + 1;
-        if (k < t.size() && (t[k] == '-' || t[k] == '+'))
-            ++k;
-        if (k < t.size() && t[k] >= '0' && t[k] <= '9')
-        {
-            while (k < t.size() && t[k] >= '0' && t[k] <= '9')
-                ++k;
-            i = k;
-        }
-    }
-    end = i;
-    return true;
-}
-
-Number ReadNumber(std::string_view text, double& value)
-{
-    value = 0.0;
-    std::size_t begin = 0, end = 0;
-    if (!NumberExtent(text, begin, end))
-        return Number::NotANumber;
-    const std::string s(text.substr(begin, end - begin));
-    const double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return Number::TooLarge;
-    value = v;
-    return Number::Ok;
-}
-} // namespace
-
-Number LeadingReal(std::string_view text, double& value)
-{
-    const Number n = ReadNumber(text, value);
-    if (n == Number::Ok && std::fabs(value) > FLT_MAX)
-    {
-        value = 0.0;
-        return Number::TooLarge;
-    }
-    return n;
-}
-
-Number LeadingWhole(std::string_view text, long& value)
-{
-    value = 0;
-    double v = 0.0;
-    const Number n = ReadNumber(text, v);
-    if (n != Number::Ok)
-        return n;
-    const double whole = std::trunc(v);
-    if (whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX))
-        return Number::TooLarge;
-    value = static_cast<long>(whole);
-    return Number::Ok;
-}
-
 std::string Printable(std::string_view text)
 {
-    std::string out;
-    for (char c : text)
-    {
-        const auto b = static_cast<unsigned char>(c);
-        if (ControlByte(std::string_view(&c, 1)) != std::string_view::npos)
-            out += "<" + ControlByteName(b) + ">";
-        else
-            out += c;
-    }
-    return out;
+    return fieldtext::Shown(text);
 }
 
 } // namespace daycheck

@@ -1,7 +1,7 @@
 // The checks of an imported day that the weather readers apply alike: the physical bounds of
 // temperatures and humidities, the relative humidity of a wet-bulb or dew-point reading, daily
-// extremes that contradict the observation of their own record, and the numbers of delimited
-// fields read whole (a number too large for its column is an error, never cut short).
+// extremes that contradict the observation of their own record. (Numbers are read from fields by
+// the one rule of platform/FieldText.h.)
 #pragma once
 
 #include "exchange/WxRow.h"
@@ -39,20 +39,6 @@ std::optional<long> Humidity(long type, long reading, std::optional<long> temper
 // extreme left out, for the log ("maximum temperature 0 is below the temperature 65: not
 // stored").
 std::vector<std::string> LeaveOutInconsistentExtremes(std::array<WxValue, kMergeColumns>& v);
-
-// The number a delimited field begins with: blanks, a sign, digits with at most one decimal
-// point, and an exponent ("2.5e3"); what follows is not read.
-enum class Number
-{
-    Ok,
-    NotANumber, // no digits
-    TooLarge,   // beyond what its column holds
-};
-// A real column (stored in single precision): TooLarge beyond its range.
-Number LeadingReal(std::string_view text, double& value);
-// An integer column: the whole part of the number (a decimal part is dropped), TooLarge beyond a
-// 32-bit integer.
-Number LeadingWhole(std::string_view text, long& value);
 
 // A text for the log with each control byte shown by its name ("45<NUL>21").
 std::string Printable(std::string_view text);

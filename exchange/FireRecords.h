@@ -1,8 +1,8 @@
 // One fire record as the fire imports carry it between a file, the staging table cvrTempFire and
 // Fire (the 43 columns of Fire, each of which may be null), and the conversions of field texts
-// that the fire readers share: numbers read as the C library reads their leading part (in the C
-// locale, whatever the user's), trimmed and cut texts, dates and times by their format rules,
-// and decimal degrees split into degrees, minutes and seconds.
+// that the fire readers share: trimmed and cut texts, dates and times by their format rules, and
+// decimal degrees split into degrees, minutes and seconds. (Numbers are read from fields by the
+// one rule of platform/FieldText.h.)
 #pragma once
 
 #include "exchange/WxRow.h"
@@ -73,17 +73,6 @@ using FireRow = std::array<WxValue, kFireColumnCount>;
 
 namespace firefield
 {
-// The leading integer of a text as strtol reads it (blanks, a sign, digits); 0 when there is
-// none. Values beyond 32 bits are held at the 32-bit limits.
-long ToLong(std::string_view text);
-// The leading decimal number as strtod reads it in the C locale; 0 when there is none or when it
-// is not finite ("nan", "inf").
-double ToDouble(std::string_view text);
-// Whether the leading number of a text can be stored: false when it is not finite ("inf",
-// "nan") or too large for a double ("1e999"); otherwise true with the number, 0 when the text
-// does not begin with one (as ToDouble reads it).
-bool LeadingFinite(std::string_view text, double& value);
-
 // The ranges a fire's position and size must lie in; the reader refuses a record outside them
 // before anything is converted. The largest acreage is the widest the fire export's Total Acres
 // field holds, far above any fire on record.

@@ -4,6 +4,7 @@
 #include "engine/WindCodes.h"
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
+#include "platform/FieldText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,58 +47,6 @@ bool IsBlank(const std::string& field)
     return true;
 }
 
-NumberKind ParseInteger(const std::string& field, long& value)
-{
-    std::size_t b = field.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return NumberKind::Blank;
-    const std::size_t e = field.find_last_not_of(' ') + 1;
-    bool negative = false;
-    if (field[b] == '+' || field[b] == '-')
-        negative = field[b++] == '-';
-    if (b == e)
-        return NumberKind::NotANumber;
-    long v = 0;
-    for (std::size_t i = b; i < e; ++i)
-    {
-        const char c = field[i];
-        if (c < '0' || c > '9')
-            return NumberKind::NotANumber;
-        if (v > 100000000L) // far beyond any field of the layout
-            return NumberKind::NotANumber;
-        v = v * 10 + (c - '0');
-    }
-    value = negative ? -v : v;
-    return NumberKind::Number;
-}
-
-NumberKind ParseDecimal(const std::string& field, double& value)
-{
-    std::size_t b = field.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return NumberKind::Blank;
-    const std::size_t e = field.find_last_not_of(' ') + 1;
-    std::size_t i = b;
-    if (field[i] == '+' || field[i] == '-')
-        ++i;
-    int digits = 0;
-    int points = 0;
-    for (; i < e; ++i)
-    {
-        const char c = field[i];
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && points == 0)
-            ++points;
-        else
-            return NumberKind::NotANumber;
-    }
-    if (digits == 0)
-        return NumberKind::NotANumber;
-    value = std::strtod(field.substr(b, e - b).c_str(), nullptr);
-    return NumberKind::Number;
-}
-
 std::string NotANumberText(const char* field, int first, int last, const std::string& text)
 {
     char columns[32];
@@ -105,12 +54,8 @@ std::string NotANumberText(const char* field, int first, int last, const std::st
         std::snprintf(columns, sizeof columns, "column %d", first);
     else
         std::snprintf(columns, sizeof columns, "columns %d-%d", first, last);
-    std::string shown;
-    for (char c : text)
-        shown +=
-            (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
-    return std::string("not a number in the ") + field + " field (" + columns + "): \"" + shown +
-           "\"";
+    return std::string("not a number in the ") + field + " field (" + columns + "): \"" +
+           fieldtext::Shown(text) + "\"";
 }
 
 int LayoutLength(const std::string& record)
@@ -163,13 +108,13 @@ public:
         if (!Present(first, last) || !m_result.rejection.empty())
             return false;
         const std::string text = Text(first, last);
-        switch (ParseInteger(text, value))
+        switch (fieldtext::Whole(text, value))
         {
-        case NumberKind::Blank:
+        case fieldtext::Read::Blank:
             return false;
-        case NumberKind::Number:
+        case fieldtext::Read::Number:
             return true;
-        case NumberKind::NotANumber:
+        default:
             break;
         }
         m_result.rejection = NotANumberText(name, first, last, text);
@@ -181,13 +126,13 @@ public:
         if (!Present(first, last) || !m_result.rejection.empty())
             return false;
         const std::string text = Text(first, last);
-        switch (ParseDecimal(text, value))
+        switch (fieldtext::Decimal(text, value))
         {
-        case NumberKind::Blank:
+        case fieldtext::Read::Blank:
             return false;
-        case NumberKind::Number:
+        case fieldtext::Read::Number:
             return true;
-        case NumberKind::NotANumber:
+        default:
             break;
         }
         m_result.rejection = NotANumberText(name, first, last, text);

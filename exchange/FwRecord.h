@@ -24,18 +24,6 @@ int CodeToDegrees(int code);
 std::string Field(const std::string& record, int first, int last);
 bool IsBlank(const std::string& field);
 
-// A numeric field: all blanks, a number (blanks around it allowed), or anything else.
-enum class NumberKind
-{
-    Blank,
-    Number,
-    NotANumber
-};
-// An optional sign and digits.
-NumberKind ParseInteger(const std::string& field, long& value);
-// An optional sign, digits and at most one decimal point, with at least one digit.
-NumberKind ParseDecimal(const std::string& field, double& value);
-
 // The text that rejects a record for a numeric field holding something else, naming the field,
 // its columns and what it holds: `not a number in the hour field (columns 18-19): "1a"`.
 std::string NotANumberText(const char* field, int first, int last, const std::string& text);

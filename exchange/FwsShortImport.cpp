@@ -6,6 +6,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
@@ -110,7 +111,8 @@ public:
             return kBadDate;
         }
 
-        // A number too large for a double is named by its text, a finite one by its value.
+        // A number is named by its value; a field that is not a number (or one too large) by its
+        // text.
         double latitude = 0.0, longitude = 0.0, acres = 0.0;
         auto invalid = [&](const char* name, Field field, double value, bool finite)
         {
@@ -121,13 +123,19 @@ public:
                         f[field].c_str());
             return kRejected;
         };
-        bool finite = firefield::LeadingFinite(f[kLatitude], latitude);
+        // An empty field is 0; text that is not a number is named as it stands.
+        auto number = [&](Field field, double& value)
+        {
+            const fieldtext::Read r = fieldtext::Decimal(f[field], value);
+            return r == fieldtext::Read::Number || r == fieldtext::Read::Blank;
+        };
+        bool finite = number(kLatitude, latitude);
         if (!finite || !firefield::LatitudeInRange(latitude))
             return invalid("LATITUDE", kLatitude, latitude, finite);
-        finite = firefield::LeadingFinite(f[kLongitude], longitude);
+        finite = number(kLongitude, longitude);
         if (!finite || longitude < -360.0 || longitude > 360.0)
             return invalid("LONGITUDE", kLongitude, longitude, finite);
-        finite = firefield::LeadingFinite(f[kTotalAcres], acres);
+        finite = number(kTotalAcres, acres);
         if (!finite || !firefield::AcresInRange(acres))
             return invalid("TOTALACRES", kTotalAcres, acres, finite);
 
@@ -168,8 +176,8 @@ public:
             row[kFireStatisticalCause].SetInt(1); // only blanks: taken as lightning
         else
         {
-            const long code = firefield::ToLong(cause);
-            if (!CauseDefined(code))
+            long code = 0;
+            if (fieldtext::Whole(cause, code) != fieldtext::Read::Number || !CauseDefined(code))
             {
                 FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", recordNo,
                         cause.c_str());
@@ -291,7 +299,19 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                     continue;
                 }
                 const std::string type = GetTildeField(line, kFireSubtype);
-                if (type.empty() || !filter.Imports(static_cast<int>(firefield::ToLong(type))))
+                long typeCode = 0;
+                if (!type.empty() &&
+                    fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)
+                {
+                    // A fire type that is not a number is no code of the filter, never its
+                    // leading digits.
+                    FireLog(log, "\tRecord Number %ld, invalid FIRESUBTYPE: %s\n", recordNo,
+                            fieldtext::Shown(type).c_str());
+                    ++rejected;
+                    progress.SetCount(staged + badDates + rejected);
+                    continue;
+                }
+                if (type.empty() || !filter.Imports(static_cast<int>(typeCode)))
                 {
                     ++unselected;
                     continue;

@@ -3,8 +3,10 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
+#include "exchange/FwRecord.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <cctype>
@@ -33,23 +35,66 @@ bool Blank(const std::string& s)
     return s.find_first_not_of(' ') == std::string::npos;
 }
 
-bool Digits(const std::string& s)
+// The number fields of one line. A blank field, and "000" where the layout says so, is missing;
+// a field whose text is not a number rejects the line (the first such field is named in the log
+// line, with its columns, as FW9/FW13 records name theirs). Columns are counted from 0 here and
+// from 1 in the log.
+class NumberFields
 {
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
+public:
+    explicit NumberFields(const std::string& line) : m_line(line) {}
 
-// Integer field: blank (or "000" where `zeroIsBlank`) is null.
-std::optional<long> IntField(const std::string& line, std::size_t first, std::size_t n,
-                             bool zeroIsBlank = false)
-{
-    const std::string s = Columns(line, first, n);
-    if (Blank(s) || (zeroIsBlank && s == "000"))
-        return std::nullopt;
-    return LeadingInt(s);
-}
+    std::optional<long> Int(const char* name, std::size_t first, std::size_t n,
+                            bool zeroIsBlank = false)
+    {
+        const std::string s = Columns(m_line, first, n);
+        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
+            return std::nullopt;
+        long v = 0;
+        switch (fieldtext::Whole(s, v))
+        {
+        case fieldtext::Read::Number:
+            return v;
+        case fieldtext::Read::Blank:
+            return std::nullopt;
+        default:
+            Reject(name, first, n, s);
+            return std::nullopt;
+        }
+    }
+
+    std::optional<double> Real(const char* name, std::size_t first, std::size_t n,
+                               bool zeroIsBlank = false)
+    {
+        const std::string s = Columns(m_line, first, n);
+        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
+            return std::nullopt;
+        double v = 0.0;
+        switch (fieldtext::Decimal(s, v))
+        {
+        case fieldtext::Read::Number:
+            return v;
+        case fieldtext::Read::Blank:
+            return std::nullopt;
+        default:
+            Reject(name, first, n, s);
+            return std::nullopt;
+        }
+    }
+
+    // Empty while every field read so far holds a number or nothing.
+    const std::string& Rejection() const { return m_rejection; }
+
+private:
+    void Reject(const char* name, std::size_t first, std::size_t n, const std::string& text)
+    {
+        m_rejection = fwrecord::NotANumberText(name, static_cast<int>(first + 1),
+                                               static_cast<int>(first + n), text);
+    }
+
+    const std::string& m_line;
+    std::string m_rejection;
+};
 
 void Set(WxValue& v, std::optional<long> value)
 {
@@ -93,7 +138,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         path.string().c_str());
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
-         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0;
+         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0,
+         notANumber = 0;
     bool cancelled = false;
     try
     {
@@ -128,7 +174,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
 
                     const std::string idField = Columns(line, 0, 6);
                     // A line with a station id and a date where the layout has them.
-                    if (!Blank(idField) && Digits(Columns(line, 6, 6)))
+                    if (!Blank(idField) && fieldtext::Digits(Columns(line, 6, 6)))
                         ++records;
                     if (const std::size_t at = ControlByte(idField); at != std::string::npos)
                     {
@@ -153,7 +199,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         continue;
                     }
                     const std::string yy = Columns(line, 6, 2);
-                    if (!Digits(yy))
+                    if (!fieldtext::Digits(yy))
                     {
                         Log(log, "Line number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
                             daycheck::Printable(yy).c_str());
@@ -163,8 +209,24 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     }
                     const int y2 = (yy[0] - '0') * 10 + (yy[1] - '0');
                     const int year = y2 < 30 ? 2000 + y2 : 1900 + y2;
-                    const int month = static_cast<int>(LeadingInt(Columns(line, 8, 2)));
-                    const int day = static_cast<int>(LeadingInt(Columns(line, 10, 2)));
+                    long monthValue = 0, dayValue = 0;
+                    const std::string monthText = Columns(line, 8, 2),
+                                      dayText = Columns(line, 10, 2);
+                    const bool monthRead =
+                        fieldtext::Whole(monthText, monthValue) == fieldtext::Read::Number;
+                    if (!monthRead ||
+                        fieldtext::Whole(dayText, dayValue) != fieldtext::Read::Number)
+                    {
+                        Log(log, "\tLine Number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
+                            monthRead
+                                ? fwrecord::NotANumberText("day", 11, 12, dayText).c_str()
+                                : fwrecord::NotANumberText("month", 9, 10, monthText).c_str());
+                        ++errors;
+                        ++badDate;
+                        continue;
+                    }
+                    const int month = static_cast<int>(monthValue);
+                    const int day = static_cast<int>(dayValue);
                     const COleDateTime when(year, month, day, 13, 0, 0);
                     if (!when.IsValid() || (!enableFuture && when.m_dt > now))
                     {
@@ -172,6 +234,54 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             importtext::kInvalidDate, month, day, year);
                         ++errors;
                         ++badDate;
+                        continue;
+                    }
+
+                    // Every number field is read before anything is staged: a field that is
+                    // not a number rejects the line and is never read as its leading digits.
+                    NumberFields n(line);
+                    const auto sow = n.Int("state of weather", 12, 1);
+                    const auto temperatureRead = n.Int("temperature", 13, 3);
+                    const auto moisture = n.Int("moisture", 16, 3);
+                    // The moisture type matters only to a moisture reading: 1 a wet bulb, 3 a
+                    // dew point, any other digit (or a blank) the relative humidity itself.
+                    const auto moistureType =
+                        moisture ? n.Int("moisture type", 60, 1) : std::optional<long>();
+                    const auto greenHerb = n.Int("herbaceous greenness", 19, 3);
+                    const auto windCode = n.Int("wind direction", 27, 1);
+                    const auto windSpeed = n.Int("wind speed", 28, 3);
+                    const auto omc = n.Real("10-hour fuel moisture", 32, 3, true);
+                    const auto greenShrub = n.Int("shrub greenness", 35, 3);
+                    const auto tmpMax = n.Int("maximum temperature", 38, 3, true);
+                    const auto tmpMin = n.Int("minimum temperature", 41, 3, true);
+                    const auto rhMax = n.Int("maximum relative humidity", 44, 3, true);
+                    const auto rhMin = n.Int("minimum relative humidity", 47, 3, true);
+                    const auto season = n.Int("season", 50, 1);
+                    const auto duration = n.Int("precipitation duration", 51, 2);
+                    const std::string amount = Columns(line, 53, 4);
+                    std::optional<double> amountValue;
+                    if (amount.find('T') == std::string::npos && !Blank(amount))
+                    {
+                        if (amount.find('.') != std::string::npos)
+                            amountValue = n.Real("precipitation amount", 53, 4);
+                        else if (const auto hundredths = n.Int("precipitation amount", 53, 4))
+                            amountValue = static_cast<double>(*hundredths) / 100.0;
+                    }
+                    // The calculated state of weather lies past column 60 and is read only
+                    // where the line holds it.
+                    bool haveSrSow = false;
+                    long srSow = 0;
+                    if (line.size() > 62 && line[62] != ' ')
+                        if (const auto v = n.Int("calculated state of weather", 62, 1))
+                        {
+                            haveSrSow = true;
+                            srSow = *v;
+                        }
+                    if (!n.Rejection().empty())
+                    {
+                        Log(log, "\tError: Line Number %ld, %s\n", lineNo, n.Rejection().c_str());
+                        ++errors;
+                        ++notANumber;
                         continue;
                     }
 
@@ -200,38 +310,32 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         }
                         Set(v, value);
                     };
-                    Set(r.v[kSOW], IntField(line, 12, 1));
-                    bounded(r.v[kTemp], IntField(line, 13, 3), true, "temperature");
-                    if (const auto moisture = IntField(line, 16, 3))
+                    Set(r.v[kSOW], sow);
+                    bounded(r.v[kTemp], temperatureRead, true, "temperature");
+                    if (moisture)
                     {
-                        const long type = LeadingInt(Columns(line, 60, 1));
                         std::optional<long> temperature;
                         if (!r.v[kTemp].IsNull())
                             temperature = r.v[kTemp].AsLong();
                         std::string why;
-                        Set(r.v[kRH], daycheck::Humidity(type, *moisture, temperature, why));
+                        Set(r.v[kRH], daycheck::Humidity(moistureType.value_or(0), *moisture,
+                                                         temperature, why));
                         if (!why.empty())
                             dropped.push_back(why);
                     }
-                    Set(r.v[kGreenHerb], IntField(line, 19, 3));
-                    Set(r.v[kWDir], IntField(line, 27, 1));
-                    Set(r.v[kWS], IntField(line, 28, 3));
-                    const std::string omc = Columns(line, 32, 3);
-                    if (!Blank(omc) && omc != "000")
-                        r.v[kOMC10].SetReal(LeadingReal(omc));
-                    Set(r.v[kGreenShrub], IntField(line, 35, 3));
-                    bounded(r.v[kTmpMax], IntField(line, 38, 3, true), true, "maximum temperature");
-                    bounded(r.v[kTmpMin], IntField(line, 41, 3, true), true, "minimum temperature");
-                    bounded(r.v[kRHMax], IntField(line, 44, 3, true), false,
-                            "maximum relative humidity");
-                    bounded(r.v[kRHMin], IntField(line, 47, 3, true), false,
-                            "minimum relative humidity");
-                    const long season = LeadingInt(Columns(line, 50, 1));
-                    if (!Blank(Columns(line, 50, 1)) && season >= 1 && season <= 4)
-                        r.v[kSeason].SetInt(season);
-                    const std::string duration = Columns(line, 51, 2);
-                    r.v[kPPTDUR].SetInt(Blank(duration) ? 0 : LeadingInt(duration));
-                    const std::string amount = Columns(line, 53, 4);
+                    Set(r.v[kGreenHerb], greenHerb);
+                    Set(r.v[kWDir], windCode);
+                    Set(r.v[kWS], windSpeed);
+                    if (omc)
+                        r.v[kOMC10].SetReal(*omc);
+                    Set(r.v[kGreenShrub], greenShrub);
+                    bounded(r.v[kTmpMax], tmpMax, true, "maximum temperature");
+                    bounded(r.v[kTmpMin], tmpMin, true, "minimum temperature");
+                    bounded(r.v[kRHMax], rhMax, false, "maximum relative humidity");
+                    bounded(r.v[kRHMin], rhMin, false, "minimum relative humidity");
+                    if (season && *season >= 1 && *season <= 4)
+                        r.v[kSeason].SetInt(*season);
+                    r.v[kPPTDUR].SetInt(duration.value_or(0));
                     if (amount.find('T') != std::string::npos)
                         r.v[kPPTAMT].SetReal(0.005);
                     else if (Blank(amount))
@@ -239,18 +343,15 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         if (r.v[kPPTDUR].AsLong() > 0)
                             r.v[kPPTAMT].SetReal(0.005);
                     }
-                    else if (amount.find('.') != std::string::npos)
-                        r.v[kPPTAMT].SetReal(LeadingReal(amount));
                     else
-                        r.v[kPPTAMT].SetReal(static_cast<double>(LeadingInt(amount)) / 100.0);
-                    // The flags and the calculated state of weather lie past column 60 and are
-                    // read only where the line holds them.
+                        r.v[kPPTAMT].SetReal(*amountValue);
+                    // The flags lie past column 60 and are read only where the line holds them.
                     s.srSow.Clear();
                     s.srWetFlag.Clear();
                     if (line.size() > 61)
                         FlagField(line[61], r.v[kWetFlag]);
-                    if (line.size() > 62 && line[62] != ' ')
-                        s.srSow.SetInt(LeadingInt(Columns(line, 62, 1)));
+                    if (haveSrSow)
+                        s.srSow.SetInt(srSow);
                     if (line.size() > 63)
                         FlagField(line[63], s.srWetFlag);
                     const std::vector<std::string> contradicting =
@@ -395,5 +496,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
             Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
                 inconsistent);
     }
+    if (notANumber > 0)
+        Log(log, "\tRejected %ld records for a field that is not a number.\n", notANumber);
     return errors;
 }

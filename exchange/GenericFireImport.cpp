@@ -8,6 +8,7 @@
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -192,19 +193,25 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
 {
     const DateKind& k = kDates[kind];
     int year = 0, month = 0, day = 0;
-    auto piece = [&date](std::size_t from, std::size_t n)
-    { return from < date.size() ? firefield::ToLong(std::string_view(date).substr(from, n)) : 0L; };
+    // A piece by its position: 0 where the date ends before it; false when its characters are
+    // not a number (such a date is not valid, never read by its leading digits).
+    auto piece = [&date](std::size_t from, std::size_t n, int& value)
+    {
+        long v = 0;
+        const bool read = from >= date.size() ||
+                          fieldtext::Whole(std::string_view(date).substr(from, n), v) ==
+                              fieldtext::Read::Number;
+        value = static_cast<int>(v);
+        return read;
+    };
+    bool pieces = true;
     switch (m_layout.dateFormat)
     {
     case 1:
-        month = static_cast<int>(piece(0, 2));
-        day = static_cast<int>(piece(2, 2));
-        year = static_cast<int>(piece(4, 4));
+        pieces = piece(0, 2, month) && piece(2, 2, day) && piece(4, 4, year);
         break;
     case 2:
-        year = static_cast<int>(piece(0, 4));
-        month = static_cast<int>(piece(4, 2));
-        day = static_cast<int>(piece(6, 2));
+        pieces = piece(0, 4, year) && piece(4, 2, month) && piece(6, 2, day);
         break;
     default:
         if (!firefield::ParseDate(date, year, month, day))
@@ -213,6 +220,11 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
             return false;
         }
         break;
+    }
+    if (!pieces)
+    {
+        FireLog(log, "\tRecord Number %ld, %s date is not valid.\n", recordNo, k.name);
+        return false;
     }
     if (year < 1900 || year > 2100)
     {
@@ -236,23 +248,30 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
     {
         const std::string_view t(time);
         const std::size_t n = t.size();
+        long h = 0, m = 0;
+        auto number = [](std::string_view text, long& value)
+        { return fieldtext::Whole(text, value) == fieldtext::Read::Number; };
+        bool read = false;
         if (n <= 2)
+            read = number(t, h);
+        else if (n != 3 && n <= 5)
         {
-            hour = static_cast<int>(firefield::ToLong(t));
-            minute = 0;
+            // A time with a colon is read at the colon ("7:45", "13:00"), whatever the
+            // layout's time format; parts that are not numbers are a bad format.
+            const std::size_t colon = t.find(':');
+            read = colon != std::string_view::npos
+                       ? number(t.substr(0, colon), h) && number(t.substr(colon + 1, 2), m)
+                       : number(t.substr(0, 2), h) &&
+                             number(m_layout.timeFormat == 1 ? t.substr(2, 2) : t.substr(3, 2), m);
         }
-        else if (n == 3 || n > 5)
+        if (!read)
         {
             FireLog(log, "\tRecord Number %ld, %s is not valid (bad format).\n", recordNo,
                     k.timeName);
             return false;
         }
-        else
-        {
-            hour = static_cast<int>(firefield::ToLong(t.substr(0, 2)));
-            minute = static_cast<int>(
-                firefield::ToLong(m_layout.timeFormat == 1 ? t.substr(2, 2) : t.substr(3, 2)));
-        }
+        hour = static_cast<int>(h); // within 32 bits by the rule
+        minute = static_cast<int>(m);
         if (hour < 0 || hour > 23)
         {
             FireLog(log, "\tRecord Number %ld, %s time is not valid (bad hour).\n", recordNo,
@@ -344,7 +363,16 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     if (!t[kGfState].empty())
         SetText(row[kFireState], Cut(t[kGfState], 2));
     if (!t[kGfCounty].empty())
-        row[kFireCounty].SetInt(ToLong(t[kGfCounty]));
+    {
+        long county = 0;
+        if (fieldtext::Whole(t[kGfCounty], county) != fieldtext::Read::Number)
+        {
+            FireLog(log, "\tRecord Number %ld, Invalid field: County '%s'.\n", n,
+                    t[kGfCounty].c_str());
+            return false;
+        }
+        row[kFireCounty].SetInt(county);
+    }
 
     if (t[kGfTotalAcres].empty())
     {
@@ -352,7 +380,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         return false;
     }
     double acres = 0.0;
-    if (!LeadingFinite(t[kGfTotalAcres], acres) || !AcresInRange(acres))
+    if (fieldtext::Decimal(t[kGfTotalAcres], acres, true) != fieldtext::Read::Number ||
+        !AcresInRange(acres))
     {
         FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
                 t[kGfTotalAcres].c_str());
@@ -374,8 +403,9 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         FireLog(log, "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
         return false;
     }
-    const long cause = ToLong(t[kGfStatisticalCause]);
-    if (cause < 1 || cause > 9)
+    long cause = 0;
+    if (fieldtext::Whole(t[kGfStatisticalCause], cause) != fieldtext::Read::Number || cause < 1 ||
+        cause > 9)
     {
         FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
                 t[kGfStatisticalCause].c_str());
@@ -383,10 +413,20 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     }
     row[kFireStatisticalCause].SetInt(cause);
 
+    // An integer field that is not a whole number rejects the record.
     auto integer = [&](int field, FireColumn column)
     {
-        if (!t[field].empty())
-            row[column].SetInt(ToLong(t[field]));
+        if (t[field].empty())
+            return true;
+        long value = 0;
+        if (fieldtext::Whole(t[field], value) != fieldtext::Read::Number)
+        {
+            FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
+                    FieldName(field).c_str(), t[field].c_str());
+            return false;
+        }
+        row[column].SetInt(value);
+        return true;
     };
     auto text = [&](int field, FireColumn column, std::size_t width)
     {
@@ -399,7 +439,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         if (t[field].empty())
             return true;
         double value = 0.0;
-        if (!LeadingFinite(t[field], value) || !inRange(value))
+        if (fieldtext::Decimal(t[field], value, true) != fieldtext::Read::Number ||
+            !inRange(value))
         {
             FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
                     FieldName(field).c_str(), t[field].c_str());
@@ -412,13 +453,15 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         row[dd + 2].SetInt(s);
         return true;
     };
-    integer(kGfGeneralCause, kFireGeneralCause);
-    integer(kGfSpecificCause, kFireSpecificCause);
-    integer(kGfClassPeople, kFireClassPeople);
+    if (!integer(kGfGeneralCause, kFireGeneralCause) ||
+        !integer(kGfSpecificCause, kFireSpecificCause) ||
+        !integer(kGfClassPeople, kFireClassPeople))
+        return false;
     text(kGfCauseNarrative, kFireCauseNarr, 50);
     text(kGfTownship, kFireTownship, 5);
     text(kGfRange, kFireRange, 5);
-    integer(kGfSection, kFireSection);
+    if (!integer(kGfSection, kFireSection))
+        return false;
     text(kGfSubsection, kFireSubSection, 4);
     if (!degrees(kGfLatitude, kFireLatDD, LatitudeInRange) ||
         !degrees(kGfLongitude, kFireLonDD, LongitudeInRange))

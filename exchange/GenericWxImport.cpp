@@ -5,11 +5,13 @@
 #include "exchange/DayChecks.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -181,11 +183,15 @@ std::string Cut(const std::string& s, std::size_t n)
     return s.size() > n ? s.substr(0, n) : s;
 }
 
-long Int(const std::string& s, std::size_t from, std::size_t n)
+// A part of a date or time by its position: 0 when the text ends before it; false when its
+// characters are not a number.
+bool Part(const std::string& s, std::size_t from, std::size_t n, long& value)
 {
+    value = 0;
     if (from >= s.size())
-        return 0;
-    return LeadingInt(s.data() + from, std::min(n, s.size() - from));
+        return true;
+    return fieldtext::Whole(std::string_view(s).substr(from, n), value) ==
+           fieldtext::Read::Number;
 }
 } // namespace
 
@@ -333,43 +339,44 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         continue;
                     }
                     long year = 0, month = 0, day = 0;
+                    bool parts = true;
                     if (layout.dateFormat == 1)
-                    {
-                        month = Int(date, 0, 2);
-                        day = Int(date, 2, 2);
-                        year = Int(date, 4, 4);
-                    }
+                        parts = Part(date, 0, 2, month) && Part(date, 2, 2, day) &&
+                                Part(date, 4, 4, year);
                     else if (layout.dateFormat == 2)
-                    {
-                        year = Int(date, 0, 4);
-                        month = Int(date, 4, 2);
-                        day = Int(date, 6, 2);
-                    }
+                        parts = Part(date, 0, 4, year) && Part(date, 4, 2, month) &&
+                                Part(date, 6, 2, day);
                     else
                     {
                         std::size_t dayStart;
                         if (date[1] == '/')
                         {
-                            month = Int(date, 0, 1);
+                            parts = Part(date, 0, 1, month);
                             dayStart = 2;
                         }
                         else
                         {
-                            month = Int(date, 0, 2);
+                            parts = Part(date, 0, 2, month);
                             dayStart = 3;
                         }
                         std::size_t yearStart;
                         if (dayStart + 1 < date.size() && date[dayStart + 1] == '/')
                         {
-                            day = Int(date, dayStart, 1);
+                            parts = parts && Part(date, dayStart, 1, day);
                             yearStart = dayStart + 2;
                         }
                         else
                         {
-                            day = Int(date, dayStart, 2);
+                            parts = parts && Part(date, dayStart, 2, day);
                             yearStart = dayStart + 3;
                         }
-                        year = Int(date, yearStart, 4);
+                        parts = parts && Part(date, yearStart, 4, year);
+                    }
+                    // A part that is not a number is no date, never its leading digits.
+                    if (!parts)
+                    {
+                        reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
+                        continue;
                     }
                     if (year < 1900 || year > 2100)
                     {
@@ -400,9 +407,22 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                    dateTime);
                             continue;
                         }
-                        hour = Int(time, 0, 2);
-                        minute =
-                            time.size() <= 2 ? 0 : Int(time, layout.timeFormat == 1 ? 2 : 3, 2);
+                        // A time with a colon is read at the colon ("7:45", "13:00"), whatever
+                        // the layout's time format.
+                        const std::size_t colon = time.find(':');
+                        const bool read =
+                            time.size() <= 2 ? Part(time, 0, 2, hour)
+                            : colon != std::string::npos
+                                ? Part(time.substr(0, colon), 0, 2, hour) &&
+                                      Part(time, colon + 1, 2, minute)
+                                : Part(time, 0, 2, hour) &&
+                                      Part(time, layout.timeFormat == 1 ? 2 : 3, 2, minute);
+                        if (!read)
+                        {
+                            reject("\tRecord Number %ld, ObsTime is not valid (bad format): %s.\n",
+                                   dateTime);
+                            continue;
+                        }
                     }
                     if (hour < 0 || hour > 23)
                     {
@@ -449,22 +469,24 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         const bool numeric = target.column >= 0 || f == fWindDir || real;
                         if (!numeric || Missing(t))
                             continue;
-                        daycheck::Number n;
+                        // Real columns are stored in single precision; integer columns take
+                        // the whole part of a number with decimals.
+                        fieldtext::Read n;
                         double& v = number[static_cast<std::size_t>(f)];
                         if (real)
-                            n = daycheck::LeadingReal(t, v);
+                            n = fieldtext::Decimal(t, v, true, FLT_MAX);
                         else
                         {
                             long whole = 0;
-                            n = daycheck::LeadingWhole(t, whole);
+                            n = fieldtext::WholePart(t, whole, true);
                             v = static_cast<double>(whole);
                         }
-                        if (n == daycheck::Number::Ok)
+                        if (n == fieldtext::Read::Number)
                             continue;
                         Log(log,
-                            n == daycheck::Number::NotANumber
-                                ? "\tRecord Number %ld, %s is not a number: '%s'\n"
-                                : "\tRecord Number %ld, %s is too large a number: '%s'\n",
+                            n == fieldtext::Read::TooLarge
+                                ? "\tRecord Number %ld, %s is too large a number: '%s'\n"
+                                : "\tRecord Number %ld, %s is not a number: '%s'\n",
                             records, kFieldNames[static_cast<std::size_t>(f)],
                             daycheck::Printable(t).c_str());
                         bad = true;

@@ -6,6 +6,8 @@
 // them for the readers that refuse them.
 #pragma once
 
+#include "platform/FieldText.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -59,9 +61,6 @@ private:
     std::size_t m_lineLength = 0;
 };
 
-// The position of the first control byte of the text (0x00-0x1F but the tab, and 0x7F), or
-// std::string_view::npos when it has none.
-std::size_t ControlByte(std::string_view text);
-
-// A control byte shown in a log line: "NUL", "0x01" ... "0x1F", "0x7F".
-std::string ControlByteName(unsigned char byte);
+// The control bytes that no stored text holds (platform/FieldText.h).
+using fieldtext::ControlByte;
+using fieldtext::ControlByteName;

@@ -5,6 +5,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -141,39 +142,35 @@ std::vector<std::string> SplitLine(std::string line)
 
 // Hour and minute of a time text; 13:00 for an empty text. "14:30" is 14:30; without a colon the
 // length decides: 1-2 characters are the hour, 3 are H MM, 4-5 are HH MM; 6 or more read 00:00.
-// An hour outside 0-23 becomes 13, a minute outside 0-59 becomes 0.
-void ReadTime(const std::string& t, int& hour, int& minute)
+// An hour outside 0-23 becomes 13, a minute outside 0-59 becomes 0. False when a part is not a
+// number (or 6 characters or more are not all digits): such a time is no time at all.
+bool ReadTime(const std::string& t, int& hour, int& minute)
 {
-    using firefield::ToLong;
     hour = 13;
     minute = 0;
     if (t.empty())
-        return;
+        return true;
     const std::string_view v(t);
+    long h = 0, m = 0;
+    auto number = [](std::string_view text, long& value)
+    { return fieldtext::Whole(text, value) == fieldtext::Read::Number; };
     const std::size_t colon = t.find(':');
+    bool read = true;
     if (colon != std::string::npos)
-    {
-        hour = static_cast<int>(ToLong(v.substr(0, colon)));
-        minute = static_cast<int>(ToLong(v.substr(colon + 1, 2)));
-    }
+        read = number(v.substr(0, colon), h) && number(v.substr(colon + 1, 2), m);
     else if (t.size() <= 2)
-        hour = static_cast<int>(ToLong(v));
+        read = number(v, h);
     else if (t.size() == 3)
-    {
-        hour = static_cast<int>(ToLong(v.substr(0, 1)));
-        minute = static_cast<int>(ToLong(v.substr(1, 2)));
-    }
+        read = number(v.substr(0, 1), h) && number(v.substr(1, 2), m);
     else if (t.size() <= 5)
-    {
-        hour = static_cast<int>(ToLong(v.substr(0, 2)));
-        minute = static_cast<int>(ToLong(v.substr(2, 2)));
-    }
+        read = number(v.substr(0, 2), h) && number(v.substr(2, 2), m);
     else
-        hour = 0;
-    if (hour < 0 || hour > 23)
-        hour = 13;
-    if (minute < 0 || minute > 59)
-        minute = 0;
+        read = fieldtext::Digits(firefield::Trim(t));
+    if (!read)
+        return false;
+    hour = h < 0 || h > 23 ? 13 : static_cast<int>(h);
+    minute = m < 0 || m > 59 ? 0 : static_cast<int>(m);
+    return true;
 }
 
 // A LIKE pattern matching the text itself (its wildcards escaped with a backslash).
@@ -426,8 +423,8 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 int hour = 13, minute = 0;
-                ReadTime(f[kTime], hour, minute);
-                if (!ValidDateTime(year, month, day, hour, minute) && reject())
+                const bool timeRead = ReadTime(f[kTime], hour, minute);
+                if ((!timeRead || !ValidDateTime(year, month, day, hour, minute)) && reject())
                 {
                     FireLog(log,
                             "\tRecord Number %ld, Discovery Date/Time is not valid: %d/%d/%04d\n",
@@ -456,6 +453,17 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 SetText(row[kFireDiscovery], IsoDateTime(year, month, day, hour, minute));
 
                 std::string fips = Trim(f[kCountyFips]);
+                // A county FIPS code is digits: anything else is never looked up or stored.
+                long countyCode = 0;
+                if (!fips.empty() &&
+                    (!fieldtext::Digits(fips) ||
+                     fieldtext::Whole(fips, countyCode) != fieldtext::Read::Number) &&
+                    reject())
+                {
+                    FireLog(log, "\tRecord Number %ld, Invalid field: County FIPS '%s'.\n", n,
+                            f[kCountyFips].c_str());
+                    continue;
+                }
                 const std::size_t nonZero = fips.find_first_not_of('0');
                 fips = nonZero == std::string::npos ? std::string() : fips.substr(nonZero);
                 std::string county = Trim(f[kCounty]);
@@ -494,7 +502,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 SetText(row[kFireNumber], Cut(f[kNumber], 12));
                 SetText(row[kFireState], state);
                 if (!fips.empty())
-                    row[kFireCounty].SetInt(ToLong(fips));
+                    row[kFireCounty].SetInt(countyCode);
 
                 if (f[kAcres].empty() && reject())
                 {
@@ -502,7 +510,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 double acres = 0.0;
-                if ((!LeadingFinite(f[kAcres], acres) || !AcresInRange(acres)) && reject())
+                if ((fieldtext::Decimal(f[kAcres], acres, true) != fieldtext::Read::Number ||
+                     !AcresInRange(acres)) &&
+                    reject())
                 {
                     FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
                             f[kAcres].c_str());
@@ -525,8 +535,10 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                             "\tRecord Number %ld, Missing required field: Statistical Cause.\n", n);
                     continue;
                 }
-                const long cause = ToLong(f[kCause]);
-                if ((cause < 1 || cause > 9) && reject())
+                long cause = 0;
+                if ((fieldtext::Whole(f[kCause], cause) != fieldtext::Read::Number || cause < 1 ||
+                     cause > 9) &&
+                    reject())
                 {
                     FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
                             f[kCause].c_str());
@@ -548,7 +560,8 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     if (text.empty())
                         continue;
                     double value = 0.0;
-                    if (!LeadingFinite(text, value) || !p.inRange(value))
+                    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number ||
+                        !p.inRange(value))
                     {
                         FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
                                 kInputNames[p.input], text.c_str());
@@ -591,7 +604,13 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         continue;
                     }
                     int ch = 13, cmin = 0;
-                    ReadTime(f[kContainTime], ch, cmin);
+                    if (!ReadTime(f[kContainTime], ch, cmin) && reject())
+                    {
+                        FireLog(log,
+                                "\tRecord Number %ld, Contain Date/Time is not valid: %d/%d/%04d\n",
+                                n, cm, cd, cy);
+                        continue;
+                    }
                     if (ValidDateTime(cy, cm, cd, ch, cmin))
                     {
                         const bool later = f[kContainTime].empty()

@@ -6,6 +6,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -74,12 +75,21 @@ private:
     std::deque<RawLine> m_ahead;
 };
 
-// A position given as degrees, minutes and seconds: each part 0 or more, minutes and seconds
-// below 60, the whole at most the limit. Blank parts count as 0.
+// The number of an integer field; blank is 0. False when the field is not a whole number.
+bool WholeOrBlank(std::string_view field, long& value)
+{
+    value = 0;
+    const fieldtext::Read r = fieldtext::Whole(field, value);
+    return r == fieldtext::Read::Number || r == fieldtext::Read::Blank;
+}
+
+// A position given as degrees, minutes and seconds: each part a number, 0 or more, minutes and
+// seconds below 60, the whole at most the limit. Blank parts count as 0.
 bool PositionInRange(std::string_view dd, std::string_view mm, std::string_view ss, double limit)
 {
-    const long d = firefield::ToLong(dd), m = firefield::ToLong(mm), s = firefield::ToLong(ss);
-    return d >= 0 && m >= 0 && m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
+    long d = 0, m = 0, s = 0;
+    return WholeOrBlank(dd, d) && WholeOrBlank(mm, m) && WholeOrBlank(ss, s) && d >= 0 &&
+           m >= 0 && m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
 }
 
 std::string TrimRight(std::string_view s)
@@ -116,16 +126,10 @@ void TextField(WxValue& v, std::string_view field)
         SetText(v, std::move(t));
 }
 
-void IntField(WxValue& v, std::string_view field, long sign = 1)
-{
-    const std::string t = TrimRight(field);
-    if (!t.empty())
-        v.SetInt(sign * firefield::ToLong(t));
-}
-
 struct DateParts
 {
-    int year, month, day, hour, minute;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    bool read = true; // every group is a number or blank
     bool InRange() const
     {
         return year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
@@ -136,14 +140,30 @@ struct DateParts
     }
 };
 
+// The five groups of a date-time field; a blank group is 0.
 DateParts ReadDate(const std::string& record, std::size_t first)
 {
-    auto part = [&](std::size_t from, std::size_t n)
+    DateParts d;
+    auto part = [&](std::size_t from, std::size_t n, int& value)
     {
-        return static_cast<int>(
-            firefield::ToLong(std::string_view(record).substr(first - 1 + from, n)));
+        long v = 0;
+        if (!WholeOrBlank(std::string_view(record).substr(first - 1 + from, n), v))
+            d.read = false;
+        value = static_cast<int>(v);
     };
-    return {part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2)};
+    part(0, 4, d.year);
+    part(4, 2, d.month);
+    part(6, 2, d.day);
+    part(8, 2, d.hour);
+    part(10, 2, d.minute);
+    return d;
+}
+
+// A byte that a RAW record cannot hold: anything but printable text. Dropped or blanked, it would
+// shift every later field of the 80-column form or change a name unseen.
+bool Unreadable(char c)
+{
+    return !Printable(c);
 }
 
 class RawReader
@@ -195,6 +215,21 @@ public:
             LogFireLineTooLong(m_log, line.number, limit);
             refused = true;
         };
+        // The first byte that is not printable text refuses the record (the rest of it is
+        // still read, so that the next record begins where it should).
+        auto unreadable = [&](std::size_t column)
+        {
+            if (refused)
+                return;
+            FireLog(m_log,
+                    "\tRecord Number %ld, Line Number %ld holds the byte %s in column %zu: a "
+                    "record is printable text.\n",
+                    m_recordNo, line.number,
+                    fieldtext::ControlByteName(static_cast<unsigned char>(line.text[column]))
+                        .c_str(),
+                    column + 1);
+            refused = true;
+        };
         if (m_eighty)
         {
             std::size_t n = 0;
@@ -203,9 +238,13 @@ public:
                 if (!m_lines.Next(line))
                     return false;
                 tooLong(kLongLine);
-                for (char c : line.text)
-                    if (Printable(c) && n < kRecordLength)
-                        record[n++] = c;
+                for (std::size_t k = 0; k < line.text.size() && n < kRecordLength; ++k)
+                {
+                    if (Unreadable(line.text[k]))
+                        unreadable(k);
+                    else
+                        record[n++] = line.text[k];
+                }
             }
             return true;
         }
@@ -217,8 +256,12 @@ public:
                 return false;
             tooLong(kShortLine);
             for (std::size_t k = 0; k < kWidth[i] && k < line.text.size(); ++k)
-                if (Printable(line.text[k]))
+            {
+                if (Unreadable(line.text[k]))
+                    unreadable(k);
+                else
                     record[kFirst[i] + k] = line.text[k];
+            }
         }
         return true;
     }
@@ -237,6 +280,12 @@ public:
             return -2;
         }
         const DateParts found = ReadDate(record, 144);
+        if (!found.read)
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s: '%s'\n", m_recordNo, "Invalid date",
+                    std::string(Columns(record, 144, 155)).c_str());
+            return -1;
+        }
         if (!found.Valid() ||
             firefield::Stamp(found.year, found.month, found.day, found.hour, found.minute) > m_now)
         {
@@ -279,10 +328,13 @@ public:
             row[kFireSubunitID].SetInt(subunit);
         }
 
-        // Acres and the position are checked before anything of them is stored.
+        // Acres and the position are checked before anything of them is stored; blank acres
+        // are 0.
         const std::string acresText = TrimRight(Columns(record, 16, 24));
         double acres = 0.0;
-        if (!firefield::LeadingFinite(acresText, acres) || !firefield::AcresInRange(acres))
+        const fieldtext::Read acresRead = fieldtext::Decimal(acresText, acres);
+        if ((acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank) ||
+            !firefield::AcresInRange(acres))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", m_recordNo,
                     TrimBoth(acresText).c_str());
@@ -306,7 +358,13 @@ public:
         const std::string cause(Columns(record, 10, 10));
         if (cause != " ")
         {
-            const long value = firefield::ToLong(cause);
+            long value = 0;
+            if (fieldtext::Whole(cause, value) != fieldtext::Read::Number)
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", m_recordNo,
+                        cause.c_str());
+                return -1;
+            }
             m_cause.Reset();
             m_cause.Bind(1, static_cast<std::int64_t>(value));
             const bool defined = m_cause.Step();
@@ -320,41 +378,78 @@ public:
             row[kFireStatisticalCause].SetInt(value);
         }
 
-        IntField(row[kFireGeneralCause], Columns(record, 11, 11));
-        IntField(row[kFireSpecificCause], Columns(record, 12, 13));
-        IntField(row[kFireClassPeople], Columns(record, 14, 14));
+        // An integer field of blanks is null; one that is not a whole number rejects the
+        // record (it is never read by its leading digits).
+        auto integer = [&](FireColumn column, std::size_t first, std::size_t last,
+                           const char* name, long sign = 1)
+        {
+            const std::string t = TrimRight(Columns(record, first, last));
+            if (t.empty())
+                return true;
+            long value = 0;
+            if (fieldtext::Whole(t, value) != fieldtext::Read::Number)
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s\n", m_recordNo, name,
+                        t.c_str());
+                return false;
+            }
+            row[column].SetInt(sign * value);
+            return true;
+        };
+        if (!integer(kFireGeneralCause, 11, 11, "general cause") ||
+            !integer(kFireSpecificCause, 12, 13, "specific cause") ||
+            !integer(kFireClassPeople, 14, 14, "class of people"))
+            return -1;
         TextField(row[kFireSizeClass], Columns(record, 15, 15));
         row[kFireTotalAcres].SetReal(acres);
-        IntField(row[kFireLatDD], Columns(record, 71, 72));
-        IntField(row[kFireLatMM], Columns(record, 73, 74));
-        IntField(row[kFireLatSS], Columns(record, 75, 76));
-        IntField(row[kFireLonDD], Columns(record, 77, 79), -1); // west longitude
-        IntField(row[kFireLonMM], Columns(record, 80, 81));
-        IntField(row[kFireLonSS], Columns(record, 82, 83));
+        // The parts of the position are numbers by the range checks above.
+        integer(kFireLatDD, 71, 72, "LATITUDE");
+        integer(kFireLatMM, 73, 74, "LATITUDE");
+        integer(kFireLatSS, 75, 76, "LATITUDE");
+        integer(kFireLonDD, 77, 79, "LONGITUDE", -1); // west longitude
+        integer(kFireLonMM, 80, 81, "LONGITUDE");
+        integer(kFireLonSS, 82, 83, "LONGITUDE");
         TextField(row[kFireTownship], Columns(record, 84, 88));
         TextField(row[kFireRange], Columns(record, 89, 93));
-        IntField(row[kFireSection], Columns(record, 94, 95));
+        if (!integer(kFireSection, 94, 95, "section"))
+            return -1;
         TextField(row[kFireSubSection], Columns(record, 96, 99));
         TextField(row[kFireState], Columns(record, 111, 112));
-        IntField(row[kFireCounty], Columns(record, 113, 115));
+        if (!integer(kFireCounty, 113, 115, "county"))
+            return -1;
 
-        // Optional date-times: null when out of range or not a real date and time.
-        const std::pair<FireColumn, std::size_t> optional[] = {
-            {kFireIgnition, 132},      {kFireFirstAttack, 156},
-            {kFireReinforcement, 168}, {kFireDeclareWildlandFire, 180},
-            {kFireContain, 192},       {kFireStrategyMet, 204},
-            {kFireFireOut, 216}};
-        for (const auto& [column, first] : optional)
+        // Optional date-times: null when out of range or not a real date and time; one whose
+        // groups are not numbers rejects the record.
+        const struct
         {
-            const DateParts d = ReadDate(record, first);
+            FireColumn column;
+            std::size_t first;
+            const char* name;
+        } optional[] = {{kFireIgnition, 132, "ignition date"},
+                        {kFireFirstAttack, 156, "first attack date"},
+                        {kFireReinforcement, 168, "reinforcement date"},
+                        {kFireDeclareWildlandFire, 180, "declared wildland fire date"},
+                        {kFireContain, 192, "containment date"},
+                        {kFireStrategyMet, 204, "strategy met date"},
+                        {kFireFireOut, 216, "fire out date"}};
+        for (const auto& o : optional)
+        {
+            const DateParts d = ReadDate(record, o.first);
+            if (!d.read)
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: '%s'\n", m_recordNo, o.name,
+                        std::string(Columns(record, o.first, o.first + 11)).c_str());
+                return -1;
+            }
             if (d.Valid())
-                SetText(row[column],
+                SetText(row[o.column],
                         firefield::IsoDateTime(d.year, d.month, d.day, d.hour, d.minute));
         }
         const std::string name = TrimBoth(Columns(record, 228, 247));
         if (!name.empty())
             SetText(row[kFireName], name);
-        IntField(row[kFireWildNum], Columns(record, 260, 262));
+        if (!integer(kFireWildNum, 260, 262, "wildfire number"))
+            return -1;
 
         stager.Stage(row);
         return 0;

@@ -8,10 +8,12 @@
 #include "exchange/StagedValues.h"
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,20 +43,32 @@ bool After(const std::string& line, const char* label, std::size_t longer, std::
     return at != std::string::npos && line.size() - at > longer;
 }
 
-// The leading integer of the line from `at` on (0 without digits); false when the number there
-// is too large for a 32-bit integer.
-bool IntAt(const std::string& line, std::size_t at, long& value)
+// The number field of a line from `at` on: blanks skipped, then the text up to the next blank or
+// one of `ends` (the state code of "06-CA" ends at the "-").
+std::string_view FieldAt(const std::string& line, std::size_t at, const char* ends = "")
 {
-    value = 0;
-    return at >= line.size() || daycheck::LeadingWhole(std::string_view(line).substr(at), value) !=
-                                    daycheck::Number::TooLarge;
+    if (at >= line.size())
+        return {};
+    const std::string_view rest = std::string_view(line).substr(at);
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    const std::size_t stop = rest.find_first_of(std::string(" ") + ends, start);
+    return rest.substr(start, stop == std::string_view::npos ? rest.size() - start : stop - start);
 }
 
-// The same where a number too large is out of every range the caller checks.
-long IntAt(const std::string& line, std::size_t at)
+// The whole number of a field; false when its text is not one (or is empty).
+bool IntAt(const std::string& line, std::size_t at, long& value, const char* ends = "")
+{
+    value = 0;
+    return fieldtext::Whole(FieldAt(line, at, ends), value) == fieldtext::Read::Number;
+}
+
+// The same where a field that is not a number is out of every range the caller checks.
+long IntAt(const std::string& line, std::size_t at, const char* ends = "")
 {
     long value = 0;
-    return IntAt(line, at, value) ? value : -1;
+    return IntAt(line, at, value, ends) ? value : -1;
 }
 
 std::string Header(std::string line)
@@ -70,18 +84,17 @@ std::string TrimRight(std::string s)
     return s;
 }
 
-// Reads a number of a degrees-minutes-seconds group; false when none is there.
+// Reads a number of a degrees-minutes-seconds group (the text up to a blank or a comma); false
+// when that text is not a number.
 bool NextNumber(const std::string& text, std::size_t& pos, double& value)
 {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
-    const char* start = text.c_str() + pos;
-    char* end = nullptr;
-    value = std::strtod(start, &end);
-    if (end == start)
-        return false;
-    pos += static_cast<std::size_t>(end - start);
-    return true;
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ',')
+        ++pos;
+    return fieldtext::Decimal(std::string_view(text).substr(start, pos - start), value) ==
+           fieldtext::Read::Number;
 }
 
 double FromDms(double d, double m, double s)
@@ -198,7 +211,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             error("\tError: Could not find Obs Time in line:\n\t%s\n", *line);
         else
         {
-            const long hour = wxstage::LeadingInt(line->substr(at + 12, 2));
+            const long hour = IntAt(*line, at + 12, "/");
             if (hour < 12 || hour > 14)
                 error("\tError: Invalid Obs Time in line:\n\t%s\n", *line);
             else
@@ -211,13 +224,16 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (const std::string* line = find("State:"))
     {
         long stateCode = 0;
-        if (!IntAt(*line, 7, stateCode))
-            stateCode = -1;
+        const bool stateRead = IntAt(*line, 7, stateCode, "-");
         CStatement state = db.Prepare("SELECT [State] FROM [refState] WHERE [StateCode] = ?1");
         state.Bind(1, static_cast<std::int64_t>(stateCode));
-        if (!state.Step())
+        if (!stateRead || !state.Step())
         {
-            Log(log, "\tError: Invalid State code: %ld\n", stateCode);
+            if (stateRead)
+                Log(log, "\tError: Invalid State code: %ld\n", stateCode);
+            else
+                Log(log, "\tError: Invalid State code: '%s'\n",
+                    daycheck::Printable(FieldAt(*line, 7, "-")).c_str());
             ++errors;
         }
         else
@@ -230,17 +246,20 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             else
             {
                 long county = 0;
-                if (!IntAt(*line, at + 7, county))
-                    county = -1;
+                const bool countyRead = IntAt(*line, at + 7, county, "-");
                 CStatement c = db.Prepare(
                     "SELECT 1 FROM [refCounty] WHERE [StateCode] = ?1 and [CountyID] = ?2");
                 c.Bind(1, static_cast<std::int64_t>(stateCode));
                 c.Bind(2, static_cast<std::int64_t>(county));
-                if (c.Step())
+                if (countyRead && c.Step())
                     f.Int("County", county);
                 else
                 {
-                    Log(log, "\tError: Invalid County code: %ld\n", county);
+                    if (countyRead)
+                        Log(log, "\tError: Invalid County code: %ld\n", county);
+                    else
+                        Log(log, "\tError: Invalid County code: '%s'\n",
+                            daycheck::Printable(FieldAt(*line, at + 7, "-")).c_str());
                     ++errors;
                 }
             }
@@ -343,8 +362,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         else
         {
             double precip = 0.0;
-            if (daycheck::LeadingReal(std::string_view(*line).substr(at + 9), precip) ==
-                daycheck::Number::TooLarge)
+            if (fieldtext::Decimal(FieldAt(*line, at + 9), precip, false, FLT_MAX) !=
+                fieldtext::Read::Number)
                 error("\tError: Invalid Annual Precip in line:\n\t%s\n", *line);
             else
                 f.Real("AvgPrecip", precip);
@@ -383,7 +402,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     else
     {
         std::string fm = ruler + 1 < block.size() ? block[ruler + 1] : std::string();
-        if (wxstage::LeadingInt(fm) != 1)
+        if (IntAt(fm, 0) != 1)
             error("\tError: Fuel model line 1 appears invalid.\n");
         else
         {
@@ -417,7 +436,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             if (!date.empty())
             {
                 const std::string nine = date.substr(0, 9);
-                const long day = wxstage::LeadingInt(nine);
+                const long day = IntAt(nine, 0, "-");
                 const int month = nine.size() >= 6 ? MonthFromAbbrev(nine.substr(3, 3)) : 0;
                 const COleDateTime green(2000, month, static_cast<int>(day), 13, 0, 0);
                 if (month == 0 || !green.IsValid())
@@ -426,27 +445,25 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
                     f.Text("GreenJulian", green.ToIsoText());
             }
             f.Int("Deciduous", !current.empty() && current[0] == 'D' ? 1 : 0);
-            const long slope = wxstage::LeadingInt(next());
-            if (slope >= 1 && slope <= 5)
+            const std::string slopeText = next();
+            long slope = 0;
+            if (fieldtext::Whole(slopeText, slope) == fieldtext::Read::Number && slope >= 1 &&
+                slope <= 5)
                 f.Int("SlopeCls", slope);
             else
-            {
-                Log(log, "\tError: Invalid Slope Class: %d\n", static_cast<int>(slope));
-                ++errors;
-            }
+                error("\tError: Invalid Slope Class: %s\n", slopeText);
             const std::string herb = next();
             f.Int("HerbAnnual", !herb.empty() && herb[0] == 'P' ? 0 : 1);
-            const long climate = wxstage::LeadingInt(next());
-            if (climate >= 1 && climate <= 4)
+            const std::string climateText = next();
+            long climate = 0;
+            if (fieldtext::Whole(climateText, climate) == fieldtext::Read::Number &&
+                climate >= 1 && climate <= 4)
             {
                 f.Int("ClimateCls", climate);
                 f.Real("Start1000", 5.0 * static_cast<double>(climate) + 10.0);
             }
             else
-            {
-                Log(log, "\tError: Invalid Climate Class: %d\n", static_cast<int>(climate));
-                ++errors;
-            }
+                error("\tError: Invalid Climate Class: %s\n", climateText);
         }
     }
 

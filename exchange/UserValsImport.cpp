@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -24,14 +25,14 @@ namespace uservals
 namespace
 {
 
-bool AllDigits(const std::string& text)
+using fieldtext::Digits;
+
+// The number of a text of digits (checked by Digits).
+int DigitsValue(const std::string& digits)
 {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    long value = 0;
+    fieldtext::Whole(digits, value);
+    return static_cast<int>(value);
 }
 
 std::string Format(const char* format, long a, const std::string& b = {})
@@ -70,21 +71,21 @@ bool ParseImportDate(const std::string& text, int format, std::string& isoDate)
             return false;
         const std::string m = text.substr(0, a), d = text.substr(a + 1, b - a - 1),
                           y = text.substr(b + 1);
-        if (!AllDigits(m) || !AllDigits(d) || !AllDigits(y) || m.size() > 2 || d.size() > 2 ||
+        if (!Digits(m) || !Digits(d) || !Digits(y) || m.size() > 2 || d.size() > 2 ||
             y.size() != 4)
             return false;
-        month = std::atoi(m.c_str());
-        day = std::atoi(d.c_str());
-        year = std::atoi(y.c_str());
+        month = DigitsValue(m);
+        day = DigitsValue(d);
+        year = DigitsValue(y);
     }
     else
     {
-        if (text.size() != 8 || !AllDigits(text))
+        if (text.size() != 8 || !Digits(text))
             return false;
         const bool yearFirst = format == kYearFirst;
-        year = std::atoi(text.substr(yearFirst ? 0 : 4, 4).c_str());
-        month = std::atoi(text.substr(yearFirst ? 4 : 0, 2).c_str());
-        day = std::atoi(text.substr(yearFirst ? 6 : 2, 2).c_str());
+        year = DigitsValue(text.substr(yearFirst ? 0 : 4, 4));
+        month = DigitsValue(text.substr(yearFirst ? 4 : 0, 2));
+        day = DigitsValue(text.substr(yearFirst ? 6 : 2, 2));
     }
     COleDateTime date;
     if (year < 100 || date.SetDate(year, month, day) != 0)
@@ -184,10 +185,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             }
             else
             {
-                errno = 0;
-                char* end = nullptr;
-                const double v = std::strtod(fields[i].c_str(), &end);
-                if (end == fields[i].c_str() || *end != '\0' || errno != 0 || !std::isfinite(v))
+                double v = 0.0;
+                if (fieldtext::Decimal(fields[i], v, true) != fieldtext::Read::Number)
                     badValue = badValue.empty() ? fields[i] : badValue;
                 line.values.push_back(v);
             }
@@ -248,7 +247,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
     {
         if (c == "StationID" || c == "ObsDate")
             continue;
-        if (!AllDigits(c))
+        if (!Digits(c))
             throw CDBException("Unknown user variable column: " + c);
         columnList += ",[" + c + "]";
         placeholders += ",?" + std::to_string(parameter);

@@ -5,6 +5,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
@@ -46,6 +47,24 @@ std::vector<std::string> SplitFields(const std::string& line)
     return fields;
 }
 
+// Whether the first six characters of a line begin (after blanks) with a number of 1 or more,
+// as a record's fire id does. This only tells records from other lines: the fire id itself is
+// read whole with the record's fields.
+bool BeginsWithFireId(std::string_view line)
+{
+    line = line.substr(0, 6);
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    bool positive = false, digits = false;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    {
+        digits = true;
+        positive = positive || line[i] != '0';
+    }
+    return digits && positive;
+}
+
 bool IsHeader(const std::string& line)
 {
     if (firefield::Trim(line).empty())
@@ -54,17 +73,21 @@ bool IsHeader(const std::string& line)
     return f[0].find("Export Name") != std::string::npos && f[1].rfind("PCHA", 0) == 0;
 }
 
-// "07/04/2003 14:30": month, day, year, hour and minute by their columns.
+// "07/04/2003 14:30": month, day, year, hour and minute by their columns (a part past the end of
+// the text is 0). `read` is false when a part is not a number.
 struct WfmiDate
 {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    bool read = true;
     explicit WfmiDate(const std::string& text)
     {
         auto part = [&](std::size_t from, std::size_t n)
         {
-            return from < text.size()
-                       ? static_cast<int>(firefield::ToLong(std::string_view(text).substr(from, n)))
-                       : 0;
+            long v = 0;
+            if (from < text.size() && fieldtext::Whole(std::string_view(text).substr(from, n),
+                                                       v) != fieldtext::Read::Number)
+                read = false;
+            return static_cast<int>(v);
         };
         month = part(0, 2);
         day = part(3, 2);
@@ -124,15 +147,24 @@ public:
                 ++rejected;
                 return;
             }
+        // The fire id is a whole number (the staging key; the writer numbers the stored fire).
+        long fireId = 0;
+        if (fieldtext::Whole(f[0], fireId) != fieldtext::Read::Number || fireId < 1)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid FireID: %s\n", n, f[0].c_str());
+            ++rejected;
+            return;
+        }
         // Fire type and protection type.
         if (f[7].empty() || f[8].empty())
         {
             ++skipped;
             return;
         }
-        const long type = firefield::ToLong(f[7]);
-        const long protection = firefield::ToLong(f[8]);
-        if (type > 9 || protection > 9)
+        long type = 0, protection = 0;
+        if (fieldtext::Whole(f[7], type) != fieldtext::Read::Number ||
+            fieldtext::Whole(f[8], protection) != fieldtext::Read::Number || type > 9 ||
+            protection > 9)
         {
             FireLog(m_log, "\tRecord Number %ld, Invalid FireType  or ProtectionType (%s %s)\n", n,
                     f[7].c_str(), f[8].c_str());
@@ -153,6 +185,12 @@ public:
             return;
         }
         const WfmiDate start(f[9]);
+        if (!start.read)
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s: '%s'\n", n, "Invalid date", f[9].c_str());
+            ++rejected;
+            return;
+        }
         if (!start.Valid() || start.year < 1900 || start.Stamp() > now)
         {
             FireLog(m_log, "\tRecord Number %ld, %s: %d/%d/%04d\n", n, "Invalid date", start.month,
@@ -222,8 +260,10 @@ public:
         }
 
         // Cause: an empty field is tested as 0.
-        const long cause = firefield::ToLong(f[13]);
-        if (!CauseDefined(cause))
+        long cause = 0;
+        const fieldtext::Read causeRead = fieldtext::Whole(f[13], cause);
+        if ((causeRead != fieldtext::Read::Number && causeRead != fieldtext::Read::Blank) ||
+            !CauseDefined(cause))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid statistical cause: %s\n", n,
                     f[13].c_str());
@@ -233,7 +273,9 @@ public:
 
         // Acres, latitude and longitude are checked before they are converted.
         double acres = 0.0;
-        if (!firefield::LeadingFinite(f[12], acres) || !firefield::AcresInRange(acres))
+        const fieldtext::Read acresRead = fieldtext::Decimal(f[12], acres);
+        if ((acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank) ||
+            !firefield::AcresInRange(acres))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", n, f[12].c_str());
             ++rejected;
@@ -241,13 +283,14 @@ public:
         }
         double latitude = 0.0, longitude = 0.0;
         if (!f[15].empty() &&
-            (!firefield::LeadingFinite(f[15], latitude) || !firefield::LatitudeInRange(latitude)))
+            (fieldtext::Decimal(f[15], latitude) != fieldtext::Read::Number ||
+             !firefield::LatitudeInRange(latitude)))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", n, f[15].c_str());
             ++rejected;
             return;
         }
-        if (!f[16].empty() && (!firefield::LeadingFinite(f[16], longitude) ||
+        if (!f[16].empty() && (fieldtext::Decimal(f[16], longitude) != fieldtext::Read::Number ||
                                !firefield::LongitudeInRange(longitude)))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", n, f[16].c_str());
@@ -274,8 +317,12 @@ public:
             Degrees(latitude, row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
         if (!f[16].empty())
             Degrees(longitude, row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
-        OptionalDate(f[10], row[kFireFirstAttack]);
-        OptionalDate(f[11], row[kFireStrategyMet]);
+        if (!OptionalDate(f[10], "first attack date", n, row[kFireFirstAttack]) ||
+            !OptionalDate(f[11], "strategy met date", n, row[kFireStrategyMet]))
+        {
+            ++rejected;
+            return;
+        }
         const std::pair<FireColumn, std::size_t> classes[] = {
             {kFireSlope, 17}, {kFireElevation, 18}, {kFireAspect, 19}, {kFireFuelModel, 20}};
         for (const auto& [column, field] : classes)
@@ -379,14 +426,22 @@ private:
         s.SetInt(ss);
     }
 
-    // A date-time that does not form a real date and time is left null.
-    static void OptionalDate(const std::string& field, WxValue& v)
+    // A date-time that does not form a real date and time is left null; one whose parts are
+    // not numbers is logged and rejects the record (false).
+    bool OptionalDate(const std::string& field, const char* name, long recordNo, WxValue& v)
     {
         if (field.size() < 2)
-            return;
+            return true;
         const WfmiDate d(field);
+        if (!d.read)
+        {
+            FireLog(m_log, "\tRecord Number %ld, invalid %s: '%s'\n", recordNo, name,
+                    field.c_str());
+            return false;
+        }
         if (d.Valid())
             SetText(v, d.Iso());
+        return true;
     }
 
     CDatabase& m_db;
@@ -521,7 +576,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         continue;
                     }
                     // A record begins with its fire id; other lines are passed over.
-                    if (firefield::ToLong(std::string_view(line).substr(0, 6)) < 1)
+                    if (!BeginsWithFireId(line))
                         continue;
                     ++reader->processed;
                     progress.SetCount(reader->processed);

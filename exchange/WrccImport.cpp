@@ -5,6 +5,7 @@
 #include "exchange/DayChecks.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -93,6 +94,21 @@ void Tokenise(std::string_view line, char separator, std::vector<std::string_vie
             break;
         start = end + 1;
     }
+}
+
+// Whether a line's leading integer is 0: it begins (after blanks and a sign) with no digit, or
+// with zeros only. Such a line, not beginning with "0", ends a block of data lines.
+bool LeadingIntegerIsZero(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        if (line[i] != '0')
+            return false;
+    return true;
 }
 
 struct HeaderState
@@ -298,7 +314,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         state = 1;
                     else if (text.size() + 1 < 2 || first == ' ')
                         state = 0;
-                    else if (LeadingInt(text) == 0 && first != '0')
+                    else if (LeadingIntegerIsZero(text) && first != '0')
                         state = 0;
                     break;
                 }
@@ -332,12 +348,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     const std::string_view t = field[static_cast<std::size_t>(type)];
                     return t.empty() || IsMissingToken(t);
                 };
-                // The whole number of a field; a number too large for its column is logged and
-                // rejects the line.
+                // The whole number of a field (its decimals dropped); a field that is not a
+                // number, or a number too large for its column, is logged and rejects the line.
                 auto whole = [&](int type, const char* name, long& v)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
-                    if (daycheck::LeadingWhole(t, v) != daycheck::Number::TooLarge)
+                    if (fieldtext::WholePart(t, v) == fieldtext::Read::Number)
                         return true;
                     Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n", records,
                         daycheck::Printable(field[kDateTime]).c_str(), name,
@@ -365,10 +381,26 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++errors;
                     continue;
                 }
-                const long yy = LeadingInt(dt.data(), 2);
-                const long month = LeadingInt(dt.data() + 2, 2);
-                const long day = LeadingInt(dt.data() + 4, 2);
-                const long hour = LeadingInt(dt.data() + 6, 2);
+                // The date and hour are written digit by digit: anything else is no date.
+                if (!fieldtext::Digits(dt.substr(0, 6)))
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not a number).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                if (!fieldtext::Digits(dt.substr(6, 2)))
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (not a number).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                auto two = [&dt](std::size_t at) { return (dt[at] - '0') * 10L + (dt[at + 1] - '0'); };
+                const long yy = two(0);
+                const long month = two(2);
+                const long day = two(4);
+                const long hour = two(6);
                 const int year = static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
                 if (month < 1 || month > 12)
                 {
@@ -414,9 +446,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (missing(type))
                         return false;
                     long v = 0;
-                    const bool fits = daycheck::LeadingWhole(field[static_cast<std::size_t>(type)],
-                                                             v) != daycheck::Number::TooLarge;
-                    if (fits && v >= lo && v <= hi)
+                    const bool number = fieldtext::WholePart(field[static_cast<std::size_t>(type)],
+                                                             v) == fieldtext::Read::Number;
+                    if (number && v >= lo && v <= hi)
                         return false;
                     Log(log, format, records, dtText.c_str(),
                         daycheck::Printable(field[static_cast<std::size_t>(type)]).c_str());
@@ -436,7 +468,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (!missing(kPrecip))
                 {
                     double total = 0.0;
-                    if (daycheck::LeadingReal(field[kPrecip], total) == daycheck::Number::TooLarge)
+                    if (fieldtext::Decimal(field[kPrecip], total) != fieldtext::Read::Number)
                     {
                         Log(log, "\tERROR: Record Number %ld, %s - Precip (%s) is invalid\n",
                             records, dtText.c_str(), daycheck::Printable(field[kPrecip]).c_str());
@@ -480,10 +512,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 staged.hourlyPrecip.SetReal(increase);
                 if (!missing(kWindDir))
                 {
-                    // A direction too large for a number is outside 0 to 360 and stays empty.
+                    // A direction outside 0 to 360 stays empty; one that is not a number rejects
+                    // the line.
                     long d = 0;
-                    if (daycheck::LeadingWhole(field[kWindDir], d) == daycheck::Number::Ok &&
-                        d >= 0 && d <= 360)
+                    if (!whole(kWindDir, "WindDir", d))
+                        continue;
+                    if (d >= 0 && d <= 360)
                     {
                         r.v[kCORCT2].SetInt(d);
                         r.v[kWDir].SetInt(DirectionCode(d));
@@ -496,7 +530,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     {
                         double ly = 0.0;
                         const bool fits =
-                            daycheck::LeadingReal(field[kSolar], ly) != daycheck::Number::TooLarge;
+                            fieldtext::Decimal(field[kSolar], ly) == fieldtext::Read::Number;
                         const double wm2 = ly * 11.6;
                         if (!fits || wm2 < -2147483647.0 || wm2 > 2147483647.0)
                         {
@@ -545,8 +579,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 // The measured 10-hour fuel stick, in percent.
                 if (!missing(kFuelMoisture))
                 {
+                    // Read whole by the range check above.
                     double stick = 0.0;
-                    daycheck::LeadingReal(field[kFuelMoisture], stick);
+                    fieldtext::Decimal(field[kFuelMoisture], stick);
                     r.v[kOMC10].SetReal(stick);
                 }
                 if (!direct)

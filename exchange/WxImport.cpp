@@ -13,6 +13,7 @@
 #include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -575,7 +576,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     for (KeyField* k : {&year, &month, &day})
     {
         const std::string text = Field(rec, k->first, k->last);
-        if (ParseInteger(text, k->value) != NumberKind::Number)
+        if (fieldtext::Whole(text, k->value) != fieldtext::Read::Number)
         {
             Log(log, "\tError: Line Number %ld, %s: %s\n", lineNo, importtext::kInvalidDate,
                 NotANumberText(k->name, k->first, k->last, text).c_str());
@@ -607,7 +608,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     // is not a number leaves no trace but its log line.
     long hourValue = 0;
     const std::string hourText = Field(rec, 18, 19);
-    if (ParseInteger(hourText, hourValue) != NumberKind::Number)
+    if (fieldtext::Whole(hourText, hourValue) != fieldtext::Read::Number)
     {
         Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidHour,
             NotANumberText("hour", 18, 19, hourText).c_str());
@@ -617,7 +618,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     // A blank minute is on the hour.
     long minuteValue = 0;
     const std::string minuteText = Field(rec, 20, 21);
-    if (ParseInteger(minuteText, minuteValue) == NumberKind::NotANumber)
+    const fieldtext::Read minuteRead = fieldtext::Whole(minuteText, minuteValue);
+    if (minuteRead != fieldtext::Read::Number && minuteRead != fieldtext::Read::Blank)
     {
         Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidMinutes,
             NotANumberText("minute", 20, 21, minuteText).c_str());

@@ -28,54 +28,6 @@ bool IsMissingToken(std::string_view t)
            t == "-" || t == "**";
 }
 
-long LeadingInt(const char* s, std::size_t n)
-{
-    std::size_t i = 0;
-    while (i < n && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
-    // Digits beyond a 32-bit integer hold the bound, never a number cut short (the fields read
-    // this way are a few columns wide; wider texts are read with daycheck::LeadingWhole).
-    constexpr long kMax = 2147483647L;
-    long v = 0;
-    while (i < n && s[i] >= '0' && s[i] <= '9')
-    {
-        v = v > (kMax - (s[i] - '0')) / 10 ? kMax : v * 10 + (s[i] - '0');
-        ++i;
-    }
-    return negative ? -v : v;
-}
-
-long LeadingInt(const std::string& text)
-{
-    return LeadingInt(text.data(), text.size());
-}
-
-double LeadingReal(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    std::size_t j = i;
-    if (j < text.size() && (text[j] == '-' || text[j] == '+'))
-        ++j;
-    bool digits = false, point = false;
-    for (; j < text.size(); ++j)
-    {
-        if (text[j] >= '0' && text[j] <= '9')
-            digits = true;
-        else if (text[j] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
-        return 0.0;
-    return std::strtod(text.substr(i, j - i).c_str(), nullptr);
-}
-
 int DirectionCode(long d)
 {
     if (d <= 22 || d >= 338)

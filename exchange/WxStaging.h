@@ -33,14 +33,6 @@ inline constexpr double kHalfSecond = 0.5 / 86400.0;
 // "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
 bool IsMissingToken(std::string_view token);
 
-// The leading integer or decimal number of a fixed-column field a few columns wide: blanks
-// skipped, an optional sign, digits (and one decimal point for the real); 0 when there are no
-// digits. Wider texts are read with daycheck::LeadingWhole and LeadingReal, which tell a number
-// too large for its column.
-long LeadingInt(const char* text, std::size_t length);
-long LeadingInt(const std::string& text);
-double LeadingReal(const std::string& text);
-
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);
 

@@ -1,6 +1,7 @@
 #include "reports/TermFile.h"
 
 #include "db/Database.h"
+#include "platform/FieldText.h"
 #include "reports/Terms.h"
 
 #include <cctype>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <type_traits>
 
 namespace reports
 {
@@ -110,21 +110,34 @@ bool SplitFields(const std::string& line, std::vector<std::string>& fields)
     }
 }
 
-// The whole text as a number.
-template <typename T> bool ReadNumber(std::string text, T& value)
+// The whole text as a number (blanks around it aside), by the rule every reader follows.
+bool ReadNumber(const std::string& text, int& value)
 {
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    if (first == std::string::npos)
+    long v = 0;
+    if (fieldtext::Whole(text, v) != fieldtext::Read::Number)
         return false;
-    text = text.substr(first, last - first + 1);
-    const char* end = text.data() + text.size();
-    std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<T>)
-        result = std::from_chars(text.data(), end, value, std::chars_format::general);
-    else
-        result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Shape and scale are written with all their digits, an exponent where needed.
+bool ReadNumber(const std::string& text, double& value)
+{
+    return fieldtext::Decimal(text, value, true) == fieldtext::Read::Number;
+}
+
+// Why a text of the file cannot be stored: a control byte (a NUL among them), or more characters
+// than its column holds. Empty when it can.
+std::string Unstorable(const std::string& text, const char* what, std::size_t limit)
+{
+    if (const std::size_t at = fieldtext::ControlByte(text); at != std::string::npos)
+        return std::string("holds the control byte ") +
+               fieldtext::ControlByteName(static_cast<unsigned char>(text[at])) + " in the " +
+               what + ".";
+    if (text.size() > limit)
+        return "holds a " + std::string(what) + " of " + std::to_string(text.size()) +
+               " characters: it has at most " + std::to_string(limit) + ".";
+    return std::string();
 }
 
 int DaysInMonth(int year, int month)
@@ -148,8 +161,7 @@ bool ReadDate(const std::string& text, TermFileDate& date)
         !ReadNumber(text.substr(slash1 + 1, slash2 - slash1 - 1), date.day) ||
         !ReadNumber(text.substr(slash2 + 1), date.year))
         return false;
-    return date.year >= 1 && date.year <= 9999 && date.day >= 1 &&
-           date.day <= DaysInMonth(date.year, date.month);
+    return date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
 }
 
 std::string LineError(std::size_t index, const std::string& what)
@@ -208,11 +220,14 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         return error = incomplete, false;
     if (!SplitFields(lines[i], fields) || fields.size() != 1)
         return error = LineError(i, "does not hold a name in quotes."), false;
+    if (const std::string why = Unstorable(fields[0], "name", kTermNameWidth); !why.empty())
+        return error = LineError(i, why), false;
     data.name = fields[0];
     ++i;
 
     // The comment, up to the line "".
     std::vector<std::string> comment;
+    std::size_t commentLength = 0;
     bool ended = false;
     for (bool first = true; i < lines.size(); ++i, first = false)
     {
@@ -228,6 +243,14 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         if (!SplitFields(lines[i], fields) || fields.size() != 1)
             return error = LineError(i, "is not a comment line in quotes."), false;
         comment.push_back(fields[0] == " " ? std::string() : fields[0]);
+        commentLength += comment.back().size() + (comment.size() > 1 ? 1 : 0);
+        if (const std::string why = Unstorable(comment.back(), "comment", kTermCommentLength);
+            !why.empty())
+            return error = LineError(i, why), false;
+        if (commentLength > static_cast<std::size_t>(kTermCommentLength))
+            return error = LineError(i, "ends a comment longer than " +
+                                            std::to_string(kTermCommentLength) + " characters."),
+                   false;
     }
     if (!ended)
         return error = incomplete, false;
@@ -242,22 +265,27 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         return error = LineError(i, "does not hold the season start month and day."), false;
     ++i;
     const std::size_t shapeLine = i;
-    if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.shape))
+    if (!SplitFields(lines[i], fields) || fields.size() != 1)
         return error = LineError(i, "does not hold the shape."), false;
     const std::string shapeText = fields[0];
+    const bool shapeRead = ReadNumber(shapeText, data.shape);
     ++i;
-    if (!SplitFields(lines[i], fields) || fields.size() != 1 || !ReadNumber(fields[0], data.scale))
+    if (!SplitFields(lines[i], fields) || fields.size() != 1)
         return error = LineError(i, "does not hold the scale."), false;
-    // A model needs a finite shape and scale above 0 (the scale divides the waiting days and a
-    // shape of 0 or less gives no distribution). Both 0 is how a term without a fit is written.
-    if (!(data.shape == 0.0 && data.scale == 0.0))
+    const bool scaleRead = ReadNumber(fields[0], data.scale);
+    // A model needs a shape and a scale above 0 (the scale divides the waiting days and a shape
+    // of 0 or less gives no distribution). Both 0 is how a term without a fit is written. Text
+    // that is not all a number ("nan", "inf", "2.5x") is no shape or scale at all.
+    const bool noFit = shapeRead && scaleRead && data.shape == 0.0 && data.scale == 0.0;
+    if (!noFit)
     {
-        if (!std::isfinite(data.shape) || data.shape <= 0.0)
-            return error = LineError(shapeLine, "holds the shape \"" + shapeText +
+        if (!shapeRead || data.shape <= 0.0)
+            return error = LineError(shapeLine, "holds the shape \"" +
+                                                    fieldtext::Shown(shapeText) +
                                                     "\": a shape must be a number above 0."),
                    false;
-        if (!std::isfinite(data.scale) || data.scale <= 0.0)
-            return error = LineError(i, "holds the scale \"" + fields[0] +
+        if (!scaleRead || data.scale <= 0.0)
+            return error = LineError(i, "holds the scale \"" + fieldtext::Shown(fields[0]) +
                                             "\": a scale must be a number above 0."),
                    false;
     }
@@ -270,8 +298,20 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         TermFileDate date;
         if (!SplitFields(lines[i], fields) || fields.size() > 2 || !ReadDate(fields[0], date))
             return error = LineError(i, "is not a date (month/day/year) with a comment."), false;
+        if (date.year < kTermFirstYear || date.year > kTermLastYear)
+            return error = LineError(i, "holds the date " + fieldtext::Shown(fields[0]) +
+                                            ": a term date lies in the years " +
+                                            std::to_string(kTermFirstYear) + " to " +
+                                            std::to_string(kTermLastYear) + "."),
+                   false;
         if (fields.size() == 2)
+        {
+            if (const std::string why =
+                    Unstorable(fields[1], "date comment", static_cast<std::size_t>(kTermCommentWidth));
+                !why.empty())
+                return error = LineError(i, why), false;
             date.comment = fields[1];
+        }
         data.dates.push_back(std::move(date));
     }
     error.clear();

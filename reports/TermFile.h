@@ -16,8 +16,11 @@
 // with all their digits; a term without a fit is written with 0 and 0 and read back without
 // one, and any other shape or scale must be a finite number above 0. Years without an event are
 // not written. Dates are always month/day/year. A file is read whole before anything is stored:
-// a file that is not complete up to the scale line, or that has a line that does not read (a
-// shape or scale outside a model among them), adds nothing.
+// a file that is not complete up to the scale line, or that has a line that does not read, adds
+// nothing. A line does not read when a number in it is not all a number, when a shape or scale
+// lies outside a model, when a date is no calendar date of the years 1900 to 3000, or when a
+// name, comment or date comment holds a control byte or more than its column holds (40, 6400
+// and 150 characters).
 #pragma once
 
 #include <filesystem>

@@ -65,6 +65,10 @@ namespace reports
 
 inline constexpr int kTermCommentWidth = 150; // a date comment as stored
 inline constexpr int kTermNameWidth = 40;
+inline constexpr int kTermCommentLength = 6400; // a term's comment as its column is bound
+// The years a term date may lie in (those of the term dates dialog).
+inline constexpr int kTermFirstYear = 1900;
+inline constexpr int kTermLastYear = 3000;
 
 // The lowest free positive term id ({1, 2, 3} gives 4, {1, 3} gives 2, {2, 3} gives 1).
 long NextFreeTermId(CDatabase& db);

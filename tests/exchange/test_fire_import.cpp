@@ -65,7 +65,7 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
                              "\n"
                              "N1,X,,F-2,7/5/2019,0900,3,9,Second\n"
                              "N1,X,7,F-3,07/06/2019,,0.1,5,Third\n"
-                             "S1,0512,,F-4,07/07/2019,15:05,n/a,3x,Fourth\r\n";
+                             "S1,0512,,F-4,07/07/2019,15:05,0,3,Fourth\r\n";
     const GenericFireResult r = Import(file, Layout());
     EXPECT_EQ(4, r.records);
     EXPECT_EQ(0, r.rejected) << logText;
@@ -153,6 +153,61 @@ TEST_F(FireImportTest, MalformedRecordsAreRejectedWithTheirLogLine)
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
     // No subunit was added under a missing unit.
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireSubunits"));
+}
+
+// A number is all its field's text, blanks around it aside: a field that is not one rejects its
+// record with its line, and nothing is read by its leading digits or as 0.
+TEST_F(FireImportTest, NumbersAreAllTheirFieldsText)
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.fields = {kGfRegion,   kGfFireNumber, kGfDiscoveryDate, kGfDiscoveryTime,
+                     kGfTotalAcres, kGfStatisticalCause, kGfLatitude, kGfLongitude,
+                     kGfCounty,   kGfGeneralCause, kGfSection};
+    const struct
+    {
+        const char* line;
+        const char* log;
+    } cases[] = {
+        {"N1,A,07/04/2019,14:30,12abc,1,45,-120,7,2,14", "Invalid field: Total Acres '12abc'."},
+        {"N1,A,07/04/2019,14:30,0x10,1,45,-120,7,2,14", "Invalid field: Total Acres '0x10'."},
+        {"N1,A,07/04/2019,14:30,5 acres,1,45,-120,7,2,14",
+         "Invalid field: Total Acres '5 acres'."},
+        {"N1,A,07/04/2019,14:30,N/A,1,45,-120,7,2,14", "Invalid field: Total Acres 'N/A'."},
+        {"N1,A,07/04/2019,14:30,1,3x,45,-120,7,2,14", "Invalid field: Statistical Cause '3x'."},
+        {"N1,A,07/04/2019,14:30,1,1,45N,-120,7,2,14", "Invalid field: Latitude '45N'."},
+        {"N1,A,07/04/2019,14:30,1,1,45,inf,7,2,14", "Invalid field: Longitude 'inf'."},
+        {"N1,A,07/04/2019,14:30,1,1,45,-120,7z,2,14", "Invalid field: County '7z'."},
+        {"N1,A,07/04/2019,14:30,1,1,45,-120,7,2.5,14", "Invalid field: General Cause '2.5'."},
+        {"N1,A,07/04/2019,14:30,1,1,45,-120,7,2,nan", "Invalid field: Section 'nan'."},
+        {"N1,A,07/04/2019,1x:30,1,1,45,-120,7,2,14", "DiscoveryTime is not valid (bad format)."},
+        {"N1,A,07/04/2019,14:3x,1,1,45,-120,7,2,14", "DiscoveryTime is not valid (bad format)."},
+    };
+    std::string file;
+    for (const auto& c : cases)
+        file += std::string(c.line) + "\n";
+    // Blanks around a number, a one-digit hour with its colon, an exponent.
+    file += "N1,G, 07/04/2019 ,7:45, 2.5e1 , 1 , 45.5 , -120.25 , 7 , 2 , 14 \n";
+    const GenericFireResult r = Import(file, layout);
+    EXPECT_EQ(static_cast<long>(std::size(cases)), r.rejected) << logText;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(std::string::npos, logText.find("\tRecord Number " + std::to_string(i + 1) +
+                                                  ", " + cases[i].log + "\n"))
+            << cases[i].line << "\n"
+            << logText;
+    EXPECT_EQ("G|2019-07-04 07:45:00|25.0|1|45|30|-120|15|7|2|14",
+              Rows(*db, "SELECT FireNumber, Discovery, TotalAcres, StatisticalCause, LatDD, LatMM, "
+                        "LonDD, LonMM, County, GeneralCause, Section FROM Fire"));
+    EXPECT_NE(std::string::npos, logText.find("\tAppended 1 records.\n"));
+
+    // Dates written digit by digit: a piece that is not a number is no date.
+    layout.dateFormat = 2;
+    const GenericFireResult y = Import("N1,B,2019O704,,1,1,,,,,\nN1,C,20190704,,1,1,,,,,\n", layout);
+    EXPECT_EQ(1, y.rejected);
+    EXPECT_NE(std::string::npos,
+              logText.find("\tRecord Number 1, Discovery date is not valid.\n"));
+    EXPECT_EQ("C|2019-07-04 13:00:00",
+              Rows(*db, "SELECT FireNumber, Discovery FROM Fire WHERE FireNumber <> 'G'"));
 }
 
 // One small file per kind of bad file, with the log line it gives and what it stores.
@@ -464,15 +519,9 @@ TEST_F(FireWriterTest, CancelWhileWritingLeavesNothing)
     EXPECT_FALSE(db->InTransaction());
 }
 
-TEST(FireFields, ConversionsReadLeadingNumbersAndDates)
+TEST(FireFields, DatesAndDegrees)
 {
     using namespace firefield;
-    EXPECT_EQ(3, ToLong("3x"));
-    EXPECT_EQ(0, ToLong("x3"));
-    EXPECT_EQ(-12, ToLong("  -12.7"));
-    EXPECT_DOUBLE_EQ(2.5, ToDouble(" 2.5 acres"));
-    EXPECT_DOUBLE_EQ(0.0, ToDouble("n/a"));
-    EXPECT_DOUBLE_EQ(0.0, ToDouble("nan"));
     int y = 0, m = 0, d = 0;
     EXPECT_TRUE(ParseDate("2014/06/05 00:04:59+00", y, m, d));
     EXPECT_EQ(2014 * 10000 + 6 * 100 + 5, y * 10000 + m * 100 + d);
@@ -486,25 +535,6 @@ TEST(FireFields, ConversionsReadLeadingNumbersAndDates)
     int dd = 0, mm = 0, ss = 0;
     DecimalToDMS(45.5, dd, mm, ss);
     EXPECT_EQ(45 * 10000 + 30 * 100, dd * 10000 + mm * 100 + ss);
-
-    // Whether a leading number can be stored: overflow, infinity and NaN cannot; no number reads
-    // as 0 and an underflow as 0.
-    struct Case
-    {
-        const char* text;
-        bool finite;
-        double value;
-    };
-    const Case cases[] = {{" 12.5 acres", true, 12.5}, {"n/a", true, 0.0},
-                          {"-1e308", true, -1e308},    {"1e999", false, 0.0},
-                          {"-1e999", false, 0.0},      {"inf", false, 0.0},
-                          {"nan", false, 0.0},         {"1e-999", true, 0.0}};
-    for (const Case& c : cases)
-    {
-        double v = -1.0;
-        EXPECT_EQ(c.finite, LeadingFinite(c.text, v)) << c.text;
-        EXPECT_DOUBLE_EQ(c.value, v) << c.text;
-    }
 }
 
 } // namespace

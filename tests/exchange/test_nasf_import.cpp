@@ -49,7 +49,7 @@ TEST_F(NasfImportTest, ReadsColumnsByNameAndResolvesRegionAndCounty)
     const std::string file = std::string("\xEF\xBB\xBF") + kHeader +
                              "OR-123456789012345,07/04/2019,14:30,\"Oak, Hill\",OR,003,Benton,"
                              "4,1,12.5,45.5,-120.25,07/05/2019,930,ORS\n"
-                             "OR-2,7/6/2019,,Second,OR,,Jackson,,9,n/a,,,,,ORS\n";
+                             "OR-2,7/6/2019,,Second,OR,,Jackson,,9,0,,,,,ORS\n";
     EXPECT_EQ(0, Import(file)) << logText;
     EXPECT_EQ("OR-123456789|2019|6|900|9001|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|15|0|"
               "2019-07-04 14:30:00|2019-07-05 09:30:00\n"
@@ -92,6 +92,19 @@ TEST_F(NasfImportTest, BadRecordsAreRejectedWithTheirLogLine)
         {"A,07/04/2019,,N,OR,3,,,1,1,,,13/01/2019,,U1", "Contain date is not valid (bad month)."},
         {"A,07/04/2019,,N,OR,3,,,1,1,,,1/5/2030,,U1",
          "Contain Date/Time is not valid (future): 1/5/2030"},
+        // A number is all its field's text: nothing is read by its leading digits or as 0.
+        {"A,07/04/2019,,N,OR,3,,,1,n/a,,,,,U1", "Invalid field: Total Acres 'n/a'."},
+        {"A,07/04/2019,,N,OR,3,,,1,nan,,,,,U1", "Invalid field: Total Acres 'nan'."},
+        {"A,07/04/2019,,N,OR,3,,,1,12abc,,,,,U1", "Invalid field: Total Acres '12abc'."},
+        {"A,07/04/2019,,N,OR,3,,,1,0x10,,,,,U1", "Invalid field: Total Acres '0x10'."},
+        {"A,07/04/2019,,N,OR,3,,,1,5 acres,,,,,U1", "Invalid field: Total Acres '5 acres'."},
+        {"A,07/04/2019,,N,OR,3,,,3x,1,,,,,U1", "Invalid field: Statistical Cause '3x'."},
+        {"A,07/04/2019,,N,OR,7z,Benton,,1,1,,,,,U1", "Invalid field: County FIPS '7z'."},
+        {"A,07/04/2019,,N,OR,3,,,1,1,45N,,,,U1", "Invalid field: Latitude '45N'."},
+        {"A,07/04/2019,1x30,N,OR,3,,,1,1,,,,,U1",
+         "Discovery Date/Time is not valid: 7/4/2019"},
+        {"A,07/04/2019,,N,OR,3,,,1,1,,,07/05/2019,ab,U1",
+         "Contain Date/Time is not valid: 7/5/2019"},
     };
     std::string file = kHeader;
     for (const Case& c : cases)

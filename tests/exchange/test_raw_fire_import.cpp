@@ -174,6 +174,25 @@ TEST_F(RawImportTest, EachMalformedFieldIsRejectedOrStoredAsNull)
         {"undefined cause", {{10, "0"}}, "\tRecord Number 1, invalid statistical cause: 0\n", ""},
         {"cause letter", {{10, "X"}}, "\tRecord Number 1, invalid statistical cause: X\n", ""},
         {"quote in codes", {{1, "0'"}}, "\tRecord Number 1, Unrecognized Region ID: '0''\n", ""},
+        // A number is all its field's text: nothing is read by its leading digits.
+        {"acres 12abc", {{16, "    12abc"}}, "\tRecord Number 1, invalid TOTALACRES: 12abc\n", ""},
+        {"acres 0x10", {{16, "     0x10"}}, "\tRecord Number 1, invalid TOTALACRES: 0x10\n", ""},
+        {"acres 9e9", {{16, "      9e9"}}, "\tRecord Number 1, invalid TOTALACRES: 9e9\n", ""},
+        {"latitude 4N", {{71, "4N"}}, "\tRecord Number 1, invalid LATITUDE: 4N4530\n", ""},
+        {"specific cause 3x", {{12, "3x"}}, "\tRecord Number 1, invalid specific cause: 3x\n", ""},
+        {"county 7z", {{113, "7z "}}, "\tRecord Number 1, invalid county: 7z\n", ""},
+        {"wildfire number 0x7",
+         {{260, "0x7"}},
+         "\tRecord Number 1, invalid wildfire number: 0x7\n",
+         ""},
+        {"discovery with a letter",
+         {{144, "2019O7041330"}},
+         "\tRecord Number 1, Invalid date: '2019O7041330'\n",
+         ""},
+        {"ignition with a letter",
+         {{132, "201907041x00"}},
+         "\tRecord Number 1, invalid ignition date: '201907041x00'\n",
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -188,6 +207,48 @@ TEST_F(RawImportTest, EachMalformedFieldIsRejectedOrStoredAsNull)
             << c.what;
         EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, Ignition, Discovery FROM Fire"))
             << c.what;
+    }
+}
+
+// A byte that is not printable text refuses its record with its line and column, in either
+// form; it is never dropped from a name or allowed to shift the fields after it, and the next
+// record is read where it begins.
+TEST_F(RawImportTest, ControlBytesRefuseTheirRecordInEitherForm)
+{
+    const std::string record = Record(), good = Record({{5, "G01"}});
+    const std::size_t d = 231; // the "d" of "Alder Creek" (column 232)
+    std::string nul = record, tab = record, high = record;
+    nul[d] = '\0';
+    tab[d] = '\t';
+    high[d] = '\xE9';
+    const struct
+    {
+        const char* name;
+        std::string file;
+        const char* log;
+    } cases[] = {
+        {"NUL, three lines", ThreeLine({nul, good}),
+         "\tRecord Number 1, Line Number 3 holds the byte NUL in column 32: a record is printable "
+         "text.\n"},
+        {"NUL, 80 columns", Eighty({nul, good}),
+         "\tRecord Number 1, Line Number 3 holds the byte NUL in column 72: a record is printable "
+         "text.\n"},
+        {"tab, three lines", ThreeLine({tab, good}),
+         "\tRecord Number 1, Line Number 3 holds the byte 0x09 in column 32: a record is "
+         "printable text.\n"},
+        {"byte above 127, 80 columns", Eighty({high, good}),
+         "\tRecord Number 1, Line Number 3 holds the byte 0xE9 in column 72: a record is "
+         "printable text.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM Fire");
+        EXPECT_EQ(1, Import(c.file)) << c.name;
+        EXPECT_NE(std::string::npos, logText.find(c.log)) << c.name << "\n" << logText;
+        EXPECT_NE(std::string::npos, logText.find(Totals(2, 1, 0, 1))) << c.name;
+        EXPECT_EQ("G01|Alder Creek|12.5|-105|2019-07-05 18:00:00",
+                  Rows(*db, "SELECT FireNumber, FireName, TotalAcres, LonDD, FireOut FROM Fire"))
+            << c.name;
     }
 }
 

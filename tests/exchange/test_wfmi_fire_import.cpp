@@ -142,17 +142,27 @@ TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
         {{{14, ""}}, "\tRecord Number 11, invalid statistical cause: \n"},
         {{}, nullptr}, // the good record
         {{{5, "Again"}}, "\tRecord Number 13, FireNumber F0101  Duplicate record:  7/4/2003\n"},
+        // A number is all its field's text: nothing is read by its leading digits.
+        {{{1, "12ab"}}, "\tRecord Number 14, invalid FireID: 12ab\n"},
+        {{{8, "1x"}}, "\tRecord Number 15, Invalid FireType  or ProtectionType (1x 1)\n"},
+        {{{10, "07/0x/2003 14:30"}}, "\tRecord Number 16, Invalid date: '07/0x/2003 14:30'\n"},
+        {{{14, "3x"}, {6, "F03"}}, "\tRecord Number 17, invalid statistical cause: 3x\n"},
+        {{{13, "12abc"}, {6, "F04"}}, "\tRecord Number 18, invalid TOTALACRES: 12abc\n"},
+        {{{13, "0x10"}, {6, "F05"}}, "\tRecord Number 19, invalid TOTALACRES: 0x10\n"},
+        {{{16, "45N"}, {6, "F06"}}, "\tRecord Number 20, invalid LATITUDE: 45N\n"},
+        {{{11, "07/04/2003 1x:05"}, {6, "F07"}},
+         "\tRecord Number 21, invalid first attack date: '07/04/2003 1x:05'\n"},
     };
     std::string text = kHeader;
     for (const Case& c : cases)
         text += Line(c.changes);
-    EXPECT_EQ(10, Import(text));
+    EXPECT_EQ(18, Import(text));
     for (const Case& c : cases)
         if (c.line)
         {
             EXPECT_TRUE(Logged(c.line)) << c.line << "\n---\n" << logText;
         }
-    EXPECT_TRUE(Logged(Totals(13, 2, 1, 10))) << logText;
+    EXPECT_TRUE(Logged(Totals(21, 2, 1, 18))) << logText;
     EXPECT_EQ("Dry Creek", Rows(*db, "SELECT FireName FROM Fire"));
 }
 

@@ -87,6 +87,8 @@ TEST_F(BadFiles, Fwx)
     const std::string d1 = FwxDay("050701"), d2 = FwxDay("050702"), d3 = FwxDay("050703");
     std::string nulInValue = FwxDay("050702");
     nulInValue[20] = '\0'; // inside the herbaceous greenness
+    std::string nulInTemperature = FwxDay("050704", "2 8");
+    nulInTemperature[14] = '\0'; // "2<NUL>8"
     std::string nulInId = FwxDay("050702");
     nulInId[2] = '\0';
     const char* rows3 = "2005-07-01 13:00:00|70|45|-|-\n2005-07-02 13:00:00|70|45|-|-\n"
@@ -100,8 +102,34 @@ TEST_F(BadFiles, Fwx)
          "2005-07-01 13:00:00|70|45|-|-\n2005-07-03 13:00:00|70|45|-|-"},
         {"binary", Binary(), {"is not an FWX file: none of its"}, -2, ""},
         {"UTF-16", Utf16(d1 + d2), {"is not an FWX file: none of its"}, -2, ""},
-        // The line holding a NUL stays whole: the day is stored and the next line is its own.
-        {"a NUL byte in a value of line 2", d1 + nulInValue + d3, {}, 0, rows3},
+        // The line holding a NUL stays whole: the next line is its own. A field holding the NUL
+        // is no number (never 0): the line is refused.
+        {"a NUL byte in a value of line 2",
+         d1 + nulInValue + d3,
+         {"\tError: Line Number 2, not a number in the herbaceous greenness field (columns "
+          "20-22): \" <NUL> \"\n"},
+         1,
+         "2005-07-01 13:00:00|70|45|-|-\n2005-07-03 13:00:00|70|45|-|-"},
+        // A field is a number only when all its text is one: the line is refused with its field,
+        // the day is not stored with an invented value (0, 2, 9) and the totals count what was
+        // stored.
+        {"texts that are not numbers",
+         d1 + FwxDay("050702", "nan") + FwxDay("050703", " 70", "N/A") +
+             nulInTemperature +
+             FwxDay("050705", " 70", "9e9") + FwxDay("050706", " 70", " 45", "x") +
+             FwxLine({{0, "abc123"}, {6, "0507O7"}}) + FwxDay("050708"),
+         {"\tError: Line Number 2, not a number in the temperature field (columns 14-16): "
+          "\"nan\"\n",
+          "\tError: Line Number 3, not a number in the moisture field (columns 17-19): \"N/A\"\n",
+          "\tError: Line Number 4, not a number in the temperature field (columns 14-16): "
+          "\"2<NUL>8\"\n",
+          "\tError: Line Number 5, not a number in the moisture field (columns 17-19): \"9e9\"\n",
+          "\tError: Line Number 6, not a number in the moisture type field (column 61): \"x\"\n",
+          "\tLine Number 7, Invalid date: not a number in the day field (columns 11-12): \"O7\"\n",
+          "\tAppended 2 records.\n", "\tRejected 1 records for bad date field.\n",
+          "\tRejected 5 records for a field that is not a number.\n"},
+         6,
+         "2005-07-01 13:00:00|70|45|-|-\n2005-07-08 13:00:00|70|45|-|-"},
         {"a NUL byte in the station id of line 2",
          d1 + nulInId + d3,
          {"\tLine Number 2, the station id holds a control byte (NUL) in column 3: line not "
@@ -170,6 +198,25 @@ TEST_F(BadFiles, Wrcc)
           "\tERROR: Record Number 4, 0701010400 - Gust Direction (4294967296) is invalid\n"},
          4,
          "5|62|40|9|100"},
+        // A value is a number only when all its text is one; only the listed markers are
+        // missing. Nothing is read by its leading digits or as 0.
+        {"texts that are not numbers",
+         h + "0701010100,0,5,90,60,nan,9,80,10,100\n" + "0701010200,0,5,90,60,N/A,9,80,10,100\n" +
+             std::string("0701010300,0,5,90,2\0" "8,40,9,80,10,100\n", 37) +
+             "0701010400,0,5,NW,60,40,9,80,10,100\n" + "0701010500,x1,5,90,60,40,9,80,10,100\n" +
+             "0701010600,0,5,90,60,40,9,80,10,12abc\n" +
+             "070101x700,0,5,90,60,40,9,80,10,100\n" + "0701010800,0,5,90,62,-9999,9,80,10,100\n",
+         {"\tERROR: Record Number 1, 0701010100 - RH (nan) is invalid\n",
+          "\tERROR: Record Number 2, 0701010200 - RH (N/A) is invalid\n",
+          "\tERROR: Record Number 3, 0701010300 - Temp (2<NUL>8) is invalid\n",
+          "\tERROR: Record Number 4, 0701010400 - WindDir (NW) is invalid\n",
+          "\tERROR: Record Number 5, 0701010500 - Precip (x1) is invalid\n",
+          "\tERROR: Record Number 6, 0701010600 - SolarRadiation (12abc) is invalid\n",
+          "\tRecord Number 7, 070101x700 - ObsTime is not valid (not a number).\n",
+          "\tAppended 1 records.\n\tUpdated 0 existing records.\n\tRejected 7 records for bad "
+          "data.\n"},
+         7,
+         "8|62|-|9|100"},
     };
     Check(
         cases, [this](const std::string& text) { return Wrcc(text); },
@@ -215,6 +262,22 @@ TEST_F(BadFiles, GenericLayout)
          {"\tRecord Number 1, Temp is too large a number: '2147483648'\n",
           "\tRecord Number 2, RH is too large a number: '1e308'\n"},
          2,
+         "aaaaaa|11|71|41|-|-|-|-"},
+        // A field is a number only when all its text is one; the parts of dates and times too.
+        {"texts that are not numbers",
+         "aaaaaa,07/04/2019,10:00,12abc,40,,,,\naaaaaa,07/04/2019,10:00,70,0x10,,,,\n"
+         "aaaaaa,07/04/2019,10:00,nan,40,,,,\naaaaaa,07/04/2019,10:00,70,40,9e9,,,\n"
+         "aaaaaa,07/0x/2019,10:00,70,40,,,,\naaaaaa,07/04/2019,1x:00,70,40,,,,\n"
+         "aaaaaa,07/04/2019,10:00,70,40,,,5 %,\n" +
+             b,
+         {"\tRecord Number 1, Temp is not a number: '12abc'\n",
+          "\tRecord Number 2, RH is not a number: '0x10'\n",
+          "\tRecord Number 3, Temp is not a number: 'nan'\n",
+          "\tRecord Number 4, Temp - Max is too large a number: '9e9'\n",
+          "\tRecord Number 5, ObsDate is not valid: 07/0x/2019 10:00\n",
+          "\tRecord Number 6, ObsTime is not valid (bad format): 07/04/2019 1x:00.\n",
+          "\tRecord Number 7, RH - Max is not a number: '5 %'\n"},
+         7,
          "aaaaaa|11|71|41|-|-|-|-"},
         {"extremes that contradict their observation",
          "aaaaaa,07/04/2019,13:00,70,40,65,72,35,45\n",
@@ -265,6 +328,23 @@ TEST_F(BadFiles, StationCatalog)
          {"\tError: Invalid Elevation in line:\n\tSite: 3   Elev:  99999999999"},
          1,
          "222222|STATION 222222|-"},
+        // A number of the inventory is all its field's text (up to the next blank, or the
+        // "-" of a code): nothing is read by its leading digits.
+        {"an elevation that is not a number",
+         Replace(block, "Elev:  3100", "Elev:  31O0"),
+         {"\tError: Invalid Elevation in line:\n\tSite: 3   Elev:  31O0"},
+         1,
+         "222222|STATION 222222|-"},
+        {"a county code that is not a number",
+         Replace(block, "County: 001-Ada", "County: 0x1-Ada"),
+         {"\tError: Invalid County code: '0x1'\n"},
+         1,
+         "222222|STATION 222222|3100"},
+        {"a latitude that is not a number",
+         Replace(block, "Lat/Lon: 45 30 0,", "Lat/Lon: 45N 30 0,"),
+         {"\tError: Unreadable Lat/Lon fields in line:\n"},
+         1,
+         "222222|STATION 222222|3100"},
         {"binary", Binary(), {"\tError: Could not find catalog header in file:"}, -2, ""},
     };
     Check(

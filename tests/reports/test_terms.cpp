@@ -383,6 +383,79 @@ TEST_F(TermDb, TruncatedOrMalformedFilesAddNothing)
     EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string());
 }
 
+// What a term cannot hold is refused with its line and nothing of the file is stored: a control
+// byte (a NUL among them) or more characters than the column holds in the name (40), the comment
+// (6400) or a date comment (150), a date outside the years 1900 to 3000, and a number that is not
+// all its text. What lies at the limits is taken.
+TEST_F(TermDb, TextsDatesAndNumbersATermCannotHoldAreRefusedWithTheirLine)
+{
+    const auto file = [](const std::string& name, const std::string& comment,
+                         const std::string& start, const std::string& shape,
+                         const std::string& date)
+    {
+        return std::string(kTermFileHeader) + "\n\"" + name + "\"\n\"" + comment +
+               "\"\n\"\"\n" + start + "\n\"" + shape + "\"\n\"0.01\"\n" + date + "\n";
+    };
+    const std::string start = "\"3\",\"1\"", date = "\"4/20/1990\",\"wet\"";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"a NUL in the name", file(std::string("Fall\0rains", 10), "c", start, "2.5", date),
+         "Line 2 of the term file holds the control byte NUL in the name."},
+        {"a name of 41 characters", file(std::string(41, 'n'), "c", start, "2.5", date),
+         "Line 2 of the term file holds a name of 41 characters: it has at most 40."},
+        {"a comment of 2 MB", file("Fall", std::string(2 << 20, 'c'), start, "2.5", date),
+         "Line 3 of the term file holds a comment of 2097152 characters: it has at most 6400."},
+        {"a control byte in the comment", file("Fall", "wet\x01", start, "2.5", date),
+         "Line 3 of the term file holds the control byte 0x01 in the comment."},
+        {"a date of 12/31/9999", file("Fall", "c", start, "2.5", "\"12/31/9999\""),
+         "Line 8 of the term file holds the date 12/31/9999: a term date lies in the years 1900 "
+         "to 3000."},
+        {"a date of 1/1/1899", file("Fall", "c", start, "2.5", "\"1/1/1899\""),
+         "Line 8 of the term file holds the date 1/1/1899: a term date lies in the years 1900 to "
+         "3000."},
+        {"a date comment of 151 characters",
+         file("Fall", "c", start, "2.5", "\"4/20/1990\",\"" + std::string(151, 'w') + "\""),
+         "Line 8 of the term file holds a date comment of 151 characters: it has at most 150."},
+        {"a NUL in a date comment",
+         file("Fall", "c", start, "2.5", std::string("\"4/20/1990\",\"w\0t\"", 17)),
+         "Line 8 of the term file holds the control byte NUL in the date comment."},
+        {"a date part that is not a number", file("Fall", "c", start, "2.5", "\"4/2O/1990\""),
+         "Line 8 of the term file is not a date (month/day/year) with a comment."},
+        {"a season start of 3x", file("Fall", "c", "\"3x\",\"1\"", "2.5", date),
+         "Line 5 of the term file does not hold the season start month and day."},
+        {"a shape of 2.5x", file("Fall", "c", start, "2.5x", date),
+         "Line 6 of the term file holds the shape \"2.5x\": a shape must be a number above 0."},
+        {"a shape of 0x10", file("Fall", "c", start, "0x10", date),
+         "Line 6 of the term file holds the shape \"0x10\": a shape must be a number above 0."},
+    };
+    const auto path = folder / "refused.trm";
+    for (const auto& c : refused)
+    {
+        std::ofstream(path, std::ios::binary) << c.text;
+        std::string error;
+        EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 0) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+
+    std::ofstream(path, std::ios::binary)
+        << file(std::string(40, 'n'), std::string(6400, 'c'), start, "2.5e0",
+                "\"12/31/3000\",\"" + std::string(150, 'w') + "\"\n\"1/1/1900\"");
+    std::string error;
+    ASSERT_EQ(ImportTermFile(db, path, "TEST01", error), 1) << error;
+    EXPECT_EQ(Scalar("SELECT length([Name]) || ' ' || length([Comment]) || ' ' || [Coeff1] "
+                     "FROM [cvrTerm]"),
+              "40 6400 2.5");
+    EXPECT_EQ(Scalar("SELECT group_concat([Year] || ' ' || length([Comment]), ', ') FROM "
+                     "(SELECT * FROM [cvrTermDates] ORDER BY [Year])"),
+              "1900 0, 3000 150");
+}
+
 // A shape and a scale must make a model: finite numbers above 0. Anything else is refused with
 // its line and nothing is stored; both 0 is how a term without a fit is written, and such a
 // file gives a term without a fit again.

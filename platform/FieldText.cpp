@@ -1,0 +1,203 @@
+#include "platform/FieldText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace fieldtext
+{
+
+namespace
+{
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The text without the blanks around it.
+std::string_view Inner(std::string_view text)
+{
+    std::size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Whether the text is a decimal number of the form; `scale` gets the power of ten of its first
+// significant digit (for telling an overflow from an underflow).
+bool DecimalForm(std::string_view t, bool exponent, long& scale)
+{
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    bool digits = false, point = false, significant = false;
+    long before = 0; // digits before the point from the first significant one
+    long leading = 0; // zeros after the point before the first significant digit
+    for (; i < t.size(); ++i)
+    {
+        const char c = t[i];
+        if (IsDigit(c))
+        {
+            digits = true;
+            if (c != '0')
+                significant = true;
+            if (!point && significant)
+                ++before;
+            else if (point && !significant)
+                ++leading;
+        }
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    long power = 0;
+    if (i < t.size())
+    {
+        if (!exponent || (t[i] != 'e' && t[i] != 'E'))
+            return false;
+        ++i;
+        bool negative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            negative = t[i++] == '-';
+        if (i >= t.size())
+            return false;
+        for (; i < t.size(); ++i)
+        {
+            if (!IsDigit(t[i]))
+                return false;
+            if (power < 100000)
+                power = power * 10 + (t[i] - '0');
+        }
+        if (negative)
+            power = -power;
+    }
+    scale = (before > 0 ? before - 1 : -leading - 1) + power;
+    return true;
+}
+
+} // namespace
+
+Read Whole(std::string_view text, long& value)
+{
+    const std::string_view t = Inner(text);
+    if (t.empty())
+        return Read::Blank;
+    std::size_t i = 0;
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-')
+        negative = t[i++] == '-';
+    if (i == t.size())
+        return Read::NotANumber;
+    std::int64_t v = 0;
+    bool large = false;
+    for (; i < t.size(); ++i)
+    {
+        if (!IsDigit(t[i]))
+            return Read::NotANumber;
+        if (v <= INT32_MAX)
+            v = v * 10 + (t[i] - '0');
+        else
+            large = true;
+    }
+    if (negative)
+        v = -v;
+    if (large || v > INT32_MAX || v < INT32_MIN)
+        return Read::TooLarge;
+    value = static_cast<long>(v);
+    return Read::Number;
+}
+
+Read Decimal(std::string_view text, double& value, bool exponent, double limit)
+{
+    const std::string_view t = Inner(text);
+    if (t.empty())
+        return Read::Blank;
+    long scale = 0;
+    if (!DecimalForm(t, exponent, scale))
+        return Read::NotANumber;
+    // from_chars takes no plus sign and reads in the C locale.
+    const std::size_t skip = t[0] == '+' ? 1 : 0;
+    double v = 0.0;
+    const auto [ptr, ec] =
+        std::from_chars(t.data() + skip, t.data() + t.size(), v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+    {
+        if (scale > 0)
+            return Read::TooLarge;
+        v = t[0] == '-' ? -0.0 : 0.0; // below the smallest double
+    }
+    else if (ec != std::errc() || ptr != t.data() + t.size())
+        return Read::NotANumber;
+    if (!std::isfinite(v) || std::fabs(v) > limit)
+        return Read::TooLarge;
+    value = v;
+    return Read::Number;
+}
+
+Read WholePart(std::string_view text, long& value, bool exponent)
+{
+    double v = 0.0;
+    const Read r = Decimal(text, v, exponent);
+    if (r != Read::Number)
+        return r;
+    const double whole = std::trunc(v);
+    if (whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX))
+        return Read::TooLarge;
+    value = static_cast<long>(whole);
+    return Read::Number;
+}
+
+bool Digits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!IsDigit(c))
+            return false;
+    return true;
+}
+
+std::size_t ControlByte(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string ControlByteName(unsigned char byte)
+{
+    if (byte == 0)
+        return "NUL";
+    static const char kHex[] = "0123456789ABCDEF";
+    return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+std::string Shown(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (ControlByte(std::string_view(&c, 1)) != std::string_view::npos)
+            out += "<" + ControlByteName(static_cast<unsigned char>(c)) + ">";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace fieldtext

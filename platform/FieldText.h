@@ -1,0 +1,56 @@
+// The one rule by which every import reader takes a number out of a field of a file, and the
+// control bytes that no stored text may hold.
+//
+// A field is a number only when all its text is one, blanks (spaces and tabs) around it aside.
+// Anything else is not a number and never read as one: no leading digits taken from "12abc" or
+// "5 acres", no 0 for "nan" or "N/A", no 16 for "0x10", no 2 for "2<NUL>8". The reader decides
+// what a field that is not a number does to its record (most refuse the record with a log line)
+// and which texts of its format mean "missing"; both come before or after the rule, never inside
+// it. Numbers are read in the C locale, whatever the user's.
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fieldtext
+{
+
+enum class Read
+{
+    Number,     // the whole text is a number, blanks around it aside
+    Blank,      // nothing, or nothing but blanks
+    NotANumber, // anything else
+    TooLarge,   // a number, but beyond what its column holds
+};
+
+// A whole number: an optional sign and digits ("7", "+7", "-12", "007"). A decimal point is not
+// part of a whole number. TooLarge beyond a 32-bit integer.
+Read Whole(std::string_view text, long& value);
+
+// A decimal number: an optional sign, digits with at most one decimal point and at least one
+// digit ("5", "5.", ".5", "-0.25"), and, only where the format writes them (`exponent`), an
+// exponent ("2.5e3", "1E-04"). TooLarge when its magnitude is above `limit`; a number too small
+// for a double reads as 0.
+Read Decimal(std::string_view text, double& value, bool exponent = false, double limit = DBL_MAX);
+
+// The whole part of a decimal number (the decimals are dropped: "14.61" gives 14), for the
+// integer columns of delimited files that may carry decimals. TooLarge beyond a 32-bit integer.
+Read WholePart(std::string_view text, long& value, bool exponent = false);
+
+// True when the text is one or more digits and nothing else (no blank, no sign): the parts of a
+// date or time written digit by digit.
+bool Digits(std::string_view text);
+
+// The position of the first control byte of the text (0x00-0x1F but the tab, and 0x7F), or
+// std::string_view::npos when it has none.
+std::size_t ControlByte(std::string_view text);
+
+// A control byte as a log line names it: "NUL", "0x01" ... "0x1F", "0x7F".
+std::string ControlByteName(unsigned char byte);
+
+// The text for a log line, each control byte shown by its name in angle brackets ("45<NUL>21").
+std::string Shown(std::string_view text);
+
+} // namespace fieldtext

@@ -1,0 +1,132 @@
+// The one rule by which the import readers take numbers from their fields: a field is a number
+// only when all its text is one, blanks around it aside.
+#include "platform/FieldText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+using fieldtext::Read;
+
+namespace
+{
+
+TEST(FieldText, WholeNumbersAreAllTheirTextOrNothing)
+{
+    const struct
+    {
+        std::string text;
+        Read read;
+        long value;
+    } cases[] = {
+        {"7", Read::Number, 7},
+        {"  -12 ", Read::Number, -12},
+        {"+7", Read::Number, 7},
+        {"\t007\t", Read::Number, 7},
+        {"2147483647", Read::Number, 2147483647L},
+        {"-2147483648", Read::Number, -2147483647L - 1},
+        {"", Read::Blank, 0},
+        {"   ", Read::Blank, 0},
+        {"2147483648", Read::TooLarge, 0},
+        {"99999999999999999999", Read::TooLarge, 0},
+        // What a leading-digit read would have turned into a value.
+        {"3x", Read::NotANumber, 0},
+        {"7z", Read::NotANumber, 0},
+        {"12abc", Read::NotANumber, 0},
+        {"0x10", Read::NotANumber, 0},
+        {"45N", Read::NotANumber, 0},
+        {"2.5", Read::NotANumber, 0},
+        {"9e9", Read::NotANumber, 0},
+        {"1 2", Read::NotANumber, 0},
+        {std::string("2\0" "8", 3), Read::NotANumber, 0},
+        {"nan", Read::NotANumber, 0},
+        {"N/A", Read::NotANumber, 0},
+        {"-", Read::NotANumber, 0},
+        {"+-1", Read::NotANumber, 0},
+    };
+    for (const auto& c : cases)
+    {
+        long v = -99;
+        EXPECT_EQ(fieldtext::Whole(c.text, v), c.read) << fieldtext::Shown(c.text);
+        if (c.read == Read::Number)
+            EXPECT_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, -99) << "a value left behind for " << fieldtext::Shown(c.text);
+    }
+}
+
+TEST(FieldText, DecimalNumbersTakeAnExponentOnlyWhereTheFormatWritesOne)
+{
+    const struct
+    {
+        std::string text;
+        bool exponent;
+        Read read;
+        double value;
+    } cases[] = {
+        {"0.25", false, Read::Number, 0.25},
+        {" 5. ", false, Read::Number, 5.0},
+        {".5", false, Read::Number, 0.5},
+        {"-120.25", false, Read::Number, -120.25},
+        {"+2", false, Read::Number, 2.0},
+        {"9e9", false, Read::NotANumber, 0},
+        {"9e9", true, Read::Number, 9e9},
+        {"2.5E-3", true, Read::Number, 0.0025},
+        {"1e-999", true, Read::Number, 0.0}, // below the smallest double
+        {"1e999", true, Read::TooLarge, 0},
+        {"-1e400", true, Read::TooLarge, 0},
+        {"", false, Read::Blank, 0},
+        {"5 acres", false, Read::NotANumber, 0},
+        {"12abc", true, Read::NotANumber, 0},
+        {"0x10", true, Read::NotANumber, 0},
+        {"nan", true, Read::NotANumber, 0},
+        {"inf", true, Read::NotANumber, 0},
+        {"infinity", true, Read::NotANumber, 0},
+        {"N/A", true, Read::NotANumber, 0},
+        {"n/a", true, Read::NotANumber, 0},
+        {"1.2.3", false, Read::NotANumber, 0},
+        {".", false, Read::NotANumber, 0},
+        {"1e", true, Read::NotANumber, 0},
+        {"1e+", true, Read::NotANumber, 0},
+        {"2,5", false, Read::NotANumber, 0}, // never the user's decimal comma
+        {std::string("2\0" "8", 3), false, Read::NotANumber, 0},
+    };
+    for (const auto& c : cases)
+    {
+        double v = -99.0;
+        EXPECT_EQ(fieldtext::Decimal(c.text, v, c.exponent), c.read)
+            << fieldtext::Shown(c.text) << (c.exponent ? " with an exponent" : "");
+        EXPECT_DOUBLE_EQ(v, c.read == Read::Number ? c.value : -99.0) << c.text;
+    }
+    // A column's own limit: single precision here.
+    double v = 0.0;
+    EXPECT_EQ(fieldtext::Decimal("1e39", v, true, FLT_MAX), Read::TooLarge);
+    EXPECT_EQ(fieldtext::Decimal("1e38", v, true, FLT_MAX), Read::Number);
+}
+
+TEST(FieldText, WholePartDropsDecimalsOfANumberOnly)
+{
+    long v = 0;
+    EXPECT_EQ(fieldtext::WholePart("14.61", v), Read::Number);
+    EXPECT_EQ(v, 14);
+    EXPECT_EQ(fieldtext::WholePart("-0.9", v), Read::Number);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(fieldtext::WholePart("208.0", v), Read::Number);
+    EXPECT_EQ(v, 208);
+    EXPECT_EQ(fieldtext::WholePart("3e9", v, true), Read::TooLarge);
+    EXPECT_EQ(fieldtext::WholePart("14.6x", v), Read::NotANumber);
+}
+
+TEST(FieldText, DigitsAndControlBytes)
+{
+    EXPECT_TRUE(fieldtext::Digits("0507"));
+    EXPECT_FALSE(fieldtext::Digits(""));
+    EXPECT_FALSE(fieldtext::Digits(" 7"));
+    EXPECT_FALSE(fieldtext::Digits("-7"));
+    EXPECT_EQ(fieldtext::ControlByte("Alder\tCreek"), std::string::npos);
+    EXPECT_EQ(fieldtext::ControlByte(std::string("Al\0der", 6)), 2u);
+    EXPECT_EQ(fieldtext::Shown(std::string("2\0" "8\x7f", 4)), "2<NUL>8<0x7F>");
+}
+
+} // namespace

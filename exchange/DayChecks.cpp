@@ -4,12 +4,6 @@
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 
-#include <cfloat>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-
 namespace daycheck
 {
 

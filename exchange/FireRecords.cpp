@@ -1,11 +1,8 @@
 #include "exchange/FireRecords.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 const std::array<const char*, kFireColumnCount> kFireColumnNames = {"FireID",
                                                                     "Year",

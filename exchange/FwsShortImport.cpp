@@ -300,8 +300,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                 }
                 const std::string type = GetTildeField(line, kFireSubtype);
                 long typeCode = 0;
-                if (!type.empty() &&
-                    fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)
+                if (!type.empty() && fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)
                 {
                     // A fire type that is not a number is no code of the filter, never its
                     // leading digits.

@@ -138,8 +138,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         path.string().c_str());
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
-         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0,
-         notANumber = 0;
+         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0;
     bool cancelled = false;
     try
     {

@@ -198,9 +198,9 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
     auto piece = [&date](std::size_t from, std::size_t n, int& value)
     {
         long v = 0;
-        const bool read = from >= date.size() ||
-                          fieldtext::Whole(std::string_view(date).substr(from, n), v) ==
-                              fieldtext::Read::Number;
+        const bool read =
+            from >= date.size() ||
+            fieldtext::Whole(std::string_view(date).substr(from, n), v) == fieldtext::Read::Number;
         value = static_cast<int>(v);
         return read;
     };
@@ -439,8 +439,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         if (t[field].empty())
             return true;
         double value = 0.0;
-        if (fieldtext::Decimal(t[field], value, true) != fieldtext::Read::Number ||
-            !inRange(value))
+        if (fieldtext::Decimal(t[field], value, true) != fieldtext::Read::Number || !inRange(value))
         {
             FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
                     FieldName(field).c_str(), t[field].c_str());

@@ -190,8 +190,7 @@ bool Part(const std::string& s, std::size_t from, std::size_t n, long& value)
     value = 0;
     if (from >= s.size())
         return true;
-    return fieldtext::Whole(std::string_view(s).substr(from, n), value) ==
-           fieldtext::Read::Number;
+    return fieldtext::Whole(std::string_view(s).substr(from, n), value) == fieldtext::Read::Number;
 }
 } // namespace
 

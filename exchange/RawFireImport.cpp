@@ -88,8 +88,8 @@ bool WholeOrBlank(std::string_view field, long& value)
 bool PositionInRange(std::string_view dd, std::string_view mm, std::string_view ss, double limit)
 {
     long d = 0, m = 0, s = 0;
-    return WholeOrBlank(dd, d) && WholeOrBlank(mm, m) && WholeOrBlank(ss, s) && d >= 0 &&
-           m >= 0 && m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
+    return WholeOrBlank(dd, d) && WholeOrBlank(mm, m) && WholeOrBlank(ss, s) && d >= 0 && m >= 0 &&
+           m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
 }
 
 std::string TrimRight(std::string_view s)
@@ -221,13 +221,13 @@ public:
         {
             if (refused)
                 return;
-            FireLog(m_log,
-                    "\tRecord Number %ld, Line Number %ld holds the byte %s in column %zu: a "
-                    "record is printable text.\n",
-                    m_recordNo, line.number,
-                    fieldtext::ControlByteName(static_cast<unsigned char>(line.text[column]))
-                        .c_str(),
-                    column + 1);
+            FireLog(
+                m_log,
+                "\tRecord Number %ld, Line Number %ld holds the byte %s in column %zu: a "
+                "record is printable text.\n",
+                m_recordNo, line.number,
+                fieldtext::ControlByteName(static_cast<unsigned char>(line.text[column])).c_str(),
+                column + 1);
             refused = true;
         };
         if (m_eighty)
@@ -380,8 +380,8 @@ public:
 
         // An integer field of blanks is null; one that is not a whole number rejects the
         // record (it is never read by its leading digits).
-        auto integer = [&](FireColumn column, std::size_t first, std::size_t last,
-                           const char* name, long sign = 1)
+        auto integer = [&](FireColumn column, std::size_t first, std::size_t last, const char* name,
+                           long sign = 1)
         {
             const std::string t = TrimRight(Columns(record, first, last));
             if (t.empty())

@@ -456,8 +456,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             f.Int("HerbAnnual", !herb.empty() && herb[0] == 'P' ? 0 : 1);
             const std::string climateText = next();
             long climate = 0;
-            if (fieldtext::Whole(climateText, climate) == fieldtext::Read::Number &&
-                climate >= 1 && climate <= 4)
+            if (fieldtext::Whole(climateText, climate) == fieldtext::Read::Number && climate >= 1 &&
+                climate <= 4)
             {
                 f.Int("ClimateCls", climate);
                 f.Real("Start1000", 5.0 * static_cast<double>(climate) + 10.0);

@@ -71,8 +71,7 @@ bool ParseImportDate(const std::string& text, int format, std::string& isoDate)
             return false;
         const std::string m = text.substr(0, a), d = text.substr(a + 1, b - a - 1),
                           y = text.substr(b + 1);
-        if (!Digits(m) || !Digits(d) || !Digits(y) || m.size() > 2 || d.size() > 2 ||
-            y.size() != 4)
+        if (!Digits(m) || !Digits(d) || !Digits(y) || m.size() > 2 || d.size() > 2 || y.size() != 4)
             return false;
         month = DigitsValue(m);
         day = DigitsValue(d);

@@ -54,7 +54,9 @@ bool BeginsWithFireId(std::string_view line)
 {
     line = line.substr(0, 6);
     std::size_t i = 0;
-    while (i < line.size() && line[i] == ' ')
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i < line.size() && line[i] == '+')
         ++i;
     bool positive = false, digits = false;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
@@ -84,8 +86,8 @@ struct WfmiDate
         auto part = [&](std::size_t from, std::size_t n)
         {
             long v = 0;
-            if (from < text.size() && fieldtext::Whole(std::string_view(text).substr(from, n),
-                                                       v) != fieldtext::Read::Number)
+            if (from < text.size() && fieldtext::Whole(std::string_view(text).substr(from, n), v) !=
+                                          fieldtext::Read::Number)
                 read = false;
             return static_cast<int>(v);
         };
@@ -282,9 +284,8 @@ public:
             return;
         }
         double latitude = 0.0, longitude = 0.0;
-        if (!f[15].empty() &&
-            (fieldtext::Decimal(f[15], latitude) != fieldtext::Read::Number ||
-             !firefield::LatitudeInRange(latitude)))
+        if (!f[15].empty() && (fieldtext::Decimal(f[15], latitude) != fieldtext::Read::Number ||
+                               !firefield::LatitudeInRange(latitude)))
         {
             FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", n, f[15].c_str());
             ++rejected;

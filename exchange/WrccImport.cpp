@@ -396,7 +396,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++errors;
                     continue;
                 }
-                auto two = [&dt](std::size_t at) { return (dt[at] - '0') * 10L + (dt[at + 1] - '0'); };
+                auto two = [&dt](std::size_t at)
+                { return (dt[at] - '0') * 10L + (dt[at + 1] - '0'); };
                 const long yy = two(0);
                 const long month = two(2);
                 const long day = two(4);

@@ -39,7 +39,7 @@ bool DecimalForm(std::string_view t, bool exponent, long& scale)
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
     bool digits = false, point = false, significant = false;
-    long before = 0; // digits before the point from the first significant one
+    long before = 0;  // digits before the point from the first significant one
     long leading = 0; // zeros after the point before the first significant digit
     for (; i < t.size(); ++i)
     {

@@ -280,8 +280,7 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
     if (!noFit)
     {
         if (!shapeRead || data.shape <= 0.0)
-            return error = LineError(shapeLine, "holds the shape \"" +
-                                                    fieldtext::Shown(shapeText) +
+            return error = LineError(shapeLine, "holds the shape \"" + fieldtext::Shown(shapeText) +
                                                     "\": a shape must be a number above 0."),
                    false;
         if (!scaleRead || data.scale <= 0.0)
@@ -306,8 +305,8 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
                    false;
         if (fields.size() == 2)
         {
-            if (const std::string why =
-                    Unstorable(fields[1], "date comment", static_cast<std::size_t>(kTermCommentWidth));
+            if (const std::string why = Unstorable(fields[1], "date comment",
+                                                   static_cast<std::size_t>(kTermCommentWidth));
                 !why.empty())
                 return error = LineError(i, why), false;
             date.comment = fields[1];

@@ -161,9 +161,9 @@ TEST_F(FireImportTest, NumbersAreAllTheirFieldsText)
 {
     GenericFireLayout layout;
     layout.agency = 7;
-    layout.fields = {kGfRegion,   kGfFireNumber, kGfDiscoveryDate, kGfDiscoveryTime,
-                     kGfTotalAcres, kGfStatisticalCause, kGfLatitude, kGfLongitude,
-                     kGfCounty,   kGfGeneralCause, kGfSection};
+    layout.fields = {kGfRegion,     kGfFireNumber,       kGfDiscoveryDate, kGfDiscoveryTime,
+                     kGfTotalAcres, kGfStatisticalCause, kGfLatitude,      kGfLongitude,
+                     kGfCounty,     kGfGeneralCause,     kGfSection};
     const struct
     {
         const char* line;
@@ -171,8 +171,7 @@ TEST_F(FireImportTest, NumbersAreAllTheirFieldsText)
     } cases[] = {
         {"N1,A,07/04/2019,14:30,12abc,1,45,-120,7,2,14", "Invalid field: Total Acres '12abc'."},
         {"N1,A,07/04/2019,14:30,0x10,1,45,-120,7,2,14", "Invalid field: Total Acres '0x10'."},
-        {"N1,A,07/04/2019,14:30,5 acres,1,45,-120,7,2,14",
-         "Invalid field: Total Acres '5 acres'."},
+        {"N1,A,07/04/2019,14:30,5 acres,1,45,-120,7,2,14", "Invalid field: Total Acres '5 acres'."},
         {"N1,A,07/04/2019,14:30,N/A,1,45,-120,7,2,14", "Invalid field: Total Acres 'N/A'."},
         {"N1,A,07/04/2019,14:30,1,3x,45,-120,7,2,14", "Invalid field: Statistical Cause '3x'."},
         {"N1,A,07/04/2019,14:30,1,1,45N,-120,7,2,14", "Invalid field: Latitude '45N'."},
@@ -202,10 +201,10 @@ TEST_F(FireImportTest, NumbersAreAllTheirFieldsText)
 
     // Dates written digit by digit: a piece that is not a number is no date.
     layout.dateFormat = 2;
-    const GenericFireResult y = Import("N1,B,2019O704,,1,1,,,,,\nN1,C,20190704,,1,1,,,,,\n", layout);
+    const GenericFireResult y =
+        Import("N1,B,2019O704,,1,1,,,,,\nN1,C,20190704,,1,1,,,,,\n", layout);
     EXPECT_EQ(1, y.rejected);
-    EXPECT_NE(std::string::npos,
-              logText.find("\tRecord Number 1, Discovery date is not valid.\n"));
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 1, Discovery date is not valid.\n"));
     EXPECT_EQ("C|2019-07-04 13:00:00",
               Rows(*db, "SELECT FireNumber, Discovery FROM Fire WHERE FireNumber <> 'G'"));
 }

@@ -237,6 +237,14 @@ TEST_F(FwImport, MalformedNumbersRejectTheirRecord)
         {With(kGood, 65, "1e3 "),
          "not a number in the solar radiation field (columns 65-68): \"1e3 \""},
         {With(kGood, 72, "0x1"), "not a number in the gust speed field (columns 72-74): \"0x1\""},
+        {With(kGood, 24, "nan"), "not a number in the temperature field (columns 24-26): \"nan\""},
+        {With(kGood, 27, "N/A"), "not a number in the moisture field (columns 27-29): \"N/A\""},
+        {With(kGood, 24,
+              std::string("2\0"
+                          "8",
+                          3)),
+         "not a number in the temperature field (columns 24-26): \"2<NUL>8\""},
+        {With(kGood, 27, "9e9"), "not a number in the moisture field (columns 27-29): \"9e9\""},
     };
     for (const Case& c : cases)
     {

@@ -101,8 +101,7 @@ TEST_F(NasfImportTest, BadRecordsAreRejectedWithTheirLogLine)
         {"A,07/04/2019,,N,OR,3,,,3x,1,,,,,U1", "Invalid field: Statistical Cause '3x'."},
         {"A,07/04/2019,,N,OR,7z,Benton,,1,1,,,,,U1", "Invalid field: County FIPS '7z'."},
         {"A,07/04/2019,,N,OR,3,,,1,1,45N,,,,U1", "Invalid field: Latitude '45N'."},
-        {"A,07/04/2019,1x30,N,OR,3,,,1,1,,,,,U1",
-         "Discovery Date/Time is not valid: 7/4/2019"},
+        {"A,07/04/2019,1x30,N,OR,3,,,1,1,,,,,U1", "Discovery Date/Time is not valid: 7/4/2019"},
         {"A,07/04/2019,,N,OR,3,,,1,1,,,07/05/2019,ab,U1",
          "Contain Date/Time is not valid: 7/5/2019"},
     };

@@ -171,10 +171,9 @@ TEST_F(UserValsImport, ValuesAreAllTheirText)
                                StationDateVar2());
     EXPECT_EQ(result.appended, 1);
     EXPECT_EQ(result.rejected, 4);
-    for (const char* line : {"Error line 1: '0x10' is not a number.\n",
-                             "Error line 2: '12abc' is not a number.\n",
-                             "Error line 3: 'nan' is not a number.\n",
-                             "Error line 4: 'inf' is not a number.\n"})
+    for (const char* line :
+         {"Error line 1: '0x10' is not a number.\n", "Error line 2: '12abc' is not a number.\n",
+          "Error line 3: 'nan' is not a number.\n", "Error line 4: 'inf' is not a number.\n"})
         EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
     EXPECT_EQ(Rows(*db, "SELECT date(ObsDate), [2] FROM cvrUserVals WHERE StationID = '123456'"),
               "1999-07-05|250.0");

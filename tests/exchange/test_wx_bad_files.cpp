@@ -114,8 +114,7 @@ TEST_F(BadFiles, Fwx)
         // the day is not stored with an invented value (0, 2, 9) and the totals count what was
         // stored.
         {"texts that are not numbers",
-         d1 + FwxDay("050702", "nan") + FwxDay("050703", " 70", "N/A") +
-             nulInTemperature +
+         d1 + FwxDay("050702", "nan") + FwxDay("050703", " 70", "N/A") + nulInTemperature +
              FwxDay("050705", " 70", "9e9") + FwxDay("050706", " 70", " 45", "x") +
              FwxLine({{0, "abc123"}, {6, "0507O7"}}) + FwxDay("050708"),
          {"\tError: Line Number 2, not a number in the temperature field (columns 14-16): "
@@ -202,10 +201,12 @@ TEST_F(BadFiles, Wrcc)
         // missing. Nothing is read by its leading digits or as 0.
         {"texts that are not numbers",
          h + "0701010100,0,5,90,60,nan,9,80,10,100\n" + "0701010200,0,5,90,60,N/A,9,80,10,100\n" +
-             std::string("0701010300,0,5,90,2\0" "8,40,9,80,10,100\n", 37) +
+             std::string("0701010300,0,5,90,2\0"
+                         "8,40,9,80,10,100\n",
+                         37) +
              "0701010400,0,5,NW,60,40,9,80,10,100\n" + "0701010500,x1,5,90,60,40,9,80,10,100\n" +
-             "0701010600,0,5,90,60,40,9,80,10,12abc\n" +
-             "070101x700,0,5,90,60,40,9,80,10,100\n" + "0701010800,0,5,90,62,-9999,9,80,10,100\n",
+             "0701010600,0,5,90,60,40,9,80,10,12abc\n" + "070101x700,0,5,90,60,40,9,80,10,100\n" +
+             "0701010800,0,5,90,62,-9999,9,80,10,100\n",
          {"\tERROR: Record Number 1, 0701010100 - RH (nan) is invalid\n",
           "\tERROR: Record Number 2, 0701010200 - RH (N/A) is invalid\n",
           "\tERROR: Record Number 3, 0701010300 - Temp (2<NUL>8) is invalid\n",

@@ -39,7 +39,10 @@ TEST(FieldText, WholeNumbersAreAllTheirTextOrNothing)
         {"2.5", Read::NotANumber, 0},
         {"9e9", Read::NotANumber, 0},
         {"1 2", Read::NotANumber, 0},
-        {std::string("2\0" "8", 3), Read::NotANumber, 0},
+        {std::string("2\0"
+                     "8",
+                     3),
+         Read::NotANumber, 0},
         {"nan", Read::NotANumber, 0},
         {"N/A", Read::NotANumber, 0},
         {"-", Read::NotANumber, 0},
@@ -90,7 +93,10 @@ TEST(FieldText, DecimalNumbersTakeAnExponentOnlyWhereTheFormatWritesOne)
         {"1e", true, Read::NotANumber, 0},
         {"1e+", true, Read::NotANumber, 0},
         {"2,5", false, Read::NotANumber, 0}, // never the user's decimal comma
-        {std::string("2\0" "8", 3), false, Read::NotANumber, 0},
+        {std::string("2\0"
+                     "8",
+                     3),
+         false, Read::NotANumber, 0},
     };
     for (const auto& c : cases)
     {
@@ -126,7 +132,10 @@ TEST(FieldText, DigitsAndControlBytes)
     EXPECT_FALSE(fieldtext::Digits("-7"));
     EXPECT_EQ(fieldtext::ControlByte("Alder\tCreek"), std::string::npos);
     EXPECT_EQ(fieldtext::ControlByte(std::string("Al\0der", 6)), 2u);
-    EXPECT_EQ(fieldtext::Shown(std::string("2\0" "8\x7f", 4)), "2<NUL>8<0x7F>");
+    EXPECT_EQ(fieldtext::Shown(std::string("2\0"
+                                           "8\x7f",
+                                           4)),
+              "2<NUL>8<0x7F>");
 }
 
 } // namespace

@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string key = "[TermID] = " + std::to_string(id);
     if (Count(db, "SELECT count(*) FROM [cvrTerm]") != termsBefore + 1 ||
-        Count(db, "SELECT count(*) FROM [cvrTerm] WHERE " + key + " AND [SIG_Station] = "
-                  "'TEST01'") != 1)
+        Count(db, "SELECT count(*) FROM [cvrTerm] WHERE " + key +
+                      " AND [SIG_Station] = "
+                      "'TEST01'") != 1)
         FuzzFail("a stored file is not one new term of its key");
     if (Count(db, "SELECT count(*) FROM [cvrTermPercentiles] WHERE " + key) !=
         Count(db, "SELECT count(*) FROM [cvrTermPercentiles] WHERE [TermID] = -1"))

@@ -393,8 +393,8 @@ TEST_F(TermDb, TextsDatesAndNumbersATermCannotHoldAreRefusedWithTheirLine)
                          const std::string& start, const std::string& shape,
                          const std::string& date)
     {
-        return std::string(kTermFileHeader) + "\n\"" + name + "\"\n\"" + comment +
-               "\"\n\"\"\n" + start + "\n\"" + shape + "\"\n\"0.01\"\n" + date + "\n";
+        return std::string(kTermFileHeader) + "\n\"" + name + "\"\n\"" + comment + "\"\n\"\"\n" +
+               start + "\n\"" + shape + "\"\n\"0.01\"\n" + date + "\n";
     };
     const std::string start = "\"3\",\"1\"", date = "\"4/20/1990\",\"wet\"";
     const struct

@@ -1,4 +1,5 @@
 #include "app/TermWindows.h"
+#include "gui/WindowCommands.h"
 
 #include "app/CommandIds.h"
 #include "app/CorvathView.h"
@@ -1171,7 +1172,7 @@ wxMenuBar* CreateTermWindowMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close", CommandPrompt(wxID_CLOSE));
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(wxID_SAVEAS, "&Report...", "Save the report text");
     save->Append(ID_SAVE_GRAPH, "&Graph...", "Save the graph as an image");

@@ -1,4 +1,5 @@
 #include "fires/ui/DecisionPointsWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "fires/DecisionGraphs.h"
 #include "fires/ui/FireAnalysisWindows.h"
@@ -531,6 +532,7 @@ wxMenuBar* CreateDecisionPointsMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_DP_SAVE_REPORT, "&Report", "Save the Report");
     auto* saveGraph = new wxMenu;

@@ -1,4 +1,5 @@
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/WindowCommands.h"
 
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
@@ -760,6 +761,7 @@ wxMenuBar* CreateFireStatMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(wxID_SAVEAS, "&Report");
     save->Append(ID_SAVE_GRAPH, "&Graph");
@@ -788,6 +790,7 @@ wxMenuBar* CreateCumulativeMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_SAVE_BARS, "&Bars");
     save->Append(ID_SAVE_PERCENTILES, "&Percentiles");

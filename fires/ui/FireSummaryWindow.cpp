@@ -1,4 +1,5 @@
 #include "fires/ui/FireSummaryWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "engine/WeatherFunctions.h"
 #include "fires/ui/FireCommands.h"
@@ -181,6 +182,7 @@ wxMenuBar* CreateFireSummaryMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     file->Append(wxID_SAVEAS, "&Save As...");
     file->Append(wxID_PRINT, "&Print...\tCtrl+P");
     file->Append(wxID_PRINT_SETUP, "P&rint Setup...");

@@ -1,4 +1,5 @@
 #include "graphs/ui/GraphWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "db/ReportOptionsSet.h"
 #include "engine/ClimateSet.h"
@@ -488,6 +489,7 @@ wxMenuBar* CreateGraphMenuBar()
     using namespace graphcmd;
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_SAVE_GRAPH, "&Graph");
     save->Append(ID_SAVE_PERCENTILES, "&Percentiles");

@@ -1,4 +1,5 @@
 #include "hourly/ui/DiurnalWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
@@ -347,6 +348,7 @@ wxMenuBar* CreateDiurnalMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(diurnalcmd::ID_SAVE_GRAPH, "&Graph");
     save->Append(diurnalcmd::ID_SAVE_REPORT, "&Report");

@@ -446,6 +446,18 @@ void CSplitterFrame::OnMerge(wxCommandEvent&)
     auto* doc = dynamic_cast<CPeriodDoc*>(GetDocument());
     if (!doc)
         return;
+    // Merging needs a second variable of the run to put beside the first.
+    int variables = 0;
+    if (const graphs::CGraphRun* run = doc->Run().get())
+        for (int id = 0; id < kVariableSlots; ++id)
+            if (run->Analysis().HasBins(id))
+                ++variables;
+    if (variables < 2)
+    {
+        platform::Get().Message("More than one statistics graph must be\ngenerated to allow "
+                                "merging of graphs.");
+        return;
+    }
     CMergeDialog dialog(this, doc);
     dialog.ShowModal();
 }

@@ -101,7 +101,8 @@ std::string NoHourlyValuesMessage(const std::vector<std::string>& names, const s
     if (noneLeft)
         text += "Select other variables or redefine the Working Set.";
     else
-        text += names.size() == 1 ? "No diurnal window opens for it." : "No diurnal window opens for them.";
+        text += names.size() == 1 ? "No diurnal window opens for it."
+                                  : "No diurnal window opens for them.";
     return text;
 }
 

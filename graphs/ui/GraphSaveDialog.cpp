@@ -66,8 +66,8 @@ bool CGraphSaveDialog::TransferDataFromWindow()
     {
         wxTextCtrl* edit = fields[i].spin->GetBuddy();
         std::string message;
-        const std::optional<int> value =
-            graphs::ParseImageSide(edit->GetValue().ToStdString(wxConvUTF8), fields[i].name, message);
+        const std::optional<int> value = graphs::ParseImageSide(
+            edit->GetValue().ToStdString(wxConvUTF8), fields[i].name, message);
         if (!value)
         {
             platform::ShowError(message);

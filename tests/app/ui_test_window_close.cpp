@@ -73,11 +73,11 @@ namespace
 
 // Every kind of document window but the database window, as the workbench names them.
 const std::multiset<wxString> kKinds = {
-    "CMDIChildWnd",   "CSplitterFrame",   "CSplitterFrame",   "CMergedFrame",
-    "CRichFrame",     "CEventFrame",      "CTermFrame",       "CWindRoseFrame",
-    "CPocketCardFrame", "CDiurnalFrame",  "CDiurnalFrame",    "CFireStatFrame",
-    "CCumulativeFrame", "CCumulativeFrame", "CDPFrame",       "CFireSumWnd",
-    "CBatchOutputFrame", "CWeatherFrame", "CFiresFrame",      "CCandidatesFrame"};
+    "CMDIChildWnd",      "CSplitterFrame",   "CSplitterFrame", "CMergedFrame",
+    "CRichFrame",        "CEventFrame",      "CTermFrame",     "CWindRoseFrame",
+    "CPocketCardFrame",  "CDiurnalFrame",    "CDiurnalFrame",  "CFireStatFrame",
+    "CCumulativeFrame",  "CCumulativeFrame", "CDPFrame",       "CFireSumWnd",
+    "CBatchOutputFrame", "CWeatherFrame",    "CFiresFrame",    "CCandidatesFrame"};
 
 CMainFrame* Main()
 {
@@ -246,8 +246,8 @@ protected:
             hourlySet.endDay = 31;
             auto diurnal = std::make_shared<hourly::CDiurnalAnalysis>();
             EXPECT_EQ(diurnal->Run(*db, hourlySet, {0, 16}), 0);
-            hourlyui::OpenDiurnalWindows(
-                Manager(), diurnal, {{0, "Temperature"}, {16, "1-Hour Fuel Moisture"}}, db);
+            hourlyui::OpenDiurnalWindows(Manager(), diurnal,
+                                         {{0, "Temperature"}, {16, "1-Hour Fuel Moisture"}}, db);
         }
 
         // Two fire analyses: the first hands its statistics on to a decision-points window,
@@ -365,8 +365,8 @@ TEST_F(WindowClose, FileCloseClosesTheWindowInFrontAlone)
         if (kind == "CMergedFrame")
         {
             const std::set<wxMDIChildFrame*> open = OpenFrames();
-            EXPECT_EQ(std::count_if(open.begin(), open.end(), [](wxMDIChildFrame* f)
-                                    { return Kind(f) == "CSplitterFrame"; }),
+            EXPECT_EQ(std::count_if(open.begin(), open.end(),
+                                    [](wxMDIChildFrame* f) { return Kind(f) == "CSplitterFrame"; }),
                       2);
         }
     }
@@ -391,8 +391,8 @@ TEST_F(WindowClose, TabButtonClosesItsWindowAlone)
         if (kind == "CRichFrame")
         {
             // An edited report asks "Save changes to ...?"; Cancel keeps it.
-            auto* view = wxDynamicCast(
-                dynamic_cast<wxDocMDIChildFrame*>(frame)->GetView(), CRichView);
+            auto* view =
+                wxDynamicCast(dynamic_cast<wxDocMDIChildFrame*>(frame)->GetView(), CRichView);
             ASSERT_TRUE(view && view->TextCtrl());
             view->TextCtrl()->AppendText("a note\n");
             wxtest::Flush();

@@ -15,8 +15,8 @@ TEST(ImageDimensions, WholeNumbersFromTenToTenThousand)
         EXPECT_EQ(message, "") << text;
     }
 
-    const char* refused[] = {"abc", "", "   ", "12abc", "6 40", "12.5", "-640", "+640",
-                             "9",   "0", "10001", "99999999999999999999"};
+    const char* refused[] = {"abc",  "",     "   ", "12abc", "6 40",  "12.5",
+                             "-640", "+640", "9",   "0",     "10001", "99999999999999999999"};
     for (const char* text : refused)
     {
         std::string message;

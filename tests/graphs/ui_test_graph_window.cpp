@@ -235,8 +235,8 @@ TEST_F(GraphWindowTest, MergeWithASingleVariableSaysSo)
 
     // A run of two variables merges, even with only one of them graphed.
     headless.services.ClearMessages();
-    auto* two = static_cast<CPeriodDoc*>(
-        graphs::ShowStatisticsGraph(Request(graphfixture::MakeAnalysis(), 0, "Temperature", "Temp")));
+    auto* two = static_cast<CPeriodDoc*>(graphs::ShowStatisticsGraph(
+        Request(graphfixture::MakeAnalysis(), 0, "Temperature", "Temp")));
     ASSERT_NE(two, nullptr);
     Menu(Frames(two).at(0), graphcmd::ID_MERGE);
     EXPECT_EQ(dialogs.titles, std::vector<wxString>{"Merge Graphs"});

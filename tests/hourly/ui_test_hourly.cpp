@@ -1,6 +1,7 @@
 // The hourly windows on the demo database: the diurnal windows of temperature and 1-hour
 // moisture of Saddle Mountain, the diurnal dialog's moves and its word on a variable without
-// hourly values, the event locator's checks and the listing dialog. With CORVATH_SHOT_DIR set the diurnal window is saved there as a picture.
+// hourly values, the event locator's checks and the listing dialog. With CORVATH_SHOT_DIR set the
+// diurnal window is saved there as a picture.
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"

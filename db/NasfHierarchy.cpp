@@ -76,7 +76,8 @@ std::string LikeLiteral(const std::string& text)
 
 std::string NasfRegionPattern(const std::string& state, const std::string& stateName)
 {
-    return stateName.size() > 2 ? "% " + LikeLiteral(stateName) + "%" : NasfStatePrefixPattern(state);
+    return stateName.size() > 2 ? "% " + LikeLiteral(stateName) + "%"
+                                : NasfStatePrefixPattern(state);
 }
 
 std::string NasfStatePrefixPattern(const std::string& state)
@@ -123,9 +124,8 @@ NasfRowsAdded CompleteNasfHierarchy(CDatabase& db)
             continue;
 
         std::set<std::string> codes;
-        for (const Row& u :
-             schema_sql::Query(db, "SELECT [Name] FROM [FireUnits] WHERE [RegionID] = ?",
-                               {Value{region}}))
+        for (const Row& u : schema_sql::Query(
+                 db, "SELECT [Name] FROM [FireUnits] WHERE [RegionID] = ?", {Value{region}}))
             codes.insert(CodeOf(AsText(u[0])));
         for (const Row& c : schema_sql::Query(db,
                                               "SELECT [CountyID], [CountyName] FROM [refCounty] "

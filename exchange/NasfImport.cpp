@@ -220,8 +220,8 @@ public:
         m_region.Reset();
         m_region.Bind(1, pattern);
         m_region.Bind(2, NasfStatePrefixPattern(state));
-        const long id = m_region.Step() ? static_cast<long>(sqlite3_column_int64(m_region.get(), 0))
-                                        : 0;
+        const long id =
+            m_region.Step() ? static_cast<long>(sqlite3_column_int64(m_region.get(), 0)) : 0;
         m_region.Reset();
         m_regions.emplace(key, id);
         return id;
@@ -257,7 +257,8 @@ private:
         m_unit.Reset();
         m_unit.Bind(1, pattern);
         m_unit.Bind(2, static_cast<std::int64_t>(region));
-        const long id = m_unit.Step() ? static_cast<long>(sqlite3_column_int64(m_unit.get(), 0)) : 0;
+        const long id =
+            m_unit.Step() ? static_cast<long>(sqlite3_column_int64(m_unit.get(), 0)) : 0;
         m_unit.Reset();
         return id;
     }

@@ -1,8 +1,8 @@
 // The NASF fire-report reader on one file of 500,000 records (Oregon's 36 counties) into a copy
-// of the template, which holds the NASF region of every state with its counties: the header, every record's checks and conversions, the
-// region and county look-ups, staging and the move into Fire. Reports the records a second and
-// the peak resident memory of the import ("peak_MiB"), which must not grow with the file (goal:
-// under 100 MiB).
+// of the template, which holds the NASF region of every state with its counties: the header, every
+// record's checks and conversions, the region and county look-ups, staging and the move into Fire.
+// Reports the records a second and the peak resident memory of the import ("peak_MiB"), which must
+// not grow with the file (goal: under 100 MiB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

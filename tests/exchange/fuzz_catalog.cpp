@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long rows = count.Step() ? static_cast<long>(sqlite3_column_int64(count.get(), 0)) : 0;
     count.Reset();
     if (rows > imported || (imported > 0 && rows == 0))
-        FuzzFail("the log counts " + std::to_string(imported) + " stations imported, the database " +
-                 "holds " + std::to_string(rows));
+        FuzzFail("the log counts " + std::to_string(imported) +
+                 " stations imported, the database holds " + std::to_string(rows));
     CStatement st = db.Prepare("SELECT [StationID],coalesce([Name],''),coalesce([ObsUnit],''),"
                                "coalesce([NESDIS_ID],'') FROM [WxStation]");
     while (st.Step())

@@ -77,7 +77,8 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
     EXPECT_EQ("5000|100|AB Alder Basin\n" + x + "|100|X\n" + y + "|101|0512 Unknown",
               Rows(*db, "SELECT UnitID, RegionID, Name FROM FireUnits WHERE RegionID IN (100, "
                         "101) ORDER BY UnitID"));
-    EXPECT_EQ("1|" + x + "|7 Unknown", Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
+    EXPECT_EQ("1|" + x + "|7 Unknown",
+              Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
     // The log names each added unit as it was stored.
     EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2, Added New Unit: 'X'\n"));
     EXPECT_NE(std::string::npos,
@@ -86,10 +87,11 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
     EXPECT_NE(std::string::npos,
               logText.find("\tRecord Number 3, Added New Unit Subunit: '7 Unknown'\n"));
 
-    EXPECT_EQ("1|2019|7|100|5000|-|F-1|2019-07-04 14:30:00|12.5|1|\"Oak, Hill\"\n"
-              "2|2019|7|100|" + x + "|-|F-2|2019-07-05 09:00:00|3.0|9|Second\n"
-              "3|2019|7|100|" + x + "|1|F-3|2019-07-06 13:00:00|0.1|5|Third\n"
-              "4|2019|7|101|" + y + "|-|F-4|2019-07-07 15:05:00|0.0|3|Fourth",
+    const std::string fires[] = {"1|2019|7|100|5000|-|F-1|2019-07-04 14:30:00|12.5|1|\"Oak, Hill\"",
+                                 "2|2019|7|100|" + x + "|-|F-2|2019-07-05 09:00:00|3.0|9|Second",
+                                 "3|2019|7|100|" + x + "|1|F-3|2019-07-06 13:00:00|0.1|5|Third",
+                                 "4|2019|7|101|" + y + "|-|F-4|2019-07-07 15:05:00|0.0|3|Fourth"};
+    EXPECT_EQ(fires[0] + "\n" + fires[1] + "\n" + fires[2] + "\n" + fires[3],
               Rows(*db, "SELECT FireID, Year, AgencyID, RegionID, UnitID, SubunitID, FireNumber, "
                         "Discovery, TotalAcres, StatisticalCause, FireName FROM Fire ORDER BY "
                         "FireID"));

@@ -493,7 +493,7 @@ TEST_F(WxReaders, CatalogBlocksStayWithinTheirStation)
 TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
 {
     EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true) +
-                      CatalogBlock(std::string("12\0" "345", 6), true, true) +
+                      CatalogBlock(std::string("12") + '\0' + "345", true, true) +
                       CatalogBlock("777777", true, true)),
               2);
     const std::string log = Log();

@@ -13,6 +13,7 @@
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
+#include "db/NasfHierarchy.h"
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
 #include "db/SchemaMaster.h"
@@ -573,6 +574,9 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         return false;
     if (!AppendMasterAgencies(db, m_masterPath))
         return false;
+    // A database made from an earlier template gets the NASF regions and units its fire files
+    // are read by (a region per state, a unit per county); what it has stays.
+    OnTable("FireUnits", [&] { CompleteNasfHierarchy(db); });
     if (m_flags.needsUpgrade)
     {
         if (working)

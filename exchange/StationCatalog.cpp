@@ -117,9 +117,11 @@ struct Fields
 using staged::BindValue;
 
 // One station block: the lines after its header up to the next header that starts a station.
+// stored tells whether the block's station was written.
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
-                        const std::filesystem::path& path)
+                        const std::filesystem::path& path, bool& stored)
 {
+    stored = false;
     long errors = 0;
     auto error = [&](const char* format, const std::string& text = std::string())
     {
@@ -299,7 +301,9 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             error("\tError: Missing Unit field in line:\n\t%s\n", *line);
         else if (const std::string unit = TrimRight(line->substr(at + 6, 12)); clean("unit", unit))
             f.Text("ObsUnit", unit);
-        if (!After(*line, "QV Reg:", 8, at))
+        // Inventories label the region "QV Reg:" or, as the fire-weather archive's do, "FS Reg:",
+        // at the same place and with the same meaning.
+        if (!After(*line, "QV Reg:", 8, at) && !After(*line, "FS Reg:", 8, at))
             error("\tError: QV Region field in line:\n\t%s\n", *line);
         else
         {
@@ -485,6 +489,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (update)
         write.Bind(static_cast<int>(f.values.size() + 2), rowid);
     write.Step();
+    stored = true;
     return errors;
 }
 } // namespace
@@ -538,6 +543,9 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             starts.push_back(i);
         previous = header;
     }
+    // The stations counted are those written: a block refused for its station id (or without a
+    // "Station:" line) stores nothing.
+    int stored = 0;
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
@@ -545,11 +553,14 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
         for (std::size_t i = starts[b] + 1; i < end; ++i)
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
                 block.push_back(lines[i]);
-        errors += ReadCatalogStation(db, block, log, path);
+        bool written = false;
+        errors += ReadCatalogStation(db, block, log, path, written);
+        if (written)
+            ++stored;
     }
     Log(log,
         "\n***************************************************\nImported %d stations from %s\n",
-        static_cast<int>(starts.size()), path.string().c_str());
+        stored, path.string().c_str());
     if (!anyHeader)
     {
         Log(log,

@@ -201,6 +201,14 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     EXPECT_EQ("07/04/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
     browse.SortBy(2, false);
     EXPECT_EQ("07/05/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
+    {
+        // A value is a number only when all of its text is one: never hex, never leading digits.
+        platform::ScopedHeadless headless;
+        browse.Grid()->SetCellValue(0, 2, "0x10");
+        browse.Grid()->SetCellValue(0, 2, "12abc");
+        EXPECT_EQ(2u, headless.services.Messages().size());
+        EXPECT_EQ("1.0", Text("SELECT [1] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
+    }
     browse.Grid()->SetCellValue(0, 3, "");
     EXPECT_EQ("<null>", Text("SELECT [2] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
     EXPECT_TRUE(browse.DeleteRange(1, 1));

@@ -6,6 +6,9 @@
 // them for the readers that refuse them.
 #pragma once
 
+// ControlByte and ControlByteName: the rule of the stored values, shared with the editors.
+#include "db/ValueRules.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -58,10 +61,3 @@ private:
     bool m_overlong = false;
     std::size_t m_lineLength = 0;
 };
-
-// The position of the first control byte of the text (0x00-0x1F but the tab, and 0x7F), or
-// std::string_view::npos when it has none.
-std::size_t ControlByte(std::string_view text);
-
-// A control byte shown in a log line: "NUL", "0x01" ... "0x1F", "0x7F".
-std::string ControlByteName(unsigned char byte);

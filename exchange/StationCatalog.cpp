@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
@@ -266,7 +267,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             else
             {
                 const double lat = FromDms(n[0], n[1], n[2]);
-                if (lat >= -90.0 && lat <= 90.0)
+                if (rules::kLatitude.Contains(lat))
                     f.Real("LatDegrees", lat);
                 else
                 {
@@ -276,7 +277,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
                 double lon = FromDms(n[3], n[4], n[5]);
                 if (lon > 0.0)
                     lon = -lon; // stored west-negative
-                if (lon >= -180.0 && lon <= 180.0)
+                if (rules::kLongitude.Contains(lon))
                     f.Real("LonDegrees", lon);
                 else
                 {

@@ -209,11 +209,10 @@ std::vector<InputDay> CForecastDialog::InputRows() const
             day.date = date;
         for (int c = 1; c < kInputColumns; ++c)
         {
-            const std::string cell = m_input->GetCellValue(r, c).ToStdString();
-            if (cell.find_first_not_of(' ') == std::string::npos)
-                continue;
-            day.values[c - 1] = CellNumber(cell);
-            if (day.textColumn == 0 && !StartsWithNumber(cell))
+            const std::string cell = m_input->GetCellValue(r, c).utf8_string();
+            // A cell that is not a number within its column's bounds stops the calculation with
+            // a message naming it; it is never read from its leading digits.
+            if (!ReadInputCell(c, cell, day.values[c - 1]).empty() && day.textColumn == 0)
             {
                 day.textColumn = c;
                 day.text = cell;

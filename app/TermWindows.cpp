@@ -1165,11 +1165,11 @@ long CAddToTermDialog::OnAddToExistingTerm()
     const EventReportContext& c = *m_context;
     const long id = m_ids[static_cast<std::size_t>(selection)];
     long written = 0;
-    if (!Guarded([&]
-                 {
-                     written = reports::ImportEventDates(*c.database, id, c.reportPath.string(),
-                                                         ReportSeasons(c));
-                 }))
+    if (!Guarded(
+            [&] {
+                written = reports::ImportEventDates(*c.database, id, c.reportPath.string(),
+                                                    ReportSeasons(c));
+            }))
         return 0;
     if (written < 0)
     {

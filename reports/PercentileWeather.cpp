@@ -685,8 +685,7 @@ std::string PercentileClasses::FormatReport(const ClimWorkingSet& ws) const
     for (int a = 0; a < AverageCount; ++a)
     {
         // The first cell follows its title after four blanks, the others after three.
-        out += row(std::string(kClassAverageNames[a]) + " ",
-                   [this, a](std::size_t c)
+        out += row(std::string(kClassAverageNames[a]) + " ", [this, a](std::size_t c)
                    { return Format("   %7.2f", m_averages[c][static_cast<std::size_t>(a)]); });
     }
     out += "\n";

@@ -593,8 +593,8 @@ TEST(ViewCommands, PocketCardYearToDatePutsTheYearsBackWhateverEndsTheRun)
 // The observation browsers as their menu items reach them. View Observations > All and > Daily
 // open an "Observations" window over exactly the working set's rows in date order (counted here
 // straight from WXObs), for a station and for the members of a SIG, and say "No matching records
-// to display." for a working set without observations. User Variables > View Observations asks for the
-// tables before it checks the working set, says when the working set has no values, and opens
+// to display." for a working set without observations. User Variables > View Observations asks for
+// the tables before it checks the working set, says when the working set has no values, and opens
 // the browser over the rows it has.
 TEST(ViewCommands, ObservationBrowsersThroughTheView)
 {
@@ -606,8 +606,7 @@ TEST(ViewCommands, ObservationBrowsersThroughTheView)
     ASSERT_FALSE(file.empty());
     CCorvathView* view = OpenView(file);
     ASSERT_NE(view, nullptr);
-    const std::string summer =
-        " AND ObsDate >= '2020-06-01' AND ObsDate < '2020-09-01'";
+    const std::string summer = " AND ObsDate >= '2020-06-01' AND ObsDate < '2020-09-01'";
     auto count = [&file](const std::string& where)
     { return std::stol(Stored(file, "SELECT COUNT(*) FROM WXObs WHERE " + where)); };
 
@@ -633,8 +632,7 @@ TEST(ViewCommands, ObservationBrowsersThroughTheView)
         COleDateTime last;
         for (set->MoveFirst(); !set->IsEOF(); set->MoveNext(), ++rows)
         {
-            EXPECT_NE(std::find(stations.begin(), stations.end(), set->m_StationID),
-                      stations.end())
+            EXPECT_NE(std::find(stations.begin(), stations.end(), set->m_StationID), stations.end())
                 << set->m_StationID;
             EXPECT_TRUE(rows == 0 || !(set->m_ObsDate < last)) << rows;
             last = set->m_ObsDate;
@@ -669,8 +667,7 @@ TEST(ViewCommands, ObservationBrowsersThroughTheView)
         ASSERT_EQ(headless.services.Messages().size(), 1u) << id;
         EXPECT_EQ(headless.services.Messages()[0].text, "No matching records to display.");
     }
-    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"),
-              "2021-2021");
+    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"), "2021-2021");
 
     // User variables: the demo has the tables but no values.
     Front(view);

@@ -369,8 +369,7 @@ TEST(PercentileWeatherClasses, AClassWithoutObservationsCalculatesNothing)
     const auto line = [&text](const std::string& title)
     {
         const auto at = text.find(title);
-        return at == std::string::npos ? std::string()
-                                       : text.substr(at, text.find('\n', at) - at);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     };
     // Low, Moderate and Extreme have their cells; High's ten characters are blank.
     const std::string scLine = line("     Calculated Spread Comp.");
@@ -383,10 +382,11 @@ TEST(PercentileWeatherClasses, AClassWithoutObservationsCalculatesNothing)
     EXPECT_EQ(ercLine.substr(28, 10),
               reports::Format("       %3d", classes.CalculatedERC(PercentileClasses::Low)));
     const std::string fm1 = line("        1 Hour Fuel Moisture");
-    EXPECT_EQ(fm1, reports::Format("        1 Hour Fuel Moisture    %7.2f   %7.2f             %7.2f",
-                                   classes.AverageOf(PercentileClasses::Low, 0),
-                                   classes.AverageOf(PercentileClasses::Moderate, 0),
-                                   classes.AverageOf(PercentileClasses::Extreme, 0)));
+    EXPECT_EQ(fm1,
+              reports::Format("        1 Hour Fuel Moisture    %7.2f   %7.2f             %7.2f",
+                              classes.AverageOf(PercentileClasses::Low, 0),
+                              classes.AverageOf(PercentileClasses::Moderate, 0),
+                              classes.AverageOf(PercentileClasses::Extreme, 0)));
 }
 
 // ---- the data pass over a fixture station -------------------------------------------------

@@ -641,9 +641,9 @@ TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachSeason)
         {
             const auto found = c.stored.find(year);
             const std::string where = std::string(c.name) + " " + std::to_string(year);
-            EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = " +
-                             std::to_string(year)),
-                      found == c.stored.end() ? "" : found->second)
+            EXPECT_EQ(
+                Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = " + std::to_string(year)),
+                found == c.stored.end() ? "" : found->second)
                 << where;
             EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [Year] = " +
                              std::to_string(year)),
@@ -665,8 +665,8 @@ TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachSeason)
     std::ofstream(report) << "11/20/1990    2.50\n01/05/1991    2.20\n01/04/1992    2.00\n";
     const long other = CreateTerm(db, "TEST01", COleDateTime(1985, 10, 1, 0, 0, 0));
     EXPECT_EQ(ImportEventDates(db, other, report.string()), 2);
-    const std::string rows = "SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " +
-                             std::to_string(other);
+    const std::string rows =
+        "SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(other);
     EXPECT_EQ(Scalar(rows), "2");
     EXPECT_EQ(Scalar(rows + " AND [Year] = 1991 AND [Date] = '1992-01-04 00:00:00'"), "1");
     EXPECT_EQ(ImportEventDates(db, other, (folder / "gone.txt").string()), -1);

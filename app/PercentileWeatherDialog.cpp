@@ -308,10 +308,19 @@ void CWendoDialog::ShowMembers()
         SetText(m_from[i], wxString::Format("%d", c.MidFrom(k)));
         SetText(m_to[i], wxString::Format("%d", c.MidTo(k)));
         SetText(m_obs[i], wxString::Format("%d", c.Observations(k)));
-        SetText(m_sc[i], wxString::Format("%d", c.CalculatedSC(k)));
-        SetText(m_erc[i], wxString::Format("%d", c.CalculatedERC(k)));
+        // A class without observations shows no averages and no indices.
+        const bool has = c.HasObservations(k);
+        SetText(m_sc[i], has ? wxString::Format("%d", c.CalculatedSC(k)) : wxString());
+        SetText(m_erc[i], has ? wxString::Format("%d", c.CalculatedERC(k)) : wxString());
         for (int a = 0; a < PercentileClasses::AverageCount; ++a)
-            m_averages[i][static_cast<std::size_t>(a)]->SetValue(c.AverageOf(k, a));
+        {
+            CNumSpinCtrl* average = m_averages[i][static_cast<std::size_t>(a)];
+            if (has)
+                average->SetValue(c.AverageOf(k, a));
+            else
+                SetText(average->GetBuddy(), wxString());
+            average->Enable(has);
+        }
     }
     for (int d = 0; d < reports::DirectionCount; ++d)
         m_directions[static_cast<std::size_t>(d)]->SetValue(c.Direction(d));

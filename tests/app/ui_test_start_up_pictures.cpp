@@ -292,6 +292,40 @@ template <class Document> Document* FirstDocument()
     return nullptr;
 }
 
+// Whether the document area shows the background picture: its evening sky at the top, its
+// darkest ridge at the bottom (a white or grey area shows neither).
+::testing::AssertionResult BackgroundShows(const char* when)
+{
+    CMainFrame* main = CMainFrame::Get();
+    main->Refresh();
+    main->Update();
+    wxtest::Pump(300);
+    const wxRect area = main->GetClientWindow()->GetRect();
+    if (area.width < 100 || area.height < 100)
+        return ::testing::AssertionFailure() << when << ": no document area";
+    wxBitmap shown(area.GetSize());
+    {
+        wxMemoryDC memory(shown);
+        wxClientDC screen(main);
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    if (const char* dir = std::getenv("CORVATH_SHOT_DIR"))
+        shown.SaveFile(wxString::FromUTF8(
+                           (fs::path(dir) / (std::string("background_") + when + ".png")).string()),
+                       wxBITMAP_TYPE_PNG);
+    const wxImage image = shown.ConvertToImage();
+    const int x = area.width / 2, bottom = area.height - 3;
+    if (image.GetRed(x, 2) < image.GetBlue(x, 2) && image.GetBlue(x, bottom) < 110 &&
+        image.GetGreen(x, bottom) > image.GetBlue(x, bottom))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << when << ": the area shows rgb(" << int(image.GetRed(x, 2)) << ","
+           << int(image.GetGreen(x, 2)) << "," << int(image.GetBlue(x, 2))
+           << ") at the top and rgb(" << int(image.GetRed(x, bottom)) << ","
+           << int(image.GetGreen(x, bottom)) << "," << int(image.GetBlue(x, bottom))
+           << ") at the bottom";
+}
+
 } // namespace
 
 // Weather > Pocket Card in the database window: the card on screen and its File > Save As image.
@@ -425,4 +459,34 @@ TEST_F(StartUpPictures, BatchCardTabAndAutoSavedCardShowBandsAndChecks)
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetSize(), wxSize(1000, 700));
     ExpectBandsAndChecks(image, 1000, 700, "auto-saved");
+}
+
+// The background picture comes back whenever no document window covers the area: after File >
+// Close of the last database window, after Window > Close All > Windows, and after an open that
+// is refused (an empty file), each sent as its menu sends it.
+TEST_F(StartUpPictures, BackgroundComesBackWhenTheLastWindowCloses)
+{
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_TRUE(main->m_wndClient.IsLoaded());
+    main->CloseAllWindows();
+    wxtest::Flush();
+    EXPECT_TRUE(BackgroundShows("empty"));
+
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(BackgroundShows("covered")) << "the database window does not cover the area";
+    Command(wxID_CLOSE);
+    EXPECT_TRUE(main->ChildFrames().empty());
+    EXPECT_TRUE(BackgroundShows("file_close"));
+
+    ASSERT_NE(Open(), nullptr);
+    Command(cmd::ID_CLOSE_ALL_WINDOWS);
+    EXPECT_TRUE(main->ChildFrames().empty());
+    EXPECT_TRUE(BackgroundShows("close_all"));
+
+    const fs::path empty = folder / "Empty.cvr";
+    std::ofstream(empty).close();
+    EXPECT_EQ(App().OpenDatabase(empty), nullptr);
+    wxtest::Flush();
+    EXPECT_TRUE(main->ChildFrames().empty());
+    EXPECT_TRUE(BackgroundShows("refused_open"));
 }

@@ -1,9 +1,9 @@
 // The pictures of the program folder as the workbench's own start-up loads them (the shell's
 // window tests start it on the program folder with its bitmaps; nothing here hands pictures
 // over): the pocket card's red, yellow and green bands in both plots and the check marks of its
-// reminders, on screen, in File > Save As and in the batch window's Pocket Card tab and a batch's
-// auto-saved card, checked in the pixels; and the background picture of the document area, back
-// after the last document window closes.
+// reminders, on screen, in File > Save As, on the page of File > Print, in the batch window's
+// Pocket Card tab and in a batch's auto-saved card, checked in the pixels; and the background
+// picture of the document area, back after the last document window closes.
 //
 // On a copy of the demo database: TANBARK (045421), 1986-2019, energy release component, with
 // three fires of 2008 a few days apart. With CORVATH_SHOT_DIR set the windows are saved there.

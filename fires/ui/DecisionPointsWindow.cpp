@@ -236,6 +236,28 @@ CDPFrame::CDPFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, cons
         Bind(wxEVT_MENU, &CDPFrame::OnCommand, this, id);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HasTextPrinter()); }, wxID_PRINT);
+    Bind(wxEVT_ACTIVATE, &CDPFrame::OnActivateWindow, this);
+}
+
+void CDPFrame::OnActivateWindow(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!m_dialog || event.GetEventObject() != this)
+        return;
+    if (!event.GetActive())
+    {
+        if (m_dialog->IsShown())
+        {
+            m_dialogAwayWithWindow = true;
+            m_dialog->Hide();
+        }
+    }
+    else if (m_dialogAwayWithWindow)
+    {
+        m_dialogAwayWithWindow = false;
+        // Back beside its window, leaving the keyboard where the user put it.
+        m_dialog->ShowWithoutActivating();
+    }
 }
 
 void CDPFrame::LayOutPanes()
@@ -277,6 +299,7 @@ void CDPFrame::RepaintGraphs()
 
 void CDPFrame::ShowClassDefinitions()
 {
+    m_dialogAwayWithWindow = false;
     if (m_dialog)
     {
         m_dialog->Show();

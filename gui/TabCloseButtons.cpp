@@ -5,10 +5,8 @@
 #include <wx/app.h>
 #include <wx/mdi.h>
 
-#include <type_traits>
-
 #ifdef __WXGTK__
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #endif
 
 namespace gui
@@ -18,96 +16,37 @@ namespace gui
 namespace
 {
 
-// The few calls of the widget library behind the toolkit that the tabs need. The library is
-// loaded already (the toolkit runs on it); its functions are looked up by name once. Every
-// object is passed as an untyped pointer: the calls take and return object pointers only.
-struct Widgets
-{
-    using Ptr = void*;
-    int (*notebookPages)(Ptr notebook) = nullptr;
-    Ptr (*notebookPage)(Ptr notebook, int index) = nullptr;
-    Ptr (*tabLabel)(Ptr notebook, Ptr page) = nullptr;
-    void (*setTabLabel)(Ptr notebook, Ptr page, Ptr label) = nullptr;
-    Ptr (*newBox)(int orientation, int spacing) = nullptr;
-    void (*packStart)(Ptr box, Ptr child, int expand, int fill, unsigned padding) = nullptr;
-    Ptr (*newLabel)(const char* text) = nullptr;
-    Ptr (*newIconButton)(const char* icon, int size) = nullptr;
-    void (*setRelief)(Ptr button, int relief) = nullptr;
-    void (*setFocusOnClick)(Ptr widget, int focus) = nullptr;
-    void (*setTooltip)(Ptr widget, const char* text) = nullptr;
-    void (*showAll)(Ptr widget) = nullptr;
-    void (*click)(Ptr button) = nullptr;
-    unsigned long (*connect)(Ptr instance, const char* signal, void (*handler)(), Ptr data,
-                             Ptr destroy, int flags) = nullptr;
-    void (*setData)(Ptr object, const char* key, Ptr data) = nullptr;
-    Ptr (*getData)(Ptr object, const char* key) = nullptr;
-    bool ok = false;
-
-    Widgets()
-    {
-        auto find = [this](auto& function, const char* name)
-        {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                dlsym(RTLD_DEFAULT, name));
-            ok = ok && function != nullptr;
-        };
-        ok = true;
-        find(notebookPages, "gtk_notebook_get_n_pages");
-        find(notebookPage, "gtk_notebook_get_nth_page");
-        find(tabLabel, "gtk_notebook_get_tab_label");
-        find(setTabLabel, "gtk_notebook_set_tab_label");
-        find(newBox, "gtk_box_new");
-        find(packStart, "gtk_box_pack_start");
-        find(newLabel, "gtk_label_new");
-        find(newIconButton, "gtk_button_new_from_icon_name");
-        find(setRelief, "gtk_button_set_relief");
-        find(setFocusOnClick, "gtk_widget_set_focus_on_click");
-        find(setTooltip, "gtk_widget_set_tooltip_text");
-        find(showAll, "gtk_widget_show_all");
-        find(click, "gtk_button_clicked");
-        find(connect, "g_signal_connect_data");
-        find(setData, "g_object_set_data");
-        find(getData, "g_object_get_data");
-    }
-};
-
-const Widgets& Lib()
-{
-    static const Widgets widgets;
-    return widgets;
-}
-
+// The key under which a tab's label box keeps its close button.
 constexpr const char* kButtonKey = "corvath-tab-close";
-constexpr int kHorizontal = 0; // GTK_ORIENTATION_HORIZONTAL
-constexpr int kMenuIcon = 1;   // GTK_ICON_SIZE_MENU
-constexpr int kNoRelief = 2;   // GTK_RELIEF_NONE
 
 wxMDIParentFrame* MainFrame()
 {
     return wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
 }
 
-void* NotebookOf(wxMDIParentFrame& frame)
+// The native tab control that holds the document windows as its pages.
+GtkNotebook* NotebookOf(wxMDIParentFrame& frame)
 {
     wxMDIClientWindowBase* client = frame.GetClientWindow();
-    return client ? static_cast<void*>(client->GetHandle()) : nullptr;
+    GtkWidget* widget = client ? client->GetHandle() : nullptr;
+    return widget && GTK_IS_NOTEBOOK(widget) ? GTK_NOTEBOOK(widget) : nullptr;
 }
 
 // The document window whose page is the widget, or null once it is gone.
-wxMDIChildFrame* FrameOfPage(wxMDIParentFrame& parent, void* page)
+wxMDIChildFrame* FrameOfPage(wxMDIParentFrame& parent, GtkWidget* page)
 {
     if (!page || !parent.GetClientWindow())
         return nullptr;
     for (wxWindow* child : parent.GetClientWindow()->GetChildren())
         if (auto* frame = wxDynamicCast(child, wxMDIChildFrame);
-            frame && static_cast<void*>(frame->GetHandle()) == page)
+            frame && frame->GetHandle() == page)
             return frame;
     return nullptr;
 }
 
 // The click: the window closes after the click has been handled, since closing it takes its
 // tab, and with it the button, away.
-void OnClicked(void* /*button*/, void* page)
+void OnClicked(GtkButton* /*button*/, gpointer page)
 {
     if (!wxTheApp)
         return;
@@ -115,57 +54,51 @@ void OnClicked(void* /*button*/, void* page)
         [page]
         {
             if (wxMDIParentFrame* parent = MainFrame())
-                CloseChildWindow(FrameOfPage(*parent, page));
+                CloseChildWindow(FrameOfPage(*parent, static_cast<GtkWidget*>(page)));
         });
 }
 
 // The button of the window's tab, or null.
-void* ButtonOf(wxMDIChildFrame& frame)
+GtkButton* ButtonOf(wxMDIChildFrame& frame)
 {
-    const Widgets& lib = Lib();
     wxMDIParentFrame* parent = frame.GetMDIParent();
-    void* notebook = parent ? NotebookOf(*parent) : nullptr;
-    if (!lib.ok || !notebook)
+    GtkNotebook* notebook = parent ? NotebookOf(*parent) : nullptr;
+    GtkWidget* page = frame.GetHandle();
+    if (!notebook || !page || gtk_notebook_page_num(notebook, page) < 0)
         return nullptr;
-    void* page = frame.GetHandle();
-    for (int i = 0, n = lib.notebookPages(notebook); i < n; ++i)
-        if (lib.notebookPage(notebook, i) == page)
-        {
-            void* label = lib.tabLabel(notebook, page);
-            return label ? lib.getData(label, kButtonKey) : nullptr;
-        }
-    return nullptr;
+    GtkWidget* label = gtk_notebook_get_tab_label(notebook, page);
+    return label ? static_cast<GtkButton*>(g_object_get_data(G_OBJECT(label), kButtonKey))
+                 : nullptr;
 }
 
 } // namespace
 
 void AddTabCloseButtons(wxMDIParentFrame& frame)
 {
-    const Widgets& lib = Lib();
-    void* notebook = NotebookOf(frame);
-    if (!lib.ok || !notebook)
+    GtkNotebook* notebook = NotebookOf(frame);
+    if (!notebook)
         return;
-    for (int i = 0, n = lib.notebookPages(notebook); i < n; ++i)
+    for (int i = 0, n = gtk_notebook_get_n_pages(notebook); i < n; ++i)
     {
-        void* page = lib.notebookPage(notebook, i);
-        void* label = page ? lib.tabLabel(notebook, page) : nullptr;
-        if (!label || lib.getData(label, kButtonKey))
+        GtkWidget* page = gtk_notebook_get_nth_page(notebook, i);
+        GtkWidget* label = page ? gtk_notebook_get_tab_label(notebook, page) : nullptr;
+        if (!label || g_object_get_data(G_OBJECT(label), kButtonKey))
             continue;
         wxMDIChildFrame* child = FrameOfPage(frame, page);
         if (!child || child->IsBeingDeleted())
             continue;
-        void* box = lib.newBox(kHorizontal, 4);
-        void* title = lib.newLabel(child->GetTitle().utf8_str());
-        void* button = lib.newIconButton("window-close-symbolic", kMenuIcon);
-        lib.setRelief(button, kNoRelief);
-        lib.setFocusOnClick(button, 0);
-        lib.setTooltip(button, "Close");
-        lib.packStart(box, title, 1, 1, 0);
-        lib.packStart(box, button, 0, 0, 0);
-        lib.setData(box, kButtonKey, button);
-        lib.connect(button, "clicked", reinterpret_cast<void (*)()>(&OnClicked), page, nullptr, 0);
-        lib.showAll(box);
-        lib.setTabLabel(notebook, page, box);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+        GtkWidget* title = gtk_label_new(child->GetTitle().utf8_str());
+        GtkWidget* button = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_MENU);
+        gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+        gtk_widget_set_focus_on_click(button, FALSE);
+        gtk_widget_set_tooltip_text(button, "Close");
+        gtk_box_pack_start(GTK_BOX(box), title, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+        g_object_set_data(G_OBJECT(box), kButtonKey, button);
+        g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), page);
+        gtk_widget_show_all(box);
+        gtk_notebook_set_tab_label(notebook, page, box);
     }
 }
 
@@ -176,10 +109,10 @@ bool HasTabCloseButton(wxMDIChildFrame& frame)
 
 bool PressTabCloseButton(wxMDIChildFrame& frame)
 {
-    void* button = ButtonOf(frame);
+    GtkButton* button = ButtonOf(frame);
     if (!button)
         return false;
-    Lib().click(button);
+    gtk_button_clicked(button);
     return true;
 }
 

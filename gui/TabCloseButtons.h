@@ -4,9 +4,9 @@
 // whose tabs show the window's title and nothing else, so a window had no close box of its own.
 // Each tab gets a small close button after its title; pressing it closes that window as File >
 // Close does (gui::CloseChildWindow), whether or not it is the window in front. The toolkit
-// offers no way to put a button on these tabs, so the tabs are reached through the toolkit's
-// underlying widget library, found in the running program; where there is none (another
-// toolkit port) the tabs keep their plain titles and File > Close remains.
+// offers no way to put a button on these tabs, so each tab's label is replaced through GTK, the
+// widget library the toolkit is built on; on another toolkit port the tabs keep their plain
+// titles and File > Close remains.
 #pragma once
 
 class wxMDIChildFrame;

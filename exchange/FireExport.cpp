@@ -421,11 +421,24 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         for (const std::string* part : {&partShp, &partShx, &partDbf})
             std::remove(part->c_str());
     };
+    // A file that could not be written (the library then fails to read back what it wrote) is
+    // told by its cause.
+    const auto writeFailure = [&](int error)
+    {
+        dropParts();
+        r.written = 0;
+        r.message = platform::WriteFailureText("ERROR: Unable to write shape file:\n" + r.shpPath,
+                                               error, r.shpPath);
+        return r;
+    };
     SAHooks hooks = CheckedShapeHooks();
     t_shapeError = 0;
     DBFHandle dbf = DBFCreateLL(partDbf.c_str(), "LDID/87", &hooks);
     if (!dbf)
     {
+        if (t_shapeError != 0)
+            return writeFailure(t_shapeError);
+        dropParts();
         r.message = "ERROR: Could not create database file " + r.dbfPath;
         return r;
     }
@@ -433,6 +446,8 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     if (!shp)
     {
         DBFClose(dbf);
+        if (t_shapeError != 0)
+            return writeFailure(t_shapeError);
         dropParts();
         r.message = "ERROR: Could not create shape file - problem with shapelib";
         return r;
@@ -523,13 +538,7 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
             }
     }
     if (error != 0)
-    {
-        dropParts();
-        r.written = 0;
-        r.message = platform::WriteFailureText("ERROR: Unable to write shape file:\n" + r.shpPath,
-                                               error, r.shpPath);
-        return r;
-    }
+        return writeFailure(error);
     r.ok = true;
     if (r.skipped > 0)
         r.message =

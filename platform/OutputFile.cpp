@@ -106,6 +106,12 @@ bool OutputFile::Open(const fs::path& target)
             inPlace = dangling = true; // a link to nothing: the open makes what it names
     }
     const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    // A file that may not be written is not replaced either (the rename would not ask).
+    if (exists && !S_ISDIR(st.st_mode) && ::access(m_target.c_str(), W_OK) != 0)
+    {
+        m_error = errno;
+        return false;
+    }
     if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
         inPlace = true;
 

@@ -85,6 +85,14 @@ TEST_F(OutputFileTest, WritesWholeFilesAndReplacesKeepingPermissions)
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "empty.txt"}));
 
+    // A read-only file is not replaced.
+    ::chmod(report.c_str(), 0440);
+    if (::access(report.c_str(), W_OK) != 0) // (the superuser may write it all the same)
+    {
+        EXPECT_EQ(platform::WriteWholeFile(report, "other\n"), EACCES);
+        EXPECT_EQ(Read(report), "line 2\n" + std::string(200000, 'x'));
+    }
+
     // A folder that does not exist: nothing to create, and the cause.
     platform::OutputFile nowhere(dir / "no" / "file.txt");
     EXPECT_FALSE(nowhere.IsOpen());

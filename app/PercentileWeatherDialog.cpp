@@ -392,8 +392,7 @@ std::string CWendoDialog::WriteReport()
                                               m_classes->FormatReport(m_workingSet), path))
     {
         platform::ShowError(platform::WriteFailureText(
-            "Error: could not write the report file " + path.string() + ".", error,
-            path.string()));
+            "Error: could not write the report file " + path.string() + ".", error, path.string()));
         return std::string();
     }
     OpenTextReport(path, true, GetTitle().utf8_string());

@@ -725,8 +725,8 @@ void CCorvathDoc::OnEnableRunSaving()
     // the table, so a switch that could not be stored would show a mark that nothing follows.
     const int wanted = m_bRunSaving ? 0 : 1;
     const std::string refused = std::string("Error: Run saving could not be turned ") +
-                                (wanted ? "on" : "off") + "; it stays " +
-                                (wanted ? "off" : "on") + ".\n";
+                                (wanted ? "on" : "off") + "; it stays " + (wanted ? "off" : "on") +
+                                ".\n";
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return;
     try
@@ -741,8 +741,9 @@ void CCorvathDoc::OnEnableRunSaving()
     }
     catch (const CDBException& e)
     {
-        platform::ShowWarning(refused + "The switch (RunSaveOn of the program options, table "
-                                        "cvrOpts) could not be stored in the database:\n" +
+        platform::ShowWarning(refused +
+                              "The switch (RunSaveOn of the program options, table "
+                              "cvrOpts) could not be stored in the database:\n" +
                               e.m_strError);
     }
 }

@@ -529,8 +529,8 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     if (error == 0)
     {
         using Move = std::pair<const std::string*, const std::string*>;
-        for (const Move& move : {Move{&partShp, &r.shpPath}, Move{&partShx, &shxPath},
-                                 Move{&partDbf, &r.dbfPath}})
+        for (const Move& move :
+             {Move{&partShp, &r.shpPath}, Move{&partShx, &shxPath}, Move{&partDbf, &r.dbfPath}})
             if (std::rename(move.first->c_str(), move.second->c_str()) != 0)
             {
                 error = errno;
@@ -650,8 +650,8 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
     if (const int error = file.Commit())
     {
         r.written = 0;
-        r.message = platform::WriteFailureText("ERROR: Unable to write output file:\n" + path,
-                                               error, path);
+        r.message =
+            platform::WriteFailureText("ERROR: Unable to write output file:\n" + path, error, path);
         return r;
     }
     r.ok = true;

@@ -543,8 +543,7 @@ std::string WriteFireRiskExport(CClimAnalysis& a, const FireRiskSettings& s)
     if (const int error = WriteTempReportFile(a.DatabaseFolder(), text, path))
     {
         platform::ShowError(platform::WriteFailureText(
-            "Error: Could not write the report file " + path.string() + ".", error,
-            path.string()));
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
         return std::string();
     }
     reports::OpenReportWindow(path, key + " - Mosslea Fire Risk Export (unsaved)");

@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <sstream>
 #include <memory>
+#include <sstream>
 
 namespace stationexport
 {

@@ -322,12 +322,13 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         if (stream.IsOpen())
         {
             const auto precip = Real(set, set.m_HourlyPrecip);
-            std::fprintf(
-                stream.Stream(), "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
-                t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp, set.m_RH,
-                precip ? *precip : -9999.0,
-                gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
-                gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2), cloud);
+            std::fprintf(stream.Stream(),
+                         "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
+                         t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp,
+                         set.m_RH, precip ? *precip : -9999.0,
+                         gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
+                         gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2),
+                         cloud);
             ++result.streamLines;
         }
         const bool newDay = !day || day->date.GetYear() != t.GetYear() ||
@@ -425,7 +426,8 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
             direction = usable ? set.m_GustDir : -9999;
         }
         const COleDateTime t = set.m_ObsDate;
-        std::fprintf(out.Stream(), "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
+        std::fprintf(out.Stream(),
+                     "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,
                      static_cast<double>(set.m_HourlyPrecip), speed, direction,
                      RowCloudCover(set, placeOf(set.m_StationID)));

@@ -64,7 +64,6 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet,
 // back on the row that was current. Rows without a date, temperature, humidity, hourly
 // precipitation, wind speed or wind azimuth are left out. Returns the lines written, -1 when the
 // file cannot be created or written whole (nothing of it is left; *error says why).
-long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts,
-                  int* error = nullptr);
+long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, int* error = nullptr);
 
 } // namespace streams

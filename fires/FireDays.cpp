@@ -232,8 +232,7 @@ FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int
     {
         const std::string site = src.key.size() > 6 ? src.key : "Station: " + src.key;
         std::fprintf(file, "Discards for %s\n", site.c_str());
-        std::fprintf(file,
-                     "(Fire records with no corresponding weather record)\nVariable: %s\n",
+        std::fprintf(file, "(Fire records with no corresponding weather record)\nVariable: %s\n",
                      shortName.c_str());
         std::fprintf(file, "Data Years: %d - %d\n", src.firstYear, src.lastYear);
         std::fprintf(file, "Time Frame: %d/%d - %d/%d\n", src.startMonth, src.startDay,

@@ -6,8 +6,8 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <wx/dcmemory.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/log.h>

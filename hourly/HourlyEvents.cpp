@@ -428,8 +428,7 @@ std::string CDiurnalAnalysis2::WriteEventReport(CDatabase& db,
     if (const int error = WriteTempReportFile(folder, text, path))
     {
         platform::ShowError(platform::WriteFailureText(
-            "Error: Could not write the report file " + path.string() + ".", error,
-            path.string()));
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
         return std::string();
     }
     reports::OpenReportWindow(path, TrimRight(m_workingSet.key) + " - Events");

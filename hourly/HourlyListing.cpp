@@ -434,8 +434,7 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
     if (const int error = WriteTempReportFile(request.folder, text, path))
     {
         platform::ShowError(platform::WriteFailureText(
-            "Error: Could not write the report file " + path.string() + ".", error,
-            path.string()));
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
         return kListingFileError;
     }
     const std::string title = exporting

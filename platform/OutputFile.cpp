@@ -195,7 +195,8 @@ int OutputFile::Commit()
     if (std::ferror(m_stream))
         Fail(EIO);
     CloseStream();
-    if (m_error == 0 && !m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (m_error == 0 && !m_temporary.empty() &&
+        ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         Fail(errno);
     if (m_error != 0)
     {

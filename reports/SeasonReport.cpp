@@ -288,9 +288,9 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
         // Nothing of the report stays behind, not even the name Begin reserved.
         std::error_code ec;
         std::filesystem::remove(m_path, ec);
-        platform::ShowError(platform::WriteFailureText(
-            "Error: could not write the report file " + m_path.string() + ".", error,
-            m_path.string()));
+        platform::ShowError(platform::WriteFailureText("Error: could not write the report file " +
+                                                           m_path.string() + ".",
+                                                       error, m_path.string()));
         m_path.clear();
         return {};
     }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 

@@ -98,9 +98,8 @@ void CStationExportDialog::OnOK()
     }
     if (count < 0)
     {
-        platform::ShowError(platform::WriteFailureText("ERROR: Unable to create output file:\n" +
-                                                           m_strPath,
-                                                       error, m_strPath));
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: Unable to create output file:\n" + m_strPath, error, m_strPath));
         return;
     }
     corvath::AppState().SetLastFolder(m_strPath);

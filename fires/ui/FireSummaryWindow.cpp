@@ -14,7 +14,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 
-
 wxIMPLEMENT_DYNAMIC_CLASS(CFireSumDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CFireSumView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CFireSumWnd, wxDocMDIChildFrame);
@@ -28,8 +27,7 @@ constexpr const char* kTimeFormat = "%m/%d/%Y   at  %I:%M:%S %p";
 void OpenReport(const std::string& text, const std::string& title)
 {
     std::filesystem::path path;
-    if (const int error =
-            WriteTempReportFile(corvath::AppState().m_strDatabaseFolder, text, path))
+    if (const int error = WriteTempReportFile(corvath::AppState().m_strDatabaseFolder, text, path))
     {
         platform::ShowError(platform::WriteFailureText(
             "ERROR: Unable to create report file:\n" + path.string(), error, path.string()));

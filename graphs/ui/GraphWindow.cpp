@@ -20,7 +20,6 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
-
 wxIMPLEMENT_DYNAMIC_CLASS(CPeriodDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CGraphView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CSplitterFrame, wxDocMDIChildFrame);

@@ -349,9 +349,9 @@ bool CForecastDialog::WriteProjectionReport()
     if (const int error = WriteTempReportFile(
             a.DatabaseFolder(), m_projection.ReportText(InputRows(), m_outputs, m_options), path))
     {
-        platform::ShowError(platform::WriteFailureText("The projection report could not be written to " +
-                                                           path.string() + ".",
-                                                       error, path.string()));
+        platform::ShowError(platform::WriteFailureText(
+            "The projection report could not be written to " + path.string() + ".", error,
+            path.string()));
         return false;
     }
     return reports::OpenReportWindow(path, m_projection.Key() + " - Fire Danger Projection");

@@ -187,8 +187,8 @@ TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
             r = exchange::ExportFireShapefile(*db, fires, options, chosen);
         }
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message,
-                  "ERROR: Unable to write shape file:\n" + chosen + "\nDestination disk drive is full.");
+        EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + chosen +
+                                 "\nDestination disk drive is full.");
     }
     EXPECT_EQ(ReadText(folder / "Fires.dbf"), dbf);
     EXPECT_EQ(ReadText(folder / "Fires.shp"), shp);

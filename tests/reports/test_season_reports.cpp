@@ -174,9 +174,9 @@ TEST_F(SeasonReports, ReportOnAFullDiskIsToldAndLeavesNoFile)
     EXPECT_TRUE(path.empty());
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text,
-              "Error: could not write the report file " + (folder / "CVR00000.txt").string() +
-                  ".\nDestination disk drive is full.");
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: could not write the report file " +
+                                                        (folder / "CVR00000.txt").string() +
+                                                        ".\nDestination disk drive is full.");
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_NE(entry.path().filename().string().rfind("CVR", 0), 0u) << entry.path();
     // With room again the next report takes the first number.

@@ -811,8 +811,8 @@ void CBatchOutputFrame::OnSave()
     const std::filesystem::path path = graphs::AskImagePath(this);
     if (path.empty())
         return;
-    if (!graphs::SaveDrawingToFile(path, m_imageSize, m_drawing))
-        platform::ShowError("The image could not be written to " + path.string() + ".");
+    // A failed write is told by the image writer ("Save image failed.").
+    graphs::SaveDrawingToFile(path, m_imageSize, m_drawing);
 }
 
 void CBatchOutputFrame::OnPrint()

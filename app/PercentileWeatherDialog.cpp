@@ -5,10 +5,11 @@
 #include "app/TextReport.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "runs/RunRecording.h"
 #include "runs/RunSave.h"
@@ -24,7 +25,6 @@
 #include <wx/valtext.h>
 
 #include <cstdio>
-#include <fstream>
 
 using reports::PercentileClasses;
 
@@ -396,16 +396,13 @@ std::string CWendoDialog::WriteReport()
 {
     wxBusyCursor busy;
     ReadAverages();
-    const std::filesystem::path path = MakeTempReportPath(corvath::AppState().m_strDatabaseFolder);
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(corvath::AppState().m_strDatabaseFolder,
+                                              m_classes->FormatReport(m_workingSet), path))
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << m_classes->FormatReport(m_workingSet);
-        out.close();
-        if (!out)
-        {
-            platform::ShowError("Error: could not write the report file " + path.string() + ".");
-            return std::string();
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "Error: could not write the report file " + path.string() + ".", error, path.string()));
+        return std::string();
     }
     OpenTextReport(path, true, GetTitle().utf8_string());
     return path.string();

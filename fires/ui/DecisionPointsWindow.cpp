@@ -7,6 +7,7 @@
 #include "gui/DrawingOutput.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/app.h>
@@ -129,8 +130,9 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
     if (!frame || !frame->ReportPane())
         return false;
     platform::BusyCursor busy;
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile file(path);
+    if (!file.IsOpen())
     {
         char text[1200];
         std::snprintf(text, sizeof text, "Error: Could not create file:\n%s\n",
@@ -138,9 +140,14 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
         platform::ShowError(text);
         return false;
     }
-    const std::string body = frame->ReportPane()->GetValue().utf8_string();
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    return std::fclose(file) == 0 && written;
+    file.Write(frame->ReportPane()->GetValue().utf8_string());
+    if (const int error = file.Commit())
+    {
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not write file:\n" + path.string(), error, path.string()));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

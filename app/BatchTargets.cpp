@@ -114,9 +114,10 @@ void OnSavedRunMaintenance(CCorvathView& view, CDatabaseDocument& doc, CCorvathS
     runsui::CBatchSavedRunMaintDialog dialog(view.GetFrame(), &ws);
     if (dialog.ShowModal() != wxID_OK || !data)
         return;
+    // The dialog has stored the switch: the document takes what the table holds.
     const bool on = savedruns::ReadRunSaveOn(db, &found);
-    if (found && on != data->IsRunSavingChecked())
-        data->OnEnableRunSaving();
+    if (found)
+        data->m_bRunSaving = on ? 1 : 0;
 }
 
 } // namespace

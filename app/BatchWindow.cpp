@@ -1,4 +1,5 @@
 #include "app/BatchWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "app/BatchDialogs.h"
 #include "app/CommandIds.h"
@@ -300,7 +301,7 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnPrint(); }, ID_BATCH_PRINT);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_BATCH_CLOSE);
+        wxEVT_MENU, [this](wxCommandEvent&) { gui::CloseChildWindow(this); }, ID_BATCH_CLOSE);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnWorkingSet(); }, ID_BATCH_WORKING_SET);
     Bind(
@@ -810,8 +811,8 @@ void CBatchOutputFrame::OnSave()
     const std::filesystem::path path = graphs::AskImagePath(this);
     if (path.empty())
         return;
-    if (!graphs::SaveDrawingToFile(path, m_imageSize, m_drawing))
-        platform::ShowError("The image could not be written to " + path.string() + ".");
+    // A failed write is told by the image writer ("Save image failed.").
+    graphs::SaveDrawingToFile(path, m_imageSize, m_drawing);
 }
 
 void CBatchOutputFrame::OnPrint()
@@ -1098,7 +1099,7 @@ wxMenuBar* CreateBatchWindowMenuBar()
     file->Append(ID_BATCH_SAVE, "&Save\tCtrl+S", "Save Active Document");
     file->Append(ID_BATCH_PRINT, "&Print\tCtrl+P", "Print the active document");
     file->AppendSeparator();
-    file->Append(ID_BATCH_CLOSE, "&Close");
+    gui::AppendCloseItem(file, ID_BATCH_CLOSE);
     bar->Append(file, "&File");
     auto* data = new wxMenu;
     data->Append(ID_BATCH_EDIT_SIG_STATION, "Edit SIG/Station", "Edit SIG/Station Data");

@@ -18,6 +18,7 @@
 #include "AboutDialog.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "DibPaint.h"
 #include "DatabaseDocument.h"
 #include "CorvathView.h"
 #include "MainFrame.h"
@@ -205,6 +206,8 @@ int CCorvathApp::OnExit()
     m_helpBook.reset();
     for (auto& dib : m_hDIB)
         dib.reset();
+    for (auto& picture : m_pictures)
+        picture = graphs::Image();
     if (m_readmeFile.is_open())
         m_readmeFile.close();
     // The state files that this program's analyses wrote and no close has removed; those of
@@ -328,6 +331,8 @@ void CCorvathApp::LoadIndicatorBitmaps()
                            {kCheck, "check.bmp"}};
     for (auto& dib : m_hDIB)
         dib.reset();
+    for (auto& picture : m_pictures)
+        picture = graphs::Image();
     for (const auto& entry : files)
     {
         platform::BusyCursor busy;
@@ -346,12 +351,21 @@ void CCorvathApp::LoadIndicatorBitmaps()
         }
     }
     for (int i = 0; i < kIndicatorCount; ++i)
+    {
         m_rcDIB[i] = m_hDIB[i] ? wxRect(0, 0, m_hDIB[i]->width, m_hDIB[i]->height) : wxRect();
+        if (m_hDIB[i])
+            m_pictures[i] = DibToImage(*m_hDIB[i]);
+    }
 }
 
 const corvath::PackedDib* CCorvathApp::Dib(Indicator which) const
 {
     return m_hDIB[which] ? &*m_hDIB[which] : nullptr;
+}
+
+const graphs::Image* CCorvathApp::Picture(Indicator which) const
+{
+    return m_pictures[which].IsEmpty() ? nullptr : &m_pictures[which];
 }
 
 wxPrintData& CCorvathApp::PrintData()

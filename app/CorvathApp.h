@@ -7,6 +7,7 @@
 #include "gui/WindowCommands.h"
 #include "gui/core/AppState.h"
 #include "app/core/Dib.h"
+#include "graphs/Canvas.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -81,6 +82,10 @@ public:
     // file was missing).
     const corvath::PackedDib* Dib(Indicator which) const;
     wxRect m_rcDIB[kIndicatorCount];
+    // The same bitmaps as pictures of the drawing canvas, as they are loaded now (null for a
+    // missing or unreadable file). Drawings ask for them each time they draw, so they show
+    // whatever the start-up (or a later load) gave.
+    const graphs::Image* Picture(Indicator which) const;
 
     // Opens a database file through the templates (the database template for an unknown
     // extension); null when the open failed.
@@ -112,6 +117,7 @@ private:
 
     wxDocManager* m_docManager = nullptr;
     std::array<std::optional<corvath::PackedDib>, kIndicatorCount> m_hDIB;
+    std::array<graphs::Image, kIndicatorCount> m_pictures;
     std::ifstream m_readmeFile;
     std::unique_ptr<CHelpBook> m_helpBook;
     std::unique_ptr<platform::Services> m_services;

@@ -504,10 +504,8 @@ void CCorvathView::BindCommands()
         wxID_SAVEAS);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_SAVEAS);
-    // File > Close closes the window as its close box does, so that the windows that depend on
-    // this database are offered for closing first and none is left on a closed connection.
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { GetFrame()->Close(); }, wxID_CLOSE);
+    // File > Close is every window's (CWindowDocManager): it closes the window as its close box
+    // does, so that the windows that depend on this database are offered for closing first.
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,18 @@ wxBitmap DibToBitmap(const corvath::PackedDib& dib)
     return wxBitmap(image);
 }
 
+graphs::Image DibToImage(const corvath::PackedDib& dib)
+{
+    graphs::Image image;
+    image.rgb = corvath::DibToRgb(dib);
+    if (!image.rgb.empty())
+    {
+        image.width = dib.width;
+        image.height = dib.height < 0 ? -dib.height : dib.height;
+    }
+    return image;
+}
+
 bool PaintDIB(wxDC& dc, const wxRect& destination, const corvath::PackedDib* dib,
               const wxRect& source)
 {

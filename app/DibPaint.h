@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/Dib.h"
+#include "graphs/Canvas.h"
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -10,6 +11,9 @@ class wxDC;
 
 // The bitmap as a toolkit bitmap (invalid when its format is not handled).
 wxBitmap DibToBitmap(const corvath::PackedDib& dib);
+
+// The bitmap as a picture of the drawing canvas (empty when its format is not handled).
+graphs::Image DibToImage(const corvath::PackedDib& dib);
 
 // Draws the source rectangle of the bitmap onto the destination rectangle, unscaled when both
 // have the same size and stretched otherwise. False for a missing bitmap.

@@ -13,6 +13,7 @@ void InstallImportCommands(wxDocManager*)
     SetImportLogViewer([](wxWindow* parent, const std::string& logPath) {
         CRichDialog viewer(parent, logPath);
         viewer.ShowModal();
+        return viewer.LogKept();
     });
     // Data > Import... (after the working-set form has been saved): the import dialog on the
     // window's database; the station list shows what the imports added.

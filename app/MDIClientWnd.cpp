@@ -13,8 +13,14 @@ CMDIClientWnd::~CMDIClientWnd()
         return;
     m_frame->Unbind(wxEVT_PAINT, &CMDIClientWnd::OnPaint, this);
     m_frame->Unbind(wxEVT_ERASE_BACKGROUND, &CMDIClientWnd::OnEraseBackground, this);
+    m_frame->Unbind(wxEVT_IDLE, &CMDIClientWnd::OnIdle, this);
+    m_frame->Unbind(wxEVT_SIZE, &CMDIClientWnd::OnFrameSize, this);
     if (wxWindow* client = m_frame->GetClientWindow())
+    {
         client->Unbind(wxEVT_SIZE, &CMDIClientWnd::OnClientSize, this);
+        client->Unbind(wxEVT_CREATE, &CMDIClientWnd::OnChildCreated, this);
+        client->Unbind(wxEVT_DESTROY, &CMDIClientWnd::OnChildDestroyed, this);
+    }
 }
 
 bool CMDIClientWnd::Load(const std::filesystem::path& file)
@@ -33,8 +39,51 @@ void CMDIClientWnd::Attach(wxMDIParentFrame* frame)
     m_frame = frame;
     frame->Bind(wxEVT_PAINT, &CMDIClientWnd::OnPaint, this);
     frame->Bind(wxEVT_ERASE_BACKGROUND, &CMDIClientWnd::OnEraseBackground, this);
+    frame->Bind(wxEVT_IDLE, &CMDIClientWnd::OnIdle, this);
+    frame->Bind(wxEVT_SIZE, &CMDIClientWnd::OnFrameSize, this);
     if (wxWindow* client = frame->GetClientWindow())
+    {
         client->Bind(wxEVT_SIZE, &CMDIClientWnd::OnClientSize, this);
+        // The creation and destruction of the document windows inside it reach it from them.
+        client->Bind(wxEVT_CREATE, &CMDIClientWnd::OnChildCreated, this);
+        client->Bind(wxEVT_DESTROY, &CMDIClientWnd::OnChildDestroyed, this);
+    }
+    UpdateClientArea();
+}
+
+void CMDIClientWnd::UpdateClientArea()
+{
+    wxWindow* client = m_frame ? m_frame->GetClientWindow() : nullptr;
+    if (!client || m_frame->IsBeingDeleted())
+        return;
+    bool covered = false;
+    for (wxWindow* child : client->GetChildren())
+        if (wxDynamicCast(child, wxMDIChildFrame) && !child->IsBeingDeleted())
+            covered = true;
+    if (client->IsShown() == covered)
+        return;
+    if (covered)
+        FitClientArea();
+    client->Show(covered);
+    m_frame->Refresh();
+}
+
+void CMDIClientWnd::FitClientArea()
+{
+    wxWindow* client = m_frame ? m_frame->GetClientWindow() : nullptr;
+    if (client)
+        client->SetSize(wxRect(m_frame->GetClientSize()));
+}
+
+void CMDIClientWnd::OnFrameSize(wxSizeEvent& event)
+{
+    event.Skip();
+    wxWindow* client = m_frame->GetClientWindow();
+    if (client && !client->IsShown())
+    {
+        FitClientArea();
+        m_frame->Refresh();
+    }
 }
 
 bool CMDIClientWnd::Paint(wxDC& dc, const wxRect& area, const wxColour& background)
@@ -77,4 +126,24 @@ void CMDIClientWnd::OnClientSize(wxSizeEvent& event)
     event.Skip();
     // The picture is stretched to the new size.
     m_frame->Refresh();
+}
+
+void CMDIClientWnd::OnChildCreated(wxWindowCreateEvent& event)
+{
+    event.Skip();
+    UpdateClientArea();
+}
+
+void CMDIClientWnd::OnChildDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // The window is still among the area's children while it is being destroyed.
+    if (m_frame && !m_frame->IsBeingDeleted())
+        m_frame->CallAfter([this] { UpdateClientArea(); });
+}
+
+void CMDIClientWnd::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    UpdateClientArea();
 }

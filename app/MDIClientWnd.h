@@ -4,7 +4,8 @@
 // its default background and nothing is said.
 //
 // The document windows are tabs here: the picture shows while no document window covers the
-// area. It is painted on the main frame beneath the (then empty and see-through) tab area.
+// area. It is painted on the main frame beneath the tab area, which is kept out of sight while
+// it holds no document window (once it has held one, an empty tab area paints itself white).
 #pragma once
 
 #include <wx/bitmap.h>
@@ -15,9 +16,12 @@
 
 class wxDC;
 class wxEraseEvent;
+class wxIdleEvent;
 class wxMDIParentFrame;
 class wxPaintEvent;
 class wxSizeEvent;
+class wxWindowCreateEvent;
+class wxWindowDestroyEvent;
 
 class CMDIClientWnd
 {
@@ -39,10 +43,21 @@ public:
     // otherwise the background colour, as the area is erased by default (false).
     bool Paint(wxDC& dc, const wxRect& area, const wxColour& background);
 
+    // Shows the tab area while it holds a document window and hides it while it holds none, so
+    // that the picture comes back when the last window closes. Runs when a window is made or
+    // goes, and whenever the program is idle.
+    void UpdateClientArea();
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnClientSize(wxSizeEvent& event);
+    void OnFrameSize(wxSizeEvent& event);
+    // The hidden tab area keeps the size of the frame's document area, where the picture goes.
+    void FitClientArea();
+    void OnChildCreated(wxWindowCreateEvent& event);
+    void OnChildDestroyed(wxWindowDestroyEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     wxBitmap m_image;
     // The picture at the size last painted, so that a repaint does not scale it again.

@@ -17,7 +17,9 @@
 #include "EventReportWindow.h"
 #include "TermWindows.h"
 #include "gui/FramePlacement.h"
+#include "gui/TabCloseButtons.h"
 #include "gui/ToolArt.h"
+#include "gui/WindowCommands.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
@@ -58,6 +60,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnMoreWindows, this, ID_WINDOW_MORE);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseReportsAndGraphs, this, ID_CLOSE_REPORTS_GRAPHS);
     Bind(wxEVT_MENU, &CMainFrame::OnCloseAllWindows, this, ID_CLOSE_ALL_WINDOWS);
+    gui::BindCloseCommand(this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
@@ -339,6 +342,7 @@ CDatabaseDocument* CMainFrame::ActiveDatabase()
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     UpdateWindowMenu();
+    gui::AddTabCloseButtons(*this);
     event.Skip();
 }
 

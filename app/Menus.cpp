@@ -1,4 +1,5 @@
 #include "Menus.h"
+#include "gui/WindowCommands.h"
 
 #include "CommandIds.h"
 
@@ -94,7 +95,7 @@ wxMenu* FileMenu(wxDocManager* manager, bool database)
     Item(file, wxID_OPEN, "&Open...\tCtrl+O");
     if (database)
     {
-        Item(file, wxID_CLOSE, "&Close");
+        gui::AppendCloseItem(file);
         Item(file, wxID_SAVE, "&Save\tCtrl+S");
         Item(file, ID_FILE_SAVE_AS_DB, "Save &As...");
         file->AppendSeparator();

@@ -5,10 +5,11 @@
 #include "app/TextReport.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "runs/RunRecording.h"
 #include "runs/RunSave.h"
@@ -24,7 +25,6 @@
 #include <wx/valtext.h>
 
 #include <cstdio>
-#include <fstream>
 
 using reports::PercentileClasses;
 
@@ -308,10 +308,19 @@ void CWendoDialog::ShowMembers()
         SetText(m_from[i], wxString::Format("%d", c.MidFrom(k)));
         SetText(m_to[i], wxString::Format("%d", c.MidTo(k)));
         SetText(m_obs[i], wxString::Format("%d", c.Observations(k)));
-        SetText(m_sc[i], wxString::Format("%d", c.CalculatedSC(k)));
-        SetText(m_erc[i], wxString::Format("%d", c.CalculatedERC(k)));
+        // A class without observations shows no averages and no indices.
+        const bool has = c.HasObservations(k);
+        SetText(m_sc[i], has ? wxString::Format("%d", c.CalculatedSC(k)) : wxString());
+        SetText(m_erc[i], has ? wxString::Format("%d", c.CalculatedERC(k)) : wxString());
         for (int a = 0; a < PercentileClasses::AverageCount; ++a)
-            m_averages[i][static_cast<std::size_t>(a)]->SetValue(c.AverageOf(k, a));
+        {
+            CNumSpinCtrl* average = m_averages[i][static_cast<std::size_t>(a)];
+            if (has)
+                average->SetValue(c.AverageOf(k, a));
+            else
+                SetText(average->GetBuddy(), wxString());
+            average->Enable(has);
+        }
     }
     for (int d = 0; d < reports::DirectionCount; ++d)
         m_directions[static_cast<std::size_t>(d)]->SetValue(c.Direction(d));
@@ -387,16 +396,13 @@ std::string CWendoDialog::WriteReport()
 {
     wxBusyCursor busy;
     ReadAverages();
-    const std::filesystem::path path = MakeTempReportPath(corvath::AppState().m_strDatabaseFolder);
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(corvath::AppState().m_strDatabaseFolder,
+                                              m_classes->FormatReport(m_workingSet), path))
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << m_classes->FormatReport(m_workingSet);
-        out.close();
-        if (!out)
-        {
-            platform::ShowError("Error: could not write the report file " + path.string() + ".");
-            return std::string();
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "Error: could not write the report file " + path.string() + ".", error, path.string()));
+        return std::string();
     }
     OpenTextReport(path, true, GetTitle().utf8_string());
     return path.string();

@@ -55,6 +55,8 @@ public:
     wxTextCtrl* MidPoint(int c, bool toEnd) const { return toEnd ? m_to[c] : m_from[c]; }
     wxTextCtrl* Observations(int c) const { return m_obs[c]; }
     CNumSpinCtrl* Average(int c, int a) const { return m_averages[c][a]; }
+    wxTextCtrl* CalculatedSC(int c) const { return m_sc[c]; }
+    wxTextCtrl* CalculatedERC(int c) const { return m_erc[c]; }
     wxButton* IndexesButton() const { return m_calc2; }
     wxTextCtrl* FrequencyBox() const { return m_frequency; }
 

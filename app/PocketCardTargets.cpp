@@ -4,6 +4,7 @@
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/DibPaint.h"
 #include "app/core/Dib.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
@@ -41,20 +42,6 @@ private:
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CPocketCardDatabaseDoc, CPocketCardDoc);
 
-graphs::Image ImageOf(const corvath::PackedDib* dib)
-{
-    graphs::Image image;
-    if (!dib)
-        return image;
-    image.rgb = corvath::DibToRgb(*dib);
-    if (!image.rgb.empty())
-    {
-        image.width = dib->width;
-        image.height = dib->height < 0 ? -dib->height : dib->height;
-    }
-    return image;
-}
-
 // The area-locator picture of a card; a missing file is reported, an unreadable one is not.
 bool ReadLogo(const std::string& path, graphs::Image& image)
 {
@@ -62,7 +49,7 @@ bool ReadLogo(const std::string& path, graphs::Image& image)
     switch (corvath::ReadPackedDib(path, dib))
     {
     case corvath::DibResult::Ok:
-        image = ImageOf(&dib);
+        image = DibToImage(dib);
         return !image.IsEmpty();
     case corvath::DibResult::NotFound:
         platform::Get().Message("File Not Found!", "Error", platform::Buttons::Ok,
@@ -216,15 +203,17 @@ void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
 void InstallPocketCardTargets(wxDocManager* manager)
 {
     pocketcard::InstallPocketCardWindows(manager, CLASSINFO(CPocketCardDatabaseDoc));
-    const CCorvathApp& app = TheApp();
-    pocketcard::PictureSet pictures;
-    pictures.ry = ImageOf(app.Dib(CCorvathApp::kRY));
-    pictures.yr = ImageOf(app.Dib(CCorvathApp::kYR));
-    pictures.y = ImageOf(app.Dib(CCorvathApp::kY));
-    pictures.gy = ImageOf(app.Dib(CCorvathApp::kGY));
-    pictures.yg = ImageOf(app.Dib(CCorvathApp::kYG));
-    pictures.check = ImageOf(app.Dib(CCorvathApp::kCheck));
-    pocketcard::SetPictures(std::move(pictures));
+    // The templates are registered before the start-up loads the indicator bitmaps: every card
+    // asks the application for them when it is drawn, never here.
+    const CCorvathApp* app = &TheApp();
+    pocketcard::SetPictureSource(
+        [app]
+        {
+            return PocketCardPictures{
+                app->Picture(CCorvathApp::kRY), app->Picture(CCorvathApp::kYR),
+                app->Picture(CCorvathApp::kY),  app->Picture(CCorvathApp::kGY),
+                app->Picture(CCorvathApp::kYG), app->Picture(CCorvathApp::kCheck)};
+        });
     SetPocketCardLogoReader(&ReadLogo);
     // A batch replays saved pocket-card runs into card windows or image files.
     batch::SetPocketCardOutput(

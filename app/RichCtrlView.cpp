@@ -96,7 +96,10 @@ void CRichCtrlView::LoadTextFile(const std::string& path)
 
 void CRichCtrlView::SaveCopyAs(const std::string& target)
 {
-    CopyViewerFile(m_strFile, target);
+    // Saved onto its own file, the file is the user's now: the pane no longer deletes it.
+    if (CopyViewerFile(m_strFile, target) &&
+        corvath::SameFile(std::filesystem::u8path(m_strFile), std::filesystem::u8path(target)))
+        m_bDeleteFile = false;
 }
 
 void CRichCtrlView::PrintText(wxPrinterBase* printer)

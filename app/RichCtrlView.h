@@ -22,7 +22,8 @@ public:
     // pane's file.
     void LoadTextFile(const std::string& path);
     // Copies the pane's file to the target, character by character; "Error opening input
-    // file" or "Error opening target file" when one cannot be opened.
+    // file" or "Error opening target file" when one cannot be opened. Onto the pane's own file
+    // (by whatever path) the file stays as it is and is kept when the pane goes.
     void SaveCopyAs(const std::string& target);
     // Prints the text with one-inch margins (on the given printer without the dialog: tests).
     void PrintText(wxPrinterBase* printer = nullptr);
@@ -35,7 +36,7 @@ public:
 
     std::string m_strText;
     std::string m_strFile;
-    bool m_bDeleteFile = true;
+    bool m_bDeleteFile = true; // cleared only by a save onto the pane's own file
 
 private:
     wxTextCtrl* m_ctrlText = nullptr;

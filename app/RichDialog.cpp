@@ -86,7 +86,9 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
     if (!path.empty())
     {
         wxBusyCursor wait;
-        CopyViewerFile(m_strLogFile, path);
+        if (CopyViewerFile(m_strLogFile, path) &&
+            corvath::SameFile(std::filesystem::u8path(m_strLogFile), std::filesystem::u8path(path)))
+            m_bLogKept = true;
         state.SetLastFolder(path);
     }
     SetCurrentFolder(state.m_strDatabaseFolder);

@@ -20,6 +20,10 @@ public:
     // the dialog shows no log. The database folder is the current directory afterwards.
     void OnSaveLogAs(const std::string& chosenPath = std::string());
 
+    // Whether the user saved the log onto the log file itself: it is the user's file then,
+    // which the opener keeps.
+    bool LogKept() const { return m_bLogKept; }
+
     wxTextCtrl* TextCtrl() const { return m_ctrlText; }
 
     std::string m_strLogFile;
@@ -27,4 +31,5 @@ public:
 
 private:
     wxTextCtrl* m_ctrlText = nullptr;
+    bool m_bLogKept = false;
 };

@@ -5,6 +5,7 @@
 #include "RichFrame.h"
 #include "RichView.h"
 #include "TextReport.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/textctrl.h>
@@ -92,21 +93,18 @@ bool CRichDoc::DoOpenDocument(const wxString& file)
 
 bool CRichDoc::DoSaveDocument(const wxString& file)
 {
-    // Straight into the chosen file, as plain text.
-    const std::string text = Text();
-    errno = 0;
-    std::FILE* out = std::fopen(file.utf8_string().c_str(), "wb");
-    if (!out)
+    // Into the chosen file, as plain text, whole or not at all: a failed write (a full disk)
+    // leaves no empty or cut file, and a file that was there keeps what it held.
+    platform::OutputFile out(ToPath(file));
+    if (!out.IsOpen())
     {
-        ShowFileError(errno, true, file);
+        ShowFileError(out.Error(), true, file);
         return false;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
+    out.Write(Text());
+    if (const int error = out.Commit())
     {
-        ShowFileError(writeError ? writeError : errno, true, file);
+        ShowFileError(error, true, file);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "RichFrame.h"
+#include "gui/WindowCommands.h"
 
 #include "CommandIds.h"
 #include "Menus.h"
@@ -24,7 +25,7 @@ wxMenuBar* CreateTextReportMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close", CommandPrompt(wxID_CLOSE));
+    gui::AppendCloseItem(file);
     file->Append(wxID_SAVEAS, "Save &As...", CommandPrompt(wxID_SAVEAS));
     file->AppendSeparator();
     file->Append(wxID_PRINT, "&Print...\tCtrl+P", CommandPrompt(wxID_PRINT));

@@ -1,4 +1,5 @@
 #include "app/TermWindows.h"
+#include "gui/WindowCommands.h"
 
 #include "app/CommandIds.h"
 #include "app/CorvathView.h"
@@ -1067,6 +1068,16 @@ CRichTermDoc* OpenTermReport(std::unique_ptr<reports::CTermAnalysis> analysis, C
 
 // ---- adding events to a term ----
 
+namespace
+{
+// The seasons the report was searched in: from the annual window's start day, beginning with the
+// working set's first year.
+reports::EventSeasons ReportSeasons(const EventReportContext& c)
+{
+    return {c.startMonth, c.startDay, c.startYear};
+}
+} // namespace
+
 CAddToTermDialog::CAddToTermDialog(wxWindow* parent, std::shared_ptr<EventReportContext> context)
     : CBaseDialog(parent, wxID_ANY, "Add Events to Term"), m_context(std::move(context))
 {
@@ -1131,7 +1142,8 @@ long CAddToTermDialog::OnAddToNewTerm()
             {
                 id = reports::CreateEventTerm(*c.database, c.key, c.startYear, c.startMonth,
                                               c.startDay, c.startYear, c.endYear);
-                written = reports::ImportEventDates(*c.database, id, c.reportPath.string());
+                written = reports::ImportEventDates(*c.database, id, c.reportPath.string(),
+                                                    ReportSeasons(c));
             }))
         return 0;
     if (written < 0)
@@ -1154,8 +1166,11 @@ long CAddToTermDialog::OnAddToExistingTerm()
     const EventReportContext& c = *m_context;
     const long id = m_ids[static_cast<std::size_t>(selection)];
     long written = 0;
-    if (!Guarded([&]
-                 { written = reports::ImportEventDates(*c.database, id, c.reportPath.string()); }))
+    if (!Guarded(
+            [&] {
+                written = reports::ImportEventDates(*c.database, id, c.reportPath.string(),
+                                                    ReportSeasons(c));
+            }))
         return 0;
     if (written < 0)
     {
@@ -1171,7 +1186,7 @@ wxMenuBar* CreateTermWindowMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close", CommandPrompt(wxID_CLOSE));
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(wxID_SAVEAS, "&Report...", "Save the report text");
     save->Append(ID_SAVE_GRAPH, "&Graph...", "Save the graph as an image");

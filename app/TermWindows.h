@@ -238,7 +238,8 @@ CRichTermDoc* OpenTermReport(std::unique_ptr<reports::CTermAnalysis> analysis, C
                              TermYears years);
 
 // "Add Events to Term" (Options > Add to Term of an event report window): the first event of
-// each year of the report becomes that year's date of a new term of the report's station or SIG
+// each season of the report (from the annual window's start day, beginning with the working
+// set's first year) becomes that season year's date of a new term of the report's station or SIG
 // or of an existing one; the term dates dialog then opens on the term. Modeless; it acts only
 // while the report window is open.
 class CAddToTermDialog : public CBaseDialog

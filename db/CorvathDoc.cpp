@@ -13,6 +13,7 @@
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
+#include "db/NasfHierarchy.h"
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
 #include "db/SchemaMaster.h"
@@ -573,6 +574,9 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         return false;
     if (!AppendMasterAgencies(db, m_masterPath))
         return false;
+    // A database made from an earlier template gets the NASF regions and units its fire files
+    // are read by (a region per state, a unit per county); what it has stays.
+    OnTable("FireUnits", [&] { CompleteNasfHierarchy(db); });
     if (m_flags.needsUpgrade)
     {
         if (working)
@@ -721,16 +725,30 @@ void CCorvathDoc::OnCloseDocument()
 
 void CCorvathDoc::OnEnableRunSaving()
 {
-    m_bRunSaving = m_bRunSaving ? 0 : 1;
+    // The switch changes only once the table holds it: saved-run recording reads RunSaveOn from
+    // the table, so a switch that could not be stored would show a mark that nothing follows.
+    const int wanted = m_bRunSaving ? 0 : 1;
+    const std::string refused = std::string("Error: Run saving could not be turned ") +
+                                (wanted ? "on" : "off") + "; it stays " + (wanted ? "off" : "on") +
+                                ".\n";
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return;
     try
     {
-        SaveRunSaving(*m_pDatabase, m_bRunSaving);
+        if (!SaveRunSaving(*m_pDatabase, wanted))
+        {
+            platform::ShowWarning(refused + "The database holds no program options (the table "
+                                            "cvrOpts has no row) to store the switch in.");
+            return;
+        }
+        m_bRunSaving = wanted;
     }
     catch (const CDBException& e)
     {
-        platform::ShowWarning(e.m_strError);
+        platform::ShowWarning(refused +
+                              "The switch (RunSaveOn of the program options, table "
+                              "cvrOpts) could not be stored in the database:\n" +
+                              e.m_strError);
     }
 }
 

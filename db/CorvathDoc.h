@@ -54,7 +54,8 @@ public:
     // database wrote, closes the working set and the connection. Safe to call twice.
     void OnCloseDocument();
 
-    // Batch > Enable Run Saving: the check mark, and the toggle (stored in cvrOpts at once).
+    // Batch > Enable Run Saving: the check mark, and the toggle (stored in cvrOpts at once; a
+    // switch that cannot be stored stays as it was, and the user is told).
     bool IsRunSavingChecked() const { return m_bRunSaving != 0; }
     void OnEnableRunSaving();
 

@@ -180,6 +180,33 @@ void AddAbsentRows(CDatabase& user, CDatabase& master, const std::string& table,
     }
 }
 
+// Adds the master's units of regions 53 and above whose id the user's database lacks, each only
+// under a region that is the master's in the user's database too: a region of that id that the
+// user made for another agency does not take the master's units.
+void AddAbsentNewerUnits(CDatabase& user, CDatabase& master)
+{
+    for (const Row& row : schema_sql::Query(
+             master, "SELECT u.[UnitID], u.[RegionID], u.[Name], r.[AgencyID], r.[Name] FROM "
+                     "[FireUnits] u LEFT JOIN [FireRegions] r ON r.[RegionID] = u.[RegionID] "
+                     "WHERE u.[RegionID] >= 53 ORDER BY u.[UnitID]"))
+    {
+        auto present = schema_sql::QueryValue(
+            user, "SELECT COUNT(*) FROM [FireUnits] WHERE [UnitID] = ?", {row[0]});
+        if (present && AsInt(*present) > 0)
+            continue;
+        auto sameRegion = schema_sql::QueryValue(
+            user,
+            "SELECT COUNT(*) FROM [FireRegions] WHERE [RegionID] = ? AND [AgencyID] IS ? AND "
+            "[Name] IS ?",
+            {row[1], row[3], row[4]});
+        if (!sameRegion || AsInt(*sameRegion) == 0)
+            continue;
+        schema_sql::ExecuteBound(
+            user, "INSERT INTO [FireUnits] ([UnitID], [RegionID], [Name]) VALUES (?, ?, ?)",
+            {row[0], row[1], row[2]});
+    }
+}
+
 // Adds the master's agencies that the condition selects and that the user's database lacks.
 void AddAbsentAgencies(CDatabase& user, CDatabase& master, const std::string& condition)
 {
@@ -393,7 +420,7 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
         schema_sql::Transaction trans(db);
         AddAbsentAgencies(db, *mdb, "[AgencyID] >= 6");
         AddAbsentRows(db, *mdb, "FireRegions", "[RegionID], [AgencyID], [Name]", "[AgencyID] >= 6");
-        AddAbsentRows(db, *mdb, "FireUnits", "[UnitID], [RegionID], [Name]", "[RegionID] >= 53");
+        AddAbsentNewerUnits(db, *mdb);
         trans.Commit();
         return true;
     }

@@ -53,7 +53,8 @@ bool MoveAgencySix(CDatabase& db);
 
 // When the user database has no unit in a region numbered 53 or above, appends the master's
 // agencies from number 6 on, their regions and the units of regions 53 and above, each only when
-// the user database has no row of that id yet. One transaction. Returns false when the master
+// the user database has no row of that id yet (and a unit only when the region of its id is the
+// master's region, not one of the user's own). One transaction. Returns false when the master
 // is missing ("Error: Master Database does not exist:\n<path>"), cannot be connected, or a
 // database error stopped the append (the driver's message is shown); the open then ends.
 bool AppendMasterAgencies(CDatabase& db);

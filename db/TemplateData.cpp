@@ -1,6 +1,7 @@
 // Building the template database from the creators and the reference-row CSV files.
 #include "db/TemplateData.h"
 
+#include "db/NasfHierarchy.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
 
@@ -203,6 +204,8 @@ void BuildTemplateDatabase(const std::filesystem::path& output,
                 throw TemplateDataError("A table of the template database could not be created");
             for (const auto& file : files)
                 LoadTemplateCsv(*db, file);
+            // The NASF regions and units, from the states and counties just loaded.
+            CompleteNasfHierarchy(*db);
             trans.Commit();
             // A plain rollback journal: the template is copied as one file and read in place,
             // possibly from a folder the user cannot write.

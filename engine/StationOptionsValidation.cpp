@@ -1,5 +1,6 @@
 #include "engine/StationOptionsValidation.h"
 
+#include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
 
 #include <cerrno>
@@ -47,8 +48,10 @@ const CustomInitColumnInfo& CustomInitColumnInfoOf(int column)
     static const CustomInitColumnInfo columns[kInitColumns] = {
         {"Year", 1, false, false, 0, 0, 0, 0, "", ""},
         {"Greenup", 1, false, true, 0, 0, 0, 0, "", ""},
-        {"StartKBDI", 1, true, false, 3, 0, 0, 800, "100", "Error: KBDI must be between 0 and 800"},
-        {"Start1000", 1, true, false, 3, 0, 0, 100, "15",
+        // The station's own starting values have the same bounds.
+        {"StartKBDI", 1, true, false, 3, 0, rules::kStartKbdi.low, rules::kStartKbdi.high, "100",
+         "Error: KBDI must be between 0 and 800"},
+        {"Start1000", 1, true, false, 3, 0, rules::kStart1000.low, rules::kStart1000.high, "15",
          "Error: Start FM 1000 must be between 0 and 100"},
         {"", 0, false, false, 0, 0, 0, 0, "", ""},
         {"CFDRS Start Day", 2, false, true, 0, 0, 0, 0, "", ""},
@@ -66,8 +69,17 @@ std::string CheckCustomInitCell(int column, const std::string& text, std::string
     resetText.clear();
     if (!info.numeric)
         return {};
-    bool found = false;
-    const double whole = std::trunc(ReadLeadingNumber(text, found));
+    // A cell is a number only when all its text is one; an empty cell reads as 0.
+    double value = 0;
+    const rules::Typed typed = rules::ReadNumber(text, value);
+    if (typed == rules::Typed::NotANumber)
+    {
+        resetText = info.resetText;
+        const std::string range = info.rangeMessage;
+        return "Error: \"" + rules::TrimBlanks(text) + "\" is not a number. " +
+               range.substr(range.rfind("Error: ", 0) == 0 ? 7 : 0);
+    }
+    const double whole = typed == rules::Typed::Number ? std::trunc(value) : 0.0;
     if (whole >= info.minimum && whole <= info.maximum)
         return {};
     resetText = info.resetText;

@@ -1,6 +1,15 @@
-// Names of new temporary report files: "CVR%05d.txt" with the first free number in the database
-// folder. The function lives with the date and weather helpers; report writers may include
-// either header.
+// New temporary report files: "CVR%05d.txt" with the first free number in the database folder.
+// The name function lives with the date and weather helpers; report writers may include either
+// header.
 #pragma once
 
 #include "engine/WeatherFunctions.h"
+
+#include <filesystem>
+#include <string_view>
+
+// Writes a report's text into a new temporary report file of the folder, whole or not at all
+// (the checked write of platform/OutputFile.h), and names it in `path`. Returns 0, or the
+// system's error number when the file could not be written; no file of it is left then.
+int WriteTempReportFile(const std::filesystem::path& folder, std::string_view text,
+                        std::filesystem::path& path);

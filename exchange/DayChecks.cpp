@@ -9,12 +9,12 @@ namespace daycheck
 
 bool TemperatureInBounds(long f)
 {
-    return f >= kLowestTemperature && f <= kHighestTemperature;
+    return rules::kTemperature.Contains(static_cast<double>(f));
 }
 
 bool PercentInBounds(long p)
 {
-    return p >= 0 && p <= 100;
+    return rules::kHumidity.Contains(static_cast<double>(p));
 }
 
 std::optional<long> Humidity(long type, long reading, std::optional<long> temperature,

@@ -4,6 +4,7 @@
 // the one rule of platform/FieldText.h.)
 #pragma once
 
+#include "db/ValueRules.h"
 #include "exchange/WxRow.h"
 
 #include <optional>
@@ -14,12 +15,12 @@
 namespace daycheck
 {
 
-// Temperatures, dew points and wet-bulb temperatures in degrees F: below and above any measured
-// on earth.
-inline constexpr long kLowestTemperature = -130;
-inline constexpr long kHighestTemperature = 140;
-inline constexpr const char* kTemperatureBounds = "-130 to 140 F";
-inline constexpr const char* kPercentBounds = "0 to 100 %";
+// Temperatures, dew points and wet-bulb temperatures in degrees F, and percentages: the bounds
+// of the stored values (db/ValueRules.h), which the editors apply too.
+inline constexpr long kLowestTemperature = static_cast<long>(rules::kTemperature.low);
+inline constexpr long kHighestTemperature = static_cast<long>(rules::kTemperature.high);
+inline constexpr const char* kTemperatureBounds = rules::kTemperature.text;
+inline constexpr const char* kPercentBounds = rules::kHumidity.text;
 
 bool TemperatureInBounds(long fahrenheit);
 bool PercentInBounds(long percent);

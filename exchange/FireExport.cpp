@@ -5,12 +5,17 @@
 #include "db/FireSets.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
+#include "platform/OutputFile.h"
 
 #include <shapefil.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -248,6 +253,66 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
     return set;
 }
 
+// The shapefile library's file calls with every failed write, flush and close remembered: the
+// first error number of the shapefile being written (the library reports none of them).
+thread_local int t_shapeError = 0;
+
+void NoteShapeError()
+{
+    if (t_shapeError == 0)
+        t_shapeError = errno != 0 ? errno : EIO;
+}
+
+SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile file)
+{
+    errno = 0;
+    const SAOffset done = std::fwrite(data, size, count, reinterpret_cast<std::FILE*>(file));
+    if (done < count)
+        NoteShapeError();
+    return done;
+}
+
+int CheckedShapeFlush(SAFile file)
+{
+    errno = 0;
+    const int result = std::fflush(reinterpret_cast<std::FILE*>(file));
+    if (result != 0)
+        NoteShapeError();
+    return result;
+}
+
+int CheckedShapeClose(SAFile file)
+{
+    std::FILE* f = reinterpret_cast<std::FILE*>(file);
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
+    if (!flushed)
+        NoteShapeError();
+    errno = 0;
+    const int result = std::fclose(f);
+    if (result != 0)
+        NoteShapeError();
+    return flushed ? result : EOF;
+}
+
+SAHooks CheckedShapeHooks()
+{
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FWrite = &CheckedShapeWrite;
+    hooks.FFlush = &CheckedShapeFlush;
+    hooks.FClose = &CheckedShapeClose;
+    return hooks;
+}
+
+// The name beside `path` under which a file is written before it takes its own name.
+std::string PartName(const std::string& path, const char* extension)
+{
+    const std::filesystem::path p(path);
+    const std::string name = "." + p.stem().string() + "." + std::to_string(::getpid()) + ".part";
+    return (p.parent_path() / name).string() + extension;
+}
+
 } // namespace
 
 void ShapefilePaths(const std::string& chosen, std::string& shp, std::string& dbf, std::string& prj)
@@ -344,16 +409,46 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
 {
     FireExportResult r;
     ShapefilePaths(chosen, r.shpPath, r.dbfPath, r.prjPath);
-    DBFHandle dbf = DBFCreate(r.dbfPath.c_str());
+    // The shape, index and dBase files are written under names of their own beside the chosen
+    // ones, every write checked, and take the chosen names only when all were written whole: a
+    // full disk leaves no part of a shapefile (and an older one keeps what it held).
+    const std::string shxPath = r.shpPath.substr(0, r.shpPath.size() - 4) + ".shx";
+    const std::string partShp = PartName(r.shpPath, ".shp");
+    const std::string partShx = PartName(r.shpPath, ".shx");
+    const std::string partDbf = PartName(r.dbfPath, ".dbf");
+    const auto dropParts = [&]
+    {
+        for (const std::string* part : {&partShp, &partShx, &partDbf})
+            std::remove(part->c_str());
+    };
+    // A file that could not be written (the library then fails to read back what it wrote) is
+    // told by its cause.
+    const auto writeFailure = [&](int error)
+    {
+        dropParts();
+        r.written = 0;
+        r.message = platform::WriteFailureText("ERROR: Unable to write shape file:\n" + r.shpPath,
+                                               error, r.shpPath);
+        return r;
+    };
+    SAHooks hooks = CheckedShapeHooks();
+    t_shapeError = 0;
+    DBFHandle dbf = DBFCreateLL(partDbf.c_str(), "LDID/87", &hooks);
     if (!dbf)
     {
+        if (t_shapeError != 0)
+            return writeFailure(t_shapeError);
+        dropParts();
         r.message = "ERROR: Could not create database file " + r.dbfPath;
         return r;
     }
-    SHPHandle shp = SHPCreate(r.shpPath.c_str(), SHPT_POINT);
+    SHPHandle shp = SHPCreateLL(partShp.c_str(), SHPT_POINT, &hooks);
     if (!shp)
     {
         DBFClose(dbf);
+        if (t_shapeError != 0)
+            return writeFailure(t_shapeError);
+        dropParts();
         r.message = "ERROR: Could not create shape file - problem with shapelib";
         return r;
     }
@@ -397,7 +492,11 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
             const int index = SHPWriteObject(shp, -1, point);
             SHPDestroyObject(point);
             if (index < 0)
+            {
+                if (t_shapeError == 0)
+                    t_shapeError = EIO;
                 break;
+            }
             DBFWriteDoubleAttribute(dbf, index, 0, index);
             DBFWriteDoubleAttribute(dbf, index, 1, y);
             DBFWriteDoubleAttribute(dbf, index, 2, x);
@@ -419,15 +518,27 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     {
         SHPClose(shp);
         DBFClose(dbf);
+        dropParts();
         throw;
     }
     SHPClose(shp);
     DBFClose(dbf);
-    if (std::FILE* prj = std::fopen(r.prjPath.c_str(), "w"))
+    int error = t_shapeError;
+    if (error == 0)
+        error = platform::WriteWholeFile(r.prjPath, kFireExportProjection);
+    if (error == 0)
     {
-        std::fputs(kFireExportProjection, prj);
-        std::fclose(prj);
+        using Move = std::pair<const std::string*, const std::string*>;
+        for (const Move& move :
+             {Move{&partShp, &r.shpPath}, Move{&partShx, &shxPath}, Move{&partDbf, &r.dbfPath}})
+            if (std::rename(move.first->c_str(), move.second->c_str()) != 0)
+            {
+                error = errno;
+                break;
+            }
     }
+    if (error != 0)
+        return writeFailure(error);
     r.ok = true;
     if (r.skipped > 0)
         r.message =
@@ -447,12 +558,15 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
                                 CCorvathSet* workingSet, const std::string& printedOn, int runId)
 {
     FireExportResult r;
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    if (!out)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile file(path);
+    if (!file.IsOpen())
     {
-        r.message = "ERROR: Unable to create output file:\n" + path;
+        r.message = platform::WriteFailureText("ERROR: Unable to create output file:\n" + path,
+                                               file.Error(), path);
         return r;
     }
+    std::FILE* out = file.Stream();
     const std::string key =
         filters::AssociationKey(workingSet ? workingSet->m_SIGStation : std::string("######"));
     std::string associations;
@@ -486,7 +600,6 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
         }
         if (!any)
         {
-            std::fclose(out);
             r.message = "ERROR:No associations specified.";
             return r;
         }
@@ -531,13 +644,14 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
     }
     catch (...)
     {
-        std::fclose(out);
+        file.Discard();
         throw;
     }
-    const bool failed = std::ferror(out) != 0;
-    if (std::fclose(out) != 0 || failed)
+    if (const int error = file.Commit())
     {
-        r.message = "ERROR: Unable to write output file:\n" + path;
+        r.written = 0;
+        r.message =
+            platform::WriteFailureText("ERROR: Unable to write output file:\n" + path, error, path);
         return r;
     }
     r.ok = true;

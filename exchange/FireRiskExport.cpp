@@ -6,15 +6,15 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/SqlColumns.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "engine/WindCodes.h"
 #include "graphs/Winds.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -539,18 +539,12 @@ std::string WriteFireRiskExport(CClimAnalysis& a, const FireRiskSettings& s)
     const std::string text =
         FireRiskExportText(a, s, w, printedOn, reports::CurrentRunId(), header);
 
-    const std::filesystem::path path = MakeTempReportPath(a.DatabaseFolder());
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(a.DatabaseFolder(), text, path))
     {
-        std::ofstream file(path, std::ios::binary);
-        file << text;
-        if (!file)
-        {
-            file.close();
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            platform::ShowError("Error: Could not write the report file " + path.string() + ".");
-            return std::string();
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
+        return std::string();
     }
     reports::OpenReportWindow(path, key + " - Mosslea Fire Risk Export (unsaved)");
     if (s.windRose && w.roseObservations > 0)

@@ -1,5 +1,6 @@
 #include "exchange/FwRecord.h"
 
+#include "db/ValueRules.h"
 #include "db/WxSet.h"
 #include "engine/WindCodes.h"
 #include "exchange/DayChecks.h"
@@ -66,9 +67,8 @@ int LayoutLength(const std::string& record)
 namespace
 {
 
-// Physical bounds of the values a record carries.
-using daycheck::kHighestTemperature;
-using daycheck::kLowestTemperature;
+// The bounds of the values a record carries are those of the stored values.
+using rules::Range;
 
 bool IsYes(char c)
 {
@@ -146,12 +146,11 @@ public:
                                    ": not stored");
     }
 
-    // A value within [low, high] is stored in the column; another is dropped.
-    void Bounded(WxMergeColumn column, const char* what, long value, long low, long high,
-                 const char* bounds)
+    // A value within the range is stored in the column; another is dropped.
+    void Bounded(WxMergeColumn column, const char* what, long value, const Range& range)
     {
-        if (value < low || value > high)
-            Drop(what, std::to_string(value), bounds);
+        if (!range.Contains(static_cast<double>(value)))
+            Drop(what, std::to_string(value), range.text);
         else
             m_row.v[column].SetInt(value);
     }
@@ -181,9 +180,6 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     ReadResult result;
     FieldReader f(rec, row, result);
     auto& v = row.v;
-    const char* const kTemperatureBounds = daycheck::kTemperatureBounds;
-    const char* const kPercentBounds = daycheck::kPercentBounds;
-
     long sow = 0;
     if (f.Integer("state of weather", 23, 23, sow))
         v[kSOW].SetInt(sow);
@@ -192,8 +188,8 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     bool haveTemperature = false;
     if (f.Integer("temperature", 24, 26, temperature))
     {
-        if (temperature < kLowestTemperature || temperature > kHighestTemperature)
-            f.Drop("temperature", std::to_string(temperature), kTemperatureBounds);
+        if (!rules::kTemperature.Contains(static_cast<double>(temperature)))
+            f.Drop("temperature", std::to_string(temperature), rules::kTemperature.text);
         else
         {
             v[kTemp].SetInt(temperature);
@@ -209,16 +205,17 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     const bool haveSpd = f.Integer("wind speed", 33, 35, spd);
     if (haveDir && haveSpd)
     {
-        if (spd >= 0 && dir >= 0 && dir <= 360)
+        const bool speedIn = rules::kWindSpeed.Contains(static_cast<double>(spd));
+        if (speedIn && rules::kAzimuth.Contains(static_cast<double>(dir)))
         {
             v[kCORCT2].SetInt(dir);
             v[kWDir].SetInt(DirectionCode(static_cast<int>(dir)));
             v[kWS].SetInt(spd);
         }
-        else if (spd < 0)
-            f.Drop("wind speed", std::to_string(spd), "0 and more");
+        else if (!speedIn)
+            f.Drop("wind speed", std::to_string(spd), rules::kWindSpeed.text);
         else
-            f.Drop("wind direction", std::to_string(dir), "0 to 360 degrees");
+            f.Drop("wind direction", std::to_string(dir), rules::kAzimuth.text);
     }
 
     if (f.Present(36, 37))
@@ -227,8 +224,8 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         double omc = 0.0;
         if (mc10 != "00" && f.Decimal("10-hour fuel moisture", 36, 37, omc))
         {
-            if (omc < 0.0)
-                f.Drop("10-hour fuel moisture", Decimal1(omc), "0 % and more");
+            if (!rules::kFuelMoisture.Contains(omc))
+                f.Drop("10-hour fuel moisture", Decimal1(omc), rules::kFuelMoisture.text);
             else
                 v[kOMC10].SetReal(omc);
         }
@@ -250,11 +247,8 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         if (f.Present(e.first, e.first + 2) && f.Text(e.first, e.first + 2) != "000" &&
             f.Integer(e.name, e.first, e.first + 2, value))
         {
-            if (e.temperature)
-                f.Bounded(e.column, e.name, value, kLowestTemperature, kHighestTemperature,
-                          kTemperatureBounds);
-            else
-                f.Bounded(e.column, e.name, value, 0, 100, kPercentBounds);
+            f.Bounded(e.column, e.name, value,
+                      e.temperature ? rules::kTemperature : rules::kHumidity);
         }
     }
 
@@ -267,9 +261,10 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         durationKnown = true;
         if (f.Integer("precipitation duration", 50, 51, duration))
         {
-            if (duration < 0 || duration > 24)
+            if (!rules::kPrecipDuration.Contains(static_cast<double>(duration)))
             {
-                f.Drop("precipitation duration", std::to_string(duration), "0 to 24 hours");
+                f.Drop("precipitation duration", std::to_string(duration),
+                       rules::kPrecipDuration.text);
                 durationKnown = false;
             }
         }
@@ -291,8 +286,8 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         {
             if (amt.find('.') == std::string::npos)
                 amount /= 1000.0;
-            if (amount < 0.0)
-                f.Drop("precipitation amount", Decimal1(amount), "0 inches and more");
+            if (!rules::kPrecipAmount.Contains(amount))
+                f.Drop("precipitation amount", Decimal1(amount), rules::kPrecipAmount.text);
             else
                 v[kPPTAMT].SetReal(amount);
         }
@@ -303,20 +298,20 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
 
     long herb = 0, shrub = 0;
     if (f.Integer("herbaceous greenness", 58, 59, herb))
-        f.Bounded(kGreenHerb, "herbaceous greenness", herb, 0, 99, "0 and more");
+        f.Bounded(kGreenHerb, "herbaceous greenness", herb, rules::kGreenness);
     if (f.Integer("shrub greenness", 60, 61, shrub))
-        f.Bounded(kGreenShrub, "shrub greenness", shrub, 0, 99, "0 and more");
+        f.Bounded(kGreenShrub, "shrub greenness", shrub, rules::kGreenness);
 
     long moistureType = 0;
     f.Integer("moisture type", 62, 62, moistureType);
 
     long season = 0;
     if (f.Integer("season code", 64, 64, season))
-        f.Bounded(kSeason, "season code", season, 1, 4, "1 to 4");
+        f.Bounded(kSeason, "season code", season, rules::kSeason);
 
     long solar = 0;
     if (f.Integer("solar radiation", 65, 68, solar))
-        f.Bounded(kSolarRadiation, "solar radiation", solar, 0, 9999, "0 and more");
+        f.Bounded(kSolarRadiation, "solar radiation", solar, rules::kSolarRadiation);
 
     long gdir = 0, gspd = 0;
     const bool haveGustDir = f.Integer("gust direction", 69, 71, gdir);
@@ -324,15 +319,16 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     if (haveGustDir && haveGustSpd)
     {
         // A gust direction of 0 is the layout's "no gust".
-        if (gspd >= 0 && gdir >= 1 && gdir <= 360)
+        const bool speedIn = rules::kWindSpeed.Contains(static_cast<double>(gspd));
+        if (speedIn && gdir != 0 && rules::kAzimuth.Contains(static_cast<double>(gdir)))
         {
             v[kGustSpd].SetInt(gspd);
             v[kGustDir].SetInt(gdir == 360 ? 0 : gdir);
         }
-        else if (gspd < 0)
-            f.Drop("gust speed", std::to_string(gspd), "0 and more");
+        else if (!speedIn)
+            f.Drop("gust speed", std::to_string(gspd), rules::kWindSpeed.text);
         else if (gdir != 0)
-            f.Drop("gust direction", std::to_string(gdir), "0 to 360 degrees");
+            f.Drop("gust direction", std::to_string(gdir), rules::kAzimuth.text);
     }
 
     if (f.Present(75, 75))

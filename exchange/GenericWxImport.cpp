@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
@@ -651,12 +652,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             if (!dir.IsNull())
                             {
                                 const long d = dir.AsLong();
-                                if (degrees && d >= 0 && d <= 360)
+                                const double read = static_cast<double>(d);
+                                if (degrees && rules::kAzimuth.Contains(read))
                                 {
                                     row.v[kCORCT2].SetInt(d);
                                     row.v[kWDir].SetInt(DirectionCode(d));
                                 }
-                                else if (!degrees && d >= 0 && d <= 8)
+                                else if (!degrees && rules::kDirectionCode.Contains(read))
                                 {
                                     long azimuth = 45 * d;
                                     if (azimuth > 359)

@@ -6,7 +6,8 @@
 // them for the readers that refuse them.
 #pragma once
 
-#include "platform/FieldText.h"
+// ControlByte and ControlByteName: the rule of the stored values, shared with the editors.
+#include "db/ValueRules.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -60,7 +61,3 @@ private:
     bool m_overlong = false;
     std::size_t m_lineLength = 0;
 };
-
-// The control bytes that no stored text holds (platform/FieldText.h).
-using fieldtext::ControlByte;
-using fieldtext::ControlByteName;

@@ -1,6 +1,7 @@
 #include "exchange/NasfImport.h"
 
 #include "db/Database.h"
+#include "db/NasfHierarchy.h"
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
@@ -17,11 +18,11 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
 {
-constexpr long kNasfAgency = 6;
 constexpr std::size_t kMaxField = 249;
 constexpr std::size_t kMaxLine = 4095;
 
@@ -173,31 +174,15 @@ bool ReadTime(const std::string& t, int& hour, int& minute)
     return true;
 }
 
-// A LIKE pattern matching the text itself (its wildcards escaped with a backslash).
-std::string LikeLiteral(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 // The lookups of one file, each distinct question asked of the database once.
 class NasfLookups
 {
 public:
     explicit NasfLookups(CDatabase& db)
         : m_state(db.Prepare("SELECT [StateName] FROM [refState] WHERE [State] = ?1 LIMIT 1")),
-          m_region(db.Prepare("SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6 AND "
-                              "[Name] LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1")),
-          m_unitAny(db.Prepare("SELECT [UnitID] FROM [FireUnits] WHERE [Name] LIKE ?1 ESCAPE "
-                               "'\\' ORDER BY rowid LIMIT 1")),
-          m_unitIn(db.Prepare("SELECT [UnitID] FROM [FireUnits] WHERE [RegionID] = ?2 AND "
-                              "[Name] LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1"))
+          m_region(db.Prepare(kNasfRegionQuery)),
+          m_unit(db.Prepare("SELECT [UnitID] FROM [FireUnits] WHERE [RegionID] = ?2 AND "
+                            "[Name] LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1"))
     {
     }
 
@@ -224,16 +209,24 @@ public:
 
     long Region(const std::string& state, const std::string& stateName)
     {
-        const std::string pattern =
-            stateName.size() > 2 ? "% " + LikeLiteral(stateName) + "%" : LikeLiteral(state) + " %";
-        const auto it = m_regions.find(pattern);
+        const std::string pattern = NasfRegionPattern(state, stateName);
+        const auto key = std::make_pair(pattern, state);
+        const auto it = m_regions.find(key);
         if (it != m_regions.end())
             return it->second;
-        const long id = First(m_region, pattern, 0);
-        m_regions.emplace(pattern, id);
+        m_region.Reset();
+        m_region.Bind(1, pattern);
+        m_region.Bind(2, NasfStatePrefixPattern(state));
+        const long id =
+            m_region.Step() ? static_cast<long>(sqlite3_column_int64(m_region.get(), 0)) : 0;
+        m_region.Reset();
+        m_regions.emplace(key, id);
         return id;
     }
 
+    // The unit of a county in the state's region: by FIPS code and name, then by the code alone;
+    // by the name alone when no code is given. Counties of other states with the same code and
+    // name (Adams, 001, in a dozen states) are never taken.
     long Unit(long region, const std::string& fips, const std::string& county)
     {
         const auto key = std::make_tuple(region, fips, county);
@@ -243,33 +236,33 @@ public:
         long id = 0;
         if (!fips.empty() && !county.empty())
         {
-            id = First(m_unitAny, LikeLiteral(fips + " " + county) + "%", 0);
+            id = FirstUnit(LikeLiteral(fips + " " + county) + "%", region);
             if (id == 0)
-                id = First(m_unitIn, LikeLiteral(fips) + " %", region);
+                id = FirstUnit(LikeLiteral(fips) + " %", region);
         }
         else if (!county.empty())
-            id = First(m_unitIn, "% " + LikeLiteral(county), region);
+            id = FirstUnit("% " + LikeLiteral(county), region);
         else if (!fips.empty())
-            id = First(m_unitIn, LikeLiteral(fips) + " %", region);
+            id = FirstUnit(LikeLiteral(fips) + " %", region);
         m_units.emplace(key, id);
         return id;
     }
 
 private:
-    static long First(CStatement& st, const std::string& pattern, long region)
+    long FirstUnit(const std::string& pattern, long region)
     {
-        st.Reset();
-        st.Bind(1, pattern);
-        if (sqlite3_bind_parameter_count(st.get()) >= 2)
-            st.Bind(2, static_cast<std::int64_t>(region));
-        const long id = st.Step() ? static_cast<long>(sqlite3_column_int64(st.get(), 0)) : 0;
-        st.Reset();
+        m_unit.Reset();
+        m_unit.Bind(1, pattern);
+        m_unit.Bind(2, static_cast<std::int64_t>(region));
+        const long id =
+            m_unit.Step() ? static_cast<long>(sqlite3_column_int64(m_unit.get(), 0)) : 0;
+        m_unit.Reset();
         return id;
     }
 
-    CStatement m_state, m_region, m_unitAny, m_unitIn;
+    CStatement m_state, m_region, m_unit;
     std::map<std::string, std::string> m_stateNames;
-    std::map<std::string, long> m_regions;
+    std::map<std::pair<std::string, std::string>, long> m_regions;
     std::map<std::tuple<long, std::string, std::string>, long> m_units;
 };
 
@@ -331,6 +324,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     const std::int64_t todayStamp = nowStamp / 10000 * 10000;
 
     long records = 0, rejected = 0;
+    long fileErrors = 0; // errors that are no bad record, such as a database error
     FireMoveCounts moved;
     bool cancelled = false;
 
@@ -495,7 +489,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
 
-                row[kFireAgencyID].SetInt(kNasfAgency);
+                row[kFireAgencyID].SetInt(kNasfAgencyID);
                 row[kFireRegionID].SetInt(region);
                 row[kFireUnitID].SetInt(unit);
                 row[kFireSubunitID].SetInt(-1);
@@ -637,7 +631,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             if (!cancelled && input.Failed())
             {
                 LogFireReadError(log, input.LineNumber(), input.Error());
-                ++rejected;
+                ++fileErrors;
             }
             if (!cancelled && !pump())
                 cancelled = true;
@@ -663,7 +657,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
                     e.GetErrorMessage().c_str());
             moved = FireMoveCounts();
-            ++rejected;
+            ++fileErrors;
         }
         EndFireStaging(db);
     }
@@ -680,5 +674,5 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
             "records.\n\tRejected %ld records for bad data.\n",
             records, moved.appended, moved.updated, rejected);
-    return rejected;
+    return rejected + fileErrors;
 }

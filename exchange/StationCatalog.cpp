@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
@@ -130,9 +131,11 @@ struct Fields
 using staged::BindValue;
 
 // One station block: the lines after its header up to the next header that starts a station.
+// stored tells whether the block's station was written.
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
-                        const std::filesystem::path& path)
+                        const std::filesystem::path& path, bool& stored)
 {
+    stored = false;
     long errors = 0;
     auto error = [&](const char* format, const std::string& text = std::string())
     {
@@ -283,7 +286,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             else
             {
                 const double lat = FromDms(n[0], n[1], n[2]);
-                if (lat >= -90.0 && lat <= 90.0)
+                if (rules::kLatitude.Contains(lat))
                     f.Real("LatDegrees", lat);
                 else
                 {
@@ -293,7 +296,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
                 double lon = FromDms(n[3], n[4], n[5]);
                 if (lon > 0.0)
                     lon = -lon; // stored west-negative
-                if (lon >= -180.0 && lon <= 180.0)
+                if (rules::kLongitude.Contains(lon))
                     f.Real("LonDegrees", lon);
                 else
                 {
@@ -318,7 +321,9 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             error("\tError: Missing Unit field in line:\n\t%s\n", *line);
         else if (const std::string unit = TrimRight(line->substr(at + 6, 12)); clean("unit", unit))
             f.Text("ObsUnit", unit);
-        if (!After(*line, "QV Reg:", 8, at))
+        // Inventories label the region "QV Reg:" or, as the fire-weather archive's do, "FS Reg:",
+        // at the same place and with the same meaning.
+        if (!After(*line, "QV Reg:", 8, at) && !After(*line, "FS Reg:", 8, at))
             error("\tError: QV Region field in line:\n\t%s\n", *line);
         else
         {
@@ -502,6 +507,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (update)
         write.Bind(static_cast<int>(f.values.size() + 2), rowid);
     write.Step();
+    stored = true;
     return errors;
 }
 } // namespace
@@ -555,6 +561,9 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             starts.push_back(i);
         previous = header;
     }
+    // The stations counted are those written: a block refused for its station id (or without a
+    // "Station:" line) stores nothing.
+    int stored = 0;
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
@@ -562,11 +571,14 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
         for (std::size_t i = starts[b] + 1; i < end; ++i)
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
                 block.push_back(lines[i]);
-        errors += ReadCatalogStation(db, block, log, path);
+        bool written = false;
+        errors += ReadCatalogStation(db, block, log, path, written);
+        if (written)
+            ++stored;
     }
     Log(log,
         "\n***************************************************\nImported %d stations from %s\n",
-        static_cast<int>(starts.size()), path.string().c_str());
+        stored, path.string().c_str());
     if (!anyHeader)
     {
         Log(log,

@@ -8,5 +8,7 @@
 
 class CDatabase;
 
-// Reads one catalog file. Returns its error count (1 for a file without a catalog header).
+// Reads one catalog file. Returns its error count (1 for a file without a catalog header). Its
+// "Imported %d stations" line counts the stations written (added or updated), not the blocks
+// read. The region is read from "QV Reg:" or "FS Reg:".
 long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std::FILE* log);

@@ -2,12 +2,13 @@
 
 #include "db/Database.h"
 #include "db/StationSets.h"
+#include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace stationexport
 {
@@ -232,7 +233,7 @@ std::string QuoteValue(const std::string& value, const std::string& delimiter)
 }
 
 long WriteStationFile(CDatabase& db, const std::string& filter, const Heading& heading,
-                      const Options& options, const std::filesystem::path& path)
+                      const Options& options, const std::filesystem::path& path, int* error)
 {
     CSIGStationSet set(&db);
     set.m_strFilter = filter;
@@ -240,9 +241,9 @@ long WriteStationFile(CDatabase& db, const std::string& filter, const Heading& h
     set.Open();
     if (set.IsEOF())
         return -2;
-    std::ofstream out(path, std::ios::binary);
-    if (!out)
-        return -1;
+    // Gathered whole, then written through the checked write: a file the disk cannot take
+    // whole is not left behind.
+    std::ostringstream out;
 
     char printed[64] = "";
     std::tm local{};
@@ -278,8 +279,10 @@ long WriteStationFile(CDatabase& db, const std::string& filter, const Heading& h
         out << line << "\n";
         ++count;
     }
-    out.close();
-    return out ? count : -1;
+    const int failure = platform::WriteWholeFile(path, out.str());
+    if (error)
+        *error = failure;
+    return failure == 0 ? count : -1;
 }
 
 } // namespace stationexport

@@ -44,9 +44,11 @@ struct Heading
     std::string sigName;  // "" unless a SIG export
 };
 
-// Writes the file. Returns the stations written, -1 when the file cannot be created, -2 when the
-// filter selects no station (nothing is created then).
+// Writes the file, whole or not at all. Returns the stations written, -1 when the file cannot be
+// created or written whole (nothing of it is left; *error says why), -2 when the filter selects
+// no station (nothing is created then).
 long WriteStationFile(CDatabase& db, const std::string& filter, const Heading& heading,
-                      const Options& options, const std::filesystem::path& path);
+                      const Options& options, const std::filesystem::path& path,
+                      int* error = nullptr);
 
 } // namespace stationexport

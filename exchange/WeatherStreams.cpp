@@ -6,6 +6,7 @@
 #include "db/WxSet.h"
 #include "engine/WindCodes.h"
 #include "exchange/SolarGeometry.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +23,6 @@ namespace
 
 // Half a second in days: rows closer than this to the previous counted row repeat its time.
 constexpr double kHalfSecond = 5.787037037037037e-6;
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 template <typename T> std::optional<T> Value(CWxSet& s, const T& field)
 {
@@ -255,9 +246,10 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
     }
     const std::string station = filters::StationKey(key);
 
-    // Create the chosen files, weather file first; on a failure close those already made.
-    File weather, wind, stream;
-    const std::tuple<bool, const std::string*, File*> files[] = {
+    // Create the chosen files, weather file first; on a failure the others are dropped (a file
+    // that was there keeps what it held).
+    platform::OutputFile weather, wind, stream;
+    const std::tuple<bool, const std::string*, platform::OutputFile*> files[] = {
         {o.weather, &o.weatherPath, &weather},
         {o.wind, &o.windPath, &wind},
         {o.stream, &o.streamPath, &stream}};
@@ -265,17 +257,29 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
     {
         if (!chosen)
             continue;
-        file->reset(std::fopen(path->c_str(), "w"));
-        if (!*file)
+        if (!file->Open(std::filesystem::path(*path)))
         {
-            weather.reset();
-            wind.reset();
-            stream.reset();
             result.status = StreamResult::CannotCreate;
             result.message = "ERROR:  Can not create output file:\n" + *path;
             return result;
         }
     }
+    // Each file is put in place only when it was written whole.
+    const auto finish = [&]()
+    {
+        for (const auto& [chosen, path, file] : files)
+        {
+            if (!chosen)
+                continue;
+            if (const int error = file->Commit())
+            {
+                result.status = StreamResult::CannotWrite;
+                result.message = platform::WriteFailureText(
+                    "ERROR: Unable to write output file:\n" + *path, error, *path);
+                return;
+            }
+        }
+    };
 
     CWxSet set(&db);
     std::string dates;
@@ -289,15 +293,16 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         result.status = StreamResult::NoRows;
         result.message = "ERROR: No matching weather observation records.\n Redefine Working Set "
                          "Query. \n\n";
+        finish();
         return result;
     }
     const StationPlace place = ReadStationPlace(db, station);
     const bool gusts = o.windChoice == 1;
-    if (stream)
+    if (stream.IsOpen())
     {
-        std::fputs(StreamHeading(place.elevation, gusts).c_str(), stream.get());
+        std::fputs(StreamHeading(place.elevation, gusts).c_str(), stream.Stream());
         std::fputs("Year  Mth  Day   Time    Temp     RH    HrlyPcp   WindSpd  WindDir CloudCov\n",
-                   stream.get());
+                   stream.Stream());
     }
 
     // Only days that hold counted rows get a line; nothing is written before the first one.
@@ -314,28 +319,29 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         lastTime = static_cast<double>(t);
         const int cloud = RowCloudCover(set, place);
 
-        if (stream)
+        if (stream.IsOpen())
         {
             const auto precip = Real(set, set.m_HourlyPrecip);
-            std::fprintf(
-                stream.get(), "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
-                t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp, set.m_RH,
-                precip ? *precip : -9999.0,
-                gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
-                gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2), cloud);
+            std::fprintf(stream.Stream(),
+                         "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
+                         t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp,
+                         set.m_RH, precip ? *precip : -9999.0,
+                         gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
+                         gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2),
+                         cloud);
             ++result.streamLines;
         }
         const bool newDay = !day || day->date.GetYear() != t.GetYear() ||
                             day->date.GetMonth() != t.GetMonth() ||
                             day->date.GetDay() != t.GetDay();
-        if (newDay && day && weather)
+        if (newDay && day && weather.IsOpen())
         {
-            WriteWeatherLine(weather.get(), *day, place.elevation);
+            WriteWeatherLine(weather.Stream(), *day, place.elevation);
             ++result.days;
         }
-        if (wind)
+        if (wind.IsOpen())
         {
-            std::fprintf(wind.get(), "%d %d %d %ld %ld %d\n", t.GetMonth(), t.GetDay(),
+            std::fprintf(wind.Stream(), "%d %d %d %ld %ld %d\n", t.GetMonth(), t.GetDay(),
                          ClockTime(t), set.IsFieldNull(&set.m_WS) ? 0L : set.m_WS,
                          WindFileDirection(set), cloud);
             ++result.windLines;
@@ -351,26 +357,39 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
                  dailyObservation);
     }
     set.Close();
-    if (day && weather)
+    if (day && weather.IsOpen())
     {
-        WriteWeatherLine(weather.get(), *day, place.elevation);
+        WriteWeatherLine(weather.Stream(), *day, place.elevation);
         ++result.days;
     }
+    finish();
     return result;
 }
 
-long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts)
+long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, int* error)
 {
-    File out(std::fopen(path.string().c_str(), "w"));
-    if (!out)
+    platform::OutputFile out(path);
+    // The file is in place only when it was written whole.
+    const auto finish = [&](long lines) -> long
+    {
+        const int failure = out.Commit();
+        if (error)
+            *error = failure;
+        return failure == 0 ? lines : -1;
+    };
+    if (!out.IsOpen())
+    {
+        if (error)
+            *error = out.Error();
         return -1;
+    }
     long count = 0;
     if (!set.IsOpen() || (set.IsEOF() && set.IsBOF()))
     {
-        std::fputs(StreamHeading(0, gusts).c_str(), out.get());
+        std::fputs(StreamHeading(0, gusts).c_str(), out.Stream());
         std::fputs("Year  Mth  Day   Time    Temp     RH  HrlyPcp   WindSpd  WindDir CloudCov\n",
-                   out.get());
-        return 0;
+                   out.Stream());
+        return finish(0);
     }
     const bool onRow = !set.IsEOF() && !set.IsBOF();
     const std::int64_t current = onRow ? set.GetCurrentRowId() : 0;
@@ -387,9 +406,9 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts)
 
     set.MoveFirst();
     const std::string headStation = onRow ? firstStation : set.m_StationID;
-    std::fputs(StreamHeading(placeOf(headStation).elevation, gusts).c_str(), out.get());
+    std::fputs(StreamHeading(placeOf(headStation).elevation, gusts).c_str(), out.Stream());
     std::fputs("Year  Mth  Day   Time    Temp     RH  HrlyPcp   WindSpd  WindDir CloudCov\n",
-               out.get());
+               out.Stream());
     for (; !set.IsEOF(); set.MoveNext())
     {
         if (set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid() ||
@@ -407,7 +426,8 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts)
             direction = usable ? set.m_GustDir : -9999;
         }
         const COleDateTime t = set.m_ObsDate;
-        std::fprintf(out.get(), "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
+        std::fprintf(out.Stream(),
+                     "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,
                      static_cast<double>(set.m_HourlyPrecip), speed, direction,
                      RowCloudCover(set, placeOf(set.m_StationID)));
@@ -419,7 +439,7 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts)
         while (!set.IsEOF() && set.GetCurrentRowId() != current)
             set.MoveNext();
     }
-    return count;
+    return finish(count);
 }
 
 } // namespace streams

@@ -48,6 +48,7 @@ struct StreamResult
     {
         Written,      // every chosen file written
         CannotCreate, // a file could not be created: nothing was written
+        CannotWrite,  // a file could not be written whole: it and those after it were not made
         NoRows,       // the working set matched no observations: the files are empty
         NotAStation,  // the working set names a SIG: nothing was created
     } status = Written;
@@ -62,7 +63,7 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet,
 // Writes every row of the set, from its first to its end, to a weather stream; the set is put
 // back on the row that was current. Rows without a date, temperature, humidity, hourly
 // precipitation, wind speed or wind azimuth are left out. Returns the lines written, -1 when the
-// file cannot be created.
-long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts);
+// file cannot be created or written whole (nothing of it is left; *error says why).
+long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, int* error = nullptr);
 
 } // namespace streams

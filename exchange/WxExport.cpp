@@ -2,6 +2,7 @@
 
 #include "db/WxSet.h"
 #include "exchange/FwRecord.h"
+#include "platform/OutputFile.h"
 
 #include <cstdio>
 
@@ -136,11 +137,15 @@ std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
 }
 
 long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
-               const DelimitedOptions& options)
+               const DelimitedOptions& options, int* error)
 {
-    std::FILE* out = std::fopen(path.string().c_str(), "w");
-    if (!out)
+    platform::OutputFile out(path);
+    if (!out.IsOpen())
+    {
+        if (error)
+            *error = out.Error();
         return -1;
+    }
     long count = 0;
     if (set.IsOpen())
     {
@@ -153,7 +158,7 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
                                    ? DelimitedLine(set, options)
                                    : fwrecord::FormatRecord(set, format == Format::Fw13);
             line += '\n';
-            std::fputs(line.c_str(), out);
+            std::fputs(line.c_str(), out.Stream());
             ++count;
         }
         // Back to the row that was current before.
@@ -164,8 +169,11 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
                 set.MoveNext();
         }
     }
-    std::fclose(out);
-    return count;
+    // The file is in place only when it was written whole.
+    const int failure = out.Commit();
+    if (error)
+        *error = failure;
+    return failure == 0 ? count : -1;
 }
 
 } // namespace wxexport

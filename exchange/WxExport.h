@@ -35,8 +35,9 @@ struct DelimitedOptions
 // One delimited line of the set's current row.
 std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options);
 
-// Writes the file; returns the number of lines written, or -1 when the file cannot be created.
+// Writes the file; returns the number of lines written, or -1 when the file cannot be created
+// or written whole (nothing of it is left; *error says why).
 long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
-               const DelimitedOptions& options = {});
+               const DelimitedOptions& options = {}, int* error = nullptr);
 
 } // namespace wxexport

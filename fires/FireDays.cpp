@@ -4,6 +4,7 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/FireDay.h"
 #include "engine/WeatherFunctions.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +20,6 @@ constexpr int kPrecipDuration = 9;
 constexpr int kWindSpeed = 10;
 constexpr int kWindDirection = 23;
 constexpr int kStateOfWeather = 24;
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
 
 // What one year (one row) holds for the analysis variable: per day position whether it is a day
 // of that year at all, whether it has a value, the value, its day number on the 366-day calendar
@@ -222,18 +214,28 @@ FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int
 {
     (void)maxMissing;
     FireDayCounts counts;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(discardsFile.string().c_str(), "w"));
-    if (listed)
-        *listed = file != nullptr;
+    // The list is written whole or not at all; it counts as listed only when it was.
+    platform::OutputFile list(discardsFile);
+    std::FILE* file = list.Stream();
+    struct Finish
+    {
+        platform::OutputFile& list;
+        bool* listed;
+        ~Finish()
+        {
+            const bool written = list.IsOpen() && list.Commit() == 0;
+            if (listed)
+                *listed = written;
+        }
+    } finish{list, listed};
     if (file)
     {
         const std::string site = src.key.size() > 6 ? src.key : "Station: " + src.key;
-        std::fprintf(file.get(), "Discards for %s\n", site.c_str());
-        std::fprintf(file.get(),
-                     "(Fire records with no corresponding weather record)\nVariable: %s\n",
+        std::fprintf(file, "Discards for %s\n", site.c_str());
+        std::fprintf(file, "(Fire records with no corresponding weather record)\nVariable: %s\n",
                      shortName.c_str());
-        std::fprintf(file.get(), "Data Years: %d - %d\n", src.firstYear, src.lastYear);
-        std::fprintf(file.get(), "Time Frame: %d/%d - %d/%d\n", src.startMonth, src.startDay,
+        std::fprintf(file, "Data Years: %d - %d\n", src.firstYear, src.lastYear);
+        std::fprintf(file, "Time Frame: %d/%d - %d/%d\n", src.startMonth, src.startDay,
                      src.endMonth, src.endDay);
     }
 
@@ -259,14 +261,14 @@ FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int
             {
                 counts.nDiscarded += f.humanCount;
                 if (file)
-                    std::fprintf(file.get(), "%2d/%2d/%d\t%ld human caused fires\n", m, d, y,
+                    std::fprintf(file, "%2d/%2d/%d\t%ld human caused fires\n", m, d, y,
                                  static_cast<long>(f.humanCount));
             }
             if (f.lightningCount > 0 && (options.lightning || options.all))
             {
                 counts.nDiscarded += f.lightningCount;
                 if (file)
-                    std::fprintf(file.get(), "%2d/%2d/%d\t%ld lightning caused fires\n", m, d, y,
+                    std::fprintf(file, "%2d/%2d/%d\t%ld lightning caused fires\n", m, d, y,
                                  static_cast<long>(f.lightningCount));
             }
         }

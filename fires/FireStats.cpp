@@ -4,9 +4,10 @@
 #include "db/ReportOptionsSet.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "fires/FireDays.h"
 #include "fires/LogisticRegression.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 namespace
@@ -59,18 +59,9 @@ std::string FireFormat(const char* format, ...)
 
 std::filesystem::path WriteTempReport(const std::filesystem::path& folder, const std::string& text)
 {
-    const std::filesystem::path path = MakeTempReportPath(folder);
-    std::ofstream out(path, std::ios::binary);
-    if (!out)
+    std::filesystem::path path;
+    if (WriteTempReportFile(folder, text, path) != 0)
         return {};
-    out << text;
-    out.close();
-    if (!out)
-    {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        return {};
-    }
     return path;
 }
 

@@ -6,7 +6,8 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/SqlColumns.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -775,15 +775,12 @@ bool RunWindsReport(CDatabase& db, CCorvathSet* row, const ClimWorkingSet& ws,
     WindsRun& out = run ? *run : local;
     const auto write = [&](const std::string& content) -> std::filesystem::path
     {
-        const std::filesystem::path path = MakeTempReportPath(folder);
-        std::ofstream file(path, std::ios::binary);
-        file << content;
-        file.close();
-        if (!file)
+        std::filesystem::path path;
+        if (const int error = WriteTempReportFile(folder, content, path))
         {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            platform::ShowError("Error: Could not write the report file " + path.string() + ".");
+            platform::ShowError(platform::WriteFailureText(
+                "Error: Could not write the report file " + path.string() + ".", error,
+                path.string()));
             return {};
         }
         return path;

@@ -3,13 +3,15 @@
 #include "gui/DcCanvas.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <wx/dcmemory.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/printdlg.h>
 #include <wx/quantize.h>
 #include <wx/utils.h>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace graphs
 {
@@ -100,15 +103,13 @@ wxImage RenderToImage(Size size, const Drawing& draw)
     return bitmap.ConvertToImage();
 }
 
-bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
+namespace
 {
-    const std::optional<wxBitmapType> type = ImageTypeFromPath(path);
-    if (!type || !image.IsOk())
-        return false;
-    EnsureImageHandlers();
-    wxLogNull quiet; // failures are reported by the caller
-    const wxString name = wxString::FromUTF8(path.string());
-    if (*type == wxBITMAP_TYPE_GIF)
+
+// The image encoded in the format of its type, in memory; false when the encoder fails.
+bool EncodeImage(const wxImage& image, wxBitmapType type, wxMemoryOutputStream& encoded)
+{
+    if (type == wxBITMAP_TYPE_GIF)
     {
         // GIF holds at most 256 colours: reduce the image to a palette first.
         wxImage reduced;
@@ -119,9 +120,9 @@ bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
         std::unique_ptr<wxPalette> owned(palette);
         if (palette)
             reduced.SetPalette(*palette);
-        return reduced.SaveFile(name, *type);
+        return reduced.SaveFile(encoded, type);
     }
-    if (*type == wxBITMAP_TYPE_PNG)
+    if (type == wxBITMAP_TYPE_PNG)
     {
         // Graphs are large flat areas: fast compression costs little in size, and rows stored
         // unfiltered compress as well as adaptively filtered ones (which cost as much again as
@@ -129,15 +130,35 @@ bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
         wxImage copy = image;
         copy.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 3);
         copy.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
-        return copy.SaveFile(name, *type);
+        return copy.SaveFile(encoded, type);
     }
-    if (*type == wxBITMAP_TYPE_JPEG)
+    if (type == wxBITMAP_TYPE_JPEG)
     {
         wxImage copy = image;
         copy.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-        return copy.SaveFile(name, *type);
+        return copy.SaveFile(encoded, type);
     }
-    return image.SaveFile(name, *type);
+    return image.SaveFile(encoded, type);
+}
+
+} // namespace
+
+bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
+{
+    const std::optional<wxBitmapType> type = ImageTypeFromPath(path);
+    if (!type || !image.IsOk())
+        return false;
+    EnsureImageHandlers();
+    wxLogNull quiet; // failures are reported by the caller
+    // Encoded first, then written through the checked write: an image the disk cannot take
+    // whole leaves no file (and a file that was there keeps what it held).
+    wxMemoryOutputStream encoded;
+    if (!EncodeImage(image, *type, encoded) || !encoded.IsOk())
+        return false;
+    const wxStreamBuffer* buffer = encoded.GetOutputStreamBuffer();
+    const std::string_view bytes(static_cast<const char*>(buffer->GetBufferStart()),
+                                 static_cast<std::size_t>(encoded.GetLength()));
+    return platform::WriteWholeFile(path, bytes) == 0;
 }
 
 bool SaveImageToFile(const wxImage& image, const std::filesystem::path& path)

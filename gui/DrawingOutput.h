@@ -36,9 +36,9 @@ std::optional<wxBitmapType> ImageTypeFromPath(const std::filesystem::path& path)
 // height).
 wxImage RenderToImage(Size size, const Drawing& draw);
 
-// Writes an image in the format of the path's extension (GIF through colour quantisation).
-// False when the extension names no image format, the image is invalid or the file cannot be
-// written; nothing is shown.
+// Writes an image in the format of the path's extension (GIF through colour quantisation),
+// whole or not at all. False when the extension names no image format, the image is invalid or
+// the file cannot be written whole (then no file of it is left); nothing is shown.
 bool WriteImageFile(const wxImage& image, const std::filesystem::path& path);
 
 // As WriteImageFile, under the wait cursor, and shows "Save image failed." when it fails.

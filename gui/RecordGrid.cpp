@@ -1,4 +1,5 @@
 #include "gui/RecordGrid.h"
+#include "gui/WindowCommands.h"
 
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
@@ -85,7 +86,7 @@ wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& data
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close");
+    AppendCloseItem(file);
     file->Append(wxID_EXIT, "E&xit Corvath");
     bar->Append(file, "&File");
     auto* data = new wxMenu;

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/docmdi.h>
 #include <wx/mdi.h>
+#include <wx/menu.h>
 
 namespace gui
 {
@@ -21,6 +22,29 @@ bool HasBoundHandler(wxEvtHandler& handler, wxEventType type, int id)
             return true;
     }
     return false;
+}
+
+void AppendCloseItem(wxMenu* file, int id)
+{
+    file->Append(id, "&Close\tCtrl+W", "Close the active window");
+}
+
+bool CloseChildWindow(wxWindow* frame)
+{
+    if (!frame || frame->IsBeingDeleted())
+        return false;
+    return frame->Close(false);
+}
+
+void BindCloseCommand(wxMDIParentFrame* frame)
+{
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { CloseChildWindow(frame->GetActiveChild()); },
+        wxID_CLOSE);
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [frame](wxUpdateUIEvent& event) { event.Enable(frame->GetActiveChild() != nullptr); },
+        wxID_CLOSE);
 }
 
 } // namespace gui
@@ -79,10 +103,21 @@ bool CWindowDocManager::IsWindowFileCommand(int id)
 bool CWindowDocManager::TryBefore(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if ((type != wxEVT_MENU && type != wxEVT_UPDATE_UI) || !IsWindowFileCommand(event.GetId()))
+    if ((type != wxEVT_MENU && type != wxEVT_UPDATE_UI) ||
+        !(IsWindowFileCommand(event.GetId()) || IsCloseCommand(event.GetId())))
         return wxDocManager::TryBefore(event);
 
     const CommandWindow window = WindowOf(event, *this);
+    // Close: the window itself, never its document with the other windows on it.
+    if (IsCloseCommand(event.GetId()))
+    {
+        auto* frame = wxDynamicCast(window.frame, wxMDIChildFrame);
+        if (type == wxEVT_UPDATE_UI)
+            static_cast<wxUpdateUIEvent&>(event).Enable(frame != nullptr);
+        else
+            gui::CloseChildWindow(frame);
+        return true;
+    }
     // The window's view, which passes the command on to its document.
     if (window.view && window.view->ProcessEventLocally(event))
         return true;

@@ -74,6 +74,38 @@ bool CDiurnalAnalysis::HasVariable(int id) const
     return id >= 0 && id < kVariableSlots && m_days[id] != nullptr;
 }
 
+bool CDiurnalAnalysis::HasValues(int id) const
+{
+    if (!HasVariable(id))
+        return false;
+    for (const Day& day : *m_days[id])
+        for (const HourCell& cell : day.m_hours)
+            if (cell.Count() > 0)
+                return true;
+    return false;
+}
+
+std::string NoHourlyValuesMessage(const std::vector<std::string>& names, const std::string& station,
+                                  bool noneLeft)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (i > 0)
+            list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    std::string text = noneLeft ? "ERROR: " : "";
+    text += "No hourly values of " + list + " were found for " + station +
+            " in the working set's years and dates.\n";
+    if (noneLeft)
+        text += "Select other variables or redefine the Working Set.";
+    else
+        text += names.size() == 1 ? "No diurnal window opens for it."
+                                  : "No diurnal window opens for them.";
+    return text;
+}
+
 const Day* CDiurnalAnalysis::GetDay(int id, int dayIndex) const
 {
     if (!HasVariable(id) || dayIndex < 0 || dayIndex >= 366)

@@ -73,6 +73,10 @@ public:
     void Add(const HourlyValues& values) override;
 
     bool HasVariable(int id) const;
+    // True when the variable was run and some day and hour of the annual window holds a value of
+    // it. A variable the station's hourly records never give (Average Relative Humidity where
+    // they hold no daily humidity extremes) has none.
+    bool HasValues(int id) const;
     // The day (index 0 = 1 January .. 365 = 31 December) of a variable; null when not run.
     const Day* GetDay(int id, int dayIndex) const;
 
@@ -88,6 +92,12 @@ private:
     Vornex* m_pVornex = nullptr;
     std::unique_ptr<Vornex> m_ownVornex;
 };
+
+// What the diurnal dialog says of the chosen variables that have no value at all (names in list
+// order) for the station (its title, "%s - %s"): they get no window. With `noneLeft` no chosen
+// variable has a value, nothing opens and the dialog stays.
+std::string NoHourlyValuesMessage(const std::vector<std::string>& names, const std::string& station,
+                                  bool noneLeft);
 
 // What the report and the graph print besides the analysis.
 struct DiurnalReportInput

@@ -1,8 +1,9 @@
 #include "hourly/HourlyEvents.h"
 
 #include "db/Database.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "hourly/DiurnalAnalysis.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 #include "vornex/Vornex.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <limits>
 
 namespace hourly
@@ -424,23 +424,12 @@ std::string CDiurnalAnalysis2::WriteEventReport(CDatabase& db,
         // Without the definitions the user-variable columns carry no label.
     }
     const std::string text = FormatEventReport(criteria, hours, db.GetDatabaseName(), userLabels);
-    const std::filesystem::path path = MakeTempReportPath(folder);
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(folder, text, path))
     {
-        std::ofstream file(path, std::ios::binary);
-        if (!file)
-        {
-            platform::ShowError("Error: Could not create the report file " + path.string() + ".");
-            return std::string();
-        }
-        file << text;
-        if (!file)
-        {
-            file.close();
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            platform::ShowError("Error: Could not write the report file " + path.string() + ".");
-            return std::string();
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
+        return std::string();
     }
     reports::OpenReportWindow(path, TrimRight(m_workingSet.key) + " - Events");
     return path.string();

@@ -3,8 +3,9 @@
 #include "db/Database.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "hourly/HourlyPass.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 namespace hourly
@@ -431,18 +431,11 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
     if (result == kListingCancelled)
         return result; // nothing was written to disk
 
-    path = MakeTempReportPath(request.folder);
+    if (const int error = WriteTempReportFile(request.folder, text, path))
     {
-        std::ofstream file(path, std::ios::binary);
-        file << text;
-        if (!file)
-        {
-            file.close();
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            platform::ShowError("Error: Could not write the report file " + path.string() + ".");
-            return kListingFileError;
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not write the report file " + path.string() + ".", error, path.string()));
+        return kListingFileError;
     }
     const std::string title = exporting
                                   ? key + " - Hourly Listing - Output exported to table 'HL_Output'"

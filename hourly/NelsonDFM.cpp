@@ -7,6 +7,7 @@
 #include "fires/FireDays.h"
 #include "hourly/HourlyListing.h"
 #include "hourly/HourlyPass.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 #include "vornex/Vornex.h"
@@ -55,15 +56,6 @@ int Truncated(double v)
 {
     return static_cast<int>(std::trunc(v));
 }
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
 } // namespace
 
 bool NelsonWindow::Contains(int month, int day) const
@@ -275,8 +267,9 @@ std::string CNelsonDFM::Heading(bool comparison) const
 
 bool CNelsonDFM::OpenReport(const std::filesystem::path& folder, std::FILE*& file)
 {
+    // The report is written whole or not at all (nothing is left of one the disk cannot take).
     m_reportPath = MakeTempReportPath(folder);
-    file = m_reportPath.empty() ? nullptr : std::fopen(m_reportPath.string().c_str(), "w");
+    file = !m_reportPath.empty() && m_report.Open(m_reportPath) ? m_report.Stream() : nullptr;
     if (!file)
     {
         m_error = "Error: The report file " + m_reportPath.string() + " could not be created.";
@@ -293,12 +286,14 @@ void CNelsonDFM::Counted(NelsonProgress& progress, long count) const
                         static_cast<int>(count * 100 / std::max(RecordCount(), 1L)));
 }
 
-bool CNelsonDFM::CloseReport(std::FILE* file)
+bool CNelsonDFM::CloseReport()
 {
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed)
+    if (const int error = m_report.Commit())
     {
-        m_error = "Error: The report file " + m_reportPath.string() + " could not be written.";
+        m_error = platform::WriteFailureText("Error: The report file " + m_reportPath.string() +
+                                                 " could not be written.",
+                                             error, m_reportPath.string());
+        m_reportPath.clear();
         return false;
     }
     return true;
@@ -311,7 +306,6 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
     std::FILE* raw = nullptr;
     if (!OpenReport(folder, raw))
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(raw);
     std::fputs(Heading(false).c_str(), raw);
     NelsonSticks sticks(m_initial, false, true, m_threads);
     std::fputs("Obs. timestamp       Weather Data            Nelson moistures    \n"
@@ -386,7 +380,7 @@ bool CNelsonDFM::WriteHourlyReport(NelsonProgress& progress, const std::filesyst
         std::fputs("\nNo usable hourly data found: no record with solar radiation and hourly "
                    "precipitation lies in the annual window.\n\n",
                    raw);
-    return CloseReport(file.release());
+    return CloseReport();
 }
 
 bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
@@ -396,7 +390,6 @@ bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
     std::FILE* raw = nullptr;
     if (!OpenReport(folder, raw))
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(raw);
     std::fputs(Heading(true).c_str(), raw);
     std::fputs("Obs. timestamp      Weather Data            NFDRS Moistures      Nelson moistures "
                "     ....NFDRS indices     vs      Nelson indices....\n"
@@ -412,7 +405,7 @@ bool CNelsonDFM::WriteComparisonReport(NelsonProgress& progress,
         std::fputs("\nNo usable hourly data found: no observation of type \"O\" in the annual "
                    "window has both solar radiation and hourly precipitation.\n\n",
                    raw);
-    return CloseReport(file.release());
+    return CloseReport();
 }
 
 bool CNelsonDFM::ComputeFireAnalysis(NelsonProgress& progress, int varId, FireDayRows& rows)

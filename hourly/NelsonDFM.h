@@ -14,6 +14,7 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/DailyPass.h"
 #include "hourly/NelsonSticks.h"
+#include "platform/OutputFile.h"
 
 #include <array>
 #include <filesystem>
@@ -112,9 +113,11 @@ private:
     void DailyStep(Vornex& library, const ClimDayRecord& rec, bool first, DayOutputs& out) const;
     StickReading Reading(const Record& r, double cumRainCm) const;
     std::string Heading(bool comparison) const;
+    // Starts the report file; `file` is the stream to write it to.
     bool OpenReport(const std::filesystem::path& folder, std::FILE*& file);
-    // Closes a report file; false (with Error() set) when it could not be written whole.
-    bool CloseReport(std::FILE* file);
+    // Ends the report file; false (with Error() set, and no file left) when it could not be
+    // written whole.
+    bool CloseReport();
     // One more record counted: the status line every tenth record.
     void Counted(NelsonProgress& progress, long count) const;
     bool RunDaily(NelsonProgress& progress, std::FILE* file, int varId, FireDayRows* rows);
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<Vornex> m_libraryA; // the library's own moistures
     std::unique_ptr<Vornex> m_libraryB; // the stick moistures
     std::filesystem::path m_reportPath;
+    platform::OutputFile m_report;
     std::string m_error;
     bool m_cancelled = false;
     long m_rowsWritten = 0; // data rows of the last report

@@ -615,21 +615,22 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
         } marks[] = {{O.m_strFire1, O.m_dFire1Value, O.m_dtFire1Date},
                      {O.m_strFire2, O.m_dFire2Value, O.m_dtFire2Date},
                      {O.m_strFire3, O.m_dFire3Value, O.m_dtFire3Date}};
-        // What a name must not cover: the other names and markers and the percentile line.
-        // A name goes above its marker, further up past what is in the way, else below it, and
-        // is left out when neither fits in the plot.
+        // What a name must not cover: the other names and markers and the percentile line; it
+        // stays inside the plot. A name stands next to its own marker: above it where there is
+        // room, else beside it (right, then left), below it, or at one of its corners; only
+        // when all of these are taken does it move up past what is in the way (or down from
+        // below the marker), and it is left out when it finds no room at all.
         std::vector<Rect> taken;
         const int percentileY = scale.Y(V.m_dPercentileValue, L.yT, L.yB) + hh;
+        const auto overlaps = [](const Rect& a, const Rect& b)
+        { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
         const auto clear = [&](const Rect& r)
         {
-            if (r.top < L.yTl || r.bottom > L.yBl || (r.top <= percentileY && percentileY < r.bottom))
+            if (r.top < L.yTl || r.bottom > L.yBl || r.left < L.xL || r.right > L.xR ||
+                (r.top <= percentileY && percentileY < r.bottom))
                 return false;
             return std::none_of(taken.begin(), taken.end(),
-                                [&](const Rect& t)
-                                {
-                                    return r.left < t.right && t.left < r.right &&
-                                           r.top < t.bottom && t.top < r.bottom;
-                                });
+                                [&](const Rect& t) { return overlaps(r, t); });
         };
         struct Placed
         {
@@ -668,40 +669,90 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
             const int centre =
                 std::clamp(fire.x, L.xL + half, std::max(L.xL + half, L.xR - (e.width - half)));
             const int left = centre - half;
-            Rect box{left, fire.y - fire.size - e.height, left + e.width, fire.y - fire.size};
-            // Upward past whatever is in the way.
-            while (!clear(box) && box.top >= L.yTl)
+            const int s = fire.size % 2 != 0 ? fire.size + 1 : fire.size;
+            const int gap = std::max(1, s / 3);
+            const int above = fire.y - fire.size; // the bottom of a name above the marker
+            const int below = fire.y + fire.size; // the top of a name below it
+            const int middle = fire.y - e.height / 2;
+            const int right = fire.x + s + gap;   // the left of a name right of the marker
+            const int leftEnd = fire.x - s - gap; // the right of a name left of it
+            struct Spot
             {
-                int bottom = box.top;
-                if (box.top <= percentileY && percentileY < box.bottom)
-                    bottom = std::min(bottom, percentileY);
-                for (const Rect& t : taken)
-                    if (box.left < t.right && t.left < box.right && box.top < t.bottom &&
-                        t.top < box.bottom)
-                        bottom = std::min(bottom, t.top);
-                box = {box.left, bottom - e.height, box.right, bottom};
-            }
-            if (!clear(box))
+                Rect box;
+                graphs::Point at;
+                TextAlign align;
+            };
+            const auto centred = [&](int bottom)
             {
-                // Downward from below the marker.
-                box = {left, fire.y + fire.size, left + e.width, fire.y + fire.size + e.height};
-                while (!clear(box) && box.bottom <= L.yBl)
+                return Spot{{left, bottom - e.height, left + e.width, bottom},
+                            {centre, bottom},
+                            TextAlign{HAlign::Centre, VAlign::Bottom}};
+            };
+            const auto fromLeft = [&](int x0, int bottom)
+            {
+                return Spot{{x0, bottom - e.height, x0 + e.width, bottom},
+                            {x0, bottom},
+                            TextAlign{HAlign::Left, VAlign::Bottom}};
+            };
+            const auto toRight = [&](int x1, int bottom)
+            {
+                return Spot{{x1 - e.width, bottom - e.height, x1, bottom},
+                            {x1, bottom},
+                            TextAlign{HAlign::Right, VAlign::Bottom}};
+            };
+            const Spot beside[] = {
+                centred(above),
+                fromLeft(right, middle + e.height),
+                toRight(leftEnd, middle + e.height),
+                centred(below + e.height),
+                fromLeft(fire.x + gap, above),
+                toRight(fire.x - gap, above),
+                fromLeft(fire.x + gap, below + e.height),
+                toRight(fire.x - gap, below + e.height),
+            };
+            std::optional<Spot> chosen;
+            for (const Spot& spot : beside)
+                if (clear(spot.box))
                 {
-                    int top = box.bottom;
-                    if (box.top <= percentileY && percentileY < box.bottom)
-                        top = std::max(top, percentileY + 1);
-                    for (const Rect& t : taken)
-                        if (box.left < t.right && t.left < box.right && box.top < t.bottom &&
-                            t.top < box.bottom)
-                            top = std::max(top, t.bottom);
-                    box = {box.left, top, box.right, top + e.height};
+                    chosen = spot;
+                    break;
                 }
+            if (!chosen)
+            {
+                // Upward past whatever is in the way.
+                Spot spot = centred(above);
+                while (!clear(spot.box) && spot.box.top >= L.yTl)
+                {
+                    int bottom = spot.box.top;
+                    if (spot.box.top <= percentileY && percentileY < spot.box.bottom)
+                        bottom = std::min(bottom, percentileY);
+                    for (const Rect& t : taken)
+                        if (overlaps(spot.box, t))
+                            bottom = std::min(bottom, t.top);
+                    spot = centred(bottom);
+                }
+                if (!clear(spot.box))
+                {
+                    // Downward from below the marker.
+                    spot = centred(below + e.height);
+                    while (!clear(spot.box) && spot.box.bottom <= L.yBl)
+                    {
+                        int top = spot.box.bottom;
+                        if (spot.box.top <= percentileY && percentileY < spot.box.bottom)
+                            top = std::max(top, percentileY + 1);
+                        for (const Rect& t : taken)
+                            if (overlaps(spot.box, t))
+                                top = std::max(top, t.bottom);
+                        spot = centred(top + e.height);
+                    }
+                }
+                if (clear(spot.box))
+                    chosen = spot;
             }
-            if (!clear(box))
+            if (!chosen)
                 continue;
-            canvas.DrawText(*fire.name, {centre, box.bottom},
-                            TextAlign{HAlign::Centre, VAlign::Bottom});
-            taken.push_back(box);
+            canvas.DrawText(*fire.name, chosen->at, chosen->align);
+            taken.push_back(chosen->box);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "projections/Projection.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/PeriodBin.h"
 #include "engine/Variables.h"
@@ -136,12 +137,64 @@ double CellNumber(const std::string& text)
     return v;
 }
 
-bool StartsWithNumber(const std::string& text)
+namespace
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    return end != begin && std::isfinite(v);
+// The bounds of the observation column that an input column stands for; null for the date.
+const rules::Range* InputBounds(int col)
+{
+    switch (col)
+    {
+    case kInTemp:
+    case kInMaxTemp:
+    case kInMinTemp:
+        return &rules::kTemperature;
+    case kInRH:
+    case kInMaxRH:
+    case kInMinRH:
+        return &rules::kHumidity;
+    case kInWind:
+        return &rules::kWindSpeed;
+    case kInPcpAmt:
+        return &rules::kPrecipAmount;
+    case kInPcpDur:
+        return &rules::kPrecipDuration;
+    case kInSOW:
+        return &rules::kStateOfWeather;
+    case kInHerb:
+    case kInWoody:
+        return &rules::kGreenness;
+    case kInSeason:
+        return &rules::kSeason;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+std::string ReadInputCell(int col, const std::string& text, std::optional<double>& value)
+{
+    value.reset();
+    const rules::Range* bounds = InputBounds(col);
+    if (!bounds)
+        return "no such column";
+    const rules::Range& range = *bounds;
+    const std::string typed = rules::TrimBlanks(text);
+    double read = 0;
+    switch (rules::ReadNumber(text, read))
+    {
+    case rules::Typed::Empty:
+        return {};
+    case rules::Typed::NotANumber:
+        return Format("%s \"%s\" is not a number (%s). Type a number or leave the cell empty.",
+                      InputColumnHeading(col), typed.c_str(), range.text);
+    case rules::Typed::Number:
+        break;
+    }
+    // The day step takes every column but the amount as a whole number.
+    if (!range.Contains(col == kInPcpAmt ? read : std::trunc(read)))
+        return Format("%s %s is outside %s.", InputColumnHeading(col), typed.c_str(), range.text);
+    value = read;
+    return {};
 }
 
 // ---- CProjection ----------------------------------------------------------------------------
@@ -355,11 +408,10 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (rows[r].textColumn > 0)
         {
+            std::optional<double> value;
             result.ok = false;
             result.error =
-                Format("Row %zu: %s \"%s\" is not a number. Type a number or leave "
-                       "the cell empty.",
-                       r + 1, InputColumnHeading(rows[r].textColumn), rows[r].text.c_str());
+                Format("Row %zu: ", r + 1) + ReadInputCell(rows[r].textColumn, rows[r].text, value);
             return result;
         }
     if (m_members.empty())

@@ -67,16 +67,20 @@ int OutputColumnVarID(int col);
 
 // A grid cell read as a number: the leading numeric part of its text, 0 when there is none.
 double CellNumber(const std::string& text);
-// Whether a cell's text begins with a number (false for text such as "abc", which CellNumber
-// would silently read as 0).
-bool StartsWithNumber(const std::string& text);
+
+// Reads a typed weather cell of columns 1..13: blanks only give none; otherwise the whole text
+// must be a number (blanks around it aside) and the value the day step uses (the whole part,
+// but for Pcp Amt) must lie within the bounds of the observation column it stands for, which
+// the import readers and the observation editor apply too. Returns the message naming the
+// column and its bounds (value left none); empty when the cell was read.
+std::string ReadInputCell(int col, const std::string& text, std::optional<double>& value);
 
 // One input row: the day and columns 1..13 (nullopt: an empty cell, read as 0).
 struct InputDay
 {
     std::optional<COleDateTime> date; // nullopt: the date cell holds no valid date
     std::array<std::optional<double>, kInputColumns - 1> values{};
-    // The first cell whose text holds no number, and that text (column 0: none).
+    // The first cell that ReadInputCell refused, and its text (column 0: none).
     int textColumn = 0;
     std::string text;
 

@@ -3,16 +3,14 @@
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WxSet.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 namespace refdata
 {
@@ -205,14 +203,50 @@ std::string CWxDataSource::GetCell(long row, int col)
 
 bool ParseCellNumber(const std::string& text, double& value, bool& empty)
 {
-    const std::string t = Trim(text);
-    empty = t.empty();
-    if (empty)
-        return true;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && errno == 0 && std::isfinite(value);
+    double read = 0;
+    const rules::Typed typed = rules::ReadNumber(text, read);
+    empty = typed == rules::Typed::Empty;
+    if (typed != rules::Typed::Number)
+        return empty;
+    if (!std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+std::string CWxDataSource::CheckCell(int col, const std::string& text, double* stored)
+{
+    if (!InRange(col))
+        return "Error: no such cell.";
+    if (IsReadOnly(col))
+        return "Error: this column cannot be edited.";
+    const ColumnSpec& spec = kSpecs[col];
+    // Every edited column has the bounds of its stored values.
+    const rules::Range* range = rules::ObservationRange(spec.column);
+    if (!range)
+        return "Error: this column cannot be edited.";
+    const std::string typed = rules::TrimBlanks(text);
+    const std::string bounds = std::string(" (") + range->text + ")";
+    double value = 0;
+    switch (rules::ReadNumber(text, value))
+    {
+    case rules::Typed::Empty:
+        return {};
+    case rules::Typed::NotANumber:
+        return "Error: \"" + typed + "\" is not a number for " + spec.heading + bounds +
+               ".\nEnter a number, or clear the cell to leave the value missing.";
+    case rules::Typed::Number:
+        break;
+    }
+    // A whole-number column keeps the whole part of the value.
+    if (spec.kind == ColumnSpec::Integer)
+        value = std::trunc(value);
+    if (!range->Contains(value))
+        return "Error: " + std::string(spec.heading) + " " + typed + " is outside " + range->text +
+               ".\nThe value was not changed.";
+    if (stored)
+        *stored = value;
+    return {};
 }
 
 int DailyObsOf(const std::string& obsType, long hour, bool sowIsNull, long regularHour)
@@ -240,23 +274,11 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
 {
     if (!m_pSet || row < 0 || row >= Rows() || !InRange(col))
         return "Error: no such cell.";
-    if (IsReadOnly(col))
-        return "Error: this column cannot be edited.";
     const ColumnSpec& spec = kSpecs[col];
     double value = 0;
-    bool empty = false;
-    if (!ParseCellNumber(text, value, empty))
-        return "Error: \"" + Trim(text) + "\" is not a number.\nThe value was not changed.";
-    if (!empty && spec.kind == ColumnSpec::Integer)
-    {
-        value = std::trunc(value);
-        if (std::fabs(value) > std::numeric_limits<std::int32_t>::max())
-            return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
-    }
-    // A single column holds a float: a larger number would be stored as infinity.
-    if (!empty && spec.kind == ColumnSpec::Single &&
-        std::fabs(value) > std::numeric_limits<float>::max())
-        return "Error: " + Trim(text) + " is out of range for " + spec.heading + ".";
+    if (std::string refused = CheckCell(col, text, &value); !refused.empty())
+        return refused;
+    const bool empty = rules::TrimBlanks(text).empty();
     CDatabase& db = *m_pSet->m_pDatabase;
     const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
     try

@@ -41,9 +41,16 @@ public:
     // The text of a data cell: empty for NULL; the date "%m/%d/%y %H:%M"; numbers with the
     // column's decimals.
     std::string GetCell(long row, int col);
-    // Stores an edited cell (columns 3..26): an empty text stores NULL, a number is stored
-    // (truncated toward zero in whole-number columns), any other text is refused. Returns the
-    // message of a refusal or a failure; empty when stored.
+    // The check of a value typed into a cell of columns 3..26, before anything is stored: an
+    // empty text (NULL) passes; otherwise the whole text must be a number (blanks around it
+    // aside) and the value stored (the whole part in whole-number columns) must lie within the
+    // bounds of the column's stored values, which the import readers apply too. Returns the
+    // message naming the column and its bounds, empty when the value may be stored; `stored`
+    // then receives the value to store.
+    static std::string CheckCell(int col, const std::string& text, double* stored = nullptr);
+    // Stores an edited cell (columns 3..26): an empty text stores NULL, a value that CheckCell
+    // passes is stored, anything else is refused and nothing is changed. Returns the message of
+    // a refusal or a failure; empty when stored.
     std::string SetCell(long row, int col, const std::string& text);
     // Sorts the set by a column, requeries it and reads the keys again.
     void Sort(int col, bool descending);
@@ -75,8 +82,9 @@ private:
 int DailyObsOf(const std::string& obsType, long hour, bool sowIsNull, long regularHour);
 // The regular observation hour of a station; 13 when the station has no row.
 long RegularHour(CDatabase& db, const std::string& stationId);
-// Reads an edited number: trimmed, empty gives true with empty=true; a full number gives true;
-// anything else false.
+// Reads an edited number: blanks only give true with empty=true; a text that is all one finite
+// number (blanks around it aside; no "0x10", "nan", "inf" or "12abc") gives true; anything else
+// false.
 bool ParseCellNumber(const std::string& text, double& value, bool& empty);
 
 } // namespace refdata

@@ -4,13 +4,16 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/ValueRules.h"
 #include "refdata/RefSql.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace refdata
 {
@@ -299,38 +302,116 @@ double Start1000ForClimateClass(long climateClass)
     return 5.0 * static_cast<double>(climateClass) + 5.0;
 }
 
+namespace
+{
+// The number fields of the editor: their labels, the bounds of their values and whether they take
+// whole numbers only.
+struct NumberField
+{
+    const char* label;
+    const rules::Range& range;
+    bool whole;
+};
+const NumberField kLatitudeField{"Latitude (Deg)", rules::kLatitude, false};
+const NumberField kLongitudeField{"Longitude (Deg)", rules::kLongitude, false};
+const NumberField kElevationField{"Elevation (ft)", rules::kElevation, true};
+const NumberField kAvgPrecipField{"Average Precip (in)", rules::kAnnualPrecip, false};
+const NumberField kStart1000Field{"Start FM 1000", rules::kStart1000, false};
+const NumberField kStartKbdiField{"Start KBDI", rules::kStartKbdi, true};
+
+std::string RangeMessage(const NumberField& field)
+{
+    return std::string("Please enter a number from ") + field.range.text + " for " + field.label +
+           ".";
+}
+
+// Reads one typed field: empty gives none; a number within the field's bounds gives the value;
+// anything else the message.
+std::string ReadField(const NumberField& field, const std::string& text,
+                      std::optional<double>& value)
+{
+    value.reset();
+    double read = 0;
+    const std::string typed = rules::TrimBlanks(text);
+    switch (rules::ReadNumber(text, read))
+    {
+    case rules::Typed::Empty:
+        return {};
+    case rules::Typed::NotANumber:
+        return "\"" + typed + "\" is not a number.\n" + RangeMessage(field);
+    case rules::Typed::Number:
+        break;
+    }
+    if (field.whole && std::isfinite(read) && read != std::trunc(read))
+        return "\"" + typed + "\" is not a whole number.\n" + RangeMessage(field);
+    if (!field.range.Contains(read))
+        return RangeMessage(field);
+    value = read;
+    return {};
+}
+} // namespace
+
+std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& v)
+{
+    std::optional<double> latitude, longitude, elevation, avgPrecip, start1000, startKbdi;
+    for (const auto& [field, text, value] :
+         {std::tuple{&kLatitudeField, &typed.latitude, &latitude},
+          std::tuple{&kLongitudeField, &typed.longitude, &longitude},
+          std::tuple{&kElevationField, &typed.elevation, &elevation},
+          std::tuple{&kAvgPrecipField, &typed.avgPrecip, &avgPrecip},
+          std::tuple{&kStart1000Field, &typed.start1000, &start1000},
+          std::tuple{&kStartKbdiField, &typed.startKbdi, &startKbdi}})
+        if (std::string message = ReadField(*field, *text, *value); !message.empty())
+            return message;
+    // An empty latitude or longitude is none; the other fields read empty as 0, as their
+    // controls do.
+    v.latitude = latitude;
+    v.longitude = longitude;
+    v.elevation = static_cast<long>(elevation.value_or(0));
+    v.avgPrecip = avgPrecip.value_or(0);
+    v.start1000 = start1000.value_or(0);
+    v.startKbdi = static_cast<long>(startKbdi.value_or(0));
+    return {};
+}
+
 std::string CheckStation(CDatabase& db, const StationValues& v, bool adding)
 {
-    // The limits of the controls.
-    struct Length
+    // The limits of the controls (the station id's is its own rule below).
+    struct Text
     {
+        const char* label;
         const std::string* text;
         std::size_t limit;
     };
-    for (const Length& l : {Length{&v.name, 20}, Length{&v.obsUnit, 20}, Length{&v.nesdisId, 8},
-                            Length{&v.wrccId, 4}})
-        if (l.text->size() > l.limit)
-            return "Enter no more than " + std::to_string(l.limit) + " characters.";
-    struct Range
+    const Text texts[] = {{"Station ID", &v.stationId, 0},
+                          {"Name", &v.name, 20},
+                          {"Agency Unit", &v.obsUnit, 20},
+                          {"NESDIS ID", &v.nesdisId, 8},
+                          {"WRCC ID", &v.wrccId, 4}};
+    for (const Text& t : texts)
+        if (t.limit > 0 && t.text->size() > t.limit)
+            return "Enter no more than " + std::to_string(t.limit) + " characters.";
+    // No text is stored with a control byte in it, as no import stores one.
+    for (const Text& t : texts)
+        if (const std::size_t at = ControlByte(*t.text); at != std::string::npos)
+            return std::string("ERROR: ") + t.label + " holds a control character (" +
+                   ControlByteName(static_cast<unsigned char>((*t.text)[at])) + ").\n";
+    struct Bounded
     {
         bool present;
-        double value, low, high;
-        const char* message;
+        double value;
+        const NumberField& field;
     };
-    for (const Range& r :
-         {Range{v.latitude.has_value(), v.latitude.value_or(0), -90, 90,
-                "Please enter a latitude between -90 and 90 degrees."},
-          Range{v.longitude.has_value(), v.longitude.value_or(0), -180, 180,
-                "Please enter a longitude between -180 and 180 degrees."},
-          Range{v.elevation.has_value(), static_cast<double>(v.elevation.value_or(0)), 0, 30000,
-                "Please enter an elevation between 0 and 30000 feet."},
-          Range{true, v.avgPrecip, 0, 200,
-                "Please enter an average precipitation between 0 and 200 inches."},
-          Range{true, v.start1000, 0, 100, "Please enter a Start FM 1000 between 0 and 100."},
-          Range{v.startKbdi.has_value(), static_cast<double>(v.startKbdi.value_or(0)), 0, 800,
-                "Please enter a Start KBDI between 0 and 800."}})
-        if (r.present && (r.value < r.low || r.value > r.high))
-            return r.message;
+    for (const Bounded& b :
+         {Bounded{v.latitude.has_value(), v.latitude.value_or(0), kLatitudeField},
+          Bounded{v.longitude.has_value(), v.longitude.value_or(0), kLongitudeField},
+          Bounded{v.elevation.has_value(), static_cast<double>(v.elevation.value_or(0)),
+                  kElevationField},
+          Bounded{true, v.avgPrecip, kAvgPrecipField}, Bounded{true, v.start1000, kStart1000Field},
+          Bounded{v.startKbdi.has_value(), static_cast<double>(v.startKbdi.value_or(0)),
+                  kStartKbdiField}})
+        if (b.present && !b.field.range.Contains(b.value))
+            return RangeMessage(b.field);
 
     if (adding)
     {

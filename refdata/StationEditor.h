@@ -102,9 +102,30 @@ bool ParseMonthDayText(const std::string& text, const COleDateTime& base, COleDa
 // The start value of the 1000-hour moisture that a climate class implies (5 x class + 5).
 double Start1000ForClimateClass(long climateClass);
 
+// The texts of the editor's number fields as they were typed.
+struct StationNumberTexts
+{
+    std::string latitude;
+    std::string longitude;
+    std::string elevation;
+    std::string avgPrecip;
+    std::string start1000;
+    std::string startKbdi;
+};
+
+// Reads the typed number fields into the values, in the editor's order. A field is a number only
+// when all its text is one (blanks around it aside; no "0x10", "nan", "inf" or "12abc"); the
+// elevation and the KBDI take whole numbers; every value must lie within the bounds of its
+// stored values. An empty latitude or longitude is none, another empty field 0. Returns the
+// message of the first field refused, naming it and its bounds (nothing is read then); empty
+// when every field was read.
+std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& values);
+
 // The checks of the editor's OK, first failing one only; empty when the station may be saved.
-// Adding checks the id (six digits, not in the table yet) before the name; editing checks only
-// the name. Text lengths and number ranges are checked first, as the controls limit them.
+// Text lengths, control bytes in any text (the station id included) and the bounds of every
+// number (a NaN is outside them) are checked first, as the controls limit them; then adding
+// checks the id (six digits, not in the table yet) before the name; editing checks only the
+// name.
 std::string CheckStation(CDatabase& db, const StationValues& values, bool adding);
 
 // Writes the station: a new row when adding, else the row of values.stationId. When the regular

@@ -460,6 +460,15 @@ void PercentileClasses::ResetResults()
     m_erc = {};
 }
 
+void PercentileClasses::ClearResults(int c)
+{
+    const auto i = static_cast<std::size_t>(c);
+    m_averages[i] = {};
+    m_kbdi[i] = 0.0;
+    m_sc[i] = 0;
+    m_erc[i] = 0;
+}
+
 void PercentileClasses::RecomputeClasses()
 {
     ResetResults();
@@ -543,6 +552,8 @@ void PercentileClasses::SetMidPoint(int c, bool toEnd, int value)
         for (int b = first; b <= RangeBin(m_to[i]); ++b)
             n += BinCount(b);
     m_obs[i] = n;
+    if (n == 0)
+        ClearResults(c);
 }
 
 std::string PercentileClasses::CalculateAverages()
@@ -593,7 +604,7 @@ double PercentileClasses::AverageOf(int c, int a) const
 
 void PercentileClasses::SetAverage(int c, int a, double value)
 {
-    if (c >= 0 && c < ClassCount && a >= 0 && a < AverageCount)
+    if (c >= 0 && c < ClassCount && a >= 0 && a < AverageCount && HasObservations(c))
         m_averages[static_cast<std::size_t>(c)][static_cast<std::size_t>(a)] = value;
 }
 
@@ -602,6 +613,11 @@ void PercentileClasses::CalculateIndexes(Vornex& library)
     static const short kFactors[ClassCount] = {15, 10, 5, 0};
     for (int c = 0; c < ClassCount; ++c)
     {
+        if (!HasObservations(c))
+        {
+            ClearResults(c);
+            continue;
+        }
         const auto& avg = m_averages[static_cast<std::size_t>(c)];
         library.iSetMoistures(avg[FM1], avg[FM10], avg[FM100], avg[FM1000], avg[Wood], avg[Herb], 0,
                               static_cast<short>(std::trunc(m_kbdi[static_cast<std::size_t>(c)])),
@@ -650,17 +666,27 @@ std::string PercentileClasses::FormatReport(const ClimWorkingSet& ws) const
                   m_to[2], m_from[3], m_to[3]);
     out += Format("            Num Observations    %6d    %6d    %6d    %6d\n", m_obs[0], m_obs[1],
                   m_obs[2], m_obs[3]);
-    out += Format("     Calculated Spread Comp.       %3d       %3d       %3d       %3d\n", m_sc[0],
-                  m_sc[1], m_sc[2], m_sc[3]);
-    out += Format("              Calculated ERC       %3d       %3d       %3d       %3d\n\n",
-                  m_erc[0], m_erc[1], m_erc[2], m_erc[3]);
+    // A row of the four classes, each cell ten characters wide and blank for a class without
+    // observations.
+    auto row = [this](const std::string& title, auto cell)
+    {
+        std::string line = title;
+        for (int c = 0; c < ClassCount; ++c)
+            line += HasObservations(c) ? cell(static_cast<std::size_t>(c)) : std::string(10, ' ');
+        line.erase(line.find_last_not_of(' ') + 1);
+        return line + "\n";
+    };
+    out += row("     Calculated Spread Comp.",
+               [this](std::size_t c) { return Format("       %3d", m_sc[c]); });
+    out += row("              Calculated ERC",
+               [this](std::size_t c) { return Format("       %3d", m_erc[c]); });
+    out += "\n";
     out += "Fuel Moistures\n";
     for (int a = 0; a < AverageCount; ++a)
     {
-        out += Format(
-            "%s    %7.2f   %7.2f   %7.2f   %7.2f\n", kClassAverageNames[a],
-            m_averages[0][static_cast<std::size_t>(a)], m_averages[1][static_cast<std::size_t>(a)],
-            m_averages[2][static_cast<std::size_t>(a)], m_averages[3][static_cast<std::size_t>(a)]);
+        // The first cell follows its title after four blanks, the others after three.
+        out += row(std::string(kClassAverageNames[a]) + " ", [this, a](std::size_t c)
+                   { return Format("   %7.2f", m_averages[c][static_cast<std::size_t>(a)]); });
     }
     out += "\n";
     out += Format(

@@ -222,16 +222,19 @@ public:
     int MidFrom(int c) const { return m_from[static_cast<std::size_t>(c)]; }
     int MidTo(int c) const { return m_to[static_cast<std::size_t>(c)]; }
     int Observations(int c) const { return m_obs[static_cast<std::size_t>(c)]; }
+    // A class without observations has no averages and no indices: nothing is calculated for
+    // it, the dialog leaves its fields empty and the report its columns blank.
+    bool HasObservations(int c) const { return Observations(c) > 0; }
 
     // Calculate (1): the averages of each class's mid-point range in the checked directions. An
     // empty text, or the message when no direction is checked.
     std::string CalculateAverages();
     double AverageOf(int c, int a) const;
-    void SetAverage(int c, int a, double value); // as typed by the user
+    void SetAverage(int c, int a, double value); // as typed; not kept without observations
     double AverageKBDI(int c) const { return m_kbdi[static_cast<std::size_t>(c)]; }
 
-    // Calculate (2): SC and ERC of each class's averages on the library (which holds the
-    // station's set-up from the data pass).
+    // Calculate (2): SC and ERC of the averages of each class with observations on the library
+    // (which holds the station's set-up from the data pass).
     void CalculateIndexes(Vornex& library);
     int CalculatedSC(int c) const { return m_sc[static_cast<std::size_t>(c)]; }
     int CalculatedERC(int c) const { return m_erc[static_cast<std::size_t>(c)]; }
@@ -249,6 +252,7 @@ public:
 
 private:
     void ResetResults();
+    void ClearResults(int c);
     void UpdatePercents();
     int RangeBin(int value) const;
 

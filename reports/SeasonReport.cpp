@@ -5,12 +5,14 @@
 #include "db/ReportOptionsSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/TempReport.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
 #include <cstdarg>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -169,6 +171,15 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
 
 SeasonReport::SeasonReport(const CClimAnalysis& analysis) : m_analysis(analysis) {}
 
+SeasonReport::~SeasonReport()
+{
+    if (!m_delivered && !m_path.empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_path, ec);
+    }
+}
+
 bool SeasonReport::Begin()
 {
     m_path = MakeTempReportPath(m_analysis.DatabaseFolder());
@@ -251,22 +262,19 @@ void SeasonReport::WriteStampFooter()
 bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target)
 {
     std::error_code ec;
-    if (std::filesystem::exists(target, ec))
-    {
-        std::filesystem::remove(target, ec);
-        if (ec)
-            return false;
-    }
     std::filesystem::rename(from, target, ec);
     if (!ec)
         return true;
-    // Another file system: copy, then remove the temporary file.
-    std::error_code copyError;
-    std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing,
-                               copyError);
-    if (copyError)
+    // Another file system: a checked copy (whole or nothing), then the temporary file goes.
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
         return false;
-    std::filesystem::remove(from, copyError);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    if (in.bad() || platform::WriteWholeFile(target, text.str()) != 0)
+        return false;
+    std::filesystem::remove(from, ec);
     return true;
 }
 
@@ -275,16 +283,18 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
 {
     if (m_path.empty())
         return {};
+    if (const int error = platform::WriteWholeFile(m_path, m_text))
     {
-        std::ofstream out(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
-        out << m_text;
-        out.close();
-        if (!out)
-        {
-            platform::ShowError("Error: could not write the report file " + m_path.string() + ".");
-            return {};
-        }
+        // Nothing of the report stays behind, not even the name Begin reserved.
+        std::error_code ec;
+        std::filesystem::remove(m_path, ec);
+        platform::ShowError(platform::WriteFailureText("Error: could not write the report file " +
+                                                           m_path.string() + ".",
+                                                       error, m_path.string()));
+        m_path.clear();
+        return {};
     }
+    m_delivered = true;
     if (m_analysis.m_bBatch && !batchFileName.empty())
     {
         const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;

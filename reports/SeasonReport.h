@@ -54,6 +54,10 @@ class SeasonReport
 {
 public:
     explicit SeasonReport(const CClimAnalysis& analysis);
+    // A report begun and never delivered gives its reserved file back.
+    ~SeasonReport();
+    SeasonReport(const SeasonReport&) = delete;
+    SeasonReport& operator=(const SeasonReport&) = delete;
 
     // Reserves the temporary file. False, with a message, when it cannot be created.
     bool Begin();
@@ -77,7 +81,7 @@ public:
     // Writes the file and delivers it: into the batch folder under prefix + fileName when the
     // analysis is a batch one and fileName is not empty; else into a window titled `title` when
     // openWindow; else the file stays for the caller. Returns the path of the delivered file, or
-    // an empty text when it could not be written or moved (the user is told).
+    // an empty text when it could not be written (the user is told, and no file is left).
     std::string Deliver(bool openWindow, const std::string& batchFileName,
                         const std::string& title);
 
@@ -86,6 +90,7 @@ public:
 private:
     const CClimAnalysis& m_analysis;
     std::filesystem::path m_path;
+    bool m_delivered = false;
     std::string m_text;
     long m_delimiter = 0;
 };
@@ -95,7 +100,7 @@ private:
 long RecordsProcessedFor(const CClimAnalysis& analysis, int id);
 
 // Moves a finished report into a batch folder as `target`, replacing a file of that name. False
-// when the old file cannot be removed or the report cannot be moved.
+// when the report cannot be moved whole (the temporary file then stays).
 bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target);
 
 } // namespace reports

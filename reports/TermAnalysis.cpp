@@ -1,6 +1,6 @@
 #include "reports/TermAnalysis.h"
 
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "reports/SeasonReport.h"
 #include "reports/Terms.h"
 #include "reports/WeibullFit.h"
@@ -156,18 +156,9 @@ std::string CTermAnalysis::FormatReport() const
 
 std::filesystem::path CTermAnalysis::WriteReport(const std::filesystem::path& folder) const
 {
-    const std::filesystem::path path = MakeTempReportPath(folder);
-    std::FILE* file = std::fopen(path.string().c_str(), "w");
-    if (!file)
+    std::filesystem::path path;
+    if (WriteTempReportFile(folder, FormatReport(), path) != 0)
         return {};
-    const std::string text = FormatReport();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written)
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return {};
-    }
     return path;
 }
 

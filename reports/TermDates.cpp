@@ -4,6 +4,7 @@
 #include "reports/Terms.h"
 #include "reports/WeibullFit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -185,14 +186,30 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
     transaction.Commit();
 }
 
-long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
+namespace
+{
+
+// The year whose season holds the date: seasons begin on month/day every year.
+int SeasonYear(const COleDateTime& date, int month, int day)
+{
+    const int year = date.GetYear();
+    const int first = std::min(day, DaysInMonth(year, month));
+    const COleDateTime start(year, month, first, 0, 0, 0);
+    return date < start ? year - 1 : year;
+}
+
+} // namespace
+
+long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath,
+                      const EventSeasons& seasons)
 {
     std::ifstream in(reportPath, std::ios::binary);
     if (reportPath.empty() || !in)
         return -1;
-    // The first event of each year, in the order of the report.
-    std::vector<COleDateTime> firsts;
-    int previousYear = 0;
+    const int startMonth = std::clamp(seasons.startMonth, 1, 12);
+    const int startDay = std::clamp(seasons.startDay, 1, 31);
+    // The earliest event of each season.
+    std::map<int, COleDateTime> firsts;
     for (std::string line; std::getline(in, line);)
     {
         if (line.size() < 10 || line[2] != '/' || line[5] != '/')
@@ -202,22 +219,25 @@ long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
             !ReadInt(line.substr(6, 4), year) || year < 1 || day < 1 ||
             day > DaysInMonth(year, month))
             continue;
-        if (year != previousYear)
-            firsts.push_back(COleDateTime(year, month, day, 0, 0, 0));
-        previousYear = year;
+        const COleDateTime date(year, month, day, 0, 0, 0);
+        const int season = SeasonYear(date, startMonth, startDay);
+        if (season < seasons.firstYear)
+            continue;
+        if (const auto [at, added] = firsts.emplace(season, date); !added && date < at->second)
+            at->second = date;
     }
     CTransactionScope transaction(db);
-    for (const COleDateTime& date : firsts)
+    for (const auto& [season, date] : firsts)
     {
         CTermDatesSet dates(&db);
-        dates.m_strFilter = "[TermID] = " + std::to_string(termId) +
-                            " AND [Year] = " + std::to_string(date.GetYear());
+        dates.m_strFilter =
+            "[TermID] = " + std::to_string(termId) + " AND [Year] = " + std::to_string(season);
         dates.Open();
         if (dates.IsEOF())
         {
             dates.AddNew();
             dates.m_TermID = termId;
-            dates.m_Year = date.GetYear();
+            dates.m_Year = season;
         }
         else
             dates.Edit();
@@ -227,6 +247,22 @@ long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
     }
     transaction.Commit();
     return static_cast<long>(firsts.size());
+}
+
+long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath)
+{
+    EventSeasons seasons;
+    {
+        CTermsSet term(&db);
+        term.m_strFilter = "[TermID] = " + std::to_string(termId);
+        term.Open();
+        if (!term.IsEOF() && term.m_StartDate.IsValid())
+        {
+            seasons.startMonth = term.m_StartDate.GetMonth();
+            seasons.startDay = term.m_StartDate.GetDay();
+        }
+    }
+    return ImportEventDates(db, termId, reportPath, seasons);
 }
 
 long CreateEventTerm(CDatabase& db, const std::string& key, int startYear, int startMonth,

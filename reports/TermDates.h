@@ -56,11 +56,27 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
 // An empty text on success, else the message.
 std::string RunTermFit(CDatabase& db, long termId);
 
+// Where the seasons of an event report begin: the start month and day of its annual window, in
+// every year. Seasons of years before firstYear were not searched from their start (a window
+// across the new year begins the first year with January), so their events are left out; 0 takes
+// every season.
+struct EventSeasons
+{
+    int startMonth = 1;
+    int startDay = 1; // 29 February begins a season on the 28th in a year without it
+    int firstYear = 0;
+};
+
 // Events of an event locator report as term dates. The report's event lines begin with the
-// first day of the window as "mm/dd/yyyy" (month first whatever the locale) and come in year
-// order; the first event of each year is written into the term's row of that year (added when
-// the term has none) with the comment "Added from Event Locator". Other lines are skipped. The
-// number of years written, or -1 when the file cannot be read.
+// first day of the window as "mm/dd/yyyy" (month first whatever the locale); other lines are
+// skipped. A year's season runs from its start day up to the next year's start day, so with a
+// window across the new year a season's January and February fall in the next calendar year.
+// The first event of each season is written, as the date it fell on, into the term's row of the
+// season's year (added when the term has none) with the comment "Added from Event Locator". The
+// number of seasons written, or -1 when the file cannot be read.
+long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath,
+                      const EventSeasons& seasons);
+// The same with the seasons beginning on the term's own season start day, every season taken.
 long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath);
 // A term made for an event report: the key, the season start from the working set's window
 // (its start year, month and day), the comment "Event Locator created Term" and an empty row

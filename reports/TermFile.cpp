@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "platform/FieldText.h"
+#include "platform/OutputFile.h"
 #include "reports/Terms.h"
 
 #include <cctype>
@@ -412,17 +413,18 @@ long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& pat
         error = "ERROR: No term record was found for ID " + std::to_string(termId);
         return -1;
     }
-    const std::string text = FormatTermFile(data);
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile file(path);
+    if (!file.IsOpen())
     {
         error = "ERROR: Unable to create output file:\n" + path.string();
         return -1;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written)
+    file.Write(FormatTermFile(data));
+    if (const int failure = file.Commit())
     {
-        error = "ERROR: Unable to write output file:\n" + path.string();
+        error = platform::WriteFailureText("ERROR: Unable to write output file:\n" + path.string(),
+                                           failure, path.string());
         return -1;
     }
     return static_cast<long>(data.dates.size());

@@ -1,10 +1,13 @@
 #include "app/core/ReportFiles.h"
 
+#include "platform/OutputFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -78,26 +81,31 @@ CopyResult CopyTextFile(const fs::path& from, const fs::path& to, int* errorNumb
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in)
         return CopyResult::InputError;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out)
+    // A file copied onto itself (by this path, another spelling or a link) stays as it is:
+    // opening it for writing would empty it before the first read.
+    if (SameFile(from, to))
     {
         std::fclose(in);
+        return CopyResult::Ok;
+    }
+    platform::OutputFile out(to);
+    if (!out.IsOpen())
+    {
+        std::fclose(in);
+        if (errorNumber)
+            *errorNumber = out.Error();
         return CopyResult::TargetError;
     }
-    // Every read and write is checked, and the close that writes the last buffer too: a full
-    // disk or an unreadable input must not pass for a copy.
+    // Every read is checked, and the output checks its writes and its close: a full disk or an
+    // unreadable input must not pass for a copy, and leaves no partial copy behind.
     CopyResult result = CopyResult::Ok;
     int error = 0;
     std::vector<char> buffer(1 << 16);
     for (;;)
     {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got)
-        {
-            error = errno;
-            result = CopyResult::WriteError;
+        if (got > 0 && !out.Write(std::string_view(buffer.data(), got)))
             break;
-        }
         if (got < buffer.size())
         {
             if (std::ferror(in))
@@ -109,59 +117,22 @@ CopyResult CopyTextFile(const fs::path& from, const fs::path& to, int* errorNumb
         }
     }
     std::fclose(in);
-    if (std::fclose(out) != 0 && result == CopyResult::Ok)
+    if (result == CopyResult::Ok)
     {
-        error = errno;
-        result = CopyResult::WriteError;
+        error = out.Commit();
+        if (error != 0)
+            result = CopyResult::WriteError;
     }
-    if (result != CopyResult::Ok)
-    {
-        // A truncated copy would pass for the whole file: it goes (never a device or a folder).
-        std::error_code ec;
-        if (fs::is_regular_file(to, ec))
-            fs::remove(to, ec);
-        if (errorNumber)
-            *errorNumber = error;
-    }
+    else
+        out.Discard();
+    if (result != CopyResult::Ok && errorNumber)
+        *errorNumber = error;
     return result;
 }
 
 std::string SaveLoadMessage(int errorNumber, bool saving, const std::string& path)
 {
-    std::string text;
-    switch (errorNumber)
-    {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        text = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
-        break;
-    case ENOSPC:
-    case EDQUOT:
-        text = "Destination disk drive is full.";
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
-                      : "Unable to read from %1, it is opened by someone else.";
-        break;
-    case EIO:
-    case EISDIR:
-    case EINVAL:
-    case ESPIPE:
-    case EDEADLK:
-        text = saving ? "Encountered an unexpected error while writing %1."
-                      : "Encountered an unexpected error while reading %1.";
-        break;
-    default:
-        text = saving ? "Failed to save document." : "Failed to open document.";
-        break;
-    }
-    const std::string::size_type at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
+    return platform::FileErrorMessage(errorNumber, saving, path);
 }
 
 std::vector<PageRange> Paginate(std::size_t end, const std::function<std::size_t(std::size_t)>& fit)

@@ -52,7 +52,9 @@ private:
 // opened.
 bool ReadTextFile(const std::filesystem::path& path, std::string& text);
 
-// Copies a file character by character, nothing added after the last one.
+// Copies a file character by character, nothing added after the last one, through the checked
+// write (a copy that cannot be written whole leaves nothing). A file copied onto itself, by
+// whatever path, stays as it is.
 enum class CopyResult
 {
     Ok,

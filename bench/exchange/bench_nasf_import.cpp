@@ -1,8 +1,8 @@
-// The NASF fire-report reader on one file of 500,000 records into a database that holds the NASF
-// region of a state with its 36 counties: the header, every record's checks and conversions, the
-// region and county look-ups, staging and the move into Fire. Reports the records a second and
-// the peak resident memory of the import ("peak_MiB"), which must not grow with the file (goal:
-// under 100 MiB).
+// The NASF fire-report reader on one file of 500,000 records (Oregon's 36 counties) into a copy
+// of the template, which holds the NASF region of every state with its counties: the header, every
+// record's checks and conversions, the region and county look-ups, staging and the move into Fire.
+// Reports the records a second and the peak resident memory of the import ("peak_MiB"), which must
+// not grow with the file (goal: under 100 MiB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,26 +55,10 @@ const std::filesystem::path& InputFile()
     return file;
 }
 
-// The template with the NASF region of Oregon and its counties.
+// The template as it is: its NASF regions and units are those the records name.
 const std::filesystem::path& BaseDatabase()
 {
-    static const std::filesystem::path file = []
-    {
-        const auto path = exchange_bench::CopyTemplate(Folder());
-        CDatabase db;
-        db.Open(path);
-        db.ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (900, 6, "
-                         "'OR Oregon Department of Forestry')");
-        for (int c = 0; c < kCounties; ++c)
-        {
-            const int fips = 1 + 2 * c;
-            db.ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (" +
-                             std::to_string(9000 + c) + ", 900, '" + std::to_string(fips) +
-                             " County" + std::to_string(fips) + "')");
-        }
-        db.ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
-        return path;
-    }();
+    static const std::filesystem::path file = exchange_bench::CopyTemplate(Folder());
     return file;
 }
 

@@ -1,11 +1,14 @@
 #include "calculator/core/CalculatorSettings.h"
 
+#include "platform/OutputFile.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <locale>
 #include <optional>
+#include <sstream>
 
 namespace calculator
 {
@@ -204,9 +207,8 @@ std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadRe
 
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    // Written whole or not at all: on a full disk the settings of the last run stay as they were.
+    std::ostringstream out;
     out.imbue(std::locale::classic());
     out << settings.fuelModel << '\n';
     for (int value :
@@ -223,8 +225,7 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
     out << rows << '\n';
     for (size_t i = 0; i < rows; ++i)
         out << settings.tableModels[i] << ' ' << settings.tableUse88[i] << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    return platform::WriteWholeFile(file, out.str()) == 0;
 }
 
 } // namespace calculator

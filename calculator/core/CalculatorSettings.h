@@ -68,7 +68,8 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
 // there is nothing to say (no file at all is not worth a message: the defaults apply).
 std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result);
 
-// Writes the record (the file is replaced). False when it cannot be written.
+// Writes the record (the file is replaced), whole or not at all. False when it cannot be
+// written; the file then keeps what it held.
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings);
 
 } // namespace calculator

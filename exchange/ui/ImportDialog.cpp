@@ -167,7 +167,10 @@ void CImportDoneDialog::OnViewLog()
         return;
     platform::BusyCursor busy;
     if (Viewer())
-        Viewer()(this, m_strLogPath);
+    {
+        if (Viewer()(this, m_strLogPath))
+            m_bDeleteLog = false;
+    }
     else
         ShowLogPlain(this, m_strLogPath);
 }

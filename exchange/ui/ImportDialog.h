@@ -23,8 +23,9 @@ class wxChoice;
 class wxStaticText;
 
 // Shows an import log read-only (the workbench installs its log viewer; until then a plain
-// text window serves).
-using ImportLogViewer = std::function<void(wxWindow* parent, const std::string& logPath)>;
+// text window serves). True when the user saved the log onto itself in the viewer: the log is
+// the user's then and is not deleted.
+using ImportLogViewer = std::function<bool(wxWindow* parent, const std::string& logPath)>;
 void SetImportLogViewer(ImportLogViewer viewer);
 
 class CImportDoneDialog : public CBaseDialog

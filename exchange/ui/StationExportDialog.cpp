@@ -4,6 +4,7 @@
 #include "engine/CurrentRun.h"
 #include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -85,9 +86,10 @@ void CStationExportDialog::OnOK()
     if (m_sigName)
         heading.sigName = *m_sigName;
     long count = 0;
+    int error = 0;
     {
         platform::BusyCursor busy;
-        count = stationexport::WriteStationFile(m_db, filter, heading, options, path);
+        count = stationexport::WriteStationFile(m_db, filter, heading, options, path, &error);
     }
     if (count == -2)
     {
@@ -96,7 +98,8 @@ void CStationExportDialog::OnOK()
     }
     if (count < 0)
     {
-        platform::ShowError("ERROR: Unable to create output file:\n" + m_strPath);
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: Unable to create output file:\n" + m_strPath, error, m_strPath));
         return;
     }
     corvath::AppState().SetLastFolder(m_strPath);

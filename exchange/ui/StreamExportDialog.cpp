@@ -145,6 +145,7 @@ void CVANTREKDialog::OnOK()
         m_result = streams::ExportStreams(m_db, m_workingSet, m_options);
     }
     if (m_result.status == streams::StreamResult::CannotCreate ||
+        m_result.status == streams::StreamResult::CannotWrite ||
         m_result.status == streams::StreamResult::NotAStation)
     {
         platform::ShowError(m_result.message);

@@ -2,9 +2,10 @@
 
 #include "db/Database.h"
 #include "db/StationSets.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include "gui/ListMoves.h"
@@ -26,6 +27,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -314,8 +316,9 @@ bool CUserImportDialog::OnImport()
     }
     probe.close();
 
-    const std::filesystem::path logPath = MakeTempReportPath(m_db.GetPath().parent_path());
-    std::ofstream log(logPath);
+    // The log is gathered in memory and written whole at the end (a log the disk cannot take is
+    // told, not shown cut short).
+    std::ostringstream log;
     char started[64];
     const std::time_t now = std::time(nullptr);
     std::strftime(started, sizeof started, "%m/%d/%Y at %H:%M:%S", std::localtime(&now));
@@ -344,7 +347,15 @@ bool CUserImportDialog::OnImport()
         return false;
     }
     Enable(true);
-    log.close();
+    std::filesystem::path logPath;
+    if (const int error = WriteTempReportFile(m_db.GetPath().parent_path(), log.str(), logPath))
+    {
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: The import log could not be written:\n" + logPath.string() +
+                "\nWhat the import stored is in the database.",
+            error, logPath.string()));
+        logPath.clear();
+    }
     m_lastResult = result;
     CImportDoneDialog done(this);
     done.m_strMessage = uservals::ImportSummary(result);

@@ -3,6 +3,7 @@
 #include "exchange/WeatherStreams.h"
 #include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -92,16 +93,16 @@ bool CWxExportDialog::Write(wxexport::Format format, const std::string& ext,
     options.timeFormat = m_nTimeFormat;
 
     long count = 0;
+    int error = 0;
     {
         platform::BusyCursor busy;
-        count = stream ? streams::WriteWxsFile(*m_pWxSet, path, m_bGusts != 0)
-                       : wxexport::WriteFile(*m_pWxSet, path, format, options);
+        count = stream ? streams::WriteWxsFile(*m_pWxSet, path, m_bGusts != 0, &error)
+                       : wxexport::WriteFile(*m_pWxSet, path, format, options, &error);
     }
     if (count < 0)
     {
-        std::string message = "ERROR: Unable to create output file:\n";
-        message += m_strPath;
-        platform::ShowError(message);
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: Unable to create output file:\n" + m_strPath, error, m_strPath));
         return false;
     }
     corvath::AppState().SetLastFolder(m_strPath);

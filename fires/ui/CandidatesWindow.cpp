@@ -4,6 +4,7 @@
 #include "gui/RecordGrid.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/app.h>
@@ -14,7 +15,7 @@
 #include <wx/toolbar.h>
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CCandidatesDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CCandidatesView, wxView);
@@ -283,14 +284,16 @@ bool CCandidatesView::Export(const std::filesystem::path& chosen)
             path += ".csv";
         app.SetLastFolder(path.string());
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile file(path);
+    if (!file.IsOpen())
     {
         char text[1200];
         std::snprintf(text, sizeof text, "Error opening %s as output.", path.string().c_str());
         platform::ShowError(text);
         return false;
     }
+    std::ostringstream out;
     try
     {
         wxBusyCursor busy;
@@ -302,10 +305,11 @@ bool CCandidatesView::Export(const std::filesystem::path& chosen)
         platform::ShowError(e.what());
         return false;
     }
-    out.close();
-    if (!out)
+    file.Write(out.str());
+    if (const int error = file.Commit())
     {
-        platform::ShowError("Error writing " + path.string() + ".");
+        platform::ShowError(platform::WriteFailureText("Error writing " + path.string() + ".",
+                                                       error, path.string()));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "fires/ui/DecisionPointsWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "fires/DecisionGraphs.h"
 #include "fires/ui/FireAnalysisWindows.h"
@@ -6,6 +7,7 @@
 #include "gui/DrawingOutput.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/app.h>
@@ -128,8 +130,9 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
     if (!frame || !frame->ReportPane())
         return false;
     platform::BusyCursor busy;
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile file(path);
+    if (!file.IsOpen())
     {
         char text[1200];
         std::snprintf(text, sizeof text, "Error: Could not create file:\n%s\n",
@@ -137,9 +140,14 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
         platform::ShowError(text);
         return false;
     }
-    const std::string body = frame->ReportPane()->GetValue().utf8_string();
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    return std::fclose(file) == 0 && written;
+    file.Write(frame->ReportPane()->GetValue().utf8_string());
+    if (const int error = file.Commit())
+    {
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not write file:\n" + path.string(), error, path.string()));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,6 +243,28 @@ CDPFrame::CDPFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, cons
         Bind(wxEVT_MENU, &CDPFrame::OnCommand, this, id);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HasTextPrinter()); }, wxID_PRINT);
+    Bind(wxEVT_ACTIVATE, &CDPFrame::OnActivateWindow, this);
+}
+
+void CDPFrame::OnActivateWindow(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!m_dialog || event.GetEventObject() != this)
+        return;
+    if (!event.GetActive())
+    {
+        if (m_dialog->IsShown())
+        {
+            m_dialogAwayWithWindow = true;
+            m_dialog->Hide();
+        }
+    }
+    else if (m_dialogAwayWithWindow)
+    {
+        m_dialogAwayWithWindow = false;
+        // Back beside its window, leaving the keyboard where the user put it.
+        m_dialog->ShowWithoutActivating();
+    }
 }
 
 void CDPFrame::LayOutPanes()
@@ -276,6 +306,7 @@ void CDPFrame::RepaintGraphs()
 
 void CDPFrame::ShowClassDefinitions()
 {
+    m_dialogAwayWithWindow = false;
     if (m_dialog)
     {
         m_dialog->Show();
@@ -531,6 +562,7 @@ wxMenuBar* CreateDecisionPointsMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_DP_SAVE_REPORT, "&Report", "Save the Report");
     auto* saveGraph = new wxMenu;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class wxActivateEvent;
 class wxGrid;
 class wxMenuBar;
 class wxSplitterWindow;
@@ -126,6 +127,9 @@ public:
 
 private:
     void OnCommand(wxCommandEvent& event);
+    // The class-limits dialog belongs to this window: it goes out of sight while another
+    // document window is in front and comes back with this one.
+    void OnActivateWindow(wxActivateEvent& event);
     void SaveReportAs();
     // Until the user drags a sash: the report takes the top third, the graphs share the rest.
     void LayOutPanes();
@@ -139,6 +143,8 @@ private:
     CDPGraphPane* m_percentiles = nullptr;
     CDPGraphPane* m_probabilities = nullptr;
     CDPDialog* m_dialog = nullptr;
+    // The dialog was shown when another window came to the front.
+    bool m_dialogAwayWithWindow = false;
     wxDECLARE_DYNAMIC_CLASS(CDPFrame);
 };
 

@@ -1,4 +1,5 @@
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/WindowCommands.h"
 
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
@@ -8,6 +9,7 @@
 #include "gui/DrawingOutput.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/app.h>
@@ -203,13 +205,15 @@ bool CRichFireDoc::OnOpenDocument(const wxString& path)
 
 bool CRichFireDoc::OnSaveDocument(const wxString& path)
 {
-    std::ofstream out(std::filesystem::path(path.utf8_string()), std::ios::binary);
+    // Written whole or not at all: a failed save leaves no empty or cut file, and a file that
+    // was there keeps what it held.
     const wxScopedCharBuffer bytes = m_text.utf8_str();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.length()));
-    out.close();
-    if (!out)
+    if (const int error = platform::WriteWholeFile(std::filesystem::path(path.utf8_string()),
+                                                   std::string_view(bytes.data(), bytes.length())))
     {
-        platform::ShowError("The report could not be saved to " + path.utf8_string() + ".");
+        platform::ShowError(platform::WriteFailureText("The report could not be saved to " +
+                                                           path.utf8_string() + ".",
+                                                       error, path.utf8_string()));
         return false;
     }
     m_temporary = false;
@@ -760,6 +764,7 @@ wxMenuBar* CreateFireStatMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(wxID_SAVEAS, "&Report");
     save->Append(ID_SAVE_GRAPH, "&Graph");
@@ -788,6 +793,7 @@ wxMenuBar* CreateCumulativeMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_SAVE_BARS, "&Bars");
     save->Append(ID_SAVE_PERCENTILES, "&Percentiles");

@@ -1,19 +1,19 @@
 #include "fires/ui/FireSummaryWindow.h"
+#include "gui/WindowCommands.h"
 
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "fires/ui/FireCommands.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
-
-#include <fstream>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFireSumDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CFireSumView, wxView);
@@ -27,15 +27,12 @@ constexpr const char* kTimeFormat = "%m/%d/%Y   at  %I:%M:%S %p";
 // Writes a report into a new temporary file of the database folder and opens it.
 void OpenReport(const std::string& text, const std::string& title)
 {
-    const auto path = MakeTempReportPath(corvath::AppState().m_strDatabaseFolder);
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(corvath::AppState().m_strDatabaseFolder, text, path))
     {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out)
-        {
-            platform::ShowError("ERROR: Unable to create report file:\n" + path.string());
-            return;
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: Unable to create report file:\n" + path.string(), error, path.string()));
+        return;
     }
     if (!reports::OpenReportWindow(path, title))
     {
@@ -181,6 +178,7 @@ wxMenuBar* CreateFireSummaryMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     file->Append(wxID_SAVEAS, "&Save As...");
     file->Append(wxID_PRINT, "&Print...\tCtrl+P");
     file->Append(wxID_PRINT_SETUP, "P&rint Setup...");

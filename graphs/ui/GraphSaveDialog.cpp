@@ -1,8 +1,11 @@
 #include "graphs/ui/GraphSaveDialog.h"
 
+#include "graphs/ImageDimensions.h"
+#include "gui/CNumSpinCtrl.h"
+#include "platform/Platform.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
@@ -10,6 +13,15 @@ namespace
 {
 constexpr int kWidthEdit = 1431;
 constexpr int kHeightEdit = 1432;
+
+CNumSpinCtrl* SideSpin(wxWindow* parent, int id, int value)
+{
+    auto* spin = new CNumSpinCtrl(parent, id, wxDefaultPosition, wxSize(110, -1));
+    spin->SetDecimals(0);
+    spin->SetLimits(graphs::kMinImageSide, graphs::kMaxImageSide, 1);
+    spin->SetValue(value);
+    return spin;
+}
 } // namespace
 
 CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent)
@@ -17,10 +29,8 @@ CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent)
 {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Dimensions (pixels)");
     auto* grid = new wxFlexGridSizer(2, 2, 6, 8);
-    m_width = new wxSpinCtrl(box->GetStaticBox(), kWidthEdit, wxEmptyString, wxDefaultPosition,
-                             wxDefaultSize, wxSP_ARROW_KEYS, 10, 10000, 640);
-    m_height = new wxSpinCtrl(box->GetStaticBox(), kHeightEdit, wxEmptyString, wxDefaultPosition,
-                              wxDefaultSize, wxSP_ARROW_KEYS, 10, 10000, 480);
+    m_width = SideSpin(box->GetStaticBox(), kWidthEdit, 640);
+    m_height = SideSpin(box->GetStaticBox(), kHeightEdit, 480);
     grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Width:"), 0,
               wxALIGN_CENTER_VERTICAL);
     grid->Add(m_width, 1, wxEXPAND);
@@ -41,12 +51,33 @@ CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent)
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
-    m_width->SetFocus();
+    m_width->GetBuddy()->SetFocus();
 }
 
 bool CGraphSaveDialog::TransferDataFromWindow()
 {
-    m_nWidth = m_width->GetValue();
-    m_nHeight = m_height->GetValue();
+    int sides[2] = {0, 0};
+    const struct
+    {
+        CNumSpinCtrl* spin;
+        const char* name;
+    } fields[] = {{m_width, "Width"}, {m_height, "Height"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        wxTextCtrl* edit = fields[i].spin->GetBuddy();
+        std::string message;
+        const std::optional<int> value = graphs::ParseImageSide(
+            edit->GetValue().ToStdString(wxConvUTF8), fields[i].name, message);
+        if (!value)
+        {
+            platform::ShowError(message);
+            edit->SetFocus();
+            edit->SelectAll();
+            return false;
+        }
+        sides[i] = *value;
+    }
+    m_nWidth = sides[0];
+    m_nHeight = sides[1];
     return true;
 }

@@ -1,9 +1,12 @@
-// "Image Dimensions": the pixel size of a graph image, asked before the save-file dialog.
+// "Image Dimensions": the pixel size of a graph image, asked before the save-file dialog. Each
+// side is an edit box with spin arrows; what is typed stays as typed until Save checks it
+// (graphs/ImageDimensions.h), so a text that is no size is refused with a message instead of
+// being read as the smallest size.
 #pragma once
 
 #include <wx/dialog.h>
 
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 class CGraphSaveDialog : public wxDialog
 {
@@ -14,12 +17,14 @@ public:
     int m_nWidth = 640;
     int m_nHeight = 480;
 
-    wxSpinCtrl* WidthSpin() const { return m_width; }
-    wxSpinCtrl* HeightSpin() const { return m_height; }
+    CNumSpinCtrl* WidthSpin() const { return m_width; }
+    CNumSpinCtrl* HeightSpin() const { return m_height; }
 
+    // Save: both sides must be whole numbers from 10 to 10000; the first that is not is named in
+    // a message, gets the focus and the dialog stays.
     bool TransferDataFromWindow() override;
 
 private:
-    wxSpinCtrl* m_width = nullptr;
-    wxSpinCtrl* m_height = nullptr;
+    CNumSpinCtrl* m_width = nullptr;
+    CNumSpinCtrl* m_height = nullptr;
 };

@@ -1,13 +1,15 @@
 #include "graphs/ui/GraphWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "db/ReportOptionsSet.h"
 #include "engine/ClimateSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/OverlayDialog.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 #include "reports/SeasonReports.h"
@@ -18,8 +20,6 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
-
-#include <fstream>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPeriodDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CGraphView, wxView);
@@ -155,7 +155,6 @@ void CGraphView::ViewHeaderInfo()
         return;
     const CClimAnalysis& analysis = m_graph->Run()->Analysis();
     CDatabase* db = analysis.Database();
-    const std::filesystem::path path = MakeTempReportPath(analysis.DatabaseFolder());
     std::string text = "Corvath Header Information...\n";
     text += reports::Format("   printed on: %s  (from run # %d)\n",
                             platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
@@ -176,15 +175,13 @@ void CGraphView::ViewHeaderInfo()
     {
         platform::ShowWarning(e.GetErrorMessage());
     }
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(analysis.DatabaseFolder(), text, path))
     {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out)
-        {
-            platform::ShowError("The header information could not be written to " + path.string() +
-                                ".");
-            return;
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "The header information could not be written to " + path.string() + ".", error,
+            path.string()));
+        return;
     }
     if (!reports::OpenReportWindow(path, "Corvath Header Information..."))
     {
@@ -445,6 +442,18 @@ void CSplitterFrame::OnMerge(wxCommandEvent&)
     auto* doc = dynamic_cast<CPeriodDoc*>(GetDocument());
     if (!doc)
         return;
+    // Merging needs a second variable of the run to put beside the first.
+    int variables = 0;
+    if (const graphs::CGraphRun* run = doc->Run().get())
+        for (int id = 0; id < kVariableSlots; ++id)
+            if (run->Analysis().HasBins(id))
+                ++variables;
+    if (variables < 2)
+    {
+        platform::Get().Message("More than one statistics graph must be\ngenerated to allow "
+                                "merging of graphs.");
+        return;
+    }
     CMergeDialog dialog(this, doc);
     dialog.ShowModal();
 }
@@ -488,6 +497,7 @@ wxMenuBar* CreateGraphMenuBar()
     using namespace graphcmd;
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(ID_SAVE_GRAPH, "&Graph");
     save->Append(ID_SAVE_PERCENTILES, "&Percentiles");

@@ -1,4 +1,5 @@
 #include "graphs/ui/MergedGraphWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "graphs/GraphOptionPages.h"
 #include "graphs/LineStyles.h"
@@ -182,9 +183,6 @@ CMergedFrame::CMergedFrame(wxDocument* doc, CMergedView* view, wxMDIParentFrame*
                 graphs::PrintDrawing(this, GetTitle(), DrawingOf(m_view->Graph()), false);
         },
         mergecmd::ID_PRINT);
-    // Close closes this window only, not the run's other graphs.
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
 }
 
 void CMergedFrame::OnGraphOptions(wxCommandEvent&)
@@ -493,7 +491,7 @@ wxMenuBar* CreateMergedMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(wxID_CLOSE, "&Close");
+    gui::AppendCloseItem(file);
     file->Append(mergecmd::ID_SAVE_AS, "Save &As...");
     file->Append(mergecmd::ID_PRINT, "&Print...");
     file->Append(wxID_PRINT_SETUP, "P&rint Setup...");

@@ -217,6 +217,30 @@ bool CDiurnalDialog::RunOK()
     Enable(true);
     if (result != hourly::kDiurnalDone)
         return false;
+    // A variable the station's hourly records never give would draw an empty graph and an empty
+    // report: it is named, and gets no window.
+    std::vector<std::string> empty;
+    std::vector<hourly::VariableChoice> shown;
+    for (const hourly::VariableChoice& v : m_selectedVariables)
+    {
+        if (analysis->HasValues(v.id))
+            shown.push_back(v);
+        else
+            empty.push_back(v.name);
+    }
+    if (!empty.empty())
+    {
+        const std::string station =
+            analysis->m_strTitle.empty() ? m_workingSet.StationID() : analysis->m_strTitle;
+        const std::string message = hourly::NoHourlyValuesMessage(empty, station, shown.empty());
+        if (shown.empty())
+        {
+            platform::ShowError(message);
+            return false;
+        }
+        platform::ShowWarning(message);
+    }
+    m_selectedVariables = std::move(shown);
     m_analysis = std::move(analysis);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "hourly/ui/DiurnalWindow.h"
+#include "gui/WindowCommands.h"
 
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
@@ -8,6 +9,7 @@
 #include "engine/WeatherFunctions.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 #include <wx/accel.h>
@@ -23,7 +25,6 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -323,11 +324,18 @@ void CDiurnalView::SaveReport()
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND)
         path += ".txt";
     wxBusyCursor busy;
-    std::ofstream out(path.ToStdString(wxConvUTF8), std::ios::binary);
-    out << m_reportText;
-    if (!out)
+    // Written whole or not at all: a file the disk cannot take whole is not left behind.
+    platform::OutputFile out(std::filesystem::path(path.utf8_string()));
+    if (!out.IsOpen())
     {
         platform::Get().Message("Error opening target file");
+        return;
+    }
+    out.Write(m_reportText);
+    if (const int error = out.Commit())
+    {
+        platform::Get().Message(platform::WriteFailureText(
+            "Error writing target file: nothing was saved.", error, path.utf8_string()));
         return;
     }
     app.SetLastFolder(path.ToStdString(wxConvUTF8));
@@ -347,6 +355,7 @@ wxMenuBar* CreateDiurnalMenuBar()
 {
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    gui::AppendCloseItem(file);
     auto* save = new wxMenu;
     save->Append(diurnalcmd::ID_SAVE_GRAPH, "&Graph");
     save->Append(diurnalcmd::ID_SAVE_REPORT, "&Report");

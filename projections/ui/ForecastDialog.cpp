@@ -3,9 +3,10 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
-#include "engine/WeatherFunctions.h"
+#include "engine/TempReport.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "projections/Forecast.h"
 #include "projections/ui/ForecastGraphsDialog.h"
@@ -22,7 +23,6 @@
 #include <wx/utils.h>
 
 #include <cstdio>
-#include <fstream>
 
 using namespace projection;
 
@@ -209,11 +209,10 @@ std::vector<InputDay> CForecastDialog::InputRows() const
             day.date = date;
         for (int c = 1; c < kInputColumns; ++c)
         {
-            const std::string cell = m_input->GetCellValue(r, c).ToStdString();
-            if (cell.find_first_not_of(' ') == std::string::npos)
-                continue;
-            day.values[c - 1] = CellNumber(cell);
-            if (day.textColumn == 0 && !StartsWithNumber(cell))
+            const std::string cell = m_input->GetCellValue(r, c).utf8_string();
+            // A cell that is not a number within its column's bounds stops the calculation with
+            // a message naming it; it is never read from its leading digits.
+            if (!ReadInputCell(c, cell, day.values[c - 1]).empty() && day.textColumn == 0)
             {
                 day.textColumn = c;
                 day.text = cell;
@@ -345,16 +344,14 @@ bool CForecastDialog::WriteProjectionReport()
 {
     wxBusyCursor busy;
     CClimAnalysis& a = m_projection.Analysis();
-    const std::filesystem::path path = MakeTempReportPath(a.DatabaseFolder());
+    std::filesystem::path path;
+    if (const int error = WriteTempReportFile(
+            a.DatabaseFolder(), m_projection.ReportText(InputRows(), m_outputs, m_options), path))
     {
-        std::ofstream out(path, std::ios::binary);
-        out << m_projection.ReportText(InputRows(), m_outputs, m_options);
-        if (!out)
-        {
-            platform::ShowError("The projection report could not be written to " + path.string() +
-                                ".");
-            return false;
-        }
+        platform::ShowError(platform::WriteFailureText(
+            "The projection report could not be written to " + path.string() + ".", error,
+            path.string()));
+        return false;
     }
     return reports::OpenReportWindow(path, m_projection.Key() + " - Fire Danger Projection");
 }

@@ -22,6 +22,12 @@ pocketcard::PictureSet& PictureStore()
     return pictures;
 }
 
+pocketcard::PictureSource& Source()
+{
+    static pocketcard::PictureSource source;
+    return source;
+}
+
 wxDocTemplate* FindCardTemplate()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
@@ -121,16 +127,28 @@ CPocketCardFrame::CPocketCardFrame(wxDocument* doc, wxView* view, wxMDIParentFra
 namespace pocketcard
 {
 
+void SetPictureSource(PictureSource source)
+{
+    Source() = std::move(source);
+}
+
 void SetPictures(PictureSet pictures)
 {
     PictureStore() = std::move(pictures);
+    SetPictureSource(
+        []
+        {
+            const PictureSet& p = PictureStore();
+            auto ptr = [](const graphs::Image& image)
+            { return image.IsEmpty() ? nullptr : &image; };
+            return PocketCardPictures{ptr(p.ry), ptr(p.yr), ptr(p.y),
+                                      ptr(p.gy), ptr(p.yg), ptr(p.check)};
+        });
 }
 
 PocketCardPictures Pictures()
 {
-    const PictureSet& p = PictureStore();
-    auto ptr = [](const graphs::Image& image) { return image.IsEmpty() ? nullptr : &image; };
-    return {ptr(p.ry), ptr(p.yr), ptr(p.y), ptr(p.gy), ptr(p.yg), ptr(p.check)};
+    return Source() ? Source()() : PocketCardPictures{};
 }
 
 wxDocTemplate* InstallPocketCardWindows(wxDocManager* manager, wxClassInfo* docClass)

@@ -14,6 +14,7 @@
 #include <wx/scrolwin.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class CPocketCardDoc : public wxDocument
@@ -78,11 +79,16 @@ private:
 
 namespace pocketcard
 {
-// The pictures of every card (band gradients and check mark), set once by the application.
+// The pictures of every card (band gradients and check mark). A card asks the picture source
+// for them each time it is drawn (on screen, on paper, into an image), so it shows what the
+// source holds at that moment: the workbench's source hands out its start-up bitmaps, whenever
+// they were loaded. SetPictures installs a fixed set instead (a program without the workbench).
 struct PictureSet
 {
     graphs::Image ry, yr, y, gy, yg, check;
 };
+using PictureSource = std::function<PocketCardPictures()>;
+void SetPictureSource(PictureSource source);
 void SetPictures(PictureSet pictures);
 PocketCardPictures Pictures();
 

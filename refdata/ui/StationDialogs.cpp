@@ -11,7 +11,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -233,8 +232,8 @@ void CEditStationDialog::Build()
     m_agencyUnit = text(IDC_AGENCY_UNIT, 20);
     m_latitude = spin(IDC_LATITUDE, -90, 90, 0.01, 5, true);
     m_longitude = spin(IDC_LONGITUDE, -180, 180, 0.01, 5, true);
-    m_elevation = new wxSpinCtrl(this, IDC_ELEVATION, wxString(), wxDefaultPosition,
-                                 wxSize(120, -1), wxSP_ARROW_KEYS, 0, 30000, 0);
+    // Whole numbers: the typed text is what the checks read, never a value the control made of it.
+    m_elevation = spin(IDC_ELEVATION, 0, 30000, 1, 0, false);
     m_avgPrecip = spin(IDC_AVG_PRECIP, 0, 200, 0.1, 2, false);
     m_slopePosition = choice(IDC_SLOPE_POSITION);
     m_slopeClass = choice(IDC_SLOPE_CLASS);
@@ -249,8 +248,7 @@ void CEditStationDialog::Build()
     m_fm1Eq10 = check(IDC_FM1_EQ_10);
     m_deciduous = check(IDC_DECIDUOUS);
     m_start1000 = spin(IDC_START1000, 0, 100, 1, 2, false);
-    m_kbdi = new wxSpinCtrl(this, IDC_KBDI, wxString(), wxDefaultPosition, wxSize(120, -1),
-                            wxSP_ARROW_KEYS, 0, 800, 0);
+    m_kbdi = spin(IDC_KBDI, 0, 800, 1, 0, false);
     m_useDormant = check(IDC_USE_DORMANT);
     m_dormant = date(IDC_DORMANT);
     m_useStick = check(IDC_USE_STICK);
@@ -327,8 +325,10 @@ void CEditStationDialog::Load()
         ShowDatabaseError(e);
     }
 
+    m_elevation->SetValue(0.0);
     m_avgPrecip->SetValue(0.0);
     m_start1000->SetValue(0.0);
+    m_kbdi->SetValue(0.0);
     m_useStick->SetValue(true);
     m_greenUp->ChangeValue(Wx(refdata::MonthDayText(v.greenUp)));
     m_freeze->ChangeValue(Wx(refdata::MonthDayText(v.freeze)));
@@ -357,7 +357,7 @@ void CEditStationDialog::Load()
             m_latitude->SetValue(*v.latitude);
         if (v.longitude)
             m_longitude->SetValue(*v.longitude);
-        m_elevation->SetValue(static_cast<int>(v.elevation.value_or(0)));
+        m_elevation->SetValue(static_cast<double>(v.elevation.value_or(0)));
         m_avgPrecip->SetValue(v.avgPrecip);
         select(m_slopePosition, refdata::SlopePositionEntries(), v.slopePosition);
         select(m_slopeClass, refdata::SlopeClassEntries(), std::to_string(v.slopeClass));
@@ -380,7 +380,7 @@ void CEditStationDialog::Load()
         m_fm1Eq10->SetValue(v.fm1EqualsFm10);
         m_deciduous->SetValue(v.deciduous);
         m_start1000->SetValue(v.start1000);
-        m_kbdi->SetValue(static_cast<int>(v.startKbdi.value_or(0)));
+        m_kbdi->SetValue(static_cast<double>(v.startKbdi.value_or(0)));
         m_useDormant->SetValue(v.useDormant);
         m_useStick->SetValue(v.useStick);
         if (v.regularHour)
@@ -434,16 +434,17 @@ bool CEditStationDialog::ReadControls(refdata::StationValues& v)
     v.use88 = m_use88->GetValue();
     v.obsAgy = refdata::LeadingCode(Chosen(m_obsAgency));
     v.obsUnit = Utf8(m_agencyUnit->GetValue());
-    auto optionalNumber = [](CNumSpinCtrl* spin) -> std::optional<double>
+    // The numbers as typed: a text that is not wholly a number within its field's bounds is
+    // refused with a message naming the field, never read from its leading digits.
+    auto typed = [](CNumSpinCtrl* spin) { return Utf8(spin->GetBuddy()->GetValue()); };
+    const refdata::StationNumberTexts numbers{typed(m_latitude),  typed(m_longitude),
+                                              typed(m_elevation), typed(m_avgPrecip),
+                                              typed(m_start1000), typed(m_kbdi)};
+    if (const std::string message = refdata::ReadStationNumbers(numbers, v); !message.empty())
     {
-        if (spin->GetBuddy()->GetValue().Strip(wxString::both).empty())
-            return std::nullopt;
-        return spin->GetValue();
-    };
-    v.latitude = optionalNumber(m_latitude);
-    v.longitude = optionalNumber(m_longitude);
-    v.elevation = m_elevation->GetValue();
-    v.avgPrecip = m_avgPrecip->GetValue();
+        platform::Get().Message(message, "Corvath", platform::Buttons::Ok, platform::Icon::Error);
+        return false;
+    }
     v.slopePosition = Chosen(m_slopePosition).substr(0, 1);
     v.slopeClass = refdata::LeadingCode(Chosen(m_slopeClass));
     v.state = Chosen(m_state).substr(0, 2);
@@ -455,8 +456,6 @@ bool CEditStationDialog::ReadControls(refdata::StationValues& v)
     v.herbAnnual = m_herbAnnual->GetValue();
     v.fm1EqualsFm10 = m_fm1Eq10->GetValue();
     v.deciduous = m_deciduous->GetValue();
-    v.start1000 = m_start1000->GetValue();
-    v.startKbdi = m_kbdi->GetValue();
     v.useDormant = m_useDormant->GetValue();
     v.useStick = m_useStick->GetValue();
     const std::string hour = Chosen(m_obsHour);

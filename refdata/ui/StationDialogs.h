@@ -16,7 +16,6 @@ class CNumSpinCtrl;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxSpinCtrl;
 class wxTextCtrl;
 
 class CStationdialog : public CBaseDialog
@@ -94,8 +93,8 @@ public:
     // Edits the station `stationId`, or adds a new one when addNew is set.
     CEditStationDialog(wxWindow* parent, CDatabase& db, const std::string& stationId, bool addNew);
 
-    // The values as the controls hold them; false (with the message shown) when a date field
-    // holds no day.
+    // The values as the controls hold them; false (with the message shown) when a number field
+    // holds no number within its bounds or a date field holds no day.
     bool ReadControls(refdata::StationValues& values);
     // OK: the checks, then the save; the dialog stays open after a message.
     void OnOK();
@@ -125,7 +124,7 @@ private:
     wxTextCtrl* m_agencyUnit = nullptr;
     CNumSpinCtrl* m_latitude = nullptr;
     CNumSpinCtrl* m_longitude = nullptr;
-    wxSpinCtrl* m_elevation = nullptr;
+    CNumSpinCtrl* m_elevation = nullptr;
     CNumSpinCtrl* m_avgPrecip = nullptr;
     wxChoice* m_slopePosition = nullptr;
     wxChoice* m_slopeClass = nullptr;
@@ -140,7 +139,7 @@ private:
     wxCheckBox* m_fm1Eq10 = nullptr;
     wxCheckBox* m_deciduous = nullptr;
     CNumSpinCtrl* m_start1000 = nullptr;
-    wxSpinCtrl* m_kbdi = nullptr;
+    CNumSpinCtrl* m_kbdi = nullptr;
     wxCheckBox* m_useDormant = nullptr;
     wxTextCtrl* m_dormant = nullptr;
     wxCheckBox* m_useStick = nullptr;

@@ -149,14 +149,14 @@ void WxCUG::SortBy(int col, bool descending)
 
 void WxCUG::OnCellChanging(wxGridEvent& event)
 {
-    double value = 0;
-    bool empty = false;
-    if (!refdata::ParseCellNumber(event.GetString().utf8_string(), value, empty))
+    // A value the column does not take is refused before the cell changes: the cell keeps its
+    // stored value and nothing is written.
+    const std::string message =
+        refdata::CWxDataSource::CheckCell(event.GetCol(), event.GetString().utf8_string());
+    if (!message.empty())
     {
         event.Veto();
-        platform::ShowError("Error: \"" + event.GetString().utf8_string() +
-                            "\" is not a number.\nEnter a number, or clear the cell to leave "
-                            "the value missing.");
+        platform::ShowError(message);
         return;
     }
     event.Skip();

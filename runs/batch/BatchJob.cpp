@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "platform/OutputFile.h"
 #include "projections/PocketCardOptions.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonAnalyses.h"
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <type_traits>
 
@@ -322,14 +322,10 @@ std::string CheckOutputRoot(const fs::path& root)
                "Autosave Options.";
     // Can something be written there?
     const fs::path probe = root / ".corvath-batch-probe";
-    {
-        std::ofstream out(probe);
-        out << "probe";
-        if (!out)
-            return "Nothing can be written into the auto-save folder \"" + root.string() +
-                   "\".\nChoose another folder under Batch > Batch/Run Options > Autosave "
-                   "Options.";
-    }
+    if (platform::WriteWholeFile(probe, "probe") != 0)
+        return "Nothing can be written into the auto-save folder \"" + root.string() +
+               "\".\nChoose another folder under Batch > Batch/Run Options > Autosave "
+               "Options.";
     fs::remove(probe, ec);
     return {};
 }

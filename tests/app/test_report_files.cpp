@@ -1,6 +1,7 @@
 // The files of text-report windows: which file survives which sequence of saves and closes, the
 // copies of the batch pane and the log viewer, and the page loop of printing.
 #include "app/core/ReportFiles.h"
+#include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,46 @@ TEST_F(ReportFilesTest, CopyThatCannotBeWrittenOrReadWholeFails)
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
+// Save As of the import log, or File > Save of the batch pane, onto the file shown: the copy
+// opened the file for writing after opening it for reading, so it read nothing and "copied" an
+// empty file. A file copied onto itself, by its path, another spelling or a link, stays as it is.
+TEST_F(ReportFilesTest, CopyOntoItselfKeepsTheFile)
+{
+    const fs::path log = dir / "CVR00003.txt";
+    const std::string text = "Corvath Import Log\n\tline 2 rejected\n";
+    Write(log, text);
+    fs::create_symlink(log, dir / "link.txt");
+    for (const fs::path& target : {log, dir / "sub" / ".." / "CVR00003.txt", dir / "link.txt"})
+    {
+        EXPECT_EQ(corvath::CopyTextFile(log, target), corvath::CopyResult::Ok) << target;
+        EXPECT_EQ(Read(log), text) << target;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+}
+
+// A copy onto a full disk: the cause, no empty or cut copy, and a file that was there keeps what
+// it held.
+TEST_F(ReportFilesTest, CopyOntoAFullDiskLeavesNoCopy)
+{
+    Write(dir / "in.txt", std::string(100000, 'x'));
+    Write(dir / "kept.txt", "kept\n");
+    for (const fs::path& target : {dir / "new.txt", dir / "kept.txt"})
+    {
+        int error = 0;
+        corvath::CopyResult result = corvath::CopyResult::Ok;
+        {
+            testsupport::ScopedFullDisk full(1000);
+            ASSERT_TRUE(full.Active());
+            result = corvath::CopyTextFile(dir / "in.txt", target, &error);
+        }
+        EXPECT_EQ(result, corvath::CopyResult::WriteError) << target;
+        EXPECT_EQ(corvath::SaveLoadMessage(error, true, target.string()),
+                  "Destination disk drive is full.");
+    }
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    EXPECT_EQ(Read(dir / "kept.txt"), "kept\n");
+}
+
 TEST_F(ReportFilesTest, SaveLoadMessages)
 {
     struct Case
@@ -270,6 +311,7 @@ TEST_F(ReportFilesTest, SaveLoadMessages)
          "/r/CVR00000.txt\nCannot find this file.\nVerify that the correct path "
          "and file name are given."},
         {ENOSPC, true, "Destination disk drive is full."},
+        {EFBIG, true, "Destination disk drive is full."}, // no room within the size a file may have
         {EACCES, false, "Unable to read from /r/CVR00000.txt, it is opened by someone else."},
         {EROFS, true,
          "Unable to write to /r/CVR00000.txt, it is read-only or opened by someone else."},

@@ -11,6 +11,7 @@
 // Also on the demo database: grid columns wide enough for their texts, and the Window menu
 // beyond nine windows.
 #include "tests/app/support_printed_text.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchWindow.h"
@@ -20,6 +21,8 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
+#include "app/RichCtrlView.h"
+#include "app/RichDoc.h"
 #include "app/RichView.h"
 #include "app/TermWindows.h"
 #include "app/TextPrintout.h"
@@ -29,6 +32,7 @@
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
 #include "engine/ClimAnalysis.h"
+#include "exchange/ui/ImportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/DecisionPointsWindow.h"
@@ -134,11 +138,14 @@ public:
     fs::path file;                // what a file dialog is given
     int choice = 0;               // what a choice dialog is given
     std::vector<wxString> titles; // the dialogs met
+    std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
 
 protected:
     int Enter(wxDialog* dialog) override
     {
         titles.push_back(dialog->GetTitle());
+        if (also)
+            also(dialog);
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
         {
             // The desktop's file chooser takes the name once it has read the folder.
@@ -717,6 +724,130 @@ TEST_F(FileCommands, BatchOutputWindow)
     };
     for (const Kind& kind : kinds)
         Check(kind);
+}
+
+// Saved onto their own files, the batch pane's report (File > Save) and the import log ("Save
+// As..." of "Import Error Log") stay as they were, and are kept when the pane goes and when
+// "Import Complete" closes: the copy opened the file for writing after opening it for reading,
+// so it emptied it, and the pane and the dialog then deleted the emptied file.
+TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
+{
+    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+    ws.startYear = 1986;
+    ws.endYear = 2015;
+    auto batch = std::make_unique<CQuickBatch>(db, ws);
+    batch->m_selection = {"045421"};
+    ASSERT_TRUE(batch->CompileAll(nullptr));
+    CRawClim* tanbark = batch->m_dataSets.at(0).get();
+    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+    ASSERT_NE(frame, nullptr);
+    frame->Select(tanbark, 12);
+    frame->SetTab(kTabStatsTable);
+    wxtest::Flush();
+    auto* pane = dynamic_cast<CRichCtrlView*>(frame->Pane());
+    ASSERT_NE(pane, nullptr);
+    const fs::path shown = fs::u8path(pane->m_strFile);
+    const std::string table = Read(shown);
+    ASSERT_NE(table.find("045421"), std::string::npos);
+    answers.file = shown;
+    wxCommandEvent save(wxEVT_MENU, cmd::Historical(32929));
+    save.SetEventObject(frame);
+    frame->ProcessWindowEvent(save);
+    wxtest::Flush();
+    EXPECT_EQ(Read(shown), table);
+    frame->SetTab(kTabDataCount); // another report: the pane goes
+    wxtest::Flush();
+    EXPECT_EQ(Read(shown), table);
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // "Import Complete" > "View Log" > "Save As..." onto the log, then "Close".
+    const std::string logText = "Corvath FW9/FW13 Weather File Import Log\n\t3: bad date\n";
+    const fs::path log = Report("CVR00009.txt", logText);
+    answers.file = log;
+    bool viewed = false;
+    answers.also = [&](wxDialog* dialog)
+    {
+        if (dialog->GetTitle() != "Import Error Log" || viewed)
+            return;
+        viewed = true;
+        wxCommandEvent saveAs(wxEVT_BUTTON, 1327);
+        saveAs.SetEventObject(dialog);
+        dialog->ProcessWindowEvent(saveAs);
+    };
+    {
+        CImportDoneDialog done(frame);
+        done.m_strLogPath = log.string();
+        for (const int button : {1319, static_cast<int>(wxID_OK)}) // "View Log", "Close"
+        {
+            wxCommandEvent press(wxEVT_BUTTON, button);
+            press.SetEventObject(&done);
+            done.ProcessWindowEvent(press);
+            wxtest::Flush();
+        }
+    }
+    answers.also = nullptr;
+    EXPECT_TRUE(viewed);
+    EXPECT_EQ(Read(log), logText);
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+// On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
+// says "Save image failed.", and neither leaves a file behind (each left one of 0 bytes); a file
+// that was there keeps what it held, and the report stays the window's own.
+TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
+{
+    const std::string text = "Corvath Report\n045421\n";
+    const fs::path report = Report("CVR00005.txt", text);
+    auto* doc = wxDynamicCast(OpenTextReport(report, true, "Report"), CRichDoc);
+    ASSERT_NE(doc, nullptr);
+    wxWindow* reportFrame = doc->GetFirstView()->GetFrame();
+    // The working-set form, left for the report window, has stored what it holds before the disk
+    // is full.
+    wxtest::Pump(300);
+    wxtest::Flush();
+    const fs::path kept = Report("kept.txt", "kept\n");
+    const fs::path fresh = folder / "out" / "fresh.txt";
+    const auto sendFull = [&](wxWindow* target, int id)
+    {
+        headless.services.ClearMessages();
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        wxCommandEvent menu(wxEVT_MENU, id);
+        menu.SetEventObject(target);
+        target->ProcessWindowEvent(menu);
+    };
+    for (const fs::path& target : {fresh, kept})
+    {
+        SCOPED_TRACE(target.string());
+        answers.file = target;
+        sendFull(reportFrame, wxID_SAVEAS);
+        wxtest::Flush();
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, "Destination disk drive is full.");
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(Read(kept), "kept\n");
+    EXPECT_EQ(Read(report), text);
+    EXPECT_TRUE(doc->IsTemporary());
+
+    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+    ws.startYear = 1986;
+    ws.endYear = 2015;
+    auto batch = std::make_unique<CQuickBatch>(db, ws);
+    batch->m_selection = {"045421"};
+    ASSERT_TRUE(batch->CompileAll(nullptr));
+    CRawClim* tanbark = batch->m_dataSets.at(0).get();
+    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+    ASSERT_NE(frame, nullptr);
+    frame->Select(tanbark, 12);
+    frame->SetTab(kTabStatsGraph);
+    wxtest::Flush();
+    answers.file = folder / "out" / "graph.png";
+    sendFull(frame, cmd::Historical(32929));
+    wxtest::Flush();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+    EXPECT_FALSE(fs::exists(folder / "out" / "graph.png"));
 }
 
 // The record windows print through their Data menus, and the candidates list exports its rows.

@@ -220,6 +220,61 @@ TEST_F(PercentileWeatherWindows, DemoStationClassesIndicesAndReport)
     Screenshot("percentile_weather_report");
 }
 
+// A class without observations shows no averages and no indices. Right after opening no class
+// has any; a new Low breakpoint makes Calculate (2) available all the same, and pressing it
+// leaves every field empty, where the library run on zero moistures and wind would show an SC
+// and ERC. The report leaves those columns blank too.
+TEST_F(PercentileWeatherWindows, ClassesWithoutObservationsShowNothing)
+{
+    auto data = std::make_unique<reports::PercentileWeatherData>();
+    ASSERT_EQ(reports::LoadPercentileWeather(db, ClimWorkingSet::FromRow(*workingSet), 13,
+                                             corvath::AppState().m_Vornex, *data),
+              reports::PercentileLoad::Loaded);
+    CWendoDialog dialog(nullptr, ClimWorkingSet::FromRow(*workingSet), std::move(data));
+    dialog.Breakpoint(0)->ChangeValue("20");
+    dialog.OnBreakpointEdited(0);
+    ASSERT_TRUE(dialog.IndexesButton()->IsEnabled());
+    wxCommandEvent press(wxEVT_BUTTON, dialog.IndexesButton()->GetId());
+    press.SetEventObject(dialog.IndexesButton());
+    dialog.IndexesButton()->GetEventHandler()->ProcessEvent(press);
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(dialog.Observations(c)->GetValue(), "0") << c;
+        EXPECT_EQ(dialog.CalculatedSC(c)->GetValue(), "") << c;
+        EXPECT_EQ(dialog.CalculatedERC(c)->GetValue(), "") << c;
+        for (int a = 0; a < reports::PercentileClasses::AverageCount; ++a)
+        {
+            EXPECT_EQ(dialog.Average(c, a)->GetBuddy()->GetValue(), "") << c << " " << a;
+            EXPECT_FALSE(dialog.Average(c, a)->IsEnabled()) << c << " " << a;
+        }
+    }
+    if (std::getenv("CORVATH_SCREENSHOT_DIR"))
+    {
+        dialog.Show();
+        Screenshot("percentile_weather_empty_classes");
+        dialog.Hide();
+    }
+    const std::string text = dialog.Classes().FormatReport(ClimWorkingSet::FromRow(*workingSet));
+    EXPECT_NE(text.find("     Calculated Spread Comp.\n              Calculated ERC\n\n"
+                        "Fuel Moistures\n        1 Hour Fuel Moisture\n"),
+              std::string::npos)
+        << text;
+
+    // With the south-west winds every class has days again, and shows its values.
+    dialog.DirectionBox(reports::SW)->SetValue(true);
+    dialog.OnWindDirection(reports::SW);
+    dialog.IndexesButton()->GetEventHandler()->ProcessEvent(press);
+    int shown = 0;
+    for (int c = 0; c < 4; ++c)
+        if (dialog.Classes().HasObservations(c))
+        {
+            EXPECT_NE(dialog.CalculatedERC(c)->GetValue(), "") << c;
+            EXPECT_TRUE(dialog.Average(c, 0)->IsEnabled()) << c;
+            ++shown;
+        }
+    EXPECT_GT(shown, 0);
+}
+
 // The command as the menu runs it: the picker, the recorded run (its option filed under the
 // run's own id), the pass and the dialog, answered here as a user would.
 TEST_F(PercentileWeatherWindows, CommandRecordsTheRunAndOpensTheReport)

@@ -241,6 +241,92 @@ TEST(RefDataEditors, AddStationPutItInASigAndDeleteARangeOfItsRecords)
     wxtest::Flush();
 }
 
+// Data > Stations > Edit: a number typed into the station editor is read as typed. What is not
+// all one number, or lies outside the bounds of the stored value, is refused at OK with a
+// message naming the field and its bounds; the editor stays open and nothing is stored.
+TEST(RefDataEditors, StationEditorRefusesTypedNumbersOutsideTheirBounds)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = EditorsDatabase("typed.cvr");
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    wxDocument* doc = app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    const std::string stored = "SELECT quote(LatDegrees) || ':' || quote(Elevation) || ':' || "
+                               "quote(StartKBDI) FROM WxStation WHERE StationID = '041203'";
+    const std::string before = Stored(file, stored);
+
+    struct Typed
+    {
+        int field;
+        const char* text;
+        const char* message; // empty: stored
+    };
+    const Typed typed[] = {
+        {CEditStationDialog::IDC_LATITUDE, "nan",
+         "\"nan\" is not a number.\nPlease enter a number from -90 to 90 degrees for Latitude "
+         "(Deg)."},
+        {CEditStationDialog::IDC_ELEVATION, "12abc",
+         "\"12abc\" is not a number.\nPlease enter a number from 0 to 30000 feet for Elevation "
+         "(ft)."},
+        {CEditStationDialog::IDC_ELEVATION, "40000",
+         "Please enter a number from 0 to 30000 feet for Elevation (ft)."},
+        {CEditStationDialog::IDC_KBDI, "0x10",
+         "\"0x10\" is not a number.\nPlease enter a number from 0 to 800 for Start KBDI."},
+    };
+    bool edited = false;
+    When<CStationdialog>(
+        [&](CStationdialog& list)
+        {
+            When<CEditStationDialog>(
+                [&](CEditStationDialog& editor)
+                {
+                    auto field = [&editor](int id)
+                    { return dynamic_cast<CNumSpinCtrl*>(editor.FindWindow(id))->GetBuddy(); };
+                    auto pressOk = [&editor]
+                    {
+                        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                        ok.SetEventObject(editor.FindWindow(wxID_OK));
+                        editor.GetEventHandler()->ProcessEvent(ok);
+                    };
+                    for (const Typed& t : typed)
+                    {
+                        headless.services.ClearMessages();
+                        wxTextCtrl* box = field(t.field);
+                        const wxString kept = box->GetValue();
+                        box->ChangeValue(t.text);
+                        pressOk();
+                        ASSERT_EQ(headless.services.Messages().size(), 1u) << t.text;
+                        EXPECT_EQ(headless.services.Messages()[0].text, t.message);
+                        EXPECT_TRUE(editor.IsShown()) << t.text;
+                        EXPECT_EQ(Stored(file, stored), before) << t.text;
+                        box->ChangeValue(kept);
+                    }
+                    headless.services.ClearMessages();
+                    field(CEditStationDialog::IDC_LATITUDE)->ChangeValue(" 41.5 ");
+                    field(CEditStationDialog::IDC_ELEVATION)->ChangeValue("1500");
+                    field(CEditStationDialog::IDC_KBDI)->ChangeValue("250");
+                    Shot("8-station-numbers");
+                    pressOk();
+                    EXPECT_TRUE(headless.services.Messages().empty());
+                    edited = true;
+                });
+            wxWindow* button = list.FindWindow(CStationdialog::IDC_EDIT);
+            wxCommandEvent edit(wxEVT_BUTTON, CStationdialog::IDC_EDIT);
+            edit.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(edit);
+            list.EndModal(wxID_OK);
+        });
+    EXPECT_TRUE(view->RunCommand(32817));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(Stored(file, stored), "41.5:1500:250");
+
+    doc->DeleteAllViews();
+    wxtest::Flush();
+}
+
 TEST(RefDataEditors, AgencyLevelsCascadeAndAskBeforeDeleting)
 {
     platform::ScopedHeadless headless;

@@ -5,6 +5,7 @@
 // One application object serves the whole program, so the tests run in order on one start-up.
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/ChildFrame.h"
@@ -556,6 +557,60 @@ TEST(Shell, EnableRunSavingTogglesRunSaveOnWithItsCheckMark)
     EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), before);
     EXPECT_EQ(state(), std::make_pair(true, wasOn));
     EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+// Batch > Enable Run Saving on a full disk: the switch cannot be stored, so it stays as it was
+// with its check mark, and the message says what could not be stored. (The switch was flipped
+// first: the mark showed run saving on while RunSaveOn stayed 0 and no run was saved.)
+TEST(Shell, EnableRunSavingOnAFullDiskKeepsTheStoredSwitchAndItsMark)
+{
+    platform::ScopedHeadless headless;
+    CMainFrame* main = CMainFrame::Get();
+    auto* doc = dynamic_cast<CDatabaseDocument*>(OpenNewDatabase("runsaving-full.cvr"));
+    ASSERT_NE(doc, nullptr);
+    CDatabase* db = doc->Database();
+    ASSERT_NE(db, nullptr);
+    main->UpdateWindowMenu();
+    wxMenuItem* item = main->GetMenuBar()->FindItem(cmd::ID_ENABLE_RUN_SAVING);
+    ASSERT_NE(item, nullptr);
+    const fs::path file = g_dir / "runsaving-full.cvr";
+    auto checked = [&]
+    {
+        main->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (wxMenu* menu = item->GetMenu())
+            menu->UpdateUI(main);
+        return item->IsChecked();
+    };
+    const std::string before = apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts");
+    const bool wasOn = before == "1";
+    ASSERT_EQ(checked(), wasOn);
+
+    // The write-ahead log emptied, then no room for the page the switch is written in.
+    db->ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_ENABLE_RUN_SAVING);
+    {
+        testsupport::ScopedFullDisk full(100);
+        ASSERT_TRUE(full.Active());
+        main->ProcessWindowEvent(command);
+    }
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), before);
+    EXPECT_EQ(checked(), wasOn);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text.rfind(
+                  std::string("Error: Run saving could not be turned ") + (wasOn ? "off" : "on") +
+                      "; it stays " + (wasOn ? "on" : "off") +
+                      ".\nThe switch (RunSaveOn of the program options, table cvrOpts) could "
+                      "not be stored in the database:\n",
+                  0),
+              0u)
+        << headless.services.Messages()[0].text;
+
+    // With room on the disk again the switch is stored and shown.
+    main->ProcessWindowEvent(command);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), wasOn ? "0" : "1");
+    EXPECT_EQ(checked(), !wasOn);
+    EXPECT_EQ(headless.services.Messages().size(), 1u);
     CloseEverything();
 }
 

@@ -1,7 +1,8 @@
 // The term windows under a virtual display: the term list creates, copies, imports and exports
 // terms; the term dates dialog saves its rows, refuses days that do not read and, after Save &&
 // Run, opens the Term Report window with the report beside the graph, whose image is written;
-// the key-probabilities dialog checks its rows; a window whose database has closed does nothing.
+// the key-probabilities dialog checks its rows; a window whose database has closed does nothing;
+// Add to Term files the first event of each season of the report.
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -282,4 +283,38 @@ TEST_F(TermWindows, AddToTermWritesFirstEventsAndRefusesAClosedReport)
               "The event report of this dialog has been closed.");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
     second->Destroy();
+}
+
+// Add to New Term, pressed as its button is, on a report whose annual window runs from
+// 1 November across the new year: each season's first event goes to the year the season began,
+// and the January events of the first year (a season begun before the report's years) are left
+// out.
+TEST_F(TermWindows, AddToTermFilesEachSeasonOfAWindowAcrossTheNewYear)
+{
+    const fs::path report = dir / "CVR00002.txt";
+    std::ofstream(report) << "Corvath Event Locator Report\n\nDATE          Rain\n"
+                             "01/10/1990    2.10\n11/20/1990    2.50\n01/05/1991    2.20\n"
+                             "02/12/1992    3.00\n";
+    auto context = std::make_shared<EventReportContext>();
+    context->database = &db;
+    context->key = "BR4501";
+    context->startYear = 1990;
+    context->startMonth = 11;
+    context->startDay = 1;
+    context->endYear = 1991;
+    context->reportPath = report;
+
+    auto* dialog = new CAddToTermDialog(wxTheApp->GetTopWindow(), context);
+    wxWindow* button = dialog->FindWindow(CAddToTermDialog::IDC_ADD_NEW);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, CAddToTermDialog::IDC_ADD_NEW);
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+    wxtest::Pump();
+    ASSERT_NE(DatesDialog(1), nullptr);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "2");
+    EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1990"),
+              "1990-11-20 00:00:00");
+    EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1991"),
+              "1992-02-12 00:00:00");
 }

@@ -27,6 +27,8 @@
 #include "fires/ui/FireSummaryWindow.h"
 #include "platform/Headless.h"
 #include "projections/ui/PocketCardDialog.h"
+#include "refdata/ui/UserVarDialogs.h"
+#include "refdata/ui/WeatherWindow.h"
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -584,5 +587,126 @@ TEST(ViewCommands, PocketCardYearToDatePutsTheYearsBackWhateverEndsTheRun)
     EXPECT_TRUE(Documents<wxDocument>().size() == 1u);
     EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"), "2015-2019");
     EXPECT_TRUE(view->GetFrame()->IsEnabled());
+    CloseEverything();
+}
+
+// The observation browsers as their menu items reach them. View Observations > All and > Daily
+// open an "Observations" window over exactly the working set's rows in date order (counted here
+// straight from WXObs), for a station and for the members of a SIG, and say "No matching records
+// to display." for a working set without observations. User Variables > View Observations asks for
+// the tables before it checks the working set, says when the working set has no values, and opens
+// the browser over the rows it has.
+TEST(ViewCommands, ObservationBrowsersThroughTheView)
+{
+    platform::ScopedHeadless headless;
+    // SADDLE MOUNTAIN's summer of 2020: daily rows at 13:00 and hourly rows at every hour.
+    const fs::path file = DemoCopy({"UPDATE cvrDescription SET [SIG/Station] = '452701', "
+                                    "StartYear = 2020, EndYear = 2020, StartMonth = 'June', "
+                                    "StartDay = 1, EndMonth = 'August', EndDay = 31"});
+    ASSERT_FALSE(file.empty());
+    CCorvathView* view = OpenView(file);
+    ASSERT_NE(view, nullptr);
+    const std::string summer = " AND ObsDate >= '2020-06-01' AND ObsDate < '2020-09-01'";
+    auto count = [&file](const std::string& where)
+    { return std::stol(Stored(file, "SELECT COUNT(*) FROM WXObs WHERE " + where)); };
+
+    // Opens the browser through its command; the rows of the new window, checked for their
+    // station and order, or -1 when no window opened.
+    auto browse = [&](int id, const std::vector<std::string>& stations) -> long
+    {
+        const std::size_t before = Documents<CWeatherDoc>().size();
+        Front(view);
+        Command(id);
+        const auto docs = Documents<CWeatherDoc>();
+        if (docs.size() == before)
+            return -1;
+        EXPECT_EQ(docs.size(), before + 1);
+        CWeatherDoc* doc = docs.back();
+        EXPECT_EQ(doc->GetTitle(), "Observations");
+        auto* window = dynamic_cast<CWeatherView*>(doc->GetFirstView());
+        EXPECT_NE(window, nullptr);
+        CWxSet* set = doc->WxSet();
+        if (!window || !set)
+            return -1;
+        long rows = 0;
+        COleDateTime last;
+        for (set->MoveFirst(); !set->IsEOF(); set->MoveNext(), ++rows)
+        {
+            EXPECT_NE(std::find(stations.begin(), stations.end(), set->m_StationID), stations.end())
+                << set->m_StationID;
+            EXPECT_TRUE(rows == 0 || !(set->m_ObsDate < last)) << rows;
+            last = set->m_ObsDate;
+        }
+        EXPECT_EQ(window->Grid()->GetNumberRows(), rows);
+        return rows;
+    };
+
+    const long all = count("StationID = '452701'" + summer);
+    ASSERT_GT(all, 2000);
+    EXPECT_EQ(browse(cmd::ID_VIEW_OBS_ALL, {"452701"}), all);
+    // Daily: the daily rows and the hourly rows of the regular observation hour (13).
+    const long daily = count("StationID = '452701' AND (DailyObs = 1 OR Hour = 13)" + summer);
+    ASSERT_LT(daily, all / 10);
+    EXPECT_EQ(browse(cmd::ID_VIEW_OBS_DAILY, {"452701"}), daily);
+    // The SIG's two members, interleaved by date.
+    Front(view);
+    Select(view, "SIG - Washington RAWS");
+    EXPECT_EQ(browse(cmd::ID_VIEW_OBS_ALL, {"452701", "452918"}),
+              count("StationID IN ('452701', '452918')" + summer));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // A summer without observations (the station's last year holds 1 and 2 January only): the
+    // message, and no window.
+    Front(view);
+    view->m_startYear->ChangeValue("2021");
+    view->m_endYear->ChangeValue("2021");
+    for (int id : {cmd::ID_VIEW_OBS_ALL, cmd::ID_VIEW_OBS_DAILY})
+    {
+        headless.services.ClearMessages();
+        EXPECT_EQ(browse(id, {}), -1) << id;
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << id;
+        EXPECT_EQ(headless.services.Messages()[0].text, "No matching records to display.");
+    }
+    EXPECT_EQ(Stored(file, "SELECT StartYear || '-' || EndYear FROM cvrDescription"), "2021-2021");
+
+    // User variables: the demo has the tables but no values.
+    Front(view);
+    Select(view, "452701 - SADDLE MOUNTAIN");
+    view->m_startYear->ChangeValue("2020");
+    view->m_endYear->ChangeValue("2020");
+    headless.services.ClearMessages();
+    Command(cmd::ID_USERVAR_VIEW);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "No matching records to display.");
+
+    // A value in the working set opens the browser over it.
+    CDatabase& db = *dynamic_cast<CDatabaseDocument*>(view->GetDocument())->Database();
+    db.ExecuteDirect("ALTER TABLE cvrUserVals ADD COLUMN [Fuel] REAL");
+    db.ExecuteDirect("INSERT INTO cvrUserVals VALUES ('452701', '2020-07-04 00:00:00', 7.5)");
+    db.ExecuteDirect("INSERT INTO cvrUserVals VALUES ('452701', '2019-07-04 00:00:00', 6.5)");
+    int browsed = -1;
+    Front(view);
+    headless.services.ClearMessages();
+    wxtest::When<CUserBrowseDialog>(
+        [&browsed](CUserBrowseDialog& dialog)
+        {
+            browsed = dialog.Grid()->GetNumberRows();
+            dialog.EndModal(wxID_CANCEL);
+        });
+    Command(cmd::ID_USERVAR_VIEW);
+    EXPECT_EQ(browsed, 1);
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // Without the values table the command says so before it looks at the form: an empty start
+    // year is neither refused nor saved.
+    db.ExecuteDirect("DROP TABLE cvrUserVals");
+    Front(view);
+    view->m_startYear->ChangeValue("");
+    headless.services.ClearMessages();
+    Command(cmd::ID_USERVAR_VIEW);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "No User Variables Defined.\nSelect \"Data - User Variables - Manage\"");
+    EXPECT_EQ(Stored(file, "SELECT StartYear FROM cvrDescription"), "2020");
     CloseEverything();
 }

@@ -504,12 +504,16 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
     EXPECT_EQ(Text(*db, "SELECT group_concat(AgencyID || ' ' || Name, ',') FROM (SELECT * FROM "
                         "FireAgency WHERE AgencyID IN (6, 206) ORDER BY AgencyID)"),
               "6 NASF,206 Tribal Lands");
+    // The template's: three regional groupings with a unit per state, a region per state with a
+    // unit per county.
     EXPECT_EQ(Text(*db, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM "
-                        "FireRegions WHERE AgencyID = 6 ORDER BY RegionID)"),
+                        "FireRegions WHERE AgencyID = 6 AND RegionID < 56 ORDER BY RegionID)"),
               "53,54,55");
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions WHERE AgencyID = 6"),
+              3 + Int(*db, "SELECT count(*) FROM refState"));
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM "
                        "FireRegions WHERE AgencyID = 6)"),
-              51);
+              51 + Int(*db, "SELECT count(*) FROM refCounty"));
     // The agency's own region and unit stay together under 206, and its fire with them.
     EXPECT_EQ(Text(*db, "SELECT r.Name || '/' || u.Name FROM FireRegions r JOIN FireUnits u ON "
                         "u.RegionID = r.RegionID WHERE r.AgencyID = 206"),
@@ -518,6 +522,82 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
                         "FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits u ON "
                         "u.UnitID = f.UnitID WHERE f.FireNumber = 'T1'"),
               "206/North/Lake");
+}
+
+// A database made from the earlier template (the NASF agency with three regional groupings and a
+// unit per state) with an agency, region, unit and fires of its own: the open adds a region per
+// state and a unit per county to NASF, numbered above every id the database holds or held, and
+// changes nothing it had. A second open adds nothing.
+TEST_F(OpenTest, EarlierTemplateGetsTheNasfStatesAndCountiesAndKeepsItsOwn)
+{
+    const auto file = NewUserDatabase(folder, "Earlier.cvr");
+    // Every region, unit and fire as text.
+    const std::string rows =
+        "SELECT group_concat(x, ';') FROM (SELECT 'R' || RegionID || ' ' || AgencyID || ' ' || "
+        "Name AS x FROM FireRegions UNION ALL SELECT 'U' || UnitID || ' ' || RegionID || ' ' || "
+        "Name FROM FireUnits UNION ALL SELECT 'F' || FireID || ' ' || AgencyID || '/' || RegionID "
+        "|| '/' || UnitID FROM Fire ORDER BY 1)";
+    std::string before;
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect(
+            "DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions WHERE "
+            "AgencyID = 6 AND RegionID > 55); DELETE FROM FireRegions WHERE AgencyID = 6 AND "
+            "RegionID > 55;"
+            "INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'County Fire', 0);"
+            "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (56, 7, 'N1 North');"
+            "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (1152, 56, 'AB Alder'), "
+            "(1300, 56, 'CD Cedar');"
+            "INSERT INTO Fire (FireID, FireNumber, AgencyID, RegionID, UnitID) VALUES "
+            "(1, 'N-1', 6, 55, 1147), (2, 'C-1', 7, 56, 1300);"
+            // Region 1010 and unit 141003 were given and deleted: no id up to them is given again
+            // (the template numbers them 1000 + state code and 100000 + county FIPS code).
+            "CREATE TABLE cvrAgencyLastIds (Level CHAR(10), LastID INTEGER);"
+            "INSERT INTO cvrAgencyLastIds VALUES ('Region', 1010), ('Unit', 141003)");
+        EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions WHERE AgencyID = 6"), 3);
+        EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits WHERE RegionID BETWEEN 53 AND 55"), 51);
+        before = Text(*db, rows);
+    }
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        doc.OnCloseDocument();
+    }
+    auto db = Connect(file);
+    // What it had stays as it was: the new rows are those of agency 6 numbered above 1010 and
+    // 141003.
+    EXPECT_EQ(Text(*db, "SELECT group_concat(x, ';') FROM (SELECT 'R' || RegionID || ' ' || "
+                        "AgencyID || ' ' || Name AS x FROM FireRegions WHERE RegionID <= 60 UNION "
+                        "ALL SELECT 'U' || UnitID || ' ' || RegionID || ' ' || Name FROM FireUnits "
+                        "WHERE UnitID <= 1300 UNION ALL SELECT 'F' || FireID || ' ' || AgencyID || "
+                        "'/' || RegionID || '/' || UnitID FROM Fire ORDER BY 1)"),
+              before);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions WHERE RegionID > 60 AND (AgencyID <> 6 "
+                       "OR RegionID <= 1010)"),
+              0);
+    EXPECT_EQ(Int(*db, "SELECT min(RegionID) FROM FireRegions WHERE RegionID > 60"), 1011);
+    EXPECT_EQ(Int(*db, "SELECT min(UnitID) FROM FireUnits WHERE UnitID > 1300"), 141004);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits WHERE UnitID > 1300 AND (RegionID <= 1010 "
+                       "OR UnitID <= 141003)"),
+              0);
+    EXPECT_EQ(Int(*db, "SELECT count(DISTINCT RegionID) - count(*) FROM FireRegions") +
+                  Int(*db, "SELECT count(DISTINCT UnitID) - count(*) FROM FireUnits"),
+              0);
+    // A region per state, named by its code and name, and in it a unit per county.
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions r JOIN refState s ON r.Name = s.State || "
+                       "' ' || s.StateName WHERE r.AgencyID = 6"),
+              Int(*db, "SELECT count(*) FROM refState"));
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM refCounty c JOIN refState s ON s.StateCode = "
+                       "c.StateCode JOIN FireRegions r ON r.AgencyID = 6 AND r.Name = s.State || "
+                       "' ' || s.StateName JOIN FireUnits u ON u.RegionID = r.RegionID AND u.Name "
+                       "= c.CountyID || ' ' || coalesce(c.CountyName, '')"),
+              Int(*db, "SELECT count(*) FROM refCounty"));
+
+    const std::string picture = Picture(file);
+    CCorvathDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(file));
+    again.OnCloseDocument();
+    EXPECT_EQ(Picture(file), picture);
 }
 
 // Graph defaults without their row and without the auto-save columns: the table gets the

@@ -98,8 +98,13 @@ TEST_F(OptionsTest, EmptyOptionsTableLeavesOptionsAndWritesNothing)
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_EQ(doc.m_options, start);
     EXPECT_FALSE(doc.IsRunSavingChecked());
+    // Nowhere to store the switch: it stays off (saved-run recording reads the table, so a mark
+    // would promise runs that are never saved), and the user is told.
     doc.OnEnableRunSaving();
-    EXPECT_TRUE(doc.IsRunSavingChecked());
+    EXPECT_FALSE(doc.IsRunSavingChecked());
+    EXPECT_TRUE(ui.services.HasMessageContaining(
+        "Error: Run saving could not be turned on; it stays off.\nThe database holds no program "
+        "options"));
     doc.OnCloseDocument();
     auto db = Connect(file);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrOpts"), 0);

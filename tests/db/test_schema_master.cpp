@@ -322,17 +322,24 @@ TEST_F(MasterFixture, AppendsOnlyTheNewerAgenciesNotPresent)
     AddUnit(*master, 1101, 53, "CT Connecticut");
     AddUnit(*master, 1102, 54, "T unit");
     AddUnit(*master, 1000, 48, "old unit");
+    AddRegion(*master, 55, 6, "OR Oregon");
+    AddUnit(*master, 1231, 55, "3 Benton");
     Exec(*user, "INSERT INTO FireAgency VALUES (6, 'NASF', 1)"); // already there
     AddRegion(*user, 53, 6, "Northeast-Midwest");
+    // The user's own region 55: the master's region 55 is not added, nor its unit under it.
+    Exec(*user, "INSERT INTO FireAgency VALUES (9, 'Mine', 0)");
+    AddRegion(*user, 55, 9, "M1 Mine");
 
     ASSERT_TRUE(AppendMasterAgencies(*user));
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID, ',') FROM (SELECT AgencyID FROM "
                           "FireAgency ORDER BY AgencyID)"),
-              "6,7");
+              "6,7,9");
     EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM "
                           "FireRegions ORDER BY RegionID)"),
-              "53,54");
+              "53,54,55");
+    EXPECT_EQ(Text(*user, "SELECT AgencyID || ' ' || Name FROM FireRegions WHERE RegionID = 55"),
+              "9 M1 Mine");
     EXPECT_EQ(
         Text(
             *user,

@@ -37,6 +37,17 @@ void ExpectCompleteDatabase(CDatabase& db)
     EXPECT_EQ(Text(db, "SELECT Name FROM FireAgency WHERE AgencyID = 6"), "NASF");
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM FireAgency"), 6);
     EXPECT_EQ(Int(db, "SELECT StateCode FROM refState WHERE State = 'OR'"), 41);
+    // The NASF agency: a region per state, in it a unit per county (Benton, Oregon, FIPS 41003).
+    EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID = 6 AND Name LIKE '__ %' "
+                      "AND RegionID > 1000"),
+              Int(db, "SELECT COUNT(*) FROM refState"));
+    EXPECT_EQ(Text(db, "SELECT r.RegionID || ' ' || u.UnitID || ' ' || u.Name FROM FireUnits u "
+                       "JOIN FireRegions r ON r.RegionID = u.RegionID WHERE r.AgencyID = 6 AND "
+                       "r.Name = 'OR Oregon' AND u.Name LIKE '3 %'"),
+              "1041 141003 3 Benton");
+    EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM FireUnits u JOIN FireRegions r ON r.RegionID = "
+                      "u.RegionID WHERE r.AgencyID = 6 AND r.RegionID > 1000"),
+              Int(db, "SELECT COUNT(*) FROM refCounty"));
     EXPECT_EQ(Text(db, "SELECT StateName FROM refState WHERE StateCode = 53"), "Washington");
     EXPECT_EQ(Int(db, "SELECT COUNT(*) FROM refState WHERE StateCode <= 56"), 51);
     EXPECT_EQ(Text(db,
@@ -70,7 +81,13 @@ TEST(SchemaTemplate, ReferenceRowsKeepToTheIdRanges)
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID < 6 AND RegionID > 49"), 0);
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions WHERE AgencyID >= 6 AND RegionID < 53"),
               0);
-    EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > 1230"), 0);
+    // Units above 1230 are the NASF counties, in the regions of the states.
+    EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireUnits u JOIN FireRegions r ON r.RegionID = "
+                       "u.RegionID WHERE u.UnitID > 1230 AND (r.AgencyID <> 6 OR r.RegionID < "
+                       "1000)"),
+              0);
+    EXPECT_EQ(Int(*db, "SELECT COUNT(DISTINCT UnitID) FROM FireUnits"),
+              Int(*db, "SELECT COUNT(*) FROM FireUnits"));
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireSubunits WHERE SubunitID > 660"), 0);
     EXPECT_GT(Int(*db, "SELECT COUNT(*) FROM FireUnits WHERE RegionID >= 53"), 0);
     EXPECT_EQ(Int(*db, "SELECT COUNT(*) FROM FireRegions r WHERE NOT EXISTS "

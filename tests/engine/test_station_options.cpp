@@ -47,7 +47,15 @@ TEST(StationOptionsValidation, GridCellRanges)
         {kInitColDMC, "2000.5", "", ""},
         {kInitColDMC, "2001", "Error: DMC must be between 0 and 2000", "6"},
         {kInitColDC, "3000", "Error: DC must be between 0 and 2000", "15"},
-        {kInitColDC, "abc", "", ""},        // reads as 0
+        // A cell is a number only when all its text is one; an empty cell reads as 0.
+        {kInitColDC, "abc", "Error: \"abc\" is not a number. DC must be between 0 and 2000", "15"},
+        {kInitColStartKBDI, "12abc", "Error: \"12abc\" is not a number. KBDI must be between 0 and 800",
+         "100"},
+        {kInitColStart1000, "nan",
+         "Error: \"nan\" is not a number. Start FM 1000 must be between 0 and 100", "15"},
+        {kInitColFFMC, "0x10", "Error: \"0x10\" is not a number. FFMC must be between 0 and 101",
+         "85"},
+        {kInitColDMC, "", "", ""},
         {kInitColGreenup, "13/45", "", ""}, // not a numeric cell
     };
     for (const Case& c : cases)

@@ -138,6 +138,11 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
+    // The largest unit id the database holds (the template's NASF counties lie high) and the id
+    // the next unit a reader adds gets.
+    std::string LargestUnitId() { return Rows(*db, "SELECT MAX(UnitID) FROM FireUnits"); }
+    std::string NextUnitId() { return std::to_string(std::stol(LargestUnitId()) + 1); }
+
     platform::ScopedHeadless headless;
     std::filesystem::path folder;
     std::unique_ptr<CDatabase> db;

@@ -1,9 +1,13 @@
 // Fuzz target of the station catalog reader (seeds: fuzz/catalog): no station stored with a
-// control byte in a key or name, nor one whose id is not six letters or digits.
+// control byte in a key or name, nor one whose id is not six letters or digits, and the log's
+// "Imported %d stations" counting stations that were written.
 #include "ImportFuzz.h"
 #include "WxFuzzChecks.h"
 
 #include "exchange/StationCatalog.h"
+
+#include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -12,7 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = fixture.Input(data, size, "in.txt");
     std::FILE* log = fixture.OpenLog();
     ImportStationCatalog(db, file, log);
-    fixture.CloseLog();
+    const std::string text = fixture.CloseLog();
+    // Into a fresh database every station written adds a row or updates one an earlier block of
+    // the file added: the rows are at most the stations counted, and some when any is.
+    long imported = 0;
+    if (const std::size_t at = text.find("\nImported "); at != std::string::npos)
+        imported = std::atol(text.c_str() + at + 10);
+    CStatement count = db.Prepare("SELECT COUNT(*) FROM [WxStation]");
+    const long rows = count.Step() ? static_cast<long>(sqlite3_column_int64(count.get(), 0)) : 0;
+    count.Reset();
+    if (rows > imported || (imported > 0 && rows == 0))
+        FuzzFail("the log counts " + std::to_string(imported) +
+                 " stations imported, the database holds " + std::to_string(rows));
     CStatement st = db.Prepare("SELECT [StationID],coalesce([Name],''),coalesce([ObsUnit],''),"
                                "coalesce([NESDIS_ID],'') FROM [WxStation]");
     while (st.Step())

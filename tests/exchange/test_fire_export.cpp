@@ -6,6 +6,7 @@
 #include "db/WorkingSet.h"
 #include "exchange/FireExport.h"
 #include "exchange/GenericFireImport.h"
+#include "tests/support/full_disk.h"
 
 #include <shapefil.h>
 
@@ -165,6 +166,38 @@ TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
         exchange::ExportFireShapefile(*db, fires, options, (folder / "missing" / "x.shp").string());
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
+}
+
+// A shapefile the disk cannot take: the cause, and none of its files, so an older shapefile of
+// that name keeps what it held (the files were written straight into their names unchecked).
+TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
+{
+    FireExportOptions options;
+    options.fields = AllFields();
+    const std::string older = (folder / "Fires.shp").string();
+    ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, older).ok);
+    const std::string dbf = ReadText(folder / "Fires.dbf");
+    const std::string shp = ReadText(folder / "Fires.shp");
+    for (const std::string& chosen : {older, (folder / "New.shp").string()})
+    {
+        exchange::FireExportResult r;
+        {
+            testsupport::ScopedFullDisk full;
+            ASSERT_TRUE(full.Active());
+            r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + chosen +
+                                 "\nDestination disk drive is full.");
+    }
+    EXPECT_EQ(ReadText(folder / "Fires.dbf"), dbf);
+    EXPECT_EQ(ReadText(folder / "Fires.shp"), shp);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.rfind("New.", 0), std::string::npos) << name;
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
 }
 
 TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)

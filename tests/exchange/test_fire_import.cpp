@@ -66,6 +66,7 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
                              "N1,X,,F-2,7/5/2019,0900,3,9,Second\n"
                              "N1,X,7,F-3,07/06/2019,,0.1,5,Third\n"
                              "S1,0512,,F-4,07/07/2019,15:05,0,3,Fourth\r\n";
+    const std::string x = NextUnitId(), y = std::to_string(std::stol(x) + 1);
     const GenericFireResult r = Import(file, Layout());
     EXPECT_EQ(4, r.records);
     EXPECT_EQ(0, r.rejected) << logText;
@@ -73,10 +74,11 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
 
     // The one-character unit code X is added once and found again by the next record; the
     // digit code 0512 becomes "0512 Unknown"; the digit subunit 7 becomes "7 Unknown".
-    EXPECT_EQ("5000|100|AB Alder Basin\n5001|100|X\n5002|101|0512 Unknown",
-              Rows(*db, "SELECT UnitID, RegionID, Name FROM FireUnits WHERE UnitID >= 5000 "
-                        "ORDER BY UnitID"));
-    EXPECT_EQ("1|5001|7 Unknown", Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
+    EXPECT_EQ("5000|100|AB Alder Basin\n" + x + "|100|X\n" + y + "|101|0512 Unknown",
+              Rows(*db, "SELECT UnitID, RegionID, Name FROM FireUnits WHERE RegionID IN (100, "
+                        "101) ORDER BY UnitID"));
+    EXPECT_EQ("1|" + x + "|7 Unknown",
+              Rows(*db, "SELECT SubunitID, UnitID, Name FROM FireSubunits"));
     // The log names each added unit as it was stored.
     EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2, Added New Unit: 'X'\n"));
     EXPECT_NE(std::string::npos,
@@ -85,10 +87,11 @@ TEST_F(FireImportTest, ImportsRecordsResolvesCodesAndAddsUnknownUnitsOnce)
     EXPECT_NE(std::string::npos,
               logText.find("\tRecord Number 3, Added New Unit Subunit: '7 Unknown'\n"));
 
-    EXPECT_EQ("1|2019|7|100|5000|-|F-1|2019-07-04 14:30:00|12.5|1|\"Oak, Hill\"\n"
-              "2|2019|7|100|5001|-|F-2|2019-07-05 09:00:00|3.0|9|Second\n"
-              "3|2019|7|100|5001|1|F-3|2019-07-06 13:00:00|0.1|5|Third\n"
-              "4|2019|7|101|5002|-|F-4|2019-07-07 15:05:00|0.0|3|Fourth",
+    const std::string fires[] = {"1|2019|7|100|5000|-|F-1|2019-07-04 14:30:00|12.5|1|\"Oak, Hill\"",
+                                 "2|2019|7|100|" + x + "|-|F-2|2019-07-05 09:00:00|3.0|9|Second",
+                                 "3|2019|7|100|" + x + "|1|F-3|2019-07-06 13:00:00|0.1|5|Third",
+                                 "4|2019|7|101|" + y + "|-|F-4|2019-07-07 15:05:00|0.0|3|Fourth"};
+    EXPECT_EQ(fires[0] + "\n" + fires[1] + "\n" + fires[2] + "\n" + fires[3],
               Rows(*db, "SELECT FireID, Year, AgencyID, RegionID, UnitID, SubunitID, FireNumber, "
                         "Discovery, TotalAcres, StatisticalCause, FireName FROM Fire ORDER BY "
                         "FireID"));
@@ -434,9 +437,10 @@ TEST_F(FireImportTest, CodeLookupsFollowTheAgencyPrefixRules)
 
     CFireUnitSet units(db.get());
     EXPECT_EQ(0, FindFireUnitByCode(units, 1, 201, "123")); // agency 1 compares two characters
+    const std::string next = NextUnitId();
     const long added = AddUnknownFireUnit(units, 1, 201, "5");
-    EXPECT_EQ(5001, added); // the largest id plus 1
-    EXPECT_EQ(" 5 Unknown", Rows(*db, "SELECT Name FROM FireUnits WHERE UnitID = 5001"));
+    EXPECT_EQ(std::stol(next), added); // the largest id plus 1
+    EXPECT_EQ(" 5 Unknown", Rows(*db, "SELECT Name FROM FireUnits WHERE UnitID = " + next));
     EXPECT_EQ("AB", UnknownFireUnitName(7, "AB"));
     EXPECT_EQ("Q", UnknownFireUnitName(7, "Q"));
     EXPECT_EQ(" Q", UnknownFireUnitName(1, "Q"));

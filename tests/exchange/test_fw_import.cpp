@@ -280,12 +280,17 @@ TEST_F(FwImport, ValuesOutsideTheirBoundsAreLoggedAndLeftOut)
          "(from the dew point) is outside 0 to 100 %: not stored", "RH"},
         {With(With(With(kGood, 24, "   "), 27, " 40"), 62, "3"),
          "dew point 40 without a temperature to convert it with: not stored", "RH"},
-        {With(kGood, 33, " -5"), "wind speed -5 is outside 0 and more: not stored", "WS"},
+        {With(kGood, 33, " -5"), "wind speed -5 is outside 0 to 999 mph: not stored", "WS"},
         {With(kGood, 52, "-0.50"),
-         "precipitation amount -0.5 is outside 0 inches and more: not stored", "PPTAMT"},
+         "precipitation amount -0.5 is outside 0 to 99.99 inches: not stored", "PPTAMT"},
         {With(kGood, 50, "-1"), "precipitation duration -1 is outside 0 to 24 hours: not stored",
          "PPTDUR"},
         {With(kGood, 64, "7"), "season code 7 is outside 1 to 4: not stored", "Season"},
+        // The bounds the observation editor applies too.
+        {With(kGood, 52, "99999"),
+         "precipitation amount 99.999 is outside 0 to 99.99 inches: not stored", "PPTAMT"},
+        {With(kGood, 58, "25"), "herbaceous greenness 25 is outside 0 to 20: not stored",
+         "GreenHerb"},
     };
     for (const Case& c : cases)
     {

@@ -81,6 +81,7 @@ TEST_F(FwsShortTest, RecordsAreStoredFieldByField)
     // A new unit, a cause of blanks, and a last record without a line end.
     const std::string body = Line() + Line({{0, "21299"}, {3, "FN002"}, {2, ""}}) +
                              Line({{3, "FN003"}, {5, "   "}, {7, "0"}, {9, ""}}, "");
+    const std::string added = NextUnitId();
     EXPECT_EQ(0, Import(body));
     EXPECT_TRUE(Logged("\n**********************************************\nImport File Name: "));
     EXPECT_TRUE(Logged("\n FWS Short Format\n"));
@@ -88,12 +89,13 @@ TEST_F(FwsShortTest, RecordsAreStoredFieldByField)
     EXPECT_TRUE(Logged(Totals(3, 3, 0, 0))) << logText;
     EXPECT_FALSE(Logged("unselected"));
     EXPECT_EQ(1, counts.newUnits);
-    EXPECT_EQ("5002|61|21299 Unknown", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID > 5001"));
+    EXPECT_EQ(added + "|61|21299 Unknown",
+              Rows(*db, "SELECT * FROM FireUnits WHERE UnitID >= " + added));
 
     EXPECT_EQ("2|2003|5|61|5001|-|FN001|-|-|12.5|-|Bosque Fire|1|-|-|-|-|-|-|-|-|34|30|0|-120|15|"
               "0|-|-|-|-|2003-07-04 14:30:00|-|-|-|-|-|-|-|-|-|-|-",
               Rows(*db, "SELECT * FROM Fire WHERE FireNumber = 'FN001'"));
-    EXPECT_EQ("FN002|5002|-|1\nFN003|5001|Bosque Fire|1",
+    EXPECT_EQ("FN002|" + added + "|-|1\nFN003|5001|Bosque Fire|1",
               Rows(*db, "SELECT FireNumber, UnitID, FireName, StatisticalCause FROM Fire WHERE "
                         "FireNumber <> 'FN001' ORDER BY FireNumber"));
     EXPECT_EQ("0|0|0|0.0", Rows(*db, "SELECT LatDD, LatMM, LatSS, TotalAcres FROM Fire WHERE "
@@ -158,6 +160,7 @@ TEST_F(FwsShortTest, RepeatsOfStoredFiresAreLeftOut)
 // One small file per kind of bad file, with the log line it gives and what it stores.
 TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
 {
+    const std::string largest = LargestUnitId();
     const std::string header = std::string(kFwsShortHeader) + "\r\n";
     const std::string good = Line({{3, "G1"}});
     struct Case
@@ -225,7 +228,8 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
                                       "ORDER BY FireNumber"))
             << c.name;
         // No unit was added for a refused code.
-        EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > 5001")) << c.name;
+        EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > " + largest))
+            << c.name;
     }
     EXPECT_TRUE(Logged(Totals(4, 2, 2, 0))) << logText; // the repeats, the last file
 }

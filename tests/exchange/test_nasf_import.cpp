@@ -1,9 +1,11 @@
-// The NASF fire-report reader against a copy of the template database with an Oregon region of
-// the NASF agency and two of its counties.
+// The NASF fire-report reader against a copy of the template database, whose NASF agency has a
+// region per state and a unit per county.
 #include "ExchangeFixture.h"
 
+#include "db/CorvathDoc.h"
 #include "exchange/NasfImport.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace exchange_test;
@@ -14,15 +16,6 @@ namespace
 class NasfImportTest : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES "
-                          "(900, 6, 'OR Oregon Department of Forestry')");
-        db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
-                          "(9001, 900, '3 Benton'), (9002, 900, '29 Jackson')");
-    }
-
     long Import(const std::string& text)
     {
         const auto file = folder / "nasf.csv";
@@ -51,12 +44,15 @@ TEST_F(NasfImportTest, ReadsColumnsByNameAndResolvesRegionAndCounty)
                              "4,1,12.5,45.5,-120.25,07/05/2019,930,ORS\n"
                              "OR-2,7/6/2019,,Second,OR,,Jackson,,9,0,,,,,ORS\n";
     EXPECT_EQ(0, Import(file)) << logText;
-    EXPECT_EQ("OR-123456789|2019|6|900|9001|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|15|0|"
-              "2019-07-04 14:30:00|2019-07-05 09:30:00\n"
-              "OR-2|2019|6|900|9002|-1|OR|-|0.0|9|Second|-|-|-|-|-|-|2019-07-06 13:00:00|-",
-              Rows(*db, "SELECT FireNumber, Year, AgencyID, RegionID, UnitID, SubunitID, State, "
+    EXPECT_EQ("OR-123456789|2019|6|OR Oregon|3 Benton|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|"
+              "15|0|2019-07-04 14:30:00|2019-07-05 09:30:00\n"
+              "OR-2|2019|6|OR Oregon|29 Jackson|-1|OR|-|0.0|9|Second|-|-|-|-|-|-|2019-07-06 "
+              "13:00:00|-",
+              Rows(*db, "SELECT FireNumber, Year, f.AgencyID, r.Name, u.Name, SubunitID, State, "
                         "County, TotalAcres, StatisticalCause, FireName, LatDD, LatMM, LatSS, "
-                        "LonDD, LonMM, LonSS, Discovery, Contain FROM Fire ORDER BY FireID"));
+                        "LonDD, LonMM, LonSS, Discovery, Contain FROM Fire f JOIN FireRegions r ON "
+                        "r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = f.UnitID AND "
+                        "u.RegionID = f.RegionID ORDER BY FireID"));
     EXPECT_NE(std::string::npos,
               logText.find("Processed 2 fire records :\n\tAppended 2 records.\n\tUpdated 0 "
                            "existing records.\n\tRejected 0 records for bad data.\n"));
@@ -175,7 +171,8 @@ TEST_F(NasfImportTest, OnlyTheStatisticalCauseColumnFeedsTheCause)
     // The general cause (7) stands right of the statistical one (2): it is not taken.
     Import("Local Incident ID,Fire Discovery Date,State,County FIPS,Statistical Cause Code,"
            "General Cause Code,Final Fire Acre\nA,07/04/2019,OR,29,2,7,1\n");
-    EXPECT_EQ("2|9002", Rows(*db, "SELECT StatisticalCause, UnitID FROM Fire"));
+    EXPECT_EQ("2|29 Jackson", Rows(*db, "SELECT StatisticalCause, u.Name FROM Fire f JOIN "
+                                        "FireUnits u ON u.UnitID = f.UnitID"));
 }
 
 TEST_F(NasfImportTest, RecordOfTodayWithoutTimeIsNotFuture)
@@ -209,6 +206,119 @@ TEST_F(NasfImportTest, CancelLeavesNothing)
                                                 "C,07/04/2019,,N,OR,3,,,1,1,,,,,U1\n"));
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
     EXPECT_EQ(std::string::npos, logText.find("Processed"));
+}
+
+// Files as the state forestry agencies write them (the state's code, the county's FIPS code with
+// its zeros, the county's name), on a new database: each fire lies in its state's region and its
+// county's unit. Adams (001) is a county of Colorado and of Ohio, "Virginia" is part of "West
+// Virginia", Alaska's Aleutians East (013) is listed by its code only.
+TEST_F(NasfImportTest, FiresOfANewDatabaseAreFiledUnderTheirStateAndCounty)
+{
+    const char* const header = "Local Incident ID,Fire Discovery Date,State,County FIPS,County,"
+                               "Statistical Cause Code,Total Acres Burned\n";
+    struct Case
+    {
+        const char* record; // state, FIPS, county
+        const char* filed;  // region|unit
+    };
+    const Case cases[] = {
+        {"OR,003,Benton", "OR Oregon|3 Benton"},
+        {"CA,037,Los Angeles", "CA California|37 Los Angeles"},
+        {"CO,001,Adams", "CO Colorado|1 Adams"},
+        {"OH,001,Adams", "OH Ohio|1 Adams"},
+        {"VA,001,Accomack", "VA Virginia|1 Accomack"},
+        {"WV,001,Barbour", "WV West Virginia|1 Barbour"},
+        {"WV,,Barbour", "WV West Virginia|1 Barbour"},
+        {"AK,013,Aleutians East", "AK Alaska|13 "},
+    };
+    std::string file = header;
+    int n = 0;
+    for (const Case& c : cases)
+        file += "F" + std::to_string(++n) + ",07/04/2019," + c.record + ",1,2\n";
+    EXPECT_EQ(0, Import(file)) << logText;
+    std::string expected;
+    for (const Case& c : cases)
+        expected += (expected.empty() ? "" : "\n") + std::string(c.filed);
+    EXPECT_EQ(expected, Rows(*db, "SELECT r.Name, u.Name FROM Fire f JOIN FireRegions r ON "
+                                  "r.RegionID = f.RegionID AND r.AgencyID = 6 JOIN FireUnits u ON "
+                                  "u.UnitID = f.UnitID AND u.RegionID = f.RegionID ORDER BY "
+                                  "f.FireID"));
+
+    // Every county of the county list, one fire each: none is refused, none lies elsewhere.
+    std::string all = header;
+    long counties = 0;
+    CStatement st = db->Prepare("SELECT s.State, c.CountyID, coalesce(c.CountyName, '') FROM "
+                                "refCounty c JOIN refState s ON s.StateCode = c.StateCode");
+    while (st.Step())
+    {
+        char fips[16];
+        std::snprintf(fips, sizeof fips, "%03d", sqlite3_column_int(st.get(), 1));
+        all += "C" + std::to_string(++counties) + ",07/05/2019," +
+               reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)) + "," + fips + "," +
+               reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)) + ",1,2\n";
+    }
+    st.Reset();
+    ASSERT_GT(counties, 3000);
+    EXPECT_EQ(0, Import(all)) << logText.substr(0, 4000);
+    EXPECT_EQ(std::to_string(counties),
+              Rows(*db, "SELECT COUNT(*) FROM Fire f JOIN refState s ON s.State = f.State JOIN "
+                        "refCounty c ON c.StateCode = s.StateCode AND c.CountyID = f.County JOIN "
+                        "FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = "
+                        "f.UnitID AND u.RegionID = r.RegionID WHERE f.FireNumber LIKE 'C%' AND "
+                        "r.AgencyID = 6 AND r.Name = s.State || ' ' || s.StateName AND "
+                        "u.Name = c.CountyID || ' ' || coalesce(c.CountyName, '')"));
+}
+
+// A database made from the earlier template, whose NASF agency had three regional groupings and
+// a unit per state: the file is refused whole until the database is opened, which adds the
+// regions and counties; then it is read.
+TEST_F(NasfImportTest, EarlierTemplateDatabaseReadsTheFileOnceOpened)
+{
+    db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions "
+                      "WHERE AgencyID = 6 AND RegionID > 55); DELETE FROM FireRegions WHERE "
+                      "AgencyID = 6 AND RegionID > 55");
+    const std::string file = std::string(kHeader) + "A,07/04/2019,,N,OR,003,Benton,,1,1,,,,,U1\n"
+                                                    "B,07/04/2019,,N,CA,037,Los Angeles,,1,1,,,,,"
+                                                    "U2\n";
+    EXPECT_EQ(2, Import(file));
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 1, Invalid Region for state: OR\n"));
+
+    db.reset();
+    headless.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(folder / "Test.cvr"));
+        doc.OnCloseDocument();
+    }
+    db = std::make_unique<CDatabase>();
+    db->Open(folder / "Test.cvr");
+    EXPECT_EQ(0, Import(file)) << logText;
+    EXPECT_EQ("A|OR Oregon|3 Benton\nB|CA California|37 Los Angeles",
+              Rows(*db, "SELECT FireNumber, r.Name, u.Name FROM Fire f JOIN FireRegions r ON "
+                        "r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = f.UnitID ORDER "
+                        "BY FireID"));
+}
+
+// A full disk (the database may grow by a few pages): the log names the database error, nothing
+// of the file is stored, and the totals count as bad only the record that is.
+TEST_F(NasfImportTest, FullDiskTotalsCallNoGoodRecordBad)
+{
+    std::string file = std::string(kHeader) + "X,,,N,OR,3,,,1,1,,,,,U1\n";
+    for (int i = 0; i < 3000; ++i)
+        file += "F" + std::to_string(i) + ",07/04/2019,,Fire " + std::to_string(i) +
+                ",OR,3,,,1,1,45.5,-120.25,,,U1\n";
+    const std::string pages = Rows(*db, "PRAGMA page_count");
+    db->ExecuteDirect("PRAGMA max_page_count=" + std::to_string(std::stol(pages) + 4));
+    EXPECT_EQ(2, Import(file)); // the bad record and the database error
+    EXPECT_NE(std::string::npos,
+              logText.find("\tError: database error, nothing of this file was imported: "
+                           "database or disk is full"))
+        << logText;
+    EXPECT_NE(std::string::npos,
+              logText.find("Processed 3001 fire records :\n\tAppended 0 records.\n\tUpdated 0 "
+                           "existing records.\n\tRejected 1 records for bad data.\n"))
+        << logText;
+    EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 }
 
 } // namespace

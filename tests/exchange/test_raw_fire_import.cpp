@@ -254,17 +254,19 @@ TEST_F(RawImportTest, ControlBytesRefuseTheirRecordInEitherForm)
 
 TEST_F(RawImportTest, UnitsAddedForARejectedRecordStay)
 {
+    const std::string unit = NextUnitId();
     EXPECT_EQ(1, Import(ThreeLine({Record({{3, "77"}, {8, "03"}, {10, "0"}})})));
     EXPECT_NE(std::string::npos, logText.find("\tRecord Number 1, Added New Unit: '77 Unknown'\n"
                                               "\tRecord Number 1, Added New SubUnit: '03 Unknown'\n"
                                               "\tRecord Number 1, invalid statistical cause: 0\n"));
-    EXPECT_EQ("5001|1|77 Unknown", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID > 5000"));
-    EXPECT_EQ("701|5001|03 Unknown", Rows(*db, "SELECT * FROM FireSubunits WHERE SubunitID > 700"));
+    EXPECT_EQ(unit + "|1|77 Unknown", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID >= " + unit));
+    EXPECT_EQ("701|" + unit + "|03 Unknown",
+              Rows(*db, "SELECT * FROM FireSubunits WHERE SubunitID > 700"));
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
     // A later record with the same codes finds them.
     EXPECT_EQ(0, Import(ThreeLine({Record({{3, "77"}, {8, "03"}})})));
     EXPECT_EQ(std::string::npos, logText.find("Added New"));
-    EXPECT_EQ("5001|701", Rows(*db, "SELECT UnitID, SubunitID FROM Fire"));
+    EXPECT_EQ(unit + "|701", Rows(*db, "SELECT UnitID, SubunitID FROM Fire"));
 }
 
 TEST_F(RawImportTest, RepeatsOfStoredFiresAreLeftOutAndCounted)
@@ -370,12 +372,13 @@ TEST_F(RawImportTest, RecordFormAndFileEnds)
 TEST_F(RawImportTest, CancelStoresNothingOfTheFile)
 {
     headless.services.CancelAfterPumps(2);
+    const std::string largest = LargestUnitId();
     EXPECT_EQ(-1,
               Import(ThreeLine({Record({{3, "77"}}), Record({{5, "002"}}), Record({{5, "003"}})})));
     EXPECT_NE(std::string::npos, logText.find("Import Cancelled by User."));
     EXPECT_EQ(std::string::npos, logText.find("Processed"));
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
-    EXPECT_EQ("77 Unknown", Rows(*db, "SELECT Name FROM FireUnits WHERE UnitID > 5000"));
+    EXPECT_EQ("77 Unknown", Rows(*db, "SELECT Name FROM FireUnits WHERE UnitID > " + largest));
 }
 
 } // namespace

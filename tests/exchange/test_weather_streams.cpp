@@ -8,8 +8,10 @@
 #include "db/WxSet.h"
 #include "exchange/SolarGeometry.h"
 #include "exchange/WeatherStreams.h"
+#include "tests/support/full_disk.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 using namespace exchange_test;
@@ -208,14 +210,17 @@ TEST_F(Streams, RefusedOptionsAndFailures)
         EXPECT_EQ(streams::ValidateStreamOptions(o), c.message) << c.name;
     }
 
-    // The wind file cannot be created: the weather file made before it stays empty.
+    // The wind file cannot be created: the weather file started before it is dropped, so a file
+    // that was there keeps what it held (it used to be left empty).
     StreamOptions o = All(0);
     o.windPath = (folder / "missing" / "out.wnd").string();
+    std::ofstream(o.weatherPath) << "an older weather file\n";
     StreamResult r = streams::ExportStreams(*db, *WorkingSet(), o);
     EXPECT_EQ(r.status, StreamResult::CannotCreate);
     EXPECT_EQ(r.message, "ERROR:  Can not create output file:\n" + o.windPath);
-    EXPECT_EQ(ReadText(o.weatherPath), "");
+    EXPECT_EQ(ReadText(o.weatherPath), "an older weather file\n");
     EXPECT_FALSE(std::filesystem::exists(o.streamPath));
+    std::filesystem::remove(o.weatherPath);
 
     r = streams::ExportStreams(*db, *WorkingSet("TS0001", 1999), All(0));
     EXPECT_EQ(r.status, StreamResult::NoRows);
@@ -224,6 +229,22 @@ TEST_F(Streams, RefusedOptionsAndFailures)
 
     r = streams::ExportStreams(*db, *WorkingSet("SIG - Washington RAWS"), All(0));
     EXPECT_EQ(r.status, StreamResult::NotAStation);
+
+    // A full disk: the export says why and leaves no file of it (no empty or cut file).
+    for (const StreamOptions& made = All(0);
+         const std::string* path : {&made.weatherPath, &made.windPath, &made.streamPath})
+        std::filesystem::remove(*path);
+    const auto station = WorkingSet();
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        r = streams::ExportStreams(*db, *station, All(0));
+    }
+    EXPECT_EQ(r.status, StreamResult::CannotWrite);
+    EXPECT_EQ(r.message, "ERROR: Unable to write output file:\n" + All(0).weatherPath +
+                             "\nDestination disk drive is full.");
+    for (const std::string& path : {All(0).weatherPath, All(0).windPath, All(0).streamPath})
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
 TEST(CloudCover, Rule)

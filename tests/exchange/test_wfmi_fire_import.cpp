@@ -261,16 +261,20 @@ TEST_F(WfmiImportTest, NewUnitCodesAreAddedAndListedOnce)
     // A record of region 23 comes first: the new unit must not take its region.
     const std::string text = kHeader + Line({{4, "AZPHD"}}) + Line({{4, "USNVELD"}, {6, "N1"}}) +
                              Line({{4, "NVELD"}, {6, "N2"}});
+    const std::string unit = NextUnitId();
     EXPECT_EQ(0, Import(text));
     EXPECT_TRUE(Logged("\tRecord Number 2, UnitCode: NVELD has no match in refDOIUnits, ADDED:  "
                        "7/4/2003\n"));
     EXPECT_FALSE(Logged("Record Number 3, UnitCode"));
-    EXPECT_EQ("3003|0|NVELD", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID > 3002"));
-    EXPECT_EQ("NVELD|3|0|3003|0", Rows(*db, "SELECT WFMIcode, AgencyID, RegionID, UnitID, "
-                                            "SubunitID FROM refDOIUnits WHERE UnitID = 3003"));
-    EXPECT_EQ("N1|3|0|3003|0\nN2|3|0|3003|0",
+    EXPECT_EQ(unit + "|0|NVELD", Rows(*db, "SELECT * FROM FireUnits WHERE UnitID >= " + unit));
+    EXPECT_EQ("NVELD|3|0|" + unit + "|0",
+              Rows(*db, "SELECT WFMIcode, AgencyID, RegionID, UnitID, SubunitID FROM refDOIUnits "
+                        "WHERE UnitID = " +
+                            unit));
+    EXPECT_EQ("N1|3|0|" + unit + "|0\nN2|3|0|" + unit + "|0",
               Rows(*db, "SELECT FireNumber, AgencyID, RegionID, UnitID, SubunitID FROM Fire "
-                        "WHERE UnitID = 3003 ORDER BY FireNumber"));
+                        "WHERE UnitID = " +
+                            unit + " ORDER BY FireNumber"));
     ASSERT_EQ(1u, headless.services.Messages().size());
     EXPECT_EQ("The WFMI import file included new units, which have been added to this "
               "database.\n\nThe following new units have been added:\n\nAgency: BLM\tRegion: "

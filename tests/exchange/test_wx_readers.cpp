@@ -488,6 +488,24 @@ TEST_F(WxReaders, CatalogBlocksStayWithinTheirStation)
               "2000-03-15 13:00:00|3|1|3|25.0");
 }
 
+// A block whose station id is refused (a quote, a NUL) stores nothing and is not counted: the
+// total names the stations written.
+TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
+{
+    EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true) +
+                      CatalogBlock(std::string("12") + '\0' + "345", true, true) +
+                      CatalogBlock("777777", true, true)),
+              2);
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tError: \tStationID '12'345' is invalid.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tError: \tStationID '12<NUL>345' is invalid.\n"), std::string::npos);
+    EXPECT_NE(log.find("Imported 1 stations from "), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WxStation]"), "777777");
+
+    EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true)), 1);
+    EXPECT_NE(Log().find("Imported 0 stations from "), std::string::npos) << Log();
+}
+
 TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
 {
     // A repeated header (a new page) starts no second station.

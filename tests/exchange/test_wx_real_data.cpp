@@ -227,17 +227,16 @@ TEST_F(WxRealData, TheSameHoursInAUserDefinedLayout)
 TEST_F(WxRealData, StationInventoryBlocksImportEveryField)
 {
     std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-    // Their counties (Los Angeles 06-037, Riverside 06-065) are in the template's county list.
-    // The one error of each block is real: neither gives a "QV Reg:" field (they give the Forest
-    // Service region instead).
-    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045421.txt"), log), 1);
-    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045604.txt"), log), 1);
+    // Their counties (Los Angeles 06-037, Riverside 06-065) are in the template's county list;
+    // their region is labelled "FS Reg:" (Pacific Southwest, 5). Neither gives an error.
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045421.txt"), log), 0);
+    EXPECT_EQ(ImportStationCatalog(*db, DataFile("catalog/wlstinv1_045604.txt"), log), 0);
     std::fclose(log);
     const std::string text = ReadText(folder / "log.txt");
-    EXPECT_EQ(text.find("County"), std::string::npos) << text;
-    EXPECT_NE(text.find("\tError: QV Region field in line:\n\tObs Agy: 1 (USDA FS )     Unit: ANF"),
-              std::string::npos);
-    EXPECT_NE(text.find("\tAppended station 045421\n\t1 errors encountered.\n"), std::string::npos);
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tAppended station 045421\n\t0 errors encountered.\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\tAppended station 045604\n\t0 errors encountered.\n"), std::string::npos);
     EXPECT_NE(text.find("Imported 1 stations from "), std::string::npos);
 
     const std::string columns =
@@ -248,9 +247,9 @@ TEST_F(WxRealData, StationInventoryBlocksImportEveryField)
         "[WxStation] ORDER BY [StationID]";
     // 34 12 25 = 34.20694, 117 45 38 = 117.76056 W; 33 42 29 = 33.70806, 116 43 0.9 = 116.71692 W.
     EXPECT_EQ(Rows(*db, columns),
-              "045421|TANBARK|324837FA|4|13|CA|37|34.20694|-117.76056|1|ANF|-|M|2600|4|28.0|100|0|"
+              "045421|TANBARK|324837FA|4|13|CA|37|34.20694|-117.76056|1|ANF|5|M|2600|4|28.0|100|0|"
               "0|B|2000-03-09 13:00:00|0|3|1|2|20.0|1999-10-15 14:00:00\n"
-              "045604|KEENWILD_RAWS|32675560|4|13|CA|65|33.70806|-116.71692|1|BDF|-|M|4752|4|26.21|"
+              "045604|KEENWILD_RAWS|32675560|4|13|CA|65|33.70806|-116.71692|1|BDF|5|M|4752|4|26.21|"
               "100|0|0|C|2000-04-16 13:00:00|0|4|0|2|20.0|1999-10-15 14:00:00");
 }
 
@@ -313,7 +312,7 @@ TEST_F(WxRealData, ZeroExtremesOfSomeYearsAreLeftOutAndThePercentilesFollowTheGo
     auto import = [this](CDatabase& into, const char* file)
     {
         std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
-        EXPECT_EQ(ImportStationCatalog(into, DataFile("catalog/wlstinv1_045421.txt"), log), 1);
+        EXPECT_EQ(ImportStationCatalog(into, DataFile("catalog/wlstinv1_045421.txt"), log), 0);
         into.ExecuteDirect("UPDATE [WxStation] SET [NFDRSFM]='G'");
         CWxImport reader(into);
         reader.ImportFw9Fw13File(folder / file, log);

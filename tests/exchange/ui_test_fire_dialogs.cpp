@@ -324,9 +324,7 @@ TEST_F(FireDialogs, CancelledDialogsImportNothingAndLeaveNoLog)
 
 TEST_F(FireDialogs, NasfCommandRunsTheReaderPerFile)
 {
-    db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (900, 6, "
-                      "'OR Oregon'); INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES "
-                      "(9001, 900, '3 Benton')");
+    // The template's NASF regions and units: Oregon has no county 077.
     WriteText(folder / "n.csv", "Local Incident ID,Fire Discovery Date,State,County FIPS,"
                                 "Statistical Cause Code,Total Acres Burned\n"
                                 "A,07/04/2019,OR,003,1,2\nB,07/04/2019,OR,077,1,2\n");
@@ -341,7 +339,8 @@ TEST_F(FireDialogs, NasfCommandRunsTheReaderPerFile)
     wxCommandEvent click(wxEVT_BUTTON, CImportDialog::IDC_NASF);
     hub.ProcessWindowEvent(click);
     EXPECT_EQ("Import Complete.\n1 errors were encountered.\n1 fires were added.", message);
-    EXPECT_EQ("A|9001", Rows(*db, "SELECT FireNumber, UnitID FROM Fire"));
+    EXPECT_EQ("A|3 Benton", Rows(*db, "SELECT FireNumber, u.Name FROM Fire f JOIN FireUnits u ON "
+                                      "u.UnitID = f.UnitID"));
 }
 
 TEST_F(FireDialogs, FireTypeFilter)

@@ -214,6 +214,52 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     EXPECT_TRUE(Docs<fireui::CDPDoc>(manager).empty());
 }
 
+// The class-limits dialog belongs to its decision-points window: parented there, out of sight
+// while another window is in front and back with its own (unless the user had hidden it), and
+// gone with the window.
+TEST_F(DecisionPointsWindow, ClassLimitsDialogBelongsToItsWindow)
+{
+    fireui::CRichFireDoc* fire = RunErcAnalysis();
+    ASSERT_TRUE(fire);
+    ASSERT_TRUE(fire->HandOverToDecisionPoints());
+    wxtest::Flush();
+    const auto docs = Docs<fireui::CDPDoc>(manager);
+    ASSERT_EQ(docs.size(), 1u);
+    auto* view = wxDynamicCast(docs[0]->GetFirstView(), fireui::CDPReportView);
+    ASSERT_TRUE(view && view->Frame());
+    fireui::CDPFrame* frame = view->Frame();
+    fireui::CDPDialog* dialog = frame->ClassDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_TRUE(dialog->IsShown());
+
+    auto* other = new wxMDIChildFrame(parent, wxID_ANY, "Another window");
+    other->Show();
+    other->Activate();
+    wxtest::Flush();
+    EXPECT_FALSE(dialog->IsShown()) << "shown over another window";
+    frame->Activate();
+    wxtest::Flush();
+    EXPECT_TRUE(dialog->IsShown()) << "not back with its window";
+
+    // Hidden by the user, it stays hidden until Tools > Class Definitions.
+    dialog->Hide();
+    other->Activate();
+    wxtest::Flush();
+    frame->Activate();
+    wxtest::Flush();
+    EXPECT_FALSE(dialog->IsShown());
+    frame->ShowClassDefinitions();
+    EXPECT_TRUE(dialog->IsShown());
+
+    other->Destroy();
+    EXPECT_TRUE(manager->CloseDocument(docs[0], true));
+    wxtest::Flush();
+    for (wxWindow* top : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<fireui::CDPDialog*>(top), nullptr)
+            << "the dialog outlived its window";
+}
+
 TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
 {
     db.ExecuteDirect("DELETE FROM cvrCandidates");

@@ -1,8 +1,12 @@
 // The statistics graph window: one frame per graphed variable on the run's document, the
-// readout bar, pane widths, graph-type commands, the life of the run's data, and the batch
-// form that writes the image instead.
+// readout bar, pane widths, graph-type commands, the life of the run's data, Merge with a single
+// variable, the sizes "Image Dimensions" refuses, and the batch form that writes the image
+// instead.
+#include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/GraphWindow.h"
+#include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/DrawingOutput.h"
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"
@@ -11,14 +15,19 @@
 #include <gtest/gtest.h>
 #include <wx/dcps.h>
 #include <wx/docmdi.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,6 +86,39 @@ protected:
     wxDocManager* manager = nullptr;
     wxDocMDIParentFrame* parent = nullptr;
 };
+
+// Notes the title of every modal dialog; those it is not told to let through end at once with
+// Cancel (a file dialog, a merge dialog) instead of waiting for a user.
+class DialogNotes : public wxModalDialogHook
+{
+public:
+    explicit DialogNotes(std::function<bool(wxDialog*)> shows = {}) : m_shows(std::move(shows))
+    {
+        Register();
+    }
+    ~DialogNotes() override { Unregister(); }
+    std::vector<wxString> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle());
+        return m_shows && m_shows(dialog) ? wxID_NONE : wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<bool(wxDialog*)> m_shows;
+};
+
+// Sends a menu command to a window as its menu does.
+void Menu(wxWindow* frame, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
+    wxtest::Flush();
+}
 
 } // namespace
 
@@ -172,6 +214,79 @@ TEST_F(GraphWindowTest, ReadoutBarPaneWidthsAndGraphType)
     wxCommandEvent bars(wxEVT_MENU, graphcmd::ID_STATISTICAL_BARS);
     frame->GetEventHandler()->ProcessEvent(bars);
     EXPECT_TRUE(frame->GraphView()->Graph()->Options().statisticalBars);
+}
+
+// Options > Merge needs a second variable of the run: with one it says so and opens nothing.
+TEST_F(GraphWindowTest, MergeWithASingleVariableSaysSo)
+{
+    auto single = std::make_shared<CClimAnalysis>(nullptr);
+    single->PrepareResults({0}, graphfixture::SummerWorkingSet());
+    single->AddResultValue(0, 0, 2001, 20);
+    single->CloseResults();
+    auto* one = static_cast<CPeriodDoc*>(
+        graphs::ShowStatisticsGraph(Request(single, 0, "Temperature", "Temp")));
+    ASSERT_NE(one, nullptr);
+    DialogNotes dialogs;
+    Menu(Frames(one).at(0), graphcmd::ID_MERGE);
+    EXPECT_TRUE(dialogs.titles.empty());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "More than one statistics graph must be\ngenerated to allow merging of graphs.");
+
+    // A run of two variables merges, even with only one of them graphed.
+    headless.services.ClearMessages();
+    auto* two = static_cast<CPeriodDoc*>(graphs::ShowStatisticsGraph(
+        Request(graphfixture::MakeAnalysis(), 0, "Temperature", "Temp")));
+    ASSERT_NE(two, nullptr);
+    Menu(Frames(two).at(0), graphcmd::ID_MERGE);
+    EXPECT_EQ(dialogs.titles, std::vector<wxString>{"Merge Graphs"});
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+// File > Save > Graph asks the size first: a width or height that is no whole number from 10
+// to 10000 ("abc" was saved 10 pixels wide) is named and the dialog stays; a good size goes on
+// to the file dialog.
+TEST_F(GraphWindowTest, ImageDimensionsRefuseWhatIsNoSize)
+{
+    auto* doc = static_cast<CPeriodDoc*>(graphs::ShowStatisticsGraph(
+        Request(graphfixture::MakeAnalysis(), 0, "Temperature", "Temp")));
+    ASSERT_NE(doc, nullptr);
+    DialogNotes dialogs([](wxDialog* d) { return dynamic_cast<CGraphSaveDialog*>(d) != nullptr; });
+    std::vector<std::string> messages;
+    std::vector<bool> stayed;
+    wxtest::When<CGraphSaveDialog>(
+        [&](CGraphSaveDialog& dialog)
+        {
+            EXPECT_EQ(dialog.WidthSpin()->GetBuddy()->GetValue(), "640");
+            EXPECT_EQ(dialog.HeightSpin()->GetBuddy()->GetValue(), "480");
+            const auto save = [&](const char* width, const char* height)
+            {
+                dialog.WidthSpin()->GetBuddy()->ChangeValue(width);
+                dialog.HeightSpin()->GetBuddy()->ChangeValue(height);
+                headless.services.ClearMessages();
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(dialog.FindWindow(wxID_OK));
+                dialog.ProcessWindowEvent(press);
+                messages.push_back(headless.services.Messages().empty()
+                                       ? std::string()
+                                       : headless.services.Messages().back().text);
+                stayed.push_back(dialog.IsModal());
+            };
+            save("abc", "480");
+            save("800", "");
+            save("800", "9");
+            save(" 800", "600");
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+    Menu(Frames(doc).at(0), graphcmd::ID_SAVE_GRAPH);
+    const std::string width = "ERROR: Width must be a whole number of pixels from 10 to 10000.";
+    const std::string height = "ERROR: Height must be a whole number of pixels from 10 to 10000.";
+    EXPECT_EQ(messages, (std::vector<std::string>{width, height, height, ""}));
+    EXPECT_EQ(stayed, (std::vector<bool>{true, true, true, false}));
+    // Only the good size reached the file dialog.
+    ASSERT_EQ(dialogs.titles.size(), 2u);
+    EXPECT_EQ(dialogs.titles[0], "Image Dimensions");
 }
 
 TEST_F(GraphWindowTest, BatchRunWritesTheImageAndKeepsNothing)

@@ -3,6 +3,7 @@
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "platform/Headless.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 using namespace graphs;
@@ -140,6 +143,36 @@ TEST(DrawingOutput, UnknownExtensionOrUnwritablePathFailsWithMessage)
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(headless.services.BusyDepth(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+// An image the disk cannot take: "Save image failed." and no empty image file (the image was
+// reported as written and left a file of 0 bytes); a file that was there keeps what it held.
+TEST(DrawingOutput, FullDiskFailsWithMessageAndLeavesNoFile)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    platform::ScopedHeadless headless;
+    const auto folder = TempFolder();
+    std::ofstream(folder / "old.bmp") << "the old picture";
+    for (const char* name : {"new.png", "new.gif", "new.jpg", "new.tif", "old.bmp"})
+    {
+        headless.services.ClearMessages();
+        bool saved = true;
+        {
+            testsupport::ScopedFullDisk full(1000);
+            ASSERT_TRUE(full.Active());
+            saved = SaveDrawingToFile(folder / name, {200, 200}, Sample);
+        }
+        EXPECT_FALSE(saved) << name;
+        ASSERT_EQ(headless.services.Messages().size(), 1u) << name;
+        EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+    }
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"old.bmp"});
+    std::ifstream in(folder / "old.bmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 // The hourly windows on the demo database: the diurnal windows of temperature and 1-hour
-// moisture of Saddle Mountain, the diurnal dialog's moves, the event locator's checks and the
-// listing dialog. With CORVATH_SHOT_DIR set the diurnal window is saved there as a picture.
+// moisture of Saddle Mountain, the diurnal dialog's moves and its word on a variable without
+// hourly values, the event locator's checks and the listing dialog. With CORVATH_SHOT_DIR set the
+// diurnal window is saved there as a picture.
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"
@@ -161,6 +162,63 @@ TEST_F(HourlyWindows, DiurnalDialogMovesKeepTheirVariables)
     for (int i = 0; i < 3; ++i)
         dialog.CycleVariableOrder();
     EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, start);
+}
+
+// A variable the station's records never give (Average Relative Humidity, the mean of the daily
+// humidity extremes, at a station that records no extremes) drew an empty graph and report
+// without a word. OK names it and opens windows for the others only; chosen alone, nothing opens
+// and the dialog stays.
+TEST_F(HourlyWindows, DiurnalVariableWithoutHourlyValuesIsNamed)
+{
+    // Saddle Mountain keeps its extremes on the daily records only: they go.
+    db.ExecuteDirect("UPDATE WXObs SET RHMax = NULL, RHMin = NULL WHERE StationID = '452701'");
+    struct Outcome
+    {
+        bool stayed = false;
+        std::vector<int> opened;
+    };
+    const auto ok = [&](std::initializer_list<const char*> names)
+    {
+        CDiurnalDialog dialog(nullptr, db, ClimWorkingSet::FromRow(*workingSet));
+        for (const char* name : names)
+        {
+            dialog.AvailableList()->SetSelection(dialog.AvailableList()->FindString(name));
+            dialog.MoveOver();
+        }
+        Outcome outcome;
+        wxtest::When<CDiurnalDialog>(
+            [&outcome](CDiurnalDialog& shown)
+            {
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(shown.FindWindow(wxID_OK));
+                shown.ProcessWindowEvent(press);
+                outcome.stayed = shown.IsModal();
+                if (outcome.stayed)
+                    shown.EndModal(wxID_CANCEL);
+            });
+        dialog.ShowModal();
+        for (const hourly::VariableChoice& v : dialog.Selected())
+            outcome.opened.push_back(v.id);
+        return outcome;
+    };
+
+    headless.services.ClearMessages();
+    Outcome outcome = ok({"Average Relative Humidity", "Temperature"});
+    EXPECT_FALSE(outcome.stayed);
+    EXPECT_EQ(outcome.opened, std::vector<int>{0});
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "No hourly values of Average Relative Humidity were found for 452701 - SADDLE "
+              "MOUNTAIN in the working set's years and dates.\nNo diurnal window opens for it.");
+
+    headless.services.ClearMessages();
+    outcome = ok({"Average Relative Humidity"});
+    EXPECT_TRUE(outcome.stayed);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: No hourly values of Average Relative Humidity were found for 452701 - "
+              "SADDLE MOUNTAIN in the working set's years and dates.\nSelect other variables or "
+              "redefine the Working Set.");
 }
 
 TEST_F(HourlyWindows, EventLocatorChecksRowsAndStoresTheCriteria)

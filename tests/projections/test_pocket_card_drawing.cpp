@@ -278,6 +278,74 @@ TEST_F(PocketCardDrawing, FireNamesOfOneDayStandApart)
     }
 }
 
+// Fires on three days running with nearly the same index, their markers a few pixels apart:
+// each name stands next to its own marker (within the marker's size of it), not up above the
+// others, and covers no other name or marker; at the screen size and two image sizes.
+TEST_F(PocketCardDrawing, FireNamesStayNextToTheirOwnMarkers)
+{
+    const char* const names[] = {"Station", "Bobcat", "Sayre"};
+    std::string* name[] = {&options.m_strFire1, &options.m_strFire2, &options.m_strFire3};
+    COleDateTime* date[] = {&options.m_dtFire1Date, &options.m_dtFire2Date,
+                            &options.m_dtFire3Date};
+    double* value[] = {&options.m_dFire1Value, &options.m_dFire2Value, &options.m_dFire3Value};
+    for (int i = 0; i < 3; ++i)
+    {
+        *name[i] = names[i];
+        *date[i] = COleDateTime(2001, 6, 20 + i, 0, 0, 0);
+        *value[i] = GetValueOnDate(*run, 12, *date[i]);
+    }
+    for (const graphs::Size size :
+         {graphs::Size{850, 600}, graphs::Size{640, 450}, graphs::Size{1000, 480}})
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        RecordingCanvas canvas(size);
+        const PocketCardStats stats = PrepareCard(*run, options);
+        DrawCard(canvas, {0, 0, size.width, size.height}, *run, options, stats, pictures);
+        // A marker is three strokes of the 2 px black pen (at these sizes), in the fires' order.
+        std::vector<Rect> markers;
+        const auto strokes = [&]
+        {
+            std::vector<DrawOp> found;
+            for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+                if (op.pen.width == 2 && op.pen.colour == graphs::kBlack)
+                    found.push_back(op);
+            return found;
+        }();
+        ASSERT_EQ(strokes.size(), 9u);
+        for (std::size_t m = 0; m < 3; ++m)
+        {
+            Rect box = *canvasboxes::Box(strokes[3 * m]);
+            for (std::size_t k = 1; k < 3; ++k)
+            {
+                const Rect more = *canvasboxes::Box(strokes[3 * m + k]);
+                box = {std::min(box.left, more.left), std::min(box.top, more.top),
+                       std::max(box.right, more.right), std::max(box.bottom, more.bottom)};
+            }
+            markers.push_back(box);
+        }
+        const int hh = size.height / 2, hb = size.height - hh;
+        const int reach = (hh + 6 * (hb / 7) - (hh + hb / 7)) / 32; // the marker size
+        std::vector<Rect> labels;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto label = canvas.FindText(names[i]);
+            ASSERT_TRUE(label) << names[i];
+            labels.push_back(canvasboxes::TextBox(*label));
+            const Rect& m = markers[static_cast<std::size_t>(i)];
+            const Rect near{m.left - reach, m.top - reach, m.right + reach, m.bottom + reach};
+            EXPECT_TRUE(canvasboxes::Overlap(labels.back(), near))
+                << names[i] << " stands away from its marker";
+            for (const Rect& marker : markers)
+                EXPECT_FALSE(canvasboxes::Overlap(labels.back(), marker))
+                    << names[i] << " covers a marker";
+        }
+        for (std::size_t a = 0; a < 3; ++a)
+            for (std::size_t b = a + 1; b < 3; ++b)
+                EXPECT_FALSE(canvasboxes::Overlap(labels[a], labels[b]))
+                    << names[a] << " covers " << names[b];
+    }
+}
+
 TEST(PocketCardAsterisk, SizeAndPenFollowTheMarkerSize)
 {
     struct Case

@@ -316,8 +316,8 @@ TEST_F(Projection, RefusesWhatCannotBeProjected)
         typo.text = "abc";
         const CalculateResult t = p.Calculate({rows[0], typo});
         EXPECT_FALSE(t.ok);
-        EXPECT_EQ(t.error, "Row 2: Temp \"abc\" is not a number. Type a number or leave the "
-                           "cell empty.");
+        EXPECT_EQ(t.error, "Row 2: Temp \"abc\" is not a number (-130 to 140 F). Type a number "
+                           "or leave the cell empty.");
         EXPECT_TRUE(t.days.empty());
 
         // No rows: nothing to do, no error.
@@ -418,11 +418,40 @@ TEST(ProjectionCells, CellNumbers)
         {"", 0}, {"abc", 0}, {"12", 12}, {"0.25", 0.25}, {"71.6F", 71.6}, {"-3", -3}, {" 7", 7}};
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(CellNumber(text), value) << '"' << text << '"';
-    // Text without a leading number is told apart, so that it is not taken for a 0.
-    const std::pair<const char*, bool> numbers[] = {{"abc", false}, {"-", false},    {"F71", false},
-                                                    {"12", true},   {"71.6F", true}, {" -3", true}};
-    for (const auto& [text, starts] : numbers)
-        EXPECT_EQ(StartsWithNumber(text), starts) << '"' << text << '"';
+    // A typed weather cell is a number only when all its text is one, and only within the bounds
+    // of the observation it stands for; the message names the column and the bounds.
+    struct Input
+    {
+        int col;
+        const char* text;
+        std::optional<double> value;
+        const char* message;
+    };
+    const Input inputs[] = {
+        {kInTemp, " 71 ", 71, ""},
+        {kInTemp, "", std::nullopt, ""},
+        {kInPcpAmt, "0.25", 0.25, ""},
+        {kInRH, "100.9", 100.9, ""}, // the day step takes 100
+        {kInTemp, "71.6F", std::nullopt,
+         "Temp \"71.6F\" is not a number (-130 to 140 F). Type a number or leave the cell empty."},
+        {kInRH, "0x10", std::nullopt,
+         "RH \"0x10\" is not a number (0 to 100 %). Type a number or leave the cell empty."},
+        {kInWind, "nan", std::nullopt,
+         "Wind Spd \"nan\" is not a number (0 to 999 mph). Type a number or leave the cell "
+         "empty."},
+        {kInMinRH, "500", std::nullopt, "MinRH 500 is outside 0 to 100 %."},
+        {kInMaxTemp, "99999", std::nullopt, "MaxTmp 99999 is outside -130 to 140 F."},
+        {kInWind, "-4", std::nullopt, "Wind Spd -4 is outside 0 to 999 mph."},
+        {kInPcpAmt, "1e30", std::nullopt, "Pcp Amt 1e30 is outside 0 to 99.99 inches."},
+        {kInPcpDur, "25", std::nullopt, "Pcp Dur 25 is outside 0 to 24 hours."},
+        {kInSeason, "0", std::nullopt, "Season 0 is outside 1 to 4."},
+    };
+    for (const Input& in : inputs)
+    {
+        std::optional<double> value = 12345.0;
+        EXPECT_EQ(ReadInputCell(in.col, in.text, value), in.message) << in.text;
+        EXPECT_EQ(value, in.value) << in.text;
+    }
     // Output columns: 1..12 are the library's VarIDs 12..23, 13..19 the Canadian 26..32.
     EXPECT_EQ(OutputColumnVarID(1), 12);
     EXPECT_EQ(OutputColumnVarID(12), 23);

@@ -96,16 +96,24 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     dialog->OnAddDay();
     EXPECT_EQ(dialog->m_input->GetCellValue(2, 0), "07/12/2019");
 
-    // A wind typed as text is refused with a message rather than read as calm; a leading
-    // number with a unit after it is read.
-    dialog->m_input->SetCellValue(2, projection::kInWind, "abc");
-    EXPECT_FALSE(dialog->OnCalculate());
-    ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_NE(headless.services.Messages()[0].text.find("Row 3: Wind Spd \"abc\""),
-              std::string::npos)
-        << headless.services.Messages()[0].text;
-    EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
-    dialog->m_input->SetCellValue(2, projection::kInWind, "7mph");
+    // A wind typed as text is refused with a message rather than read as calm, and so is a
+    // number with a unit after it, never read from its leading digits; a wind no record could
+    // hold is refused with the bounds.
+    for (const char* typed : {"abc", "7mph", "-7"})
+    {
+        headless.services.ClearMessages();
+        dialog->m_input->SetCellValue(2, projection::kInWind, typed);
+        EXPECT_FALSE(dialog->OnCalculate());
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_NE(headless.services.Messages()[0].text.find(
+                      std::string("Row 3: Wind Spd ") +
+                      (typed[0] == '-' ? "-7 is outside 0 to 999 mph."
+                                       : "\"" + std::string(typed) + "\" is not a number")),
+                  std::string::npos)
+            << headless.services.Messages()[0].text;
+        EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
+    }
+    dialog->m_input->SetCellValue(2, projection::kInWind, " 7 ");
     ASSERT_TRUE(dialog->OnCalculate());
     ASSERT_EQ(dialog->m_output->GetNumberRows(), 3);
     EXPECT_TRUE(dialog->m_reports->IsEnabled());

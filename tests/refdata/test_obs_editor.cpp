@@ -5,6 +5,8 @@
 
 #include "db/WxSet.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 using refdata::CWxDataSource;
@@ -109,12 +111,114 @@ TEST_F(ObsEditor, EditsStoreNumbersNullsAndRefuseText)
     EXPECT_EQ(source.SetCell(0, 6, "1.23"), "");
     EXPECT_NEAR(std::stod(Text("SELECT PPTAMT FROM WXObs WHERE ObsDate = '1999-07-01 13:00:00'")),
                 1.23, 1e-6);
-    // A number beyond a single column's range is refused, not stored as infinity.
-    EXPECT_EQ(source.SetCell(0, 6, "1e39"), "Error: 1e39 is out of range for 24hr Precip.");
-    EXPECT_NEAR(std::stod(Text("SELECT PPTAMT FROM WXObs WHERE ObsDate = '1999-07-01 13:00:00'")),
-                1.23, 1e-6);
     EXPECT_FALSE(source.SetCell(0, 2, "O").empty());
     EXPECT_FALSE(source.SetCell(10, 4, "1").empty());
+}
+
+// A typed value is refused, with nothing stored, when the import readers would not store it: a
+// text that is not all one number, or a value outside the bounds of its column. The message
+// names the column and the bounds.
+TEST_F(ObsEditor, TypedValuesOutsideTheBoundsOfTheirColumnAreRefused)
+{
+    Exec("UPDATE WXObs SET SOW = 1, RH = 40, WS = 6, WDir = 2, CORCT2 = 90, TmpMax = 80, "
+         "TmpMin = 50, RHMax = 70, RHMin = 20, PPTDUR = 0, WetFlag = 0, GustDir = 100, "
+         "GustSpd = 12, HourlyPrecip = 0.1, OMC10 = 9, Season = 3, GreenHerb = 20, "
+         "SnowFlag = 0");
+    // Every stored value of every row, to see that a refusal changes nothing.
+    auto table = [this]
+    {
+        std::string all;
+        CStatement s = db.Prepare("SELECT * FROM WXObs ORDER BY rowid");
+        while (s.Step())
+            for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            {
+                const unsigned char* t = sqlite3_column_text(s.get(), c);
+                all += (t ? reinterpret_cast<const char*>(t) : "<null>") + std::string("|");
+            }
+        return all;
+    };
+    const std::string before = table();
+    const char* const kOutside = ".\nThe value was not changed.";
+    const char* const kNotANumber =
+        ").\nEnter a number, or clear the cell to leave the value missing.";
+    struct Case
+    {
+        int col;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {5, "500", std::string("Error: RH 500 is outside 0 to 100 %") + kOutside},
+        {5, "-50", std::string("Error: RH -50 is outside 0 to 100 %") + kOutside},
+        {5, "100.5e1", std::string("Error: RH 100.5e1 is outside 0 to 100 %") + kOutside},
+        {6, "-5", std::string("Error: 24hr Precip -5 is outside 0 to 99.99 inches") + kOutside},
+        {6, "1e10", std::string("Error: 24hr Precip 1e10 is outside 0 to 99.99 inches") + kOutside},
+        {6, "1e30", std::string("Error: 24hr Precip 1e30 is outside 0 to 99.99 inches") + kOutside},
+        {19, "1e400",
+         std::string("Error: Hourly Precip 1e400 is outside 0 to 99.99 inches") + kOutside},
+        {8, "-1", std::string("Error: Wind Speed -1 is outside 0 to 999 mph") + kOutside},
+        {9, "9", std::string("Error: Direction 9 is outside 0 to 8") + kOutside},
+        {10, "99999", std::string("Error: Azimuth 99999 is outside 0 to 360 degrees") + kOutside},
+        {4, "99999", std::string("Error: Temp(F) 99999 is outside -130 to 140 F") + kOutside},
+        {12, "-131", std::string("Error: Min Temp -131 is outside -130 to 140 F") + kOutside},
+        {14, "101", std::string("Error: Min RH 101 is outside 0 to 100 %") + kOutside},
+        {20, "1e10", std::string("Error: OMC 10 1e10 is outside 0 to 100 %") + kOutside},
+        {7, "25", std::string("Error: Duration 25 is outside 0 to 24 hours") + kOutside},
+        {3, "10", std::string("Error: SOW 10 is outside 0 to 9") + kOutside},
+        {15, "2", std::string("Error: WetFlag 2 is outside 0 or 1") + kOutside},
+        {16, "-1", std::string("Error: SolarRad -1 is outside 0 to 9999 W/m2") + kOutside},
+        {17, "361", std::string("Error: Gust Dir 361 is outside 0 to 360 degrees") + kOutside},
+        {18, "-3", std::string("Error: Gust Speed -3 is outside 0 to 999 mph") + kOutside},
+        {21, "5", std::string("Error: Season 5 is outside 1 to 4") + kOutside},
+        {22, "21", std::string("Error: GreenHerb 21 is outside 0 to 20") + kOutside},
+        {5, "0x10",
+         std::string("Error: \"0x10\" is not a number for RH (0 to 100 %") + kNotANumber},
+        {4, " nan ",
+         std::string("Error: \"nan\" is not a number for Temp(F) (-130 to 140 F") + kNotANumber},
+        {8, "inf",
+         std::string("Error: \"inf\" is not a number for Wind Speed (0 to 999 mph") + kNotANumber},
+        {6, "12abc",
+         std::string("Error: \"12abc\" is not a number for 24hr Precip (0 to 99.99 inches") +
+             kNotANumber},
+        {6, "1,5",
+         std::string("Error: \"1,5\" is not a number for 24hr Precip (0 to 99.99 inches") +
+             kNotANumber},
+        {4, "- 3",
+         std::string("Error: \"- 3\" is not a number for Temp(F) (-130 to 140 F") + kNotANumber},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CWxDataSource::CheckCell(c.col, c.typed), c.message);
+        EXPECT_EQ(source.SetCell(1, c.col, c.typed), c.message);
+    }
+    // Every edited column has bounds: none takes a number no record could hold.
+    for (int col = 3; col < CWxDataSource::kColumns; ++col)
+        EXPECT_NE(source.SetCell(1, col, "1e30"), "") << CWxDataSource::Heading(col);
+    EXPECT_EQ(table(), before);
+
+    // Values at the bounds, and within them in any number form, are stored.
+    struct Good
+    {
+        int col;
+        const char* typed;
+        const char* stored;
+    };
+    const Good good[] = {
+        {5, "100", "100"},    {5, " 0 ", "0"},      {5, "100.9", "100"}, {4, "-130", "-130"},
+        {4, "140", "140"},    {4, "+1.4e2", "140"}, {10, "360", "360"},  {8, "0", "0"},
+        {20, "100", "100.0"}, {21, "4", "4"},       {15, "1", "1"},      {7, "24", "24"},
+        {3, "9", "9"},        {22, "20.5", "20"},   {6, "2.5", "2.5"},   {19, "0.05", "0.05"},
+    };
+    for (const Good& g : good)
+    {
+        EXPECT_EQ(source.SetCell(1, g.col, g.typed), "") << g.typed;
+        const std::string stored = Text(std::string("SELECT ") + CWxDataSource::ColumnName(g.col) +
+                                        " FROM WXObs WHERE ObsDate = '1999-07-02 13:00:00'");
+        if (g.col == 6 || g.col == 19)
+            EXPECT_NEAR(std::stod(stored), std::stod(g.stored), 1e-6) << g.typed;
+        else
+            EXPECT_EQ(stored, g.stored) << g.typed;
+    }
 }
 
 TEST_F(ObsEditor, EditsRecomputeTheDailyMark)

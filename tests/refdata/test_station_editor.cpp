@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace refdata;
 
 namespace
@@ -59,10 +61,124 @@ TEST_F(StationEditor, ChecksReportTheFirstFailingRule)
 
     StationValues far = Named("045423", "North");
     far.latitude = 95.0;
-    EXPECT_EQ(CheckStation(db, far, true), "Please enter a latitude between -90 and 90 degrees.");
+    EXPECT_EQ(CheckStation(db, far, true),
+              "Please enter a number from -90 to 90 degrees for Latitude (Deg).");
     far.latitude = -89.5;
     far.startKbdi = 801;
-    EXPECT_EQ(CheckStation(db, far, true), "Please enter a Start KBDI between 0 and 800.");
+    EXPECT_EQ(CheckStation(db, far, true), "Please enter a number from 0 to 800 for Start KBDI.");
+}
+
+// The number fields as typed: what is not all one number, or lies outside the bounds of the
+// stored value, is refused with a message naming the field and its bounds, and nothing is read.
+TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
+{
+    const StationNumberTexts good{"34.20361", "-117.7675", "2600", "25.50", "15.00", "100"};
+    auto with = [&good](std::string StationNumberTexts::*field, const char* text)
+    {
+        StationNumberTexts t = good;
+        t.*field = text;
+        return t;
+    };
+    using T = StationNumberTexts;
+    const char* const kLat = "Please enter a number from -90 to 90 degrees for Latitude (Deg).";
+    const char* const kLon = "Please enter a number from -180 to 180 degrees for Longitude (Deg).";
+    const char* const kElev = "Please enter a number from 0 to 30000 feet for Elevation (ft).";
+    const char* const kPrecip =
+        "Please enter a number from 0 to 200 inches for Average Precip (in).";
+    const char* const kFm1000 = "Please enter a number from 0 to 100 % for Start FM 1000.";
+    const char* const kKbdi = "Please enter a number from 0 to 800 for Start KBDI.";
+    struct Case
+    {
+        StationNumberTexts typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {with(&T::latitude, "nan"), std::string("\"nan\" is not a number.\n") + kLat},
+        {with(&T::latitude, "91"), kLat},
+        {with(&T::longitude, "-inf"), std::string("\"-inf\" is not a number.\n") + kLon},
+        {with(&T::longitude, "1e400"), kLon},
+        {with(&T::elevation, "12abc"), std::string("\"12abc\" is not a number.\n") + kElev},
+        {with(&T::elevation, "0x10"), std::string("\"0x10\" is not a number.\n") + kElev},
+        {with(&T::elevation, "1500.5"), std::string("\"1500.5\" is not a whole number.\n") + kElev},
+        {with(&T::elevation, "-5"), kElev},
+        {with(&T::avgPrecip, "201"), kPrecip},
+        {with(&T::start1000, "NaN"), std::string("\"NaN\" is not a number.\n") + kFm1000},
+        {with(&T::start1000, "100.01"), kFm1000},
+        {with(&T::startKbdi, "801"), kKbdi},
+        {with(&T::startKbdi, "8 00"), std::string("\"8 00\" is not a number.\n") + kKbdi},
+    };
+    for (const Case& c : cases)
+    {
+        StationValues v = Named("045421", "Tanbark");
+        const StationValues untouched = v;
+        EXPECT_EQ(ReadStationNumbers(c.typed, v), c.message);
+        EXPECT_EQ(v.latitude, untouched.latitude);
+        EXPECT_EQ(v.elevation, untouched.elevation);
+        EXPECT_EQ(v.startKbdi, untouched.startKbdi);
+    }
+
+    // Good texts, blanks around them aside, are read; an empty latitude is none and an empty
+    // KBDI 0, as the fields show them.
+    StationValues v = Named("045421", "Tanbark");
+    EXPECT_EQ(ReadStationNumbers({" 34.2 ", "-117.7675", "2600", "25.5", "1.5e1", ""}, v), "");
+    EXPECT_EQ(v.latitude, 34.2);
+    EXPECT_EQ(v.longitude, -117.7675);
+    EXPECT_EQ(v.elevation, 2600);
+    EXPECT_EQ(v.start1000, 15.0);
+    EXPECT_EQ(v.startKbdi, 0);
+    EXPECT_EQ(ReadStationNumbers(with(&T::latitude, ""), v), "");
+    EXPECT_FALSE(v.latitude.has_value());
+}
+
+// The values themselves, however they were read: a NaN is outside every bound, and no text is
+// stored with a control byte, the station id included (editing never checks the id's digits).
+TEST_F(StationEditor, NaNValuesAndControlBytesAreRefused)
+{
+    Station("045421", "TANBARK");
+    const double nan = std::nan("");
+    struct Case
+    {
+        void (*change)(StationValues&, double);
+        bool adding;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](StationValues& v, double n) { v.latitude = n; }, false,
+         "Please enter a number from -90 to 90 degrees for Latitude (Deg)."},
+        {[](StationValues& v, double n) { v.longitude = n; }, false,
+         "Please enter a number from -180 to 180 degrees for Longitude (Deg)."},
+        {[](StationValues& v, double n) { v.start1000 = n; }, false,
+         "Please enter a number from 0 to 100 % for Start FM 1000."},
+        {[](StationValues& v, double n) { v.avgPrecip = n; }, true,
+         "Please enter a number from 0 to 200 inches for Average Precip (in)."},
+        {[](StationValues& v, double) { v.name = std::string("Tan\0bark", 7); }, false,
+         "ERROR: Name holds a control character (NUL).\n"},
+        {[](StationValues& v, double)
+         {
+             v.name = "Tan\x1b"
+                      "bark";
+         },
+         true, "ERROR: Name holds a control character (0x1B).\n"},
+        {[](StationValues& v, double)
+         {
+             v.stationId = std::string("0454\0"
+                                       "1",
+                                       6);
+         },
+         false, "ERROR: Station ID holds a control character (NUL).\n"},
+        {[](StationValues& v, double) { v.obsUnit = "ANF\x7f"; }, false,
+         "ERROR: Agency Unit holds a control character (0x7F).\n"},
+        {[](StationValues& v, double) { v.nesdisId = "3263\n"; }, false,
+         "ERROR: NESDIS ID holds a control character (0x0A).\n"},
+        {[](StationValues& v, double) { v.wrccId = "C\rA"; }, false,
+         "ERROR: WRCC ID holds a control character (0x0D).\n"},
+    };
+    for (const Case& c : cases)
+    {
+        StationValues v = Named(c.adding ? "045422" : "045421", "Tanbark");
+        c.change(v, nan);
+        EXPECT_EQ(CheckStation(db, v, c.adding), c.message);
+    }
 }
 
 TEST_F(StationEditor, ThreeDigitCodesAreKeptWhole)

@@ -5,6 +5,7 @@
 #include "tests/support/wx_test_app.h"
 
 #include "db/Schema.h"
+#include "platform/Headless.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/UserVarDialogs.h"
 #include "refdata/ui/WeatherWindow.h"
@@ -13,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/docmdi.h>
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 
@@ -65,6 +67,30 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
     // An edit through the grid's table is in the database at once.
     grid->SetCellValue(0, 4, "12.7");
     EXPECT_EQ(12, Count("SELECT Temp FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00'"));
+
+    // A value typed into the cell's editor that the column does not take is refused when the
+    // edit ends, with one message naming the column and its bounds; the cell keeps its value.
+    {
+        platform::ScopedHeadless headless;
+        for (const char* typed : {"150", "12abc"})
+        {
+            headless.services.ClearMessages();
+            grid->SetGridCursor(0, 4);
+            grid->EnableCellEditControl();
+            wxGridCellEditor* cellEditor = grid->GetCellEditor(0, 4);
+            auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+            cellEditor->DecRef();
+            ASSERT_NE(nullptr, editor);
+            editor->SetValue(typed);
+            grid->DisableCellEditControl();
+            ASSERT_EQ(1u, headless.services.Messages().size()) << typed;
+            EXPECT_NE(std::string::npos, headless.services.Messages()[0].text.find("Temp(F)"));
+            EXPECT_NE(std::string::npos,
+                      headless.services.Messages()[0].text.find("-130 to 140 F"));
+            EXPECT_EQ(12, Count("SELECT Temp FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00'"));
+            EXPECT_EQ("12", grid->GetCellValue(0, 4));
+        }
+    }
 
     // Sorting by the temperature ascending puts the 30th (70) first.
     grid->SortBy(4, false);
@@ -175,6 +201,14 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     EXPECT_EQ("07/04/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
     browse.SortBy(2, false);
     EXPECT_EQ("07/05/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
+    {
+        // A value is a number only when all of its text is one: never hex, never leading digits.
+        platform::ScopedHeadless headless;
+        browse.Grid()->SetCellValue(0, 2, "0x10");
+        browse.Grid()->SetCellValue(0, 2, "12abc");
+        EXPECT_EQ(2u, headless.services.Messages().size());
+        EXPECT_EQ("1.0", Text("SELECT [1] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
+    }
     browse.Grid()->SetCellValue(0, 3, "");
     EXPECT_EQ("<null>", Text("SELECT [2] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
     EXPECT_TRUE(browse.DeleteRange(1, 1));

@@ -4,6 +4,7 @@
 
 #include "engine/WeatherFunctions.h"
 #include "reports/SqlText.h"
+#include "reports/TermAnalysis.h"
 #include "reports/TermDates.h"
 #include "tests/reports/support_reports.h"
 #include "tests/support/demo_copy.h"
@@ -545,7 +546,7 @@ TEST_F(EventStore, ReportOfARun)
 // shows the values of its own three calendar days, read by date from the run: a window that
 // starts on 31 December holds 1 and 2 January of the next year (the window of 31 December 2001,
 // with 0.02 of rain and the ERC of those days, is no event). The events come in date order, and
-// Add to Term files the first event of each calendar year.
+// Add to Term files the first event of each season, whose waiting days the term then counts.
 TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
 {
     platform::ScopedHeadless headless;
@@ -623,26 +624,63 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
     EXPECT_LT(ercMax, threshold);
     EXPECT_EQ(body.find("\n12/31/2001 "), std::string::npos) << body;
 
-    // Add to Term: each calendar year's first event.
+    // Add to Term files each season's first event, as Add to New Term does from the report's
+    // window. The expected dates come from walking the report's dates by season: a date belongs
+    // to the season of its year when it is on or after 1 November, else to the previous year's.
+    // The season that began in November 1999 was searched only from 1 January 2000 and is left
+    // out.
     const auto report = folder / "events.txt";
     std::ofstream(report) << body;
     const long id = reports::CreateEventTerm(db, ws.key, 2000, 11, 1, 2000, 2010);
-    std::map<int, Day> first; // the earliest event of each calendar year
+    std::map<int, Day> first; // the earliest event of each season
     for (const Day& d : hits)
-        if (const auto [it, added] = first.emplace(d[0], d); !added && d < it->second)
+    {
+        const int season = d[1] >= 11 ? d[0] : d[0] - 1;
+        if (season < 2000)
+            continue;
+        if (const auto [it, added] = first.emplace(season, d); !added && d < it->second)
             it->second = d;
-    EXPECT_EQ(reports::ImportEventDates(db, id, report.string()),
+    }
+    // What the demo shows on its face: the 2000 season begins with 17 November 2000 and the
+    // 2001 season with 6 December 2001, although January 2000 and 2001 hold events.
+    ASSERT_TRUE(first.count(2000) && first.count(2001));
+    EXPECT_EQ(first[2000], (Day{2000, 11, 17}));
+    EXPECT_EQ(first[2001], (Day{2001, 12, 6}));
+    EXPECT_EQ(reports::ImportEventDates(db, id, report.string(), {11, 1, 2000}),
               static_cast<long>(first.size()));
-    for (const auto& [year, d] : first)
+    auto storedDate = [&db, id](int year)
     {
         CStatement s = db.Prepare(
             "SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
         s.Bind(1, static_cast<std::int64_t>(id));
         s.Bind(2, static_cast<std::int64_t>(year));
-        ASSERT_TRUE(s.Step());
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d 00:00:00", d[0], d[1], d[2]);
-        EXPECT_EQ(reports::ColumnText(s.get(), 0), expected);
+        return s.Step() ? reports::ColumnText(s.get(), 0) : std::string("no row");
+    };
+    for (int year = 1999; year <= 2010; ++year)
+    {
+        std::string expected = year < 2000 ? "no row" : "";
+        if (const auto found = first.find(year); found != first.end())
+        {
+            const Day& d = found->second;
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", d[0], d[1], d[2]);
+            expected = text;
+        }
+        EXPECT_EQ(storedDate(year), expected) << year;
+    }
+
+    // The waiting days of the fit count from each season's own start: the days from 1 November
+    // of the season's year to its first event, that day counted as day 1.
+    reports::CTermAnalysis analysis;
+    ASSERT_TRUE(analysis.Load(db, id));
+    ASSERT_EQ(analysis.m_years.size(), first.size());
+    for (std::size_t i = 0; i < analysis.m_years.size(); ++i)
+    {
+        const int season = analysis.m_years[i];
+        int days = 1;
+        for (Day d{season, 11, 1}; d != first[season]; d = NextDay(d))
+            ++days;
+        EXPECT_EQ(analysis.m_waits[i], days) << season;
     }
     db.Close();
     std::filesystem::remove_all(folder);

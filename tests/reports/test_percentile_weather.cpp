@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/WeatherFunctions.h"
+#include "reports/SeasonReport.h"
 #include "tests/engine/clim_fixture.h"
 #include "vornex/Vornex.h"
 
@@ -298,7 +299,8 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
     ws.endMonth = "September";
     ws.endDay = 30;
 
-    // Right after opening: zero ranges, observations and averages; probabilities 15 74 8 3.
+    // Right after opening: zero ranges and observations, and so no averages and no indices;
+    // probabilities 15 74 8 3.
     PercentileClasses fresh(data);
     const std::string empty = fresh.FormatReport(ws);
     EXPECT_EQ(empty, "Corvath Percentile Weather Report for WENDO\n\n"
@@ -312,16 +314,16 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
                      "       Climatol. Probability        15        74         8         3\n"
                      "          Mid-Point    ERC       0 -   0    0 -   0    0 -   0    0 -   0\n"
                      "            Num Observations         0         0         0         0\n"
-                     "     Calculated Spread Comp.         0         0         0         0\n"
-                     "              Calculated ERC         0         0         0         0\n\n"
+                     "     Calculated Spread Comp.\n"
+                     "              Calculated ERC\n\n"
                      "Fuel Moistures\n"
-                     "        1 Hour Fuel Moisture       0.00      0.00      0.00      0.00\n"
-                     "       10 Hour Fuel Moisture       0.00      0.00      0.00      0.00\n"
-                     "      100 Hour Fuel Moisture       0.00      0.00      0.00      0.00\n"
-                     "    Herbaceous Fuel Moisture       0.00      0.00      0.00      0.00\n"
-                     "         Woody Fuel Moisture       0.00      0.00      0.00      0.00\n"
-                     "              20' Wind Speed       0.00      0.00      0.00      0.00\n"
-                     "     1000 Hour Fuel Moisture       0.00      0.00      0.00      0.00\n\n"
+                     "        1 Hour Fuel Moisture\n"
+                     "       10 Hour Fuel Moisture\n"
+                     "      100 Hour Fuel Moisture\n"
+                     "    Herbaceous Fuel Moisture\n"
+                     "         Woody Fuel Moisture\n"
+                     "              20' Wind Speed\n"
+                     "     1000 Hour Fuel Moisture\n\n"
                      " 25 Weather Records Used, 0 Days With Wind (0.00%)\n");
 
     PercentileClasses classes(data);
@@ -338,6 +340,53 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
         << text;
     EXPECT_NE(text.find(" 25 Weather Records Used, 22 Days With Wind (88.00%)\n"),
               std::string::npos);
+}
+
+// A class without observations calculates nothing: Calculate (1) leaves it without averages, a
+// value typed for it is not kept, and Calculate (2) does not run the library on it, where zero
+// moistures and wind would give an SC and ERC of their own. The report leaves its columns blank
+// while the other classes show theirs.
+TEST(PercentileWeatherClasses, AClassWithoutObservationsCalculatesNothing)
+{
+    const PercentileWeatherData data = HandData();
+    PercentileClasses classes(data);
+    classes.SetDirection(reports::E, true);
+    classes.SetDirection(reports::N, true);
+    ASSERT_EQ(classes.Observations(PercentileClasses::High), 0);
+    ASSERT_FALSE(classes.HasObservations(PercentileClasses::High));
+    ASSERT_EQ(classes.CalculateAverages(), "");
+    classes.SetAverage(PercentileClasses::High, PercentileClasses::FM1, 4.0);
+    Vornex library = FixtureLibrary();
+    classes.CalculateIndexes(library);
+    for (int a = 0; a < PercentileClasses::AverageCount; ++a)
+        EXPECT_EQ(classes.AverageOf(PercentileClasses::High, a), 0.0) << a;
+    EXPECT_EQ(classes.CalculatedSC(PercentileClasses::High), 0);
+    EXPECT_EQ(classes.CalculatedERC(PercentileClasses::High), 0);
+
+    ClimWorkingSet ws;
+    ws.key = "BR4501";
+    const std::string text = classes.FormatReport(ws);
+    const auto line = [&text](const std::string& title)
+    {
+        const auto at = text.find(title);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    // Low, Moderate and Extreme have their cells; High's ten characters are blank.
+    const std::string scLine = line("     Calculated Spread Comp.");
+    ASSERT_EQ(scLine.size(), 28u + 40u) << scLine;
+    EXPECT_EQ(scLine.substr(28 + 20, 10), std::string(10, ' ')) << scLine;
+    EXPECT_EQ(scLine.substr(28 + 30),
+              reports::Format("       %3d", classes.CalculatedSC(PercentileClasses::Extreme)));
+    const std::string ercLine = line("              Calculated ERC");
+    EXPECT_EQ(ercLine.substr(28 + 20, 10), std::string(10, ' ')) << ercLine;
+    EXPECT_EQ(ercLine.substr(28, 10),
+              reports::Format("       %3d", classes.CalculatedERC(PercentileClasses::Low)));
+    const std::string fm1 = line("        1 Hour Fuel Moisture");
+    EXPECT_EQ(fm1,
+              reports::Format("        1 Hour Fuel Moisture    %7.2f   %7.2f             %7.2f",
+                              classes.AverageOf(PercentileClasses::Low, 0),
+                              classes.AverageOf(PercentileClasses::Moderate, 0),
+                              classes.AverageOf(PercentileClasses::Extreme, 0)));
 }
 
 // ---- the data pass over a fixture station -------------------------------------------------

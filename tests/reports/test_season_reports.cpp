@@ -3,6 +3,7 @@
 #include "support_reports.h"
 
 #include "reports/SeasonReports.h"
+#include "tests/support/full_disk.h"
 
 #include <cmath>
 
@@ -156,6 +157,32 @@ TEST_F(SeasonReports, BatchMoveFailureIsReportedAndTheReportKept)
     EXPECT_NE(path, (out / "TempStatsTable.txt").string());
     EXPECT_NE(ReadAll(path).find("Corvath Statistical Summary Report\n"), std::string::npos);
     EXPECT_TRUE(headless.services.HasMessageContaining("could not replace the report file"));
+}
+
+// A new report on a full disk: the message says so, and no empty report file is left behind
+// (its name was taken when the report began, so an empty "CVR00000.txt" stayed).
+TEST_F(SeasonReports, ReportOnAFullDiskIsToldAndLeavesNoFile)
+{
+    RunIds({0});
+    UseOptionRow(1);
+    std::string path;
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        path = reports::WriteDataCountReport(*analysis, 0, true);
+    }
+    EXPECT_TRUE(path.empty());
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: could not write the report file " +
+                                                        (folder / "CVR00000.txt").string() +
+                                                        ".\nDestination disk drive is full.");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind("CVR", 0), 0u) << entry.path();
+    // With room again the next report takes the first number.
+    path = reports::WriteDataCountReport(*analysis, 0, true);
+    EXPECT_EQ(std::filesystem::path(path).filename(), "CVR00000.txt");
+    EXPECT_NE(ReadAll(path).find("Corvath Data Count Report\n"), std::string::npos);
 }
 
 TEST_F(SeasonReports, WithoutAWindowTheFileStaysForTheCaller)

@@ -666,30 +666,81 @@ TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
     EXPECT_GT(analysis.m_rSquared, 0.9);
 }
 
-TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachYear)
+// Add to Term: each season's first event, as the date it fell on, in the row of the season's
+// year. A window inside one calendar year files the first event of each year; a window across
+// the new year files a season's January event under the year the season began, and leaves out
+// the season that began before the report's first year (only its January was searched).
+TEST_F(TermDb, EventReportsFillTermsWithTheFirstEventOfEachSeason)
 {
+    const auto report = folder / "events.txt";
+    struct Case
+    {
+        const char* name;
+        EventSeasons seasons;
+        std::string hits; // event lines
+        std::map<int, std::string> stored;
+    };
+    const Case cases[] = {
+        {"April to September",
+         {4, 1, 1990},
+         "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n",
+         {{1990, "1990-05-03 00:00:00"}, {1991, "1991-04-28 00:00:00"}}},
+        {"November to February",
+         {11, 1, 1990},
+         "01/10/1990    2.10\n11/20/1990    2.50\n12/01/1990    3.00\n01/05/1991    2.20\n"
+         "02/10/1992    4.00\n02/27/1992    2.00\n11/02/1992    2.40\n",
+         {{1990, "1990-11-20 00:00:00"},
+          {1991, "1992-02-10 00:00:00"},
+          {1992, "1992-11-02 00:00:00"}}},
+        // Lines out of date order: the earliest event of the season still wins.
+        {"November to February, lines out of order",
+         {11, 1, 1990},
+         "12/01/1990    3.00\n11/20/1990    2.50\n",
+         {{1990, "1990-11-20 00:00:00"}}},
+    };
+    for (const Case& c : cases)
+    {
+        db.ExecuteSQL("DELETE FROM [cvrTermDates]");
+        db.ExecuteSQL("DELETE FROM [cvrTerm]");
+        const long id = CreateEventTerm(db, "TEST01", 1990, c.seasons.startMonth,
+                                        c.seasons.startDay, 1990, 1992);
+        std::ofstream(report) << "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
+                                 "DATE          Temp\n-------------------\n"
+                              << c.hits << "\n3 hits out of 40\n";
+        EXPECT_EQ(ImportEventDates(db, id, report.string(), c.seasons),
+                  static_cast<long>(c.stored.size()))
+            << c.name;
+        for (int year = 1989; year <= 1992; ++year)
+        {
+            const auto found = c.stored.find(year);
+            const std::string where = std::string(c.name) + " " + std::to_string(year);
+            EXPECT_EQ(
+                Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = " + std::to_string(year)),
+                found == c.stored.end() ? "" : found->second)
+                << where;
+            EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [Year] = " +
+                             std::to_string(year)),
+                      found == c.stored.end() ? "" : "Added from Event Locator")
+                << where;
+        }
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "3") << c.name;
+    }
+
+    // A new term has a row for every year of the working set, empty until an event fills it.
     const long id = CreateEventTerm(db, "TEST01", 1980, 5, 1, 1980, 2000);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id) +
                      " AND [Date] IS NULL AND [Comment] = ''"),
               "21");
-    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTerm]"), "Event Locator created Term");
-    const auto report = folder / "events.txt";
-    std::ofstream(report) << "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
-                             "DATE          Temp\n-------------------\n"
-                             "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n"
-                             "\n3 hits out of 40\n";
-    EXPECT_EQ(ImportEventDates(db, id, report.string()), 2);
-    EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1990"),
-              "1990-05-03 00:00:00");
-    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTermDates] WHERE [Year] = 1991"),
-              "Added from Event Locator");
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(id)),
-              "21");
-    // An existing term gains rows for years it did not have; a missing file writes nothing.
-    const long other = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    EXPECT_EQ(Scalar("SELECT [Comment] FROM [cvrTerm] WHERE [TermID] = " + std::to_string(id)),
+              "Event Locator created Term");
+    // Without the report's window the term's own season start divides the years; an existing
+    // term gains rows for seasons it did not have, and a missing file writes nothing.
+    std::ofstream(report) << "11/20/1990    2.50\n01/05/1991    2.20\n01/04/1992    2.00\n";
+    const long other = CreateTerm(db, "TEST01", COleDateTime(1985, 10, 1, 0, 0, 0));
     EXPECT_EQ(ImportEventDates(db, other, report.string()), 2);
-    EXPECT_EQ(
-        Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(other)),
-        "2");
+    const std::string rows =
+        "SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] = " + std::to_string(other);
+    EXPECT_EQ(Scalar(rows), "2");
+    EXPECT_EQ(Scalar(rows + " AND [Year] = 1991 AND [Date] = '1992-01-04 00:00:00'"), "1");
     EXPECT_EQ(ImportEventDates(db, other, (folder / "gone.txt").string()), -1);
 }

@@ -1,0 +1,73 @@
+#include "db/ValueRules.h"
+
+#include <cmath>
+
+namespace rules
+{
+
+const Range* ObservationRange(std::string_view column)
+{
+    static const struct
+    {
+        const char* column;
+        const Range* range;
+    } kColumns[] = {
+        {"SOW", &kStateOfWeather},
+        {"Temp", &kTemperature},
+        {"RH", &kHumidity},
+        {"PPTAMT", &kPrecipAmount},
+        {"PPTDUR", &kPrecipDuration},
+        {"WS", &kWindSpeed},
+        {"WDir", &kDirectionCode},
+        {"CORCT2", &kAzimuth},
+        {"TmpMax", &kTemperature},
+        {"TmpMin", &kTemperature},
+        {"RHMax", &kHumidity},
+        {"RHMin", &kHumidity},
+        {"WetFlag", &kFlag},
+        {"SolarRadiation", &kSolarRadiation},
+        {"GustDir", &kAzimuth},
+        {"GustSpd", &kWindSpeed},
+        {"HourlyPrecip", &kPrecipAmount},
+        {"OMC10", &kFuelMoisture},
+        {"Season", &kSeason},
+        {"GreenHerb", &kGreenness},
+        {"GreenShrub", &kGreenness},
+        {"SR_SOW", &kStateOfWeather},
+        {"SR_WetFlag", &kFlag},
+        {"SnowFlag", &kFlag},
+    };
+    for (const auto& c : kColumns)
+        if (column == c.column)
+            return c.range;
+    return nullptr;
+}
+
+std::string TrimBlanks(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+Typed ReadNumber(std::string_view text, double& value)
+{
+    // The one rule of every field of a file (platform/FieldText.h), with an exponent.
+    switch (fieldtext::Decimal(text, value, true))
+    {
+    case fieldtext::Read::Number:
+        return Typed::Number;
+    case fieldtext::Read::Blank:
+        return Typed::Empty;
+    case fieldtext::Read::TooLarge:
+        value = TrimBlanks(text)[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+        return Typed::Number;
+    default:
+        return Typed::NotANumber;
+    }
+}
+
+} // namespace rules

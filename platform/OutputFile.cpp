@@ -1,0 +1,286 @@
+#include "platform/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A new file beside the target, hidden, that no other writer has: created with the target's
+// permissions when it exists (else the usual ones, less the umask).
+int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& created)
+{
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string name = "." + target.filename().string() + "." +
+                                 std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter.fetch_add(1)) + ".part";
+        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            if (existing)
+                (void)::fchmod(fd, existing->st_mode & 07777);
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+ssize_t OutputFile::WriteCookie(void* cookie, const char* data, std::size_t size)
+{
+    auto* self = static_cast<OutputFile*>(cookie);
+    if (self->m_error != 0)
+    {
+        errno = self->m_error;
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::write(self->m_fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            self->Fail(n < 0 ? errno : EIO);
+            errno = self->m_error;
+            // The stream counts a short write as its error.
+            return 0;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+void OutputFile::Fail(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+}
+
+bool OutputFile::Open(const fs::path& target)
+{
+    Discard();
+    m_error = 0;
+    m_target = target;
+    if (target.empty())
+    {
+        m_error = ENOENT;
+        return false;
+    }
+
+    bool inPlace = false;
+    bool dangling = false;
+    struct stat st
+    {
+    };
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    {
+        // Through the link to the file it names, so that the link stays a link.
+        if (char* real = ::realpath(target.c_str(), nullptr))
+        {
+            m_target = real;
+            std::free(real);
+        }
+        else
+            inPlace = dangling = true; // a link to nothing: the open makes what it names
+    }
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    // A file that may not be written is not replaced either (the rename would not ask).
+    if (exists && !S_ISDIR(st.st_mode) && ::access(m_target.c_str(), W_OK) != 0)
+    {
+        m_error = errno;
+        return false;
+    }
+    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
+        inPlace = true;
+
+    int fd = -1;
+    if (!inPlace)
+    {
+        fd = CreateBeside(m_target, exists ? &st : nullptr, m_temporary);
+        if (fd < 0)
+        {
+            const int error = errno;
+            // A file that may be written in a folder that takes no new file.
+            if (exists && (error == EACCES || error == EPERM || error == EROFS))
+                inPlace = true;
+            else
+            {
+                m_error = error;
+                return false;
+            }
+        }
+    }
+    if (inPlace)
+    {
+        fd = ::open(m_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            m_error = errno;
+            return false;
+        }
+        m_createdTarget = !exists && !dangling;
+    }
+    m_fd = fd;
+
+    cookie_io_functions_t io{};
+    io.write = &OutputFile::WriteCookie;
+    m_stream = ::fopencookie(this, "w", io);
+    if (!m_stream)
+    {
+        const int error = errno != 0 ? errno : ENOMEM;
+        Discard();
+        m_error = error;
+        return false;
+    }
+    std::setvbuf(m_stream, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes)
+{
+    if (!m_stream)
+    {
+        Fail(EBADF);
+        return false;
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_stream) != bytes.size())
+        Fail(EIO);
+    return m_error == 0;
+}
+
+void OutputFile::CloseStream()
+{
+    if (m_stream)
+    {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_fd >= 0)
+    {
+        if (::close(m_fd) != 0)
+            Fail(errno);
+        m_fd = -1;
+    }
+}
+
+int OutputFile::Commit()
+{
+    if (!m_stream)
+        return m_error != 0 ? m_error : EBADF;
+    // The last buffer, then the close: either may be where a full disk shows.
+    if (std::fflush(m_stream) != 0)
+        Fail(errno);
+    if (std::ferror(m_stream))
+        Fail(EIO);
+    CloseStream();
+    if (m_error == 0 && !m_temporary.empty() &&
+        ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        Fail(errno);
+    if (m_error != 0)
+    {
+        const int error = m_error;
+        Discard();
+        m_error = error;
+        return error;
+    }
+    m_temporary.clear();
+    m_createdTarget = false;
+    return 0;
+}
+
+void OutputFile::Discard()
+{
+    const int error = m_error;
+    CloseStream();
+    m_error = error;
+    if (!m_temporary.empty())
+    {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    if (m_createdTarget)
+    {
+        ::unlink(m_target.c_str());
+        m_createdTarget = false;
+    }
+}
+
+int WriteWholeFile(const fs::path& target, std::string_view bytes)
+{
+    OutputFile out(target);
+    if (!out.IsOpen())
+        return out.Error();
+    out.Write(bytes);
+    return out.Commit();
+}
+
+std::string FileErrorMessage(int errorNumber, bool saving, const std::string& path)
+{
+    std::string text;
+    switch (errorNumber)
+    {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        text = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: // no room for the file within the size a file may have
+        text = "Destination disk drive is full.";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case EIO:
+    case EISDIR:
+    case EINVAL:
+    case ESPIPE:
+    case EDEADLK:
+        text = saving ? "Encountered an unexpected error while writing %1."
+                      : "Encountered an unexpected error while reading %1.";
+        break;
+    default:
+        text = saving ? "Failed to save document." : "Failed to open document.";
+        break;
+    }
+    const std::string::size_type at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, path);
+    return text;
+}
+
+std::string WriteFailureText(const std::string& text, int errorNumber, const std::string& path)
+{
+    std::string cause = FileErrorMessage(errorNumber, true, path);
+    if (cause == "Failed to save document.")
+        cause = std::strerror(errorNumber);
+    return text + "\n" + cause;
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+// The one way the programs write a file: reports, logs, exports, term files, images, settings.
+//
+// A file is written whole or not at all. The text goes into a new file beside the target; every
+// write is checked, and so are the flush and the close that write the last of it; only then does
+// the new file take the target's name. A write that fails (a full disk, a file-size limit, a
+// folder that went away) leaves nothing of itself: the new file is removed, and a file that was
+// there before keeps what it held. The failure's cause (the system's error number) is kept for
+// the caller's message.
+//
+//     platform::OutputFile out(path);
+//     if (!out.IsOpen()) ... out.Error() says why it could not be created
+//     std::fprintf(out.Stream(), ...);  or  out.Write(text);
+//     if (const int error = out.Commit()) ... nothing was written; error says why
+//
+// A target that is a link is written through the link (the link stays). A target that is not a
+// plain file (a device) or that has other names (hard links), and a plain file in a folder that
+// admits no new file, are written in place; then a failure cannot give back what the file held,
+// but it is still reported.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+class OutputFile
+{
+public:
+    OutputFile() = default;
+    explicit OutputFile(const std::filesystem::path& target) { Open(target); }
+    ~OutputFile() { Discard(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Starts a new file for the target. False when it cannot be created; Error() says why.
+    bool Open(const std::filesystem::path& target);
+    bool IsOpen() const { return m_stream != nullptr; }
+
+    // The stream to write to (fputs, fprintf, fwrite); a failed write is remembered.
+    std::FILE* Stream() const { return m_stream; }
+    // Appends bytes. False once any write of the file has failed.
+    bool Write(std::string_view bytes);
+
+    // Ends the file and puts it in the target's place. 0 when the whole file is there; otherwise
+    // the error number of the first failure, and nothing of the new file is left.
+    int Commit();
+    // Drops the new file (what an uncommitted OutputFile does when it goes).
+    void Discard();
+
+    // The first failure (a system error number), 0 while there is none.
+    int Error() const { return m_error; }
+    // The file that is written (a link's target).
+    const std::filesystem::path& Target() const { return m_target; }
+
+private:
+    static ssize_t WriteCookie(void* cookie, const char* data, std::size_t size);
+    void Fail(int error);
+    void CloseStream();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary; // empty when the target is written in place
+    bool m_createdTarget = false;      // in place, and the target did not exist before
+    std::FILE* m_stream = nullptr;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
+// of the failure (and nothing written).
+int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes);
+
+// The message for a file that could not be read (saving false) or written (saving true), chosen
+// by the system's error number, with %1 replaced by the path: "Destination disk drive is full."
+// for a full disk or a file larger than may be written, and so on.
+std::string FileErrorMessage(int errorNumber, bool saving, const std::string& path);
+
+// A writer's own failure text followed, on a line of its own, by the cause of the error number.
+std::string WriteFailureText(const std::string& text, int errorNumber, const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,52 @@
+// The number rule of typed values: a number only when the whole text is one, blanks around it
+// aside. The editors' own tables show the bounds; here the forms the reading turns on.
+#include "db/ValueRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using rules::Typed;
+
+TEST(ValueRules, ATextIsANumberOnlyWhenAllOfItIsOne)
+{
+    struct Case
+    {
+        const char* text;
+        Typed typed;
+        double value;
+    };
+    const Case cases[] = {
+        {"", Typed::Empty, 0},          {" \t ", Typed::Empty, 0},
+        {"42", Typed::Number, 42},      {"\t-3.5 ", Typed::Number, -3.5},
+        {"+7", Typed::Number, 7},       {".5", Typed::Number, 0.5},
+        {"5.", Typed::Number, 5},       {"2.5e3", Typed::Number, 2500},
+        {"1E-2", Typed::Number, 0.01},  {"-1e+2", Typed::Number, -100},
+        {"0x10", Typed::NotANumber, 0}, {"nan", Typed::NotANumber, 0},
+        {"-inf", Typed::NotANumber, 0}, {"12abc", Typed::NotANumber, 0},
+        {"1,5", Typed::NotANumber, 0},  {"1.2.3", Typed::NotANumber, 0},
+        {"- 3", Typed::NotANumber, 0},  {"3 4", Typed::NotANumber, 0},
+        {".", Typed::NotANumber, 0},    {"-", Typed::NotANumber, 0},
+        {"1e", Typed::NotANumber, 0},   {"1e+", Typed::NotANumber, 0},
+        {"e5", Typed::NotANumber, 0},   {"2\n", Typed::NotANumber, 0},
+        {"9e9", Typed::Number, 9e9},
+    };
+    for (const Case& c : cases)
+    {
+        double value = -1;
+        EXPECT_EQ(rules::ReadNumber(c.text, value), c.typed) << '"' << c.text << '"';
+        if (c.typed == Typed::Number)
+            EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.text << '"';
+    }
+    // A text with a NUL inside is not a number, and a number beyond a double is outside every
+    // range rather than a number of another size.
+    double value = 0;
+    EXPECT_EQ(rules::ReadNumber(std::string_view("2\0"
+                                                 "8",
+                                                 3),
+                                value),
+              Typed::NotANumber);
+    EXPECT_EQ(rules::ReadNumber("1e400", value), Typed::Number);
+    EXPECT_FALSE(rules::kTemperature.Contains(value));
+    EXPECT_FALSE(rules::kTemperature.Contains(std::nan("")));
+}

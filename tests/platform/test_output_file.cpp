@@ -1,0 +1,159 @@
+// The checked write of every file the programs write: whole or not at all, a full disk told by
+// its cause, links and devices written through.
+#include "platform/OutputFile.h"
+#include "tests/support/full_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("corvath_output_file_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Put(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The names in the folder: no half-written file may stay beside the target.
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(OutputFileTest, WritesWholeFilesAndReplacesKeepingPermissions)
+{
+    const fs::path report = dir / "CVR00000.txt";
+    EXPECT_EQ(platform::WriteWholeFile(report, "first\n"), 0);
+    EXPECT_EQ(Read(report), "first\n");
+
+    // Streamed through the stream and Write alike; a replaced file keeps its permissions.
+    ::chmod(report.c_str(), 0640);
+    {
+        platform::OutputFile out(report);
+        ASSERT_TRUE(out.IsOpen());
+        std::fprintf(out.Stream(), "%s %d\n", "line", 2);
+        EXPECT_TRUE(out.Write(std::string(200000, 'x')));
+        EXPECT_EQ(out.Commit(), 0);
+    }
+    EXPECT_EQ(Read(report), "line 2\n" + std::string(200000, 'x'));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(report.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // An empty file is a file; a file never committed is none.
+    EXPECT_EQ(platform::WriteWholeFile(dir / "empty.txt", ""), 0);
+    EXPECT_TRUE(fs::exists(dir / "empty.txt"));
+    {
+        platform::OutputFile dropped(dir / "dropped.txt");
+        dropped.Write("never kept");
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "empty.txt"}));
+
+    // A read-only file is not replaced.
+    ::chmod(report.c_str(), 0440);
+    if (::access(report.c_str(), W_OK) != 0) // (the superuser may write it all the same)
+    {
+        EXPECT_EQ(platform::WriteWholeFile(report, "other\n"), EACCES);
+        EXPECT_EQ(Read(report), "line 2\n" + std::string(200000, 'x'));
+    }
+
+    // A folder that does not exist: nothing to create, and the cause.
+    platform::OutputFile nowhere(dir / "no" / "file.txt");
+    EXPECT_FALSE(nowhere.IsOpen());
+    EXPECT_EQ(nowhere.Error(), ENOENT);
+    EXPECT_EQ(nowhere.Commit(), ENOENT);
+}
+
+// A disk that takes nothing more: the write fails with its cause, a new file is not made (no
+// empty file), a file that was there keeps what it held, and nothing is left beside them.
+TEST_F(OutputFileTest, FullDiskLeavesNoFileAndKeepsTheOldOne)
+{
+    const fs::path old = dir / "old.txt";
+    Put(old, "what the user had\n");
+    for (const fs::path& target : {dir / "CVR00001.txt", old})
+    {
+        SCOPED_TRACE(target.filename().string());
+        int error = 0;
+        {
+            testsupport::ScopedFullDisk full;
+            ASSERT_TRUE(full.Active());
+            // A short text fails only at the close that writes its one buffer.
+            error = platform::WriteWholeFile(target, "a report\n");
+        }
+        EXPECT_EQ(error, EFBIG);
+        {
+            testsupport::ScopedFullDisk full(4096);
+            platform::OutputFile out(target);
+            ASSERT_TRUE(out.IsOpen());
+            out.Write(std::string(300000, 'y')); // fails partway
+            EXPECT_NE(out.Error(), 0);
+            error = out.Commit();
+        }
+        EXPECT_EQ(error, EFBIG);
+        EXPECT_EQ(Names(), std::set<std::string>{"old.txt"});
+    }
+    EXPECT_EQ(Read(old), "what the user had\n");
+    EXPECT_EQ(platform::FileErrorMessage(EFBIG, true, old.string()),
+              "Destination disk drive is full.");
+    EXPECT_EQ(platform::WriteFailureText("Error: could not write the report file x.", ENOSPC, "x"),
+              "Error: could not write the report file x.\nDestination disk drive is full.");
+}
+
+TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
+{
+    // Through a link to the file it names: the link stays a link.
+    const fs::path real = dir / "real.txt";
+    const fs::path link = dir / "link.txt";
+    Put(real, "old\n");
+    fs::create_symlink(real, link);
+    EXPECT_EQ(platform::WriteWholeFile(link, "new\n"), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), "new\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"link.txt", "real.txt"}));
+
+    // A device is written in place, and its failure told.
+    if (fs::exists("/dev/full"))
+    {
+        EXPECT_EQ(platform::WriteWholeFile("/dev/full", "x"), ENOSPC);
+    }
+    EXPECT_EQ(platform::WriteWholeFile("/dev/null", "x"), 0);
+    EXPECT_TRUE(fs::exists("/dev/null"));
+}
+
+} // namespace

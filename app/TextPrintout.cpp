@@ -1,5 +1,7 @@
 #include "TextPrintout.h"
 
+#include "gui/PrintedText.h"
+
 #include <wx/dc.h>
 #include <wx/printdlg.h>
 #include <wx/tokenzr.h>
@@ -9,7 +11,7 @@
 CTextPrintout::CTextPrintout(Layout layout, const wxString& text, const wxFont& font,
                              unsigned* lastPrintedPage)
     : wxPrintout(layout == kLog ? "CVR Import Error Log" : "Corvath Report"), m_layout(layout),
-      m_font(font), m_lastPrintedPage(lastPrintedPage)
+      m_baseFont(font), m_font(font), m_lastPrintedPage(lastPrintedPage)
 {
     wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (lines.HasMoreTokens())
@@ -39,13 +41,22 @@ void CTextPrintout::OnPreparePrinting()
     wxDC* dc = GetDC();
     if (!dc)
         return;
+    m_font = m_baseFont;
     ScaleToPaper(*dc);
 
     int textHeight = 0;
     if (m_layout == kReport)
     {
         m_left = m_top = Units(corvath::kReportMarginTwips);
-        m_textWidth = 0; // no right margin: lines run off the paper
+        m_textWidth = 0; // lines are never broken
+        // A line wider than the paper between half-inch margins would run off its edge and be
+        // lost: the font is made small enough for the widest line to fit.
+        const int paperWidth = GetLogicalPaperRect().GetWidth();
+        if (paperWidth > 2 * m_left)
+        {
+            m_font = graphs::FontFittingLines(m_baseFont, m_paragraphs, paperWidth - 2 * m_left);
+            ScaleToPaper(*dc);
+        }
         // The page's height in the units text is drawn in, from its size in printer pixels
         // (every printer gives that; not every one gives the size in millimetres).
         int pageHeight = GetLogicalPageRect().GetHeight();

@@ -1,6 +1,7 @@
 // Printing plain text, no page header, footer or number:
 // - report layout (text-report windows): half-inch margins at the left, top and bottom, no
-//   wrapping (a long line runs off the paper), each page drawn at most once per print job;
+//   wrapping; a line wider than the paper between half-inch margins makes the font smaller
+//   until it fits, so that every line prints whole; each page drawn at most once per print job;
 // - log layout (the batch output pane and the import-log viewer): the page counted in whole
 //   inches, one-inch margins on every side, long lines broken at the right margin, the job
 //   named "CVR Import Error Log". A page too small for any text ends the job.
@@ -38,7 +39,8 @@ private:
     int Units(int twips) const { return twips * m_unitsPerInch / 1440; }
 
     Layout m_layout;
-    wxFont m_font;
+    wxFont m_baseFont; // as given
+    wxFont m_font;     // as printed
     unsigned* m_lastPrintedPage;
     std::vector<wxString> m_paragraphs; // the text's lines
     std::vector<wxString> m_lines;      // as printed (log layout: broken at the margin)

@@ -263,7 +263,11 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
 
         if (s.m_nYears > 0)
         {
-            const int u = (xb - xa) / (3 * s.m_nYears);
+            // A third of a year's share of the axis, as a real number: the years spread over the
+            // whole axis however many there are (a whole number of pixels left a long record's
+            // bars ending well short of the right-hand axis).
+            const double u = static_cast<double>(xb - xa) / (3 * s.m_nYears);
+            const auto at = [&](int thirds) { return xa + static_cast<int>(thirds * u); };
             const int c = canvas.GetTextExtent("2000").height;
             for (int i = 0; i < s.m_nYears; ++i)
             {
@@ -275,17 +279,16 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
                     canvas.SetBrush(Brush::Solid(kRed));
                     const int top = static_cast<int>(
                         yb - (static_cast<double>(fires) / sc.fireAxis * (yb - yt)));
-                    canvas.DrawRectangle({xa + (3 * i + 1) * u, top, xa + (3 * i + 2) * u, yb});
+                    canvas.DrawRectangle({at(3 * i + 1), top, at(3 * i + 2), yb});
                 }
                 if (acres > 0)
                 {
                     canvas.SetPen(Pen::Solid(kBlue));
                     const int top = static_cast<int>(yb - (acres / sc.acresAxis * (yb - yt)));
-                    HatchedRectangle(canvas, {xa + (3 * i + 2) * u, top, xa + (3 * i + 3) * u, yb},
-                                     kBlue);
+                    HatchedRectangle(canvas, {at(3 * i + 2), top, at(3 * i + 3), yb}, kBlue);
                 }
                 canvas.SetPen(Pen::Solid(graphs::kBlack));
-                const int tick = xa + (3 * i + 2) * u;
+                const int tick = at(3 * i + 2);
                 canvas.DrawLine({tick, yb}, {tick, yb + c / 2});
                 if (i % sc.yearLabelStep == 0)
                     canvas.DrawText(Text("%4d", s.m_nFirstYear + i), {tick, yb + c / 2},

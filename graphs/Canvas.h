@@ -144,7 +144,9 @@ struct Brush
 struct Font
 {
     std::string face = "helvetica";
-    // Character height in pixels.
+    // The height of the character cell in pixels, the line spacing of the font: the letters
+    // stand in it as in a desktop font's cell (capitals about two thirds of it high, with room
+    // for accents above them and descenders below the baseline).
     int height = 12;
     // Average character width in pixels; 0 lets the face choose. A hint only: surfaces that
     // cannot condense or widen a face keep its own proportions.
@@ -235,7 +237,9 @@ public:
     Colour GetTextColour() const { return m_textColour; }
 
     // The device. A printer page reports its printable area; `ResolutionScale` is the ratio of
-    // the device's vertical dots per inch to the screen's (1 on screen and for images).
+    // the device's vertical dots per inch to the screen's as the drawing sees them: 1 on screen
+    // and for images, and for the printed pages of the window layer too, which are laid out in
+    // points as a window is in pixels.
     virtual bool IsPrinting() const { return false; }
     virtual Size PageSize() const = 0;
     virtual double ResolutionScale() const { return 1.0; }

@@ -4,6 +4,7 @@
 #include "reports/WeibullFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace graphs
@@ -16,6 +17,9 @@ double Model(const reports::CTermAnalysis& analysis, int axisDay)
 {
     return reports::WeibullCdf(axisDay + 1.0, analysis.m_shape, analysis.m_scale);
 }
+
+// The radius of the points.
+constexpr int kPointRadius = 4;
 
 std::string Printf(const char* format, double value)
 {
@@ -42,6 +46,16 @@ int TermGraphDays(const reports::CTermAnalysis& analysis)
     return std::min(n, 366);
 }
 
+double DayStep(const TermPlotArea& area, int days)
+{
+    return days > 1 ? static_cast<double>(area.PW) / (days - 1) : 0.0;
+}
+
+int DayX(const TermPlotArea& area, double step, int day)
+{
+    return area.PL + static_cast<int>(day * step);
+}
+
 TermPlotArea TermPlotArea::Of(const Rect& rect)
 {
     TermPlotArea a;
@@ -64,7 +78,7 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     const int N = TermGraphDays(analysis);
     const int L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     const TermPlotArea a = TermPlotArea::Of(rect);
-    const int PL = a.PL, PR = a.PR, PT = a.PT, PB = a.PB, PW = a.PW, PH = a.PH;
+    const int PL = a.PL, PR = a.PR, PT = a.PT, PB = a.PB, PW = a.PW;
 
     const Pen thick = Pen::Solid(kBlack, 2);
     const Pen thin = Pen::Solid(kBlack, 1);
@@ -91,14 +105,20 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     const Point frame[] = {{L, T}, {L, B - 1}, {R - 1, B - 1}, {R - 1, T}, {L, T}};
     canvas.DrawLines(frame);
 
-    // Axes.
-    const Point axes[] = {{PR, PB}, {PL, PB}, {PL, PT}};
-    canvas.DrawLines(axes);
-
     // Titles.
     canvas.SetTextColour(kBlack);
     canvas.SetFont(title);
     const int CX = PL + PW / 2;
+    // The probability scale reaches 1 below the title standing on the plot's top (and below
+    // the points there), so that neither the curve nor the points cross it.
+    const int top = std::min(PT + 5 + canvas.GetTextExtent("Waiting").descent + kPointRadius + 1,
+                             PB - 1);
+    const int PH1 = PB - top;
+
+    // Axes.
+    const Point axes[] = {{PR, PB}, {PL, PB}, {PL, top}};
+    canvas.DrawLines(axes);
+
     const TextAlign centred{HAlign::Centre, VAlign::Baseline};
     canvas.DrawText(analysis.m_stationText, {CX, T + (PT - T) / 3 + 1}, centred);
     if (!analysis.m_years.empty())
@@ -120,20 +140,21 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     const int cy = canvas.GetTextExtent("M").height;
     for (int k = 1; k <= 10; ++k)
     {
-        const int y = PB - (k * PH) / 10;
+        const int y = PB - (k * PH1) / 10;
         canvas.DrawLine({PL, y}, {PL - (PL - L) / 10, y});
         canvas.DrawText(Printf("%.1f", k / 10.0), {PL - (PL - L) / 10, y + h},
                         {HAlign::Right, VAlign::Baseline});
     }
 
     // Day axis: a long tick and a date label on the first day and on the first of each month
-    // (every day when there are at most 11).
-    const int S = PW / (N - 1);
+    // (every day when there are at most 11). The days spread over the whole axis: the last one
+    // stands at its right end.
+    const double S = DayStep(a, N);
     COleDateTime day = analysis.m_seasonStart;
     int labels = 0;
     for (int j = 0; j < N; ++j, day += COleDateTimeSpan(1.0))
     {
-        const int x = PL + j * S;
+        const int x = DayX(a, S, j);
         if (N > 11 && j > 0 && day.GetDay() != 1)
             canvas.DrawLine({x, PB}, {x, PB + (B - PB) / 15});
         else
@@ -153,7 +174,7 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     curve.reserve(static_cast<std::size_t>(N) + 1);
     curve.push_back({PL, PB});
     for (int j = 0; j < N; ++j)
-        curve.push_back({PL + j * S, PB - static_cast<int>(PH * Model(analysis, j))});
+        curve.push_back({DayX(a, S, j), PB - static_cast<int>(PH1 * Model(analysis, j))});
     canvas.DrawLines(curve);
 
     // Legend.
@@ -165,7 +186,8 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     canvas.SetBrush(Brush::Solid(cyan));
     const int y2 = B - 2 * lh;
     const int mx = lx + (hw + 1) / 2;
-    canvas.DrawEllipse({mx - 4, y2 - 4, mx + 4, y2 + 4});
+    canvas.DrawEllipse(
+        {mx - kPointRadius, y2 - kPointRadius, mx + kPointRadius, y2 + kPointRadius});
     canvas.DrawText("Estimated", {lx + hw + 1, B - lh}, {HAlign::Left, VAlign::Top});
     canvas.DrawText("Empirical", {lx + hw + 1, y2 - cy / 2}, {HAlign::Left, VAlign::Top});
 
@@ -174,9 +196,9 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     const int n = static_cast<int>(waits.size());
     for (int i = 1; i <= n; ++i)
     {
-        const int x = PL + (waits[static_cast<std::size_t>(i - 1)] - 1) * S;
-        const int y = PB - static_cast<int>(static_cast<double>(PH) * i / n);
-        canvas.DrawEllipse({x - 4, y - 4, x + 4, y + 4});
+        const int x = DayX(a, S, waits[static_cast<std::size_t>(i - 1)] - 1);
+        const int y = PB - static_cast<int>(static_cast<double>(PH1) * i / n);
+        canvas.DrawEllipse({x - kPointRadius, y - kPointRadius, x + kPointRadius, y + kPointRadius});
     }
 
     canvas.DrawText(analysis.m_versionStamp, {PR, B - 5}, {HAlign::Right, VAlign::Bottom});
@@ -186,8 +208,9 @@ TermReadout TermGraphReadout(const reports::CTermAnalysis& analysis, const Rect&
 {
     const int N = TermGraphDays(analysis);
     const TermPlotArea a = TermPlotArea::Of(client.Normalized());
-    const int step = (a.PR - a.PL) / (N - 1);
-    int j = step > 0 ? (x - a.PL) / step : 0;
+    const double step = DayStep(a, N);
+    // The day drawn in the pointer's column (day j stands at PL + trunc(j x step)).
+    int j = step > 0.0 ? static_cast<int>(std::floor((x - a.PL + 1) / step - 1e-9)) : 0;
     if (x < a.PL)
         j = 0;
     j = std::clamp(j, 0, N - 1);

@@ -29,7 +29,13 @@ struct TermPlotArea
     static TermPlotArea Of(const Rect& rect);
 };
 
-// Draws the whole graph into the rectangle.
+// The spacing of the axis days (a real number: the last day stands at the axis' right end) and
+// the x of an axis day.
+double DayStep(const TermPlotArea& area, int days);
+int DayX(const TermPlotArea& area, double step, int day);
+
+// Draws the whole graph into the rectangle. The probability scale runs from the plot's bottom
+// up to just below the title that stands on its top.
 void DrawTermGraph(Canvas& canvas, const Rect& rect, const reports::CTermAnalysis& analysis);
 
 // The pointer readout at x in a client rectangle: the date of the axis day under it ("%B %d")

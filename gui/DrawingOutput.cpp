@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -221,35 +222,43 @@ void DrawingPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int
     *minPage = *maxPage = *pageFrom = *pageTo = 1;
 }
 
+namespace
+{
+constexpr int kPointsPerInch = 72;
+}
+
 bool DrawingPrintout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();
     if (!dc || page != 1)
         return false;
-    // The drawing works in printer pixels over the paper less half an inch on every side; the
-    // preview's scale maps them onto its own smaller page. The desktop's printer puts the origin
-    // of its page at the corner of what it can print, a little inside the paper, yet gives the
-    // whole paper as the page: a drawing of the paper's size was pushed past the paper's right
-    // and bottom edges by that much and lost its right-hand end (the footnotes). Laid half an
-    // inch in from every side of the paper the printer gives, the drawing stays on the paper
-    // wherever within those margins the origin lies.
+    // The drawing works in points over the paper less half an inch on every side; the
+    // printer's (or the preview's) scale maps them onto its own dots. Drawn in points, a page
+    // is the size of a window (a landscape Letter page is 720 x 540 of them, between the
+    // 640 x 480 and 800 x 600 of saved images): pens, dashes, markers and texts have the size
+    // on the page that they have in the window, where drawn in the printer's dots they
+    // shrank to hairlines and specks. The desktop's printer puts the origin of its page at the
+    // corner of what it can print, a little inside the paper, yet gives the whole paper as the
+    // page: a drawing of the paper's size was pushed past the paper's right and bottom edges by
+    // that much and lost its right-hand end (the footnotes). Laid half an inch in from every
+    // side of the paper the printer gives, the drawing stays on the paper wherever within those
+    // margins the origin lies.
     const wxRect paper = GetPaperRectPixels();
     int ppiX = 0;
     int ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
-    const int mx = std::max(0, ppiX) / 2;
-    const int my = std::max(0, ppiY) / 2;
-    const int w = paper.width - 2 * mx;
-    const int h = paper.height - 2 * my;
+    if (ppiX <= 0 || ppiY <= 0)
+        return false;
+    const wxSize points(static_cast<int>(std::lround(paper.width * kPointsPerInch / ppiX)),
+                        static_cast<int>(std::lround(paper.height * kPointsPerInch / ppiY)));
+    const int margin = kPointsPerInch / 2;
+    const int w = points.x - 2 * margin;
+    const int h = points.y - 2 * margin;
     if (w <= 0 || h <= 0)
         return false;
-    FitThisSizeToPaper(paper.GetSize());
-    OffsetLogicalOrigin(mx, my);
-    int ppiScreenX = 0;
-    int ppiScreenY = 0;
-    GetPPIScreen(&ppiScreenX, &ppiScreenY);
-    const double scale = ppiScreenY > 0 && ppiY > 0 ? static_cast<double>(ppiY) / ppiScreenY : 1.0;
-    DcCanvas canvas(*dc, true, scale, Size{w, h});
+    FitThisSizeToPaper(points);
+    OffsetLogicalOrigin(margin, margin);
+    DcCanvas canvas(*dc, true, 1.0, Size{w, h});
     m_draw(canvas, Rect{0, 0, w, h});
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/PrintedText.h"
 #include "hourly/DiurnalGraph.h"
 
 #include "engine/Variables.h"
@@ -93,31 +94,30 @@ public:
         {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            m_lines.push_back(line);
+            m_lines.push_back(U(line));
         }
     }
     void OnPreparePrinting() override
     {
         wxDC* dc = GetDC();
-        int w = 0, h = 0;
-        GetPageSizePixels(&w, &h);
-        int ppiX = 0, ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        m_margin = ppiY > 0 ? ppiY : 72; // one inch
-        dc->SetFont(Font(ppiY));
-        m_lineHeight = std::max(1, dc->GetCharHeight());
-        m_perPage = std::max(1, (h - 2 * m_margin) / m_lineHeight);
+        if (!dc)
+            return;
+        // The report's lines (149 characters under the hours) are wider than the paper between
+        // the margins at 8 points: the font is made small enough for every line to print whole.
+        m_font = wxFont();
+        Prepare(*dc);
+        m_perPage = std::max(1, (GetLogicalPageRect().GetHeight() - 2 * m_margin) / m_lineHeight);
         m_pages = std::max<int>(1, static_cast<int>((m_lines.size() + m_perPage - 1) / m_perPage));
     }
     bool OnPrintPage(int page) override
     {
         wxDC* dc = GetDC();
-        int ppiX = 0, ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        dc->SetFont(Font(ppiY));
+        if (!dc)
+            return false;
+        Prepare(*dc);
         const std::size_t first = static_cast<std::size_t>(page - 1) * m_perPage;
         for (std::size_t i = first; i < m_lines.size() && i < first + m_perPage; ++i)
-            dc->DrawText(U(m_lines[i]), m_margin,
+            dc->DrawText(m_lines[i], m_margin,
                          m_margin + static_cast<int>(i - first) * m_lineHeight);
         return true;
     }
@@ -129,15 +129,30 @@ public:
     }
 
 private:
-    static wxFont Font(int ppiY)
+    // One logical unit is a screen pixel mapped to the paper, so the font has its size in
+    // points; the margins are an inch.
+    void Prepare(wxDC& dc)
     {
-        const int points = 8;
-        wxFont font(wxFontInfo().Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New"));
-        font.SetPixelSize(wxSize(0, std::max(1, points * (ppiY > 0 ? ppiY : 72) / 72)));
-        return font;
+        MapScreenSizeToPaper();
+        int ppiX = 0, ppiY = 0;
+        GetPPIScreen(&ppiX, &ppiY);
+        m_margin = ppiY > 0 ? ppiY : 96;
+        if (!m_font.IsOk())
+        {
+            wxFont font(wxFontInfo(8).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New"));
+            if (!font.IsFixedWidth())
+                font = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_TELETYPE));
+            m_font = graphs::FontFittingLines(font, m_lines,
+                                              GetLogicalPaperRect().GetWidth() - 2 * m_margin);
+        }
+        dc.SetFont(m_font);
+        dc.SetTextForeground(*wxBLACK);
+        m_lineHeight = std::max(1, dc.GetCharHeight());
     }
-    std::vector<std::string> m_lines;
-    int m_margin = 72;
+
+    std::vector<wxString> m_lines;
+    wxFont m_font;
+    int m_margin = 96;
     int m_lineHeight = 12;
     int m_perPage = 60;
     int m_pages = 1;

@@ -42,6 +42,7 @@
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
 #include "graphs/Winds.h"
+#include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/WindRoseWindow.h"
@@ -64,6 +65,7 @@
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/grid.h>
@@ -78,6 +80,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +131,27 @@ wxImage FirstPage(const fs::path& ps)
     return wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
 }
 
+// The first page of a PostScript file as a picture at `dpi` dots per inch, upright: a landscape
+// page is turned back a quarter.
+wxImage UprightPage(const fs::path& ps, int dpi)
+{
+    const std::string text = Read(ps);
+    const bool landscape = text.find("%%Orientation: Landscape") != std::string::npos;
+    std::string offset;
+    if (landscape)
+        offset = text.find("%%DocumentPaperSizes: Letter") != std::string::npos ? "612" : "595";
+    const fs::path png = fs::path(ps).replace_extension(".upright.png");
+    const std::string command =
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r" +
+        std::to_string(dpi) + " -sOutputFile='" + png.string() + "' " +
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
+        "'" + ps.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    wxImage page(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
+    return landscape && page.IsOk() ? page.Rotate90(true) : page;
+}
+
 // Answers the modal dialogs of a File command instead of showing them.
 class DialogAnswers : public wxModalDialogHook
 {
@@ -137,6 +161,7 @@ public:
 
     fs::path file;                // what a file dialog is given
     int choice = 0;               // what a choice dialog is given
+    wxSize imageSize{640, 480};   // what the image-size dialog is given
     std::vector<wxString> titles; // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
 
@@ -156,6 +181,11 @@ protected:
         }
         if (auto* choose = dynamic_cast<wxSingleChoiceDialog*>(dialog))
             choose->SetSelection(choice);
+        if (auto* size = dynamic_cast<CGraphSaveDialog*>(dialog))
+        {
+            size->m_nWidth = imageSize.x;
+            size->m_nHeight = imageSize.y;
+        }
         if (auto* print = dynamic_cast<wxGenericPrintDialog*>(dialog))
         {
             // OK with every page, as the dialog's "All" gives them.
@@ -392,6 +422,139 @@ protected:
     }
 
     wxDocManager* Manager() const { return app->GetDocManager(); }
+
+    // Sends a command to a window's frame as its menu sends it.
+    void Send(wxWindow* frame, int id)
+    {
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
+            child->Activate();
+        wxtest::Flush();
+        wxCommandEvent menu(wxEVT_MENU, id);
+        menu.SetEventObject(frame);
+        frame->ProcessWindowEvent(menu);
+        wxtest::Flush();
+    }
+
+    // Prints through a command into a PostScript file of its own, on portrait paper as the
+    // printer is set up (graph commands turn it to landscape); the file.
+    fs::path Printed(wxWindow* frame, int id, const std::string& stem)
+    {
+        const fs::path ps = folder / "out" / (stem + ".ps");
+        ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+        ApplicationPrintData().SetOrientation(wxPORTRAIT);
+        Send(frame, id);
+        EXPECT_TRUE(fs::exists(ps)) << stem << ": nothing printed";
+        return ps;
+    }
+
+    // Saves an image through a command (the image-size dialog, where there is one, given the
+    // size); the picture.
+    wxImage Saved(wxWindow* frame, int id, const std::string& stem, wxSize size = {640, 480})
+    {
+        const fs::path png = folder / "out" / (stem + ".png");
+        answers.file = png;
+        answers.imageSize = size;
+        Send(frame, id);
+        const wxImage image = fs::exists(png)
+                                  ? wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG)
+                                  : wxImage();
+        EXPECT_TRUE(image.IsOk()) << stem << ": no image saved";
+        return image;
+    }
+
+    // A term report window of a term whose last rains come late in the season: its fit reaches
+    // 1 well inside the axis, with the latest event at 1.
+    wxWindow* TermWindow()
+    {
+        auto term = std::make_unique<reports::CTermAnalysis>();
+        term->m_key = "045421";
+        term->m_stationText = "045421 - TANBARK";
+        term->m_name = "Fall rains";
+        term->m_seasonStart = COleDateTime(2000, 7, 1, 0, 0, 0);
+        term->m_shape = 0.9;
+        term->m_scale = 0.02;
+        const int waits[] = {12, 20, 25, 31, 40, 44, 52, 60, 71, 90, 130};
+        int year = 2001;
+        for (int wait : waits)
+        {
+            term->m_years.push_back(year);
+            term->m_dates.push_back(COleDateTime(year, 7, 1, 0, 0, 0) +
+                                    COleDateTimeSpan(static_cast<double>(wait - 1)));
+            term->m_dateComments.emplace_back();
+            term->m_waits.push_back(wait);
+            term->m_sortedWaits.push_back(wait);
+            term->m_probabilities.push_back((year - 2000) / 12.0);
+            ++year;
+        }
+        CRichTermDoc* doc = OpenTermReport(std::move(term), *db, TermYears{2001, 2011});
+        return doc ? doc->GetFirstView()->GetFrame() : nullptr;
+    }
+
+    // The statistics graph window of the drought index of a run (TANBARK, 1986-2019).
+    wxWindow* StatisticsGraphWindow(const std::shared_ptr<CClimAnalysis>& analysis)
+    {
+        reports::StatisticsGraphRequest request;
+        request.analysis = analysis;
+        request.variable = 14;
+        request.name = "Keetch-Byram Drought Index";
+        request.shortName = "KBDI";
+        request.criticalPercentile = 90;
+        request.criticalPercentile2 = 97;
+        auto* graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
+        auto* view = graphs ? wxDynamicCast(graphs->GetFirstView(), CGraphView) : nullptr;
+        return view ? view->GetFrame() : nullptr;
+    }
+
+    // A merged window of the drought index and the energy release component (averages) of the
+    // statistics graphs open.
+    wxWindow* MergedWindow()
+    {
+        for (wxDocument* doc : Manager()->GetDocumentsVector())
+            if (auto* graphs = dynamic_cast<CPeriodDoc*>(doc))
+            {
+                auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
+                if (!view)
+                    continue;
+                CMergeDialog dialog(view->GetFrame(), graphs);
+                dialog.Grid()->SetCellValue(1, 0, "ERC");
+                wxListBox* list = dialog.DataList();
+                list->SetSelection(list->FindString("Average"));
+                if (!dialog.OnOK() || dialog.Opened().empty())
+                    return nullptr;
+                return dialog.Opened().front();
+            }
+        return nullptr;
+    }
+
+    // The fire analysis window of the energy release component.
+    wxWindow* FireAnalysisWindow()
+    {
+        fireui::CFireAnalysisDialog dialog(CMainFrame::Get(), workingSet);
+        dialog.Variable()->SetStringSelection("Energy Release Component");
+        if (!dialog.Run())
+            return nullptr;
+        for (wxDocument* doc : Manager()->GetDocumentsVector())
+            if (auto* fire = dynamic_cast<fireui::CRichFireDoc*>(doc))
+                return fire->GetFirstView()->GetFrame();
+        return nullptr;
+    }
+
+    // The diurnal window of the temperature at LOS PRIETOS in July 2020.
+    wxWindow* DiurnalWindow()
+    {
+        ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
+        ws.key = "452701";
+        ws.startYear = ws.endYear = 2020;
+        ws.startMonth = ws.endMonth = "July";
+        ws.startDay = 1;
+        ws.endDay = 31;
+        auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
+        if (analysis->Run(*db, ws, {0}) != 0)
+            return nullptr;
+        const auto views =
+            hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
+        return views.empty() ? nullptr : views.front()->GetFrame();
+    }
 
     fs::path Report(const std::string& name, const std::string& text)
     {
@@ -886,6 +1049,430 @@ TEST_F(FileCommands, RecordWindows)
     };
     for (const Kind& kind : kinds)
         Check(kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printed pages held against the saved images: what the window shows prints alike.
+
+namespace
+{
+
+bool Dark(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) < 110 && image.GetGreen(x, y) < 110 && image.GetBlue(x, y) < 110;
+}
+
+bool Cyan(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) < 90 && image.GetGreen(x, y) > 140 && image.GetBlue(x, y) > 140;
+}
+
+bool Magenta(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) > 140 && image.GetGreen(x, y) < 90 && image.GetBlue(x, y) > 140;
+}
+
+using PixelKind = bool (*)(const wxImage&, int, int);
+
+// The drawing on a picture: the box of everything that is not white (the frame round it).
+wxRect DrawingBox(const wxImage& image)
+{
+    int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) < 200 || image.GetGreen(x, y) < 200 || image.GetBlue(x, y) < 200)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+// The share of a row's pixels between x0 and x1 that are of the kind.
+double RowShare(const wxImage& image, int y, int x0, int x1, PixelKind kind)
+{
+    int count = 0;
+    for (int x = x0; x < x1; ++x)
+        count += kind(image, x, y) ? 1 : 0;
+    return x1 > x0 ? static_cast<double>(count) / (x1 - x0) : 0.0;
+}
+
+// The runs of rows from top to bottom (excluded) that hold a pixel of the kind between x0 and
+// x1, as first and last row.
+std::vector<std::pair<int, int>> RowRuns(const wxImage& image, int x0, int x1, int top,
+                                         int bottom, PixelKind kind)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = top; y < bottom; ++y)
+        if (RowShare(image, y, x0, x1, kind) > 0.0)
+        {
+            if (!runs.empty() && runs.back().second == y - 1)
+                runs.back().second = y;
+            else
+                runs.push_back({y, y});
+        }
+    return runs;
+}
+
+// The first row below the frame's top line, and the last row above its bottom line.
+int BelowTopLine(const wxImage& image, const wxRect& box)
+{
+    int y = box.GetTop();
+    while (y < box.GetBottom() && RowShare(image, y, box.GetLeft(), box.GetRight(), Dark) > 0.8)
+        ++y;
+    return y;
+}
+int AboveBottomLine(const wxImage& image, const wxRect& box)
+{
+    int y = box.GetBottom();
+    while (y > box.GetTop() && RowShare(image, y, box.GetLeft(), box.GetRight(), Dark) > 0.8)
+        --y;
+    return y;
+}
+
+// The title of a graph stands inside the frame, clear of its top line, and its first two lines
+// (title and years, in the top tenth over the middle of the plot) stand apart.
+void ExpectTitleLinesApart(const wxImage& image, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(image.IsOk());
+    const wxRect box = DrawingBox(image);
+    const int below = BelowTopLine(image, box);
+    const auto runs = RowRuns(image, box.GetLeft() + box.GetWidth() * 2 / 5,
+                              box.GetLeft() + box.GetWidth() * 3 / 5, below,
+                              box.GetTop() + box.GetHeight() / 10, Dark);
+    ASSERT_FALSE(runs.empty()) << "no title";
+    EXPECT_GT(runs.front().first, below) << "the title touches the frame's top line";
+    EXPECT_GE(runs.size(), 2u) << "the title's first two lines run together";
+}
+
+// The build stamp at the bottom right stands inside the frame, clear of its bottom line.
+void ExpectStampInsideFrame(const wxImage& image, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(image.IsOk());
+    const wxRect box = DrawingBox(image);
+    const int above = AboveBottomLine(image, box);
+    const int x0 = box.GetLeft() + box.GetWidth() * 3 / 4;
+    const int x1 = box.GetRight() - 3; // short of the frame's right line
+    EXPECT_EQ(RowShare(image, above, x0, x1, Dark), 0.0)
+        << "the stamp runs into the frame's bottom line";
+    EXPECT_FALSE(RowRuns(image, x0, x1, above - box.GetHeight() / 20, above, Dark).empty())
+        << "no stamp";
+}
+
+// The plot's width: the longest dark horizontal run inside the frame (its value axis).
+int AxisLength(const wxImage& image)
+{
+    const wxRect box = DrawingBox(image);
+    int longest = 0;
+    for (int y = BelowTopLine(image, box); y < AboveBottomLine(image, box); ++y)
+    {
+        int run = 0;
+        for (int x = box.GetLeft() + 3; x < box.GetRight() - 3; ++x)
+        {
+            run = Dark(image, x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// The round marks of a colour: count, median width and median share of their box they fill.
+struct Marks
+{
+    std::size_t count = 0;
+    int width = 0;
+    double fill = 0.0;
+};
+Marks MarksOf(const wxImage& image, PixelKind kind)
+{
+    const int W = image.GetWidth(), H = image.GetHeight();
+    std::vector<char> seen(static_cast<std::size_t>(W) * H, 0);
+    std::vector<int> widths;
+    std::vector<double> fills;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            if (seen[static_cast<std::size_t>(y) * W + x] || !kind(image, x, y))
+                continue;
+            int pixels = 0, left = x, right = x, top = y, bottom = y;
+            std::vector<wxPoint> stack{{x, y}};
+            seen[static_cast<std::size_t>(y) * W + x] = 1;
+            while (!stack.empty())
+            {
+                const wxPoint p = stack.back();
+                stack.pop_back();
+                ++pixels;
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+                for (const wxPoint d : {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)})
+                {
+                    const wxPoint q = p + d;
+                    if (q.x < 0 || q.y < 0 || q.x >= W || q.y >= H)
+                        continue;
+                    char& mark = seen[static_cast<std::size_t>(q.y) * W + q.x];
+                    if (!mark && kind(image, q.x, q.y))
+                    {
+                        mark = 1;
+                        stack.push_back(q);
+                    }
+                }
+            }
+            const int w = right - left + 1, h = bottom - top + 1;
+            widths.push_back(std::max(w, h));
+            fills.push_back(static_cast<double>(pixels) / (w * h));
+        }
+    Marks marks;
+    marks.count = widths.size();
+    if (!widths.empty())
+    {
+        std::sort(widths.begin(), widths.end());
+        std::sort(fills.begin(), fills.end());
+        marks.width = widths[widths.size() / 2];
+        marks.fill = fills[fills.size() / 2];
+    }
+    return marks;
+}
+
+// Along a curve of a colour over the plot (the middle of the frame's width, from a tenth to
+// nine tenths): the share of columns it shows in, and its median thickness there.
+struct Stroke
+{
+    double columns = 0.0;
+    int thickness = 0;
+};
+Stroke StrokeOf(const wxImage& image, PixelKind kind)
+{
+    const wxRect box = DrawingBox(image);
+    const int x0 = box.GetLeft() + box.GetWidth() / 5, x1 = box.GetLeft() + box.GetWidth() * 9 / 10;
+    int shown = 0;
+    std::vector<int> thickness;
+    for (int x = x0; x < x1; ++x)
+    {
+        int longest = 0, run = 0;
+        for (int y = box.GetTop(); y <= box.GetBottom(); ++y)
+        {
+            run = kind(image, x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > 0)
+        {
+            ++shown;
+            thickness.push_back(longest);
+        }
+    }
+    Stroke stroke;
+    stroke.columns = static_cast<double>(shown) / (x1 - x0);
+    if (!thickness.empty())
+    {
+        std::sort(thickness.begin(), thickness.end());
+        stroke.thickness = thickness[thickness.size() / 2];
+    }
+    return stroke;
+}
+
+// What a window shows in its client area, at a size.
+wxImage OnScreen(wxWindow* frame, wxSize size)
+{
+    frame->SetClientSize(size);
+    frame->Refresh();
+    frame->Update();
+    wxtest::Pump(300);
+    size = frame->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC screen(frame);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+// Printed pages are looked at with this many dots per inch.
+constexpr int kPageDpi = 100;
+
+// The characters printed beyond the paper's left or right edge, counted over every page of a
+// PostScript file (Ghostscript's text extraction gives each character's box in points; text
+// off the paper is extracted too, though nothing of it shows). -1 when it cannot be read.
+int CharactersOffThePaper(const fs::path& ps)
+{
+    const std::string postscript = Read(ps);
+    const bool landscape = postscript.find("%%Orientation: Landscape") != std::string::npos;
+    const bool letter = postscript.find("%%DocumentPaperSizes: Letter") != std::string::npos;
+    const double width = landscape ? (letter ? 792 : 842) : (letter ? 612 : 595);
+    const fs::path boxes = fs::path(ps).replace_extension(".chars.txt");
+    const std::string command =
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile='" +
+        boxes.string() + "' '" + ps.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    std::istringstream in(Read(boxes));
+    int off = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t at = line.find("<char bbox=\"");
+        if (at == std::string::npos)
+            continue;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(line.c_str() + at + 12, "%lf %lf %lf %lf", &x0, &y0, &x1, &y1) == 4 &&
+            (x0 < 0 || x1 > width))
+            ++off;
+    }
+    return off;
+}
+
+} // namespace
+
+// The statistics, term, fire probability, merged and diurnal graphs keep their titles inside the
+// frame and their first two title lines apart, in the saved image and on paper.
+TEST_F(FileCommands, PrintedAndSavedTitlesStandApart)
+{
+    const std::shared_ptr<CClimAnalysis> analysis = Run({12, 14});
+    wxWindow* statistics = StatisticsGraphWindow(analysis);
+    ASSERT_NE(statistics, nullptr);
+    ExpectTitleLinesApart(Saved(statistics, graphcmd::ID_SAVE_GRAPH, "stats"), "statistics image");
+    ExpectTitleLinesApart(
+        UprightPage(Printed(statistics, graphcmd::ID_PRINT_GRAPH, "stats"), kPageDpi),
+        "statistics page");
+
+    wxWindow* merged = MergedWindow();
+    ASSERT_NE(merged, nullptr);
+    ExpectTitleLinesApart(OnScreen(merged, wxSize(1100, 500)), "merged window");
+    ExpectTitleLinesApart(Saved(merged, mergecmd::ID_SAVE_AS, "merged"), "merged image");
+    ExpectTitleLinesApart(UprightPage(Printed(merged, mergecmd::ID_PRINT, "merged"), kPageDpi),
+                          "merged page");
+
+    wxWindow* term = TermWindow();
+    ASSERT_NE(term, nullptr);
+    ExpectTitleLinesApart(Saved(term, cmd::Historical(32827), "term"), "term image");
+    ExpectTitleLinesApart(UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi),
+                          "term page");
+
+    wxWindow* fire = FireAnalysisWindow();
+    ASSERT_NE(fire, nullptr);
+    ExpectTitleLinesApart(Saved(fire, fireui::ID_SAVE_GRAPH, "fire"), "fire image");
+    ExpectTitleLinesApart(UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi),
+                          "fire page");
+
+    wxWindow* diurnal = DiurnalWindow();
+    ASSERT_NE(diurnal, nullptr);
+    ExpectTitleLinesApart(Saved(diurnal, diurnalcmd::ID_SAVE_GRAPH, "diurnal"), "diurnal image");
+    ExpectTitleLinesApart(
+        UprightPage(Printed(diurnal, diurnalcmd::ID_PRINT_GRAPH, "diurnal"), kPageDpi),
+        "diurnal page");
+}
+
+// The build stamp of the statistics graph stays inside the frame in images of 4:3 and wider,
+// and on paper.
+TEST_F(FileCommands, StatisticsGraphStampStaysInsideTheFrame)
+{
+    wxWindow* statistics = StatisticsGraphWindow(Run({14}));
+    ASSERT_NE(statistics, nullptr);
+    for (const wxSize size : {wxSize(640, 480), wxSize(1000, 480)})
+    {
+        const std::string stem = "stamp" + std::to_string(size.x);
+        const wxImage image = Saved(statistics, graphcmd::ID_SAVE_GRAPH, stem, size);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), size);
+        ExpectStampInsideFrame(image, stem);
+    }
+    ExpectStampInsideFrame(
+        UprightPage(Printed(statistics, graphcmd::ID_PRINT_GRAPH, "stamp"), kPageDpi), "page");
+}
+
+// On paper the term graph's points are filled circles of the size they have in the image,
+// against the plot's width; the fire probability graph's large and multiple fire-day curves
+// are dashed as in the image, and its curves are as thick against the plot.
+TEST_F(FileCommands, PrintedMarksAndCurvesAsInTheImage)
+{
+    wxWindow* term = TermWindow();
+    ASSERT_NE(term, nullptr);
+    const wxImage termImage = Saved(term, cmd::Historical(32827), "term");
+    const wxImage termPage =
+        UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi);
+    ASSERT_TRUE(termImage.IsOk() && termPage.IsOk());
+    const Marks shown = MarksOf(termImage, Cyan);
+    const Marks printed = MarksOf(termPage, Cyan);
+    EXPECT_EQ(shown.count, 12u); // eleven events and the legend's mark
+    EXPECT_EQ(printed.count, shown.count);
+    EXPECT_GT(printed.fill, 0.6) << "printed points are not filled circles";
+    const double shownSize = static_cast<double>(shown.width) / AxisLength(termImage);
+    const double printedSize = static_cast<double>(printed.width) / AxisLength(termPage);
+    EXPECT_NEAR(printedSize / shownSize, 1.0, 0.35)
+        << "points " << printed.width << " of " << AxisLength(termPage) << " on paper, "
+        << shown.width << " of " << AxisLength(termImage) << " in the image";
+
+    wxWindow* fire = FireAnalysisWindow();
+    ASSERT_NE(fire, nullptr);
+    const wxImage fireImage = Saved(fire, fireui::ID_SAVE_GRAPH, "fire");
+    const wxImage firePage =
+        UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi);
+    ASSERT_TRUE(fireImage.IsOk() && firePage.IsOk());
+    const double imageHeight = DrawingBox(fireImage).GetHeight();
+    const double pageHeight = DrawingBox(firePage).GetHeight();
+    for (const auto& [name, kind, dashed] :
+         {std::tuple<const char*, PixelKind, bool>{"large fire day", Magenta, true},
+          std::tuple<const char*, PixelKind, bool>{"fire day", Cyan, false}})
+    {
+        SCOPED_TRACE(name);
+        const Stroke inImage = StrokeOf(fireImage, kind);
+        const Stroke onPaper = StrokeOf(firePage, kind);
+        if (dashed)
+        {
+            EXPECT_LT(inImage.columns, 0.93);
+            EXPECT_LT(onPaper.columns, 0.93) << "printed solid";
+            EXPECT_NEAR(onPaper.columns, inImage.columns, 0.15);
+        }
+        EXPECT_NEAR(onPaper.thickness / pageHeight / (inImage.thickness / imageHeight), 1.0, 0.4)
+            << onPaper.thickness << " of " << pageHeight << " on paper, " << inImage.thickness
+            << " of " << imageHeight << " in the image";
+    }
+}
+
+// Wide text reports print every character of every line: the Statistics Table (138 characters
+// a line) of a text-report window and the diurnal report (149), each through its File > Print.
+TEST_F(FileCommands, WideReportsPrintEveryLineWhole)
+{
+    const auto expectWhole = [&](const fs::path& ps, const std::string& text)
+    {
+        std::string printed;
+        for (const std::string& page : printedtext::ExtractedPages(ps))
+            printed += page;
+        // The text extraction reads the hyphen of the printed font as the minus sign.
+        const std::string minus = "\xE2\x88\x92";
+        for (std::size_t at; (at = printed.find(minus)) != std::string::npos;)
+            printed.replace(at, minus.size(), "-");
+        const std::string expected = printedtext::Squeezed(text);
+        EXPECT_EQ(printed.size(), expected.size());
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(CharactersOffThePaper(ps), 0) << "characters run off the paper";
+    };
+
+    const std::shared_ptr<CClimAnalysis> analysis = Run({12});
+    const std::string path = reports::WriteStatsSummaryReport(*analysis, 12, true, 0.9);
+    wxWindow* report = nullptr;
+    for (wxDocument* doc : Manager()->GetDocumentsVector())
+        if (doc->GetFilename().utf8_string() == path)
+            report = doc->GetFirstView()->GetFrame();
+    ASSERT_NE(report, nullptr);
+    const std::string table = Read(path);
+    std::size_t widest = 0;
+    for (std::size_t at = 0, end; at < table.size(); at = end + 1)
+    {
+        end = std::min(table.find('\n', at), table.size());
+        widest = std::max(widest, end - at);
+    }
+    EXPECT_GE(widest, 138u);
+    expectWhole(Printed(report, wxID_PRINT, "table"), table);
+
+    wxWindow* diurnal = DiurnalWindow();
+    ASSERT_NE(diurnal, nullptr);
+    auto* view = dynamic_cast<CDiurnalView*>(
+        dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
+    ASSERT_NE(view, nullptr);
+    expectWhole(Printed(diurnal, wxID_PRINT, "diurnal"), view->ReportText());
 }
 
 // Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",

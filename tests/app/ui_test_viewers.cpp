@@ -161,13 +161,17 @@ struct FakePage
 
 TEST_F(ViewersTest, PrintingPagesOnceAndStopsWhenNothingFits)
 {
-    wxString text;
+    // Lines that fit between the margins at 8 points (110 characters), and far wider ones.
+    wxString lines, text;
     for (int i = 0; i < 400; ++i)
+    {
+        lines += wxString::Format("line %3d %s\n", i, wxString('x', 100));
         text += wxString::Format("line %d %s\n", i, wxString('x', 300));
+    }
     // Letter paper at 96 dots per inch.
     FakePage page(816, 1056, 96);
     unsigned last = 0;
-    CTextPrintout report(CTextPrintout::kReport, text, CRichView::ReportFont(8), &last);
+    CTextPrintout report(CTextPrintout::kReport, lines, CRichView::ReportFont(8), &last);
     page.Attach(report);
     report.OnPreparePrinting();
     const int pages = report.PageCount();

@@ -199,3 +199,52 @@ TEST(SummaryChart, TallestBarsStandUnderTheirAxesTops)
         EXPECT_LT(canvasboxes::TextBox(*acres15000).bottom, acresTop) << size.width;
     }
 }
+
+// A record of 107 years (1913-2019) in the 800 x 600 image: the years share the axis between
+// its two sides whatever their number (a whole number of pixels per third of a year gave 1 and
+// left the bars ending at 321 of the axis' 391 pixels), and each year's label stands on its tick.
+TEST(SummaryChart, LongRecordSpreadsOverTheWholeAxis)
+{
+    CFireSummary s;
+    s.m_nFirstYear = 1913;
+    s.m_nYears = 107;
+    s.m_pFiresByYear.assign(108, 0);
+    s.m_pAcresByYear.assign(108, 0.0);
+    for (int i = 0; i < 107; ++i)
+    {
+        s.m_pFiresByYear[i] = 3 + i % 11;
+        s.m_pAcresByYear[i] = 100.0 + (i * 37) % 500;
+    }
+    const fires::SummaryScales scales = fires::ComputeScales(s);
+    EXPECT_EQ(22, scales.yearLabelStep); // 107 / 5 + 1
+    graphs::RecordingCanvas canvas({800, 600});
+    fires::DrawFireSummary(canvas, {0, 0, 800, 600}, s, scales);
+
+    // P1: xa = 71, xb = 462; a third of a year is 391 / 321 pixels.
+    const int xa = 71, xb = 462;
+    const auto third = [&](int k) { return xa + static_cast<int>(k * 391.0 / 321); };
+    std::vector<graphs::Rect> fires, acres;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Rectangle))
+    {
+        if (op.rect.bottom > 360 || op.rect.left < xa || op.rect.right > xb)
+            continue; // not a bar of the yearly chart
+        if (op.brush == graphs::Brush::Solid(graphs::Rgb(200, 0, 0)))
+            fires.push_back(op.rect);
+        else if (op.pen.colour == graphs::Rgb(0, 0, 200) && op.brush.transparent)
+            acres.push_back(op.rect);
+    }
+    ASSERT_EQ(107u, fires.size());
+    ASSERT_EQ(107u, acres.size());
+    EXPECT_EQ(third(1), fires.front().left);
+    EXPECT_EQ(third(3 * 106 + 1), fires.back().left);
+    EXPECT_EQ(xb, acres.back().right); // the last year ends on the right-hand axis
+    for (std::size_t i = 0; i < fires.size(); ++i)
+        EXPECT_EQ(fires[i].right, acres[i].left) << i;
+    // The labels 1913, 1935, ... 2001 on the ticks between their years' two bars.
+    for (int i = 0; i < 107; i += 22)
+    {
+        const auto label = canvas.FindText(std::to_string(1913 + i));
+        ASSERT_TRUE(label) << 1913 + i;
+        EXPECT_EQ(third(3 * i + 2), label->points.front().x) << 1913 + i;
+    }
+}

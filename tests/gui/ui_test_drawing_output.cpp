@@ -106,6 +106,55 @@ TEST(DrawingOutput, TextExtentMeasuresTheFont)
     EXPECT_GT(big.Ascent(), big.descent);
 }
 
+// A font's height is its character cell, as on the desktop the graphs are laid out for: the
+// capitals stand well inside it (room above them for accents, below the baseline for
+// descenders), so that lines of text a cell apart, and a text put against a frame by its cell,
+// never touch. A printer's canvas measures texts as the screen's does.
+TEST(DrawingOutput, LettersStandInsideTheirCell)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    Font font;
+    font.height = 40;
+    font.bold = true;
+    const wxImage image = RenderToImage({300, 100}, [&](Canvas& canvas, const Rect&)
+                                        {
+                                            canvas.SetFont(font);
+                                            canvas.DrawText("HEgy", {10, 30});
+                                        });
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    DcCanvas screen(dc);
+    screen.SetFont(font);
+    const TextExtent cell = screen.GetTextExtent("HEgy");
+    EXPECT_EQ(cell.height, 40);
+    EXPECT_EQ(cell.descent, 8);
+    // The rows with ink: capitals (about 0.64 of the cell high) from below the cell's top,
+    // descenders down to above its bottom.
+    int first = -1, last = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (image.GetRed(x, y) < 128)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    EXPECT_GT(first, 30 + 2) << "capitals reach the top of their cell";
+    EXPECT_LT(last, 30 + 40) << "descenders leave their cell";
+    EXPECT_NEAR(30 + cell.Ascent() - first, 0.64 * 40, 3) << "capitals' height";
+
+    // A PostScript page measures texts itself only roughly.
+    wxPrintData data;
+    data.SetFilename(wxString::FromUTF8((TempFolder() / "measure.ps").string()));
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPostScriptDC ps(data);
+    ASSERT_TRUE(ps.IsOk());
+    DcCanvas page(ps, true);
+    page.SetFont(font);
+    EXPECT_EQ(page.GetTextExtent("Waiting Time to Term Event").width,
+              screen.GetTextExtent("Waiting Time to Term Event").width);
+    std::filesystem::remove_all(TempFolder());
+}
+
 TEST(DrawingOutput, WritesEveryImageTypeByExtension)
 {
     ASSERT_TRUE(wxtest::EnsureApp());
@@ -190,7 +239,7 @@ TEST(DrawingOutput, ReplacesAnExistingFile)
     std::filesystem::remove_all(folder);
 }
 
-TEST(DrawingOutput, PrintoutDrawsThePageInPrinterPixels)
+TEST(DrawingOutput, PrintoutDrawsThePageInPoints)
 {
     ASSERT_TRUE(wxtest::EnsureApp());
     const auto folder = TempFolder();
@@ -234,12 +283,13 @@ TEST(DrawingOutput, PrintoutDrawsThePageInPrinterPixels)
     dc.EndPage();
     dc.EndDoc();
 
-    // The paper less half an inch on every side.
+    // The paper less half an inch on every side, in points (a landscape Letter page less its
+    // margins is 10 x 7.5 inches), at the resolution a window has.
     EXPECT_TRUE(printing);
-    EXPECT_EQ(seen, (Rect{0, 0, w - ppi.x, h - ppi.y}));
-    EXPECT_EQ(page, (Size{w - ppi.x, h - ppi.y}));
+    EXPECT_EQ(seen, (Rect{0, 0, 720, 540}));
+    EXPECT_EQ(page, (Size{720, 540}));
     EXPECT_GT(w, h); // landscape
-    EXPECT_DOUBLE_EQ(scale, ppi.y / 96.0);
+    EXPECT_DOUBLE_EQ(scale, 1.0);
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     std::filesystem::remove_all(folder);

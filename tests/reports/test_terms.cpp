@@ -546,32 +546,60 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
     graphs::RecordingCanvas canvas({800, 600});
     graphs::DrawTermGraph(canvas, rect, a);
     const auto area = graphs::TermPlotArea::Of(rect);
-    const int step = area.PW / (80 - 1);
-    // The points: the i-th smallest waiting day w at x = PL + (w - 1) step, height i / n.
+    // 80 axis days over the plot's width: day j at PL + trunc(j x PW / 79).
+    const double step = area.PW / 79.0;
+    const auto dayX = [&](int j) { return area.PL + static_cast<int>(j * step); };
+    // The probability scale: 0 on the axis, 1 below the title standing on the plot's top (the
+    // title's cell reaches 5 + 60/2/5 = 11 pixels below the top; the points are 4 pixels
+    // round, one more apart).
+    const auto title = canvas.FindText("Waiting Time to Term Event");
+    ASSERT_TRUE(title.has_value());
+    const int top = area.PT + 5 + 6 + 4 + 1;
+    // The points: the i-th smallest waiting day w at day w - 1, height i / n.
     const auto ellipses = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
     ASSERT_EQ(ellipses.size(), 3u); // the legend marker and two points
-    EXPECT_EQ(ellipses[1].rect.left + 4, area.PL + 39 * step);
-    EXPECT_EQ(ellipses[1].rect.top + 4, area.PB - area.PH / 2);
-    EXPECT_EQ(ellipses[2].rect.left + 4, area.PL + 59 * step);
-    EXPECT_EQ(ellipses[2].rect.top + 4, area.PT);
-    // The curve starts at the origin and has one vertex per axis day.
+    EXPECT_EQ(ellipses[1].rect.left + 4, dayX(39));
+    EXPECT_EQ(ellipses[1].rect.top + 4, area.PB - (area.PB - top) / 2);
+    EXPECT_EQ(ellipses[2].rect.left + 4, dayX(59));
+    EXPECT_EQ(ellipses[2].rect.top + 4, top);
+    // The curve starts at the origin, has one vertex per axis day, and its last day stands at
+    // the right end of the axis.
     const auto lines = canvas.OpsOf(graphs::DrawOp::Kind::Lines);
     const auto curve =
         std::find_if(lines.begin(), lines.end(),
                      [](const graphs::DrawOp& op) { return op.points.size() == 81; });
     ASSERT_NE(curve, lines.end());
     EXPECT_EQ(curve->points.front(), (graphs::Point{area.PL, area.PB}));
+    EXPECT_EQ(curve->points.back().x, area.PR);
+    // Neither the curve nor a point reaches into the title (its cell: 60/2 high, a fifth of it
+    // below the baseline at PT + 5).
+    for (const graphs::Point& p : curve->points)
+        EXPECT_GT(p.y, area.PT + 5 + 6);
+    EXPECT_GT(ellipses[2].rect.top, area.PT + 5 + 6);
+    // The axes end at the last day and at probability 1, where their last ticks are.
+    const auto axes = std::find_if(lines.begin(), lines.end(), [&](const graphs::DrawOp& op)
+                                   { return op.points.size() == 3; });
+    ASSERT_NE(axes, lines.end());
+    EXPECT_EQ(axes->points[0], (graphs::Point{area.PR, area.PB}));
+    EXPECT_EQ(axes->points[2], (graphs::Point{area.PL, top}));
+    EXPECT_TRUE(canvas.FindText("1.0").has_value());
     // Labels: the first day and the first of each month.
     EXPECT_TRUE(canvas.FindText("3/1").has_value());
     EXPECT_TRUE(canvas.FindText("4/1").has_value());
     EXPECT_FALSE(canvas.FindText("3/2").has_value());
-    EXPECT_TRUE(canvas.FindText("Waiting Time to Term Event").has_value());
 
     EXPECT_EQ(graphs::TermGraphReadout(a, rect, 0).date, "March 01");
     EXPECT_EQ(graphs::TermGraphReadout(a, rect, 799).date, "May 19"); // axis day 79
-    const auto mid = graphs::TermGraphReadout(a, rect, area.PL + 39 * step);
+    const auto mid = graphs::TermGraphReadout(a, rect, dayX(39));
     EXPECT_EQ(mid.date, "April 09");
     EXPECT_EQ(mid.probability, "0.34"); // season day 40: 1 - exp(-(0.02 x 40)^4) = 0.336
+    EXPECT_EQ(graphs::TermGraphReadout(a, rect, area.PR).date, "May 19");
+    // Every day's column reads that day.
+    for (int j = 0; j < 80; ++j)
+    {
+        const COleDateTime day = a.m_seasonStart + COleDateTimeSpan(static_cast<double>(j));
+        EXPECT_EQ(graphs::TermGraphReadout(a, rect, dayX(j)).date, day.Format("%B %d")) << j;
+    }
 
     // A single event on the season start draws without trouble on a tiny rectangle.
     graphs::RecordingCanvas tiny({5, 5});

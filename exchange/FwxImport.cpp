@@ -47,45 +47,43 @@ public:
     std::optional<long> Int(const char* name, std::size_t first, std::size_t n,
                             bool zeroIsBlank = false)
     {
-        const std::string s = Columns(m_line, first, n);
-        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
-            return std::nullopt;
-        long v = 0;
-        switch (fieldtext::Whole(s, v))
-        {
-        case fieldtext::Read::Number:
-            return v;
-        case fieldtext::Read::Blank:
-            return std::nullopt;
-        default:
-            Reject(name, first, n, s);
-            return std::nullopt;
-        }
+        return Read<long>(name, first, n, zeroIsBlank,
+                          [](const std::string& s, long& v) { return fieldtext::Whole(s, v); });
     }
 
     std::optional<double> Real(const char* name, std::size_t first, std::size_t n,
                                bool zeroIsBlank = false)
     {
-        const std::string s = Columns(m_line, first, n);
-        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
-            return std::nullopt;
-        double v = 0.0;
-        switch (fieldtext::Decimal(s, v))
-        {
-        case fieldtext::Read::Number:
-            return v;
-        case fieldtext::Read::Blank:
-            return std::nullopt;
-        default:
-            Reject(name, first, n, s);
-            return std::nullopt;
-        }
+        return Read<double>(name, first, n, zeroIsBlank, [](const std::string& s, double& v)
+                            { return fieldtext::Decimal(s, v); });
     }
 
     // Empty while every field read so far holds a number or nothing.
     const std::string& Rejection() const { return m_rejection; }
 
 private:
+    // The field's number, nothing for a blank field (or "000" where that means none), and the
+    // line's rejection for a text that is not a number.
+    template <class T, class Parse>
+    std::optional<T> Read(const char* name, std::size_t first, std::size_t n, bool zeroIsBlank,
+                          Parse parse)
+    {
+        const std::string s = Columns(m_line, first, n);
+        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
+            return std::nullopt;
+        T v{};
+        switch (parse(s, v))
+        {
+        case fieldtext::Read::Number:
+            return v;
+        case fieldtext::Read::Blank:
+            return std::nullopt;
+        default:
+            Reject(name, first, n, s);
+            return std::nullopt;
+        }
+    }
+
     void Reject(const char* name, std::size_t first, std::size_t n, const std::string& text)
     {
         m_rejection = fwrecord::NotANumberText(name, static_cast<int>(first + 1),

@@ -254,8 +254,10 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
     {
         for (const Rule& rule : rules)
             if (rule.front == front)
+            {
                 EXPECT_EQ(Enabled(rule.id), rule.enabled)
                     << "command " << rule.id << " with " << name << " in front";
+            }
     };
     Select(view, "452701 - SADDLE MOUNTAIN");
     EXPECT_EQ(view->m_bHasHourly, 1);

@@ -262,7 +262,9 @@ protected:
                 continue;
             for (wxDocument* doc : Manager()->GetDocumentsVector())
                 if (auto* fire = dynamic_cast<fireui::CRichFireDoc*>(doc))
+                {
                     EXPECT_TRUE(fire->HandOverToDecisionPoints());
+                }
             wxtest::Flush();
         }
         {

@@ -36,7 +36,9 @@ TEST(ValueRules, ATextIsANumberOnlyWhenAllOfItIsOne)
         double value = -1;
         EXPECT_EQ(rules::ReadNumber(c.text, value), c.typed) << '"' << c.text << '"';
         if (c.typed == Typed::Number)
+        {
             EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.text << '"';
+        }
     }
     // A text with a NUL inside is not a number, and a number beyond a double is outside every
     // range rather than a number of another size.

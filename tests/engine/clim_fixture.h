@@ -56,7 +56,7 @@ inline void CreateTables(CDatabase& db)
 
 inline std::string Iso(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
-    char text[32];
+    char text[80]; // room for any int in each field
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
     return text;
 }

@@ -265,6 +265,15 @@ void NoteShapeError()
 
 SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile file)
 {
+    // The library writes nothing from no buffer once it has met an error of its own (an
+    // unreadable header after a failed write); the C library must not be handed it.
+    if (size == 0 || count == 0)
+        return 0;
+    if (!data)
+    {
+        NoteShapeError();
+        return 0;
+    }
     errno = 0;
     const SAOffset done = std::fwrite(data, size, count, reinterpret_cast<std::FILE*>(file));
     if (done < count)

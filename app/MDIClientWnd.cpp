@@ -57,8 +57,11 @@ void CMDIClientWnd::UpdateClientArea()
     if (!client || m_frame->IsBeingDeleted())
         return;
     bool covered = false;
+    // Asked by its class information, never cast: a window being built or destroyed inside
+    // the area (whose creation and destruction reach it) is not yet, or no longer, the kind it
+    // will be or was.
     for (wxWindow* child : client->GetChildren())
-        if (wxDynamicCast(child, wxMDIChildFrame) && !child->IsBeingDeleted())
+        if (child->IsKindOf(wxCLASSINFO(wxMDIChildFrame)) && !child->IsBeingDeleted())
             covered = true;
     if (client->IsShown() == covered)
         return;

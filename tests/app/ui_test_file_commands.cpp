@@ -1277,7 +1277,10 @@ Stroke StrokeOf(const wxImage& image, PixelKind kind)
 // What a window shows in its client area, at a size.
 wxImage OnScreen(wxWindow* frame, wxSize size)
 {
+    // The window takes its size, and then paints, when the display has answered: on a busy
+    // machine that is later than at once.
     frame->SetClientSize(size);
+    wxtest::PumpUntil([&] { return frame->GetClientSize() == size; });
     frame->Refresh();
     frame->Update();
     wxtest::Pump(300);

@@ -2,6 +2,7 @@
 // every tab shown once for each, the tree, the daily listing that leaves the stored list alone,
 // the temporary report files, the working-set dialog that writes nothing on opening, and the
 // selection dialog. Set CORVATH_SHOTS to a folder to get a picture of every tab.
+#include "tests/app/window_makers.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchDialogs.h"
@@ -278,14 +279,9 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
 
     ClimWorkingSet ws;
     ws.key = "045421";
-    ws.startYear = 1990;
-    ws.endYear = 2000;
-    auto batch = std::make_unique<CQuickBatch>(&db, ws);
-    batch->m_selection = {"045421"};
-    ASSERT_TRUE(batch->CompileAll(nullptr));
-    CRawClim* tanbark = batch->m_dataSets[0].get();
-    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
-    ASSERT_NE(frame, nullptr);
+    CBatchOutputFrame* frame = nullptr;
+    CRawClim* tanbark = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1990, 2000, frame, tanbark));
     frame->Select(tanbark, 12);
     EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1990);
 

@@ -11,6 +11,7 @@
 // Also on the demo database: grid columns wide enough for their texts, and the Window menu
 // beyond nine windows.
 #include "tests/app/support_printed_text.h"
+#include "tests/app/window_makers.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
@@ -36,12 +37,10 @@
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/DecisionPointsWindow.h"
-#include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "fires/ui/FireCommands.h"
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
-#include "graphs/Winds.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
@@ -49,14 +48,11 @@
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
-#include "projections/PocketCardOptions.h"
-#include "projections/PocketCardSet.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/WeatherWindow.h"
 #include "reports/SeasonReport.h"
 #include "reports/SeasonReports.h"
-#include "reports/TermAnalysis.h"
 #include "runs/QuickBatch.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
@@ -70,7 +66,6 @@
 #include <wx/generic/prntdlgg.h>
 #include <wx/grid.h>
 #include <wx/image.h>
-#include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/prntbase.h>
 #include <wx/textctrl.h>
@@ -416,9 +411,7 @@ protected:
     // the drought index).
     std::shared_ptr<CClimAnalysis> Run(const std::vector<int>& ids)
     {
-        auto analysis = std::make_shared<CClimAnalysis>(db);
-        EXPECT_EQ(kClimDone, analysis->Run(ids, *workingSet));
-        return analysis;
+        return apptest::Climatology(db, *workingSet, ids);
     }
 
     wxDocManager* Manager() const { return app->GetDocManager(); }
@@ -466,43 +459,15 @@ protected:
     // 1 well inside the axis, with the latest event at 1.
     wxWindow* TermWindow()
     {
-        auto term = std::make_unique<reports::CTermAnalysis>();
-        term->m_key = "045421";
-        term->m_stationText = "045421 - TANBARK";
-        term->m_name = "Fall rains";
-        term->m_seasonStart = COleDateTime(2000, 7, 1, 0, 0, 0);
-        term->m_shape = 0.9;
-        term->m_scale = 0.02;
-        const int waits[] = {12, 20, 25, 31, 40, 44, 52, 60, 71, 90, 130};
-        int year = 2001;
-        for (int wait : waits)
-        {
-            term->m_years.push_back(year);
-            term->m_dates.push_back(COleDateTime(year, 7, 1, 0, 0, 0) +
-                                    COleDateTimeSpan(static_cast<double>(wait - 1)));
-            term->m_dateComments.emplace_back();
-            term->m_waits.push_back(wait);
-            term->m_sortedWaits.push_back(wait);
-            term->m_probabilities.push_back((year - 2000) / 12.0);
-            ++year;
-        }
-        CRichTermDoc* doc = OpenTermReport(std::move(term), *db, TermYears{2001, 2011});
+        CRichTermDoc* doc = apptest::OpenFallRainsReport(
+            *db, 7, 0.9, 0.02, {12, 20, 25, 31, 40, 44, 52, 60, 71, 90, 130});
         return doc ? doc->GetFirstView()->GetFrame() : nullptr;
     }
 
     // The statistics graph window of the drought index of a run (TANBARK, 1986-2019).
     wxWindow* StatisticsGraphWindow(const std::shared_ptr<CClimAnalysis>& analysis)
     {
-        reports::StatisticsGraphRequest request;
-        request.analysis = analysis;
-        request.variable = 14;
-        request.name = "Keetch-Byram Drought Index";
-        request.shortName = "KBDI";
-        request.criticalPercentile = 90;
-        request.criticalPercentile2 = 97;
-        auto* graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
-        auto* view = graphs ? wxDynamicCast(graphs->GetFirstView(), CGraphView) : nullptr;
-        return view ? view->GetFrame() : nullptr;
+        return apptest::GraphFrame(apptest::OpenStatisticsGraphs(analysis, false));
     }
 
     // A merged window of the drought index and the energy release component (averages) of the
@@ -512,16 +477,10 @@ protected:
         for (wxDocument* doc : Manager()->GetDocumentsVector())
             if (auto* graphs = dynamic_cast<CPeriodDoc*>(doc))
             {
-                auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
-                if (!view)
+                if (!apptest::GraphFrame(graphs))
                     continue;
-                CMergeDialog dialog(view->GetFrame(), graphs);
-                dialog.Grid()->SetCellValue(1, 0, "ERC");
-                wxListBox* list = dialog.DataList();
-                list->SetSelection(list->FindString("Average"));
-                if (!dialog.OnOK() || dialog.Opened().empty())
-                    return nullptr;
-                return dialog.Opened().front();
+                wxWindow* merged = nullptr;
+                return apptest::MergeAverages(graphs, &merged) ? merged : nullptr;
             }
         return nullptr;
     }
@@ -529,9 +488,7 @@ protected:
     // The fire analysis window of the energy release component.
     wxWindow* FireAnalysisWindow()
     {
-        fireui::CFireAnalysisDialog dialog(CMainFrame::Get(), workingSet);
-        dialog.Variable()->SetStringSelection("Energy Release Component");
-        if (!dialog.Run())
+        if (!apptest::RunFireAnalysis(workingSet))
             return nullptr;
         for (wxDocument* doc : Manager()->GetDocumentsVector())
             if (auto* fire = dynamic_cast<fireui::CRichFireDoc*>(doc))
@@ -542,18 +499,23 @@ protected:
     // The diurnal window of the temperature at LOS PRIETOS in July 2020.
     wxWindow* DiurnalWindow()
     {
-        ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-        ws.key = "452701";
-        ws.startYear = ws.endYear = 2020;
-        ws.startMonth = ws.endMonth = "July";
-        ws.startDay = 1;
-        ws.endDay = 31;
+        const ClimWorkingSet ws =
+            apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
         auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
         if (analysis->Run(*db, ws, {0}) != 0)
             return nullptr;
         const auto views =
             hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
         return views.empty() ? nullptr : views.front()->GetFrame();
+    }
+
+    // The interactive batch window of TANBARK (1986-2015) on its energy release component.
+    void OpenBatch(CBatchOutputFrame*& frame)
+    {
+        CRawClim* tanbark = nullptr;
+        ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(
+            db, ClimWorkingSet::FromRow(*workingSet), 1986, 2015, frame, tanbark));
+        frame->Select(tanbark, 12);
     }
 
     fs::path Report(const std::string& name, const std::string& text)
@@ -625,23 +587,8 @@ TEST_F(FileCommands, ReportWindows)
         {"CTermFrame",
          [&]
          {
-             auto term = std::make_unique<reports::CTermAnalysis>();
-             term->m_key = "045421";
-             term->m_stationText = "045421 - TANBARK";
-             term->m_name = "Fall rains";
-             term->m_seasonStart = COleDateTime(2000, 10, 1, 0, 0, 0);
-             term->m_shape = 2.0;
-             term->m_scale = 40.0;
-             for (int year = 2001; year <= 2008; ++year)
-             {
-                 term->m_years.push_back(year);
-                 term->m_dates.push_back(COleDateTime(year, 10, 5 + 3 * (year - 2000), 0, 0, 0));
-                 term->m_dateComments.emplace_back();
-                 term->m_waits.push_back(5 + 3 * (year - 2000));
-                 term->m_sortedWaits.push_back(5 + 3 * (year - 2000));
-                 term->m_probabilities.push_back((year - 2000) / 9.0);
-             }
-             CRichTermDoc* doc = OpenTermReport(std::move(term), *db, TermYears{2001, 2008});
+             CRichTermDoc* doc =
+                 apptest::OpenFallRainsReport(*db, 10, 2.0, 40.0, {8, 11, 14, 17, 20, 23, 26, 29});
              return doc ? doc->GetFirstView()->GetFrame() : nullptr;
          },
          "Fall rains",
@@ -673,34 +620,13 @@ TEST_F(FileCommands, GraphWindows)
     CPeriodDoc* graphs = nullptr;
     const auto graphWindow = [&]() -> wxWindow*
     {
-        reports::StatisticsGraphRequest request;
-        request.analysis = analysis;
-        request.variable = 14;
-        request.name = "Keetch-Byram Drought Index";
-        request.shortName = "KBDI";
-        request.criticalPercentile = 90;
-        request.criticalPercentile2 = 97;
-        graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
-        if (!graphs)
-            return nullptr;
-        request.variable = 12;
-        request.name = "Energy Release Component";
-        request.shortName = "ERC";
-        request.document = graphs;
-        reports::ShowStatisticsGraph(request);
-        auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
-        return view ? view->GetFrame() : nullptr;
+        graphs = apptest::OpenStatisticsGraphs(analysis, true);
+        return apptest::GraphFrame(graphs);
     };
     const auto mergedWindow = [&]() -> wxWindow*
     {
-        auto* view = wxDynamicCast(graphs->GetFirstView(), CGraphView);
-        CMergeDialog dialog(view->GetFrame(), graphs);
-        dialog.Grid()->SetCellValue(1, 0, "ERC");
-        wxListBox* list = dialog.DataList();
-        list->SetSelection(list->FindString("Average"));
-        if (!dialog.OnOK() || dialog.Opened().empty())
-            return nullptr;
-        return dialog.Opened().front();
+        wxWindow* merged = nullptr;
+        return apptest::MergeAverages(graphs, &merged) ? merged : nullptr;
     };
     // The footnotes at the right-hand end of the page come out whole.
     const std::vector<std::string> footnotes = {"Wx Observations",
@@ -730,46 +656,18 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
         {"CWindRoseFrame",
          [&]() -> wxWindow*
          {
-             const ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-             const winds::WindsOptions options;
-             const winds::WindsTally tally = winds::ReadWinds(
-                 *db, ws, winds::WorkingSetStations(*db, ws), options);
-             winds::WindsReportText text;
-             text.description = "045421";
-             CWindRoseView* view = graphs::ShowWindRose(winds::RoseOf(tally, 6, text));
+             CWindRoseView* view = apptest::ShowWindRoseOf(*db, *workingSet);
              return view ? view->GetFrame() : nullptr;
          },
          "", DrawingCommands(Gives::PrintedDrawing)},
         {"CPocketCardFrame",
          [&]() -> wxWindow*
          {
-             std::shared_ptr<CClimAnalysis> analysis = Run({12});
-             CPocketCardSet settings(db);
-             settings.FindOrCreate("045421");
-             auto options = std::make_unique<CPocketCardOptions>();
-             LoadPocketCardOptions(*analysis, settings, 12, *options);
-             settings.Close();
-             CPocketCardView* view =
-                 pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
+             CPocketCardView* view = apptest::ShowTanbarkPocketCard(Run({12}), db);
              return view ? view->GetFrame() : nullptr;
          },
          "", DrawingCommands(Gives::Landscape)},
-        {"CDiurnalFrame",
-         [&]() -> wxWindow*
-         {
-             ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-             ws.key = "452701";
-             ws.startYear = ws.endYear = 2020;
-             ws.startMonth = ws.endMonth = "July";
-             ws.startDay = 1;
-             ws.endDay = 31;
-             auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
-             if (analysis->Run(*db, ws, {0}) != 0)
-                 return nullptr;
-             const auto views =
-                 hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
-             return views.empty() ? nullptr : views.front()->GetFrame();
-         },
+        {"CDiurnalFrame", [&] { return DiurnalWindow(); },
          "Corvath Diurnal Report",
          {{diurnalcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {diurnalcmd::ID_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
@@ -786,9 +684,7 @@ TEST_F(FileCommands, FireWindows)
     fireui::CRichFireDoc* fire = nullptr;
     const auto fireWindow = [&]() -> wxWindow*
     {
-        fireui::CFireAnalysisDialog dialog(CMainFrame::Get(), workingSet);
-        dialog.Variable()->SetStringSelection("Energy Release Component");
-        if (!dialog.Run())
+        if (!apptest::RunFireAnalysis(workingSet))
             return nullptr;
         for (wxDocument* doc : Manager()->GetDocumentsVector())
             if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
@@ -854,16 +750,8 @@ TEST_F(FileCommands, FireWindows)
 // The interactive batch window's Save and Print on a text, a graph and the pocket-card tab.
 TEST_F(FileCommands, BatchOutputWindow)
 {
-    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-    ws.startYear = 1986;
-    ws.endYear = 2015;
-    auto batch = std::make_unique<CQuickBatch>(db, ws);
-    batch->m_selection = {"045421"};
-    ASSERT_TRUE(batch->CompileAll(nullptr));
-    CRawClim* tanbark = batch->m_dataSets.at(0).get();
-    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
-    ASSERT_NE(frame, nullptr);
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBatch(frame));
     const int save = cmd::Historical(32929);
     const int print = cmd::Historical(32930);
     const auto tab = [frame](int which)
@@ -895,16 +783,8 @@ TEST_F(FileCommands, BatchOutputWindow)
 // so it emptied it, and the pane and the dialog then deleted the emptied file.
 TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
 {
-    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-    ws.startYear = 1986;
-    ws.endYear = 2015;
-    auto batch = std::make_unique<CQuickBatch>(db, ws);
-    batch->m_selection = {"045421"};
-    ASSERT_TRUE(batch->CompileAll(nullptr));
-    CRawClim* tanbark = batch->m_dataSets.at(0).get();
-    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
-    ASSERT_NE(frame, nullptr);
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBatch(frame));
     frame->SetTab(kTabStatsTable);
     wxtest::Flush();
     auto* pane = dynamic_cast<CRichCtrlView*>(frame->Pane());
@@ -993,16 +873,8 @@ TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
     EXPECT_EQ(Read(report), text);
     EXPECT_TRUE(doc->IsTemporary());
 
-    ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-    ws.startYear = 1986;
-    ws.endYear = 2015;
-    auto batch = std::make_unique<CQuickBatch>(db, ws);
-    batch->m_selection = {"045421"};
-    ASSERT_TRUE(batch->CompileAll(nullptr));
-    CRawClim* tanbark = batch->m_dataSets.at(0).get();
-    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
-    ASSERT_NE(frame, nullptr);
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBatch(frame));
     frame->SetTab(kTabStatsGraph);
     wxtest::Flush();
     answers.file = folder / "out" / "graph.png";

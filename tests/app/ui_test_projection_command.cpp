@@ -2,6 +2,7 @@
 // the analyst's stored period length as it was (also when the run finds no data), the window
 // opens once and is brought back while nothing changed, and is made anew after a change.
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -64,17 +65,10 @@ TEST(ProjectionCommand, RunsInOneDayPeriodsAndKeepsOneWindow)
 {
     platform::ScopedHeadless headless;
     const fs::path file = ProjectionDatabase();
-    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    wxDocument* doc = app->OpenDatabase(file);
-    wxtest::Flush();
-    CCorvathView* view = CCorvathView::Of(doc);
-    ASSERT_NE(view, nullptr);
-    const int station = view->m_station->FindString("052301 - Gamma");
-    ASSERT_NE(station, wxNOT_FOUND);
-    view->m_station->SetSelection(station);
-    view->OnSelchangeStation();
-    wxtest::Flush();
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    ASSERT_NO_FATAL_FAILURE(apptest::Select(view, "052301 - Gamma"));
 
     EXPECT_TRUE(view->RunCommand(32852));
     wxtest::Flush();

@@ -5,6 +5,7 @@
 // application object that the shell's window tests start (same program). With CORVATH_SHOTS
 // naming a folder, each step leaves a screenshot there.
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -89,12 +90,9 @@ TEST(RefDataEditors, AddStationPutItInASigAndDeleteARangeOfItsRecords)
 {
     platform::ScopedHeadless headless;
     const fs::path file = EditorsDatabase("editors.cvr");
-    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    wxDocument* doc = app->OpenDatabase(file);
-    wxtest::Flush();
-    CCorvathView* view = CCorvathView::Of(doc);
-    ASSERT_NE(view, nullptr);
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
     CDatabase& db = *dynamic_cast<CDatabaseDocument*>(doc)->Database();
 
     // Data > Stations > New: station 045421 "Tanbark" observing at 14:00.
@@ -248,12 +246,9 @@ TEST(RefDataEditors, StationEditorRefusesTypedNumbersOutsideTheirBounds)
 {
     platform::ScopedHeadless headless;
     const fs::path file = EditorsDatabase("typed.cvr");
-    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    wxDocument* doc = app->OpenDatabase(file);
-    wxtest::Flush();
-    CCorvathView* view = CCorvathView::Of(doc);
-    ASSERT_NE(view, nullptr);
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
     const std::string stored = "SELECT quote(LatDegrees) || ':' || quote(Elevation) || ':' || "
                                "quote(StartKBDI) FROM WxStation WHERE StationID = '041203'";
     const std::string before = Stored(file, stored);

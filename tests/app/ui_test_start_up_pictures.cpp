@@ -7,6 +7,7 @@
 //
 // On a copy of the demo database: TANBARK (045421), 1986-2019, energy release component, with
 // three fires of 2008 a few days apart. With CORVATH_SHOT_DIR set the windows are saved there.
+#include "tests/app/window_makers.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
@@ -409,14 +410,9 @@ TEST_F(StartUpPictures, BatchCardTabAndAutoSavedCardShowBandsAndChecks)
 
     ClimWorkingSet ws;
     ws.key = "045421";
-    ws.startYear = 1986;
-    ws.endYear = 2019;
-    auto batch = std::make_unique<CQuickBatch>(&db, ws);
-    batch->m_selection = {"045421"};
-    ASSERT_TRUE(batch->CompileAll(nullptr));
-    CRawClim* tanbark = batch->m_dataSets[0].get();
-    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
-    ASSERT_NE(frame, nullptr);
+    CBatchOutputFrame* frame = nullptr;
+    CRawClim* tanbark = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1986, 2019, frame, tanbark));
     frame->Activate();
     wxtest::Flush();
     frame->Select(tanbark, 12);

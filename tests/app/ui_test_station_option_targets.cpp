@@ -3,6 +3,7 @@
 // defaults open on the "######" row; the recalculation refuses a station without hourly
 // records. Runs on the application object that the shell's window tests start (same program).
 #include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -76,17 +77,10 @@ TEST(StationOptionCommands, RoutedFromTheWorkingSetView)
 {
     platform::ScopedHeadless headless;
     const fs::path file = OptionsDatabase();
-    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    wxDocument* doc = app->OpenDatabase(file);
-    wxtest::Flush();
-    CCorvathView* view = CCorvathView::Of(doc);
-    ASSERT_NE(view, nullptr);
-    const int station = view->m_station->FindString("041203 - Alpha");
-    ASSERT_NE(station, wxNOT_FOUND);
-    view->m_station->SetSelection(station);
-    view->OnSelchangeStation();
-    wxtest::Flush();
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    ASSERT_NO_FATAL_FAILURE(apptest::Select(view, "041203 - Alpha"));
 
     // A station opens its list.
     bool seen = false;

@@ -100,6 +100,24 @@ protected:
         db.QueryScalar(sql, out);
         return out;
     }
+    // An event report of Bear Ridge written into the folder, and the search behind it: from the
+    // first of `startMonth` 1990 to `endYear`.
+    std::shared_ptr<EventReportContext> EventReport(const std::string& name,
+                                                    const std::string& text, int startMonth,
+                                                    int endYear)
+    {
+        const fs::path report = dir / name;
+        std::ofstream(report) << text;
+        auto context = std::make_shared<EventReportContext>();
+        context->database = &db;
+        context->key = "BR4501";
+        context->startYear = 1990;
+        context->startMonth = startMonth;
+        context->startDay = 1;
+        context->endYear = endYear;
+        context->reportPath = report;
+        return context;
+    }
 
     platform::ScopedHeadless headless;
     fs::path dir;
@@ -251,17 +269,11 @@ TEST_F(TermWindows, ADialogWhoseDatabaseClosedWritesNothing)
 
 TEST_F(TermWindows, AddToTermWritesFirstEventsAndRefusesAClosedReport)
 {
-    const fs::path report = dir / "CVR00001.txt";
-    std::ofstream(report) << "Corvath Event Locator Report\n\nDATE          Temp\n"
-                             "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n";
-    auto context = std::make_shared<EventReportContext>();
-    context->database = &db;
-    context->key = "BR4501";
-    context->startYear = 1990;
-    context->startMonth = 4;
-    context->startDay = 1;
-    context->endYear = 1992;
-    context->reportPath = report;
+    const auto context =
+        EventReport("CVR00001.txt",
+                    "Corvath Event Locator Report\n\nDATE          Temp\n"
+                    "05/03/1990   91.00\n07/11/1990   93.00\n04/28/1991   90.00\n",
+                    4, 1992);
 
     auto* first = new CAddToTermDialog(wxTheApp->GetTopWindow(), context);
     EXPECT_FALSE(first->Terms()->IsEnabled()); // "No Terms Exist"
@@ -291,18 +303,12 @@ TEST_F(TermWindows, AddToTermWritesFirstEventsAndRefusesAClosedReport)
 // out.
 TEST_F(TermWindows, AddToTermFilesEachSeasonOfAWindowAcrossTheNewYear)
 {
-    const fs::path report = dir / "CVR00002.txt";
-    std::ofstream(report) << "Corvath Event Locator Report\n\nDATE          Rain\n"
-                             "01/10/1990    2.10\n11/20/1990    2.50\n01/05/1991    2.20\n"
-                             "02/12/1992    3.00\n";
-    auto context = std::make_shared<EventReportContext>();
-    context->database = &db;
-    context->key = "BR4501";
-    context->startYear = 1990;
-    context->startMonth = 11;
-    context->startDay = 1;
-    context->endYear = 1991;
-    context->reportPath = report;
+    const auto context =
+        EventReport("CVR00002.txt",
+                    "Corvath Event Locator Report\n\nDATE          Rain\n"
+                    "01/10/1990    2.10\n11/20/1990    2.50\n01/05/1991    2.20\n"
+                    "02/12/1992    3.00\n",
+                    11, 1991);
 
     auto* dialog = new CAddToTermDialog(wxTheApp->GetTopWindow(), context);
     wxWindow* button = dialog->FindWindow(CAddToTermDialog::IDC_ADD_NEW);

@@ -8,6 +8,7 @@
 //
 // With CORVATH_SHOT_DIR set the tab bar with its close buttons is saved there as a picture.
 // Runs on the application object that the shell's window tests start (same program).
+#include "tests/app/window_makers.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
@@ -18,7 +19,6 @@
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
 #include "app/RichView.h"
-#include "app/TermWindows.h"
 #include "app/TextReport.h"
 #include "db/Database.h"
 #include "db/FireSets.h"
@@ -27,32 +27,21 @@
 #include "engine/ClimAnalysis.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
-#include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
-#include "graphs/Winds.h"
 #include "graphs/ui/GraphWindow.h"
-#include "graphs/ui/MergedGraphWindow.h"
-#include "graphs/ui/WindRoseWindow.h"
 #include "gui/TabCloseButtons.h"
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
-#include "projections/PocketCardOptions.h"
-#include "projections/PocketCardSet.h"
-#include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/WeatherWindow.h"
-#include "reports/SeasonReports.h"
-#include "reports/TermAnalysis.h"
 #include "runs/QuickBatch.h"
 
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/choice.h>
 #include <wx/docmdi.h>
-#include <wx/grid.h>
-#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -153,9 +142,7 @@ protected:
 
     std::shared_ptr<CClimAnalysis> Run(const std::vector<int>& ids)
     {
-        auto analysis = std::make_shared<CClimAnalysis>(db);
-        EXPECT_EQ(kClimDone, analysis->Run(ids, *workingSet));
-        return analysis;
+        return apptest::Climatology(db, *workingSet, ids);
     }
 
     fs::path Report(const std::string& name, const std::string& text)
@@ -176,76 +163,24 @@ protected:
         Main()->ProcessWindowEvent(climatology);
         wxtest::Flush();
 
-        const std::shared_ptr<CClimAnalysis> analysis = Run({12, 14});
-        reports::StatisticsGraphRequest request;
-        request.analysis = analysis;
-        request.variable = 14;
-        request.name = "Keetch-Byram Drought Index";
-        request.shortName = "KBDI";
-        request.criticalPercentile = 90;
-        request.criticalPercentile2 = 97;
-        auto* graphs = static_cast<CPeriodDoc*>(reports::ShowStatisticsGraph(request));
+        CPeriodDoc* graphs = apptest::OpenStatisticsGraphs(Run({12, 14}), true);
         EXPECT_NE(graphs, nullptr);
         if (graphs)
         {
-            request.variable = 12;
-            request.name = "Energy Release Component";
-            request.shortName = "ERC";
-            request.document = graphs;
-            reports::ShowStatisticsGraph(request);
-            CMergeDialog merge(graphs->GetFirstView()->GetFrame(), graphs);
-            merge.Grid()->SetCellValue(1, 0, "ERC");
-            merge.DataList()->SetSelection(merge.DataList()->FindString("Average"));
-            EXPECT_TRUE(merge.OnOK());
+            EXPECT_TRUE(apptest::MergeAverages(graphs));
         }
 
         OpenTextReport(Report("CVR00001.txt", "Corvath Daily Listing\n"), true, "Daily Listing");
         OpenEventReport(Report("CVR00002.txt", "Corvath Event Locator\n"), db, workingSet);
-        auto term = std::make_unique<reports::CTermAnalysis>();
-        term->m_key = "045421";
-        term->m_stationText = "045421 - TANBARK";
-        term->m_name = "Fall rains";
-        term->m_seasonStart = COleDateTime(2000, 10, 1, 0, 0, 0);
-        term->m_shape = 2.0;
-        term->m_scale = 40.0;
-        for (int year = 2001; year <= 2004; ++year)
-        {
-            term->m_years.push_back(year);
-            term->m_dates.push_back(COleDateTime(year, 10, 5 + 3 * (year - 2000), 0, 0, 0));
-            term->m_dateComments.emplace_back();
-            term->m_waits.push_back(5 + 3 * (year - 2000));
-            term->m_sortedWaits.push_back(5 + 3 * (year - 2000));
-            term->m_probabilities.push_back((year - 2000) / 5.0);
-        }
-        OpenTermReport(std::move(term), *db, TermYears{2001, 2004});
+        apptest::OpenFallRainsReport(*db, 10, 2.0, 40.0, {8, 11, 14, 17});
+
+        apptest::ShowWindRoseOf(*db, *workingSet);
+        apptest::ShowTanbarkPocketCard(Run({12}), db);
 
         const ClimWorkingSet ws = ClimWorkingSet::FromRow(*workingSet);
-        const winds::WindsOptions windOptions;
-        const winds::WindsTally tally =
-            winds::ReadWinds(*db, ws, winds::WorkingSetStations(*db, ws), windOptions);
-        winds::WindsReportText windText;
-        windText.description = "045421";
-        graphs::ShowWindRose(winds::RoseOf(tally, 6, windText));
-
         {
-            std::shared_ptr<CClimAnalysis> card = Run({12});
-            CPocketCardSet settings(db);
-            settings.FindOrCreate("045421");
-            auto options = std::make_unique<CPocketCardOptions>();
-            LoadPocketCardOptions(*card, settings, 12, *options);
-            settings.Close();
-            pocketcard::ShowPocketCard(std::move(card), std::move(options));
-        }
-
-        {
-            ClimWorkingSet hourlySet = ws;
-            hourlySet.key = "452701";
-            hourlySet.startYear = hourlySet.endYear = 2020;
-            hourlySet.startMonth = hourlySet.endMonth = "July";
-            hourlySet.startDay = 1;
-            hourlySet.endDay = 31;
             auto diurnal = std::make_shared<hourly::CDiurnalAnalysis>();
-            EXPECT_EQ(diurnal->Run(*db, hourlySet, {0, 16}), 0);
+            EXPECT_EQ(diurnal->Run(*db, apptest::LosPrietosJuly2020(ws), {0, 16}), 0);
             hourlyui::OpenDiurnalWindows(Manager(), diurnal,
                                          {{0, "Temperature"}, {16, "1-Hour Fuel Moisture"}}, db);
         }
@@ -254,9 +189,7 @@ protected:
         // which closes its own window.
         for (int i = 0; i < 2; ++i)
         {
-            fireui::CFireAnalysisDialog dialog(Main(), workingSet);
-            dialog.Variable()->SetStringSelection("Energy Release Component");
-            EXPECT_TRUE(dialog.Run());
+            EXPECT_TRUE(apptest::RunFireAnalysis(workingSet));
             wxtest::Flush();
             if (i > 0)
                 continue;

@@ -1,16 +1,34 @@
-// Steps of the window tests on a database window, as the analyst takes them: choosing an entry
-// of the SIG/Station list, finding a variable's row in the climatology window.
+// Steps of the window tests on a database window, as the analyst takes them: opening a database
+// file, choosing an entry of the SIG/Station list, finding a variable's row in the climatology
+// window.
 #pragma once
 
 #include "tests/support/wx_test_app.h"
 
+#include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "engine/ui/ClimateView.h"
 
+#include <gtest/gtest.h>
 #include <wx/choice.h>
+
+#include <filesystem>
 
 namespace apptest
 {
+
+// Opens a database file in the workbench: its document and its database window. Fails fatally
+// when there is no workbench or no window (call it inside ASSERT_NO_FATAL_FAILURE).
+inline void OpenDatabaseWindow(const std::filesystem::path& file, wxDocument*& doc,
+                               CCorvathView*& view)
+{
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    doc = app->OpenDatabase(file);
+    wxtest::Flush();
+    view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+}
 
 // Chooses the entry of the working set's SIG/Station list as a click on it does.
 inline void Select(CCorvathView* view, const wxString& entry)

@@ -1,0 +1,149 @@
+// Reaching a window's controls the way the user does, through the events the toolkit sends, never
+// by calling a handler: a menu command sent to the frame as its menu sends it, a button pressed by
+// the id its window gave it, a grid cell's own editor shown, typed into and committed (or left with
+// Escape). A control that is missing, or a command nobody handles, fails the test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+namespace wxtest
+{
+
+// Sends the menu command `id` to the frame (or any window) as its menu does; whether a handler
+// took it.
+inline bool SendMenu(wxWindow* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    return frame->GetEventHandler()->ProcessEvent(event);
+}
+
+// Presses the button of `id` inside `window` (the window itself included) as a click does.
+// False, with a test failure, when there is no such enabled button.
+inline bool Click(wxWindow* window, int id)
+{
+    auto* button = wxDynamicCast(window->FindWindow(id), wxButton);
+    if (!button)
+    {
+        ADD_FAILURE() << "no button of id " << id;
+        return false;
+    }
+    if (!button->IsEnabled())
+    {
+        ADD_FAILURE() << "button " << button->GetLabel() << " is disabled";
+        return false;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+    return true;
+}
+
+// The text control of the cell editor now shown, or null.
+inline wxWindow* ShownCellEditor(wxGrid* grid)
+{
+    if (!grid->IsCellEditControlShown())
+        return nullptr;
+    wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    wxWindow* control = editor ? editor->GetWindow() : nullptr;
+    if (editor)
+        editor->DecRef();
+    return control;
+}
+
+// Moves the grid's cursor to the cell and shows its editor, as a double-click or F2 does. The
+// editor control shown, or null (a read-only cell, or a grid that refused).
+inline wxWindow* OpenCellEditor(wxGrid* grid, int row, int col)
+{
+    grid->SetFocus();
+    grid->SetGridCursor(row, col);
+    grid->MakeCellVisible(row, col);
+    if (!grid->CanEnableCellControl())
+        return nullptr;
+    grid->EnableCellEditControl();
+    return ShownCellEditor(grid);
+}
+
+// Replaces the text of a shown cell editor (a text or combo control) as typing does.
+inline bool TypeIntoEditor(wxWindow* control, const wxString& text)
+{
+    if (auto* t = wxDynamicCast(control, wxTextCtrl))
+    {
+        t->SetValue(text);
+        return true;
+    }
+    if (auto* c = wxDynamicCast(control, wxComboBox))
+    {
+        c->SetValue(text);
+        return true;
+    }
+    ADD_FAILURE() << "the cell editor takes no typed text";
+    return false;
+}
+
+// Sends a key press to a window as the keyboard does (key-down, then char).
+inline void PressKey(wxWindow* window, int key)
+{
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = key;
+    down.SetEventObject(window);
+    if (!window->GetEventHandler()->ProcessEvent(down))
+    {
+        wxKeyEvent ch(wxEVT_CHAR);
+        ch.m_keyCode = key;
+        ch.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(ch);
+    }
+}
+
+// Opens the cell's editor, types `text` and commits it as leaving the cell does. False (with a
+// failure) when the cell has no editor.
+inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
+{
+    wxWindow* control = OpenCellEditor(grid, row, col);
+    if (!control)
+    {
+        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
+        return false;
+    }
+    if (!TypeIntoEditor(control, text))
+        return false;
+    grid->DisableCellEditControl();
+    return true;
+}
+
+// Opens the cell's editor, types `text` and leaves the editor with Escape.
+inline bool EditCellThenEscape(wxGrid* grid, int row, int col, const wxString& text)
+{
+    wxWindow* control = OpenCellEditor(grid, row, col);
+    if (!control)
+    {
+        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
+        return false;
+    }
+    if (!TypeIntoEditor(control, text))
+        return false;
+    PressKey(control, WXK_ESCAPE);
+    if (grid->IsCellEditControlEnabled())
+        ADD_FAILURE() << "Escape left the editor open";
+    return true;
+}
+
+// Opens the cell's editor and commits it as it was shown (leaving the cell without typing).
+inline bool OpenAndLeaveCell(wxGrid* grid, int row, int col)
+{
+    if (!OpenCellEditor(grid, row, col))
+    {
+        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
+        return false;
+    }
+    grid->DisableCellEditControl();
+    return true;
+}
+
+} // namespace wxtest

@@ -126,6 +126,18 @@ protected:
             demo->doc->GetDocumentManager()->CloseDocument(demo->doc, true);
         wxtest::Flush();
     }
+    // A batch of TANBARK over the years, its energy release component shown.
+    CBatchOutputFrame* OpenTanbark(int startYear, int endYear, CRawClim*& tanbark)
+    {
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        CBatchOutputFrame* frame = nullptr;
+        apptest::OpenTanbarkBatch(demo->db, ws, startYear, endYear, frame, tanbark);
+        if (frame)
+            frame->Select(tanbark, 12);
+        wxtest::Flush();
+        return frame;
+    }
     platform::ScopedHeadless headless;
     std::unique_ptr<Demo> demo;
 };
@@ -344,12 +356,9 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     CDatabase& db = *demo->db;
     db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [InitBargraph] = 1, [Range Tics] = 1");
 
-    ClimWorkingSet ws;
-    ws.key = "045421";
-    CBatchOutputFrame* frame = nullptr;
     CRawClim* tanbark = nullptr;
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1990, 2000, frame, tanbark));
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = OpenTanbark(1990, 2000, tanbark);
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1990);
 
     // Graph Options and Overlays belong to the Stats Graph tab only.
@@ -451,12 +460,9 @@ TEST_F(BatchWindow, FiresOptionsKeepStoredRowsAndRefuseBadValues)
     db.ExecuteSQL("INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],"
                   "[Cumulative],[Probability],[Both],[LFAcres],[MFDFires],[CauseFlag],[VarID],"
                   "[Conditional]) VALUES ('045421',1,0,0,1,1,0,250,3,1022,13,0)");
-    ClimWorkingSet ws;
-    ws.key = "045421";
-    CBatchOutputFrame* frame = nullptr;
     CRawClim* tanbark = nullptr;
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1990, 2000, frame, tanbark));
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = OpenTanbark(1990, 2000, tanbark);
+    ASSERT_NE(frame, nullptr);
     wxtest::Flush();
     const fs::path file = demo->folder / "Batch Demo.cvr";
     const int firesOptions = cmd::Historical(32926);
@@ -564,13 +570,9 @@ TEST_F(BatchWindow, FiresOptionsKeepStoredRowsAndRefuseBadValues)
 // every cause code ("Equipment Smoking ... Other", "Cause = 2 3 4 ... 20" over the axis title).
 TEST_F(BatchWindow, HumanCauseIsNamedHumanInTheReportAndTheGraph)
 {
-    CDatabase& db = *demo->db;
-    ClimWorkingSet ws;
-    ws.key = "045421";
-    CBatchOutputFrame* frame = nullptr;
     CRawClim* tanbark = nullptr;
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1986, 2015, frame, tanbark));
-    frame->Select(tanbark, 12); // energy release component
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
     ASSERT_NO_FATAL_FAILURE(ChooseTab(frame, kTabFiresAnalysisReport));
     wxtest::When<CQuickFireOptionsDlg>(
         [](CQuickFireOptionsDlg& dialog)
@@ -612,12 +614,9 @@ TEST_F(BatchWindow, HumanCauseIsNamedHumanInTheReportAndTheGraph)
 // the file.
 TEST_F(BatchWindow, GraphTabsAskTheImageSize)
 {
-    ClimWorkingSet ws;
-    ws.key = "045421";
-    CBatchOutputFrame* frame = nullptr;
     CRawClim* tanbark = nullptr;
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(demo->db, ws, 1986, 2015, frame, tanbark));
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
     const int save = cmd::Historical(32929);
     for (const int tab : {kTabStatsGraph, kTabPercentilesGraph, kTabCumulativeFires})
     {

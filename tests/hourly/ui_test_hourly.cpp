@@ -75,17 +75,35 @@ protected:
     platform::ScopedHeadless headless;
 };
 
+// The workbench's frame for the diurnal windows, with the "DiurnalView" template; its windows
+// close with it.
+struct DiurnalParent
+{
+    wxDocManager* manager = new wxDocManager;
+    wxDocMDIParentFrame* frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
+                                                         wxDefaultPosition, wxSize(1260, 900));
+    DiurnalParent()
+    {
+        frame->Show();
+        wxTheApp->SetTopWindow(frame);
+        hourlyui::RegisterDiurnalTemplate(manager);
+    }
+    ~DiurnalParent()
+    {
+        manager->CloseDocuments(true);
+        frame->Destroy();
+        wxtest::Pump(100);
+        delete manager;
+    }
+};
+
 using wxtest::Shoot;
 } // namespace
 
 TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
 {
-    auto* manager = new wxDocManager;
-    auto* parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
-                                           wxSize(1260, 900));
-    parent->Show();
-    wxTheApp->SetTopWindow(parent);
-    hourlyui::RegisterDiurnalTemplate(manager);
+    DiurnalParent windows;
+    wxDocManager* manager = windows.manager;
 
     auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
     ASSERT_EQ(analysis->Run(db, ClimWorkingSet::FromRow(*workingSet), {0, 16}), 0);
@@ -124,15 +142,10 @@ TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
     views[0]->GetFrame()->Raise();
     static_cast<wxMDIChildFrame*>(views[0]->GetFrame())->Activate();
     wxtest::Pump(300);
-    Shoot(parent, "diurnal_temperature_window.png");
+    Shoot(windows.frame, "diurnal_temperature_window.png");
     static_cast<wxMDIChildFrame*>(views[1]->GetFrame())->Activate();
     wxtest::Pump(300);
-    Shoot(parent, "diurnal_fm1_window.png");
-
-    manager->CloseDocuments(true);
-    parent->Destroy();
-    wxtest::Pump(100);
-    delete manager;
+    Shoot(windows.frame, "diurnal_fm1_window.png");
 }
 
 TEST_F(HourlyWindows, DiurnalDialogMovesKeepTheirVariables)
@@ -222,12 +235,8 @@ TEST_F(HourlyWindows, AvailableVariablesButtonCyclesTheOrder)
 // hour, shows the hour as a point.
 TEST_F(HourlyWindows, DailyOnlyVariableIsDrawnAsAPoint)
 {
-    auto* manager = new wxDocManager;
-    auto* parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
-                                           wxSize(1260, 900));
-    parent->Show();
-    wxTheApp->SetTopWindow(parent);
-    hourlyui::RegisterDiurnalTemplate(manager);
+    DiurnalParent windows;
+    wxDocManager* manager = windows.manager;
 
     auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
     ASSERT_EQ(analysis->Run(db, ClimWorkingSet::FromRow(*workingSet), {3}), 0);
@@ -253,11 +262,6 @@ TEST_F(HourlyWindows, DailyOnlyVariableIsDrawnAsAPoint)
     const hourly::DiurnalLayout layout = hourly::DiurnalLayout::Of({0, 0, size.x, size.y});
     EXPECT_EQ((dots[0].rect.left + dots[0].rect.right) / 2, layout.HourX(13));
     EXPECT_TRUE(canvas.OpsOf(graphs::DrawOp::Kind::Lines).empty());
-
-    manager->CloseDocuments(true);
-    parent->Destroy();
-    wxtest::Pump(100);
-    delete manager;
 }
 
 // A variable the station's records never give (Average Relative Humidity, the mean of the daily

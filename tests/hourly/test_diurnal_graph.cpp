@@ -161,22 +161,20 @@ TEST(DiurnalGraphGeometry, TextsFitThePaneInBothDirections)
         SCOPED_TRACE(std::to_string(pane.Width()) + " x " + std::to_string(pane.Height()));
         graphs::RecordingCanvas canvas({pane.right, pane.bottom});
         hourly::DrawDiurnalGraph(canvas, pane, in);
-        std::vector<DrawOp> texts = canvas.OpsOf(DrawOp::Kind::Text);
+        const std::vector<DrawOp> texts = canvas.OpsOf(DrawOp::Kind::Text);
         for (const std::string& outside : canvasboxes::Outside(texts, pane))
             ADD_FAILURE() << outside;
-        // Every text is drawn whole: the title, the top value label, the stamp.
+        // The texts are drawn whole: the title, the top value label, the axis title, the footer.
         for (const char* whole :
              {"452701 - SADDLE MOUNTAIN", "  100 ", "Avg 1000-Hour Fuel Moisture", "Model: 8G3PE2",
               "8658 Wx Observations"})
             EXPECT_TRUE(canvas.FindText(whole).has_value()) << whole;
-        // Apart from the two title lines (which share no letters that reach below the line),
-        // no two texts cover each other.
-        std::vector<DrawOp> others;
-        for (const DrawOp& op : texts)
-            if (op.text != in.title)
-                others.push_back(op);
-        for (const std::string& pair : canvasboxes::OverlappingTextsWhere(others))
-            ADD_FAILURE() << pair;
+        // No two texts cover each other, but for the title's descent touching the years below
+        // it, as the graph's geometry has it (neither has letters that reach below the line).
+        for (const std::string& pair : canvasboxes::OverlappingTextsWhere(texts))
+            if (pair.rfind(in.title + " (", 0) != 0 ||
+                pair.find(") and 2001 - 2020 (") == std::string::npos)
+                ADD_FAILURE() << pair;
     }
 }
 

@@ -52,7 +52,8 @@ void WriteColumns(Set& s, const PocketCardForm& form, const std::string& index,
             s.SetFieldNull(&field, stored.IsFieldNull(&storedField));
         }
     };
-    const auto differs = [shown](auto member) { return !shown || member(form) != member(*shown); };
+    const auto differs = [shown, &form](auto member)
+    { return !shown || member(form) != member(*shown); };
     put(s.m_Index, stored.m_Index, differs([](const PocketCardForm& f) { return f.variableId; }),
         index);
     put(s.m_CP, stored.m_CP,

@@ -22,11 +22,13 @@
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
+#include "runs/ui/SavedRunDialogs.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "projections/ui/PocketCardDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
@@ -310,6 +312,40 @@ std::vector<OptionEditor> Editors()
              spin(&CForecastOptionsDialog::m_width),
              "1 to 10",
              {{"11", "Line Width: 11 is outside 1 to 10."}, {"0", "outside 1 to 10"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // Saved run maintenance (Batch > Saved run maintenance...): the demo stores the scheme
+    // "None" with a limit of 500, which OK keeps.
+    {
+        OptionEditor e;
+        e.name = "saved run maintenance";
+        e.open = [](OptionEditorsKeepStoredRows&)
+        { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_SAVED_RUN_MAINTENANCE); };
+        e.shown = ShownWindow<runsui::CBatchSavedRunMaintDialog>;
+        // A limit box takes typing once its scheme is chosen.
+        auto limit = [](int scheme)
+        {
+            return [scheme](wxWindow& w)
+            {
+                auto& dialog = dynamic_cast<runsui::CBatchSavedRunMaintDialog&>(w);
+                wxRadioButton* radio = dialog.m_schemes[scheme];
+                radio->SetValue(true);
+                wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
+                click.SetEventObject(radio);
+                radio->ProcessWindowEvent(click);
+                return scheme == 0 ? dialog.m_limitRecords : dialog.m_limitRecent;
+            };
+        };
+        e.fields = {
+            {"Number of Records limit",
+             limit(0),
+             "1 to 2147483647",
+             {{"0", "Number of Records limit: 0 is outside 1 to 2147483647."},
+              {"2147483648", "outside"},
+              {"10.5", "not a whole number"}}},
+            {"Least Recently Used limit", limit(1), "1 to 2147483647", {{"-3", "outside"}}},
         };
         editors.push_back(e);
     }

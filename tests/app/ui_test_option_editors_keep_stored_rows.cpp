@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/mdi.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -70,7 +71,7 @@ struct OptionEditor
     std::function<void(OptionEditorsKeepStoredRows&)> open;
     std::function<wxWindow*()> shown;
     int ok = wxID_OK;
-    int cancel = wxID_CANCEL;
+    int cancel = wxID_CANCEL; // 0: the dialog has no Cancel button; its close box cancels it
     std::vector<NumberField> fields;
     std::set<std::string> skip;
 };
@@ -108,6 +109,15 @@ wxTextCtrl* Box(CNumSpinCtrl* spin)
     return spin ? spin->GetBuddy() : nullptr;
 }
 
+// Leaves a dialog by its Cancel button, or by its close box when it has none.
+void Cancel(wxWindow& dialog, int cancel)
+{
+    if (cancel)
+        wxtest::Click(&dialog, cancel);
+    else
+        dialog.Close();
+}
+
 // Text that is no number, typed into every number field.
 const char* const kNoNumbers[] = {"12abc", "0x10", "1e400", "NaN", "abc"};
 
@@ -133,6 +143,17 @@ public:
             doc->GetDocumentManager()->CloseDocument(doc, true);
         wxtest::Flush();
         fs::remove_all(folder);
+    }
+
+    // Sends a command of the database window's menu as it does: to the main frame, with the
+    // database window active (a window a command opened may be in front).
+    void Command(int id)
+    {
+        if (wxWindow* frame = view->GetFrame())
+            if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
+                child->Activate();
+        wxtest::Flush(1);
+        wxtest::SendMenu(CMainFrame::Get(), id);
     }
 
     // The interactive batch window of TANBARK over its data years, opened once.
@@ -206,8 +227,7 @@ std::vector<OptionEditor> Editors()
     const std::set<std::string> savedRun = {
         "cvrRuns",           "cvrRunDescription",      "cvrRunOptions",   "cvrRunClimateOptions",
         "cvrRunFireOptions", "cvrRunFireAssociations", "cvrRunWxStation", "cvrRunPocketCard"};
-    const auto pocketCard = [](OptionEditorsKeepStoredRows& t)
-    { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_POCKET_CARD); };
+    const auto pocketCard = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_POCKET_CARD); };
 
     // The pocket card settings of TANBARK (Pocket Card command of the database window).
     {
@@ -216,7 +236,10 @@ std::vector<OptionEditor> Editors()
         e.prime = true; // the command adds the station's settings row
         e.open = pocketCard;
         e.shown = ShownWindow<CPocketCardDialog>;
+        // OK runs the card's climatology, which gives the station its live fuel and state of
+        // weather options rows the first time.
         e.skip = savedRun;
+        e.skip.insert({"cvrLFI", "cvrSowOptions"});
         auto spin = [](CNumSpinCtrl* CPocketCardDialog::*member)
         {
             return [member](wxWindow& w)
@@ -286,7 +309,7 @@ std::vector<OptionEditor> Editors()
         e.name = "projection options";
         e.prepare = [](OptionEditorsKeepStoredRows& t)
         {
-            wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_DANGER_PROJECTIONS);
+            t.Command(cmd::ID_FIRE_DANGER_PROJECTIONS);
             wxtest::Flush();
             ASSERT_NE(ShownWindow<CForecastDialog>(), nullptr);
         };
@@ -321,8 +344,8 @@ std::vector<OptionEditor> Editors()
     {
         OptionEditor e;
         e.name = "saved run maintenance";
-        e.open = [](OptionEditorsKeepStoredRows&)
-        { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_SAVED_RUN_MAINTENANCE); };
+        e.cancel = 0;
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_SAVED_RUN_MAINTENANCE); };
         e.shown = ShownWindow<runsui::CBatchSavedRunMaintDialog>;
         // A limit box takes typing once its scheme is chosen.
         auto limit = [](int scheme)
@@ -371,7 +394,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
     if (editor.prime)
     {
         WhenShown(editor.shown,
-                  [&editor](wxWindow& dialog) { wxtest::Click(&dialog, editor.cancel); });
+                  [&editor](wxWindow& dialog) { Cancel(dialog, editor.cancel); });
         editor.open(*this);
         wxtest::Flush();
     }
@@ -414,7 +437,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                           stayed = dialog.IsShown();
                           if (auto* modal = dynamic_cast<wxDialog*>(&dialog);
                               modal && modal->IsModal())
-                              wxtest::Click(&dialog, editor.cancel);
+                              Cancel(dialog, editor.cancel);
                       });
             editor.open(*this);
             wxtest::Flush();

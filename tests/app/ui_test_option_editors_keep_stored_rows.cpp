@@ -152,7 +152,6 @@ public:
         if (wxWindow* frame = view->GetFrame())
             if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
                 child->Activate();
-        wxtest::Flush(1);
         wxtest::SendMenu(CMainFrame::Get(), id);
     }
 

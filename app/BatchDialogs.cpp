@@ -4,12 +4,12 @@
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/RawClim.h"
 #include "engine/WeatherFunctions.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/TypedFields.h"
-#include "db/ValueRules.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -273,9 +273,9 @@ bool CBatchWorkingSetDialog::ReadValues(BatchWorkingSetValues& v, std::string& p
         if (!TypedWhole(box.spin, *box.value) && problem.empty())
         {
             double ignored = 0;
-            problem = rules::ReadTypedField(box.label, box.low, box.high, true,
-                                            box.spin->GetBuddy()->GetValue().utf8_string(),
-                                            ignored);
+            problem =
+                rules::ReadTypedField(box.label, box.low, box.high, true,
+                                      box.spin->GetBuddy()->GetValue().utf8_string(), ignored);
         }
     v.startMonth = m_startMonth->GetStringSelection().utf8_string();
     v.endMonth = m_endMonth->GetStringSelection().utf8_string();
@@ -451,8 +451,8 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
     wxWindow* db2 = defs->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(lfAcres, 1, 30000));
+    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                               1, 30000, std::clamp<long>(lfAcres, 1, 30000));
     m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(mfdFires, 1, 30000));
     grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);

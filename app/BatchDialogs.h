@@ -65,6 +65,7 @@ private:
     void OnMonthChange(bool start);
     void FillMetadataGrid();
     CRawClim& m_data;
+
 public:
     // The number boxes, text boxes with arrows that keep what is typed.
     CNumSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;

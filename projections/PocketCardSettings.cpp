@@ -56,8 +56,7 @@ void WriteColumns(Set& s, const PocketCardForm& form, const std::string& index,
     { return !shown || member(form) != member(*shown); };
     put(s.m_Index, stored.m_Index, differs([](const PocketCardForm& f) { return f.variableId; }),
         index);
-    put(s.m_CP, stored.m_CP,
-        differs([](const PocketCardForm& f) { return f.criticalPercentile; }),
+    put(s.m_CP, stored.m_CP, differs([](const PocketCardForm& f) { return f.criticalPercentile; }),
         static_cast<long>(form.criticalPercentile));
     put(s.m_ExtraVar, stored.m_ExtraVar,
         differs([](const PocketCardForm& f) { return Trimmed(f.extraVar); }),
@@ -92,9 +91,9 @@ void WriteColumns(Set& s, const PocketCardForm& form, const std::string& index,
                                      &stored.m_Fire3Value};
     for (int i = 0; i < 3; ++i)
     {
-        const bool changed = !shown || Trimmed(form.fires[i].name) !=
-                                           Trimmed(shown->fires[i].name) ||
-                                       !(form.fires[i].date == shown->fires[i].date);
+        const bool changed = !shown ||
+                             Trimmed(form.fires[i].name) != Trimmed(shown->fires[i].name) ||
+                             !(form.fires[i].date == shown->fires[i].date);
         const std::string name = Trimmed(form.fires[i].name);
         put(*names[i], *storedNames[i], changed, name.empty() ? std::string(" ") : name);
         put(*dates[i], *storedDates[i], changed,
@@ -104,8 +103,7 @@ void WriteColumns(Set& s, const PocketCardForm& form, const std::string& index,
     const std::string* storedLines[3] = {&stored.m_Line1, &stored.m_Line2, &stored.m_Line3};
     std::string* lines[3] = {&s.m_Line1, &s.m_Line2, &s.m_Line3};
     for (int i = 0; i < 3; ++i)
-        put(*lines[i], *storedLines[i], !shown || form.lines[i] != shown->lines[i],
-            form.lines[i]);
+        put(*lines[i], *storedLines[i], !shown || form.lines[i] != shown->lines[i], form.lines[i]);
     put(s.m_NWCGStd, stored.m_NWCGStd, differs([](const PocketCardForm& f) { return f.nwcg; }),
         form.nwcg);
     put(s.m_RespAgency, stored.m_RespAgency,

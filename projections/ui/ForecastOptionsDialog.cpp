@@ -170,8 +170,8 @@ bool CForecastOptionsDialog::Accept()
 {
     // Every typed number first: a refused one keeps the dialog open with nothing taken.
     std::optional<double> rh, temp, wind, width;
-    if (!m_fields.Read(m_temp, temp) || !m_fields.Read(m_rh, rh) ||
-        !m_fields.Read(m_wind, wind) || !m_fields.Read(m_width, width))
+    if (!m_fields.Read(m_temp, temp) || !m_fields.Read(m_rh, rh) || !m_fields.Read(m_wind, wind) ||
+        !m_fields.Read(m_width, width))
         return false;
     m_record.LineColor = static_cast<std::uint32_t>(m_color->GetColor());
     if (rh)

@@ -2,11 +2,11 @@
 
 #include "db/Database.h"
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
-#include "db/ValueRules.h"
-#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 #include "projections/PocketCardSet.h"
 

@@ -22,9 +22,9 @@
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
-#include "runs/ui/SavedRunDialogs.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "projections/ui/PocketCardDialog.h"
+#include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -190,8 +190,7 @@ std::vector<OptionEditor> Editors()
         e.open = [](OptionEditorsKeepStoredRows& t)
         { wxtest::SendMenu(t.Batch(), cmd::Historical(32911)); };
         e.shown = ShownWindow<CBatchWorkingSetDialog>;
-        auto spin = [](CNumSpinCtrl* CBatchWorkingSetDialog::*member)
-        {
+        auto spin = [](CNumSpinCtrl* CBatchWorkingSetDialog::*member) {
             return [member](wxWindow& w)
             { return Box(dynamic_cast<CBatchWorkingSetDialog&>(w).*member); };
         };
@@ -239,8 +238,7 @@ std::vector<OptionEditor> Editors()
         // weather options rows the first time.
         e.skip = savedRun;
         e.skip.insert({"cvrLFI", "cvrSowOptions"});
-        auto spin = [](CNumSpinCtrl* CPocketCardDialog::*member)
-        {
+        auto spin = [](CNumSpinCtrl* CPocketCardDialog::*member) {
             return [member](wxWindow& w)
             { return Box(dynamic_cast<CPocketCardDialog&>(w).*member); };
         };
@@ -318,8 +316,7 @@ std::vector<OptionEditor> Editors()
                 wxtest::Click(projections, CForecastDialog::IDC_OPTIONS);
         };
         e.shown = ShownWindow<CForecastOptionsDialog>;
-        auto spin = [](CNumSpinCtrl* CForecastOptionsDialog::*member)
-        {
+        auto spin = [](CNumSpinCtrl* CForecastOptionsDialog::*member) {
             return [member](wxWindow& w)
             { return Box(dynamic_cast<CForecastOptionsDialog&>(w).*member); };
         };
@@ -328,7 +325,10 @@ std::vector<OptionEditor> Editors()
              spin(&CForecastOptionsDialog::m_temp),
              "1 to 100",
              {{"0", "outside 1 to 100"}, {"100.5", "not a whole number"}}},
-            {"RH percentile", spin(&CForecastOptionsDialog::m_rh), "1 to 100", {{"101", "outside"}}},
+            {"RH percentile",
+             spin(&CForecastOptionsDialog::m_rh),
+             "1 to 100",
+             {{"101", "outside"}}},
             {"Wind Speed percentile", spin(&CForecastOptionsDialog::m_wind), "1 to 100", {}},
             {"Line Width",
              spin(&CForecastOptionsDialog::m_width),
@@ -392,8 +392,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
         editor.prepare(*this);
     if (editor.prime)
     {
-        WhenShown(editor.shown,
-                  [&editor](wxWindow& dialog) { Cancel(dialog, editor.cancel); });
+        WhenShown(editor.shown, [&editor](wxWindow& dialog) { Cancel(dialog, editor.cancel); });
         editor.open(*this);
         wxtest::Flush();
     }

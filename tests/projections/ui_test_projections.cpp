@@ -1,6 +1,7 @@
 // The projections window on a small database: Add Day, Calculate, Remove Last Day and the
 // "Reports && Graphs" button's state, the options dialog's percent display and OK, the output
 // picker's refusal, and Close removing the run's state file.
+#include "gui/CNumSpinCtrl.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/Database.h"

@@ -409,6 +409,12 @@ bool CPocketCardDialog::Apply()
     }
     m_nVariableId = form.variableId;
     m_bYearToDate = m_yearToDate->IsEnabled() && m_yearToDate->GetValue();
+    // What is stored now is what the controls show.
+    m_stored = form;
+    m_shown = form;
+    for (int r = 0; r < 3; ++r)
+        m_shownFires[r] = {FireName(r), FireDate(r)};
+    m_fields.MarkShown();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -169,8 +170,12 @@ std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi)
 
 double ReadAmountText(const std::string& text)
 {
-    bool found = false;
-    return ReadLeadingNumber(text, found);
+    // The whole text as a number: "12abc", "0x10", "NaN" and a number too large are none, and
+    // read as not a number, which the amount's "> 0.0" check refuses.
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
 }
 
 SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])

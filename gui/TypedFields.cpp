@@ -31,6 +31,13 @@ void CTypedFields::MarkShown(wxTextCtrl* text)
             f.shown = text->GetValue();
 }
 
+void CTypedFields::MarkAllChanged()
+{
+    // No text the user can type holds this control byte.
+    for (Field& f : m_fields)
+        f.shown = wxString(wxUniChar(0x1));
+}
+
 void CTypedFields::MarkShown(CNumSpinCtrl* spin)
 {
     MarkShown(spin->GetBuddy());

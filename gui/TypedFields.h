@@ -31,6 +31,9 @@ public:
     void MarkShown();
     void MarkShown(wxTextCtrl* text);
     void MarkShown(CNumSpinCtrl* spin);
+    // Takes every field as changed, whatever it shows: after the dialog put values into the
+    // fields that are to be stored as shown (standard defaults, say).
+    void MarkAllChanged();
 
     // Whether the user changed the field's text since it was shown.
     bool Changed(const wxTextCtrl* text) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,17 @@ struct CriteriaRowText
     std::string variable;  // variable name
     std::string category;  // "Sum", "Avg", "Min", "Max", and "Daily" or "Hourly"
     std::string valueOp;   // "=", "<=", ">=", "<", ">"
-    std::string value;     // a number; anything else counts as 0
+    std::string value;     // a number, or empty for 0; any other text is refused
     std::string valueType; // "Value", "Percentile"
+    // The value as stored and the text it was shown as: a value left as shown keeps the stored
+    // number, also one with more decimals than the cell shows.
+    std::string shownValue;
+    std::optional<double> storedValue;
 };
+
+// The number of a row's Value cell: the stored value when the cell is left as shown, 0 for an
+// empty cell, else the typed number; false when the text is no number.
+bool ReadCriteriaValue(const CriteriaRowText& row, double& value);
 
 // What sets one locator apart.
 struct CriteriaKind

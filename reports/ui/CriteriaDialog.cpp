@@ -1,5 +1,7 @@
 #include "reports/ui/CriteriaDialog.h"
 
+#include "db/ValueRules.h"
+
 #include "db/Database.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -34,6 +36,10 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
                                   const std::function<CCriteriaGrid*()>& makeGrid)
 {
     m_maxPeriod = maxPeriod;
+    // The field's name in messages: the caption without its colon.
+    m_periodLabel = periodCaption.utf8_string();
+    if (!m_periodLabel.empty() && m_periodLabel.back() == ':')
+        m_periodLabel.pop_back();
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
     periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
@@ -110,13 +116,18 @@ bool CCriteriaDialog::ReadPeriod(int& period)
 {
     if (m_criteria->IsCellEditControlEnabled())
         m_criteria->SaveEditControlValue();
-    period = m_period->GetValue();
-    if (period < 1 || period > m_maxPeriod)
+    // The text as typed, by the rule of every number field: the spin's own reading would take
+    // "12abc" as 12 and keep its last value for text that is no number.
+    double value = 0;
+    const std::string problem = rules::ReadTypedField(
+        m_periodLabel, 1, m_maxPeriod, true, m_period->GetTextValue().utf8_string(), value);
+    if (!problem.empty())
     {
-        platform::Get().Message("Please enter an integer between 1 and " +
-                                std::to_string(m_maxPeriod) + ".");
+        platform::Get().Message(problem);
+        m_period->SetFocus();
         return false;
     }
+    period = static_cast<int>(value);
     return true;
 }
 

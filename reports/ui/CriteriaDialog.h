@@ -8,6 +8,7 @@
 #include "reports/ui/CriteriaGrid.h"
 
 #include <functional>
+#include <string>
 
 class wxSpinCtrl;
 
@@ -50,6 +51,7 @@ private:
     wxSpinCtrl* m_period = nullptr;
     wxWindow* m_remove = nullptr;
     int m_maxPeriod = 1;
+    std::string m_periodLabel;
 };
 
 } // namespace reports

@@ -59,6 +59,7 @@ private:
     void SetRowEditors(int row);
     CriteriaGridLook m_look;
     wxArrayString m_variableNames;
+    std::vector<CriteriaRowText> m_loaded; // the rows as loaded, with their stored values
 };
 
 } // namespace reports

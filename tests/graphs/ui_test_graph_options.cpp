@@ -7,6 +7,7 @@
 // With CORVATH_SHOTS set to a folder, the test writes screenshots of what it shows there.
 #include "graphs/GraphSet.h"
 #include "graphs/ui/GraphOptionsSheet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/OverlayDialog.h"

@@ -85,7 +85,7 @@ struct OptionEditor
     std::function<void(OptionEditorsKeepStoredRows&)> open;
     std::function<wxWindow*()> shown;
     int ok = wxID_OK;
-    int cancel = wxID_CANCEL; // 0: the dialog has no Cancel button; its close box cancels it
+    int cancel = wxID_CANCEL; // 0: no Cancel button, the close box cancels; -1: left open
     std::vector<NumberField> fields;
     std::set<std::string> skip;
     // Shows what OK stores from (the pages of a sheet) before OK without a change.
@@ -156,6 +156,8 @@ void Sql(CDatabase* db, const std::string& sql)
 // Leaves a dialog by its Cancel button, or by its close box when it has none.
 void Cancel(wxWindow& dialog, int cancel)
 {
+    if (cancel < 0)
+        return; // a document window stays open
     if (cancel)
         wxtest::Click(&dialog, cancel);
     else
@@ -428,7 +430,7 @@ std::vector<OptionEditor> Editors()
         {
             Sql(t.db, "UPDATE [cvrGraphOptions] SET [CP2Width] = 0, [MFDFires] = 2000000, "
                       "[Horizontal Line Style] = 'dash', [AutoSaveWidth] = 0, "
-                      "[AutoSaveHeight] = 12000, [AutoSaveFileType] = 7");
+                      "[AutoSaveHeight] = NULL, [AutoSaveFileType] = 7");
             Sql(t.db, "UPDATE [cvrfxOpts] SET [LineWidth] = 12, [LineStyle] = 9");
         };
         e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_GRAPH_OPTIONS); };
@@ -464,7 +466,7 @@ std::vector<OptionEditor> Editors()
              {{"0", "outside 1 to 1000000"}, {"1000001", "outside"}}},
             {"Multi Fire Day (Fires)", control(3, 1434), "1 to 1000000", {{"2.5", "whole"}}},
             {"Line Width", control(4, 1436), "1 to 10", {{"11", "Line Width: 11 is outside"}}},
-            {"Width", control(5, 1431), "1 to 9999", {{"0", "Width: 0 is outside 1 to 9999."}}},
+            {"Width", control(5, 1431), "1 to 9999", {{"-1", "Width: -1 is outside 1 to 9999."}}},
             {"Height", control(5, 1432), "1 to 9999", {{"0", "outside"}}},
         };
         editors.push_back(e);
@@ -582,6 +584,20 @@ std::vector<OptionEditor> Editors()
             t.Command(cmd::ID_MANAGE_BATCHES);
         };
         e.shown = ShownWindow<runsui::CBatchEditDialog>;
+        // Save changes asks first; the question is answered by its own button.
+        e.visit = [](wxWindow&)
+        {
+            WhenShown(
+                []() -> wxWindow*
+                {
+                    for (wxWindow* w : wxTopLevelWindows)
+                        if (auto* d = dynamic_cast<wxDialog*>(w);
+                            d && d->IsShown() && d->GetTitle() == "Save batch information...")
+                            return d;
+                    return nullptr;
+                },
+                [](wxWindow& confirm) { wxtest::Click(&confirm, wxID_OK); });
+        };
         e.okMessages = "[Batch information saved.]";
         editors.push_back(e);
     }
@@ -604,6 +620,7 @@ std::vector<OptionEditor> Editors()
             return view ? view->GetFrame() : nullptr;
         };
         e.ok = 1042; // Run
+        e.cancel = -1;
         e.stays = true;
         e.okAfterTyping = false;
         e.skip = savedRun;

@@ -114,19 +114,22 @@ std::string GenericText()
     return text;
 }
 
-// FWX: two stations, four days each.
+// FWX: two stations, four days each, dry on the first (where the hourly precipitation starts).
 std::string FwxText()
 {
     std::string text;
     for (const char* station : {"abc123", "def456"})
         for (const char* day : {"050712", "050713", "050714", "050715"})
+        {
+            const bool dry = std::strcmp(day, "050712") == 0;
             text += FwxLine({{0, station},
                              {6, day},
                              {13, " 70"},
                              {16, " 45"},
-                             {51, " 2"},
-                             {53, "0.25"},
-                             {61, "Y"}});
+                             {51, dry ? " 0" : " 2"},
+                             {53, dry ? "0.00" : "0.25"},
+                             {61, dry ? "N" : "Y"}});
+        }
     return text;
 }
 

@@ -131,9 +131,9 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
     return {sqlite3_total_changes64(db.Handle()), version};
 }
 
-// What SQLite's quick check finds wrong in the file (the first few problems); empty when the file
-// is sound. A check that cannot read the file is a problem too.
-std::vector<std::string> QuickCheck(CDatabase& db)
+} // namespace
+
+std::vector<std::string> DatabaseDamage(CDatabase& db)
 {
     constexpr int kShown = 5;
     std::vector<std::string> problems;
@@ -155,6 +155,9 @@ std::vector<std::string> QuickCheck(CDatabase& db)
     }
     return problems;
 }
+
+namespace
+{
 
 // State files written per connection, until the document of that connection closes.
 std::mutex g_stateFilesLock;
@@ -346,7 +349,7 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     }
     // Damage is found before anything is written to the file: the user is told, and the file
     // stays as it is unless they choose to open it all the same.
-    if (const std::vector<std::string> damage = QuickCheck(*db); !damage.empty())
+    if (const std::vector<std::string> damage = DatabaseDamage(*db); !damage.empty())
     {
         std::string found;
         for (const std::string& line : damage)

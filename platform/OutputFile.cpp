@@ -223,12 +223,11 @@ bool OutputFile::Open(const fs::path& target)
     if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
         inPlace = true;
 
-    // What writes of this target that were killed left beside it goes now.
-    RemoveAbandonedPartials(m_target);
-
     int fd = -1;
     if (!inPlace)
     {
+        // What writes of this target that were killed left beside it goes now.
+        RemoveAbandonedPartials(m_target);
         fd = CreateBeside(m_target, exists ? &st : nullptr, m_temporary);
         if (fd < 0)
         {

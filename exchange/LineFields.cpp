@@ -1,5 +1,6 @@
 #include "exchange/LineFields.h"
 
+#include "db/ValueRules.h"
 #include "platform/FieldText.h"
 
 #include <cctype>
@@ -9,23 +10,9 @@ namespace linefields
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string_view Inner(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 bool HasContent(std::string_view field, char delimiter)
@@ -106,7 +93,8 @@ std::string MoreFieldsText(std::size_t held, std::size_t layout)
 
 bool ClockTime(std::string_view text, long& hour, long& minute, bool threeDigits)
 {
-    const std::string_view t = Inner(text);
+    const std::string inner = rules::TrimBlanks(text);
+    const std::string_view t = inner;
     hour = 0;
     minute = 0;
     const std::size_t colon = t.find(':');
@@ -151,9 +139,10 @@ bool SlashedDate(std::string_view text, long& year, long& month, long& day)
     return Digits(text, at, 4, 4, year) && at == text.size();
 }
 
-bool TimeSuffix(std::string_view rest)
+bool TimeSuffix(std::string_view text)
 {
-    rest = Inner(rest);
+    const std::string inner = rules::TrimBlanks(text);
+    std::string_view rest = inner;
     if (rest.empty())
         return true;
     if (rest.front() == 'T')
@@ -176,7 +165,8 @@ bool TimeSuffix(std::string_view rest)
                 return false;
         }
     }
-    std::string_view zone = Inner(rest.substr(at));
+    const std::string zoneText = rules::TrimBlanks(rest.substr(at));
+    const std::string_view zone = zoneText;
     if (zone.empty())
         return true;
     std::string upper(zone);

@@ -7,6 +7,7 @@
 #include "db/WorkingSet.h"
 #include "engine/RawClim.h"
 #include "engine/WeatherFunctions.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -178,8 +179,8 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     const std::string em = data.m_pWorkingSet ? data.m_pWorkingSet->m_EndMonth : "December";
     m_startMonth = MonthChoice(wb, sm);
     m_endMonth = MonthChoice(wb, em);
-    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 1, SpinDaysOfMonth(sm), 1);
+    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                1, SpinDaysOfMonth(sm), 1);
     m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                               1, SpinDaysOfMonth(em), 31);
     windowGrid->Add(new wxStaticText(wb, wxID_ANY, "Start:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -362,25 +363,27 @@ bool CBatchWorkingSetDialog::Apply()
 
 // ---- fire options --------------------------------------------------------------------------
 
+namespace
+{
+CNumSpinCtrl* FireDefinitionSpin(wxWindow* parent, int id, long value)
+{
+    auto* spin = new CNumSpinCtrl(parent, id, wxDefaultPosition, wxSize(110, -1));
+    spin->SetDecimals(0);
+    spin->SetLimits(static_cast<double>(kMinFireDefinition),
+                    static_cast<double>(kMaxFireDefinition), 1);
+    // A stored value beyond the bounds is shown as it is: OK refuses it until it is mended.
+    spin->SetValue(static_cast<double>(value));
+    return spin;
+}
+} // namespace
+
 CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key)
     : CBaseDialog(parent, wxID_ANY, "Fires Analysis Options"), m_db(db)
 {
-    long lfAcres = 10, mfdFires = 5;
-    bool lightning = false, human = false, conditional = true;
     try
     {
         m_rowid = EnsureFireOptionsRow(db, key, {10, 5, 1});
-        CStatement s = db.Prepare("SELECT [Lightning],[Human],[LFAcres],[MFDFires],"
-                                  "[Conditional] FROM [cvrFireOptions] WHERE [rowid] = ?1");
-        s.Bind(1, m_rowid);
-        if (s.Step())
-        {
-            lightning = sqlite3_column_int(s.get(), 0) != 0;
-            human = sqlite3_column_int(s.get(), 1) != 0;
-            lfAcres = sqlite3_column_int(s.get(), 2);
-            mfdFires = sqlite3_column_int(s.get(), 3);
-            conditional = sqlite3_column_int(s.get(), 4) == 1;
-        }
+        m_shown = ReadQuickFireOptions(db, m_rowid);
     }
     catch (const CDBException& e)
     {
@@ -390,23 +393,21 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     auto* content = new wxBoxSizer(wxVERTICAL);
     auto* cause = new wxStaticBoxSizer(wxHORIZONTAL, this, "Fire Cause");
     wxWindow* cb = cause->GetStaticBox();
-    m_lightning =
-        new wxRadioButton(cb, wxID_ANY, "Lightning", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_human = new wxRadioButton(cb, wxID_ANY, "Human");
-    m_all = new wxRadioButton(cb, wxID_ANY, "All");
+    m_lightning = new wxRadioButton(cb, IDC_LIGHTNING, "Lightning", wxDefaultPosition,
+                                    wxDefaultSize, wxRB_GROUP);
+    m_human = new wxRadioButton(cb, IDC_HUMAN, "Human");
+    m_all = new wxRadioButton(cb, IDC_ALL, "All");
     cause->Add(m_lightning, 0, wxALL, 4);
     cause->Add(m_human, 0, wxALL, 4);
     cause->Add(m_all, 0, wxALL, 4);
-    (lightning ? m_lightning : human ? m_human : m_all)->SetValue(true);
+    (m_shown.cause == 1 ? m_lightning : m_shown.cause == 2 ? m_human : m_all)->SetValue(true);
     content->Add(cause, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
     wxWindow* db2 = defs->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(lfAcres, 1, 30000));
-    m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(mfdFires, 1, 30000));
+    m_lfAcres = FireDefinitionSpin(db2, IDC_LARGE_FIRE, m_shown.lfAcres);
+    m_mfdFires = FireDefinitionSpin(db2, IDC_MULTI_FIRE, m_shown.mfdFires);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_lfAcres);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Multi Fire Day (Fires):"), 0,
@@ -415,15 +416,15 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     defs->Add(grid, 0, wxALL, 4);
     content->Add(defs, 0, wxEXPAND | wxBOTTOM, 8);
     m_conditional =
-        new wxCheckBox(this, wxID_ANY, "Conditional Probability Analysis- FireDays Only");
-    m_conditional->SetValue(conditional);
+        new wxCheckBox(this, IDC_CONDITIONAL, "Conditional Probability Analysis- FireDays Only");
+    m_conditional->SetValue(m_shown.conditional);
     content->Add(m_conditional);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&)
         {
             if (Apply())
-                EndModal(wxID_OK);
+                EndModal(m_changed ? wxID_OK : wxID_CANCEL);
         },
         wxID_OK);
     FinishLayout(content, StandardButtons());
@@ -431,28 +432,43 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
 
 bool CQuickFireOptionsDlg::Apply()
 {
+    QuickFireOptions chosen;
+    chosen.cause = m_lightning->GetValue() ? 1 : m_human->GetValue() ? 2 : 0;
+    chosen.conditional = m_conditional->GetValue();
+    const struct
+    {
+        CNumSpinCtrl* spin;
+        const char* field;
+        long* value;
+    } fields[] = {{m_lfAcres, "Large Fire (Acres)", &chosen.lfAcres},
+                  {m_mfdFires, "Multi Fire Day (Fires)", &chosen.mfdFires}};
+    for (const auto& f : fields)
+    {
+        std::string message;
+        const std::optional<long> value =
+            ParseFireDefinition(f.spin->GetBuddy()->GetValue().utf8_string(), f.field, message);
+        if (!value)
+        {
+            platform::ShowError(message);
+            f.spin->GetBuddy()->SetFocus();
+            f.spin->GetBuddy()->SelectAll();
+            return false;
+        }
+        *f.value = *value;
+    }
+    m_changed = false;
+    if (chosen == m_shown)
+        return true; // nothing to store
     wxBusyCursor busy;
-    const bool lightning = m_lightning->GetValue();
-    const bool human = !lightning && m_human->GetValue();
     try
     {
-        CStatement s = m_db.Prepare(
-            "UPDATE [cvrFireOptions] SET [VarID] = 1, [LFAcres] = ?1, [MFDFires] = ?2, "
-            "[Cumulative] = 0, [Probability] = 0, [Both] = 1, [Lightning] = ?3, [Human] = ?4, "
-            "[All] = ?5, [Conditional] = ?6 WHERE [rowid] = ?7");
-        s.Bind(1, static_cast<std::int64_t>(m_lfAcres->GetValue()));
-        s.Bind(2, static_cast<std::int64_t>(m_mfdFires->GetValue()));
-        s.Bind(3, static_cast<std::int64_t>(lightning ? 1 : 0));
-        s.Bind(4, static_cast<std::int64_t>(human ? 1 : 0));
-        s.Bind(5, static_cast<std::int64_t>(!lightning && !human ? 1 : 0));
-        s.Bind(6, static_cast<std::int64_t>(m_conditional->GetValue() ? 1 : 0));
-        s.Bind(7, m_rowid);
-        s.Step();
+        WriteQuickFireOptions(m_db, m_rowid, chosen);
     }
     catch (const CDBException& e)
     {
         platform::ShowError(e.GetErrorMessage());
         return false;
     }
+    m_changed = true;
     return true;
 }

@@ -4,10 +4,12 @@
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/RawClim.h"
 #include "engine/WeatherFunctions.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -22,6 +24,8 @@
 #include <wx/utils.h>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace
 {
@@ -161,10 +165,10 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
         new wxStaticBox(this, wxID_ANY, wxString::Format("Data Years (%d - %d)", first, last));
     auto* years = new wxStaticBoxSizer(m_years, wxVERTICAL);
     auto* yearGrid = new wxFlexGridSizer(2, 4, 8);
-    m_startYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, first, std::max(first, last), first);
-    m_endYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, first, std::max(first, last), last);
+    // Text boxes with arrows: a year typed outside the data years is shown as typed and refused
+    // by OK with its message, never moved into the range unseen.
+    m_startYear = WholeSpin(m_years, first, std::max(first, last), first);
+    m_endYear = WholeSpin(m_years, first, std::max(first, last), last);
     yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
     yearGrid->Add(m_startYear);
     yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -179,10 +183,8 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     const std::string em = data.m_pWorkingSet ? data.m_pWorkingSet->m_EndMonth : "December";
     m_startMonth = MonthChoice(wb, sm);
     m_endMonth = MonthChoice(wb, em);
-    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                1, SpinDaysOfMonth(sm), 1);
-    m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              1, SpinDaysOfMonth(em), 31);
+    m_startDay = WholeSpin(wb, 1, SpinDaysOfMonth(sm), 1);
+    m_endDay = WholeSpin(wb, 1, SpinDaysOfMonth(em), 31);
     windowGrid->Add(new wxStaticText(wb, wxID_ANY, "Start:"), 0, wxALIGN_CENTER_VERTICAL);
     windowGrid->Add(m_startMonth);
     windowGrid->Add(m_startDay);
@@ -227,29 +229,71 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     FillMetadataGrid();
 }
 
+namespace
+{
+// A whole number typed into one of the dialog's number boxes; false when the text is none.
+bool TypedWhole(const CNumSpinCtrl* spin, int& value)
+{
+    double read = 0;
+    if (rules::ReadNumber(spin->GetBuddy()->GetValue().utf8_string(), read) !=
+            rules::Typed::Number ||
+        !std::isfinite(read) || read != std::trunc(read) || std::fabs(read) > 1e9)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+} // namespace
+
 BatchWorkingSetValues CBatchWorkingSetDialog::Values() const
 {
     BatchWorkingSetValues v;
-    v.startYear = m_startYear->GetValue();
-    v.endYear = m_endYear->GetValue();
+    std::string problem;
+    ReadValues(v, problem);
+    return v;
+}
+
+bool CBatchWorkingSetDialog::ReadValues(BatchWorkingSetValues& v, std::string& problem) const
+{
+    // A box holding no whole number is named with the bounds it takes; a whole number, however
+    // far out, goes on to the checks against the data years, whose messages name it.
+    const int first = m_data.m_nFirstYear;
+    const int last = std::max(first, m_data.LastYear());
+    const struct
+    {
+        const CNumSpinCtrl* spin;
+        int* value;
+        const char* label;
+        int low, high;
+    } boxes[] = {{m_startYear, &v.startYear, "Start Year", first, last},
+                 {m_endYear, &v.endYear, "End Year", first, last},
+                 {m_startDay, &v.startDay, "Start Day", 1, 31},
+                 {m_endDay, &v.endDay, "End Day", 1, 31}};
+    problem.clear();
+    for (const auto& box : boxes)
+        if (!TypedWhole(box.spin, *box.value) && problem.empty())
+        {
+            double ignored = 0;
+            problem =
+                rules::ReadTypedField(box.label, box.low, box.high, true,
+                                      box.spin->GetBuddy()->GetValue().utf8_string(), ignored);
+        }
     v.startMonth = m_startMonth->GetStringSelection().utf8_string();
     v.endMonth = m_endMonth->GetStringSelection().utf8_string();
-    v.startDay = m_startDay->GetValue();
-    v.endDay = m_endDay->GetValue();
     v.periodLength = m_period->GetStringSelection().utf8_string();
-    return v;
+    return problem.empty();
 }
 
 void CBatchWorkingSetDialog::SetValues(const BatchWorkingSetValues& v)
 {
+    // Everything as stored: a day beyond its month's length too (OK corrects it when it writes).
     m_startYear->SetValue(v.startYear);
     m_endYear->SetValue(v.endYear);
     m_startMonth->SetSelection(MonthFromName(v.startMonth) - 1);
     m_endMonth->SetSelection(MonthFromName(v.endMonth) - 1);
-    m_startDay->SetRange(1, SpinDaysOfMonth(v.startMonth));
-    m_endDay->SetRange(1, SpinDaysOfMonth(v.endMonth));
-    m_startDay->SetValue(std::min(v.startDay, SpinDaysOfMonth(v.startMonth)));
-    m_endDay->SetValue(std::min(v.endDay, SpinDaysOfMonth(v.endMonth)));
+    m_startDay->SetLimits(1, SpinDaysOfMonth(v.startMonth), 1);
+    m_endDay->SetLimits(1, SpinDaysOfMonth(v.endMonth), 1);
+    m_startDay->SetValue(v.startDay);
+    m_endDay->SetValue(v.endDay);
     if (m_period->SetStringSelection(wxString::FromUTF8(v.periodLength)) == false)
     {
         m_period->Append(wxString::FromUTF8(v.periodLength));
@@ -260,11 +304,12 @@ void CBatchWorkingSetDialog::SetValues(const BatchWorkingSetValues& v)
 void CBatchWorkingSetDialog::OnMonthChange(bool start)
 {
     wxChoice* month = start ? m_startMonth : m_endMonth;
-    wxSpinCtrl* day = start ? m_startDay : m_endDay;
+    CNumSpinCtrl* day = start ? m_startDay : m_endDay;
     const int days = SpinDaysOfMonth(month->GetStringSelection().utf8_string());
-    const int value = std::min(day->GetValue(), days);
-    day->SetRange(1, days);
-    day->SetValue(value);
+    day->SetLimits(1, days, 1);
+    int value = 0;
+    if (TypedWhole(day, value) && value > days)
+        day->SetValue(days);
 }
 
 void CBatchWorkingSetDialog::FillMetadataGrid()
@@ -314,8 +359,10 @@ void CBatchWorkingSetDialog::FillMetadataGrid()
 
 bool CBatchWorkingSetDialog::Apply()
 {
-    BatchWorkingSetValues v = Values();
-    const std::string problem = CheckBatchWorkingSet(v, m_data.m_nFirstYear, m_data.LastYear());
+    BatchWorkingSetValues v;
+    std::string problem;
+    if (ReadValues(v, problem))
+        problem = CheckBatchWorkingSet(v, m_data.m_nFirstYear, m_data.LastYear());
     if (!problem.empty())
     {
         platform::Get().Message(problem, "Corvath", platform::Buttons::Ok);
@@ -363,20 +410,6 @@ bool CBatchWorkingSetDialog::Apply()
 
 // ---- fire options --------------------------------------------------------------------------
 
-namespace
-{
-CNumSpinCtrl* FireDefinitionSpin(wxWindow* parent, int id, long value)
-{
-    auto* spin = new CNumSpinCtrl(parent, id, wxDefaultPosition, wxSize(110, -1));
-    spin->SetDecimals(0);
-    spin->SetLimits(static_cast<double>(kMinFireDefinition),
-                    static_cast<double>(kMaxFireDefinition), 1);
-    // A stored value beyond the bounds is shown as it is: OK refuses it until it is mended.
-    spin->SetValue(static_cast<double>(value));
-    return spin;
-}
-} // namespace
-
 CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key)
     : CBaseDialog(parent, wxID_ANY, "Fires Analysis Options"), m_db(db)
 {
@@ -406,8 +439,10 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
     wxWindow* db2 = defs->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    m_lfAcres = FireDefinitionSpin(db2, IDC_LARGE_FIRE, m_shown.lfAcres);
-    m_mfdFires = FireDefinitionSpin(db2, IDC_MULTI_FIRE, m_shown.mfdFires);
+    m_lfAcres =
+        WholeSpin(db2, kMinFireDefinition, kMaxFireDefinition, m_shown.lfAcres, IDC_LARGE_FIRE);
+    m_mfdFires =
+        WholeSpin(db2, kMinFireDefinition, kMaxFireDefinition, m_shown.mfdFires, IDC_MULTI_FIRE);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_lfAcres);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Multi Fire Day (Fires):"), 0,

@@ -50,7 +50,10 @@ class CBatchWorkingSetDialog : public CBaseDialog
 public:
     CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data);
 
+    // The values shown (a box holding no whole number reads as 0).
     BatchWorkingSetValues Values() const;
+    // The values shown; false with the message naming the first box that holds no whole number.
+    bool ReadValues(BatchWorkingSetValues& values, std::string& problem) const;
     void SetValues(const BatchWorkingSetValues& values);
     // Checks, saves the metadata and writes the row; false (with a message) keeps it open.
     bool Apply();
@@ -62,8 +65,13 @@ private:
     void OnMonthChange(bool start);
     void FillMetadataGrid();
     CRawClim& m_data;
-    wxSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;
-    wxSpinCtrl *m_startDay = nullptr, *m_endDay = nullptr;
+
+public:
+    // The number boxes, text boxes with arrows that keep what is typed.
+    CNumSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;
+    CNumSpinCtrl *m_startDay = nullptr, *m_endDay = nullptr;
+
+private:
     wxChoice *m_startMonth = nullptr, *m_endMonth = nullptr, *m_period = nullptr;
     wxStaticBox* m_years = nullptr;
     CVRViewCUG* m_grid = nullptr;

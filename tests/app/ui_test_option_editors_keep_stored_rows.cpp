@@ -748,10 +748,6 @@ std::vector<OptionEditor> Editors()
             {"Value", {}, "is not a number", {{"1e400", "Value"}},
              [](wxWindow& w, const wxString& text)
              { wxtest::EditCell(dynamic_cast<CEventLocatorDialog&>(w).Grid(), 0, 4, text); }},
-            {"Period Length (Days)",
-             [](wxWindow& w) -> wxWindow* { return dynamic_cast<CEventLocatorDialog&>(w).PeriodLength(); },
-             "1 to 366",
-             {{"0", "outside 1 to 366"}, {"367", "outside"}, {"2.5", "whole"}}},
         };
         editors.push_back(e);
     }

@@ -177,7 +177,8 @@ TEST_F(SavedRunAdmin, BatchesAreMadeFromTheIncludedRuns)
     EXPECT_EQ(One("SELECT group_concat([runID]) FROM [cvrRuns] WHERE [BatchInc] = 1"), "2,5");
     SetRunIncluded(*db, 3, true);
     EXPECT_TRUE(SaveBatch(*db, 1, "Everything")); // another batch's name is accepted
-    EXPECT_EQ(RunsOfBatch(*db, 1), (std::vector<long>{2, 3, 5}));
+    // The runs still included keep their rows; a newly included one is added after them.
+    EXPECT_EQ(RunsOfBatch(*db, 1), (std::vector<long>{2, 5, 3}));
     EXPECT_FALSE(SaveBatch(*db, 9, "x"));
 
     StampBatch(*db, 1, "2026/03/03-08:00:00");

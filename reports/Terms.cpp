@@ -112,6 +112,12 @@ COleDateTime DayInYear(int year, int month, int day)
 
 } // namespace
 
+bool TermDateFitsRow(int rowYear, int dateYear)
+{
+    return dateYear >= rowYear && dateYear <= rowYear + 1 && rowYear >= kTermFirstYear &&
+           dateYear <= kTermLastYear;
+}
+
 long NextFreeTermId(CDatabase& db)
 {
     CTermsSet set(&db);

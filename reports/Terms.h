@@ -98,7 +98,8 @@ void DeleteTerm(CDatabase& db, long termId);
 
 // The key probabilities of a term in ascending order (the defaults with termId -1).
 std::vector<double> LoadTermProbabilities(CDatabase& db, long termId);
-// Replaces the key probabilities of a term (or the defaults, -1) with the values in order.
+// Replaces the key probabilities of a term (or the defaults, -1) with the values in order; when
+// the term holds the same values already, in whatever order, nothing is written.
 void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>& values);
 
 // The season start day of a term as a valid date: the stored month and day in the stored year,

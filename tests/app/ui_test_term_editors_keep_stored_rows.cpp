@@ -11,6 +11,7 @@
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/stored_rows.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CommandIds.h"
@@ -617,6 +618,8 @@ TEST_F(TermEditorsKeepStoredRows, UnchangedCommitsAndRefusedValuesLeaveEveryStor
                                 EXPECT_EQ(dialog.MidPoint(k, toEnd)->GetValue(), "") << k;
                                 EXPECT_FALSE(dialog.MidPoint(k, toEnd)->IsEnabled()) << k;
                             }
+                    if (c.control == 0 && c.commits.size() > 1)
+                        wxtest::Shoot(&dialog, "percentile_weather_winter_south_winds.png");
                     if (c.control != 0)
                     {
                         EXPECT_TRUE(wxtest::EditOf(&dialog, c.control)->IsEnabled());
@@ -683,6 +686,7 @@ TEST_F(TermEditorsKeepStoredRows, DatesAcrossTheNewYearSurviveSaveExportAndImpor
     ASSERT_NE(dates, nullptr);
     ASSERT_EQ(dates->Grid()->GetCellValue(0, 0), "1986");
     EXPECT_EQ(dates->Grid()->GetCellValue(0, 1), "01/04/1987");
+    wxtest::Shoot(dates, "term_dates_across_the_new_year.png");
 
     const wxtest::TableRows before = wxtest::StoredRows(file);
     ASSERT_TRUE(wxtest::Click(dates, wxID_OK)); // Save && Run

@@ -448,16 +448,20 @@ long CreateBatch(CDatabase& db, const std::string& description, const std::strin
     return id;
 }
 
-bool SaveBatch(CDatabase& db, long batchID, const std::string& description)
+bool SaveBatch(CDatabase& db, long batchID, const std::optional<std::string>& description)
 {
     if (!FindBatch(db, batchID))
         return false;
     Transaction t(db);
-    CStatement s = db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
-    s.Bind(1, description);
-    s.Bind(2, static_cast<std::int64_t>(batchID));
-    s.Step();
-    s.reset();
+    if (description)
+    {
+        CStatement s =
+            db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
+        s.Bind(1, *description);
+        s.Bind(2, static_cast<std::int64_t>(batchID));
+        s.Step();
+        s.reset();
+    }
     // The batch's rows of runs still included stay as they are: only runs no longer included
     // leave, and newly included ones are added.
     Exec(db,

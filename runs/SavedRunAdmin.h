@@ -130,9 +130,9 @@ bool BatchDescriptionInUse(CDatabase& db, const std::string& description);
 // returns that id; -1 with the message in *error when the description is in use.
 long CreateBatch(CDatabase& db, const std::string& description, const std::string& createdOn,
                  std::string* error);
-// Stores a batch's description and replaces its runs by the included runs. False when the
-// batch does not exist.
-bool SaveBatch(CDatabase& db, long batchID, const std::string& description);
+// Stores a batch's description (none: the stored one stays as it is) and makes its runs the
+// included runs. False when the batch does not exist.
+bool SaveBatch(CDatabase& db, long batchID, const std::optional<std::string>& description);
 // Deletes a batch and its run rows (the saved runs stay). False when it does not exist.
 bool DeleteBatch(CDatabase& db, long batchID);
 // The include flags as the batch holds its runs: 1 on its runs, 0 on every other run.

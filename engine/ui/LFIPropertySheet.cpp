@@ -119,6 +119,8 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
     SetSizerAndFit(top);
 
     ShowValues(m_values);
+    // What the fields show now is the stored row: left so, each keeps its stored value.
+    m_fields.MarkShown();
     m_modified = false;
 }
 
@@ -170,11 +172,6 @@ void CLFIPage::ShowValues(const LFIPageValues& v)
     m_days->SetValue(v.DaysAvg);
     (v.UseVPDAvg ? m_vpdAvg : m_vpdMax)->SetValue(true);
     m_showing = false;
-}
-
-void CLFIPage::MarkStored()
-{
-    m_fields.MarkShown();
 }
 
 LFIPageValues CLFIPage::ControlValues() const

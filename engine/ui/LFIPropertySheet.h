@@ -32,8 +32,6 @@ public:
     // Reads every typed number of the page; false after the message naming the first refused
     // field and its bounds.
     bool ReadTyped() const;
-    // Takes the texts now shown as the stored ones.
-    void MarkStored();
     void ShowValues(const LFIPageValues& values);
     bool IsModified() const { return m_modified; }
     bool WasShown() const { return m_shown; }

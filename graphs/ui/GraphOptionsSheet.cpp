@@ -350,13 +350,13 @@ CGraphAutoSaveProp::CGraphAutoSaveProp(wxWindow* parent) : wxPanel(parent, 194)
     m_folder = new wxTextCtrl(this, 1470, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
     m_folder->SetMaxLength(graphs::AutoSavePageValues::kMaxFolder);
     auto* browse = new wxButton(this, 1471, "Browse for folder");
+    // The size boxes take any length of typed text: the rule refuses what is not a size of
+    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
     const wxTextValidator digits(wxFILTER_DIGITS);
     m_width =
         new wxTextCtrl(this, 1431, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
     m_height =
         new wxTextCtrl(this, 1432, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
-    m_width->SetMaxLength(4);
-    m_height->SetMaxLength(4);
     m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
                  graphs::AutoSavePageValues::kMaxSize, true);
     m_fields.Add(m_height, "Height", graphs::AutoSavePageValues::kMinSize,
@@ -400,7 +400,7 @@ void CGraphAutoSaveProp::ToControls(const graphs::AutoSavePageValues& v)
                              ? v.fileType
                              : wxNOT_FOUND);
     m_shownType = m_type->GetSelection();
-    m_folder->ChangeValue(wxString::FromUTF8(v.folder));
+    ShowStoredText(m_folder, wxString::FromUTF8(v.folder), graphs::AutoSavePageValues::kMaxFolder);
     m_shownFolder = m_folder->GetValue();
     m_fields.MarkShown();
 }

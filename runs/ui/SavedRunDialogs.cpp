@@ -725,8 +725,8 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
     line->Add(
         new wxStaticText(this, wxID_ANY, create ? "New batch description:" : "Batch description:"),
         0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_description = new wxTextCtrl(this, 1473, W(description), wxDefaultPosition, wxSize(360, -1));
-    m_description->SetMaxLength(100);
+    m_description = new wxTextCtrl(this, 1473, wxEmptyString, wxDefaultPosition, wxSize(360, -1));
+    ShowStoredText(m_description, W(description), 100);
     m_storedDescription = description;
     m_shownDescription = m_description->GetValue();
     line->Add(m_description, 1);
@@ -835,9 +835,8 @@ bool CBatchEditDialog::OnOK()
 {
     const bool create = m_batchID < 0;
     // A description left as shown stays as stored (one longer than the box, blanks and all).
-    const std::string description = !create && m_description->GetValue() == m_shownDescription
-                                        ? m_storedDescription
-                                        : TrimBoth(U(m_description));
+    const bool unchanged = !create && m_description->GetValue() == m_shownDescription;
+    const std::string description = unchanged ? m_storedDescription : TrimBoth(U(m_description));
     if (TrimBoth(description).size() < 2)
     {
         Tell(create ? "ERROR: You must create a description for the new batch.\n"
@@ -874,7 +873,9 @@ bool CBatchEditDialog::OnOK()
             }
             else
             {
-                if (!savedruns::SaveBatch(m_db, m_batchID, description))
+                if (!savedruns::SaveBatch(m_db, m_batchID,
+                                          unchanged ? std::nullopt
+                                                    : std::optional<std::string>(description)))
                 {
                     Tell("ERROR: Batch ID not found.");
                     return false;
@@ -1207,7 +1208,7 @@ CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
     g->Add(new wxStaticText(general, wxID_ANY, "Add custom description to saved runs:"), 0, wxALL,
            8);
     m_runDesc = new wxTextCtrl(general, 1482, "", wxDefaultPosition, wxSize(320, -1));
-    m_runDesc->SetMaxLength(70);
+    m_runDesc->SetMaxLength(kMaxRunDescription);
     g->Add(m_runDesc, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     m_promptDesc =
         new wxCheckBox(general, 1487, "Prompt for a description before running each report");
@@ -1220,21 +1221,21 @@ CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
     a->Add(new wxStaticText(autosave, wxID_ANY, "Save images to directory/folder:"), 0, wxALL, 8);
     auto* folder = new wxBoxSizer(wxHORIZONTAL);
     m_location = new wxTextCtrl(autosave, 1470, "", wxDefaultPosition, wxSize(280, -1));
-    m_location->SetMaxLength(100);
+    m_location->SetMaxLength(graphs::AutoSavePageValues::kMaxFolder);
     folder->Add(m_location, 1, wxRIGHT, 6);
     folder->Add(new wxButton(autosave, 1471, "Browse for folder"));
     a->Add(folder, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     auto* size = new wxBoxSizer(wxHORIZONTAL);
     size->Add(new wxStaticText(autosave, wxID_ANY, "Save at resolution:"), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    // The size boxes take any length of typed text: the rule refuses what is not a size of
+    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
     m_width = new wxTextCtrl(autosave, 1431, "", wxDefaultPosition, wxSize(60, -1), 0,
                              wxTextValidator(wxFILTER_DIGITS));
-    m_width->SetMaxLength(4);
     size->Add(m_width);
     size->Add(new wxStaticText(autosave, wxID_ANY, " x "), 0, wxALIGN_CENTER_VERTICAL);
     m_height = new wxTextCtrl(autosave, 1432, "", wxDefaultPosition, wxSize(60, -1), 0,
                               wxTextValidator(wxFILTER_DIGITS));
-    m_height->SetMaxLength(4);
     size->Add(m_height);
     m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
                  graphs::AutoSavePageValues::kMaxSize, true);
@@ -1295,7 +1296,7 @@ void CBatchPropSheet::ShowPage(int page)
         {
             m_generalShown = true;
             const savedruns::GeneralBatchOptions o = savedruns::ReadGeneralOptions(*m_db);
-            m_runDesc->SetValue(W(o.runDescription));
+            ShowStoredText(m_runDesc, W(o.runDescription), kMaxRunDescription);
             m_promptDesc->SetValue(o.promptDescription);
             m_shownDesc = m_runDesc->GetValue();
             m_shownPrompt = m_promptDesc->GetValue();
@@ -1309,7 +1310,7 @@ void CBatchPropSheet::ShowPage(int page)
             m_width->SetValue(W(std::to_string(o.width)));
             m_height->SetValue(W(std::to_string(o.height)));
             m_fileType->SetSelection(o.fileType >= 0 && o.fileType <= 3 ? o.fileType : 3);
-            m_location->SetValue(W(o.location));
+            ShowStoredText(m_location, W(o.location), graphs::AutoSavePageValues::kMaxFolder);
             m_fields.MarkShown();
             m_shownType = m_fileType->GetSelection();
             m_shownLocation = m_location->GetValue();

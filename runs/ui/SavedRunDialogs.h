@@ -9,6 +9,7 @@
 #include "runs/SavedRunAdmin.h"
 #include "runs/batch/BatchJob.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,7 @@ public:
 private:
     CBatchPropSheet(wxWindow* parent, CDatabase* db, int page);
     void ShowPage(int page);
+    static constexpr std::size_t kMaxRunDescription = 70; // typed characters of the description
     CDatabase* m_db;
     // What the controls showed when their page loaded: a control left so keeps the stored value
     // (a description or folder longer than its box, a file type of no entry, a size of 0).

@@ -68,7 +68,7 @@ struct NumberField
     std::string bounds;
     std::vector<std::pair<std::string, std::string>> beyond; // typed text, message fragment
     // Types into the field another way (a grid cell through its own editor); replaces `find`.
-    std::function<void(wxWindow& dialog, const wxString& text)> type;
+    std::function<void(wxWindow& dialog, const wxString& text)> type = {};
 };
 
 // One dialog: how its command opens it (returning once a modal dialog has closed), how to find it
@@ -467,7 +467,8 @@ std::vector<OptionEditor> Editors()
             {"Multi Fire Day (Fires)", control(3, 1434), "1 to 1000000", {{"2.5", "whole"}}},
             {"Line Width", control(4, 1436), "1 to 10", {{"11", "Line Width: 11 is outside"}}},
             {"Width", control(5, 1431), "1 to 9999", {{"-1", "Width: -1 is outside 1 to 9999."}}},
-            {"Height", control(5, 1432), "1 to 9999", {{"0", "outside"}}},
+            {"Height", control(5, 1432), "1 to 9999",
+             {{"0", "outside"}, {"12345", "Height: 12345 is outside 1 to 9999."}}},
         };
         editors.push_back(e);
     }
@@ -501,7 +502,10 @@ std::vector<OptionEditor> Editors()
              box(&runsui::CBatchPropSheet::m_width),
              "1 to 9999",
              {{"0", "Width: 0 is outside 1 to 9999."}, {"-5", "outside"}}},
-            {"Height", box(&runsui::CBatchPropSheet::m_height), "1 to 9999", {{"0", "outside"}}},
+            {"Height",
+             box(&runsui::CBatchPropSheet::m_height),
+             "1 to 9999",
+             {{"0", "outside"}, {"12345", "Height: 12345 is outside 1 to 9999."}}},
         };
         editors.push_back(e);
     }
@@ -790,11 +794,14 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                   wxWeakRef<wxWindow> alive(&dialog);
                   wxtest::Click(&dialog, editor.unchanged ? editor.unchanged : editor.ok);
                   // A modeless sheet may stay open after it stored: it is closed before the next
-                  // step.
+                  // step. A modal dialog that OK left open refused what it showed.
                   wxtest::Flush(1);
                   if (alive && !editor.stays && dialog.IsShown() && !dialog.IsBeingDeleted())
-                      if (auto* modal = dynamic_cast<wxDialog*>(&dialog); !modal || !modal->IsModal())
-                          Cancel(dialog, editor.cancel);
+                  {
+                      if (auto* modal = dynamic_cast<wxDialog*>(&dialog); modal && modal->IsModal())
+                          ADD_FAILURE() << "OK without a change left the dialog open";
+                      Cancel(dialog, editor.cancel);
+                  }
               });
     editor.open(*this);
     wxtest::Flush();
@@ -838,7 +845,9 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
             const std::string messages = Messages(headless.services);
             EXPECT_NE(messages.find(fragment), std::string::npos) << messages;
             if (fragment == field.label)
+            {
                 EXPECT_NE(messages.find(field.bounds), std::string::npos) << messages;
+            }
             EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
         }
     }

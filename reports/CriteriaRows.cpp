@@ -47,7 +47,25 @@ int IndexOf(const std::string& text, const char* const* names, int count)
             return i;
     return -1;
 }
+
+// The message for a row whose Value cell holds no number, or "" with its number.
+std::string ValueProblem(const CriteriaRowText& row, int line, double& value)
+{
+    if (ReadCriteriaValue(row, value))
+        return {};
+    return Format("Error: Line %d, Value \"%s\" is not a number.", line, row.value.c_str());
+}
 } // namespace
+
+std::string CheckCriteriaValues(const std::vector<CriteriaRowText>& rows)
+{
+    double value = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::string problem = ValueProblem(rows[i], static_cast<int>(i) + 1, value);
+            !problem.empty())
+            return problem;
+    return {};
+}
 
 std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int periods,
                               const CriteriaKind& kind, const CriteriaVariableLookup& lookup,
@@ -94,9 +112,8 @@ std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int peri
         c.valueOp = IndexOf(r.valueOp, kOperatorNames, kOperators);
         if (c.valueOp < 0)
             return Format("Error: Line %d, unrecognized variable operator.", line);
-        if (!ReadCriteriaValue(r, c.value))
-            return Format("Error: Line %d, Value \"%s\" is not a number.", line,
-                          r.value.c_str());
+        if (std::string problem = ValueProblem(r, line, c.value); !problem.empty())
+            return problem;
         if (r.valueType.empty())
             return Format("Error: Line %d, no value type selected.", line);
         if (r.valueType == "Value")

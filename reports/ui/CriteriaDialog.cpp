@@ -5,11 +5,12 @@
 #include "db/Database.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 namespace reports
@@ -44,8 +45,7 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
     periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_period = new wxSpinCtrl(this, ID_PERIOD, wxString(), wxDefaultPosition, wxDefaultSize,
-                              wxSP_ARROW_KEYS, 1, maxPeriod, period);
+    m_period = WholeSpin(this, 1, maxPeriod, period, ID_PERIOD);
     periodRow->Add(m_period, 0);
     top->Add(periodRow, 0, wxALL, 8);
     top->Add(new wxStaticText(this, wxID_ANY, "Enter criteria for event: "), 0, wxLEFT | wxRIGHT,
@@ -116,15 +116,15 @@ bool CCriteriaDialog::ReadPeriod(int& period)
 {
     if (m_criteria->IsCellEditControlEnabled())
         m_criteria->SaveEditControlValue();
-    // The text as typed, by the rule of every number field: the spin's own reading would take
-    // "12abc" as 12 and keep its last value for text that is no number.
+    // The text as typed, by the rule of every number field: "12abc" is no 12 and text that is
+    // no number is no last value.
     double value = 0;
     const std::string problem = rules::ReadTypedField(
-        m_periodLabel, 1, m_maxPeriod, true, m_period->GetTextValue().utf8_string(), value);
+        m_periodLabel, 1, m_maxPeriod, true, m_period->GetBuddy()->GetValue().utf8_string(), value);
     if (!problem.empty())
     {
         platform::Get().Message(problem);
-        m_period->SetFocus();
+        m_period->GetBuddy()->SetFocus();
         return false;
     }
     period = static_cast<int>(value);
@@ -142,8 +142,7 @@ void CCriteriaDialog::RemoveRow()
     const int row = m_criteria->GetGridCursorRow();
     if (m_criteria->GetNumberRows() > 1 && row >= 0 && row < m_criteria->GetNumberRows())
     {
-        m_criteria->DeleteRows(row, 1);
-        m_criteria->LockFirstOperatorCell();
+        m_criteria->RemoveRow(row);
     }
     UpdateRemoveButton();
 }

@@ -57,6 +57,16 @@ void CCriteriaGrid::AppendRow()
     LockFirstOperatorCell();
 }
 
+void CCriteriaGrid::RemoveRow(int row)
+{
+    if (row < 0 || row >= GetNumberRows())
+        return;
+    DeleteRows(row, 1);
+    if (static_cast<std::size_t>(row) < m_loaded.size())
+        m_loaded.erase(m_loaded.begin() + row);
+    LockFirstOperatorCell();
+}
+
 void CCriteriaGrid::LockFirstOperatorCell()
 {
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);

@@ -98,6 +98,8 @@ struct OptionEditor
     bool okAfterTyping = true;
     // Whether the window stays open between steps (a document window).
     bool stays = false;
+    // Other buttons that read the typed numbers and must refuse them as OK does.
+    std::vector<int> alsoReading;
 };
 
 // The shown top-level window of a type.
@@ -748,10 +750,18 @@ std::vector<OptionEditor> Editors()
         e.shown = ShownWindow<CEventLocatorDialog>;
         e.skip = savedRun;
         e.skip.insert({"cvrLFI", "cvrSowOptions"});
+        e.alsoReading = {1570}; // Set As Default
         e.fields = {
             {"Value", {}, "is not a number", {{"1e400", "Value"}},
              [](wxWindow& w, const wxString& text)
              { wxtest::EditCell(dynamic_cast<CEventLocatorDialog&>(w).Grid(), 0, 4, text); }},
+            {"Period Length (Days)",
+             [](wxWindow& w) -> wxWindow*
+             { return Box(dynamic_cast<CEventLocatorDialog&>(w).PeriodLength()); },
+             "1 to 366",
+             {{"0", "Period Length (Days): 0 is outside 1 to 366."},
+              {"367", "outside"},
+              {"2.5", "whole"}}},
         };
         editors.push_back(e);
     }
@@ -819,6 +829,12 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
         {
             SCOPED_TRACE(field.label + " <- " + text);
             headless.services.ClearMessages();
+            // The buttons that read the typed text, each pressed in turn; what each one said.
+            std::vector<int> presses;
+            if (editor.okAfterTyping)
+                presses.push_back(editor.ok);
+            presses.insert(presses.end(), editor.alsoReading.begin(), editor.alsoReading.end());
+            std::vector<std::string> said;
             bool stayed = false;
             WhenShown(editor.shown,
                       [&](wxWindow& dialog)
@@ -832,21 +848,31 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                               TypeInto(control, wxString::FromUTF8(text));
                           }
                           wxWeakRef<wxWindow> alive(&dialog);
-                          if (editor.okAfterTyping)
-                              wxtest::Click(&dialog, editor.ok);
-                          wxtest::Flush(1);
-                          stayed = alive && dialog.IsShown() && !dialog.IsBeingDeleted();
+                          stayed = true;
+                          for (std::size_t i = 0; i == 0 || i < presses.size(); ++i)
+                          {
+                              if (i < presses.size())
+                                  wxtest::Click(&dialog, presses[i]);
+                              wxtest::Flush(1);
+                              said.push_back(Messages(headless.services));
+                              headless.services.ClearMessages();
+                              stayed = alive && dialog.IsShown() && !dialog.IsBeingDeleted();
+                              if (!stayed)
+                                  break;
+                          }
                           if (stayed && !editor.stays)
                               Cancel(dialog, editor.cancel);
                       });
             editor.open(*this);
             wxtest::Flush();
             EXPECT_TRUE(stayed);
-            const std::string messages = Messages(headless.services);
-            EXPECT_NE(messages.find(fragment), std::string::npos) << messages;
-            if (fragment == field.label)
+            for (const std::string& messages : said)
             {
-                EXPECT_NE(messages.find(field.bounds), std::string::npos) << messages;
+                EXPECT_NE(messages.find(fragment), std::string::npos) << messages;
+                if (fragment == field.label)
+                {
+                    EXPECT_NE(messages.find(field.bounds), std::string::npos) << messages;
+                }
             }
             EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
         }

@@ -1,6 +1,7 @@
 #include "engine/StationOptions.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WxSet.h"
 #include "platform/Platform.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 namespace
 {
@@ -141,6 +143,60 @@ CustomInitValues ReadCustomInit(const CCustomInitSet& set)
     return v;
 }
 
+std::string ReadCustomInitNumbers(const CustomInitTexts& typed, CustomInitValues& values,
+                                  const CustomInitTexts* shown)
+{
+    static constexpr rules::Range kFfmc{0, 101, "0 to 101"};
+    static constexpr rules::Range kCodes{0, 2000, "0 to 2000"};
+    static constexpr rules::Range kStart1000{rules::kStart1000.low, rules::kStart1000.high,
+                                             "0 to 100"};
+    double kbdi = static_cast<double>(values.startKBDI);
+    struct Field
+    {
+        const char* label;
+        const rules::Range& range;
+        std::string CustomInitTexts::*text;
+        double* value;
+        bool whole;
+    };
+    const Field fields[] = {
+        {"Start KBDI", rules::kStartKbdi, &CustomInitTexts::startKBDI, &kbdi, true},
+        {"Start FM 1000", kStart1000, &CustomInitTexts::start1000, &values.start1000, false},
+        {"FFMC", kFfmc, &CustomInitTexts::ffmc, &values.ffmc, false},
+        {"DMC", kCodes, &CustomInitTexts::dmc, &values.dmc, false},
+        {"DC", kCodes, &CustomInitTexts::dc, &values.dc, false},
+    };
+    double read[5] = {};
+    bool keep[5] = {};
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        const Field& f = fields[i];
+        keep[i] = shown && typed.*f.text == (*shown).*f.text;
+        if (keep[i])
+            continue;
+        const std::string please =
+            std::string("Please enter a number from ") + f.range.text + " for " + f.label + ".";
+        const std::string text = rules::TrimBlanks(typed.*f.text);
+        switch (rules::ReadWithin(text, f.range, read[i]))
+        {
+        case rules::Checked::Empty:
+        case rules::Checked::NotANumber:
+            return "\"" + text + "\" is not a number.\n" + please;
+        case rules::Checked::Outside:
+            return please;
+        case rules::Checked::Within:
+            break;
+        }
+        if (f.whole && read[i] != std::trunc(read[i]))
+            return "\"" + text + "\" is not a whole number.\n" + please;
+    }
+    for (std::size_t i = 0; i < 5; ++i)
+        if (!keep[i])
+            *fields[i].value = read[i];
+    values.startKBDI = static_cast<long>(kbdi);
+    return {};
+}
+
 void SaveCustomInit(CCustomInitSet& set, const std::string& station, const CustomInitValues& values)
 {
     set.Edit();
@@ -197,9 +253,11 @@ std::string CustomInitCellText(const CCustomInitSet& set, int column)
     {
         if (set.IsFieldNull(&value))
             return "0";
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        return text;
+        // All of the stored value, so that an edit left as it was shown changes nothing.
+        if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>)
+            return rules::RoundTripText(value);
+        else
+            return std::to_string(value);
     };
     switch (column)
     {

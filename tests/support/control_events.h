@@ -49,7 +49,8 @@ inline wxWindow* ShownCellEditor(wxGrid* grid)
 {
     if (!grid->IsCellEditControlShown())
         return nullptr;
-    wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    wxGridCellEditor* editor =
+        grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
     wxWindow* control = editor ? editor->GetWindow() : nullptr;
     if (editor)
         editor->DecRef();
@@ -86,9 +87,16 @@ inline bool TypeIntoEditor(wxWindow* control, const wxString& text)
     return false;
 }
 
-// Sends a key press to a window as the keyboard does (key-down, then char).
+// Sends a key press to a window as the keyboard does: first the char hook, which goes up to the
+// window's dialog or frame (a dialog takes Escape there); unless that took the key, key-down,
+// then char.
 inline void PressKey(wxWindow* window, int key)
 {
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = key;
+    hook.SetEventObject(window);
+    if (window->GetEventHandler()->ProcessEvent(hook) && !hook.IsNextEventAllowed())
+        return;
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = key;
     down.SetEventObject(window);

@@ -39,6 +39,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -246,24 +247,27 @@ NumberField CustomInitCell(const char* name, const char* bounds, std::vector<std
             }};
 }
 
-NumberField CustomInitEditField(const char* name, const char* bounds,
+// A number field of the edit dialog of the list's first row, or of the create dialog.
+template <class Form>
+NumberField CustomInitFormField(const char* name, const char* bounds,
                                 std::vector<std::string> beyond,
                                 CNumSpinCtrl* (*control)(CCustomInitFormDialog&))
 {
+    const int button = std::is_same_v<Form, CCustomInitEditDialog> ? CCustomInitsDialog::IDC_EDIT
+                                                                   : CCustomInitsDialog::IDC_CREATE;
     return {name, bounds, std::move(beyond),
-            [control](Workbench& w, const std::string& text)
+            [control, button](Workbench& w, const std::string& text)
             {
                 InCustomInits(w,
                               [&](CCustomInitsDialog& list)
                               {
                                   list.Grid()->SetGridCursor(0, 0);
-                                  InModal<CCustomInitEditDialog>(
-                                      [&] { Click(&list, CCustomInitsDialog::IDC_EDIT); },
-                                      [&](CCustomInitEditDialog& edit)
-                                      {
-                                          control(edit)->GetBuddy()->SetValue(text);
-                                          Click(&edit, wxID_OK);
-                                      });
+                                  InModal<Form>([&] { Click(&list, button); },
+                                                [&](Form& form)
+                                                {
+                                                    control(form)->GetBuddy()->SetValue(text);
+                                                    Click(&form, wxID_OK);
+                                                });
                                   Click(&list, wxID_OK);
                               });
                 return true;
@@ -519,16 +523,23 @@ std::vector<Editor> Editors()
           CustomInitCell("FFMC", "between 0 and 101", {"500", "101.5"}, kInitColFFMC),
           CustomInitCell("DMC", "between 0 and 2000", {"-5", "2000.5"}, kInitColDMC),
           CustomInitCell("DC", "between 0 and 2000", {"2001"}, kInitColDC),
-          CustomInitEditField("Start KBDI", "0 to 800", {"801", "-1", "12.5"},
-                              [](CCustomInitFormDialog& d) { return d.Kbdi(); }),
-          CustomInitEditField("Start FM 1000", "0 to 100", {"150", "-0.5", "1e30"},
-                              [](CCustomInitFormDialog& d) { return d.Start1000(); }),
-          CustomInitEditField("FFMC", "0 to 101", {"101.5"},
-                              [](CCustomInitFormDialog& d) { return d.Ffmc(); }),
-          CustomInitEditField("DMC", "0 to 2000", {"-5"},
-                              [](CCustomInitFormDialog& d) { return d.Dmc(); }),
-          CustomInitEditField("DC", "0 to 2000", {"2000.5"},
-                              [](CCustomInitFormDialog& d) { return d.Dc(); })}},
+          CustomInitFormField<CCustomInitEditDialog>(
+              "Start KBDI", "0 to 800", {"801", "-1", "12.5"},
+              [](CCustomInitFormDialog& d) { return d.Kbdi(); }),
+          CustomInitFormField<CCustomInitEditDialog>(
+              "Start FM 1000", "0 to 100", {"150", "-0.5", "1e30"},
+              [](CCustomInitFormDialog& d) { return d.Start1000(); }),
+          CustomInitFormField<CCustomInitEditDialog>(
+              "FFMC", "0 to 101", {"101.5"}, [](CCustomInitFormDialog& d) { return d.Ffmc(); }),
+          CustomInitFormField<CCustomInitEditDialog>(
+              "DMC", "0 to 2000", {"-5"}, [](CCustomInitFormDialog& d) { return d.Dmc(); }),
+          CustomInitFormField<CCustomInitEditDialog>(
+              "DC", "0 to 2000", {"2000.5"}, [](CCustomInitFormDialog& d) { return d.Dc(); }),
+          CustomInitFormField<CCustomInitCreateDialog>(
+              "Start FM 1000", "0 to 100", {"150", "-0.5", "1e30"},
+              [](CCustomInitFormDialog& d) { return d.Start1000(); }),
+          CustomInitFormField<CCustomInitCreateDialog>(
+              "DMC", "0 to 2000", {"-5"}, [](CCustomInitFormDialog& d) { return d.Dmc(); })}},
         {"projection weather",
          [](W& w) { OpenAndLeaveAll(Projections(w)->m_input, 1); },
          {ProjectionCell(projection::kInTemp, "-130 to 140 F", {"140.9", "-130.5"}),

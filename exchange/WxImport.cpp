@@ -637,6 +637,14 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.errors;
         return false;
     }
+    // The record's values outside their bounds are left out above; the gate of the stored
+    // values holds whatever else might pass.
+    if (const std::string outside = wxstage::OutOfBounds(row); !outside.empty())
+    {
+        Log(log, "\tError: Line Number %ld, %s\n", lineNo, outside.c_str());
+        ++c.errors;
+        return false;
+    }
 
     // The station's place in the list (the key of its staged rows).
     if (m_stationIndex >= m_stations.size() || m_stations[m_stationIndex] != id)

@@ -143,60 +143,6 @@ CustomInitValues ReadCustomInit(const CCustomInitSet& set)
     return v;
 }
 
-std::string ReadCustomInitNumbers(const CustomInitTexts& typed, CustomInitValues& values,
-                                  const CustomInitTexts* shown)
-{
-    static constexpr rules::Range kFfmc{0, 101, "0 to 101"};
-    static constexpr rules::Range kCodes{0, 2000, "0 to 2000"};
-    static constexpr rules::Range kStart1000{rules::kStart1000.low, rules::kStart1000.high,
-                                             "0 to 100"};
-    double kbdi = static_cast<double>(values.startKBDI);
-    struct Field
-    {
-        const char* label;
-        const rules::Range& range;
-        std::string CustomInitTexts::*text;
-        double* value;
-        bool whole;
-    };
-    const Field fields[] = {
-        {"Start KBDI", rules::kStartKbdi, &CustomInitTexts::startKBDI, &kbdi, true},
-        {"Start FM 1000", kStart1000, &CustomInitTexts::start1000, &values.start1000, false},
-        {"FFMC", kFfmc, &CustomInitTexts::ffmc, &values.ffmc, false},
-        {"DMC", kCodes, &CustomInitTexts::dmc, &values.dmc, false},
-        {"DC", kCodes, &CustomInitTexts::dc, &values.dc, false},
-    };
-    double read[5] = {};
-    bool keep[5] = {};
-    for (std::size_t i = 0; i < 5; ++i)
-    {
-        const Field& f = fields[i];
-        keep[i] = shown && typed.*f.text == (*shown).*f.text;
-        if (keep[i])
-            continue;
-        const std::string please =
-            std::string("Please enter a number from ") + f.range.text + " for " + f.label + ".";
-        const std::string text = rules::TrimBlanks(typed.*f.text);
-        switch (rules::ReadWithin(text, f.range, read[i]))
-        {
-        case rules::Checked::Empty:
-        case rules::Checked::NotANumber:
-            return "\"" + text + "\" is not a number.\n" + please;
-        case rules::Checked::Outside:
-            return please;
-        case rules::Checked::Within:
-            break;
-        }
-        if (f.whole && read[i] != std::trunc(read[i]))
-            return "\"" + text + "\" is not a whole number.\n" + please;
-    }
-    for (std::size_t i = 0; i < 5; ++i)
-        if (!keep[i])
-            *fields[i].value = read[i];
-    values.startKBDI = static_cast<long>(kbdi);
-    return {};
-}
-
 void SaveCustomInit(CCustomInitSet& set, const std::string& station, const CustomInitValues& values)
 {
     set.Edit();

@@ -46,21 +46,6 @@ std::string CreateCustomInits(CDatabase& database, const std::string& station, i
                               int endYear, int currentYear, const CustomInitValues& values,
                               bool enabled);
 
-// The five numbers of the create and edit dialogs as they were typed.
-struct CustomInitTexts
-{
-    std::string startKBDI, start1000, ffmc, dmc, dc;
-};
-
-// Reads the typed numbers into the values, in the dialogs' order: each must be all one number
-// (no "12abc", "0x10", "1e400" or "NaN") within its bounds as typed (Start KBDI 0 to 800 and a
-// whole number, Start FM 1000 0 to 100, FFMC 0 to 101, DMC and DC 0 to 2000). With `shown`, the
-// texts the fields were opened with, a field whose text is unchanged keeps its value in `values`
-// (a stored value with more decimals than the field shows). Returns the message of the first field
-// refused, naming it and its bounds (nothing is read then), or an empty text.
-std::string ReadCustomInitNumbers(const CustomInitTexts& typed, CustomInitValues& values,
-                                  const CustomInitTexts* shown = nullptr);
-
 // The values of the set's current row (null numbers as 0, null dates invalid).
 CustomInitValues ReadCustomInit(const CCustomInitSet& set);
 // The edit dialog's OK: writes the station, both dates and the five numbers into the set's current

@@ -437,6 +437,11 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
     m_ffmc = amount("FFMC (Can.):", 0, 101);
     m_dmc = amount("DMC (Can.):", 0, 2000);
     m_dc = amount("DC (Can.):", 0, 2000);
+    m_fields.Add(m_kbdi, "Start KBDI", 0, 800, true);
+    m_fields.Add(m_fm1000, "Start FM 1000", 0, 100, false);
+    m_fields.Add(m_ffmc, "FFMC", 0, 101, false);
+    m_fields.Add(m_dmc, "DMC", 0, 2000, false);
+    m_fields.Add(m_dc, "DC", 0, 2000, false);
     top->Add(grid, 0, wxALL, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -459,14 +464,7 @@ void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
     m_dmc->SetValue(v.dmc);
     m_dc->SetValue(v.dc);
     m_shownValues = v;
-    m_shownTexts = Texts();
-}
-
-CustomInitTexts CCustomInitFormDialog::Texts() const
-{
-    auto typed = [](const CNumSpinCtrl* spin)
-    { return spin->GetBuddy()->GetValue().utf8_string(); };
-    return {typed(m_kbdi), typed(m_fm1000), typed(m_ffmc), typed(m_dmc), typed(m_dc)};
+    m_fields.MarkShown();
 }
 
 bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) const
@@ -480,14 +478,15 @@ bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) cons
         v.startUpDay = FromWx(startUp);
     // The numbers as typed: a text that is not wholly a number within its field's bounds is
     // refused with a message naming the field, never read from its leading digits.
-    const std::string message =
-        ReadCustomInitNumbers(Texts(), v, keepShown ? &m_shownTexts : nullptr);
-    if (!message.empty())
-    {
-        platform::Get().Message(message, GetTitle().utf8_string(), platform::Buttons::Ok,
-                                platform::Icon::Error);
+    if (!m_fields.ReadAll())
         return false;
-    }
+    std::optional<double> typed;
+    for (const auto& [spin, value] : {std::pair{m_fm1000, &v.start1000}, std::pair{m_ffmc, &v.ffmc},
+                                      std::pair{m_dmc, &v.dmc}, std::pair{m_dc, &v.dc}})
+        if (m_fields.Read(spin, typed) && typed)
+            *value = *typed;
+    if (m_fields.Read(m_kbdi, typed) && typed)
+        v.startKBDI = static_cast<long>(*typed);
     return true;
 }
 

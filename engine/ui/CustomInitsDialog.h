@@ -7,6 +7,7 @@
 #include "engine/StationOptions.h"
 
 #include "gui/BaseDialog.h"
+#include "gui/TypedFields.h"
 #include <wx/grid.h>
 
 #include <string>
@@ -98,8 +99,8 @@ class CCustomInitFormDialog : public CBaseDialog
 {
 public:
     // The values the controls hold; false (the message shown) when a number field holds no
-    // number within its bounds. With keepShown, a field left as ShowValues showed it keeps the
-    // value it was shown with.
+    // number within its bounds. A number field left as ShowValues showed it keeps the value it
+    // was shown with (all its decimals); with keepShown, so does a date left as shown.
     bool ReadValues(CustomInitValues& values, bool keepShown) const;
     void ShowValues(const CustomInitValues& values);
     wxSpinCtrl* FromYear() const { return m_fromYear; }
@@ -125,10 +126,9 @@ protected:
     CNumSpinCtrl* m_dc = nullptr;
 
 private:
-    // The number fields' texts as they stand.
-    CustomInitTexts Texts() const;
+    // The number fields with their labels and bounds, and the values they were filled with.
+    CTypedFields m_fields;
     CustomInitValues m_shownValues;
-    CustomInitTexts m_shownTexts;
 };
 
 class CCustomInitCreateDialog : public CCustomInitFormDialog

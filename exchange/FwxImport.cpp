@@ -393,7 +393,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     cancelled = true;
                     break;
                 }
-                // The station's row and its observations are stored together.
+                // The station's row, its observations and their derived columns are stored
+                // together.
                 CTransactionScope move(db);
                 MatchResult match;
                 double first = 0.0, last = 0.0;
@@ -448,6 +449,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
+                    DeriveRange(db, target, first, last, log,
+                                kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
                 }
                 catch (const CDBException& e)
@@ -464,8 +467,6 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++newStations;
                 appended += counts.appended;
                 duplicates += counts.duplicates;
-                DeriveRange(db, match.target, first, last, log,
-                            kDeriveHourlyPrecip | kDeriveSowWetFlag);
             }
         }
     }

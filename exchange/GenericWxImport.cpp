@@ -594,7 +594,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 double last = -1e9;
                 long stationAppended = 0, stationUpdated = 0;
                 StoredRow row;
-                // The station's observations and its row, when it is new, are stored together.
+                // The station's observations, their derived columns and its row, when it is new,
+                // are stored together.
                 CTransactionScope move(db);
                 try
                 {
@@ -708,6 +709,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         addStation.Bind(1, station);
                         addStation.Step();
                     }
+                    // The calculated state of weather and wet flag of the dates received.
+                    double first = 0.0, lastStaged = 0.0;
+                    if (staging.StagedRange(station, false, first, lastStaged))
+                        DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
                     move.Commit();
                     if (!known)
                     {
@@ -726,10 +731,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
-                // The calculated state of weather and wet flag of the dates received.
-                double first = 0.0, lastStaged = 0.0;
-                if (staging.StagedRange(station, false, first, lastStaged))
-                    DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
             }
         }
         if (!cancelled && !Pump(working.get()))

@@ -671,20 +671,19 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         }
         if (cancelled)
             return -1; // the scope rolls the file back
+        // The 24-hour extremes and totals are stored with the rows they come from.
+        if (direct && directAppended > 0)
+        {
+            if (working)
+            {
+                working->Reset();
+                working->SetMessage("Recalculating min/max values...");
+            }
+            DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
+        }
         fileScope.Commit();
         if (direct)
-        {
             appended = directAppended;
-            if (directAppended > 0)
-            {
-                if (working)
-                {
-                    working->Reset();
-                    working->SetMessage("Recalculating min/max values...");
-                }
-                DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
-            }
-        }
         else
         {
             if (working)
@@ -752,9 +751,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 });
             if (cancelled)
                 return -1; // the scope rolls the station back
-            move.Commit();
-            appended = added;
-            updated = merged;
             if (any)
             {
                 if (working)
@@ -764,6 +760,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 DeriveRange(db, target, first, last, log, kDeriveSummaries);
             }
+            move.Commit();
+            appended = added;
+            updated = merged;
         }
     }
     catch (const CDBException& e)

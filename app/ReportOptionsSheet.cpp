@@ -136,7 +136,7 @@ void CReportDelimiterProp::Apply()
 CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabase* database,
                                    CMainFrame* owner)
     : CBaseDialog(parent, wxID_ANY, "Report Detail Options", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE),
+                  wxDEFAULT_DIALOG_STYLE),
       m_options(std::make_unique<CReportOptionsSet>(database)), m_owner(owner), m_database(database)
 {
     if (database)

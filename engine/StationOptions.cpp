@@ -380,10 +380,10 @@ LFIPageValues ReadLFIPage(const CLFISet& set, int kind)
 void WriteLFIPage(CLFISet& set, int kind, const LFIPageValues& v, const LFIPageMask& write)
 {
     LFIPageColumns c = ColumnsOf(set, kind);
-    double* numbers[12] = {c.tMinMin, c.tMinMax, c.vpdMin, c.vpdMax, c.daylenMin, c.daylenMax,
-                           nullptr,   nullptr,   c.maxGSI, c.greenup, c.maxFM,    c.minFM};
-    const double values[12] = {v.TMinMin,   v.TMinMax, v.VPDMin,  v.VPDMax, v.DaylenMin, v.DaylenMax,
-                               0,           0,         v.MaxGSI,  v.Greenup, v.MaxFM,    v.MinFM};
+    double* numbers[12] = {c.tMinMin, c.tMinMax, c.vpdMin, c.vpdMax,  c.daylenMin, c.daylenMax,
+                           nullptr,   nullptr,   c.maxGSI, c.greenup, c.maxFM,     c.minFM};
+    const double values[12] = {v.TMinMin, v.TMinMax, v.VPDMin, v.VPDMax,  v.DaylenMin, v.DaylenMax,
+                               0,         0,         v.MaxGSI, v.Greenup, v.MaxFM,     v.MinFM};
     for (int i = 0; i < 12; ++i)
         if (numbers[i] != nullptr && write[static_cast<std::size_t>(i)])
             *numbers[i] = values[i];

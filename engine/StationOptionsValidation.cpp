@@ -3,28 +3,14 @@
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
 
-#include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstdio>
-#include <cstdlib>
-#include <locale.h>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace
 {
-// strtod in the C locale: the decimal point is always '.'.
-double ReadLeadingNumber(const std::string& text, bool& found)
-{
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = strtod_l(begin, &end, c);
-    found = end != begin && std::isfinite(value);
-    return found ? value : 0.0;
-}
-
 std::string Format(const char* format, int value)
 {
     char text[160];

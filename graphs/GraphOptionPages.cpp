@@ -353,10 +353,10 @@ void AutoSavePageValues::Load(CGraphSet* d)
 {
     if (!DefaultsAvailable(d))
         return;
-    width = d->IsFieldNull(&d->m_AutoSaveWidth) ? std::string()
-                                                 : std::to_string(d->m_AutoSaveWidth);
-    height = d->IsFieldNull(&d->m_AutoSaveHeight) ? std::string()
-                                                   : std::to_string(d->m_AutoSaveHeight);
+    width =
+        d->IsFieldNull(&d->m_AutoSaveWidth) ? std::string() : std::to_string(d->m_AutoSaveWidth);
+    height =
+        d->IsFieldNull(&d->m_AutoSaveHeight) ? std::string() : std::to_string(d->m_AutoSaveHeight);
     fileType = AsInt(d->m_AutoSaveFileType);
     folder = d->m_AutoSaveLocation;
 }

@@ -455,8 +455,7 @@ bool SaveBatch(CDatabase& db, long batchID, const std::optional<std::string>& de
     Transaction t(db);
     if (description)
     {
-        CStatement s =
-            db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
+        CStatement s = db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
         s.Bind(1, *description);
         s.Bind(2, static_cast<std::int64_t>(batchID));
         s.Step();
@@ -532,7 +531,8 @@ GeneralBatchOptions ReadGeneralOptions(CDatabase& db)
 
 void WriteGeneralOptions(CDatabase& db, const GeneralBatchOptions& options)
 {
-    WriteGeneralOptionChanges(db, GeneralBatchEdit{options.runDescription, options.promptDescription});
+    WriteGeneralOptionChanges(db,
+                              GeneralBatchEdit{options.runDescription, options.promptDescription});
 }
 
 void WriteGeneralOptionChanges(CDatabase& db, const GeneralBatchEdit& edit)
@@ -545,7 +545,8 @@ void WriteGeneralOptionChanges(CDatabase& db, const GeneralBatchEdit& edit)
         " WHERE rowid = (SELECT rowid FROM [cvrBatchOptions] ORDER BY rowid LIMIT 1)";
     if (edit.runDescription)
     {
-        CStatement s = db.Prepare(std::string("UPDATE [cvrBatchOptions] SET [runDesc] = ?1") + where);
+        CStatement s =
+            db.Prepare(std::string("UPDATE [cvrBatchOptions] SET [runDesc] = ?1") + where);
         s.Bind(1, TrimBoth(*edit.runDescription));
         s.Step();
     }

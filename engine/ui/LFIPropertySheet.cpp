@@ -5,8 +5,8 @@
 #include "platform/Platform.h"
 
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

@@ -1,7 +1,7 @@
 #include "engine/ui/SowDialogs.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -127,10 +127,11 @@ void CSowThresholdsDlg::OnOK(wxCommandEvent&)
     SowThresholdEntry entry = ReadSowThresholdTexts(texts);
     // An amount left as shown keeps its stored value, also one with more decimals than the box
     // shows.
-    double* amounts[10] = {nullptr,           nullptr,          nullptr,
-                           &entry.HR1_Drizzle, &entry.HR1_Rain, &entry.HR1_Showers,
-                           nullptr,           &entry.HR3_AMT_WetFlag, nullptr,
-                           &entry.HR24_AMT_WetFlag};
+    double* amounts[10] = {nullptr,         nullptr,
+                           nullptr,         &entry.HR1_Drizzle,
+                           &entry.HR1_Rain, &entry.HR1_Showers,
+                           nullptr,         &entry.HR3_AMT_WetFlag,
+                           nullptr,         &entry.HR24_AMT_WetFlag};
     for (int i = 0; i < 10; ++i)
         if (amounts[i] && m_edits[i]->GetValue() == m_shown[i])
             *amounts[i] = m_stored[i];

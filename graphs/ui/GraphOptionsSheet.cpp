@@ -516,7 +516,6 @@ void CGraphPropSheet::BuildPages(CDatabase* database)
     for (std::size_t page = 0; page < m_book->GetPageCount(); ++page)
         tabs += m_book->GetTextExtent(m_book->GetPageText(page)).GetWidth() + m_book->FromDIP(40);
     m_book->SetMinSize(wxSize(std::max(m_book->GetBestSize().GetWidth(), tabs), -1));
-
 }
 
 void CGraphPropSheet::OnRecordOK()

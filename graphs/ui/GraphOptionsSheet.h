@@ -169,7 +169,6 @@ protected:
     CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMode);
 
 public:
-
     // Closes the graph-options row before the window goes, so the connection can close right
     // after.
     bool Destroy() override;

@@ -3,10 +3,10 @@
 #include "db/ValueRules.h"
 
 #include "db/Database.h"
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/TypedFields.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>

@@ -3,11 +3,11 @@
 #include "db/Database.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "graphs/GraphOptionPages.h"
 #include "gui/DirDialog.h"
 #include "gui/UPDialog.h"
 #include "platform/Platform.h"
 #include "runs/RunSave.h"
-#include "graphs/GraphOptionPages.h"
 
 #include <optional>
 

@@ -16,20 +16,20 @@
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/EventLocatorDialog.h"
 #include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "engine/ui/ClimateView.h"
+#include "engine/ui/LFIPropertySheet.h"
+#include "engine/ui/SowDialogs.h"
+#include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "projections/ui/PocketCardDialog.h"
-#include "app/EventLocatorDialog.h"
-#include "app/ReportOptionsSheet.h"
-#include "engine/ui/ClimateView.h"
-#include "engine/ui/LFIPropertySheet.h"
-#include "engine/ui/SowDialogs.h"
-#include "graphs/ui/GraphOptionsSheet.h"
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
@@ -37,8 +37,8 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
-#include <wx/notebook.h>
 #include <wx/mdi.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -469,7 +469,9 @@ std::vector<OptionEditor> Editors()
             {"Multi Fire Day (Fires)", control(3, 1434), "1 to 1000000", {{"2.5", "whole"}}},
             {"Line Width", control(4, 1436), "1 to 10", {{"11", "Line Width: 11 is outside"}}},
             {"Width", control(5, 1431), "1 to 9999", {{"-1", "Width: -1 is outside 1 to 9999."}}},
-            {"Height", control(5, 1432), "1 to 9999",
+            {"Height",
+             control(5, 1432),
+             "1 to 9999",
              {{"0", "outside"}, {"12345", "Height: 12345 is outside 1 to 9999."}}},
         };
         editors.push_back(e);
@@ -489,7 +491,8 @@ std::vector<OptionEditor> Editors()
         e.shown = ShownWindow<runsui::CBatchPropSheet>;
         e.ok = 1166;
         e.cancel = 1167;
-        e.visit = [](wxWindow& w) { dynamic_cast<runsui::CBatchPropSheet&>(w).m_pages->SetSelection(0); };
+        e.visit = [](wxWindow& w)
+        { dynamic_cast<runsui::CBatchPropSheet&>(w).m_pages->SetSelection(0); };
         auto box = [](wxTextCtrl* runsui::CBatchPropSheet::*member)
         {
             return [member](wxWindow& w) -> wxWindow*
@@ -551,7 +554,8 @@ std::vector<OptionEditor> Editors()
         e.unchanged = wxID_CANCEL;
         e.fields = {
             {"Run ID",
-             [](wxWindow& w) -> wxWindow* { return dynamic_cast<runsui::CRunRestoreDialog&>(w).m_runId; },
+             [](wxWindow& w) -> wxWindow*
+             { return dynamic_cast<runsui::CRunRestoreDialog&>(w).m_runId; },
              "0 to 2147483647",
              {{"4", "ERROR: A valid run ID was not selected."},
               {"3", "ERROR: The selected run ID (3) was not found."},
@@ -572,8 +576,8 @@ std::vector<OptionEditor> Editors()
             savedruns::SetAllRunsIncluded(*t.db, true);
             std::string error;
             ASSERT_EQ(savedruns::CreateBatch(*t.db, "Season", "2024/07/15-14:05:09", &error), 1);
-            Sql(t.db, "UPDATE [cvrBatch] SET [Description] = ' Season " + std::string(110, 'x') +
-                          " '");
+            Sql(t.db,
+                "UPDATE [cvrBatch] SET [Description] = ' Season " + std::string(110, 'x') + " '");
             // The runs in the order Edit / View does not keep.
             Sql(t.db, "DELETE FROM [cvrBatchRuns]");
             Sql(t.db, "INSERT INTO [cvrBatchRuns] VALUES (1, 2)");
@@ -617,7 +621,8 @@ std::vector<OptionEditor> Editors()
         e.prepare = [](OptionEditorsKeepStoredRows& t)
         {
             Sql(t.db, "UPDATE [cvrClimateOptions] SET [Stats Table] = 1 WHERE [VarID] = 4");
-            Sql(t.db, "UPDATE [cvrClimateOptions] SET [CriticalPercentile2] = NULL WHERE [VarID] = 1");
+            Sql(t.db,
+                "UPDATE [cvrClimateOptions] SET [CriticalPercentile2] = NULL WHERE [VarID] = 1");
         };
         e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_WEATHER_CLIMATOLOGY); };
         e.shown = []() -> wxWindow*
@@ -637,7 +642,11 @@ std::vector<OptionEditor> Editors()
             { wxtest::EditCell(CClimateView::OpenWindow()->Grid(), 0, col, text); };
         };
         e.fields = {
-            {"CP #1", {}, "0 to 99", {{"100", "CP #1"}, {"-1", "CP #1"}, {"99.5", "CP #1"}}, cell(3)},
+            {"CP #1",
+             {},
+             "0 to 99",
+             {{"100", "CP #1"}, {"-1", "CP #1"}, {"99.5", "CP #1"}},
+             cell(3)},
             {"CP #2", {}, "0 to 99", {{"100", "0 to 99"}}, cell(4)},
         };
         editors.push_back(e);
@@ -716,8 +725,14 @@ std::vector<OptionEditor> Editors()
               {"85.5", "Error: PCNT_Clear must be from 1..100"}}},
             {"PCNT_Broken", edit(2), "1..100", {}},
             {"1HR_Drizzle", edit(3), "> 0.0", {{"0", "Error: 1HR_Drizzle must be > 0.0"}}},
-            {"3HR_DUR_WetFlag", edit(6), "1 to 3", {{"4", "Error: 3HR_DUR_WetFlag must be from 1 to 3"}}},
-            {"24HR_AMT_WetFlag", edit(9), "> 0.0", {{"-1", "Error: 24HR_AMT_WetFlag must be > 0.0"}}},
+            {"3HR_DUR_WetFlag",
+             edit(6),
+             "1 to 3",
+             {{"4", "Error: 3HR_DUR_WetFlag must be from 1 to 3"}}},
+            {"24HR_AMT_WetFlag",
+             edit(9),
+             "> 0.0",
+             {{"-1", "Error: 24HR_AMT_WetFlag must be > 0.0"}}},
         };
         editors.push_back(e);
     }
@@ -752,7 +767,10 @@ std::vector<OptionEditor> Editors()
         e.skip.insert({"cvrLFI", "cvrSowOptions"});
         e.alsoReading = {1570}; // Set As Default
         e.fields = {
-            {"Value", {}, "is not a number", {{"1e400", "Value"}},
+            {"Value",
+             {},
+             "is not a number",
+             {{"1e400", "Value"}},
              [](wxWindow& w, const wxString& text)
              { wxtest::EditCell(dynamic_cast<CEventLocatorDialog&>(w).Grid(), 0, 4, text); }},
             {"Period Length (Days)",

@@ -67,8 +67,8 @@ TEST(GraphOptionPages, AutoSaveKeepsWhatIsStoredAndStoresOnlyASize)
         long storedWidth;
         long storedHeight;
     };
-    for (const Case& c : {Case{"800", "600", 800, 600}, Case{"", "", 0, 0},
-                          Case{"abc", "0", 0, 0}, Case{"12x", "-5", 0, 0}})
+    for (const Case& c : {Case{"800", "600", 800, 600}, Case{"", "", 0, 0}, Case{"abc", "0", 0, 0},
+                          Case{"12x", "-5", 0, 0}})
     {
         graphs::AutoSavePageValues page = sheet.autoSave;
         page.width = c.width;

@@ -7,11 +7,11 @@
 // With CORVATH_SHOTS set to a folder, the test writes screenshots of what it shows there.
 #include "graphs/GraphSet.h"
 #include "graphs/ui/GraphOptionsSheet.h"
-#include "gui/CNumSpinCtrl.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/OverlayDialog.h"
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/ColorButton.h"
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"

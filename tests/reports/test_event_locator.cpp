@@ -478,7 +478,7 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
         double value;
     };
     const Case cases[] = {{"0.13", true, 0.125}, {" 0.5 ", true, 0.5}, {"", true, 0.0},
-                          {"12abc", false, 0},   {"0x10", false, 0},  {"1e400", false, 0},
+                          {"12abc", false, 0},   {"0x10", false, 0},   {"1e400", false, 0},
                           {"NaN", false, 0},     {"abc", false, 0}};
     for (const Case& c : cases)
     {
@@ -492,7 +492,8 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
             EXPECT_EQ(value, c.value);
         }
         const std::string problem = reports::CheckCriteriaValues({stored, row});
-        EXPECT_EQ(problem, c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
+        EXPECT_EQ(problem,
+                  c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
     }
 }
 
@@ -685,8 +686,8 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
               static_cast<long>(first.size()));
     auto storedDate = [&db, id](int year)
     {
-        CStatement s = db.Prepare(
-            "SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
+        CStatement s =
+            db.Prepare("SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
         s.Bind(1, static_cast<std::int64_t>(id));
         s.Bind(2, static_cast<std::int64_t>(year));
         return s.Step() ? reports::ColumnText(s.get(), 0) : std::string("no row");

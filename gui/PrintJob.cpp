@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -130,46 +131,63 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
 
 // The desktop's Print to File writes its file itself, unchecked: a job that fails leaves an
-// empty or cut file, over a file that was there. While a job runs, the file it is to write is
-// noted when the job begins (after its dialog), and a file of that name is set aside, to come
-// back if the job fails.
+// empty or cut file, over a file that was there, and a job whose pages could not be written
+// (its spool on a full disk) even ends as printed with an empty file. While a job runs, the
+// file it is to write is noted as soon as the job has its settings (after its dialog) and a
+// file of that name is set aside, to come back in place of what a failed job left; a job that
+// ends as printed has its file checked for its last line.
 class DesktopFileGuard
 {
 public:
     DesktopFileGuard()
     {
-        m_signal = g_signal_lookup("begin-print", GTK_TYPE_PRINT_OPERATION);
-        if (m_signal != 0)
-            m_hook =
-                g_signal_add_emission_hook(m_signal, 0, &DesktopFileGuard::OnBegin, this, nullptr);
+        // The job's status changes first once its dialog has closed (to its end, when it
+        // fails before its first page), then its pages begin. The signals exist once the
+        // class of print jobs does.
+        m_class = g_type_class_ref(GTK_TYPE_PRINT_OPERATION);
+        int i = 0;
+        for (const char* name : {"status-changed", "begin-print"})
+        {
+            m_signals[i] = g_signal_lookup(name, GTK_TYPE_PRINT_OPERATION);
+            if (m_signals[i] != 0)
+                m_hooks[i] = g_signal_add_emission_hook(m_signals[i], 0, &DesktopFileGuard::OnJob,
+                                                        this, nullptr);
+            ++i;
+        }
     }
     ~DesktopFileGuard()
     {
-        if (m_hook != 0)
-            g_signal_remove_emission_hook(m_signal, m_hook);
+        for (int i = 0; i < 2; ++i)
+            if (m_hooks[i] != 0)
+                g_signal_remove_emission_hook(m_signals[i], m_hooks[i]);
+        g_type_class_unref(m_class);
     }
     DesktopFileGuard(const DesktopFileGuard&) = delete;
     DesktopFileGuard& operator=(const DesktopFileGuard&) = delete;
 
-    // After the job: the file set aside goes, or comes back in place of what a failed job left.
-    void End(bool printed)
+    // After the job: true when it printed whatever it printed on, or wrote its file whole (the
+    // file set aside then goes). Otherwise what the job left goes and the file set aside comes
+    // back; when the job claimed to have printed, `told` receives why its file is not whole.
+    bool End(bool printed, std::string& told)
     {
         if (m_target.empty())
-            return;
-        if (printed)
+            return printed;
+        if (printed && Whole())
         {
             if (!m_aside.empty())
                 ::unlink(m_aside.c_str());
-            return;
+            return true;
         }
+        if (printed)
+            told = UnwrittenMessage();
         ::unlink(m_target.c_str());
         if (!m_aside.empty())
             std::rename(m_aside.c_str(), m_target.c_str());
+        return false;
     }
 
 private:
-    static gboolean OnBegin(GSignalInvocationHint*, guint count, const GValue* values,
-                            gpointer self)
+    static gboolean OnJob(GSignalInvocationHint*, guint count, const GValue* values, gpointer self)
     {
         if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]))
             if (auto* op = GTK_PRINT_OPERATION(g_value_get_object(&values[0])))
@@ -178,45 +196,42 @@ private:
         return TRUE;
     }
 
-    // The file a job on the file printer writes, from its settings.
-    static std::string OutputPath(GtkPrintSettings* settings)
+    // The file a job on the file printer writes, and its format, from its settings.
+    void Note(GtkPrintSettings* settings)
     {
         const char* printer = gtk_print_settings_get_printer(settings);
         if (!printer || std::string(printer) != g_dgettext("gtk30", "Print to File"))
-            return {};
-        std::string path;
+            return;
+        const char* format =
+            gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+        m_format = format ? format : "pdf";
         if (const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI))
         {
             if (gchar* file = g_filename_from_uri(uri, nullptr, nullptr))
             {
-                path = file;
+                m_target = file;
                 g_free(file);
             }
         }
         else if (const char* dir = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR))
         {
             const char* base = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME);
-            const char* format =
-                gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
             gchar* folder = g_filename_from_uri(dir, nullptr, nullptr);
             if (folder && base)
-                path = (std::filesystem::path(folder) /
-                        (std::string(base) + "." + (format ? format : "pdf")))
-                           .string();
+                m_target =
+                    (std::filesystem::path(folder) / (std::string(base) + "." + m_format)).string();
             g_free(folder);
         }
-        return path;
     }
 
     void Begin(GtkPrintSettings* settings)
     {
-        if (!settings || !m_target.empty())
+        if (!settings || m_noted)
             return;
-        m_target = OutputPath(settings);
-        if (m_target.empty())
-            return;
+        m_noted = true;
+        Note(settings);
         std::error_code error;
-        if (!std::filesystem::is_regular_file(m_target, error))
+        if (m_target.empty() || !std::filesystem::is_regular_file(m_target, error))
             return;
         const std::filesystem::path target(m_target);
         const std::string aside =
@@ -227,9 +242,46 @@ private:
             m_aside = aside;
     }
 
-    guint m_signal = 0;
-    gulong m_hook = 0;
+    // The file ends as a file of its format ends: PDF and PostScript with "%%EOF", SVG with
+    // its closing tag.
+    bool Whole() const
+    {
+        std::FILE* file = std::fopen(m_target.c_str(), "rb");
+        if (!file)
+            return false;
+        char tail[64] = {};
+        std::size_t got = 0;
+        if (std::fseek(file, -static_cast<long>(sizeof tail - 1), SEEK_END) != 0)
+            std::fseek(file, 0, SEEK_SET);
+        got = std::fread(tail, 1, sizeof tail - 1, file);
+        std::fclose(file);
+        const std::string end(tail, got);
+        return end.find(m_format == "svg" ? "</svg>" : "%%EOF") != std::string::npos;
+    }
+
+    // Why the file is not whole, as the programs tell a file they could not write: the cause a
+    // write of a page's size beside it meets (a full disk), else an unexpected error.
+    std::string UnwrittenMessage() const
+    {
+        const std::filesystem::path target(m_target);
+        const std::filesystem::path probe =
+            target.parent_path() /
+            ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".probe");
+        int error = platform::WriteWholeFile(probe, std::string(64 * 1024, ' '));
+        if (error == 0)
+        {
+            ::unlink(probe.c_str());
+            error = EIO;
+        }
+        return platform::FileErrorMessage(error, true, m_target);
+    }
+
+    gpointer m_class = nullptr;
+    guint m_signals[2] = {0, 0};
+    gulong m_hooks[2] = {0, 0};
+    bool m_noted = false;
     std::string m_target; // the file the job writes
+    std::string m_format; // "pdf", "ps" or "svg"
     std::string m_aside;  // where the file of that name waits
 };
 
@@ -263,9 +315,16 @@ PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& pr
     {
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
         DesktopFileGuard guard;
-        const bool printed = printer.Print(parent, &printout, prompt);
-        guard.End(printed);
-        result = Ended(printed);
+        std::string unwritten;
+        if (guard.End(printer.Print(parent, &printout, prompt), unwritten))
+            result = PrintResult::Printed;
+        else if (!unwritten.empty())
+        {
+            platform::ShowWarning(unwritten);
+            told = true;
+        }
+        else
+            result = Ended(false);
 #else
         result = Ended(printer.Print(parent, &printout, prompt));
 #endif

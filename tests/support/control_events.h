@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
@@ -41,6 +42,24 @@ inline bool Click(wxWindow* window, int id)
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
+    return true;
+}
+
+// Sets the check box of `id` inside `window` as a click does, sending its event. False, with a
+// test failure, when there is no such enabled check box.
+inline bool Tick(wxWindow* window, int id, bool checked)
+{
+    auto* box = wxDynamicCast(window->FindWindow(id), wxCheckBox);
+    if (!box || !box->IsEnabled())
+    {
+        ADD_FAILURE() << "no enabled check box of id " << id;
+        return false;
+    }
+    box->SetValue(checked);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(checked ? 1 : 0);
+    box->ProcessWindowEvent(event);
     return true;
 }
 

@@ -35,6 +35,8 @@
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
 #include "engine/ClimAnalysis.h"
+#include "engine/ui/ClimateView.h"
+#include "exchange/ui/FireExportDialog.h"
 #include "exchange/ui/ImportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
@@ -77,6 +79,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -121,8 +124,8 @@ wxImage FirstPage(const fs::path& ps)
         "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r30 "
         "-sOutputFile='" +
         png.string() + "' " +
-        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
-        "'" + ps.string() + "' >/dev/null 2>&1";
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") + "'" +
+        ps.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return wxImage();
     return wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
@@ -141,8 +144,8 @@ wxImage UprightPage(const fs::path& ps, int dpi)
     const std::string command =
         "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r" +
         std::to_string(dpi) + " -sOutputFile='" + png.string() + "' " +
-        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
-        "'" + ps.string() + "' >/dev/null 2>&1";
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") + "'" +
+        ps.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return wxImage();
     wxImage page(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
@@ -156,11 +159,11 @@ public:
     DialogAnswers() { Register(); }
     ~DialogAnswers() override { Unregister(); }
 
-    fs::path file;                // what a file dialog is given
-    int choice = 0;               // what a choice dialog is given
-    wxSize imageSize{640, 480};   // what the image-size dialog is given
-    bool recordOptions = false;   // record printing with headings, page and record numbers
-    std::vector<wxString> titles; // the dialogs met
+    fs::path file;                       // what a file dialog is given
+    int choice = 0;                      // what a choice dialog is given
+    wxSize imageSize{640, 480};          // what the image-size dialog is given
+    bool recordOptions = false;          // record printing with headings, page and record numbers
+    std::vector<wxString> titles;        // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
 
 protected:
@@ -201,8 +204,9 @@ protected:
             // Every field ("Select All"), the options asked for, then OK, which prints.
             wxtest::Click(fields, CWthrPrintDialog::IDC_SELECT_ALL);
             if (recordOptions)
-                for (const int id : {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
-                                     CWthrPrintDialog::IDC_RECORD_NUMBERS})
+                for (const int id :
+                     {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
+                      CWthrPrintDialog::IDC_RECORD_NUMBERS})
                     wxtest::Tick(fields, id, true);
             wxtest::Click(fields, wxID_OK);
         }
@@ -227,7 +231,7 @@ struct Command
     int id;
     const char* menu; // the menu path, for the messages
     Gives gives;
-    wxSize size{};                   // of an image
+    wxSize size{};                    // of an image
     std::vector<std::string> words{}; // texts a printed drawing holds besides
 };
 
@@ -251,12 +255,14 @@ protected:
             GTEST_SKIP() << "needs the workbench";
         if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
             GTEST_SKIP() << "the demo database has not been built";
-        folder = fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
+        folder =
+            fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "out");
         fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
                       folder / "Commands Demo.cvr");
-        database = dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
+        database =
+            dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
         wxtest::Flush();
         ASSERT_NE(database, nullptr);
         workingSet = database->WorkingSet();
@@ -307,8 +313,7 @@ protected:
             const std::string stem = std::string(kind.frameClass) + "_" + std::to_string(++step);
             const fs::path ps = folder / "out" / (stem + ".ps");
             const fs::path file =
-                folder / "out" /
-                (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
+                folder / "out" / (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
             answers.file = file;
             ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
             ApplicationPrintData().SetOrientation(wxPORTRAIT);
@@ -401,10 +406,9 @@ protected:
                 break;
             case Gives::Image:
             {
-                const wxImage image = fs::exists(file)
-                                          ? wxImage(wxString::FromUTF8(file.string()),
-                                                    wxBITMAP_TYPE_PNG)
-                                          : wxImage();
+                const wxImage image =
+                    fs::exists(file) ? wxImage(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG)
+                                     : wxImage();
                 if (!image.IsOk())
                 {
                     ADD_FAILURE() << "no image saved: "
@@ -526,8 +530,7 @@ protected:
     // The diurnal window of the temperature at LOS PRIETOS in July 2020.
     wxWindow* DiurnalWindow()
     {
-        const ClimWorkingSet ws =
-            apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
+        const ClimWorkingSet ws = apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
         auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
         if (analysis->Run(*db, ws, {0}) != 0)
             return nullptr;
@@ -540,8 +543,8 @@ protected:
     void OpenBatch(CBatchOutputFrame*& frame)
     {
         CRawClim* tanbark = nullptr;
-        ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(
-            db, ClimWorkingSet::FromRow(*workingSet), 1986, 2015, frame, tanbark));
+        ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(db, ClimWorkingSet::FromRow(*workingSet),
+                                                          1986, 2015, frame, tanbark));
         frame->Select(tanbark, 12);
     }
 
@@ -598,8 +601,8 @@ TEST_F(FileCommands, ReportWindows)
         {"CRichFrame",
          [&]
          {
-             wxDocument* doc = OpenTextReport(Report("CVR00001.txt", listing), true,
-                                              "Daily Listing - 045421");
+             wxDocument* doc =
+                 OpenTextReport(Report("CVR00001.txt", listing), true, "Daily Listing - 045421");
              return doc ? doc->GetFirstView()->GetFrame() : nullptr;
          },
          "045421  07/15/2008  ERC 54", ReportCommands()},
@@ -607,8 +610,8 @@ TEST_F(FileCommands, ReportWindows)
          [&]
          {
              CEventLocatorDoc* doc = OpenEventReport(
-                 Report("CVR00002.txt", "Corvath Event Locator\n045421 events: 08/26/2009\n"),
-                 db, workingSet);
+                 Report("CVR00002.txt", "Corvath Event Locator\n045421 events: 08/26/2009\n"), db,
+                 workingSet);
              return doc ? doc->GetFirstView()->GetFrame() : nullptr;
          },
          "045421 events: 08/26/2009", ReportCommands()},
@@ -660,16 +663,23 @@ TEST_F(FileCommands, GraphWindows)
     const std::vector<std::string> footnotes = {"Wx Observations",
                                                 std::string("CV+") + reports::kProgramVersion};
     const Kind kinds[] = {
-        {"CSplitterFrame", graphWindow, "",
+        {"CSplitterFrame",
+         graphWindow,
+         "",
          {{graphcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {graphcmd::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
           {graphcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape, {}, footnotes},
-          {graphcmd::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape,
-           {}, footnotes},
+          {graphcmd::ID_PRINT_PERCENTILES,
+           "File > Print > Percentiles",
+           Gives::Landscape,
+           {},
+           footnotes},
           {graphcmd::ID_PREVIEW_GRAPH, "File > Print Preview > Graph", Gives::Preview},
           {graphcmd::ID_PREVIEW_PERCENTILES, "File > Print Preview > Percentiles",
            Gives::Preview}}},
-        {"CMergedFrame", mergedWindow, "",
+        {"CMergedFrame",
+         mergedWindow,
+         "",
          {{mergecmd::ID_SAVE_AS, "File > Save As", Gives::Image, kCardImage},
           {mergecmd::ID_PRINT, "File > Print", Gives::PrintedDrawing}}},
     };
@@ -695,7 +705,8 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
              return view ? view->GetFrame() : nullptr;
          },
          "", DrawingCommands(Gives::Landscape)},
-        {"CDiurnalFrame", [&] { return DiurnalWindow(); },
+        {"CDiurnalFrame",
+         [&] { return DiurnalWindow(); },
          "Corvath Diurnal Report",
          {{diurnalcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {diurnalcmd::ID_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
@@ -727,12 +738,16 @@ TEST_F(FileCommands, FireWindows)
         return nullptr;
     };
     const Kind kinds[] = {
-        {"CFireStatFrame", fireWindow, "Corvath Fires Analysis",
+        {"CFireStatFrame",
+         fireWindow,
+         "Corvath Fires Analysis",
          {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
           {fireui::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {fireui::ID_PRINT_REPORT, "File > Print > Report", Gives::PrintedText},
           {fireui::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
-        {"CCumulativeFrame", [&] { return ofKind("CCumulativeFrame"); }, "",
+        {"CCumulativeFrame",
+         [&] { return ofKind("CCumulativeFrame"); },
+         "",
          {{fireui::ID_SAVE_BARS, "File > Save > Bars", Gives::Image, kGraphImage},
           {fireui::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
           {fireui::ID_PRINT_BARS, "File > Print > Bars", Gives::Landscape},
@@ -753,8 +768,7 @@ TEST_F(FileCommands, FireWindows)
           {fireui::ID_DP_SAVE_BARS, "File > Save > Graph > Class Percentages", Gives::Image,
            wxSize(480, 640)},
           {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
-          {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles",
-           Gives::Landscape},
+          {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles", Gives::Landscape},
           {fireui::ID_DP_PRINT_PROBABILITIES, "File > Print > Graph > Probabilities",
            Gives::Landscape},
           {fireui::ID_DP_PRINT_BARS, "File > Print > Graph > Class Percentages",
@@ -791,13 +805,19 @@ TEST_F(FileCommands, BatchOutputWindow)
         };
     };
     const Kind kinds[] = {
-        {"CBatchOutputFrame", tab(kTabStatsTable), "045421",
+        {"CBatchOutputFrame",
+         tab(kTabStatsTable),
+         "045421",
          {{save, "File > Save (Stats Table)", Gives::TextFile},
           {print, "File > Print (Stats Table)", Gives::PrintedText}}},
-        {"CBatchOutputFrame", tab(kTabStatsGraph), "",
+        {"CBatchOutputFrame",
+         tab(kTabStatsGraph),
+         "",
          {{save, "File > Save (Stats Graph)", Gives::Image, kGraphImage},
           {print, "File > Print (Stats Graph)", Gives::Landscape}}},
-        {"CBatchOutputFrame", tab(kTabPocketCard), "",
+        {"CBatchOutputFrame",
+         tab(kTabPocketCard),
+         "",
          {{save, "File > Save (Pocket Card)", Gives::Image, kCardImage},
           {print, "File > Print (Pocket Card)", Gives::Landscape}}},
     };
@@ -927,7 +947,8 @@ TEST_F(FileCommands, RecordWindows)
              CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
              return view ? view->GetFrame() : nullptr;
          },
-         "045421", {{wxobscmd::ID_PRINT, "Data > Print", Gives::PrintedText}}},
+         "045421",
+         {{wxobscmd::ID_PRINT, "Data > Print", Gives::PrintedText}}},
         {"CFiresFrame",
          [&]() -> wxWindow*
          {
@@ -937,7 +958,8 @@ TEST_F(FileCommands, RecordWindows)
              CFiresView* view = firesui::OpenFiresWindow(Manager(), std::move(set), workingSet);
              return view ? view->GetFrame() : nullptr;
          },
-         "LIME KILN CANYON", {{firecmd::ID_FIRES_PRINT, "Data > Print", Gives::PrintedText}}},
+         "LIME KILN CANYON",
+         {{firecmd::ID_FIRES_PRINT, "Data > Print", Gives::PrintedText}}},
         {"CCandidatesFrame",
          [&]() -> wxWindow*
          {
@@ -1001,8 +1023,8 @@ double RowShare(const wxImage& image, int y, int x0, int x1, PixelKind kind)
 
 // The runs of rows from top to bottom (excluded) that hold a pixel of the kind between x0 and
 // x1, as first and last row.
-std::vector<std::pair<int, int>> RowRuns(const wxImage& image, int x0, int x1, int top,
-                                         int bottom, PixelKind kind)
+std::vector<std::pair<int, int>> RowRuns(const wxImage& image, int x0, int x1, int top, int bottom,
+                                         PixelKind kind)
 {
     std::vector<std::pair<int, int>> runs;
     for (int y = top; y < bottom; ++y)
@@ -1108,7 +1130,8 @@ Marks MarksOf(const wxImage& image, PixelKind kind)
                 ++pixels;
                 left = std::min(left, p.x), right = std::max(right, p.x);
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-                for (const wxPoint d : {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)})
+                for (const wxPoint d :
+                     {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)})
                 {
                     const wxPoint q = p + d;
                     if (q.x < 0 || q.y < 0 || q.x >= W || q.y >= H)
@@ -1293,8 +1316,7 @@ TEST_F(FileCommands, PrintedMarksAndCurvesAsInTheImage)
     wxWindow* term = TermWindow();
     ASSERT_NE(term, nullptr);
     const wxImage termImage = Saved(term, cmd::Historical(32827), "term");
-    const wxImage termPage =
-        UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi);
+    const wxImage termPage = UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi);
     ASSERT_TRUE(termImage.IsOk() && termPage.IsOk());
     const Marks shown = MarksOf(termImage, Cyan);
     const Marks printed = MarksOf(termPage, Cyan);
@@ -1310,8 +1332,7 @@ TEST_F(FileCommands, PrintedMarksAndCurvesAsInTheImage)
     wxWindow* fire = FireAnalysisWindow();
     ASSERT_NE(fire, nullptr);
     const wxImage fireImage = Saved(fire, fireui::ID_SAVE_GRAPH, "fire");
-    const wxImage firePage =
-        UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi);
+    const wxImage firePage = UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi);
     ASSERT_TRUE(fireImage.IsOk() && firePage.IsOk());
     const double imageHeight = DrawingBox(fireImage).GetHeight();
     const double pageHeight = DrawingBox(firePage).GetHeight();
@@ -1372,8 +1393,8 @@ TEST_F(FileCommands, WideReportsPrintEveryLineWhole)
 
     wxWindow* diurnal = DiurnalWindow();
     ASSERT_NE(diurnal, nullptr);
-    auto* view = dynamic_cast<CDiurnalView*>(
-        dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
+    auto* view =
+        dynamic_cast<CDiurnalView*>(dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
     ASSERT_NE(view, nullptr);
     expectWhole(Printed(diurnal, wxID_PRINT, "diurnal"), view->ReportText());
 }
@@ -1390,8 +1411,8 @@ constexpr double kMargin = 36.0; // half an inch, in points
 std::string Describe(const printedtext::Box& box, const printedtext::Paper& paper)
 {
     std::ostringstream out;
-    out << "ink from " << box.left << ", " << box.top << " to " << box.right << ", "
-        << box.bottom << " on paper " << paper.width << " x " << paper.height;
+    out << "ink from " << box.left << ", " << box.top << " to " << box.right << ", " << box.bottom
+        << " on paper " << paper.width << " x " << paper.height;
     return out.str();
 }
 
@@ -1510,9 +1531,9 @@ TEST_F(FileCommands, PrintedWindRoseHoldsEveryLabelAndTheLegend)
     ASSERT_NE(view, nullptr);
     wxWindow* frame = view->GetFrame();
     const std::vector<std::string> labels = {
-        "N",    "NNE",  "NE",    "ENE",   "E",     "ESE",   "SE",    "SSE",   "S",
-        "SSW",  "SW",   "WSW",   "W",     "WNW",   "NW",    "NNW",   "MPH",   "1-4",
-        "4-8",  "8-13", "13-19", "19-25", "25-32", "32-39", "39-47", "47+",   "calm"};
+        "N",   "NNE",  "NE",    "ENE",   "E",     "ESE",   "SE",    "SSE", "S",
+        "SSW", "SW",   "WSW",   "W",     "WNW",   "NW",    "NNW",   "MPH", "1-4",
+        "4-8", "8-13", "13-19", "19-25", "25-32", "32-39", "39-47", "47+", "calm"};
     for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
     {
         const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
@@ -1549,8 +1570,8 @@ TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
     {
         const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
         SCOPED_TRACE(name);
-        const fs::path ps = Printed(view->GetFrame(), wxobscmd::ID_PRINT, "records-" + name,
-                                    orientation);
+        const fs::path ps =
+            Printed(view->GetFrame(), wxobscmd::ID_PRINT, "records-" + name, orientation);
         ExpectInsideMargins(ps, false, "the records' first page");
         ExpectTextInsideMargins(ps, "the records");
         const auto pages = printedtext::PrintedRuns(ps);
@@ -1572,8 +1593,8 @@ TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
 // file was left as if printed.
 TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
 {
-    wxDocument* report = OpenTextReport(Report("CVR00024.txt", "Corvath Report\n045421\n"),
-                                        true, "Report");
+    wxDocument* report =
+        OpenTextReport(Report("CVR00024.txt", "Corvath Report\n045421\n"), true, "Report");
     ASSERT_NE(report, nullptr);
     wxWindow* statistics = StatisticsGraphWindow(Run({14}));
     ASSERT_NE(statistics, nullptr);
@@ -1620,6 +1641,102 @@ TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"kept.ps"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a full disk is told as.
+
+// Weather > Climatology, a Stats Table chosen in the grid and Run on a full disk: the run reads
+// its outputs from the options table, where the choice could not be stored, and the window said
+// "ERROR: No reports selected." while the output stood ticked; it says that the choice could not
+// be stored, and runs nothing.
+TEST_F(FileCommands, ClimatologyRunOnAFullDiskSaysTheOutputsCouldNotBeStored)
+{
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_WEATHER_CLIMATOLOGY));
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    ClimateCUG* grid = climate->Grid();
+    int erc = -1;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        if (grid->GetCellValue(row, ClimateCUG::kVariable) == "Energy Release Component")
+            erc = row;
+    ASSERT_GE(erc, 0);
+    ASSERT_FALSE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    // A click on the check box.
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, erc,
+                      ClimateCUG::kStatsTable);
+    grid->ProcessWindowEvent(click);
+    ASSERT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    Front(climate->GetFrame());
+    const std::size_t windows = CMainFrame::Get()->ChildFrames().size();
+
+    headless.services.ClearMessages();
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        EXPECT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+        wxtest::Flush();
+    }
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    const std::string told = headless.services.Messages()[0].text;
+    EXPECT_EQ(told.rfind("ERROR: The outputs chosen could not be stored in the database (table "
+                         "cvrClimateOptions), so the climatology was not run.\n",
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), windows) << "a report opened";
+    EXPECT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
+}
+
+// Fires > Data > Export, "Export ESRI shapefile (shp/shx/dbf)" over a shapefile written before,
+// on a disk with no room or with room for part of it: the message says that the disk is full
+// (it said "unexpected error" where the library's writes failed at its seek to the next
+// record), and the shapefile written before keeps what it held.
+TEST_F(FileCommands, ShapefileOverAnExistingOneOnAFullDiskSaysTheDiskIsFull)
+{
+    // The demo's fires have no position; these get one, so that the shapefile has points.
+    db->ExecuteDirect("UPDATE [Fire] SET [LatDD] = 34, [LatMM] = 12, [LatSS] = 25, "
+                      "[LonDD] = -117, [LonMM] = 45, [LonSS] = 36 WHERE [FireID] % 3 = 0");
+    auto set = std::make_unique<CFireEditSet>(db);
+    set->m_strSort = "[Discovery]";
+    set->Open();
+    CFiresView* view = firesui::OpenFiresWindow(Manager(), std::move(set), workingSet);
+    ASSERT_NE(view, nullptr);
+    const fs::path shp = folder / "out" / "fires.shp";
+    answers.file = shp;
+    std::optional<rlim_t> room; // none: room enough
+    answers.also = [&](wxDialog* dialog)
+    {
+        if (!dynamic_cast<CFireShapeFileExportDialog*>(dialog))
+            return;
+        std::optional<testsupport::ScopedFullDisk> full;
+        if (room)
+            full.emplace(*room);
+        wxtest::Click(dialog, wxID_OK); // "Export ESRI shapefile (shp/shx/dbf)"
+    };
+    Front(view->GetFrame());
+    ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_EXPORT));
+    wxtest::Flush();
+    ASSERT_TRUE(fs::exists(shp));
+    const std::string written = Read(shp);
+    const std::string table = Read(fs::path(shp).replace_extension(".dbf"));
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1000}, rlim_t{3000}})
+    {
+        SCOPED_TRACE("room for " + std::to_string(limit) + " bytes");
+        room = limit;
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_EXPORT));
+        wxtest::Flush();
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Unable to write shape file:\n" +
+                                                            shp.string() +
+                                                            "\nDestination disk drive is full.");
+        EXPECT_EQ(Read(shp), written);
+        EXPECT_EQ(Read(fs::path(shp).replace_extension(".dbf")), table);
+    }
+    answers.also = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1710,8 +1827,8 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
     for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
     {
         const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
-        const fs::path page = PrintedToFile(sum->GetFrame(), wxID_PRINT,
-                                            "desktop-summary-" + name, "pdf", orientation);
+        const fs::path page = PrintedToFile(sum->GetFrame(), wxID_PRINT, "desktop-summary-" + name,
+                                            "pdf", orientation);
         EXPECT_EQ(printedtext::PaperOf(page).landscape, orientation == wxLANDSCAPE);
         ExpectInsideMargins(page, true, "the fire summary, " + name);
         const fs::path text = PrintedToFile(report->GetFirstView()->GetFrame(), wxID_PRINT,
@@ -1729,8 +1846,8 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
 // was there keeps what it held.
 TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
 {
-    wxDocument* report = OpenTextReport(Report("CVR00023.txt", "Corvath Report\n045421\n"),
-                                        true, "Report");
+    wxDocument* report =
+        OpenTextReport(Report("CVR00023.txt", "Corvath Report\n045421\n"), true, "Report");
     ASSERT_NE(report, nullptr);
     wxWindow* statistics = StatisticsGraphWindow(Run({14}));
     ASSERT_NE(statistics, nullptr);
@@ -1751,9 +1868,9 @@ TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
             {
                 SCOPED_TRACE(std::string(print.what) + " as " + format +
                              (existing ? ", over a file" : ""));
-                const fs::path file = folder / "out" /
-                                      ((existing ? "kept-" : "full-") + std::to_string(++step) +
-                                       "." + format);
+                const fs::path file =
+                    folder / "out" /
+                    ((existing ? "kept-" : "full-") + std::to_string(++step) + "." + format);
                 if (existing)
                     std::ofstream(file) << "kept\n";
                 desktop.PrintInto(file, format);

@@ -91,3 +91,23 @@ std::string TrimBlanks(std::string_view text);
 // reader follows.
 using fieldtext::ControlByte;
 using fieldtext::ControlByteName;
+
+namespace rules
+{
+
+// ---- numbers typed into the fields of option dialogs ----
+
+// The bounds as a message names them: "1 to 99", "-50 to 200", "0.01 to 20".
+std::string BoundsText(double low, double high);
+
+// Reads a number typed into a dialog's field by the rule of every field (ReadNumber): "" and the
+// value when the text is one within low..high (a whole number where `whole`), else the message
+// that names the field and its bounds, for example
+//   Critical Percentile: "12abc" is not a number. Enter a whole number from 1 to 99.
+//   Start Year: 1960 is outside 1972 to 2019. Enter a whole number from 1972 to 2019.
+// An empty text is refused too. `bounds` replaces BoundsText(low, high) in the message when
+// given ("0 to 100 %").
+std::string ReadTypedField(std::string_view label, double low, double high, bool whole,
+                           std::string_view text, double& value, std::string_view bounds = {});
+
+} // namespace rules

@@ -60,7 +60,7 @@ std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool n
     set.Open();
     for (; !set.IsEOF(); set.MoveNext())
     {
-        if (nelson && !(set.m_OptionType == 1 && set.m_VarID <= 20 && set.m_VarID != 15))
+        if (nelson && !(set.m_VarID >= kFirstNelsonVarId && set.m_VarID <= kLastNelsonVarId))
             continue;
         choices.push_back({set.m_VariableName, set.m_VarID});
     }

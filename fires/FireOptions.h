@@ -29,8 +29,12 @@ struct VariableChoice
     std::string name;
     int varId = 0; // 1-based
 };
-// The variables of cvrClimateOptions in a sort order; in Nelson mode only those with
-// OptionType 1 and VarID up to 20 other than 15.
+// The variables the stick model gives a daily value (VarID, 1-based): SC, ERC, BI, KBDI, IC and
+// the 1-, 10-, 100- and 1000-hour moistures.
+inline constexpr int kFirstNelsonVarId = 12;
+inline constexpr int kLastNelsonVarId = 20;
+// The variables of cvrClimateOptions in a sort order; in Nelson mode only the nine the stick
+// model gives.
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson);
 
 } // namespace fireopts

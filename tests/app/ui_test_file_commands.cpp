@@ -207,7 +207,7 @@ protected:
                 for (const int id :
                      {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
                       CWthrPrintDialog::IDC_RECORD_NUMBERS})
-                    wxtest::Tick(fields, id, true);
+                    wxtest::SetCheck(fields, id, true);
             wxtest::Click(fields, wxID_OK);
         }
         return wxID_OK;

@@ -486,6 +486,39 @@ protected:
         return image;
     }
 
+    // A print command of a window, named for the messages.
+    struct PrintCommand
+    {
+        std::string what;
+        wxWindow* frame = nullptr;
+        int id = 0;
+    };
+
+    // The File > Print of a report, a statistics graph and a pocket card (the windows open).
+    std::vector<PrintCommand> ReportGraphAndCardPrints()
+    {
+        std::vector<PrintCommand> prints;
+        wxDocument* report =
+            OpenTextReport(Report("CVR00024.txt", "Corvath Report\n045421\n"), true, "Report");
+        wxWindow* statistics = StatisticsGraphWindow(Run({14}));
+        CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
+        EXPECT_TRUE(report && statistics && card);
+        if (report && statistics && card)
+            prints = {{"report", report->GetFirstView()->GetFrame(), wxID_PRINT},
+                      {"statistics graph", statistics, graphcmd::ID_PRINT_GRAPH},
+                      {"pocket card", card->GetFrame(), wxID_PRINT}};
+        return prints;
+    }
+
+    // Prints a window's command on paper of an orientation; the file printed.
+    using PrintInto =
+        std::function<fs::path(wxWindow* frame, int id, const std::string& stem, wxPrintOrientation)>;
+
+    // The fire summary and a report, which print on the paper as it is set up, printed on portrait
+    // and on landscape paper lie inside the margins, the summary's charts reaching them on every
+    // side and the report's lines starting at the left one.
+    void ExpectSummaryAndReportInsideMargins(const PrintInto& print);
+
     // A term report window of a term whose last rains come late in the season: its fit reaches
     // 1 well inside the axis, with the latest event at 1.
     wxWindow* TermWindow()
@@ -1443,6 +1476,36 @@ void ExpectTextInsideMargins(const fs::path& file, const std::string& what)
         }
 }
 
+void DemoWindows::ExpectSummaryAndReportInsideMargins(const PrintInto& print)
+{
+    auto summary = std::make_unique<CFireSummary>();
+    ASSERT_EQ(summary->ComputeForWorkingSet(db, workingSet), 0);
+    CFireSumView* sum = firesui::OpenFireSummary(Manager(), std::move(summary),
+                                                 "Fire Summary for 045421", std::string());
+    ASSERT_NE(sum, nullptr);
+    std::string listing;
+    for (int i = 1; i <= 90; ++i)
+        listing += "045421  07/" + std::to_string(i % 28 + 1) + "/2008  ERC " +
+                   std::to_string(40 + i % 50) + "  a report line as wide as a table\n";
+    wxDocument* report =
+        OpenTextReport(Report("CVR00021.txt", listing), true, "Daily Listing - 045421");
+    ASSERT_NE(report, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        const fs::path page = print(sum->GetFrame(), wxID_PRINT, "summary-" + name, orientation);
+        EXPECT_EQ(printedtext::PaperOf(page).landscape, orientation == wxLANDSCAPE);
+        ExpectInsideMargins(page, true, "the fire summary, " + name);
+        const fs::path text =
+            print(report->GetFirstView()->GetFrame(), wxID_PRINT, "report-" + name, orientation);
+        ExpectTextInsideMargins(text, "a report, " + name);
+        const auto pages = printedtext::PrintedRuns(text);
+        ASSERT_FALSE(pages.empty());
+        ASSERT_FALSE(pages[0].empty());
+        EXPECT_NEAR(pages[0].front().left, kMargin, 1.0) << "a report, " << name;
+    }
+}
+
 } // namespace
 
 // The graphs, the pocket card, the fire summary and a report, each printed through its File menu
@@ -1474,34 +1537,9 @@ TEST_F(FileCommands, PrintedPagesKeepHalfInchMarginsInEitherOrientation)
     ExpectInsideMargins(Printed(cumulative, fireui::ID_PRINT_BARS, "margins-cumulative"), true,
                         "the cumulative graph");
 
-    auto summary = std::make_unique<CFireSummary>();
-    ASSERT_EQ(summary->ComputeForWorkingSet(db, workingSet), 0);
-    CFireSumView* sum = firesui::OpenFireSummary(Manager(), std::move(summary),
-                                                 "Fire Summary for 045421", std::string());
-    ASSERT_NE(sum, nullptr);
-    std::string listing;
-    for (int i = 1; i <= 90; ++i)
-        listing += "045421  07/" + std::to_string(i % 28 + 1) + "/2008  ERC " +
-                   std::to_string(40 + i % 50) + "  a report line as wide as a table\n";
-    wxDocument* report =
-        OpenTextReport(Report("CVR00021.txt", listing), true, "Daily Listing - 045421");
-    ASSERT_NE(report, nullptr);
-    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
-    {
-        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
-        const fs::path page =
-            Printed(sum->GetFrame(), wxID_PRINT, "margins-summary-" + name, orientation);
-        EXPECT_EQ(printedtext::PaperOf(page).landscape, orientation == wxLANDSCAPE);
-        ExpectInsideMargins(page, true, "the fire summary, " + name);
-        const fs::path text = Printed(report->GetFirstView()->GetFrame(), wxID_PRINT,
-                                      "margins-report-" + name, orientation);
-        ExpectInsideMargins(text, false, "a report, " + name);
-        ExpectTextInsideMargins(text, "a report, " + name);
-        const auto pages = printedtext::PrintedRuns(text);
-        ASSERT_FALSE(pages.empty());
-        ASSERT_FALSE(pages[0].empty());
-        EXPECT_NEAR(pages[0].front().left, kMargin, 1.0) << "a report, " << name;
-    }
+    ExpectSummaryAndReportInsideMargins(
+        [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
+        { return Printed(frame, id, "margins-" + stem, orientation); });
 }
 
 // A wind rose printed on portrait or landscape paper holds every compass label, the ring
@@ -1576,27 +1614,14 @@ TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
 // file was left as if printed.
 TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
 {
-    wxDocument* report =
-        OpenTextReport(Report("CVR00024.txt", "Corvath Report\n045421\n"), true, "Report");
-    ASSERT_NE(report, nullptr);
-    wxWindow* statistics = StatisticsGraphWindow(Run({14}));
-    ASSERT_NE(statistics, nullptr);
-    CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
-    ASSERT_NE(card, nullptr);
-    const struct
-    {
-        const char* what;
-        wxWindow* frame;
-        int id;
-    } prints[] = {{"report", report->GetFirstView()->GetFrame(), wxID_PRINT},
-                  {"statistics graph", statistics, graphcmd::ID_PRINT_GRAPH},
-                  {"pocket card", card->GetFrame(), wxID_PRINT}};
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
     const fs::path kept = folder / "out" / "kept.ps";
     for (const auto& print : prints)
         for (const rlim_t room : {rlim_t{0}, rlim_t{3000}})
             for (const bool existing : {false, true})
             {
-                SCOPED_TRACE(std::string(print.what) + ", room for " + std::to_string(room) +
+                SCOPED_TRACE(print.what + ", room for " + std::to_string(room) +
                              " bytes" + (existing ? ", over a file" : ""));
                 const fs::path ps = existing ? kept : folder / "out" / "new.ps";
                 if (existing)
@@ -1795,33 +1820,9 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
     ExpectInsideMargins(PrintedToFile(card->GetFrame(), wxID_PRINT, "desktop-card", "pdf"), true,
                         "the pocket card");
 
-    auto summary = std::make_unique<CFireSummary>();
-    ASSERT_EQ(summary->ComputeForWorkingSet(db, workingSet), 0);
-    CFireSumView* sum = firesui::OpenFireSummary(Manager(), std::move(summary),
-                                                 "Fire Summary for 045421", std::string());
-    ASSERT_NE(sum, nullptr);
-    std::string listing;
-    for (int i = 1; i <= 90; ++i)
-        listing += "045421  07/" + std::to_string(i % 28 + 1) + "/2008  ERC " +
-                   std::to_string(40 + i % 50) + "  a report line as wide as a table\n";
-    wxDocument* report =
-        OpenTextReport(Report("CVR00022.txt", listing), true, "Daily Listing - 045421");
-    ASSERT_NE(report, nullptr);
-    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
-    {
-        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
-        const fs::path page = PrintedToFile(sum->GetFrame(), wxID_PRINT, "desktop-summary-" + name,
-                                            "pdf", orientation);
-        EXPECT_EQ(printedtext::PaperOf(page).landscape, orientation == wxLANDSCAPE);
-        ExpectInsideMargins(page, true, "the fire summary, " + name);
-        const fs::path text = PrintedToFile(report->GetFirstView()->GetFrame(), wxID_PRINT,
-                                            "desktop-report-" + name, "pdf", orientation);
-        ExpectTextInsideMargins(text, "a report, " + name);
-        const auto pages = printedtext::PrintedRuns(text);
-        ASSERT_FALSE(pages.empty());
-        ASSERT_FALSE(pages[0].empty());
-        EXPECT_NEAR(pages[0].front().left, kMargin, 1.0) << "a report, " << name;
-    }
+    ExpectSummaryAndReportInsideMargins(
+        [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
+        { return PrintedToFile(frame, id, "desktop-" + stem, "pdf", orientation); });
 }
 
 // Print to File onto a full disk, in PDF and in PostScript, from a report, a statistics graph
@@ -1829,27 +1830,14 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
 // was there keeps what it held.
 TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
 {
-    wxDocument* report =
-        OpenTextReport(Report("CVR00023.txt", "Corvath Report\n045421\n"), true, "Report");
-    ASSERT_NE(report, nullptr);
-    wxWindow* statistics = StatisticsGraphWindow(Run({14}));
-    ASSERT_NE(statistics, nullptr);
-    CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
-    ASSERT_NE(card, nullptr);
-    const struct
-    {
-        const char* what;
-        wxWindow* frame;
-        int id;
-    } prints[] = {{"report", report->GetFirstView()->GetFrame(), wxID_PRINT},
-                  {"statistics graph", statistics, graphcmd::ID_PRINT_GRAPH},
-                  {"pocket card", card->GetFrame(), wxID_PRINT}};
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
     int step = 0;
     for (const auto& print : prints)
         for (const char* format : {"pdf", "ps"})
             for (const bool existing : {false, true})
             {
-                SCOPED_TRACE(std::string(print.what) + " as " + format +
+                SCOPED_TRACE(print.what + " as " + format +
                              (existing ? ", over a file" : ""));
                 const fs::path file =
                     folder / "out" /

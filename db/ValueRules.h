@@ -66,6 +66,15 @@ inline constexpr Range kAnnualPrecip{0, 200, "0 to 200 inches"};
 inline constexpr Range kStart1000{0, 100, "0 to 100 %"};
 inline constexpr Range kStartKbdi{0, 800, "0 to 800"};
 
+// ---- fires (Fire) ----
+
+// A fire's size: the widest the fire export's Total Acres field holds, far above any fire on
+// record.
+inline constexpr Range kFireAcres{0, 99999999.9, "0 to 99999999.9 acres"};
+// The minutes and seconds of a fire's latitude and longitude (its degrees: kLatitude and
+// kLongitude).
+inline constexpr Range kAngleMinutes{0, 59, "0 to 59"};
+
 // ---- numbers and text ----
 
 enum class Typed

@@ -7,6 +7,7 @@
 #include "engine/ClimateSet.h"
 #include "engine/FireDay.h"
 #include "engine/WeatherFunctions.h"
+#include "fires/FireOptions.h"
 #include "fires/LogisticRegression.h"
 
 #include <algorithm>
@@ -160,7 +161,8 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         CClimAnalysis run(db);
         if (vornex)
             run.SetVornex(vornex);
-        run.m_nHumanCauseMask = settings.causeMask;
+        run.m_nHumanCauseMask =
+            static_cast<int>(fireopts::CountedHumanCauses(options.human, settings.causeMask));
         int ended = 0;
         {
             RestoreString oneDay(workingSet.m_PeriodLength, "1");

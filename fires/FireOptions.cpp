@@ -52,6 +52,11 @@ long CauseMask(const std::array<bool, 9>& boxes)
     return mask;
 }
 
+long CountedHumanCauses(bool human, long mask)
+{
+    return human ? mask : kEveryHumanCause;
+}
+
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)
 {
     std::vector<VariableChoice> choices;

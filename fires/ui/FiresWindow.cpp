@@ -34,9 +34,12 @@ class FireGridTable : public gui::CSourceGridTable<fires::CFireDataSource>
 {
 public:
     using CSourceGridTable::CSourceGridTable;
+    // A value the data source refuses is not stored; its message names the column.
     void SetValue(int row, int col, const wxString& value) override
     {
-        m_source.SetCell(row, col, value.utf8_string());
+        const std::string message = m_source.SetCell(row, col, value.utf8_string());
+        if (!message.empty())
+            platform::ShowError(message);
     }
 };
 
@@ -81,9 +84,6 @@ void FiresCUG::Reload()
         attr->SetReadOnly(true);
         SetColAttr(c, attr);
     }
-    auto* acres = new wxGridCellAttr;
-    acres->SetEditor(new wxGridCellFloatEditor(-1, 1));
-    SetColAttr(1, acres);
     FreezeTo(0, 1);
     ForceRefresh();
 }

@@ -1,0 +1,52 @@
+#include "fires/TypedCells.h"
+
+#include <cmath>
+
+namespace fires
+{
+
+std::string ReadTypedNumber(const std::string& text, const char* name, const rules::Range& range,
+                            bool whole, double& value, bool& empty)
+{
+    empty = false;
+    const std::string typed = rules::TrimBlanks(text);
+    const std::string bounds = std::string(" (") + range.text + ")";
+    double read = 0.0;
+    switch (rules::ReadNumber(text, read))
+    {
+    case rules::Typed::Empty:
+        empty = true;
+        return {};
+    case rules::Typed::NotANumber:
+        return "Error: \"" + typed + "\" is not a number for " + name + bounds +
+               ".\nEnter a number, or clear the cell to leave the value missing.";
+    case rules::Typed::Number:
+        break;
+    }
+    // The bounds hold for the value as typed: a value just past one is refused, not cut to it.
+    if (!range.Contains(read))
+        return "Error: " + std::string(name) + " " + typed + " is outside " + range.text +
+               ".\nThe value was not changed.";
+    value = whole ? std::trunc(read) : read;
+    return {};
+}
+
+std::string CheckTypedText(const std::string& text, const char* name, std::size_t maxLength)
+{
+    if (const std::size_t at = ControlByte(text); at != std::string::npos)
+        return "Error: " + std::string(name) + " holds a control character (" +
+               ControlByteName(static_cast<unsigned char>(text[at])) +
+               ").\nThe value was not changed.";
+    // Characters, not bytes: a UTF-8 sequence counts once.
+    std::size_t characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+    if (maxLength > 0 && characters > maxLength)
+        return "Error: " + std::string(name) + " holds at most " + std::to_string(maxLength) +
+               " characters; \"" + text + "\" has " + std::to_string(characters) +
+               ".\nThe value was not changed.";
+    return {};
+}
+
+} // namespace fires

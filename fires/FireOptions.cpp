@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "engine/ClimateSet.h"
+#include "engine/FireDay.h"
+#include "fires/TypedCells.h"
 
 namespace fireopts
 {
@@ -55,6 +57,19 @@ long CauseMask(const std::array<bool, 9>& boxes)
 long CountedHumanCauses(bool human, long mask)
 {
     return human ? mask : kEveryHumanCause;
+}
+
+std::string ReadThresholdField(const std::string& text, const char* field, int& value)
+{
+    static const rules::Range kThresholds{1, 30000, "1 to 30000"};
+    double read = 0.0;
+    bool empty = false;
+    std::string refused = fires::ReadTypedNumber(text, field, kThresholds, true, read, empty);
+    if (refused.empty() && empty)
+        refused = std::string("Error: ") + field + " needs a number (" + kThresholds.text + ").";
+    if (refused.empty())
+        value = static_cast<int>(read);
+    return refused;
 }
 
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)

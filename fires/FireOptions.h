@@ -25,9 +25,13 @@ long CauseMask(const std::array<bool, 9>& boxes);
 
 // The human causes that a fire analysis counts: the mask of the cause codes dialog when Human
 // is chosen, and every cause otherwise, so that All counts all fires whatever mask an earlier
-// Human run left stored (Lightning counts no human fire either way).
-inline constexpr long kEveryHumanCause = 0x7FFFFFFF;
+// Human run left stored (Lightning counts no human fire either way): kEveryHumanCause.
 long CountedHumanCauses(bool human, long mask);
+
+// A count typed into one of the dialog's two number fields ("Large Fire (Acres)", "Multi Fire
+// Day (Fires)"): "" with `value` set when the whole text is a number from 1 to 30000 (its whole
+// part), else the message naming the field and its bounds.
+std::string ReadThresholdField(const std::string& text, const char* field, int& value);
 
 // One entry of the variable list.
 struct VariableChoice

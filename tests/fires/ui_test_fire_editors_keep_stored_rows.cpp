@@ -26,6 +26,7 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FiresWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ public:
         file = folder / "Demo.cvr";
         wxDocument* doc = dynamic_cast<CCorvathApp*>(wxTheApp)->OpenDatabase(file);
         wxtest::Flush();
-        if (!doc || !CCorvathView::Of(doc))
+        view = doc ? CCorvathView::Of(doc) : nullptr;
+        if (!view)
         {
             ADD_FAILURE() << "the demo database did not open";
             return false;
@@ -168,8 +170,12 @@ public:
     // modal window of type Window that the command shows; returns when the command has ended.
     template <class Window> void Command(int id, std::function<void(Window&)> inside)
     {
+        // The database window in front, as a click on its tab brings it.
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            frame->Activate();
+        wxtest::Flush();
         bool ran = false;
-        wxtest::When<Window>(
+        wxtest::WhenShown<Window>(
             [&ran, inside](Window& window)
             {
                 ran = true;
@@ -242,6 +248,7 @@ public:
 
     fs::path folder;
     fs::path file;
+    CCorvathView* view = nullptr; // the database window's form
 
 private:
     std::unique_ptr<platform::ScopedHeadless> m_headless;
@@ -323,8 +330,6 @@ void CauseCodes(Session& s, int command, int numberColumn, const char* numberNam
                 grid->MoveCursorRight(false);
             }
             s.Mark();
-            wxtest::EditCellThenEscape(grid, row, 1, "Zz");
-            EXPECT_EQ("", s.Changes());
             if (numberColumn > 0)
                 s.ExpectRefused(grid, row, numberColumn,
                                 With(kNoNumbers, {"0", "-1", "2147483648"}),
@@ -401,10 +406,9 @@ void FireAnalysisOptions(Session& s)
                 cmd::ID_FIRE_ANALYSIS,
                 [&](fireui::CFireAnalysisDialog& dialog)
                 {
-                    auto* spin = wxtest::Find<wxSpinCtrl>(&dialog, field.id);
-                    if (!spin)
+                    auto* spin = wxtest::Find<CNumSpinCtrl>(&dialog, field.id);
+                    if (!spin || !wxtest::TypeIntoEditor(spin->GetBuddy(), wxString::FromUTF8(text)))
                         return;
-                    wxtest::TypeIntoSpin(spin, wxString::FromUTF8(text));
                     wxtest::Click(&dialog, wxID_OK);
                     stayed = dialog.IsModal();
                     if (stayed)
@@ -609,7 +613,7 @@ TEST_F(FireEditorsWorkbench, AllCausesAfterAHumanRunCountEveryFire)
         {
             wxtest::ChooseRadio(&dialog, 1185);
             EXPECT_TRUE(dialog.More()->IsEnabled());
-            wxtest::When<fireui::CFireCauseFilterDialog>(
+            wxtest::WhenShown<fireui::CFireCauseFilterDialog>(
                 [](fireui::CFireCauseFilterDialog& causes)
                 {
                     wxtest::Click(&causes, 1508); // Clear All

@@ -15,7 +15,6 @@
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -324,17 +323,6 @@ inline bool TurnToPage(wxBookCtrlBase* book, const wxString& label)
         }
     ADD_FAILURE() << "no page " << label;
     return false;
-}
-
-// Types `text` into a spin control's field, as the keyboard does (the control reads it when it
-// is asked for its value).
-inline void TypeIntoSpin(wxSpinCtrl* spin, const wxString& text)
-{
-    spin->SetValue(text);
-    wxCommandEvent event(wxEVT_TEXT, spin->GetId());
-    event.SetEventObject(spin);
-    event.SetString(text);
-    spin->ProcessWindowEvent(event);
 }
 
 } // namespace wxtest

@@ -149,4 +149,32 @@ template <class Window> void When(std::function<void(Window&)> step, int tries =
         });
 }
 
+// Runs the step on the shown top-level window of the type once it is there, looking again while
+// the event loops run until `timeoutMs` has passed (a command may take a while, and let events
+// run, before its modal window shows).
+template <class Window>
+void WhenShown(std::function<void(Window&)> step, int timeoutMs = 20000,
+               std::chrono::steady_clock::time_point until = {})
+{
+    if (until == std::chrono::steady_clock::time_point{})
+        until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxTheApp->CallAfter(
+        [step, timeoutMs, until]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* window = dynamic_cast<Window*>(w); window && window->IsShown())
+                {
+                    step(*window);
+                    return;
+                }
+            if (std::chrono::steady_clock::now() > until)
+            {
+                ADD_FAILURE() << "window never opened";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            WhenShown<Window>(step, timeoutMs, until);
+        });
+}
+
 } // namespace wxtest

@@ -519,9 +519,31 @@ std::string AssociationRows(const fs::path& file, const std::string& key)
     return out;
 }
 
-// A click on CA and a ctrl+click on OR in the NASF page's regions, then a click on one unit of CA
-// and a ctrl+click on another, by the mouse: both regions and both units stay chosen.
-void ChooseTwoRegionsAndTwoUnits(CFireQuerySheet& sheet, std::vector<std::string>& units)
+// Clicks an item of a list with the mouse (with Ctrl held when `ctrl`): the list keeps its place
+// (the item stays under the pointer) and the item is chosen.
+void ClickAndStay(wxListBox* list, const wxString& item, bool ctrl)
+{
+    if (!wxtest::MouseClickListItem(list, item, ctrl))
+        return;
+    EXPECT_EQ(list->FindString(item), list->HitTest(list->ScreenToClient(wxGetMousePosition())))
+        << "the list moved under the pointer after the click on " << item;
+    EXPECT_TRUE(list->IsSelected(list->FindString(item))) << item;
+}
+
+std::vector<std::string> Chosen(wxListBox* list)
+{
+    wxArrayInt chosen;
+    list->GetSelections(chosen);
+    std::vector<std::string> out;
+    for (int i : chosen)
+        out.push_back(list->GetString(static_cast<unsigned>(i)).utf8_string());
+    return out;
+}
+
+// In the NASF page, by the mouse: a click on CA, ctrl+clicks on OR (far down the list) and on AZ
+// (back up); then in the units, a click on CA's first unit, ctrl+clicks on its last and on its
+// second. `units` gets the three units; the sheet then closes with OK.
+void ChooseRegionsAndUnits(CFireQuerySheet& sheet, std::vector<std::string>& units)
 {
     wxtest::TurnToPage(sheet.GetBookCtrl(), "NASF");
     CFireQueryPage* page = nullptr;
@@ -529,24 +551,22 @@ void ChooseTwoRegionsAndTwoUnits(CFireQuerySheet& sheet, std::vector<std::string
         if (p->Model().AgencyName() == "NASF")
             page = p;
     ASSERT_NE(page, nullptr);
-    wxtest::MouseClickListItem(page->m_regions, "CA California", false);
-    ASSERT_GT(page->m_units->GetCount(), 1u);
-    const wxString first = page->m_units->GetString(0);
-    const wxString second = page->m_units->GetString(1);
-    wxtest::MouseClickListItem(page->m_regions, "OR Oregon", true);
-    wxtest::MouseClickListItem(page->m_units, first, false);
-    wxtest::MouseClickListItem(page->m_units, second, true);
-    wxArrayInt chosen;
-    page->m_regions->GetSelections(chosen);
-    ASSERT_EQ(2u, chosen.size());
-    EXPECT_EQ("CA California", page->m_regions->GetString(chosen[0]));
-    EXPECT_EQ("OR Oregon", page->m_regions->GetString(chosen[1]));
-    page->m_units->GetSelections(chosen);
-    ASSERT_EQ(2u, chosen.size());
-    EXPECT_EQ(first, page->m_units->GetString(chosen[0]));
-    EXPECT_EQ(second, page->m_units->GetString(chosen[1]));
-    for (const wxString& unit : {first, second})
-        units.push_back(unit.utf8_string());
+    ClickAndStay(page->m_regions, "CA California", false);
+    ASSERT_GT(page->m_units->GetCount(), 3u);
+    units = {page->m_units->GetString(0).utf8_string(), page->m_units->GetString(1).utf8_string(),
+             page->m_units->GetString(page->m_units->GetCount() - 1).utf8_string()};
+    ClickAndStay(page->m_regions, "OR Oregon", true);
+    ClickAndStay(page->m_regions, "AZ Arizona", true);
+    ClickAndStay(page->m_units, wxString::FromUTF8(units[0]), false);
+    ClickAndStay(page->m_units, wxString::FromUTF8(units[2]), true);
+    ClickAndStay(page->m_units, wxString::FromUTF8(units[1]), true);
+    EXPECT_EQ((std::vector<std::string>{"AZ Arizona", "CA California", "OR Oregon"}),
+              Chosen(page->m_regions));
+    std::vector<std::string> sorted = units;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> chosen = Chosen(page->m_units);
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(sorted, chosen);
     wxtest::Click(&sheet, wxID_OK);
 }
 
@@ -563,25 +583,26 @@ INSTANTIATE_TEST_SUITE_P(Editors, FireEditorsKeepStoredRows, ::testing::ValuesIn
 
 TEST_F(FireEditorsWorkbench, CtrlClickKeepsEveryChoiceOfTheAssociationLists)
 {
-    // NASF regions 1006 (CA) and 1041 (OR): two units of CA and OR alone, stored as three rows
-    // beside TANBARK's FRAP unit, and the same under the general summary's key.
+    // NASF regions 1004 (AZ), 1006 (CA) and 1041 (OR): three units of CA, and AZ and OR alone,
+    // stored as five rows beside TANBARK's FRAP unit, and the same under the general summary's
+    // key.
     for (const auto& [command, key] :
          {std::pair{cmd::ID_FIRE_ASSOCIATIONS, std::string("045421")},
           std::pair{cmd::ID_FIRE_SUMMARY_GENERAL, std::string("######")}})
     {
         std::vector<std::string> units;
         session.Command<CFireQuerySheet>(command, [&units](CFireQuerySheet& sheet)
-                                         { ChooseTwoRegionsAndTwoUnits(sheet, units); });
-        ASSERT_EQ(2u, units.size());
+                                         { ChooseRegionsAndUnits(sheet, units); });
+        ASSERT_EQ(3u, units.size());
         const std::string rows = AssociationRows(session.file, key);
-
         EXPECT_EQ(std::string::npos, rows.find("6|1006|NULL|NULL|")) << rows;
+        EXPECT_NE(std::string::npos, rows.find("6|1004|NULL|NULL|")) << rows;
         EXPECT_NE(std::string::npos, rows.find("6|1041|NULL|NULL|")) << rows;
         int unitRows = 0;
         for (std::size_t at = rows.find("6|1006|"); at != std::string::npos;
              at = rows.find("6|1006|", at + 1))
             ++unitRows;
-        EXPECT_EQ(2, unitRows) << rows;
+        EXPECT_EQ(3, unitRows) << rows;
         if (key == "045421")
         {
             EXPECT_NE(std::string::npos, rows.find("7|1079|172154|NULL|")) << rows;

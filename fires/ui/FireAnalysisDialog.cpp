@@ -4,8 +4,8 @@
 #include "db/WorkingSet.h"
 #include "fires/FireAnalysisRun.h"
 #include "fires/ui/FireAnalysisWindows.h"
-#include "gui/core/AppServices.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 #include "reports/ClimatologyOptions.h"
@@ -283,8 +283,8 @@ bool CFireAnalysisDialog::Run()
     }
     // The two thresholds as typed: a text that is no number or a value beyond the field's
     // bounds is refused here, not cut to a bound or left at the old value by the spin control.
-    for (auto [spin, field] : {std::pair{m_acres, "Large Fire (Acres)"},
-                               std::pair{m_fires, "Multi Fire Day (Fires)"}})
+    for (auto [spin, field] :
+         {std::pair{m_acres, "Large Fire (Acres)"}, std::pair{m_fires, "Multi Fire Day (Fires)"}})
     {
         int value = 0;
         const std::string refused =

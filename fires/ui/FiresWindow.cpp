@@ -74,8 +74,8 @@ void FiresCUG::Reload()
     // column for every cause class, whichever rows come first).
     std::vector<std::vector<wxString>> causes(3);
     for (std::size_t k = 0; k < fires::kCauseClassNames.size(); ++k)
-        causes[2].push_back(wxString::Format("%d %s", static_cast<int>(k + 1),
-                                             fires::kCauseClassNames[k]));
+        causes[2].push_back(
+            wxString::Format("%d %s", static_cast<int>(k + 1), fires::kCauseClassNames[k]));
     gui::FitColumnsToText(*this, 200, causes);
     // Discovery and the agency hierarchy are not edited here.
     for (int c : {0, 11, 12, 13, 14})

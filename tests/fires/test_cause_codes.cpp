@@ -133,8 +133,8 @@ TEST_F(CauseCodesTest, UserCodeCellsRefuseWhatTheirColumnsCannotHold)
         const std::string message = c.table->SetCell(c.row, c.col, c.text);
         EXPECT_NE(std::string::npos, message.find(c.named)) << c.text << ": " << message;
     }
-    EXPECT_EQ(stored,
-              Rows("SELECT * FROM refDOICause") + "\n" + Rows("SELECT * FROM refFStatisticalCause"));
+    EXPECT_EQ(stored, Rows("SELECT * FROM refDOICause") + "\n" +
+                          Rows("SELECT * FROM refFStatisticalCause"));
     // Four characters fit the abbreviation, counted as characters ("Bränd" is five).
     EXPECT_EQ("", orvaTable.SetCell(orvaRow, 1, "Brä"));
     EXPECT_NE("", orvaTable.SetCell(orvaRow, 1, "Bränd"));

@@ -75,8 +75,8 @@ bool EnsureWorkbench()
     wxtest::HandleAssertions();
     if (wxTheApp)
         return dynamic_cast<CCorvathApp*>(wxTheApp) != nullptr;
-    g_configFile = fs::temp_directory_path() /
-                   ("corvath_fire_editors_" + std::to_string(::getpid()) + ".ini");
+    g_configFile =
+        fs::temp_directory_path() / ("corvath_fire_editors_" + std::to_string(::getpid()) + ".ini");
     static int argc = 1;
     static char name[] = "corvath";
     static char* argv[] = {name, nullptr};
@@ -229,19 +229,19 @@ public:
     fireui::CRichFireDoc* RunFireAnalysis(std::function<void(fireui::CFireAnalysisDialog&)> choose)
     {
         const std::size_t had = Docs<fireui::CRichFireDoc>().size();
-        Command<fireui::CFireAnalysisDialog>(
-            cmd::ID_FIRE_ANALYSIS,
-            [choose](fireui::CFireAnalysisDialog& dialog)
-            {
-                wxtest::ChooseEntry(dialog.Variable(), "Energy Release Component");
-                choose(dialog);
-                wxtest::Click(&dialog, wxID_OK);
-                if (dialog.IsModal())
-                {
-                    ADD_FAILURE() << "the analysis did not run";
-                    wxtest::Click(&dialog, wxID_CANCEL);
-                }
-            });
+        Command<fireui::CFireAnalysisDialog>(cmd::ID_FIRE_ANALYSIS,
+                                             [choose](fireui::CFireAnalysisDialog& dialog)
+                                             {
+                                                 wxtest::ChooseEntry(dialog.Variable(),
+                                                                     "Energy Release Component");
+                                                 choose(dialog);
+                                                 wxtest::Click(&dialog, wxID_OK);
+                                                 if (dialog.IsModal())
+                                                 {
+                                                     ADD_FAILURE() << "the analysis did not run";
+                                                     wxtest::Click(&dialog, wxID_CANCEL);
+                                                 }
+                                             });
         const auto docs = Docs<fireui::CRichFireDoc>();
         return docs.size() > had ? docs.back() : nullptr;
     }
@@ -298,44 +298,44 @@ void CauseCodes(Session& s, int command, int numberColumn, const char* numberNam
                                 { wxtest::Click(&dialog, wxID_CANCEL); });
     EXPECT_EQ("", s.Changes());
 
-    s.Command<CCauseCodeDialog>(
-        command,
-        [&s, numberColumn, numberName](CCauseCodeDialog& dialog)
-        {
-            wxGrid* grid = dialog.Grid();
-            wxtest::Click(&dialog, CCauseCodeDialog::IDC_NEW);
-            const int row = grid->GetNumberRows() - 1;
-            ASSERT_GE(row, 0);
-            s.Mark();
-            const int cols = grid->GetNumberCols();
-            for (int col = 1; col < cols; ++col)
-                wxtest::OpenAndLeaveCell(grid, row, col);
-            for (int col = 1; col < cols; ++col)
-            {
-                wxtest::OpenCellEditor(grid, row, col);
-                wxtest::ClickCell(grid, row, col == 1 ? 2 : 1);
-                wxtest::OpenCellEditor(grid, row, col);
-                grid->MoveCursorLeft(false);
-            }
-            EXPECT_EQ("", s.Changes());
-            // Typed, then committed by a click on another cell and by moving the cursor.
-            for (int col = 1; col < cols; ++col)
-                if (col != numberColumn)
-                    wxtest::EditCellThenClick(grid, row, col, "Ab", row, 0);
-            if (numberColumn > 0)
-            {
-                wxtest::OpenCellEditor(grid, row, numberColumn);
-                if (wxWindow* editor = wxtest::ShownCellEditor(grid))
-                    wxtest::TypeIntoEditor(editor, "7");
-                grid->MoveCursorRight(false);
-            }
-            s.Mark();
-            if (numberColumn > 0)
-                s.ExpectRefused(grid, row, numberColumn,
-                                With(kNoNumbers, {"0", "-1", "2147483648"}),
-                                numberName);
-            wxtest::Click(&dialog, wxID_CANCEL);
-        });
+    s.Command<CCauseCodeDialog>(command,
+                                [&s, numberColumn, numberName](CCauseCodeDialog& dialog)
+                                {
+                                    wxGrid* grid = dialog.Grid();
+                                    wxtest::Click(&dialog, CCauseCodeDialog::IDC_NEW);
+                                    const int row = grid->GetNumberRows() - 1;
+                                    ASSERT_GE(row, 0);
+                                    s.Mark();
+                                    const int cols = grid->GetNumberCols();
+                                    for (int col = 1; col < cols; ++col)
+                                        wxtest::OpenAndLeaveCell(grid, row, col);
+                                    for (int col = 1; col < cols; ++col)
+                                    {
+                                        wxtest::OpenCellEditor(grid, row, col);
+                                        wxtest::ClickCell(grid, row, col == 1 ? 2 : 1);
+                                        wxtest::OpenCellEditor(grid, row, col);
+                                        grid->MoveCursorLeft(false);
+                                    }
+                                    EXPECT_EQ("", s.Changes());
+                                    // Typed, then committed by a click on another cell and by
+                                    // moving the cursor.
+                                    for (int col = 1; col < cols; ++col)
+                                        if (col != numberColumn)
+                                            wxtest::EditCellThenClick(grid, row, col, "Ab", row, 0);
+                                    if (numberColumn > 0)
+                                    {
+                                        wxtest::OpenCellEditor(grid, row, numberColumn);
+                                        if (wxWindow* editor = wxtest::ShownCellEditor(grid))
+                                            wxtest::TypeIntoEditor(editor, "7");
+                                        grid->MoveCursorRight(false);
+                                    }
+                                    s.Mark();
+                                    if (numberColumn > 0)
+                                        s.ExpectRefused(grid, row, numberColumn,
+                                                        With(kNoNumbers, {"0", "-1", "2147483648"}),
+                                                        numberName);
+                                    wxtest::Click(&dialog, wxID_CANCEL);
+                                });
 }
 
 void OrvaCodes(Session& s)
@@ -407,7 +407,8 @@ void FireAnalysisOptions(Session& s)
                 [&](fireui::CFireAnalysisDialog& dialog)
                 {
                     auto* spin = wxtest::Find<CNumSpinCtrl>(&dialog, field.id);
-                    if (!spin || !wxtest::TypeIntoEditor(spin->GetBuddy(), wxString::FromUTF8(text)))
+                    if (!spin ||
+                        !wxtest::TypeIntoEditor(spin->GetBuddy(), wxString::FromUTF8(text)))
                         return;
                     wxtest::Click(&dialog, wxID_OK);
                     stayed = dialog.IsModal();
@@ -637,7 +638,7 @@ TEST_F(FireEditorsWorkbench, AllCausesAfterAHumanRunCountEveryFire)
             wxtest::WhenShown<fireui::CFireCauseFilterDialog>(
                 [](fireui::CFireCauseFilterDialog& causes)
                 {
-                    wxtest::Click(&causes, 1508); // Clear All
+                    wxtest::Click(&causes, 1508);          // Clear All
                     wxtest::SetCheck(&causes, 1612, true); // 2 - Equipment
                     wxtest::SetCheck(&causes, 1619, true); // 9 - Miscellaneous
                     wxtest::Click(&causes, wxID_OK);
@@ -661,4 +662,3 @@ TEST_F(FireEditorsWorkbench, AllCausesAfterAHumanRunCountEveryFire)
     EXPECT_EQ(all, counts(again));
     EXPECT_NE(wxNOT_FOUND, again->ReportText().Find(" Cause = All"));
 }
-

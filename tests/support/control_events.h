@@ -57,7 +57,8 @@ inline wxWindow* ShownCellEditor(wxGrid* grid)
 {
     if (!grid->IsCellEditControlShown())
         return nullptr;
-    wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    wxGridCellEditor* editor =
+        grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
     wxWindow* control = editor ? editor->GetWindow() : nullptr;
     if (editor)
         editor->DecRef();

@@ -42,9 +42,8 @@ inline void HandleAssertions(Assertions how = Assertions::Print)
             [](const wxString& file, int line, const wxString& func, const wxString& cond,
                const wxString& msg)
             {
-                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(),
-                             line, func.utf8_str().data(), cond.utf8_str().data(),
-                             msg.utf8_str().data());
+                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                             func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
             });
 }
 

@@ -4,9 +4,12 @@
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/RawClim.h"
 #include "engine/WeatherFunctions.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -21,6 +24,8 @@
 #include <wx/utils.h>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace
 {
@@ -160,10 +165,10 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
         new wxStaticBox(this, wxID_ANY, wxString::Format("Data Years (%d - %d)", first, last));
     auto* years = new wxStaticBoxSizer(m_years, wxVERTICAL);
     auto* yearGrid = new wxFlexGridSizer(2, 4, 8);
-    m_startYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, first, std::max(first, last), first);
-    m_endYear = new wxSpinCtrl(m_years, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, first, std::max(first, last), last);
+    // Text boxes with arrows: a year typed outside the data years is shown as typed and refused
+    // by OK with its message, never moved into the range unseen.
+    m_startYear = WholeSpin(m_years, first, std::max(first, last), first);
+    m_endYear = WholeSpin(m_years, first, std::max(first, last), last);
     yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
     yearGrid->Add(m_startYear);
     yearGrid->Add(new wxStaticText(m_years, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -178,10 +183,8 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     const std::string em = data.m_pWorkingSet ? data.m_pWorkingSet->m_EndMonth : "December";
     m_startMonth = MonthChoice(wb, sm);
     m_endMonth = MonthChoice(wb, em);
-    m_startDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 1, SpinDaysOfMonth(sm), 1);
-    m_endDay = new wxSpinCtrl(wb, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              1, SpinDaysOfMonth(em), 31);
+    m_startDay = WholeSpin(wb, 1, SpinDaysOfMonth(sm), 1);
+    m_endDay = WholeSpin(wb, 1, SpinDaysOfMonth(em), 31);
     windowGrid->Add(new wxStaticText(wb, wxID_ANY, "Start:"), 0, wxALIGN_CENTER_VERTICAL);
     windowGrid->Add(m_startMonth);
     windowGrid->Add(m_startDay);
@@ -226,29 +229,71 @@ CBatchWorkingSetDialog::CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data)
     FillMetadataGrid();
 }
 
+namespace
+{
+// A whole number typed into one of the dialog's number boxes; false when the text is none.
+bool TypedWhole(const CNumSpinCtrl* spin, int& value)
+{
+    double read = 0;
+    if (rules::ReadNumber(spin->GetBuddy()->GetValue().utf8_string(), read) !=
+            rules::Typed::Number ||
+        !std::isfinite(read) || read != std::trunc(read) || std::fabs(read) > 1e9)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+} // namespace
+
 BatchWorkingSetValues CBatchWorkingSetDialog::Values() const
 {
     BatchWorkingSetValues v;
-    v.startYear = m_startYear->GetValue();
-    v.endYear = m_endYear->GetValue();
+    std::string problem;
+    ReadValues(v, problem);
+    return v;
+}
+
+bool CBatchWorkingSetDialog::ReadValues(BatchWorkingSetValues& v, std::string& problem) const
+{
+    // A box holding no whole number is named with the bounds it takes; a whole number, however
+    // far out, goes on to the checks against the data years, whose messages name it.
+    const int first = m_data.m_nFirstYear;
+    const int last = std::max(first, m_data.LastYear());
+    const struct
+    {
+        const CNumSpinCtrl* spin;
+        int* value;
+        const char* label;
+        int low, high;
+    } boxes[] = {{m_startYear, &v.startYear, "Start Year", first, last},
+                 {m_endYear, &v.endYear, "End Year", first, last},
+                 {m_startDay, &v.startDay, "Start Day", 1, 31},
+                 {m_endDay, &v.endDay, "End Day", 1, 31}};
+    problem.clear();
+    for (const auto& box : boxes)
+        if (!TypedWhole(box.spin, *box.value) && problem.empty())
+        {
+            double ignored = 0;
+            problem =
+                rules::ReadTypedField(box.label, box.low, box.high, true,
+                                      box.spin->GetBuddy()->GetValue().utf8_string(), ignored);
+        }
     v.startMonth = m_startMonth->GetStringSelection().utf8_string();
     v.endMonth = m_endMonth->GetStringSelection().utf8_string();
-    v.startDay = m_startDay->GetValue();
-    v.endDay = m_endDay->GetValue();
     v.periodLength = m_period->GetStringSelection().utf8_string();
-    return v;
+    return problem.empty();
 }
 
 void CBatchWorkingSetDialog::SetValues(const BatchWorkingSetValues& v)
 {
+    // Everything as stored: a day beyond its month's length too (OK corrects it when it writes).
     m_startYear->SetValue(v.startYear);
     m_endYear->SetValue(v.endYear);
     m_startMonth->SetSelection(MonthFromName(v.startMonth) - 1);
     m_endMonth->SetSelection(MonthFromName(v.endMonth) - 1);
-    m_startDay->SetRange(1, SpinDaysOfMonth(v.startMonth));
-    m_endDay->SetRange(1, SpinDaysOfMonth(v.endMonth));
-    m_startDay->SetValue(std::min(v.startDay, SpinDaysOfMonth(v.startMonth)));
-    m_endDay->SetValue(std::min(v.endDay, SpinDaysOfMonth(v.endMonth)));
+    m_startDay->SetLimits(1, SpinDaysOfMonth(v.startMonth), 1);
+    m_endDay->SetLimits(1, SpinDaysOfMonth(v.endMonth), 1);
+    m_startDay->SetValue(v.startDay);
+    m_endDay->SetValue(v.endDay);
     if (m_period->SetStringSelection(wxString::FromUTF8(v.periodLength)) == false)
     {
         m_period->Append(wxString::FromUTF8(v.periodLength));
@@ -259,11 +304,12 @@ void CBatchWorkingSetDialog::SetValues(const BatchWorkingSetValues& v)
 void CBatchWorkingSetDialog::OnMonthChange(bool start)
 {
     wxChoice* month = start ? m_startMonth : m_endMonth;
-    wxSpinCtrl* day = start ? m_startDay : m_endDay;
+    CNumSpinCtrl* day = start ? m_startDay : m_endDay;
     const int days = SpinDaysOfMonth(month->GetStringSelection().utf8_string());
-    const int value = std::min(day->GetValue(), days);
-    day->SetRange(1, days);
-    day->SetValue(value);
+    day->SetLimits(1, days, 1);
+    int value = 0;
+    if (TypedWhole(day, value) && value > days)
+        day->SetValue(days);
 }
 
 void CBatchWorkingSetDialog::FillMetadataGrid()
@@ -313,8 +359,10 @@ void CBatchWorkingSetDialog::FillMetadataGrid()
 
 bool CBatchWorkingSetDialog::Apply()
 {
-    BatchWorkingSetValues v = Values();
-    const std::string problem = CheckBatchWorkingSet(v, m_data.m_nFirstYear, m_data.LastYear());
+    BatchWorkingSetValues v;
+    std::string problem;
+    if (ReadValues(v, problem))
+        problem = CheckBatchWorkingSet(v, m_data.m_nFirstYear, m_data.LastYear());
     if (!problem.empty())
     {
         platform::Get().Message(problem, "Corvath", platform::Buttons::Ok);
@@ -365,22 +413,10 @@ bool CBatchWorkingSetDialog::Apply()
 CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key)
     : CBaseDialog(parent, wxID_ANY, "Fires Analysis Options"), m_db(db)
 {
-    long lfAcres = 10, mfdFires = 5;
-    bool lightning = false, human = false, conditional = true;
     try
     {
         m_rowid = EnsureFireOptionsRow(db, key, {10, 5, 1});
-        CStatement s = db.Prepare("SELECT [Lightning],[Human],[LFAcres],[MFDFires],"
-                                  "[Conditional] FROM [cvrFireOptions] WHERE [rowid] = ?1");
-        s.Bind(1, m_rowid);
-        if (s.Step())
-        {
-            lightning = sqlite3_column_int(s.get(), 0) != 0;
-            human = sqlite3_column_int(s.get(), 1) != 0;
-            lfAcres = sqlite3_column_int(s.get(), 2);
-            mfdFires = sqlite3_column_int(s.get(), 3);
-            conditional = sqlite3_column_int(s.get(), 4) == 1;
-        }
+        m_shown = ReadQuickFireOptions(db, m_rowid);
     }
     catch (const CDBException& e)
     {
@@ -390,23 +426,23 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     auto* content = new wxBoxSizer(wxVERTICAL);
     auto* cause = new wxStaticBoxSizer(wxHORIZONTAL, this, "Fire Cause");
     wxWindow* cb = cause->GetStaticBox();
-    m_lightning =
-        new wxRadioButton(cb, wxID_ANY, "Lightning", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_human = new wxRadioButton(cb, wxID_ANY, "Human");
-    m_all = new wxRadioButton(cb, wxID_ANY, "All");
+    m_lightning = new wxRadioButton(cb, IDC_LIGHTNING, "Lightning", wxDefaultPosition,
+                                    wxDefaultSize, wxRB_GROUP);
+    m_human = new wxRadioButton(cb, IDC_HUMAN, "Human");
+    m_all = new wxRadioButton(cb, IDC_ALL, "All");
     cause->Add(m_lightning, 0, wxALL, 4);
     cause->Add(m_human, 0, wxALL, 4);
     cause->Add(m_all, 0, wxALL, 4);
-    (lightning ? m_lightning : human ? m_human : m_all)->SetValue(true);
+    (m_shown.cause == 1 ? m_lightning : m_shown.cause == 2 ? m_human : m_all)->SetValue(true);
     content->Add(cause, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* defs = new wxStaticBoxSizer(wxVERTICAL, this, "Fire Definitions");
     wxWindow* db2 = defs->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    m_lfAcres = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(lfAcres, 1, 30000));
-    m_mfdFires = new wxSpinCtrl(db2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 1, 30000, std::clamp<long>(mfdFires, 1, 30000));
+    m_lfAcres =
+        WholeSpin(db2, kMinFireDefinition, kMaxFireDefinition, m_shown.lfAcres, IDC_LARGE_FIRE);
+    m_mfdFires =
+        WholeSpin(db2, kMinFireDefinition, kMaxFireDefinition, m_shown.mfdFires, IDC_MULTI_FIRE);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_lfAcres);
     grid->Add(new wxStaticText(db2, wxID_ANY, "Multi Fire Day (Fires):"), 0,
@@ -415,15 +451,15 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
     defs->Add(grid, 0, wxALL, 4);
     content->Add(defs, 0, wxEXPAND | wxBOTTOM, 8);
     m_conditional =
-        new wxCheckBox(this, wxID_ANY, "Conditional Probability Analysis- FireDays Only");
-    m_conditional->SetValue(conditional);
+        new wxCheckBox(this, IDC_CONDITIONAL, "Conditional Probability Analysis- FireDays Only");
+    m_conditional->SetValue(m_shown.conditional);
     content->Add(m_conditional);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&)
         {
             if (Apply())
-                EndModal(wxID_OK);
+                EndModal(m_changed ? wxID_OK : wxID_CANCEL);
         },
         wxID_OK);
     FinishLayout(content, StandardButtons());
@@ -431,28 +467,43 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, cons
 
 bool CQuickFireOptionsDlg::Apply()
 {
+    QuickFireOptions chosen;
+    chosen.cause = m_lightning->GetValue() ? 1 : m_human->GetValue() ? 2 : 0;
+    chosen.conditional = m_conditional->GetValue();
+    const struct
+    {
+        CNumSpinCtrl* spin;
+        const char* field;
+        long* value;
+    } fields[] = {{m_lfAcres, "Large Fire (Acres)", &chosen.lfAcres},
+                  {m_mfdFires, "Multi Fire Day (Fires)", &chosen.mfdFires}};
+    for (const auto& f : fields)
+    {
+        std::string message;
+        const std::optional<long> value =
+            ParseFireDefinition(f.spin->GetBuddy()->GetValue().utf8_string(), f.field, message);
+        if (!value)
+        {
+            platform::ShowError(message);
+            f.spin->GetBuddy()->SetFocus();
+            f.spin->GetBuddy()->SelectAll();
+            return false;
+        }
+        *f.value = *value;
+    }
+    m_changed = false;
+    if (chosen == m_shown)
+        return true; // nothing to store
     wxBusyCursor busy;
-    const bool lightning = m_lightning->GetValue();
-    const bool human = !lightning && m_human->GetValue();
     try
     {
-        CStatement s = m_db.Prepare(
-            "UPDATE [cvrFireOptions] SET [VarID] = 1, [LFAcres] = ?1, [MFDFires] = ?2, "
-            "[Cumulative] = 0, [Probability] = 0, [Both] = 1, [Lightning] = ?3, [Human] = ?4, "
-            "[All] = ?5, [Conditional] = ?6 WHERE [rowid] = ?7");
-        s.Bind(1, static_cast<std::int64_t>(m_lfAcres->GetValue()));
-        s.Bind(2, static_cast<std::int64_t>(m_mfdFires->GetValue()));
-        s.Bind(3, static_cast<std::int64_t>(lightning ? 1 : 0));
-        s.Bind(4, static_cast<std::int64_t>(human ? 1 : 0));
-        s.Bind(5, static_cast<std::int64_t>(!lightning && !human ? 1 : 0));
-        s.Bind(6, static_cast<std::int64_t>(m_conditional->GetValue() ? 1 : 0));
-        s.Bind(7, m_rowid);
-        s.Step();
+        WriteQuickFireOptions(m_db, m_rowid, chosen);
     }
     catch (const CDBException& e)
     {
         platform::ShowError(e.GetErrorMessage());
         return false;
     }
+    m_changed = true;
     return true;
 }

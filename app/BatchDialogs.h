@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDatabase;
+class CNumSpinCtrl;
 class CRawClim;
 class CVRViewCUG;
 class wxCheckBox;
@@ -49,7 +50,10 @@ class CBatchWorkingSetDialog : public CBaseDialog
 public:
     CBatchWorkingSetDialog(wxWindow* parent, CRawClim& data);
 
+    // The values shown (a box holding no whole number reads as 0).
     BatchWorkingSetValues Values() const;
+    // The values shown; false with the message naming the first box that holds no whole number.
+    bool ReadValues(BatchWorkingSetValues& values, std::string& problem) const;
     void SetValues(const BatchWorkingSetValues& values);
     // Checks, saves the metadata and writes the row; false (with a message) keeps it open.
     bool Apply();
@@ -61,8 +65,13 @@ private:
     void OnMonthChange(bool start);
     void FillMetadataGrid();
     CRawClim& m_data;
-    wxSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;
-    wxSpinCtrl *m_startDay = nullptr, *m_endDay = nullptr;
+
+public:
+    // The number boxes, text boxes with arrows that keep what is typed.
+    CNumSpinCtrl *m_startYear = nullptr, *m_endYear = nullptr;
+    CNumSpinCtrl *m_startDay = nullptr, *m_endDay = nullptr;
+
+private:
     wxChoice *m_startMonth = nullptr, *m_endMonth = nullptr, *m_period = nullptr;
     wxStaticBox* m_years = nullptr;
     CVRViewCUG* m_grid = nullptr;
@@ -70,19 +79,34 @@ private:
 };
 
 // The fire options of a data set's station or SIG (its cvrFireOptions row, added with defaults
-// when it is missing).
+// when it is missing). OK checks the two typed fire definitions; a value that is no whole number
+// from 1 to 30000 is named in a message and nothing is stored. OK without a change stores nothing
+// and ends the dialog as cancelled.
 class CQuickFireOptionsDlg : public CBaseDialog
 {
 public:
+    enum
+    {
+        IDC_LIGHTNING = 1063,
+        IDC_HUMAN = 1185,
+        IDC_ALL = 1186,
+        IDC_LARGE_FIRE = 1302,
+        IDC_MULTI_FIRE = 1301,
+        IDC_CONDITIONAL = 1021,
+    };
     CQuickFireOptionsDlg(wxWindow* parent, CDatabase& db, const std::string& key);
-    // Writes the row (VarID 1, Both 1, Cumulative 0, Probability 0, one cause flag).
+    // Checks the typed values and stores what changed; false (after a message) keeps the dialog
+    // open. Changed() tells whether anything was stored.
     bool Apply();
+    bool Changed() const { return m_changed; }
 
     wxRadioButton *m_lightning = nullptr, *m_human = nullptr, *m_all = nullptr;
-    wxSpinCtrl *m_lfAcres = nullptr, *m_mfdFires = nullptr;
+    CNumSpinCtrl *m_lfAcres = nullptr, *m_mfdFires = nullptr;
     wxCheckBox* m_conditional = nullptr;
 
 private:
     CDatabase& m_db;
     std::int64_t m_rowid = 0;
+    QuickFireOptions m_shown; // what the controls showed at the start
+    bool m_changed = false;
 };

@@ -22,6 +22,7 @@
 #include "graphs/StatisticsGraph.h"
 #include "graphs/StatisticsGraphOutput.h"
 #include "graphs/ui/GraphOptionsSheet.h"
+#include "graphs/ui/GraphSaveDialog.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/ToolArt.h"
@@ -808,6 +809,12 @@ void CBatchOutputFrame::OnSave()
     }
     if (!m_drawing || tab == kTabFiresSummary)
         return;
+    // The statistics and percentile graphs save as their own windows do, at the size asked for.
+    if (tab == kTabStatsGraph || tab == kTabPercentilesGraph)
+    {
+        SaveGraphImageAs(this, m_drawing);
+        return;
+    }
     const std::filesystem::path path = graphs::AskImagePath(this);
     if (path.empty())
         return;

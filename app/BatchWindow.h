@@ -48,7 +48,13 @@ public:
     wxWindow* Pane() const { return m_pane; }
     bool PaneIsText() const;
     std::string PaneText() const;
+    // The drawing of a graph pane (empty for a text pane).
+    const std::function<void(graphs::Canvas&, const graphs::Rect&)>& PaneDrawing() const
+    {
+        return m_drawing;
+    }
     wxTreeCtrl* Tree() const { return m_tree; }
+    wxNotebook* Tabs() const { return m_tabs; }
     wxStatusBar* StatusBar() const { return m_status; }
 
     // The commands of the window.
@@ -78,9 +84,9 @@ private:
     void CloseOverlayDialog();
     void CreateBatchToolBar();
     void ShowText(const std::string& path);
-    void ShowDrawing(std::function<void(graphs::Canvas&, const graphs::Rect&)> draw,
-                     std::function<bool(int, int, int, int, std::string&, std::string&)> readout =
-                         nullptr);
+    void ShowDrawing(
+        std::function<void(graphs::Canvas&, const graphs::Rect&)> draw,
+        std::function<bool(int, int, int, int, std::string&, std::string&)> readout = nullptr);
     void ShowEmpty(const std::string& words = std::string());
     void Rebuild(CRawClim* data);
     std::string TextReportOfTab(int tab);
@@ -91,7 +97,7 @@ private:
     wxPanel* m_host = nullptr;
     wxWindow* m_pane = nullptr;
     std::function<void(graphs::Canvas&, const graphs::Rect&)> m_drawing;
-    graphs::Size m_imageSize{640, 480}; // Save's image size for the pane's drawing
+    graphs::Size m_imageSize{640, 480};            // Save's image size for the pane's drawing
     std::shared_ptr<graphs::CGraphRun> m_graphRun; // the Stats Graph tab's run
     COverlayDialog* m_overlayDialog = nullptr;
     int m_overlayAnalysis = -1; // the climatology (its generation) the overlay dialog edits

@@ -24,6 +24,7 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include <climits>
 #include <cstdio>
 
 using reports::PercentileClasses;
@@ -42,6 +43,17 @@ int ReadInt(const wxTextCtrl* edit)
     return static_cast<int>(value);
 }
 
+// The whole text of an edit as a whole number; false for text that is none.
+bool ReadWhole(const wxTextCtrl* edit, int& value)
+{
+    long number = 0;
+    const wxString text = edit->GetValue().Trim().Trim(false);
+    if (text.empty() || !text.ToLong(&number) || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
 // Sizes an edit to hold `chars` digits in its own font: a fixed pixel width leaves too little
 // room inside the frame and padding that the desktop theme draws around the text.
 wxTextCtrl* FitDigits(wxTextCtrl* edit, int chars)
@@ -58,9 +70,9 @@ wxTextCtrl* ReadOnly(wxWindow* parent, int chars = 4)
                      chars);
 }
 
-wxTextCtrl* Digits(wxWindow* parent, int chars)
+wxTextCtrl* Digits(wxWindow* parent, int chars, int id)
 {
-    return FitDigits(new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+    return FitDigits(new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
                                     wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS)),
                      chars);
 }
@@ -118,6 +130,35 @@ bool CWendoVarDialog::RunOK()
 
 // ---- the percentile weather dialog ---------------------------------------------------------
 
+int CWendoDialog::DirectionId(int direction)
+{
+    static const int ids[reports::DirectionCount] = {1261, 1022, 1024, 1023,
+                                                     1025, 1260, 1026, 1021};
+    return direction >= 0 && direction < reports::DirectionCount ? ids[direction] : wxID_ANY;
+}
+
+int CWendoDialog::BreakpointId(int which)
+{
+    static const int ids[3] = {1241, 1242, 1244};
+    return which >= 0 && which < 3 ? ids[which] : wxID_ANY;
+}
+
+int CWendoDialog::MidPointId(int c, bool toEnd)
+{
+    static const int ids[4][2] = {{1246, 1251}, {1302, 1303}, {1304, 1305}, {1306, 1307}};
+    return c >= 0 && c < 4 ? ids[c][toEnd ? 1 : 0] : wxID_ANY;
+}
+
+int CWendoDialog::AverageId(int c, int a)
+{
+    // Four columns from 1262 on, a row of four per average (1-hour, 10-hour, 100-hour,
+    // herbaceous, woody, wind, 1000-hour); the Low 1-hour edit is 1259 (1262 is the frequency
+    // text).
+    if (c < 0 || c >= 4 || a < 0 || a >= PercentileClasses::AverageCount)
+        return wxID_ANY;
+    return c == 0 && a == 0 ? 1259 : 1262 + c + 4 * a;
+}
+
 CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
                            std::unique_ptr<reports::PercentileWeatherData> data)
     : CBaseDialog(parent, wxID_ANY, "Percentile Weather Report"), m_workingSet(workingSet),
@@ -145,7 +186,8 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
             compass->AddStretchSpacer();
             continue;
         }
-        auto* box = new wxCheckBox(windBox->GetStaticBox(), wxID_ANY, place.label);
+        auto* box =
+            new wxCheckBox(windBox->GetStaticBox(), DirectionId(place.direction), place.label);
         const int direction = place.direction;
         box->Bind(wxEVT_CHECKBOX,
                   [this, direction](wxCommandEvent&) { OnWindDirection(direction); });
@@ -176,7 +218,7 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     classes->Add(new wxStaticText(cp, wxID_ANY, "Percentile:"), 0, wxALIGN_CENTER_VERTICAL);
     for (int k = 0; k < 3; ++k)
     {
-        m_breaks[static_cast<std::size_t>(k)] = Digits(cp, 2);
+        m_breaks[static_cast<std::size_t>(k)] = Digits(cp, 2, BreakpointId(k));
         m_labels[static_cast<std::size_t>(k)] = ReadOnly(cp, 4);
         const int which = k;
         m_breaks[static_cast<std::size_t>(k)]->Bind(wxEVT_KILL_FOCUS,
@@ -198,8 +240,8 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     classes->Add(new wxStaticText(cp, wxID_ANY, "Median in Class:"), 0, wxALIGN_CENTER_VERTICAL);
     for (int c = 0; c < 4; ++c)
     {
-        m_from[static_cast<std::size_t>(c)] = Digits(cp, 4);
-        m_to[static_cast<std::size_t>(c)] = Digits(cp, 4);
+        m_from[static_cast<std::size_t>(c)] = Digits(cp, 4, MidPointId(c, false));
+        m_to[static_cast<std::size_t>(c)] = Digits(cp, 4, MidPointId(c, true));
         for (bool toEnd : {false, true})
             MidPoint(c, toEnd)->Bind(wxEVT_KILL_FOCUS,
                                      [this, c, toEnd](wxFocusEvent& event)
@@ -215,7 +257,7 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     for (auto& obs : m_obs)
         classes->Add(obs = ReadOnly(cp, 5), 0, wxALIGN_CENTER);
     classBox->Add(classes, 0, wxALL, 6);
-    auto* calc1 = new wxButton(cp, wxID_ANY, "Calculate (1)");
+    auto* calc1 = new wxButton(cp, IDC_CALCULATE_AVERAGES, "Calculate (1)");
     calc1->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculateAverages(); });
     classBox->Add(calc1, 0, wxALIGN_RIGHT | wxALL, 6);
 
@@ -233,8 +275,8 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
         averages->Add(new wxStaticText(ap, wxID_ANY, kRows[a]), 0, wxALIGN_CENTER_VERTICAL);
         for (int c = 0; c < 4; ++c)
         {
-            auto* spin =
-                new CNumSpinCtrl(ap, wxID_ANY, wxDefaultPosition, wxSize(ap->FromDIP(84), -1));
+            auto* spin = new CNumSpinCtrl(ap, AverageId(c, a), wxDefaultPosition,
+                                          wxSize(ap->FromDIP(84), -1));
             spin->SetDecimals(2);
             spin->SetTrimTrailingZeros(false);
             spin->SetLimits(0.0, 200.0, 0.1);
@@ -250,7 +292,7 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
     for (auto& erc : m_erc)
         averages->Add(erc = ReadOnly(ap), 0, wxALIGN_CENTER);
     avgBox->Add(averages, 0, wxALL, 6);
-    m_calc2 = new wxButton(ap, wxID_ANY, "Calculate (2)");
+    m_calc2 = new wxButton(ap, IDC_CALCULATE_INDEXES, "Calculate (2)");
     m_calc2->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculateIndexes(); });
     avgBox->Add(m_calc2, 0, wxALIGN_RIGHT | wxALL, 6);
 
@@ -283,6 +325,9 @@ CWendoDialog::CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
         wxEVT_BUTTON,
         [this](wxCommandEvent&)
         {
+            // An average that is refused keeps the dialog open.
+            if (!ReadAverages())
+                return;
             WriteReport();
             EndModal(wxID_OK);
         },
@@ -305,11 +350,13 @@ void CWendoDialog::ShowMembers()
     {
         const auto i = static_cast<std::size_t>(k);
         SetText(m_percents[i], wxString::Format("%d", c.PercentInClass(k)));
-        SetText(m_from[i], wxString::Format("%d", c.MidFrom(k)));
-        SetText(m_to[i], wxString::Format("%d", c.MidTo(k)));
-        SetText(m_obs[i], wxString::Format("%d", c.Observations(k)));
-        // A class without observations shows no averages and no indices.
+        // A class without observations shows no range, no averages and no indices.
         const bool has = c.HasObservations(k);
+        SetText(m_from[i], has ? wxString::Format("%d", c.MidFrom(k)) : wxString());
+        SetText(m_to[i], has ? wxString::Format("%d", c.MidTo(k)) : wxString());
+        m_from[i]->Enable(has);
+        m_to[i]->Enable(has);
+        SetText(m_obs[i], wxString::Format("%d", c.Observations(k)));
         SetText(m_sc[i], has ? wxString::Format("%d", c.CalculatedSC(k)) : wxString());
         SetText(m_erc[i], has ? wxString::Format("%d", c.CalculatedERC(k)) : wxString());
         for (int a = 0; a < PercentileClasses::AverageCount; ++a)
@@ -328,13 +375,42 @@ void CWendoDialog::ShowMembers()
     m_calc2->Enable(c.IndexesEnabled());
 }
 
-void CWendoDialog::ReadAverages()
+bool CWendoDialog::ReadAverages()
 {
+    static const char* const kClasses[] = {"Low", "Moderate", "High", "Extreme"};
+    static const char* const kRows[] = {"1 - Hr FM", "10 - Hr FM", "100 - Hr FM", "Herb FM",
+                                        "Woody FM",  "20' Wind",   "1000 - Hr FM"};
+    // Every shown average is checked before any is taken: a refused one changes nothing.
+    std::array<std::array<double, PercentileClasses::AverageCount>, 4> values{};
+    for (int k = 0; k < 4; ++k)
+    {
+        if (!m_classes->HasObservations(k))
+            continue;
+        for (int a = 0; a < PercentileClasses::AverageCount; ++a)
+        {
+            CNumSpinCtrl* spin =
+                m_averages[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)];
+            double value = 0.0;
+            const wxString text = spin->GetBuddy()->GetValue().Trim().Trim(false);
+            if (!text.ToCDouble(&value) || !(value >= spin->Model().Minimum()) ||
+                !(value <= spin->Model().Maximum()))
+            {
+                platform::Get().Message(
+                    wxString::Format(
+                        "ERROR: The %s of the %s class must be a number from %g to %g.", kRows[a],
+                        kClasses[k], spin->Model().Minimum(), spin->Model().Maximum())
+                        .utf8_string());
+                spin->GetBuddy()->SetFocus();
+                return false;
+            }
+            values[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)] = value;
+        }
+    }
     for (int k = 0; k < 4; ++k)
         for (int a = 0; a < PercentileClasses::AverageCount; ++a)
-            m_classes->SetAverage(
-                k, a,
-                m_averages[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)]->GetValue());
+            m_classes->SetAverage(k, a,
+                                  values[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)]);
+    return true;
 }
 
 void CWendoDialog::OnWindDirection(int direction)
@@ -371,9 +447,22 @@ void CWendoDialog::OnBreakpointEdited(int which)
 
 void CWendoDialog::OnMidPointEdited(int c, bool toEnd)
 {
-    if (IsBeingDeleted())
+    if (IsBeingDeleted() || !m_classes->HasObservations(c))
         return;
-    m_classes->SetMidPoint(c, toEnd, ReadInt(MidPoint(c, toEnd)));
+    int value = 0;
+    std::string problem;
+    if (!ReadWhole(MidPoint(c, toEnd), value))
+    {
+        const auto [lowest, highest] = m_classes->MidPointLimits();
+        problem = wxString::Format("ERROR: A mid-point of %s is a whole number from %d to %d.",
+                                   wxString::FromUTF8(m_data->shortName), lowest, highest)
+                      .utf8_string();
+    }
+    else
+        problem = m_classes->SetMidPoint(c, toEnd, value);
+    if (!problem.empty())
+        platform::Get().Message(problem);
+    // A refused value is not kept: the edits show the range in force again.
     ShowMembers();
 }
 
@@ -387,15 +476,17 @@ void CWendoDialog::OnCalculateAverages()
 
 void CWendoDialog::OnCalculateIndexes()
 {
-    ReadAverages();
+    if (!ReadAverages())
+        return;
     m_classes->CalculateIndexes(corvath::AppState().m_Vornex);
     ShowMembers();
 }
 
 std::string CWendoDialog::WriteReport()
 {
+    if (!ReadAverages())
+        return std::string();
     wxBusyCursor busy;
-    ReadAverages();
     std::filesystem::path path;
     if (const int error = WriteTempReportFile(corvath::AppState().m_strDatabaseFolder,
                                               m_classes->FormatReport(m_workingSet), path))

@@ -35,6 +35,19 @@ private:
 class CWendoDialog : public CBaseDialog
 {
 public:
+    // The ids of the controls the user types into or presses.
+    enum
+    {
+        IDC_CALCULATE_INDEXES = 1039,
+        IDC_CALCULATE_AVERAGES = 1298,
+    };
+    // The wind direction check boxes by direction (NE .. N), the Low, Moderate and High
+    // breakpoints, the mid-point edits (from, to) and the average edits by class and average.
+    static int DirectionId(int direction);
+    static int BreakpointId(int which);
+    static int MidPointId(int c, bool toEnd);
+    static int AverageId(int c, int a);
+
     // The data must have been loaded (LoadPercentileWeather returned Loaded).
     CWendoDialog(wxWindow* parent, const ClimWorkingSet& workingSet,
                  std::unique_ptr<reports::PercentileWeatherData> data);
@@ -47,7 +60,8 @@ public:
     void OnMidPointEdited(int c, bool toEnd);
     void OnCalculateAverages();
     void OnCalculateIndexes();
-    // Done (3): writes the report and opens it; the path written (empty when it failed).
+    // Done (3): writes the report and opens it; the path written (empty when an average was
+    // refused or the file could not be written).
     std::string WriteReport();
 
     wxCheckBox* DirectionBox(int direction) const { return m_directions[direction]; }
@@ -62,7 +76,9 @@ public:
 
 private:
     void ShowMembers();
-    void ReadAverages();
+    // Takes the averages as shown; false (the message shown, nothing taken) when one is no
+    // number within its spin control's limits.
+    bool ReadAverages();
 
     ClimWorkingSet m_workingSet;
     std::unique_ptr<reports::PercentileWeatherData> m_data;

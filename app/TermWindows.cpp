@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "graphs/TermGraph.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
@@ -29,7 +30,6 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -185,7 +185,7 @@ TermYears TermYears::Of(const CCorvathSet* workingSet)
 CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years)
     : CBaseDialog(parent, wxID_ANY, "Edit Term Data", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_termId(termId), m_db(&db)
+      m_termId(termId), m_db(&db), m_years(years)
 {
     reports::TermEdit edit;
     std::vector<reports::TermDateRow> rows;
@@ -200,8 +200,10 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
 
     auto* form = new wxFlexGridSizer(4, wxSize(8, 6));
     form->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
+    // A name longer than its column is refused with a message at Save (a length limit of the
+    // edit would cut a pasted name short without a word).
     m_name = new wxTextCtrl(this, IDC_NAME, U(edit.name), wxDefaultPosition, wxSize(260, -1));
-    m_name->SetMaxLength(reports::kTermNameWidth);
+    m_name->SetToolTip(wxString::Format("At most %d characters", reports::kTermNameWidth));
     form->Add(m_name, 1, wxEXPAND);
     form->Add(new wxStaticText(this, wxID_ANY, "Start Day:"), 0, wxALIGN_CENTER_VERTICAL);
     char startText[16];
@@ -210,12 +212,20 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     m_startDay->SetToolTip("The season start, month/day (MM/dd)");
     form->Add(m_startDay);
     form->Add(new wxStaticText(this, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_startYear = new wxSpinCtrl(this, IDC_START_YEAR, wxEmptyString, wxDefaultPosition,
-                                 wxSize(140, -1), wxSP_ARROW_KEYS, 1900, 3000, years.start);
+    // The years are edits with spin arrows; what is typed is read, and refused with a message
+    // when it is no year of a term, by Apply.
+    auto yearEdit = [this](int id, int value)
+    {
+        auto* edit = new CNumSpinCtrl(this, id, wxDefaultPosition, wxSize(FromDIP(100), -1));
+        edit->SetDecimals(0);
+        edit->SetLimits(reports::kTermFirstYear, reports::kTermLastYear, 1.0);
+        edit->SetValue(value);
+        return edit;
+    };
+    m_startYear = yearEdit(IDC_START_YEAR, years.start);
     form->Add(m_startYear);
     form->Add(new wxStaticText(this, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_endYear = new wxSpinCtrl(this, IDC_END_YEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                               wxSP_ARROW_KEYS, 1900, 3000, years.end);
+    m_endYear = yearEdit(IDC_END_YEAR, years.end);
     form->Add(m_endYear);
     form->AddGrowableCol(1);
 
@@ -226,9 +236,13 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     commentRow->Add(m_comment, 1, wxEXPAND);
 
     m_grid = MakeGrid(this, {"Year", "Day", "Comment"});
+    // The day column holds a date of the next year with its year ("01/04/1987").
     m_grid->SetColSize(0, 60);
-    m_grid->SetColSize(1, 60);
-    m_grid->SetColSize(2, 380);
+    m_grid->SetColSize(1, 96);
+    m_grid->SetColSize(2, 344);
+    m_grid->GetGridColLabelWindow()->SetToolTip(
+        "Day: month/day in the row's year, or month/day/year in the next year for a season "
+        "across the new year");
     SetRows(rows);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
@@ -275,6 +289,8 @@ std::vector<reports::TermDateRow> CTermDatesDialog::Rows() const
         row.year = std::atoi(S(m_grid->GetCellValue(r, 0)).c_str());
         row.day = Trim(S(m_grid->GetCellValue(r, 1)));
         row.comment = S(m_grid->GetCellValue(r, 2));
+        if (r < static_cast<int>(m_stored.size()))
+            row.stored = m_stored[static_cast<std::size_t>(r)];
         rows.push_back(row);
     }
     return rows;
@@ -283,10 +299,12 @@ std::vector<reports::TermDateRow> CTermDatesDialog::Rows() const
 void CTermDatesDialog::SetRows(const std::vector<reports::TermDateRow>& rows)
 {
     ClearRows(m_grid);
+    m_stored.clear();
     m_grid->AppendRows(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     {
         const auto& row = rows[static_cast<std::size_t>(r)];
+        m_stored.push_back(row.stored);
         m_grid->SetCellValue(r, 0, wxString::Format("%d", row.year));
         m_grid->SetReadOnly(r, 0);
         m_grid->SetCellValue(r, 1, U(row.day));
@@ -295,17 +313,60 @@ void CTermDatesDialog::SetRows(const std::vector<reports::TermDateRow>& rows)
     m_grid->ForceRefresh();
 }
 
+bool CTermDatesDialog::ReadYears(TermYears& years)
+{
+    const std::pair<CNumSpinCtrl*, const char*> edits[] = {{m_startYear, "Start Year"},
+                                                           {m_endYear, "End Year"}};
+    int values[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+    {
+        long value = 0;
+        const wxString text = edits[k].first->GetBuddy()->GetValue().Trim().Trim(false);
+        if (!text.ToLong(&value) || value < reports::kTermFirstYear ||
+            value > reports::kTermLastYear)
+        {
+            Error(std::string("Error! The ") + edits[k].second + " must be a year from " +
+                  std::to_string(reports::kTermFirstYear) + " to " +
+                  std::to_string(reports::kTermLastYear) + ".");
+            return false;
+        }
+        values[k] = static_cast<int>(value);
+    }
+    years = TermYears{values[0], values[1]};
+    return true;
+}
+
 void CTermDatesDialog::OnApply()
 {
     m_grid->SaveEditControlValue();
-    const int start = m_startYear->GetValue();
-    const int end = m_endYear->GetValue();
-    if (end - start + 1 < 0)
+    TermYears years;
+    if (!ReadYears(years))
+        return;
+    if (years.end - years.start + 1 < 0)
     {
         Error("Error! End Year must be greater than Start Year.");
         return;
     }
-    SetRows(reports::ApplyTermYears(Rows(), start, end));
+    // Rows that hold a date or a comment go only when the user agrees.
+    std::vector<reports::TermDateRow> dropped;
+    const auto rows = reports::ApplyTermYears(Rows(), years.start, years.end, &dropped);
+    if (!dropped.empty())
+    {
+        std::string list;
+        for (std::size_t i = 0; i < dropped.size() && i < 12; ++i)
+            list += "\n" + std::to_string(dropped[i].year) + "  " + dropped[i].day + "  " +
+                    Trim(dropped[i].comment).substr(0, 40);
+        if (dropped.size() > 12)
+            list += "\n... and " + std::to_string(dropped.size() - 12) + " more";
+        const std::string question =
+            "Apply keeps one row for each year from " + std::to_string(years.start) + " to " +
+            std::to_string(years.end) + ". These rows, which hold a date or a comment, lie " +
+            "outside those years or repeat a year:" + list + "\n\nRemove them?";
+        if (!platform::AskYesNo(question))
+            return;
+    }
+    m_years = years;
+    SetRows(rows);
 }
 
 bool CTermDatesDialog::ReadEdit(reports::TermEdit& edit)
@@ -324,6 +385,11 @@ bool CTermDatesDialog::ReadEdit(reports::TermEdit& edit)
     }
     edit.name = S(m_name->GetValue());
     edit.comment = S(m_comment->GetValue());
+    if (const std::string problem = reports::CheckTermEdit(edit); !problem.empty())
+    {
+        Error(problem);
+        return false;
+    }
     return true;
 }
 
@@ -360,8 +426,7 @@ bool CTermDatesDialog::OnSaveAndRun()
         Error("Error: No valid dates");
         return false;
     }
-    if (!OpenTermReport(std::move(analysis), *m_db,
-                        TermYears{m_startYear->GetValue(), m_endYear->GetValue()}))
+    if (!OpenTermReport(std::move(analysis), *m_db, m_years))
         return false;
     Destroy();
     return true;

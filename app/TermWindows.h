@@ -20,6 +20,7 @@
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@
 class CDatabase;
 class CCorvathSet;
 class wxChoice;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 class wxStatusBar;
 class wxSplitterWindow;
 class wxTextCtrl;
@@ -78,11 +79,13 @@ public:
     wxTextCtrl* NameCtrl() const { return m_name; }
     wxTextCtrl* StartDayCtrl() const { return m_startDay; }
     wxTextCtrl* CommentCtrl() const { return m_comment; }
-    wxSpinCtrl* StartYearCtrl() const { return m_startYear; }
-    wxSpinCtrl* EndYearCtrl() const { return m_endYear; }
+    CNumSpinCtrl* StartYearCtrl() const { return m_startYear; }
+    CNumSpinCtrl* EndYearCtrl() const { return m_endYear; }
 
 private:
     bool ReadEdit(reports::TermEdit& edit);
+    // The years typed; false (the message shown) when either is no year from 1900 to 3000.
+    bool ReadYears(TermYears& years);
 
     long m_termId;
     CDatabase* m_db;
@@ -91,8 +94,10 @@ private:
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_startDay = nullptr;
     wxTextCtrl* m_comment = nullptr;
-    wxSpinCtrl* m_startYear = nullptr;
-    wxSpinCtrl* m_endYear = nullptr;
+    CNumSpinCtrl* m_startYear = nullptr;
+    CNumSpinCtrl* m_endYear = nullptr;
+    TermYears m_years;                  // as opened, then as last applied
+    std::vector<std::int64_t> m_stored; // per grid row, the stored row it shows (0: none)
 };
 
 // Creates and shows a modeless term dates dialog.

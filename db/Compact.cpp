@@ -2,14 +2,15 @@
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
+#include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace
@@ -27,16 +28,39 @@ bool SyncPath(const fs::path& p, bool directory)
     return ok;
 }
 
-fs::path TemporaryBeside(const fs::path& destination)
+// The file the compacted copy is written into: beside the destination, named as partial and held
+// until it has taken the destination's name or is removed (platform/OutputFile.h), so that what a
+// killed compaction left is told apart and removed by the next compaction to the same file.
+class TemporaryBeside
 {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path folder = destination.parent_path();
-    if (folder.empty())
-        folder = fs::current_path();
-    return folder / ("$temp$" + std::to_string(::getpid()) + "_" + std::to_string(stamp) + "_" +
-                     std::to_string(counter++) + ".cvr");
-}
+public:
+    explicit TemporaryBeside(const fs::path& destination)
+    {
+        fs::path target = destination;
+        if (target.parent_path().empty())
+            target = fs::current_path() / target;
+        platform::RemoveAbandonedPartials(target);
+        m_fd = platform::CreatePartialFile(target, m_path);
+        if (m_fd < 0)
+            m_error = std::strerror(errno);
+    }
+    ~TemporaryBeside()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+    bool Made() const { return m_fd >= 0; }
+    const std::string& Error() const { return m_error; }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+    int m_fd = -1;
+    std::string m_error;
+};
 
 void RemoveWithCompanions(const fs::path& p)
 {
@@ -144,6 +168,24 @@ int MoveInto(const fs::path& temp, const fs::path& destination, std::string* mes
     return COMPACT_OK;
 }
 
+int CompactInto(const fs::path& source, const fs::path& destination, std::string* message)
+{
+    const TemporaryBeside temp(destination);
+    if (!temp.Made())
+        return Fail(COMPACT_E_COPY,
+                    "Could not create a file beside '" + destination.string() +
+                        "': " + temp.Error(),
+                    message);
+    int rc = CopyCompacted(source, temp.Path(), message);
+    if (rc == COMPACT_OK)
+        rc = VerifyCopy(temp.Path(), message);
+    if (rc == COMPACT_OK)
+        rc = MoveInto(temp.Path(), destination, message);
+    if (rc != COMPACT_OK)
+        RemoveWithCompanions(temp.Path());
+    return rc;
+}
+
 } // namespace
 
 int CompactDatabase(const fs::path& source, const fs::path& destination, std::string* message)
@@ -154,26 +196,10 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
                     message);
     if (DatabaseInUse(destination))
         return InUse(destination, message);
-    const fs::path temp = TemporaryBeside(destination);
-    int rc = CopyCompacted(source, temp, message);
-    if (rc == COMPACT_OK)
-        rc = VerifyCopy(temp, message);
-    if (rc == COMPACT_OK)
-        rc = MoveInto(temp, destination, message);
-    if (rc != COMPACT_OK)
-        RemoveWithCompanions(temp);
-    return rc;
+    return CompactInto(source, destination, message);
 }
 
 int CompactDatabaseInPlace(const fs::path& file, std::string* message)
 {
-    const fs::path temp = TemporaryBeside(file);
-    int rc = CopyCompacted(file, temp, message);
-    if (rc == COMPACT_OK)
-        rc = VerifyCopy(temp, message);
-    if (rc == COMPACT_OK)
-        rc = MoveInto(temp, file, message);
-    if (rc != COMPACT_OK)
-        RemoveWithCompanions(temp);
-    return rc;
+    return CompactInto(file, file, message);
 }

@@ -1,7 +1,9 @@
 // Compaction of a closed database file: the file is copied by SQLite's VACUUM INTO into a
 // temporary file beside the destination, the copy is checked and synced, and only then moved
 // over the destination in one rename. On any failure the temporary file is removed and both the
-// source and an existing destination are left as they were.
+// source and an existing destination are left as they were. The temporary file is named and held
+// as every partial write is (platform/OutputFile.h): one that a killed compaction left is removed
+// by the next compaction to the same destination.
 #pragma once
 
 #include <filesystem>

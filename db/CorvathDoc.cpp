@@ -18,6 +18,7 @@
 #include "db/Schema.h"
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
+#include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
 #include "platform/Platform.h"
@@ -129,6 +130,34 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
         version = sqlite3_column_int64(st.get(), 0);
     return {sqlite3_total_changes64(db.Handle()), version};
 }
+
+} // namespace
+
+std::vector<std::string> DatabaseDamage(CDatabase& db)
+{
+    constexpr int kShown = 5;
+    std::vector<std::string> problems;
+    platform::BusyCursor busy;
+    try
+    {
+        CStatement st = db.Prepare("PRAGMA quick_check(" + std::to_string(kShown) + ")");
+        while (st.Step())
+        {
+            const unsigned char* text = sqlite3_column_text(st.get(), 0);
+            const std::string line = text ? reinterpret_cast<const char*>(text) : "";
+            if (line != "ok")
+                problems.push_back(line);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        problems.push_back(e.m_strError);
+    }
+    return problems;
+}
+
+namespace
+{
 
 // State files written per connection, until the document of that connection closes.
 std::mutex g_stateFilesLock;
@@ -317,6 +346,22 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     {
         platform::ShowWarning(e.m_strError);
         return false;
+    }
+    // Damage is found before anything is written to the file: the user is told, and the file
+    // stays as it is unless they choose to open it all the same.
+    if (const std::vector<std::string> damage = DatabaseDamage(*db); !damage.empty())
+    {
+        std::string found;
+        for (const std::string& line : damage)
+            found += line + "\n";
+        if (platform::Get().Message(
+                "Error: The database is damaged:\n" + path.string() +
+                    "\n\nThe check of the file found:\n" + found +
+                    "\nOpening it writes to the file and may lose more of its data; a backup copy, "
+                    "if there is one, holds it as it was.\n\nOpen the damaged database anyway?",
+                "Corvath", platform::Buttons::YesNo,
+                platform::Icon::Warning) != platform::Answer::Yes)
+            return false;
     }
     for (const char* table : kCoreTables)
         if (!SchemaTableExists(*db, table))
@@ -572,11 +617,17 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // Agency and cause rows.
     if (!MoveAgencySix(db))
         return false;
-    if (!AppendMasterAgencies(db, m_masterPath))
-        return false;
-    // A database made from an earlier template gets the NASF regions and units its fire files
-    // are read by (a region per state, a unit per county); what it has stays.
-    OnTable("FireUnits", [&] { CompleteNasfHierarchy(db); });
+    // The template's agencies, regions and units come in once, at the open that brings a database
+    // of an earlier template to the current level: the newer agencies, and the NASF regions and
+    // units its fire files are read by (a region per state, a unit per county). What the database
+    // has stays; what the user deletes or renames afterwards stays so.
+    if (TemplateLevelOf(db) < kTemplateLevel)
+    {
+        if (!AppendMasterAgencies(db, m_masterPath))
+            return false;
+        OnTable("FireUnits", [&] { CompleteNasfHierarchy(db); });
+        RecordTemplateLevel(db, kTemplateLevel);
+    }
     if (m_flags.needsUpgrade)
     {
         if (working)

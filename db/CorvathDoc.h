@@ -28,6 +28,11 @@ namespace platform
 class Working;
 }
 
+// What the check that every open makes first finds wrong in the file (SQLite's quick check: the
+// first few problems); empty when the file is sound. A check that cannot read the file is a
+// problem too. Reads only.
+std::vector<std::string> DatabaseDamage(CDatabase& db);
+
 // Notes a state file ("*.nfd") that an analysis wrote for the database of this connection; the
 // document of that database removes it when it closes. Safe from any thread.
 void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file);

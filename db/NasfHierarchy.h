@@ -2,8 +2,8 @@
 // state of refState, named by the state's postal code and name ("OR Oregon"), and under it one
 // unit per county of refCounty, named by the county's FIPS code without leading zeros and its
 // name ("3 Benton"; a county listed by its code alone is named by the code and a blank). The
-// template database holds it; the open of a database made from an earlier template adds what is
-// missing.
+// template database holds it; the open that brings a database of an earlier template to the
+// current template level adds what is missing, once (db/TemplateLevel.h).
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include "db/NasfHierarchy.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
+#include "db/TemplateLevel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -206,6 +207,8 @@ void BuildTemplateDatabase(const std::filesystem::path& output,
                 LoadTemplateCsv(*db, file);
             // The NASF regions and units, from the states and counties just loaded.
             CompleteNasfHierarchy(*db);
+            // A database made from the template has its reference rows already.
+            RecordTemplateLevel(*db, kTemplateLevel);
             trans.Commit();
             // A plain rollback journal: the template is copied as one file and read in place,
             // possibly from a folder the user cannot write.

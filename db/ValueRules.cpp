@@ -1,6 +1,7 @@
 #include "db/ValueRules.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace rules
 {
@@ -68,6 +69,44 @@ Typed ReadNumber(std::string_view text, double& value)
     default:
         return Typed::NotANumber;
     }
+}
+
+} // namespace rules
+
+namespace rules
+{
+
+std::string BoundsText(double low, double high)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "%.10g to %.10g", low, high);
+    return text;
+}
+
+std::string ReadTypedField(std::string_view label, double low, double high, bool whole,
+                           std::string_view text, double& value, std::string_view bounds)
+{
+    const std::string range = bounds.empty() ? BoundsText(low, high) : std::string(bounds);
+    const std::string enter =
+        std::string(" Enter a ") + (whole ? "whole number" : "number") + " from " + range + ".";
+    const std::string name(label);
+    const std::string typed = TrimBlanks(text);
+    double read = 0;
+    switch (ReadNumber(text, read))
+    {
+    case Typed::Empty:
+        return name + " is empty." + enter;
+    case Typed::NotANumber:
+        return name + ": \"" + fieldtext::Shown(typed) + "\" is not a number." + enter;
+    case Typed::Number:
+        break;
+    }
+    if (whole && std::isfinite(read) && read != std::trunc(read))
+        return name + ": " + typed + " is not a whole number." + enter;
+    if (!(read >= low && read <= high))
+        return name + ": " + typed + " is outside " + range + "." + enter;
+    value = read;
+    return {};
 }
 
 } // namespace rules

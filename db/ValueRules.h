@@ -66,15 +66,6 @@ inline constexpr Range kAnnualPrecip{0, 200, "0 to 200 inches"};
 inline constexpr Range kStart1000{0, 100, "0 to 100 %"};
 inline constexpr Range kStartKbdi{0, 800, "0 to 800"};
 
-// ---- fires (Fire) ----
-
-// A fire's size: the widest the fire export's Total Acres field holds, far above any fire on
-// record.
-inline constexpr Range kFireAcres{0, 99999999.9, "0 to 99999999.9 acres"};
-// The minutes and seconds of a fire's latitude and longitude (its degrees: kLatitude and
-// kLongitude).
-inline constexpr Range kAngleMinutes{0, 59, "0 to 59"};
-
 // ---- numbers and text ----
 
 enum class Typed
@@ -100,3 +91,23 @@ std::string TrimBlanks(std::string_view text);
 // reader follows.
 using fieldtext::ControlByte;
 using fieldtext::ControlByteName;
+
+namespace rules
+{
+
+// ---- numbers typed into the fields of option dialogs ----
+
+// The bounds as a message names them: "1 to 99", "-50 to 200", "0.01 to 20".
+std::string BoundsText(double low, double high);
+
+// Reads a number typed into a dialog's field by the rule of every field (ReadNumber): "" and the
+// value when the text is one within low..high (a whole number where `whole`), else the message
+// that names the field and its bounds, for example
+//   Critical Percentile: "12abc" is not a number. Enter a whole number from 1 to 99.
+//   Start Year: 1960 is outside 1972 to 2019. Enter a whole number from 1972 to 2019.
+// An empty text is refused too. `bounds` replaces BoundsText(low, high) in the message when
+// given ("0 to 100 %").
+std::string ReadTypedField(std::string_view label, double low, double high, bool whole,
+                           std::string_view text, double& value, std::string_view bounds = {});
+
+} // namespace rules

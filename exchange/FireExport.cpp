@@ -304,22 +304,26 @@ int CheckedShapeClose(SAFile file)
     return flushed ? result : EOF;
 }
 
+// The parts are opened held (platform::HoldPartialFile), so that a later export to the same files
+// tells them from parts that a killed export left. A part the library opens a second time is
+// held by its first opening already.
+SAFile HeldShapeOpen(const char* name, const char* access)
+{
+    std::FILE* f = std::fopen(name, access);
+    if (f)
+        platform::HoldPartialFile(::fileno(f));
+    return reinterpret_cast<SAFile>(f);
+}
+
 SAHooks CheckedShapeHooks()
 {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
+    hooks.FOpen = &HeldShapeOpen;
     hooks.FWrite = &CheckedShapeWrite;
     hooks.FFlush = &CheckedShapeFlush;
     hooks.FClose = &CheckedShapeClose;
     return hooks;
-}
-
-// The name beside `path` under which a file is written before it takes its own name.
-std::string PartName(const std::string& path, const char* extension)
-{
-    const std::filesystem::path p(path);
-    const std::string name = "." + p.stem().string() + "." + std::to_string(::getpid()) + ".part";
-    return (p.parent_path() / name).string() + extension;
 }
 
 } // namespace
@@ -421,10 +425,16 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     // The shape, index and dBase files are written under names of their own beside the chosen
     // ones, every write checked, and take the chosen names only when all were written whole: a
     // full disk leaves no part of a shapefile (and an older one keeps what it held).
+    // The parts are named partial and keep the extension the library gives them
+    // ("Fires.shp.4711-3.partial.shx"); what a killed export of the same files left goes first.
     const std::string shxPath = r.shpPath.substr(0, r.shpPath.size() - 4) + ".shx";
-    const std::string partShp = PartName(r.shpPath, ".shp");
-    const std::string partShx = PartName(r.shpPath, ".shx");
-    const std::string partDbf = PartName(r.dbfPath, ".dbf");
+    for (const char* extension : {".shp", ".shx"})
+        platform::RemoveAbandonedPartials(r.shpPath, extension);
+    platform::RemoveAbandonedPartials(r.dbfPath, ".dbf");
+    const std::string shapeBase = platform::PartialFileName(r.shpPath).string();
+    const std::string partShp = shapeBase + ".shp";
+    const std::string partShx = shapeBase + ".shx";
+    const std::string partDbf = platform::PartialFileName(r.dbfPath).string() + ".dbf";
     const auto dropParts = [&]
     {
         for (const std::string* part : {&partShp, &partShx, &partDbf})

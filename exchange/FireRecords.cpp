@@ -1,5 +1,7 @@
 #include "exchange/FireRecords.h"
 
+#include "exchange/LineFields.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -132,8 +134,9 @@ bool ParseDate(std::string_view text, int& year, int& month, int& day)
         if (digits[p] == 0 || (i < text.size() && IsDigit(text[i])))
             return false;
     }
-    // What follows the date must be its end or a separate part (a time, a zone).
-    if (i < text.size() && !IsSpace(text[i]) && text[i] != 'T')
+    // What follows the date must be its end or its time (with a zone): anything else makes the
+    // text no date.
+    if (!linefields::TimeSuffix(text.substr(i)))
         return false;
     if (digits[0] > 2)
     {

@@ -98,9 +98,9 @@ std::string Cut(std::string_view text, std::size_t n);
 bool AllDigits(std::string_view text);
 
 // A date written month first or year first, as a US-English desktop reads a typed date:
-// M/D/YYYY, M/D/YY, YYYY/M/D, with "/", "-" or "." between the parts; anything after the date
-// (a time, a zone) is passed over. Two-digit years below 30 are 20xx, others 19xx. False when
-// the text does not begin with such a date.
+// M/D/YYYY, M/D/YY, YYYY/M/D, with "/", "-" or "." between the parts; a time (with a zone) after
+// the date is passed over (exchange/LineFields.h, TimeSuffix). Two-digit years below 30 are 20xx,
+// others 19xx. False when the text is not such a date.
 bool ParseDate(std::string_view text, int& year, int& month, int& day);
 
 // Degrees, minutes and seconds of latitudes and longitudes (platform/Angles.h).

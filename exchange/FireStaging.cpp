@@ -2,11 +2,13 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/StoreGate.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -251,14 +253,40 @@ FireStager::~FireStager()
     delete m_impl;
 }
 
-void FireStager::Stage(const FireRow& row)
+std::string FireOutOfBounds(const FireRow& row)
 {
+    static const auto ranges = []
+    {
+        std::array<const rules::Range*, kFireColumnCount> r{};
+        for (int c = 0; c < kFireColumnCount; ++c)
+            r[static_cast<std::size_t>(c)] =
+                rules::FireRange(kFireColumnNames[static_cast<std::size_t>(c)]);
+        return r;
+    }();
+    for (int c = 0; c < kFireColumnCount; ++c)
+    {
+        const WxValue& value = row[static_cast<std::size_t>(c)];
+        const rules::Range* range = ranges[static_cast<std::size_t>(c)];
+        if (range && !value.IsNull())
+            if (std::string outside = rules::Outside(kFireColumnNames[static_cast<std::size_t>(c)],
+                                                     value.AsDouble(), *range);
+                !outside.empty())
+                return outside;
+    }
+    return {};
+}
+
+std::string FireStager::Stage(const FireRow& row)
+{
+    if (std::string outside = FireOutOfBounds(row); !outside.empty())
+        return outside;
     CStatement& st = m_impl->insert;
     // Every parameter is bound anew; the texts stay in the row until the step is done.
     sqlite3_reset(st.get());
     for (int c = 0; c < kFireColumnCount; ++c)
         BindInPlace(st.get(), c + 1, row[static_cast<std::size_t>(c)]);
     st.Step();
+    return {};
 }
 
 long LastFireId(CDatabase& db)
@@ -462,9 +490,11 @@ FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* 
 {
 }
 
-bool FireMoveStager::Stage(const FireRow& row, platform::Working* working)
+bool FireMoveStager::Stage(const FireRow& row, platform::Working* working, std::string& refused)
 {
-    m_stager.Stage(row);
+    refused = m_stager.Stage(row);
+    if (!refused.empty())
+        return true;
     ++m_staged;
     if (++m_waiting < kBatch)
         return true;

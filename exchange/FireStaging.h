@@ -50,6 +50,11 @@ void EndFireStaging(CDatabase& db);
 // Whether cvrTempFire holds a row.
 bool FireStagingHasRows(CDatabase& db);
 
+// The gate of the fires (db/StoreGate.h): the first value of a fire row outside the bounds of
+// its column, as a text for the log ("latitude degrees 95 is outside -90 to 90 degrees"); empty
+// when every value lies within. FireStager refuses such a row, so that no fire reader stores one.
+std::string FireOutOfBounds(const FireRow& row);
+
 // Adds rows to cvrTempFire through one prepared statement.
 class FireStager
 {
@@ -59,7 +64,9 @@ public:
     FireStager(const FireStager&) = delete;
     FireStager& operator=(const FireStager&) = delete;
 
-    void Stage(const FireRow& row);
+    // Stages the row; a row that FireOutOfBounds refuses is not staged, and its text is
+    // returned (empty when the row was staged).
+    [[nodiscard]] std::string Stage(const FireRow& row);
 
 private:
     struct Impl;
@@ -106,9 +113,10 @@ public:
     FireMoveStager(const FireMoveStager&) = delete;
     FireMoveStager& operator=(const FireMoveStager&) = delete;
 
-    // Stages a row, moving the rows staged so far when there are kBatch of them. False when the
+    // Stages a row, moving the rows staged so far when there are kBatch of them. A row the gate
+    // refuses is not staged and `refused` gets its text (empty for a row staged). False when the
     // user cancelled during the move.
-    bool Stage(const FireRow& row, platform::Working* working);
+    bool Stage(const FireRow& row, platform::Working* working, std::string& refused);
     // Moves the rows still staged; false when the user cancelled.
     bool Finish(platform::Working* working);
 

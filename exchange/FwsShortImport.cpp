@@ -5,6 +5,7 @@
 #include "exchange/FireCodes.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 
@@ -73,6 +74,15 @@ public:
 
     Outcome Parse(const std::string& line, long recordNo, long& lastId, FireStager& stager)
     {
+        // An eleventh field would have put every later value into the wrong field.
+        if (const std::size_t held = linefields::FieldsHeld(line, '~');
+            held > static_cast<std::size_t>(kFieldCount))
+        {
+            FireLog(
+                m_log, "\tRecord Number %ld, %s\n", recordNo,
+                linefields::MoreFieldsText(held, static_cast<std::size_t>(kFieldCount)).c_str());
+            return kRejected;
+        }
         std::array<std::string, kFieldCount> f;
         for (int i = 0; i < kFieldCount; ++i)
             f[static_cast<std::size_t>(i)] = GetTildeField(line, i).substr(0, kMaxField);
@@ -123,16 +133,21 @@ public:
                         f[field].c_str());
             return kRejected;
         };
-        // An empty field is 0; text that is not a number is named as it stands.
+        // An empty field is 0, an empty position missing; text that is not a number is named as
+        // it stands.
+        bool blank = false;
         auto number = [&](Field field, double& value)
         {
             const fieldtext::Read r = fieldtext::Decimal(f[field], value);
-            return r == fieldtext::Read::Number || r == fieldtext::Read::Blank;
+            blank = r == fieldtext::Read::Blank;
+            return r == fieldtext::Read::Number || blank;
         };
         bool finite = number(kLatitude, latitude);
+        const bool haveLatitude = !blank;
         if (!finite || !firefield::LatitudeInRange(latitude))
             return invalid("LATITUDE", kLatitude, latitude, finite);
         finite = number(kLongitude, longitude);
+        const bool haveLongitude = !blank;
         if (!finite || longitude < -360.0 || longitude > 360.0)
             return invalid("LONGITUDE", kLongitude, longitude, finite);
         finite = number(kTotalAcres, acres);
@@ -165,8 +180,10 @@ public:
         row[kFireAgencyID].SetInt(kFwsAgency);
         SetText(row[kFireDiscovery], found.ToIsoText());
         SetText(row[kFireYear], std::to_string(found.GetYear()));
-        Degrees(latitude, row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
-        Degrees(longitude, row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
+        if (haveLatitude)
+            Degrees(latitude, row[kFireLatDD], row[kFireLatMM], row[kFireLatSS]);
+        if (haveLongitude)
+            Degrees(longitude, row[kFireLonDD], row[kFireLonMM], row[kFireLonSS]);
         row[kFireTotalAcres].SetReal(acres);
 
         std::string cause = f[kIgnitionCause];
@@ -188,7 +205,11 @@ public:
         const std::string name = firefield::Cut(f[kFireNameField], 25);
         if (!name.empty())
             SetText(row[kFireName], name);
-        stager.Stage(row);
+        if (const std::string refused = stager.Stage(row); !refused.empty())
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s\n", recordNo, refused.c_str());
+            return kRejected;
+        }
         return kStaged;
     }
 

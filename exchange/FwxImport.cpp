@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/StoreGate.h"
 #include "exchange/DayChecks.h"
 #include "exchange/FwRecord.h"
 #include "exchange/ImportHelpers.h"
@@ -290,25 +291,17 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     r.obsDate = when.m_dt;
                     r.obsType = "O";
                     r.hour = 13;
-                    // Values outside their physical bounds are left out, as in FW9/FW13 records.
+                    // Values outside their physical bounds are left out, as in FW9/FW13 records
+                    // (the temperature before the moisture is converted with it).
                     std::vector<std::string> dropped;
-                    auto bounded = [&dropped](WxValue& v, std::optional<long> value,
-                                              bool temperature, const char* what)
-                    {
-                        if (value && !(temperature ? daycheck::TemperatureInBounds(*value)
-                                                   : daycheck::PercentInBounds(*value)))
-                        {
-                            dropped.push_back(std::string(what) + " " + std::to_string(*value) +
-                                              " is outside " +
-                                              (temperature ? daycheck::kTemperatureBounds
-                                                           : daycheck::kPercentBounds) +
-                                              ": not stored");
-                            value.reset();
-                        }
-                        Set(v, value);
-                    };
                     Set(r.v[kSOW], sow);
-                    bounded(r.v[kTemp], temperatureRead, true, "temperature");
+                    if (temperatureRead && !daycheck::TemperatureInBounds(*temperatureRead))
+                        dropped.push_back(rules::Outside("Temp",
+                                                         static_cast<double>(*temperatureRead),
+                                                         rules::kTemperature) +
+                                          ": not stored");
+                    else
+                        Set(r.v[kTemp], temperatureRead);
                     if (moisture)
                     {
                         std::optional<long> temperature;
@@ -326,10 +319,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     if (omc)
                         r.v[kOMC10].SetReal(*omc);
                     Set(r.v[kGreenShrub], greenShrub);
-                    bounded(r.v[kTmpMax], tmpMax, true, "maximum temperature");
-                    bounded(r.v[kTmpMin], tmpMin, true, "minimum temperature");
-                    bounded(r.v[kRHMax], rhMax, false, "maximum relative humidity");
-                    bounded(r.v[kRHMin], rhMin, false, "minimum relative humidity");
+                    Set(r.v[kTmpMax], tmpMax);
+                    Set(r.v[kTmpMin], tmpMin);
+                    Set(r.v[kRHMax], rhMax);
+                    Set(r.v[kRHMin], rhMin);
                     if (season && *season >= 1 && *season <= 4)
                         r.v[kSeason].SetInt(*season);
                     r.v[kPPTDUR].SetInt(duration.value_or(0));
@@ -351,6 +344,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         s.srSow.SetInt(srSow);
                     if (line.size() > 63)
                         FlagField(line[63], s.srWetFlag);
+                    for (std::string& outside : LeaveOutOfBounds(s))
+                        dropped.push_back(std::move(outside));
                     const std::vector<std::string> contradicting =
                         daycheck::LeaveOutInconsistentExtremes(r.v);
                     for (const std::string& d : dropped)
@@ -359,7 +354,12 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, d.c_str());
                     leftOut += static_cast<long>(dropped.size());
                     inconsistent += static_cast<long>(contradicting.size());
-                    staging.Stage(s);
+                    // Nothing outside its bounds is left in the row: the staging takes it.
+                    if (const std::string refused = staging.Stage(s); !refused.empty())
+                    {
+                        Log(log, "\tError: Line Number %ld, %s\n", lineNo, refused.c_str());
+                        ++errors;
+                    }
                     if (working && lineNo % 100 == 0)
                         working->SetCount(lineNo);
                 }
@@ -393,7 +393,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     cancelled = true;
                     break;
                 }
-                // The station's row and its observations are stored together.
+                // The station's row, its observations and their derived columns are stored
+                // together.
                 CTransactionScope move(db);
                 MatchResult match;
                 double first = 0.0, last = 0.0;
@@ -448,6 +449,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
+                    DeriveRange(db, target, first, last, log,
+                                kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
                 }
                 catch (const CDBException& e)
@@ -464,8 +467,6 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++newStations;
                 appended += counts.appended;
                 duplicates += counts.duplicates;
-                DeriveRange(db, match.target, first, last, log,
-                            kDeriveHourlyPrecip | kDeriveSowWetFlag);
             }
         }
     }

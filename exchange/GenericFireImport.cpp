@@ -7,6 +7,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
@@ -207,11 +208,14 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
     bool pieces = true;
     switch (m_layout.dateFormat)
     {
+    // Digits only, and no more than the eight of the format.
     case 1:
-        pieces = piece(0, 2, month) && piece(2, 2, day) && piece(4, 4, year);
+        pieces = date.size() <= 8 && fieldtext::Digits(date) && piece(0, 2, month) &&
+                 piece(2, 2, day) && piece(4, 4, year);
         break;
     case 2:
-        pieces = piece(0, 4, year) && piece(4, 2, month) && piece(6, 2, day);
+        pieces = date.size() <= 8 && fieldtext::Digits(date) && piece(0, 4, year) &&
+                 piece(4, 2, month) && piece(6, 2, day);
         break;
     default:
         if (!firefield::ParseDate(date, year, month, day))
@@ -246,24 +250,12 @@ bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::
     const bool noTime = time.empty();
     if (!noTime)
     {
-        const std::string_view t(time);
-        const std::size_t n = t.size();
+        const std::size_t n = time.size();
         long h = 0, m = 0;
-        auto number = [](std::string_view text, long& value)
-        { return fieldtext::Whole(text, value) == fieldtext::Read::Number; };
-        bool read = false;
-        if (n <= 2)
-            read = number(t, h);
-        else if (n != 3 && n <= 5)
-        {
-            // A time with a colon is read at the colon ("7:45", "13:00"), whatever the
-            // layout's time format; parts that are not numbers are a bad format.
-            const std::size_t colon = t.find(':');
-            read = colon != std::string_view::npos
-                       ? number(t.substr(0, colon), h) && number(t.substr(colon + 1, 2), m)
-                       : number(t.substr(0, 2), h) &&
-                             number(m_layout.timeFormat == 1 ? t.substr(2, 2) : t.substr(3, 2), m);
-        }
+        // A time with a colon is read at the colon ("7:45", "13:00") and four digits as HHMM,
+        // whatever the layout's time format; anything else ("14.5", "14:30abc") is a bad
+        // format.
+        const bool read = n != 3 && n <= 5 && linefields::ClockTime(time, h, m);
         if (!read)
         {
             FireLog(log, "\tRecord Number %ld, %s is not valid (bad format).\n", recordNo,
@@ -583,9 +575,6 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                     cancelled = true;
                     break;
                 }
-                // A byte-order mark before the first line is not part of the data.
-                if (input.LineNumber() == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-                    line.erase(0, 3);
                 if (line.empty() || line[0] == '#')
                     continue;
                 rec.number = ++m_result.records;
@@ -608,6 +597,16 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 }
                 for (std::string& text : rec.text)
                     text.clear();
+                // A field more than the layout names would have put every later value into the
+                // wrong field.
+                if (const std::size_t held = linefields::FieldsHeld(line, delimiter);
+                    held > m_layout.fields.size())
+                {
+                    FireLog(log, "\tRecord Number %ld, %s\n", rec.number,
+                            linefields::MoreFieldsText(held, m_layout.fields.size()).c_str());
+                    ++m_result.rejected;
+                    continue;
+                }
                 std::size_t pos = 0;
                 for (int f : m_layout.fields)
                 {
@@ -619,12 +618,18 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                                                                  std::min(end - pos, kMaxField));
                     pos = end + 1;
                 }
+                std::string refused;
                 if (!CheckRecord(rec, log))
                     ++m_result.rejected;
-                else if (!stager.Stage(rec.row, m_working))
+                else if (!stager.Stage(rec.row, m_working, refused))
                 {
                     cancelled = true;
                     break;
+                }
+                else if (!refused.empty())
+                {
+                    FireLog(log, "\tRecord Number %ld, %s\n", rec.number, refused.c_str());
+                    ++m_result.rejected;
                 }
             }
             if (!cancelled && input.Failed())

@@ -4,6 +4,7 @@
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
@@ -279,6 +280,19 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             Cut(line.substr(start, stop - start), 249);
                         start = end == std::string::npos ? line.size() + 1 : end + 1;
                     }
+                    // A field more than the layout names would have put every later value
+                    // into the wrong column.
+                    const std::size_t held = linefields::FieldsHeld(line, delimiter);
+                    if (held > layout.fields.size())
+                    {
+                        ++records;
+                        if (working)
+                            working->SetCount(records);
+                        Log(log, "\tRecord Number %ld, line %ld: %s\n", records, lineNo,
+                            linefields::MoreFieldsText(held, layout.fields.size()).c_str());
+                        ++rejected;
+                        continue;
+                    }
                     if (!defaults.obsType.empty())
                         token[fObsType] = Cut(defaults.obsType, 15);
                     if (!defaults.obsTime.empty())
@@ -338,41 +352,20 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
                         continue;
                     }
+                    // The date is whole: its digits and separators where the format puts
+                    // them, and nothing else.
                     long year = 0, month = 0, day = 0;
                     bool parts = true;
                     if (layout.dateFormat == 1)
-                        parts = Part(date, 0, 2, month) && Part(date, 2, 2, day) &&
+                        parts = fieldtext::Digits(date) && date.size() == 8 &&
+                                Part(date, 0, 2, month) && Part(date, 2, 2, day) &&
                                 Part(date, 4, 4, year);
                     else if (layout.dateFormat == 2)
-                        parts = Part(date, 0, 4, year) && Part(date, 4, 2, month) &&
+                        parts = fieldtext::Digits(date) && date.size() == 8 &&
+                                Part(date, 0, 4, year) && Part(date, 4, 2, month) &&
                                 Part(date, 6, 2, day);
                     else
-                    {
-                        std::size_t dayStart;
-                        if (date[1] == '/')
-                        {
-                            parts = Part(date, 0, 1, month);
-                            dayStart = 2;
-                        }
-                        else
-                        {
-                            parts = Part(date, 0, 2, month);
-                            dayStart = 3;
-                        }
-                        std::size_t yearStart;
-                        if (dayStart + 1 < date.size() && date[dayStart + 1] == '/')
-                        {
-                            parts = parts && Part(date, dayStart, 1, day);
-                            yearStart = dayStart + 2;
-                        }
-                        else
-                        {
-                            parts = parts && Part(date, dayStart, 2, day);
-                            yearStart = dayStart + 3;
-                        }
-                        parts = parts && Part(date, yearStart, 4, year);
-                    }
-                    // A part that is not a number is no date, never its leading digits.
+                        parts = linefields::SlashedDate(date, year, month, day);
                     if (!parts)
                     {
                         reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
@@ -407,17 +400,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                    dateTime);
                             continue;
                         }
-                        // A time with a colon is read at the colon ("7:45", "13:00"), whatever
-                        // the layout's time format.
-                        const std::size_t colon = time.find(':');
-                        const bool read =
-                            time.size() <= 2 ? Part(time, 0, 2, hour)
-                            : colon != std::string::npos
-                                ? Part(time.substr(0, colon), 0, 2, hour) &&
-                                      Part(time, colon + 1, 2, minute)
-                                : Part(time, 0, 2, hour) &&
-                                      Part(time, layout.timeFormat == 1 ? 2 : 3, 2, minute);
-                        if (!read)
+                        // A time with a colon is read at the colon ("7:45", "13:00") and four
+                        // digits as HHMM, whatever the layout's time format; anything else is
+                        // no time.
+                        if (!linefields::ClockTime(time, hour, minute))
                         {
                             reject("\tRecord Number %ld, ObsTime is not valid (bad format): %s.\n",
                                    dateTime);
@@ -525,11 +511,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         else if (f == fWindDir)
                         {
-                            // Kept as read; points or degrees are decided over the whole file.
-                            const long d = static_cast<long>(value);
-                            r.v[kWDir].SetInt(d);
-                            if (d > 8)
-                                degrees = true;
+                            // Kept as read, in the azimuth's column, whose bounds hold points
+                            // and degrees alike; which of them the file gives is decided over the
+                            // whole file.
+                            r.v[kCORCT2].SetInt(static_cast<long>(value));
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
@@ -547,12 +532,25 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             gauge[station] = value;
                         }
                     }
-                    for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
+                    // A value outside its bounds refuses the record.
+                    std::string refused = OutOfBounds(s);
+                    if (refused.empty())
                     {
-                        Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
-                        ++inconsistent;
+                        for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
+                        {
+                            Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
+                            ++inconsistent;
+                        }
+                        refused = staging.Stage(s);
                     }
-                    staging.Stage(s);
+                    if (!refused.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, %s\n", records, refused.c_str());
+                        ++rejected;
+                    }
+                    // A direction above 8 of a stored record marks the file as degrees.
+                    else if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsLong() > 8)
+                        degrees = true;
                 }
                 if (!cancelled && LogReadError(input, lineNo, log))
                     ++rejected;
@@ -596,7 +594,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 double last = -1e9;
                 long stationAppended = 0, stationUpdated = 0;
                 StoredRow row;
-                // The station's observations and its row, when it is new, are stored together.
+                // The station's observations, their derived columns and its row, when it is new,
+                // are stored together.
                 CTransactionScope move(db);
                 try
                 {
@@ -647,8 +646,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             }
                             if (!s.hourlyPrecip.IsNull())
                                 row.hourlyPrecip = s.hourlyPrecip;
-                            // The wind direction as points or degrees.
-                            const WxValue& dir = s.row.v[kWDir];
+                            // The wind direction as read, as points or degrees.
+                            const WxValue& dir = s.row.v[kCORCT2];
                             if (!dir.IsNull())
                             {
                                 const long d = dir.AsLong();
@@ -710,6 +709,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         addStation.Bind(1, station);
                         addStation.Step();
                     }
+                    // The calculated state of weather and wet flag of the dates received.
+                    double first = 0.0, lastStaged = 0.0;
+                    if (staging.StagedRange(station, false, first, lastStaged))
+                        DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
                     move.Commit();
                     if (!known)
                     {
@@ -728,10 +731,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
-                // The calculated state of weather and wet flag of the dates received.
-                double first = 0.0, lastStaged = 0.0;
-                if (staging.StagedRange(station, false, first, lastStaged))
-                    DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
             }
         }
         if (!cancelled && !Pump(working.get()))

@@ -5,8 +5,21 @@
 
 CLineInput::CLineInput(std::FILE* in, std::size_t maxLine) : m_in(in), m_maxLine(maxLine) {}
 
+void CLineInput::SkipMark()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    while (m_len - m_pos < 3 && Fill())
+    {
+    }
+    if (m_len - m_pos >= 3 && std::memcmp(m_buf + m_pos, "\xEF\xBB\xBF", 3) == 0)
+        m_pos += 3;
+}
+
 bool CLineInput::NextLine(std::string& line)
 {
+    SkipMark();
     line.clear();
     m_overlong = false;
     m_lineLength = 0;
@@ -60,6 +73,7 @@ bool CLineInput::NextLine(std::string& line)
 
 int CLineInput::FirstUnit()
 {
+    SkipMark();
     while (m_len - m_pos < 2 && Fill())
     {
     }
@@ -71,6 +85,7 @@ int CLineInput::FirstUnit()
 
 bool CLineInput::NextBlock(unsigned char* block, std::size_t size)
 {
+    SkipMark();
     if (size > sizeof m_buf)
         return false;
     while (m_len - m_pos < size && Fill())

@@ -3,7 +3,8 @@
 // alike. A line longer than the reader's limit keeps its first bytes and is marked over-long, so
 // that the reader can log it and go on with the next line instead of taking its tail for a line
 // of its own. Bytes are passed on as they stand (a NUL byte stays in the line); ControlByte finds
-// them for the readers that refuse them.
+// them for the readers that refuse them. A UTF-8 byte-order mark that begins the file is no part
+// of its first line (nor of its first unit or block): every reader skips it alike.
 #pragma once
 
 // ControlByte and ControlByteName: the rule of the stored values, shared with the editors.
@@ -47,6 +48,8 @@ public:
 
 private:
     bool Fill();
+    // Passes over a byte-order mark at the start of the file, once.
+    void SkipMark();
 
     std::FILE* m_in;
     std::size_t m_maxLine;
@@ -56,6 +59,7 @@ private:
     bool m_eof = false;
     bool m_failed = false;
     bool m_afterCr = false;
+    bool m_started = false;
     int m_error = 0;
     long m_lineNumber = 0;
     bool m_overlong = false;

@@ -5,6 +5,7 @@
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
@@ -142,32 +143,20 @@ std::vector<std::string> SplitLine(std::string line)
 }
 
 // Hour and minute of a time text; 13:00 for an empty text. "14:30" is 14:30; without a colon the
-// length decides: 1-2 characters are the hour, 3 are H MM, 4-5 are HH MM; 6 or more read 00:00.
-// An hour outside 0-23 becomes 13, a minute outside 0-59 becomes 0. False when a part is not a
-// number (or 6 characters or more are not all digits): such a time is no time at all.
+// length decides: 1-2 digits are the hour, 3 are H MM, 4 are HH MM; 6 digits or more read 00:00.
+// An hour outside 0-23 becomes 13, a minute outside 0-59 becomes 0. False when the text is no
+// such time ("14 30", "14:30abc", "1430x"): such a time is no time at all.
 bool ReadTime(const std::string& t, int& hour, int& minute)
 {
     hour = 13;
     minute = 0;
     if (t.empty())
         return true;
-    const std::string_view v(t);
+    const std::string digits = firefield::Trim(t);
     long h = 0, m = 0;
-    auto number = [](std::string_view text, long& value)
-    { return fieldtext::Whole(text, value) == fieldtext::Read::Number; };
-    const std::size_t colon = t.find(':');
-    bool read = true;
-    if (colon != std::string::npos)
-        read = number(v.substr(0, colon), h) && number(v.substr(colon + 1, 2), m);
-    else if (t.size() <= 2)
-        read = number(v, h);
-    else if (t.size() == 3)
-        read = number(v.substr(0, 1), h) && number(v.substr(1, 2), m);
-    else if (t.size() <= 5)
-        read = number(v.substr(0, 2), h) && number(v.substr(2, 2), m);
-    else
-        read = fieldtext::Digits(firefield::Trim(t));
-    if (!read)
+    if (digits.size() >= 6 && fieldtext::Digits(digits))
+        h = m = 0;
+    else if (!linefields::ClockTime(t, h, m, true))
         return false;
     hour = h < 0 || h > 23 ? 13 : static_cast<int>(h);
     minute = m < 0 || m > 59 ? 0 : static_cast<int>(m);
@@ -292,13 +281,14 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     // The header: one column per field up to the first empty one.
     std::string line;
     input.NextLine(line);
-    if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0)
-        line.erase(0, 3);
     std::array<int, kInputs> column;
     column.fill(-1);
     int columns = 0;
     bool known = false;
-    for (const std::string& h : SplitLine(line))
+    // The fields a record may hold: those the header holds, up to its last named one.
+    const std::vector<std::string> headerFields = SplitLine(line);
+    const std::size_t width = linefields::FieldsHeld(headerFields);
+    for (const std::string& h : headerFields)
     {
         if (h.empty())
             break;
@@ -359,6 +349,18 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 const std::vector<std::string> fields = SplitLine(line);
+                // A field more than the header names would have put every later value into the
+                // wrong column.
+                if (const std::size_t held = linefields::FieldsHeld(fields); held > width)
+                {
+                    ++records;
+                    if (working)
+                        working->SetCount(records);
+                    FireLog(log, "\tRecord Number %ld, %s\n", records,
+                            linefields::MoreFieldsText(held, width).c_str());
+                    ++rejected;
+                    continue;
+                }
                 std::array<std::string, kInputs> f;
                 for (int i = 0; i < kInputs; ++i)
                 {
@@ -621,11 +623,14 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         SetText(row[kFireContain], IsoDateTime(cy, cm, cd, ch, cmin));
                     }
                 }
-                if (!stager.Stage(row, working))
+                std::string refused;
+                if (!stager.Stage(row, working, refused))
                 {
                     cancelled = true;
                     break;
                 }
+                if (!refused.empty() && reject())
+                    FireLog(log, "\tRecord Number %ld, %s\n", n, refused.c_str());
             }
 
             if (!cancelled && input.Failed())

@@ -451,7 +451,11 @@ public:
         if (!integer(kFireWildNum, 260, 262, "wildfire number"))
             return -1;
 
-        stager.Stage(row);
+        if (const std::string refused = stager.Stage(row); !refused.empty())
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s\n", m_recordNo, refused.c_str());
+            return -1;
+        }
         return 0;
     }
 

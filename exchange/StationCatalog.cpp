@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/StoreGate.h"
 #include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
@@ -45,7 +46,9 @@ bool After(const std::string& line, const char* label, std::size_t longer, std::
 }
 
 // The number field of a line from `at` on: blanks skipped, then the text up to the next blank or
-// one of `ends` (the state code of "06-CA" ends at the "-").
+// one of `ends` (the state code of "06-CA" ends at the "-"). Digits after a single blank go on
+// with it: "26 00" is one field, and no number, never read as 26 (while the "7B" of "1 7B" is a
+// field of its own).
 std::string_view FieldAt(const std::string& line, std::size_t at, const char* ends = "")
 {
     if (at >= line.size())
@@ -54,7 +57,17 @@ std::string_view FieldAt(const std::string& line, std::size_t at, const char* en
     const std::size_t start = rest.find_first_not_of(' ');
     if (start == std::string_view::npos)
         return {};
-    const std::size_t stop = rest.find_first_of(std::string(" ") + ends, start);
+    const std::string stops = std::string(" ") + ends;
+    std::size_t stop = rest.find_first_of(stops, start);
+    while (stop != std::string_view::npos && rest[stop] == ' ')
+    {
+        const std::size_t next = rest.find_first_of(stops, stop + 1);
+        const std::string_view word =
+            rest.substr(stop + 1, (next == std::string_view::npos ? rest.size() : next) - stop - 1);
+        if (word.empty() || word.find_first_not_of("0123456789.") != std::string_view::npos)
+            break;
+        stop = next;
+    }
     return rest.substr(start, stop == std::string_view::npos ? rest.size() - start : stop - start);
 }
 
@@ -470,6 +483,22 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             else
                 error("\tError: Invalid Climate Class: %s\n", climateText);
         }
+    }
+
+    // The gate of the stored values: a value outside the bounds of its column is not stored.
+    for (auto it = f.values.begin(); it != f.values.end();)
+    {
+        const rules::Range* range = rules::StationRange(it->first);
+        const std::string outside =
+            range ? rules::Outside(it->first, it->second.AsDouble(), *range) : std::string();
+        if (outside.empty())
+        {
+            ++it;
+            continue;
+        }
+        Log(log, "\tError: %s: not stored\n", outside.c_str());
+        ++errors;
+        it = f.values.erase(it);
     }
 
     CStatement exists = db.Prepare("SELECT rowid FROM [WxStation] WHERE [StationID] = ?1");

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
@@ -151,6 +152,16 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             continue;
         }
         const std::vector<std::string> fields = SplitFields(text, delimiters);
+        // A field more than the columns listed would have put every later value into the wrong
+        // variable.
+        if (fields.size() > options.columns.size())
+        {
+            log << Format("Error line %ld: %s.\n", result.lines,
+                          linefields::MoreFieldsText(fields.size(), options.columns.size()));
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
         // No control byte reaches a stored station id or value.
         std::string control;
         for (std::size_t i = 0; i < options.columns.size() && i < fields.size() && control.empty();

@@ -76,18 +76,28 @@ bool IsHeader(const std::string& line)
 }
 
 // "07/04/2003 14:30": month, day, year, hour and minute by their columns (a part past the end of
-// the text is 0). `read` is false when a part is not a number.
+// the text is 0). `read` is false when the text is not such a date: a column of a part holds
+// something but a digit, a separator is not where it belongs, or text follows the minute
+// (trailing blanks aside).
 struct WfmiDate
 {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0;
     bool read = true;
-    explicit WfmiDate(const std::string& text)
+    explicit WfmiDate(const std::string& whole)
     {
+        std::string text = whole;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        static constexpr const char kLayout[] = "00/00/0000 00:00";
+        read = text.size() < sizeof kLayout;
+        for (std::size_t i = 0; read && i < text.size(); ++i)
+            read = kLayout[i] == '0' ? text[i] >= '0' && text[i] <= '9' : text[i] == kLayout[i];
         auto part = [&](std::size_t from, std::size_t n)
         {
             long v = 0;
-            if (from < text.size() && fieldtext::Whole(std::string_view(text).substr(from, n), v) !=
-                                          fieldtext::Read::Number)
+            if (read && from < text.size() &&
+                fieldtext::Whole(std::string_view(text).substr(from, n), v) !=
+                    fieldtext::Read::Number)
                 read = false;
             return static_cast<int>(v);
         };
@@ -330,7 +340,12 @@ public:
             if (f[field].size() == 1)
                 SetText(row[column], f[field]);
         SetText(row[kFireFireType], f[7]);
-        stager.Stage(row);
+        if (const std::string refused = stager.Stage(row); !refused.empty())
+        {
+            FireLog(m_log, "\tRecord Number %ld, %s\n", n, refused.c_str());
+            ++rejected;
+            return;
+        }
         m_staged.insert(std::move(key));
     }
 

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
@@ -62,8 +63,10 @@ void JoinAfter(std::string& line, const char* word)
     }
 }
 
-// Cuts a line into at most 30 tokens: at the separator, or at white space when it is a blank.
-void Tokenise(std::string_view line, char separator, std::vector<std::string_view>& tokens)
+// Cuts a line into at most `limit` tokens: at the separator, or at white space when it is a
+// blank.
+void Tokenise(std::string_view line, char separator, std::vector<std::string_view>& tokens,
+              std::size_t limit = kMaxColumns)
 {
     tokens.clear();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
@@ -71,7 +74,7 @@ void Tokenise(std::string_view line, char separator, std::vector<std::string_vie
     if (separator == ' ')
     {
         std::size_t i = 0;
-        while (tokens.size() < kMaxColumns)
+        while (tokens.size() < limit)
         {
             while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
                 ++i;
@@ -85,7 +88,7 @@ void Tokenise(std::string_view line, char separator, std::vector<std::string_vie
         return;
     }
     std::size_t start = 0;
-    while (tokens.size() < kMaxColumns)
+    while (tokens.size() < limit)
     {
         const std::size_t end = line.find(separator, start);
         const std::size_t stop = end == std::string_view::npos ? line.size() : end;
@@ -116,6 +119,7 @@ struct HeaderState
     std::array<int, kMaxColumns> type{};
     bool langleys = false;
     char separator = 0; // 0 until the first header line of the file decides it
+    int columns = 0;    // the columns the widest line of the header block names
 };
 
 void ReadHeaderLine(std::string line, int which, HeaderState& h,
@@ -124,6 +128,7 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     if (which == 1)
     {
         h.type.fill(kNone);
+        h.columns = 0;
         if (h.separator == 0)
         {
             h.separator = ' ';
@@ -216,7 +221,9 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
         if (type != kNone && target < kMaxColumns)
             h.type[static_cast<std::size_t>(target)] = type;
         ++column;
+        h.columns = std::max(h.columns, std::min(std::max(column, target + 1), kMaxColumns));
     }
+    h.columns = std::max(h.columns, std::min(column, kMaxColumns));
 }
 
 } // namespace
@@ -331,10 +338,11 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (state != 4)
                     continue;
 
-                // A data line.
-                Tokenise(line, header.separator ? header.separator : ' ', tokens);
+                // A data line, cut one token further than its header may name, so that a line
+                // with more fields than its header shows.
+                Tokenise(line, header.separator ? header.separator : ' ', tokens, kMaxColumns + 1);
                 field.fill(std::string_view());
-                for (std::size_t i = 0; i < tokens.size(); ++i)
+                for (std::size_t i = 0; i < tokens.size() && i < kMaxColumns; ++i)
                 {
                     const int type = header.type[i];
                     if (type != kNone)
@@ -343,6 +351,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 ++records;
                 if (working && records % 100 == 0)
                     working->SetCount(records);
+                // A field more than the header names would have put every later value into the
+                // wrong column.
+                if (const std::size_t held = linefields::FieldsHeld(tokens);
+                    header.columns > 0 && held > static_cast<std::size_t>(header.columns))
+                {
+                    Log(log, "\tRecord Number %ld, %s - %s\n", records,
+                        daycheck::Printable(field[kDateTime]).c_str(),
+                        linefields::MoreFieldsText(held, static_cast<std::size_t>(header.columns))
+                            .c_str());
+                    ++errors;
+                    continue;
+                }
                 auto missing = [&](int type)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
@@ -361,7 +381,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++errors;
                     return false;
                 };
-                const std::string_view dt = field[kDateTime];
+                // The date-time field, blanks around it aside.
+                std::string_view dt = field[kDateTime];
+                while (!dt.empty() && (dt.front() == ' ' || dt.front() == '\t'))
+                    dt.remove_prefix(1);
+                while (!dt.empty() && (dt.back() == ' ' || dt.back() == '\t'))
+                    dt.remove_suffix(1);
                 const std::string dtText = daycheck::Printable(dt);
                 if (stationId.empty())
                 {
@@ -392,6 +417,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (!fieldtext::Digits(dt.substr(6, 2)))
                 {
                     Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (not a number).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                // The minutes are not read, but the field is YYMMDDhhmm whole or no date-time.
+                if (dt.size() > 10 || !fieldtext::Digits(dt.substr(8, 2)))
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not YYMMDDhhmm).\n",
                         records, dtText.c_str());
                     ++errors;
                     continue;
@@ -547,14 +580,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     else if (!whole(kSolar, "SolarRadiation", sr))
                         continue;
                     r.v[kSolarRadiation].SetInt(sr);
-                    if (sr > 1500)
-                    {
-                        Log(log,
-                            "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to "
-                            "be invalid\n",
-                            records, dtText.c_str(), sr);
-                        ++warnings;
-                    }
                 }
                 if (!missing(kGustDirection))
                 {
@@ -567,15 +592,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (!whole(kGustSpeed, "Gust Speed", value))
                         continue;
                     r.v[kGustSpd].SetInt(value);
-                    if (value > 100)
-                    {
-                        Log(log,
-                            "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
-                            "invalid\n",
-                            records, dtText.c_str(),
-                            daycheck::Printable(field[kGustSpeed]).c_str());
-                        ++warnings;
-                    }
                 }
                 // The measured 10-hour fuel stick, in percent.
                 if (!missing(kFuelMoisture))
@@ -585,9 +601,39 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     fieldtext::Decimal(field[kFuelMoisture], stick);
                     r.v[kOMC10].SetReal(stick);
                 }
+                // A value outside its bounds refuses the line; within them, a solar radiation
+                // above 1500 W/m2 or a gust above 100 mph is stored with a warning.
+                if (const std::string refused = OutOfBounds(staged); !refused.empty())
+                {
+                    Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
+                        refused.c_str());
+                    ++errors;
+                    continue;
+                }
+                if (!r.v[kSolarRadiation].IsNull() && r.v[kSolarRadiation].AsLong() > 1500)
+                {
+                    Log(log,
+                        "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to be "
+                        "invalid\n",
+                        records, dtText.c_str(), r.v[kSolarRadiation].AsLong());
+                    ++warnings;
+                }
+                if (!r.v[kGustSpd].IsNull() && r.v[kGustSpd].AsLong() > 100)
+                {
+                    Log(log,
+                        "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
+                        "invalid\n",
+                        records, dtText.c_str(), daycheck::Printable(field[kGustSpeed]).c_str());
+                    ++warnings;
+                }
                 if (!direct)
                 {
-                    staging.Stage(staged);
+                    if (const std::string refused = staging.Stage(staged); !refused.empty())
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
+                            refused.c_str());
+                        ++errors;
+                    }
                     continue;
                 }
                 // The first row of a time counts; a later one leaves no trace.
@@ -625,20 +671,19 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         }
         if (cancelled)
             return -1; // the scope rolls the file back
+        // The 24-hour extremes and totals are stored with the rows they come from.
+        if (direct && directAppended > 0)
+        {
+            if (working)
+            {
+                working->Reset();
+                working->SetMessage("Recalculating min/max values...");
+            }
+            DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
+        }
         fileScope.Commit();
         if (direct)
-        {
             appended = directAppended;
-            if (directAppended > 0)
-            {
-                if (working)
-                {
-                    working->Reset();
-                    working->SetMessage("Recalculating min/max values...");
-                }
-                DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
-            }
-        }
         else
         {
             if (working)
@@ -706,9 +751,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 });
             if (cancelled)
                 return -1; // the scope rolls the station back
-            move.Commit();
-            appended = added;
-            updated = merged;
             if (any)
             {
                 if (working)
@@ -718,6 +760,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 DeriveRange(db, target, first, last, log, kDeriveSummaries);
             }
+            move.Commit();
+            appended = added;
+            updated = merged;
         }
     }
     catch (const CDBException& e)

@@ -637,6 +637,14 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.errors;
         return false;
     }
+    // The record's values outside their bounds are left out above; the gate of the stored
+    // values holds whatever else might pass.
+    if (const std::string outside = wxstage::OutOfBounds(row); !outside.empty())
+    {
+        Log(log, "\tError: Line Number %ld, %s\n", lineNo, outside.c_str());
+        ++c.errors;
+        return false;
+    }
 
     // The station's place in the list (the key of its staged rows).
     if (m_stationIndex >= m_stations.size() || m_stations[m_stationIndex] != id)
@@ -1069,13 +1077,8 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     rows.Reset();
     if (cancelled)
         return false; // the scope rolls the station back
-    move.Commit();
-    counted();
-    c.appended += appended;
-    c.duplicates += merged;
-    c.replaced += replaced;
-    m_nStored += written;
-    m_nRunStored += written;
+    // The derived columns are stored with the observations they come from: a station is in the
+    // database with them or not at all, whenever the import stops.
     try
     {
         Derive(target, first, last, derive, hourlyWalker, log);
@@ -1084,10 +1087,18 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     {
         Log(log,
             "\tError: database error while deriving the hourly precipitation and state of weather "
-            "of station %s (its observations are stored): %s\n",
+            "of station %s; nothing of the station was stored: %s\n",
             target.c_str(), e.GetErrorMessage().c_str());
         ++c.errors;
+        return true; // the scope rolls the station back
     }
+    move.Commit();
+    counted();
+    c.appended += appended;
+    c.duplicates += merged;
+    c.replaced += replaced;
+    m_nStored += written;
+    m_nRunStored += written;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The weather import of FW9 and FW13 files: each file's accepted records are staged in the work
 // table cvrTempWx in one transaction, then moved into WXObs station by station (one transaction
 // a station), merging into observations of the same station and time; new stations are added to
-// WxStation. The derived columns of each station are recomputed over the dates it received.
+// WxStation. The derived columns of each station are recomputed over the dates it received, in
+// the station's transaction: its observations are stored with them or not at all.
 //
 // The object belongs to the import dialog; it holds what the dialog's readers share (the record
 // count of the file, the future-date option) and writes its own lines into the run's log.

@@ -4,6 +4,7 @@
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
+#include "db/StoreGate.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
 #include "exchange/LineInput.h"
@@ -226,14 +227,93 @@ CWxStaging::~CWxStaging()
     }
 }
 
-void CWxStaging::Stage(const StagedRow& staged)
+namespace
 {
+// The bounds of each merged column (null for a column without), then of the hourly
+// precipitation and the calculated state of weather and wet flag.
+constexpr int kBoundedColumns = kMergeColumns + 3;
+const char* const kExtraColumns[3] = {"HourlyPrecip", "SR_SOW", "SR_WetFlag"};
+
+const char* BoundedName(int i)
+{
+    return i < kMergeColumns ? kMergeColumnNames[static_cast<std::size_t>(i)]
+                             : kExtraColumns[i - kMergeColumns];
+}
+
+const rules::Range* BoundsOf(int i)
+{
+    static const auto ranges = []
+    {
+        std::array<const rules::Range*, kBoundedColumns> r{};
+        for (int c = 0; c < kBoundedColumns; ++c)
+            r[static_cast<std::size_t>(c)] = rules::ObservationRange(BoundedName(c));
+        return r;
+    }();
+    return ranges[static_cast<std::size_t>(i)];
+}
+
+// The value of bounded column i when it lies outside its bounds; empty otherwise.
+std::string ValueOutside(int i, const WxValue& value)
+{
+    const rules::Range* range = BoundsOf(i);
+    if (value.IsNull() || !range)
+        return {};
+    return rules::Outside(BoundedName(i), value.AsDouble(), *range);
+}
+
+// The bounded values of a staged row, by their column number above.
+template <class Staged> auto& BoundedValue(Staged& staged, int i)
+{
+    if (i < kMergeColumns)
+        return staged.row.v[static_cast<std::size_t>(i)];
+    return i == kMergeColumns       ? staged.hourlyPrecip
+           : i == kMergeColumns + 1 ? staged.srSow
+                                    : staged.srWetFlag;
+}
+} // namespace
+
+std::string OutOfBounds(const WxRow& row)
+{
+    for (int i = 0; i < kMergeColumns; ++i)
+        if (std::string outside = ValueOutside(i, row.v[static_cast<std::size_t>(i)]);
+            !outside.empty())
+            return outside;
+    return {};
+}
+
+std::string OutOfBounds(const StagedRow& staged)
+{
+    for (int i = 0; i < kBoundedColumns; ++i)
+        if (std::string outside = ValueOutside(i, BoundedValue(staged, i)); !outside.empty())
+            return outside;
+    return {};
+}
+
+std::vector<std::string> LeaveOutOfBounds(StagedRow& staged)
+{
+    std::vector<std::string> notes;
+    for (int i = 0; i < kBoundedColumns; ++i)
+    {
+        WxValue& value = BoundedValue(staged, i);
+        if (std::string outside = ValueOutside(i, value); !outside.empty())
+        {
+            notes.push_back(outside + ": not stored");
+            value.Clear();
+        }
+    }
+    return notes;
+}
+
+std::string CWxStaging::Stage(const StagedRow& staged)
+{
+    if (std::string outside = OutOfBounds(staged); !outside.empty())
+        return outside;
     const WxRow& r = staged.row;
     // A row at the time of the row staged just before it, of the same station, would be passed
     // over by the move (the first row of a time counts): it is not staged.
     if (m_inOrder && !m_stations.empty() && m_stations.back() == r.stationId &&
         std::fabs(r.obsDate - m_lastStaged) <= kHalfSecond && m_lastStation == r.stationId)
-        return;
+        return {};
     m_lastStation = r.stationId;
     CStatement& st = m_s->stage;
     sqlite3_reset(st.get());
@@ -265,6 +345,7 @@ void CWxStaging::Stage(const StagedRow& staged)
         if (!known)
             m_stations.push_back(r.stationId);
     }
+    return {};
 }
 
 void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,

@@ -78,6 +78,16 @@ struct StoredRow
     WxValue srSow, srWetFlag;
 };
 
+// The gate of the observations (db/StoreGate.h): the first value of a row outside the bounds of
+// its column, as a text for the log ("wind speed -5 is outside 0 to 999 mph"); empty when every
+// value lies within. CWxStaging::Stage refuses such a row, and the readers that write rows
+// themselves ask the gate first, so that no reader stores what an editor would refuse.
+std::string OutOfBounds(const WxRow& row);
+std::string OutOfBounds(const StagedRow& staged);
+// The fixed-column fire-weather records keep a record without its values that lie outside their
+// bounds: each such value is cleared, and one text per value tells it ("... : not stored").
+std::vector<std::string> LeaveOutOfBounds(StagedRow& staged);
+
 // The staging table of one file and the statements of the move. Made at the start of a file
 // (dropping a table left over), the table is dropped again when the object goes.
 class CWxStaging
@@ -88,8 +98,10 @@ public:
     CWxStaging(const CWxStaging&) = delete;
     CWxStaging& operator=(const CWxStaging&) = delete;
 
-    // Appends a row; its station joins the station list when new (exact comparison).
-    void Stage(const StagedRow& staged);
+    // Appends a row; its station joins the station list when new (exact comparison). A row
+    // with a value outside its bounds (OutOfBounds) is not staged: the text naming it is
+    // returned, empty when the row was staged.
+    [[nodiscard]] std::string Stage(const StagedRow& staged);
     const std::vector<std::string>& Stations() const { return m_stations; }
 
     // The staged rows of a station in time order (file order within one time). With `prefix4`

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/FireSets.h"
+#include "db/StoreGate.h"
 #include "fires/CauseCodes.h"
 #include "fires/FireSummary.h"
 #include "fires/GridRows.h"
@@ -201,18 +202,19 @@ struct EditedColumn
 
 const EditedColumn* EditedColumnOf(int col)
 {
+    // The number columns have the bounds every fire row is stored within (db/StoreGate.h).
     static const rules::Range kCauseCodes{-2147483648.0, 2147483647.0, "a statistical cause code"};
     static const EditedColumn kColumns[] = {
-        {"Acres", &rules::kFireAcres, 0},
+        {"Acres", rules::FireRange("TotalAcres"), 0},
         {"Cause", &kCauseCodes, 0},
         {"Fire Name", nullptr, 25},
         {"Fire Num", nullptr, 12},
-        {"Lat. (Deg)", &rules::kLatitude, 0},
-        {"Lat. (min)", &rules::kAngleMinutes, 0},
-        {"Lat. (sec)", &rules::kAngleMinutes, 0},
-        {"Lon. (Deg)", &rules::kLongitude, 0},
-        {"Lon. (min)", &rules::kAngleMinutes, 0},
-        {"Lon. (sec)", &rules::kAngleMinutes, 0},
+        {"Lat. (Deg)", rules::FireRange("LatDD"), 0},
+        {"Lat. (min)", rules::FireRange("LatMM"), 0},
+        {"Lat. (sec)", rules::FireRange("LatSS"), 0},
+        {"Lon. (Deg)", rules::FireRange("LonDD"), 0},
+        {"Lon. (min)", rules::FireRange("LonMM"), 0},
+        {"Lon. (sec)", rules::FireRange("LonSS"), 0},
     };
     return col >= 1 && col <= 10 ? &kColumns[col - 1] : nullptr;
 }

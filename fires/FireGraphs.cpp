@@ -55,14 +55,57 @@ std::string Years(const CFireStats& stats)
     return text;
 }
 
-// The multi, large and cause lines at x, and the stamp and model ending at xRight.
-void BottomTexts(Canvas& canvas, const CFireStats& stats, int x, int xRight, int bottom, int s)
+// The box of a text drawn centred on its baseline at `at` in the canvas's font.
+Rect CentredTextBox(Canvas& canvas, const std::string& text, Point at)
+{
+    const graphs::TextExtent e = canvas.GetTextExtent(text);
+    return {at.x - e.width / 2, at.y - e.Ascent(), at.x + e.width - e.width / 2, at.y + e.descent};
+}
+
+// A text at its left top corner `at`. Where it would run into `keepOut` (the axis title below
+// the plot) it is drawn in a smaller font that ends before it.
+void DrawLeftOf(Canvas& canvas, const std::string& text, Point at, const Rect& keepOut)
 {
     const TextAlign leftTop{HAlign::Left, VAlign::Top};
-    canvas.DrawText("Multi = " + std::to_string(stats.mfdFires) + "+", {x, bottom - s}, leftTop);
-    canvas.DrawText("Large = " + std::to_string(stats.lfdAcres) + "+", {x, bottom - 2 * s},
-                    leftTop);
-    canvas.DrawText(stats.GraphCauseText(), {x, bottom - 3 * s}, leftTop);
+    const Font font = canvas.GetFont();
+    const int gap = std::max(canvas.GetTextExtent(" ").width, 1);
+    const auto clear = [&](const graphs::TextExtent& e)
+    {
+        return at.y + e.height <= keepOut.top || at.y >= keepOut.bottom ||
+               at.x + e.width + gap <= keepOut.left || at.x >= keepOut.right;
+    };
+    graphs::TextExtent e = canvas.GetTextExtent(text);
+    if (!clear(e))
+    {
+        Font smaller = font;
+        while (!clear(e) && smaller.height > 1)
+        {
+            const int room = std::max(keepOut.left - gap - at.x, 0);
+            const double scale = e.width > 0 ? static_cast<double>(room) / e.width : 0.0;
+            const int height =
+                std::min(smaller.height - 1, std::max(1, static_cast<int>(smaller.height * scale)));
+            smaller.width =
+                smaller.width > 0 ? std::max(1, smaller.width * height / smaller.height) : 0;
+            smaller.height = height;
+            canvas.SetFont(smaller);
+            e = canvas.GetTextExtent(text);
+        }
+    }
+    canvas.DrawText(text, at, leftTop);
+    canvas.SetFont(font);
+}
+
+// The multi, large and cause lines at x (kept clear of the axis title's box), and the stamp and
+// model ending at xRight.
+void BottomTexts(Canvas& canvas, const CFireStats& stats, int x, int xRight, int bottom, int s,
+                 const Rect& axisTitle)
+{
+    const TextAlign leftTop{HAlign::Left, VAlign::Top};
+    DrawLeftOf(canvas, "Multi = " + std::to_string(stats.mfdFires) + "+", {x, bottom - s},
+               axisTitle);
+    DrawLeftOf(canvas, "Large = " + std::to_string(stats.lfdAcres) + "+", {x, bottom - 2 * s},
+               axisTitle);
+    DrawLeftOf(canvas, stats.GraphCauseText(), {x, bottom - 3 * s}, axisTitle);
     const std::string stamp = Stamp(stats);
     canvas.DrawText(stamp, {xRight - canvas.GetTextExtent(stamp).width, bottom - s}, leftTop);
     if (!stats.modelText.empty())
@@ -203,7 +246,9 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     std::snprintf(window, sizeof window, "%d/%d - %d/%d", stats.startDate.month,
                   stats.startDate.day, stats.endDate.month, stats.endDate.day);
     canvas.DrawText(window, {cx, pT + 5}, centreBase);
-    canvas.DrawText(stats.varName, {cx, pB + 2 * ((a.bottom - pB) / 3)}, centreBase);
+    const Point varAt{cx, pB + 2 * ((a.bottom - pB) / 3)};
+    canvas.DrawText(stats.varName, varAt, centreBase);
+    const Rect varBox = CentredTextBox(canvas, stats.varName, varAt);
 
     canvas.SetFont(f2);
     canvas.DrawText(stats.conditional ? "Conditional Probability" : "Probability",
@@ -293,7 +338,7 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     }
 
     canvas.SetFont(f3);
-    BottomTexts(canvas, stats, a.left + W / 4, pR, a.bottom, s);
+    BottomTexts(canvas, stats, a.left + W / 4, pR, a.bottom, s, varBox);
 }
 
 bool ProbabilityReadout(const CFireStats& stats, int W, int H, int x, int y, std::string& xText,
@@ -344,8 +389,9 @@ Layout LayoutOf(const Rect& a)
     return l;
 }
 
-// Background, title, years and variable name of both cumulative graphs; returns the small font.
-Font CumulativeFrame(Canvas& canvas, const Layout& l, const CFireStats& stats)
+// Background, title, years and variable name of both cumulative graphs; returns the small font
+// and gives the box of the variable name.
+Font CumulativeFrame(Canvas& canvas, const Layout& l, const CFireStats& stats, Rect& varBox)
 {
     Background(canvas, {l.L, l.T, l.R, l.B}, l.x0, l.x1, l.y0, l.y1, 1);
     const Font title = MakeFont((l.y0 - l.T) / 2, (l.x0 - l.L) / 6, true);
@@ -354,7 +400,9 @@ Font CumulativeFrame(Canvas& canvas, const Layout& l, const CFireStats& stats)
     const int cx = l.x0 + l.PW / 2;
     canvas.DrawText(stats.siteName, {cx, l.T + (l.y0 - l.T) / 3 + 1}, centreBase);
     canvas.DrawText(Years(stats), {cx, l.T + 2 * ((l.y0 - l.T) / 3) + 4}, centreBase);
-    canvas.DrawText(stats.varName, {cx, l.y1 + 2 * ((l.B - l.y1) / 3)}, centreBase);
+    const Point varAt{cx, l.y1 + 2 * ((l.B - l.y1) / 3)};
+    canvas.DrawText(stats.varName, varAt, centreBase);
+    varBox = CentredTextBox(canvas, stats.varName, varAt);
     return MakeFont((l.y0 - l.T) / 3, (l.x0 - l.L) / 10, false);
 }
 
@@ -408,7 +456,8 @@ void DrawCumulativeBars(Canvas& canvas, const Rect& areaIn, const CFireStats& st
 {
     graphs::CanvasStateSaver saver(canvas);
     const Layout l = LayoutOf(DrawingArea(canvas, areaIn));
-    const Font small = CumulativeFrame(canvas, l, stats);
+    Rect varBox;
+    const Font small = CumulativeFrame(canvas, l, stats, varBox);
 
     canvas.SetFont(CumulativeCaption(l));
     canvas.DrawText("Frequency", {l.L + (l.x0 - l.L) / 3, (l.y1 + l.y0) / 2},
@@ -497,7 +546,7 @@ void DrawCumulativeBars(Canvas& canvas, const Rect& areaIn, const CFireStats& st
         canvas.DrawText(legend[e], {textX, y}, {HAlign::Left, VAlign::Top});
         y -= (6 * h) / 5;
     }
-    BottomTexts(canvas, stats, l.L + (l.R - l.L) / 4, l.x1, l.B, (5 * h) / 4);
+    BottomTexts(canvas, stats, l.L + (l.R - l.L) / 4, l.x1, l.B, (5 * h) / 4, varBox);
 }
 
 double PercentRank(const std::vector<double>& sorted, double x)
@@ -534,7 +583,8 @@ void DrawCumulativePercentiles(Canvas& canvas, const Rect& areaIn, const CFireSt
 {
     graphs::CanvasStateSaver saver(canvas);
     const Layout l = LayoutOf(DrawingArea(canvas, areaIn));
-    const Font small = CumulativeFrame(canvas, l, stats);
+    Rect varBox;
+    const Font small = CumulativeFrame(canvas, l, stats, varBox);
 
     canvas.SetFont(CumulativeCaption(l));
     canvas.DrawText("Percentile", {l.L + (l.x0 - l.L) / 3, (l.y0 + l.y1) / 2},
@@ -615,7 +665,7 @@ void DrawCumulativePercentiles(Canvas& canvas, const Rect& areaIn, const CFireSt
         canvas.DrawText(e.text, {textX, y}, {HAlign::Left, VAlign::Top});
         y -= (6 * h) / 5;
     }
-    BottomTexts(canvas, stats, l.L + (l.R - l.L) / 4, l.x1, l.B, (5 * h) / 4);
+    BottomTexts(canvas, stats, l.L + (l.R - l.L) / 4, l.x1, l.B, (5 * h) / 4, varBox);
 }
 
 bool CumulativeBarsReadout(const CFireStats& stats, const CumulativeClasses& c, int W, int H, int x,

@@ -4,7 +4,6 @@
 #include "db/FireSets.h"
 #include "engine/ClimateSet.h"
 #include "engine/FireDay.h"
-#include "fires/TypedCells.h"
 
 namespace fireopts
 {
@@ -59,19 +58,6 @@ long CountedHumanCauses(bool human, long mask)
     return human ? mask : kEveryHumanCause;
 }
 
-std::string ReadThresholdField(const std::string& text, const char* field, int& value)
-{
-    static const rules::Range kThresholds{1, 30000, "1 to 30000"};
-    double read = 0.0;
-    bool empty = false;
-    std::string refused = fires::ReadTypedNumber(text, field, kThresholds, true, read, empty);
-    if (refused.empty() && empty)
-        refused = std::string("Error: ") + field + " needs a number (" + kThresholds.text + ").";
-    if (refused.empty())
-        value = static_cast<int>(read);
-    return refused;
-}
-
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)
 {
     std::vector<VariableChoice> choices;
@@ -80,7 +66,7 @@ std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool n
     set.Open();
     for (; !set.IsEOF(); set.MoveNext())
     {
-        if (nelson && !(set.m_OptionType == 1 && set.m_VarID <= 20 && set.m_VarID != 15))
+        if (nelson && !(set.m_VarID >= kFirstNelsonVarId && set.m_VarID <= kLastNelsonVarId))
             continue;
         choices.push_back({set.m_VariableName, set.m_VarID});
     }

@@ -28,19 +28,18 @@ long CauseMask(const std::array<bool, 9>& boxes);
 // Human run left stored (Lightning counts no human fire either way): kEveryHumanCause.
 long CountedHumanCauses(bool human, long mask);
 
-// A count typed into one of the dialog's two number fields ("Large Fire (Acres)", "Multi Fire
-// Day (Fires)"): "" with `value` set when the whole text is a number from 1 to 30000 (its whole
-// part), else the message naming the field and its bounds.
-std::string ReadThresholdField(const std::string& text, const char* field, int& value);
-
 // One entry of the variable list.
 struct VariableChoice
 {
     std::string name;
     int varId = 0; // 1-based
 };
-// The variables of cvrClimateOptions in a sort order; in Nelson mode only those with
-// OptionType 1 and VarID up to 20 other than 15.
+// The variables the stick model gives a daily value (VarID, 1-based): SC, ERC, BI, KBDI, IC and
+// the 1-, 10-, 100- and 1000-hour moistures.
+inline constexpr int kFirstNelsonVarId = 12;
+inline constexpr int kLastNelsonVarId = 20;
+// The variables of cvrClimateOptions in a sort order; in Nelson mode only the nine the stick
+// model gives.
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson);
 
 } // namespace fireopts

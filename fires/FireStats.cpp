@@ -30,7 +30,6 @@ const char* const kTableHeading =
     "----------------------------------------------------------------------------------\n";
 const char* const kDashes =
     "----------------------------------------------------------------------------------\n";
-constexpr int kAllHumanCauses = 1022;
 
 // A table with more rows than this writes only the whole numbers that hold a value.
 constexpr long long kDensePercentileRows = 10000;
@@ -362,7 +361,7 @@ std::string CFireStats::AnalysisReportText(bool nelson, bool nelsonTwoSticks, in
         out += " Cause = Lightning\n";
         break;
     case 2:
-        if (causeMask == kAllHumanCauses)
+        if (IsAllHumanCauses(causeMask))
             out += " Cause = Human\n";
         else
         {
@@ -505,7 +504,7 @@ std::string CFireStats::GraphCauseText() const
         return "Cause = All";
     if (causeClass == 1)
         return "Cause = Lightning";
-    if (causeMask == kAllHumanCauses)
+    if (IsAllHumanCauses(causeMask))
         return "Cause = Human";
     std::string out = "Cause = ";
     for (int code = 2; code <= 20; ++code)

@@ -29,6 +29,14 @@ struct FireDate
 // The variable id (1-based) of precipitation amount, whose values keep their decimals.
 inline constexpr int kRainVarId = 9;
 
+// The human causes of a cause mask (bit k selects statistical cause k + 1): every cause but
+// lightning, codes 2 to 10. A mask that holds them all reads "Human".
+inline constexpr int kAllHumanCauses = 1022;
+inline constexpr bool IsAllHumanCauses(int causeMask)
+{
+    return (causeMask & kAllHumanCauses) == kAllHumanCauses;
+}
+
 class CFireStats
 {
 public:

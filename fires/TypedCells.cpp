@@ -8,27 +8,15 @@ namespace fires
 std::string ReadTypedNumber(const std::string& text, const char* name, const rules::Range& range,
                             bool whole, double& value, bool& empty)
 {
-    empty = false;
-    const std::string typed = rules::TrimBlanks(text);
-    const std::string bounds = std::string(" (") + range.text + ")";
-    double read = 0.0;
-    switch (rules::ReadNumber(text, read))
-    {
-    case rules::Typed::Empty:
-        empty = true;
+    empty = rules::TrimBlanks(text).empty();
+    if (empty)
         return {};
-    case rules::Typed::NotANumber:
-        return "Error: \"" + typed + "\" is not a number for " + name + bounds +
-               ".\nEnter a number, or clear the cell to leave the value missing.";
-    case rules::Typed::Number:
-        break;
-    }
-    // The bounds hold for the value as typed: a value just past one is refused, not cut to it.
-    if (!range.Contains(read))
-        return "Error: " + std::string(name) + " " + typed + " is outside " + range.text +
-               ".\nThe value was not changed.";
-    value = whole ? std::trunc(read) : read;
-    return {};
+    double read = 0.0;
+    std::string refused =
+        rules::ReadTypedField(name, range.low, range.high, false, text, read, range.text);
+    if (refused.empty())
+        value = whole ? std::trunc(read) : read;
+    return refused;
 }
 
 std::string CheckTypedText(const std::string& text, const char* name, std::size_t maxLength)

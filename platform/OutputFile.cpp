@@ -1,6 +1,8 @@
 #include "platform/OutputFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform
 {
@@ -17,34 +20,139 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A new file beside the target, hidden, that no other writer has: created with the target's
-// permissions when it exists (else the usual ones, less the umask).
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A new file beside the target, named as partial, that no other writer has and that this writer
+// holds: created with the target's permissions when it exists (else the usual ones, less the
+// umask).
 int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& created)
 {
+    const int fd = CreatePartialFile(target, created);
+    if (fd >= 0 && existing)
+        (void)::fchmod(fd, existing->st_mode & 07777);
+    return fd;
+}
+
+// Whether `name` is `head`, a process id, "-", a count and `tail`; the process id in `pid`.
+bool PartialNamed(const std::string& name, const std::string& head, const std::string& tail,
+                  long& pid)
+{
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
+        return false;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+        if (i != dash && (middle[i] < '0' || middle[i] > '9'))
+            return false;
+    pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
+    return true;
+}
+
+bool ProcessRuns(long pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes a plain file that no descriptor holds; true when it was removed.
+bool RemoveUnheld(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened
+    {
+    }, named{};
+    bool removed = false;
+    // Held by this descriptor while it is removed, so that no writer takes it up meanwhile.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(file.c_str(), &named) == 0 &&
+        SameFile(opened, named))
+        removed = ::unlink(file.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+fs::path PartialFileName(const fs::path& target, const std::string& suffix)
+{
     static std::atomic<unsigned> counter{0};
+    const std::string name = target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + ".partial" + suffix;
     const fs::path folder = target.parent_path();
+    return folder.empty() ? fs::path(name) : folder / name;
+}
+
+int CreatePartialFile(const fs::path& target, fs::path& created)
+{
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const std::string name = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter.fetch_add(1)) + ".part";
-        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
+        const fs::path candidate = PartialFileName(target);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (fd < 0)
         {
-            if (existing)
-                (void)::fchmod(fd, existing->st_mode & 07777);
-            created = candidate;
-            return fd;
+            if (errno != EEXIST)
+                return -1;
+            continue;
         }
-        if (errno != EEXIST)
-            return -1;
+        // Held, and still under its name: a removal of abandoned files that came between the
+        // creation and the lock has taken it away.
+        struct stat opened
+        {
+        }, named{};
+        if (!HoldPartialFile(fd) || ::fstat(fd, &opened) != 0 ||
+            ::stat(candidate.c_str(), &named) != 0 || !SameFile(opened, named))
+        {
+            ::close(fd);
+            continue;
+        }
+        created = candidate;
+        return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-} // namespace
+bool HoldPartialFile(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A file system without such locks holds nothing: nothing there is taken for abandoned.
+    return errno != EWOULDBLOCK;
+}
+
+int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
+{
+    const std::string name = target.filename().string();
+    if (name.empty())
+        return 0;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;
+    std::vector<fs::path> abandoned;
+    for (const fs::directory_entry& entry : it)
+    {
+        const std::string entryName = entry.path().filename().string();
+        long pid = 0;
+        if (PartialNamed(entryName, name + ".", ".partial" + suffix, pid) ||
+            (suffix.empty() && PartialNamed(entryName, "." + name + ".", ".part", pid) &&
+             !ProcessRuns(pid)))
+            abandoned.push_back(entry.path());
+    }
+    int removed = 0;
+    for (const fs::path& file : abandoned)
+        if (RemoveUnheld(file))
+            ++removed;
+    return removed;
+}
 
 ssize_t OutputFile::WriteCookie(void* cookie, const char* data, std::size_t size)
 {
@@ -118,6 +226,8 @@ bool OutputFile::Open(const fs::path& target)
     int fd = -1;
     if (!inPlace)
     {
+        // What writes of this target that were killed left beside it goes now.
+        RemoveAbandonedPartials(m_target);
         fd = CreateBeside(m_target, exists ? &st : nullptr, m_temporary);
         if (fd < 0)
         {
@@ -194,10 +304,15 @@ int OutputFile::Commit()
         Fail(errno);
     if (std::ferror(m_stream))
         Fail(EIO);
+    // The new file stays held until it has the target's name: no other write of the target takes
+    // it for one that a killed write left.
+    const int hold = m_temporary.empty() ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     CloseStream();
     if (m_error == 0 && !m_temporary.empty() &&
         ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         Fail(errno);
+    if (hold >= 0)
+        ::close(hold);
     if (m_error != 0)
     {
         const int error = m_error;

@@ -16,6 +16,11 @@
 // plain file (a device) or that has other names (hard links), and a plain file in a folder that
 // admits no new file, are written in place; then a failure cannot give back what the file held,
 // but it is still reported.
+//
+// While it is written, the new file is named "<target's name>.<process id>-<n>.partial" and the
+// writer holds a lock on it. A write that was killed (the process ended before its file took the
+// target's name) leaves such a file without a lock: the next write to the same target removes
+// it (and the hidden ".<name>.<process id>-<n>.part" that earlier releases left).
 #pragma once
 
 #include <sys/types.h>
@@ -69,6 +74,29 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+// The name beside `target` under which a new file of it is written before it takes the target's
+// name: "<target's name>.<process id>-<n>.partial", then `suffix` for a writer whose files need
+// an extension of their own (a shapefile's parts: "Fires.shp.4711-3.partial.shx"). n counts the
+// names given in the process, so no two writes of one target share a name.
+std::filesystem::path PartialFileName(const std::filesystem::path& target,
+                                      const std::string& suffix = std::string());
+
+// Creates the partial file of a new write of `target` (named by PartialFileName; `created`
+// receives the name), empty, for writing, and held: its descriptor, or -1 with errno set.
+int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path& created);
+
+// Marks the file open on fd as being written: a lock on its open file description that lasts
+// until the description is closed, also when the process is killed. False when the file is held
+// already (by a write, or by a RemoveAbandonedPartials that is removing it).
+bool HoldPartialFile(int fd);
+
+// Removes the files beside `target` that writes of it which never finished left: named as
+// PartialFileName names them (with the same suffix) and held by no running write; with no
+// suffix also the hidden ".<name>.<process id>-<n>.part" of earlier releases whose process has
+// ended. Returns how many were removed.
+int RemoveAbandonedPartials(const std::filesystem::path& target,
+                            const std::string& suffix = std::string());
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).

@@ -31,53 +31,83 @@ std::string RightTrimmed(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// The columns the settings row and the saved run's copy share.
+// The columns the settings row and the saved run's copy share. With `shown` (the form as the
+// dialog opened), a field the user left as it was takes the settings row's stored column, null
+// included, instead of the control's value: nothing the user did not change is rewritten.
 template <typename Set>
 void WriteColumns(Set& s, const PocketCardForm& form, const std::string& index,
-                  const COleDateTime& now)
+                  const COleDateTime& now, const CPocketCardSet& stored,
+                  const PocketCardForm* shown)
 {
-    s.m_Index = index;
-    s.m_CP = form.criticalPercentile;
-    s.m_ExtraVar = Trimmed(form.extraVar);
-    s.m_FireDangerArea = form.area;
-    s.m_AreaBitmap = Trimmed(form.bitmap);
-    s.m_PastExperience = form.pastExperience;
-    s.m_RH = form.rh;
-    s.m_Temp = form.temp;
-    s.m_WindSpeed = form.windSpeed;
-    s.m_LiveFM = form.extraThreshold;
-    s.m_Year1 = form.year1;
-    s.m_Year2 = form.year2;
+    auto put = [&](auto& field, const auto& storedField, bool changed, const auto& value)
+    {
+        if (changed)
+        {
+            field = value;
+            s.SetFieldNull(&field, false);
+        }
+        else
+        {
+            field = storedField;
+            s.SetFieldNull(&field, stored.IsFieldNull(&storedField));
+        }
+    };
+    const auto differs = [shown, &form](auto member)
+    { return !shown || member(form) != member(*shown); };
+    put(s.m_Index, stored.m_Index, differs([](const PocketCardForm& f) { return f.variableId; }),
+        index);
+    put(s.m_CP, stored.m_CP, differs([](const PocketCardForm& f) { return f.criticalPercentile; }),
+        static_cast<long>(form.criticalPercentile));
+    put(s.m_ExtraVar, stored.m_ExtraVar,
+        differs([](const PocketCardForm& f) { return Trimmed(f.extraVar); }),
+        Trimmed(form.extraVar));
+    put(s.m_FireDangerArea, stored.m_FireDangerArea,
+        differs([](const PocketCardForm& f) { return f.area; }), form.area);
+    put(s.m_AreaBitmap, stored.m_AreaBitmap,
+        differs([](const PocketCardForm& f) { return Trimmed(f.bitmap); }), Trimmed(form.bitmap));
+    put(s.m_PastExperience, stored.m_PastExperience,
+        differs([](const PocketCardForm& f) { return f.pastExperience; }), form.pastExperience);
+    put(s.m_RH, stored.m_RH, differs([](const PocketCardForm& f) { return f.rh; }),
+        static_cast<long>(form.rh));
+    put(s.m_Temp, stored.m_Temp, differs([](const PocketCardForm& f) { return f.temp; }),
+        static_cast<long>(form.temp));
+    put(s.m_WindSpeed, stored.m_WindSpeed,
+        differs([](const PocketCardForm& f) { return f.windSpeed; }),
+        static_cast<long>(form.windSpeed));
+    put(s.m_LiveFM, stored.m_LiveFM,
+        differs([](const PocketCardForm& f) { return f.extraThreshold; }),
+        static_cast<long>(form.extraThreshold));
+    put(s.m_Year1, stored.m_Year1, differs([](const PocketCardForm& f) { return f.year1; }),
+        static_cast<long>(form.year1));
+    put(s.m_Year2, stored.m_Year2, differs([](const PocketCardForm& f) { return f.year2; }),
+        static_cast<long>(form.year2));
     std::string* names[3] = {&s.m_Fire1, &s.m_Fire2, &s.m_Fire3};
     COleDateTime* dates[3] = {&s.m_Fire1Date, &s.m_Fire2Date, &s.m_Fire3Date};
     double* values[3] = {&s.m_Fire1Value, &s.m_Fire2Value, &s.m_Fire3Value};
+    const std::string* storedNames[3] = {&stored.m_Fire1, &stored.m_Fire2, &stored.m_Fire3};
+    const COleDateTime* storedDates[3] = {&stored.m_Fire1Date, &stored.m_Fire2Date,
+                                          &stored.m_Fire3Date};
+    const double* storedValues[3] = {&stored.m_Fire1Value, &stored.m_Fire2Value,
+                                     &stored.m_Fire3Value};
     for (int i = 0; i < 3; ++i)
     {
+        const bool changed = !shown ||
+                             Trimmed(form.fires[i].name) != Trimmed(shown->fires[i].name) ||
+                             !(form.fires[i].date == shown->fires[i].date);
         const std::string name = Trimmed(form.fires[i].name);
-        *names[i] = name.empty() ? std::string(" ") : name;
-        *dates[i] = form.fires[i].date.IsValid() ? form.fires[i].date : now;
-        *values[i] = 0.0;
+        put(*names[i], *storedNames[i], changed, name.empty() ? std::string(" ") : name);
+        put(*dates[i], *storedDates[i], changed,
+            form.fires[i].date.IsValid() ? form.fires[i].date : now);
+        put(*values[i], *storedValues[i], changed, 0.0);
     }
-    s.m_Line1 = form.lines[0];
-    s.m_Line2 = form.lines[1];
-    s.m_Line3 = form.lines[2];
-    s.m_NWCGStd = form.nwcg;
-    s.m_RespAgency = form.respAgency;
-    // Every column is written, also where the value equals what a null column reads as.
-    for (void* field : std::initializer_list<void*>{&s.m_Index,      &s.m_CP,
-                                                    &s.m_ExtraVar,   &s.m_FireDangerArea,
-                                                    &s.m_AreaBitmap, &s.m_PastExperience,
-                                                    &s.m_RH,         &s.m_Temp,
-                                                    &s.m_WindSpeed,  &s.m_LiveFM,
-                                                    &s.m_Year1,      &s.m_Year2,
-                                                    &s.m_Fire1,      &s.m_Fire2,
-                                                    &s.m_Fire3,      &s.m_Fire1Date,
-                                                    &s.m_Fire2Date,  &s.m_Fire3Date,
-                                                    &s.m_Fire1Value, &s.m_Fire2Value,
-                                                    &s.m_Fire3Value, &s.m_Line1,
-                                                    &s.m_Line2,      &s.m_Line3,
-                                                    &s.m_NWCGStd,    &s.m_RespAgency})
-        s.SetFieldNull(field, false);
+    const std::string* storedLines[3] = {&stored.m_Line1, &stored.m_Line2, &stored.m_Line3};
+    std::string* lines[3] = {&s.m_Line1, &s.m_Line2, &s.m_Line3};
+    for (int i = 0; i < 3; ++i)
+        put(*lines[i], *storedLines[i], !shown || form.lines[i] != shown->lines[i], form.lines[i]);
+    put(s.m_NWCGStd, stored.m_NWCGStd, differs([](const PocketCardForm& f) { return f.nwcg; }),
+        form.nwcg);
+    put(s.m_RespAgency, stored.m_RespAgency,
+        differs([](const PocketCardForm& f) { return f.respAgency; }), form.respAgency);
 }
 
 } // namespace
@@ -176,7 +206,8 @@ std::string MissingBitmapQuestion(const std::string& path)
 }
 
 int SavePocketCardForm(CCorvathSet& workingSet, CPocketCardSet& settings,
-                       const PocketCardForm& form, bool recordRun, const COleDateTime& now)
+                       const PocketCardForm& form, bool recordRun, const COleDateTime& now,
+                       const PocketCardForm* shown)
 {
     CDatabase* db = settings.m_pDatabase;
     bool recorded = false;
@@ -221,7 +252,7 @@ int SavePocketCardForm(CCorvathSet& workingSet, CPocketCardSet& settings,
             run.Edit();
         run.m_runID = runId;
         run.m_varID = form.variableId;
-        WriteColumns(run, form, index, now);
+        WriteColumns(run, form, index, now, settings, shown);
         run.m_SIGStation = settings.m_SIGStation;
         run.m_pcRyVal = settings.m_pcRyVal;
         run.m_pcGyVal = settings.m_pcGyVal;
@@ -236,7 +267,7 @@ int SavePocketCardForm(CCorvathSet& workingSet, CPocketCardSet& settings,
     }
 
     settings.Edit();
-    WriteColumns(settings, form, index, now);
+    WriteColumns(settings, form, index, now, settings, shown);
     settings.Update();
     return written;
 }

@@ -76,10 +76,13 @@ std::string MissingBitmapQuestion(const std::string& path);
 // Stores the form: records the saved run "Pocket Card" when `recordRun` (its climate and fire
 // options and report option 7), writes the saved run's copy of the settings (only for a run
 // recorded here, so that no other run's copy is overwritten), and updates the settings row the
-// set stands on. `now` is the date of a fire row whose date is not a date. Returns the id of the
-// run whose copy was written, 0 when none. Database errors pass on as CDBException.
+// set stands on. `now` is the date of a fire row whose date is not a date. With `shown`, the form
+// as the dialog opened, a field left as it was keeps the settings row's stored column (null
+// included) in both rows. Returns the id of the run whose copy was written, 0 when none.
+// Database errors pass on as CDBException.
 int SavePocketCardForm(CCorvathSet& workingSet, CPocketCardSet& settings,
-                       const PocketCardForm& form, bool recordRun, const COleDateTime& now);
+                       const PocketCardForm& form, bool recordRun, const COleDateTime& now,
+                       const PocketCardForm* shown = nullptr);
 
 // The check of the band dialog's OK: the message, or empty when the three percentages are each
 // within 0..100 and add up to 100.

@@ -521,7 +521,11 @@ void PercentileClasses::RecomputeClasses()
         CStatAccumulator& values = m_classValues[static_cast<std::size_t>(c)];
         values.Finalize();
         if (values.GetCount() == 0)
-            continue; // keeps its previous range, with no observations
+        {
+            // No range: an earlier one would describe days the class no longer has.
+            m_from[static_cast<std::size_t>(c)] = m_to[static_cast<std::size_t>(c)] = 0;
+            continue;
+        }
         const int b = shape.BinOf(values.GetMedian());
         m_from[static_cast<std::size_t>(c)] = m_to[static_cast<std::size_t>(c)] =
             shape.LowerBound() + shape.Width() * b;
@@ -530,30 +534,46 @@ void PercentileClasses::RecomputeClasses()
     m_indexesEnabled = true;
 }
 
-void PercentileClasses::SetMidPoint(int c, bool toEnd, int value)
+std::pair<int, int> PercentileClasses::MidPointLimits() const
+{
+    const WendoDirectionBins& shape = m_data.directions[0];
+    return {shape.LowerBound(), shape.LowerBound() + shape.Width() * shape.BinCount()};
+}
+
+std::string PercentileClasses::SetMidPoint(int c, bool toEnd, int value)
 {
     if (c < 0 || c >= ClassCount)
-        return;
+        return std::string();
     const auto i = static_cast<std::size_t>(c);
-    int& edited = toEnd ? m_to[i] : m_from[i];
-    if (edited == value)
-        return;
-    edited = value;
-    if (m_from[i] > m_to[i])
+    static const char* const kNames[ClassCount] = {"LOW", "MOD", "HIGH", "EXT"};
+    if ((toEnd ? m_to[i] : m_from[i]) == value)
+        return std::string();
+    if (!HasObservations(c))
+        return Format("ERROR: The %s class has no observations, so no mid-point range.", kNames[c]);
+    const auto [lowest, highest] = MidPointLimits();
+    if (value < lowest || value > highest)
+        return Format("ERROR: A mid-point of %s lies from %d to %d.", m_data.shortName.c_str(),
+                      lowest, highest);
+    int from = toEnd ? m_from[i] : value;
+    int to = toEnd ? value : m_to[i];
+    if (from > to)
     {
         if (toEnd)
-            m_from[i] = m_to[i];
+            from = to;
         else
-            m_to[i] = m_from[i];
+            to = from;
     }
     int n = 0;
-    const int first = RangeBin(m_from[i]);
-    if (first >= 0)
-        for (int b = first; b <= RangeBin(m_to[i]); ++b)
-            n += BinCount(b);
-    m_obs[i] = n;
+    for (int b = RangeBin(from); b >= 0 && b <= RangeBin(to); ++b)
+        n += BinCount(b);
     if (n == 0)
-        ClearResults(c);
+        return Format("ERROR: The mid-point range %d - %d holds no observations of the %s class's "
+                      "wind directions.",
+                      from, to, kNames[c]);
+    m_from[i] = from;
+    m_to[i] = to;
+    m_obs[i] = n;
+    return std::string();
 }
 
 std::string PercentileClasses::CalculateAverages()
@@ -661,9 +681,16 @@ std::string PercentileClasses::FormatReport(const ClimWorkingSet& ws) const
                   m_extremeLabel.c_str());
     out += Format("       Climatol. Probability        %2d        %2d        %2d        %2d\n",
                   m_percent[0], m_percent[1], m_percent[2], m_percent[3]);
-    out += Format("          Mid-Point %6.6s     %3d - %3d  %3d - %3d  %3d - %3d  %3d - %3d\n",
-                  m_data.shortName.c_str(), m_from[0], m_to[0], m_from[1], m_to[1], m_from[2],
-                  m_to[2], m_from[3], m_to[3]);
+    // A class without observations has no range: its cell is blank.
+    std::string mid = Format("          Mid-Point %6.6s   ", m_data.shortName.c_str());
+    for (int c = 0; c < ClassCount; ++c)
+    {
+        const auto i = static_cast<std::size_t>(c);
+        mid += "  " +
+               (HasObservations(c) ? Format("%3d - %3d", m_from[i], m_to[i]) : std::string(9, ' '));
+    }
+    mid.erase(mid.find_last_not_of(' ') + 1);
+    out += mid + "\n";
     out += Format("            Num Observations    %6d    %6d    %6d    %6d\n", m_obs[0], m_obs[1],
                   m_obs[2], m_obs[3]);
     // A row of the four classes, each cell ten characters wide and blank for a class without

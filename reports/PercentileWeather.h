@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDatabase;
@@ -217,13 +218,18 @@ public:
     // mid-point from its median; clears the averages and indices.
     void RecomputeClasses();
     // A mid-point end typed by the user (toEnd false: from); the class's observations are
-    // recounted over the range's bins. A from above its to moves the other end along.
-    void SetMidPoint(int c, bool toEnd, int value);
+    // recounted over the range's bins. A from above its to moves the other end along. An empty
+    // text when the value was taken, else the message and nothing changed: a class without
+    // observations has no range to edit, a value must lie within the histogram (MidPointLimits)
+    // and the new range must hold observations.
+    std::string SetMidPoint(int c, bool toEnd, int value);
+    // The whole values a mid-point may take: the lower bound up to the upper end of the last bin.
+    std::pair<int, int> MidPointLimits() const;
     int MidFrom(int c) const { return m_from[static_cast<std::size_t>(c)]; }
     int MidTo(int c) const { return m_to[static_cast<std::size_t>(c)]; }
     int Observations(int c) const { return m_obs[static_cast<std::size_t>(c)]; }
-    // A class without observations has no averages and no indices: nothing is calculated for
-    // it, the dialog leaves its fields empty and the report its columns blank.
+    // A class without observations has no mid-point range, no averages and no indices: nothing
+    // is calculated for it, the dialog leaves its fields empty and the report its cells blank.
     bool HasObservations(int c) const { return Observations(c) > 0; }
 
     // Calculate (1): the averages of each class's mid-point range in the checked directions. An

@@ -51,6 +51,37 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeap(year) ? 29 : days[month - 1];
 }
 
+// What the dialog shows of a term row: texts without trailing blanks, the season start's month
+// and day (1 January for none).
+TermEdit ShownEdit(const CTermsSet& term)
+{
+    TermEdit edit;
+    edit.name = TrimRight(term.m_Name);
+    edit.comment = TrimRight(term.m_Comment);
+    const COleDateTime start = SeasonStartDate(term.m_StartDate);
+    edit.startMonth = start.GetMonth();
+    edit.startDay = start.GetDay();
+    if (term.m_StartDate.IsValid() && term.m_StartDate.GetMonth() == 2 &&
+        term.m_StartDate.GetDay() == 29)
+        edit.startDay = 29;
+    return edit;
+}
+
+// A text as it is compared with its stored value: without carriage returns or trailing blanks.
+std::string Compared(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return TrimRight(out);
+}
+
+bool SameDay(const COleDateTime& a, const COleDateTime& b)
+{
+    return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
+}
+
 } // namespace
 
 bool ParseMonthDay(const std::string& text, int& month, int& day)
@@ -78,6 +109,36 @@ std::string MonthDayText(const COleDateTime& date)
     return text;
 }
 
+std::string TermDayText(const COleDateTime& date, int rowYear)
+{
+    if (!date.IsValid())
+        return std::string();
+    if (date.GetYear() == rowYear)
+        return MonthDayText(date);
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.GetMonth(), date.GetDay(),
+                  date.GetYear());
+    return text;
+}
+
+bool ParseTermDay(const std::string& text, int rowYear, COleDateTime& date)
+{
+    const auto first = text.find('/');
+    const auto second = first == std::string::npos ? first : text.find('/', first + 1);
+    int year = rowYear;
+    int month = 0;
+    int day = 0;
+    if (!ParseMonthDay(text.substr(0, second), month, day))
+        return false;
+    if (second != std::string::npos &&
+        (!ReadInt(text.substr(second + 1), year) || !TermDateFitsRow(rowYear, year)))
+        return false;
+    if (day > DaysInMonth(year, month))
+        return false;
+    date = COleDateTime(year, month, day, 0, 0, 0);
+    return date.IsValid();
+}
+
 std::vector<TermDateRow> LoadTermDateRows(CDatabase& db, long termId)
 {
     std::vector<TermDateRow> rows;
@@ -86,8 +147,11 @@ std::vector<TermDateRow> LoadTermDateRows(CDatabase& db, long termId)
     dates.m_strSort = "[Year]";
     dates.Open();
     for (; !dates.IsEOF(); dates.MoveNext())
-        rows.push_back({static_cast<int>(dates.m_Year), MonthDayText(dates.m_Date),
-                        TrimRight(dates.m_Comment)});
+    {
+        const int year = static_cast<int>(dates.m_Year);
+        rows.push_back({year, TermDayText(dates.m_Date, year), TrimRight(dates.m_Comment),
+                        dates.GetCurrentRowId()});
+    }
     return rows;
 }
 
@@ -98,32 +162,34 @@ bool LoadTermEdit(CDatabase& db, long termId, TermEdit& edit, std::string& key)
     term.Open();
     if (term.IsEOF())
         return false;
-    edit.name = TrimRight(term.m_Name);
-    edit.comment = TrimRight(term.m_Comment);
-    const COleDateTime start = SeasonStartDate(term.m_StartDate);
-    edit.startMonth = start.GetMonth();
-    edit.startDay = start.GetDay();
-    if (term.m_StartDate.IsValid() && term.m_StartDate.GetMonth() == 2 &&
-        term.m_StartDate.GetDay() == 29)
-        edit.startDay = 29;
+    edit = ShownEdit(term);
     key = term.m_SIG_Station;
     return true;
 }
 
 std::vector<TermDateRow> ApplyTermYears(const std::vector<TermDateRow>& rows, int startYear,
-                                        int endYear)
+                                        int endYear, std::vector<TermDateRow>* dropped)
 {
+    if (dropped)
+        dropped->clear();
     if (endYear < startYear - 1)
         return rows;
-    std::map<int, TermDateRow> kept;
-    for (const TermDateRow& row : rows)
-        if (!Trim(row.day).empty() || !Trim(row.comment).empty())
-            kept[row.year] = row;
+    std::map<int, std::size_t> kept; // year -> its last row
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        kept[rows[i].year] = i;
+    if (dropped)
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            const TermDateRow& row = rows[i];
+            const bool stays = row.year >= startYear && row.year <= endYear && kept[row.year] == i;
+            if (!stays && (!Trim(row.day).empty() || !Trim(row.comment).empty()))
+                dropped->push_back(row);
+        }
     std::vector<TermDateRow> result;
     for (int year = startYear; year <= endYear; ++year)
     {
         const auto found = kept.find(year);
-        result.push_back(found != kept.end() ? found->second : TermDateRow{year, {}, {}});
+        result.push_back(found != kept.end() ? rows[found->second] : TermDateRow{year, {}, {}});
     }
     return result;
 }
@@ -133,14 +199,32 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const TermDateRow& row = rows[i];
-        if (Trim(row.day).empty())
-            continue;
-        int month = 0;
-        int day = 0;
-        if (!ParseMonthDay(row.day, month, day) || day > DaysInMonth(row.year, month))
-            return "Error! Row " + std::to_string(i + 1) + ": \"" + row.day +
-                   "\" is not a day (month/day) of " + std::to_string(row.year) + ".";
+        const std::string at = "Error! Row " + std::to_string(i + 1) + ": ";
+        COleDateTime date;
+        if (!Trim(row.day).empty() && !ParseTermDay(row.day, row.year, date))
+        {
+            if (std::count(row.day.begin(), row.day.end(), '/') >= 2)
+                return at + "\"" + row.day + "\" is not a date (month/day/year) of " +
+                       std::to_string(row.year) + " or " + std::to_string(row.year + 1) + ".";
+            return at + "\"" + row.day + "\" is not a day (month/day) of " +
+                   std::to_string(row.year) + ".";
+        }
+        const std::size_t length = TrimRight(row.comment).size();
+        if (length > static_cast<std::size_t>(kTermCommentWidth))
+            return at + "the comment has " + std::to_string(length) +
+                   " characters; it holds at most " + std::to_string(kTermCommentWidth) + ".";
     }
+    return std::string();
+}
+
+std::string CheckTermEdit(const TermEdit& edit)
+{
+    if (edit.name.size() > static_cast<std::size_t>(kTermNameWidth))
+        return "Error! The name has " + std::to_string(edit.name.size()) +
+               " characters; it holds at most " + std::to_string(kTermNameWidth) + ".";
+    if (edit.comment.size() > static_cast<std::size_t>(kTermCommentLength))
+        return "Error! The comment has " + std::to_string(edit.comment.size()) +
+               " characters; it holds at most " + std::to_string(kTermCommentLength) + ".";
     return std::string();
 }
 
@@ -155,33 +239,106 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
         term.Open();
         if (!term.IsEOF())
         {
-            term.Edit();
-            term.m_Name = edit.name.substr(0, kTermNameWidth);
-            term.m_Comment = edit.comment;
-            int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
-            if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
-                year = 2008;
-            term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
-            term.Update();
+            const TermEdit shown = ShownEdit(term);
+            const std::string name = edit.name.substr(0, kTermNameWidth);
+            const bool nameChanged = Compared(name) != Compared(shown.name);
+            const bool commentChanged = Compared(edit.comment) != Compared(shown.comment);
+            const bool startChanged =
+                edit.startMonth != shown.startMonth || edit.startDay != shown.startDay;
+            if (nameChanged || commentChanged || startChanged)
+            {
+                term.Edit();
+                if (nameChanged)
+                {
+                    term.m_Name = name;
+                    term.SetFieldNull(&term.m_Name, false);
+                }
+                if (commentChanged)
+                {
+                    term.m_Comment = edit.comment;
+                    term.SetFieldNull(&term.m_Comment, false);
+                }
+                if (startChanged)
+                {
+                    int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
+                    if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
+                        year = 2008;
+                    term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
+                }
+                term.Update();
+            }
         }
     }
-    db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + filter);
-    CTermDatesSet dates(&db);
-    dates.Open();
+
+    // Each shown row over its stored row; stored rows no longer shown go.
+    std::map<std::int64_t, const TermDateRow*> shown;
+    for (const TermDateRow& row : rows)
+        if (row.stored != 0)
+            shown[row.stored] = &row;
+    auto wanted = [](const TermDateRow& row, COleDateTime& date)
+    { return !Trim(row.day).empty() && ParseTermDay(row.day, row.year, date); };
+    std::map<std::int64_t, bool> kept;
+    {
+        CTermDatesSet dates(&db);
+        dates.m_strFilter = filter;
+        dates.Open();
+        while (!dates.IsEOF())
+        {
+            const auto found = shown.find(dates.GetCurrentRowId());
+            if (found == shown.end())
+            {
+                dates.Delete();
+                dates.MoveNext();
+                continue;
+            }
+            kept[found->first] = true;
+            const TermDateRow& row = *found->second;
+            COleDateTime date;
+            const bool dated = wanted(row, date);
+            const bool dateChanged =
+                dated != dates.m_Date.IsValid() || (dated && !SameDay(date, dates.m_Date));
+            const std::string comment = Compared(row.comment).substr(0, kTermCommentWidth);
+            const bool commentChanged = comment != Compared(dates.m_Comment);
+            const bool yearChanged = dates.m_Year != row.year;
+            if (dateChanged || commentChanged || yearChanged)
+            {
+                dates.Edit();
+                if (yearChanged)
+                    dates.m_Year = row.year;
+                if (dateChanged)
+                {
+                    if (dated)
+                        dates.m_Date = date;
+                    else
+                        dates.SetFieldNull(&dates.m_Date);
+                }
+                if (commentChanged)
+                {
+                    dates.m_Comment = comment;
+                    dates.SetFieldNull(&dates.m_Comment, false);
+                }
+                dates.Update();
+            }
+            dates.MoveNext();
+        }
+    }
+    CTermDatesSet added(&db);
+    added.Open();
     for (const TermDateRow& row : rows)
     {
-        dates.AddNew();
-        dates.m_TermID = termId;
-        dates.m_Year = row.year;
-        int month = 0;
-        int day = 0;
-        if (ParseMonthDay(row.day, month, day) && day <= DaysInMonth(row.year, month))
-            dates.m_Date = COleDateTime(row.year, month, day, 0, 0, 0);
+        if (row.stored != 0 && kept.count(row.stored))
+            continue;
+        added.AddNew();
+        added.m_TermID = termId;
+        added.m_Year = row.year;
+        COleDateTime date;
+        if (wanted(row, date))
+            added.m_Date = date;
         else
-            dates.SetFieldNull(&dates.m_Date);
-        dates.m_Comment = TrimRight(row.comment).substr(0, kTermCommentWidth);
-        dates.SetFieldNull(&dates.m_Comment, false);
-        dates.Update();
+            added.SetFieldNull(&added.m_Date);
+        added.m_Comment = Compared(row.comment).substr(0, kTermCommentWidth);
+        added.SetFieldNull(&added.m_Comment, false);
+        added.Update();
     }
     transaction.Commit();
 }

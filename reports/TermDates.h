@@ -1,10 +1,16 @@
-// What the term dates dialog does with a term: its rows of years with the event day as typed
-// ("month/day", month first whatever the locale) and a comment, the rebuilding of the rows for
-// a range of years, the checks, the save and the fit of the Weibull model ("Save && Run").
+// What the term dates dialog does with a term: its rows of years with the event date as typed
+// (month first whatever the locale) and a comment, the rebuilding of the rows for a range of
+// years, the checks, the save and the fit of the Weibull model ("Save && Run").
+//
+// A row's date lies in the row's year, or in the next year for a season that runs across the new
+// year (the event locator files a season's January event under the year the season began). The
+// dialog shows the first as "mm/dd" and the second with its year, "mm/dd/yyyy", and keeps each
+// date as it is: a Save without a change writes nothing.
 #pragma once
 
 #include "db/OleDateTime.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +22,9 @@ namespace reports
 struct TermDateRow
 {
     int year = 0;
-    std::string day; // "mm/dd", empty for a year without the event
+    std::string day; // "mm/dd", or "mm/dd/yyyy" in the next year; empty without the event
     std::string comment;
+    std::int64_t stored = 0; // the stored row shown (its row id); 0 for a row not stored
 };
 
 struct TermEdit
@@ -32,23 +39,34 @@ struct TermEdit
 bool ParseMonthDay(const std::string& text, int& month, int& day);
 // "%m/%d" of a date; empty for one that is not valid.
 std::string MonthDayText(const COleDateTime& date);
+// A row's date as the dialog shows it: "%m/%d" in the row's year, "%m/%d/%Y" in another year;
+// empty for a date that is not valid.
+std::string TermDayText(const COleDateTime& date, int rowYear);
+// A row's day text as a date: "m/d" in the row's year, or "m/d/yyyy" in the row's year or the
+// next (TermDateFitsRow). False when it reads as no such date.
+bool ParseTermDay(const std::string& text, int rowYear, COleDateTime& date);
 
 // The term's rows in year order and what the dialog shows of the term.
 std::vector<TermDateRow> LoadTermDateRows(CDatabase& db, long termId);
 bool LoadTermEdit(CDatabase& db, long termId, TermEdit& edit, std::string& key);
 
-// One row per year from start to end: what was entered for a year that remains (the last row
-// of a year when there are several) is kept. The rows unchanged when end < start - 1; empty
-// when end = start - 1.
+// One row per year from start to end: the row of a year that remains is kept as it is (the last
+// row of a year when there are several). The rows unchanged when end < start - 1; empty when
+// end = start - 1. `dropped`, when given, receives the rows left out that hold a day or a
+// comment.
 std::vector<TermDateRow> ApplyTermYears(const std::vector<TermDateRow>& rows, int startYear,
-                                        int endYear);
+                                        int endYear, std::vector<TermDateRow>* dropped = nullptr);
 
-// The first row whose day does not read as a date of its year, as a message; empty when all
-// rows read.
+// The first row whose day does not read as a date of its year (or the next), or whose comment is
+// longer than its column, as a message; empty when all rows can be stored.
 std::string CheckTermDateRows(const std::vector<TermDateRow>& rows);
+// The first of the term's own texts that cannot be stored (a name longer than 40 characters, a
+// comment longer than its column), as a message; empty when both can.
+std::string CheckTermEdit(const TermEdit& edit);
 
-// Writes the term's name, comment and season start and replaces its dates with the rows (date
-// comments cut to 150 characters). Check the rows first.
+// Writes what changed: the term's name, comment and season start when they differ from the
+// stored ones, and per row its date and comment when they differ from its stored row's; rows not
+// stored yet are added and stored rows no longer shown are deleted. Check the rows first.
 void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
                   const std::vector<TermDateRow>& rows);
 

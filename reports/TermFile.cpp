@@ -192,7 +192,9 @@ std::string FormatTermFile(const TermFileData& data)
     {
         out += "\"" + std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
                std::to_string(date.year) + "\"";
-        if (!date.comment.empty())
+        if (date.RowYear() != date.year)
+            out += "," + Quoted(date.comment) + ",\"" + std::to_string(date.RowYear()) + "\"";
+        else if (!date.comment.empty())
             out += "," + Quoted(date.comment);
         out += "\n";
     }
@@ -296,7 +298,7 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
         if (lines[i].find_first_not_of(" \t") == std::string::npos)
             continue;
         TermFileDate date;
-        if (!SplitFields(lines[i], fields) || fields.size() > 2 || !ReadDate(fields[0], date))
+        if (!SplitFields(lines[i], fields) || fields.size() > 3 || !ReadDate(fields[0], date))
             return error = LineError(i, "is not a date (month/day/year) with a comment."), false;
         if (date.year < kTermFirstYear || date.year > kTermLastYear)
             return error = LineError(i, "holds the date " + fieldtext::Shown(fields[0]) +
@@ -304,7 +306,18 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
                                             std::to_string(kTermFirstYear) + " to " +
                                             std::to_string(kTermLastYear) + "."),
                    false;
-        if (fields.size() == 2)
+        if (fields.size() == 3)
+        {
+            int rowYear = 0;
+            if (!ReadNumber(fields[2], rowYear) || !TermDateFitsRow(rowYear, date.year))
+                return error = LineError(i, "files the date " + fieldtext::Shown(fields[0]) +
+                                                " under the year \"" + fieldtext::Shown(fields[2]) +
+                                                "\": a date stands in its own year's row or "
+                                                "the row of the year before."),
+                       false;
+            date.rowYear = rowYear == date.year ? 0 : rowYear;
+        }
+        if (fields.size() >= 2)
         {
             if (const std::string why = Unstorable(fields[1], "date comment",
                                                    static_cast<std::size_t>(kTermCommentWidth));
@@ -345,11 +358,11 @@ bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
         if (!dates.m_Date.IsValid())
             continue;
         TermFileDate date;
-        date.year = static_cast<int>(dates.m_Year);
+        date.year = dates.m_Date.GetYear();
         date.month = dates.m_Date.GetMonth();
         date.day = dates.m_Date.GetDay();
-        if (date.day > DaysInMonth(date.year, date.month))
-            date.day = DaysInMonth(date.year, date.month);
+        if (dates.m_Year != date.year)
+            date.rowYear = static_cast<int>(dates.m_Year);
         date.comment = TrimRight(dates.m_Comment);
         data.dates.push_back(std::move(date));
     }
@@ -392,7 +405,7 @@ long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::strin
         {
             dates.AddNew();
             dates.m_TermID = id;
-            dates.m_Year = date.year;
+            dates.m_Year = date.RowYear();
             dates.m_Date = COleDateTime(date.year, date.month, date.day, 0, 0, 0);
             dates.m_Comment = date.comment;
             dates.SetFieldNull(&dates.m_Comment, false);

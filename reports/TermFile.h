@@ -10,12 +10,17 @@
 //     "<scale>"
 //     "<m>/<d>/<yyyy>","<comment>"    one line per dated year (the comment part only when
 //                                     there is a comment)
+//     "<m>/<d>/<yyyy>","<comment>","<row year>"
+//                                     a date filed under the year before its own (a season
+//                                     across the new year); readers that take two fields
+//                                     see the date and its comment
 //
 // Double quotes inside a field are doubled and a quoted date comment may hold commas and
 // apostrophes; an empty comment line is written as a single blank. Shape and scale are written
 // with all their digits; a term without a fit is written with 0 and 0 and read back without
 // one, and any other shape or scale must be a finite number above 0. Years without an event are
-// not written. Dates are always month/day/year. A file is read whole before anything is stored:
+// not written. Dates are always month/day/year, each the event's own date; a date read without a
+// row year goes to the row of its own year. A file is read whole before anything is stored:
 // a file that is not complete up to the scale line, or that has a line that does not read, adds
 // nothing. A line does not read when a number in it is not all a number, when a shape or scale
 // lies outside a model, when a date is no calendar date of the years 1900 to 3000, or when a
@@ -34,10 +39,12 @@ namespace reports
 
 struct TermFileDate
 {
-    int year = 0;
+    int year = 0; // of the date itself
     int month = 0;
     int day = 0;
     std::string comment;
+    int rowYear = 0; // the year of the row it stands in, when that is not the date's own
+    int RowYear() const { return rowYear != 0 ? rowYear : year; }
 };
 
 struct TermFileData

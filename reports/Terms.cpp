@@ -112,6 +112,12 @@ COleDateTime DayInYear(int year, int month, int day)
 
 } // namespace
 
+bool TermDateFitsRow(int rowYear, int dateYear)
+{
+    return dateYear >= rowYear && dateYear <= rowYear + 1 && rowYear >= kTermFirstYear &&
+           dateYear <= kTermLastYear;
+}
+
 long NextFreeTermId(CDatabase& db)
 {
     CTermsSet set(&db);
@@ -172,6 +178,12 @@ std::vector<double> LoadTermProbabilities(CDatabase& db, long termId)
 
 void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>& values)
 {
+    // The same probabilities stored already (the report reads them in ascending order whatever
+    // their order in the table): nothing is written.
+    std::vector<double> wanted = values;
+    std::sort(wanted.begin(), wanted.end());
+    if (LoadTermProbabilities(db, termId) == wanted)
+        return;
     InTransaction(db,
                   [&]
                   {

@@ -70,6 +70,12 @@ inline constexpr int kTermCommentLength = 6400; // a term's comment as its colum
 inline constexpr int kTermFirstYear = 1900;
 inline constexpr int kTermLastYear = 3000;
 
+// Whether a term date of the year dateYear may stand in the row of rowYear: a row holds the date
+// of its own year, or of the next year when its season runs across the new year (the event
+// locator files a season's January event under the year the season began); both within the
+// years a term date may lie in.
+bool TermDateFitsRow(int rowYear, int dateYear);
+
 // The lowest free positive term id ({1, 2, 3} gives 4, {1, 3} gives 2, {2, 3} gives 1).
 long NextFreeTermId(CDatabase& db);
 
@@ -92,7 +98,8 @@ void DeleteTerm(CDatabase& db, long termId);
 
 // The key probabilities of a term in ascending order (the defaults with termId -1).
 std::vector<double> LoadTermProbabilities(CDatabase& db, long termId);
-// Replaces the key probabilities of a term (or the defaults, -1) with the values in order.
+// Replaces the key probabilities of a term (or the defaults, -1) with the values in order; when
+// the term holds the same values already, in whatever order, nothing is written.
 void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>& values);
 
 // The season start day of a term as a valid date: the stored month and day in the stored year,

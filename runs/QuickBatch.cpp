@@ -11,6 +11,7 @@
 #include "fires/FireStats.h"
 #include "fires/FireSummary.h"
 #include "fires/LogisticRegression.h"
+#include "platform/FieldText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +120,53 @@ std::int64_t EnsureFireOptionsRow(CDatabase& db, const std::string& key,
     add.Bind(4, static_cast<std::int64_t>(defaults.varId));
     add.Step();
     return db.GetLastInsertRowId();
+}
+
+QuickFireOptions ReadQuickFireOptions(CDatabase& db, std::int64_t rowid)
+{
+    QuickFireOptions options;
+    CStatement s = db.Prepare("SELECT [Lightning],[Human],[LFAcres],[MFDFires],[Conditional] "
+                              "FROM [cvrFireOptions] WHERE [rowid] = ?1");
+    s.Bind(1, rowid);
+    if (!s.Step())
+        return options;
+    options.cause = OptLong(s.get(), 0).value_or(0) != 0   ? 1
+                    : OptLong(s.get(), 1).value_or(0) != 0 ? 2
+                                                           : 0;
+    options.lfAcres = OptLong(s.get(), 2).value_or(options.lfAcres);
+    options.mfdFires = OptLong(s.get(), 3).value_or(options.mfdFires);
+    options.conditional = OptLong(s.get(), 4).value_or(0) == 1;
+    return options;
+}
+
+void WriteQuickFireOptions(CDatabase& db, std::int64_t rowid, const QuickFireOptions& options)
+{
+    CStatement s = db.Prepare(
+        "UPDATE [cvrFireOptions] SET [VarID] = 1, [LFAcres] = ?1, [MFDFires] = ?2, "
+        "[Cumulative] = 0, [Probability] = 0, [Both] = 1, [Lightning] = ?3, [Human] = ?4, "
+        "[All] = ?5, [Conditional] = ?6 WHERE [rowid] = ?7");
+    s.Bind(1, static_cast<std::int64_t>(options.lfAcres));
+    s.Bind(2, static_cast<std::int64_t>(options.mfdFires));
+    s.Bind(3, static_cast<std::int64_t>(options.cause == 1 ? 1 : 0));
+    s.Bind(4, static_cast<std::int64_t>(options.cause == 2 ? 1 : 0));
+    s.Bind(5, static_cast<std::int64_t>(options.cause != 1 && options.cause != 2 ? 1 : 0));
+    s.Bind(6, static_cast<std::int64_t>(options.conditional ? 1 : 0));
+    s.Bind(7, rowid);
+    s.Step();
+}
+
+std::optional<long> ParseFireDefinition(const std::string& text, const std::string& field,
+                                        std::string& message)
+{
+    message.clear();
+    long value = 0;
+    if (fieldtext::Whole(text, value) == fieldtext::Read::Number && value >= kMinFireDefinition &&
+        value <= kMaxFireDefinition)
+        return value;
+    message = "ERROR: " + field + " must be a whole number from " +
+              std::to_string(kMinFireDefinition) + " to " + std::to_string(kMaxFireDefinition) +
+              ".";
+    return std::nullopt;
 }
 
 // ---- the document -----------------------------------------------------------------------------
@@ -365,7 +413,7 @@ void CQuickBatch::ComputeFireStats()
     stats->varLabel = shortName;
     stats->nFilled = c.nFilled;
     stats->binSize = binSize;
-    stats->causeMask = 0x7FFFFFFF;
+    stats->causeMask = kAllHumanCauses; // the batch counts every cause but lightning as human
     stats->lfdAcres = options.lfAcres;
     stats->mfdFires = options.mfdFires;
     stats->causeClass = m_nFireCause;

@@ -12,6 +12,7 @@
 #include "engine/RawClim.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,30 @@ struct FireOptionsDefaults
 };
 std::int64_t EnsureFireOptionsRow(CDatabase& db, const std::string& key,
                                   const FireOptionsDefaults& defaults);
+
+// What the batch's "Fires Analysis Options" dialog shows and stores of a cvrFireOptions row.
+struct QuickFireOptions
+{
+    int cause = 0; // 0 all, 1 lightning, 2 human
+    long lfAcres = 10;
+    long mfdFires = 5;
+    bool conditional = true;
+    bool operator==(const QuickFireOptions&) const = default;
+};
+// The row as the dialog starts from it: lightning when set, else human when set, else all;
+// conditional only when Conditional is 1.
+QuickFireOptions ReadQuickFireOptions(CDatabase& db, std::int64_t rowid);
+// Stores a choice: exactly one cause flag, the two fire definitions and Conditional, with VarID
+// 1, Both 1, Cumulative 0 and Probability 0.
+void WriteQuickFireOptions(CDatabase& db, std::int64_t rowid, const QuickFireOptions& options);
+// The fire definitions (large-fire acres, fires of a multiple-fire day) are whole numbers from 1
+// to 30000.
+inline constexpr long kMinFireDefinition = 1;
+inline constexpr long kMaxFireDefinition = 30000;
+// A fire definition as typed; empty, with the message naming `field` and the bounds, when the
+// text is no whole number within them.
+std::optional<long> ParseFireDefinition(const std::string& text, const std::string& field,
+                                        std::string& message);
 
 // The working set of a data set as its dialog edits it.
 struct BatchWorkingSetValues

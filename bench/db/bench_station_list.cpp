@@ -3,11 +3,15 @@
 // come from one step of the (StationID, ObsDate) index per station, not from a scan of the
 // observations. Goal: under 200 ms for the list.
 //
+// The same database opened by File > Open: the check of the file for damage, and the whole open.
+//
 // The fixture database is made once (about a minute) and kept in a cache folder:
 // $CORVATH_BENCH_CACHE, else $XDG_CACHE_HOME/corvath-bench, else ~/.cache/corvath-bench. A file
 // left half-made by an interrupted run is made again.
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/WxSet.h"
+#include "platform/Headless.h"
 #include "refdata/Pickers.h"
 #include "refdata/SigEditor.h"
 #include "refdata/StationEditor.h"
@@ -174,5 +178,34 @@ void BM_RederiveDailyObs(benchmark::State& state)
     refdata::RederiveDailyObs(db, id, 13);
 }
 BENCHMARK(BM_RederiveDailyObs)->Unit(benchmark::kMillisecond);
+
+// File > Open of the whole database (10 million observations): the check of the file for damage
+// that every open makes first, and the open with it (probes, options, saved runs, working set).
+void BM_DamageCheck(benchmark::State& state)
+{
+    CDatabase db;
+    db.Open(FixtureFile());
+    for (auto _ : state)
+    {
+        const auto damage = DatabaseDamage(db);
+        if (!damage.empty())
+            state.SkipWithError(damage.front().c_str());
+    }
+}
+BENCHMARK(BM_DamageCheck)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDatabase(benchmark::State& state)
+{
+    platform::ScopedHeadless ui;
+    ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+    for (auto _ : state)
+    {
+        CCorvathDoc doc;
+        if (!doc.OnOpenDocument(FixtureFile()))
+            state.SkipWithError("the open failed");
+        doc.OnCloseDocument();
+    }
+}
+BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fires/ui/FireAnalysisDialog.h"
 
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "fires/FireAnalysisRun.h"
 #include "fires/ui/FireAnalysisWindows.h"
@@ -286,9 +287,9 @@ bool CFireAnalysisDialog::Run()
     for (auto [spin, field] :
          {std::pair{m_acres, "Large Fire (Acres)"}, std::pair{m_fires, "Multi Fire Day (Fires)"}})
     {
-        int value = 0;
-        const std::string refused =
-            fireopts::ReadThresholdField(spin->GetBuddy()->GetValue().utf8_string(), field, value);
+        double value = 0;
+        const std::string refused = rules::ReadTypedField(
+            field, 1, 30000, true, spin->GetBuddy()->GetValue().utf8_string(), value);
         if (!refused.empty())
         {
             platform::ShowError(refused);

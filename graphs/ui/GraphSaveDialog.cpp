@@ -81,3 +81,14 @@ bool CGraphSaveDialog::TransferDataFromWindow()
     m_nHeight = sides[1];
     return true;
 }
+
+void SaveGraphImageAs(wxWindow* parent, const graphs::Drawing& draw)
+{
+    CGraphSaveDialog size(parent);
+    if (size.ShowModal() != wxID_OK)
+        return;
+    const std::filesystem::path path = graphs::AskImagePath(parent);
+    if (path.empty())
+        return;
+    graphs::SaveDrawingToFile(path, {size.m_nWidth, size.m_nHeight}, draw);
+}

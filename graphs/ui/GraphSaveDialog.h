@@ -4,6 +4,8 @@
 // being read as the smallest size.
 #pragma once
 
+#include "gui/DrawingOutput.h"
+
 #include <wx/dialog.h>
 
 class CNumSpinCtrl;
@@ -28,3 +30,7 @@ private:
     CNumSpinCtrl* m_width = nullptr;
     CNumSpinCtrl* m_height = nullptr;
 };
+
+// Save of a statistics or percentile graph: the size ("Image Dimensions"), then the file, then
+// the image of the drawing at that size. Nothing is written when either dialog is cancelled.
+void SaveGraphImageAs(wxWindow* parent, const graphs::Drawing& draw);

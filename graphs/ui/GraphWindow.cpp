@@ -38,18 +38,6 @@ graphs::Drawing DrawingOf(std::shared_ptr<graphs::CPercentileGraph> graph)
     return [graph](graphs::Canvas& canvas, const graphs::Rect& rect) { graph->Draw(canvas, rect); };
 }
 
-// The Save command of either pane: size, file, image.
-void SaveAs(wxWindow* parent, const graphs::Drawing& draw)
-{
-    CGraphSaveDialog size(parent);
-    if (size.ShowModal() != wxID_OK)
-        return;
-    const std::filesystem::path path = graphs::AskImagePath(parent);
-    if (path.empty())
-        return;
-    graphs::SaveDrawingToFile(path, {size.m_nWidth, size.m_nHeight}, draw);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -146,7 +134,7 @@ void CGraphView::SetStatisticalBars(bool bars)
 void CGraphView::SaveGraphAs()
 {
     if (m_graph)
-        SaveAs(GetFrame(), DrawingOf(m_graph));
+        SaveGraphImageAs(GetFrame(), DrawingOf(m_graph));
 }
 
 void CGraphView::ViewHeaderInfo()
@@ -323,7 +311,7 @@ void CPercentileView::OnLeftDClick(wxMouseEvent&)
 void CPercentileView::SaveGraphAs()
 {
     if (m_view->Percentiles())
-        SaveAs(this, DrawingOf(m_view->Percentiles()));
+        SaveGraphImageAs(this, DrawingOf(m_view->Percentiles()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ CDiurnalDialog::CDiurnalDialog(wxWindow* parent, CDatabase& db, const ClimWorkin
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxButton(this, wxID_ANY, "Available Variables"), 0, wxEXPAND | wxBOTTOM, 4);
+    left->Add(new wxButton(this, ID_CYCLE, "Available Variables"), 0, wxEXPAND | wxBOTTOM, 4);
     m_available = new wxListBox(this, ID_AVAILABLE, wxDefaultPosition, wxSize(230, 300));
     left->Add(m_available, 1, wxEXPAND);
     lists->Add(left, 1, wxEXPAND | wxALL, 8);

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "engine/ClimateSet.h"
 #include "graphs/LineStyles.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/ColorButton.h"
 #include "platform/Platform.h"
 
@@ -57,17 +58,24 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
                          });
     }
     auto* pcts = new wxFlexGridSizer(2, 4, 8);
-    auto spin = [&](int id, const char* label, double fraction)
+    // Each percentile as the whole percent of its stored fraction, also one outside 1..100 (the
+    // 90 of a new database shows as 9000): left as shown, it keeps the stored fraction.
+    auto spin = [&](int id, const char* label, const char* name, double fraction)
     {
         pcts->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* s = new wxSpinCtrl(box, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, 1, 100, PercentOf(fraction));
+        const double percent = std::trunc(fraction * 100.0);
+        auto* s = WholeSpin(box, 1, 100,
+                            std::isfinite(percent) && std::fabs(percent) < 1e9
+                                ? std::optional<long>(static_cast<long>(percent))
+                                : std::nullopt,
+                            id);
+        m_fields.Add(s, name, 1, 100, true);
         pcts->Add(s);
         return s;
     };
-    m_temp = spin(IDC_TEMP, "Temp:", m_record.TempPct);
-    m_rh = spin(IDC_RH, "RH:", m_record.RHPct);
-    m_wind = spin(IDC_WIND, "Wind Speed:", m_record.WindPct);
+    m_temp = spin(IDC_TEMP, "Temp:", "Temp percentile", m_record.TempPct);
+    m_rh = spin(IDC_RH, "RH:", "RH percentile", m_record.RHPct);
+    m_wind = spin(IDC_WIND, "Wind Speed:", "Wind Speed percentile", m_record.WindPct);
     newDay->Add(pcts, 0, wxLEFT | wxTOP, 18);
     left->Add(newDay, 0, wxEXPAND);
 
@@ -80,21 +88,23 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
     m_color->SetColor(m_record.LineColor);
     g->Add(m_color);
     g->Add(new wxStaticText(gbox, wxID_ANY, "Line Width:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_width = new wxSpinCtrl(gbox, IDC_WIDTH, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 1, 10, std::clamp<int>(m_record.LineWidth, 1, 10));
+    m_width = WholeSpin(gbox, 1, 10, m_record.LineWidth, IDC_WIDTH);
+    m_fields.Add(m_width, "Line Width", 1, 10, true);
     g->Add(m_width);
     g->Add(new wxStaticText(gbox, wxID_ANY, "Line Style:"), 0, wxALIGN_CENTER_VERTICAL);
     m_style = new wxChoice(gbox, IDC_STYLE);
     for (const char* s : kStyles)
         m_style->Append(s);
-    int style = 0;
+    int style = -1;
     for (int i = 0; i < 5; ++i)
         if (graphs::LineStyleFromName(kStyles[i]) == m_record.LineStyle)
         {
             style = i;
             break;
         }
-    m_style->SetSelection(style);
+    // A stored code of no style shows as "Solid" and is kept unless another style is chosen.
+    m_shownStyle = style;
+    m_style->SetSelection(std::max(style, 0));
     g->Add(m_style);
     graph->Add(g, 0, wxALL, 4);
     left->Add(graph, 0, wxEXPAND | wxTOP, 8);
@@ -152,21 +162,39 @@ void CForecastOptionsDialog::UpdateNewDayControls()
 
 void CForecastOptionsDialog::OnOK(wxCommandEvent&)
 {
-    Accept();
-    EndModal(wxID_OK);
+    if (Accept())
+        EndModal(wxID_OK);
 }
 
-void CForecastOptionsDialog::Accept()
+bool CForecastOptionsDialog::Accept()
 {
+    // Every typed number first: a refused one keeps the dialog open with nothing taken.
+    std::optional<double> rh, temp, wind, width;
+    if (!m_fields.Read(m_temp, temp) || !m_fields.Read(m_rh, rh) || !m_fields.Read(m_wind, wind) ||
+        !m_fields.Read(m_width, width))
+        return false;
     m_record.LineColor = static_cast<std::uint32_t>(m_color->GetColor());
-    m_record.RHPct = m_rh->GetValue() / 100.0;
-    m_record.TempPct = m_temp->GetValue() / 100.0;
-    m_record.WindPct = m_wind->GetValue() / 100.0;
-    m_record.LineWidth = m_width->GetValue();
-    m_record.LineStyle = graphs::LineStyleFromName2(m_style->GetStringSelection().ToStdString());
+    if (rh)
+        m_record.RHPct = *rh / 100.0;
+    if (temp)
+        m_record.TempPct = *temp / 100.0;
+    if (wind)
+        m_record.WindPct = *wind / 100.0;
+    if (width)
+        m_record.LineWidth = static_cast<std::int32_t>(*width);
+    if (m_style->GetSelection() != std::max(m_shownStyle, 0) || m_shownStyle >= 0)
+        m_record.LineStyle =
+            graphs::LineStyleFromName2(m_style->GetStringSelection().ToStdString());
+    // Output columns the list cannot show (no climate-options row of a fire-danger output) stay.
+    std::vector<std::int32_t> kept;
+    for (std::int32_t varID : m_record.m_varIDs)
+        if (std::find(m_itemVarIDs.begin(), m_itemVarIDs.end(), varID) == m_itemVarIDs.end())
+            kept.push_back(varID);
     m_record.m_varIDs.clear();
     for (unsigned i = 0; i < m_outputs->GetCount(); ++i)
         if (m_outputs->IsSelected(static_cast<int>(i)))
             m_record.m_varIDs.push_back(m_itemVarIDs[i]);
+    m_record.m_varIDs.insert(m_record.m_varIDs.end(), kept.begin(), kept.end());
     m_caller.Copy(m_record);
+    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/BaseDialog.h"
+#include "gui/TypedFields.h"
 #include "projections/ProjectionOptions.h"
 
 #include <vector>
@@ -13,7 +14,7 @@ class CDatabase;
 class wxChoice;
 class wxListBox;
 class wxRadioButton;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 class CForecastOptionsDialog : public CBaseDialog
 {
@@ -39,16 +40,17 @@ public:
     static int PercentOf(double fraction);
 
     const CProjectionOptions& Record() const { return m_record; }
-    // What OK keeps: the controls into the dialog's record, and that into the caller's.
-    void Accept();
+    // What OK keeps: the controls into the dialog's record, and that into the caller's; false
+    // (with a message naming the field and its bounds) for a typed number that is refused.
+    bool Accept();
     // For tests: the controls.
     wxRadioButton* m_rules[3] = {};
-    wxSpinCtrl* m_temp = nullptr;
-    wxSpinCtrl* m_rh = nullptr;
-    wxSpinCtrl* m_wind = nullptr;
+    CNumSpinCtrl* m_temp = nullptr;
+    CNumSpinCtrl* m_rh = nullptr;
+    CNumSpinCtrl* m_wind = nullptr;
     wxListBox* m_outputs = nullptr;
     CColorButton* m_color = nullptr;
-    wxSpinCtrl* m_width = nullptr;
+    CNumSpinCtrl* m_width = nullptr;
     wxChoice* m_style = nullptr;
 
 private:
@@ -58,4 +60,6 @@ private:
     CProjectionOptions& m_caller;
     CProjectionOptions m_record;
     std::vector<int> m_itemVarIDs; // VarID of each output list item
+    CTypedFields m_fields;
+    int m_shownStyle = 0; // the style item of the stored code, -1 when no item has it
 };

@@ -2,7 +2,9 @@
 
 #include "db/Database.h"
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -25,7 +27,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <ctime>
+#include <optional>
 
 namespace
 {
@@ -40,11 +44,12 @@ std::string S(const wxString& text)
     return text.utf8_string();
 }
 
-wxSpinCtrl* Spin(wxWindow* parent, int low, int high, int value)
+// A stored whole number as a field shows it: none for a null column.
+std::optional<long> StoredWhole(const CPocketCardSet& settings, const long& column, bool onRow)
 {
-    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, low, high, value);
-    return spin;
+    if (!onRow || settings.IsFieldNull(&column))
+        return std::nullopt;
+    return column;
 }
 
 wxTextCtrl* Text(wxWindow* parent, const std::string& value, int maxLength, int width = 220)
@@ -132,7 +137,7 @@ CPocketCardDialog::CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet,
     label(form, "Area Locator Bitmap:");
     auto* bitmapRow = new wxBoxSizer(wxHORIZONTAL);
     m_bitmap = Text(this, stored.bitmap, 255, 160);
-    auto* browse = new wxButton(this, wxID_ANY, "Browse");
+    auto* browse = new wxButton(this, IDC_BROWSE, "Browse");
     bitmapRow->Add(m_bitmap, 1, wxEXPAND | wxRIGHT, 4);
     bitmapRow->Add(browse);
     form->Add(bitmapRow, 1, wxEXPAND);
@@ -143,14 +148,18 @@ CPocketCardDialog::CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet,
     form->Add(m_index, 1, wxEXPAND);
 
     label(form, "Critical Percentile:");
-    m_percentile = Spin(this, 1, 99, std::clamp(stored.criticalPercentile, 1, 99));
+    // The number fields show the stored values as they are (none for a null column, also one
+    // outside the field's bounds); a field left as shown keeps its stored value.
+    m_percentile = WholeSpin(this, 1, 99, StoredWhole(settings, settings.m_CP, onRow));
+    m_fields.Add(m_percentile, "Critical Percentile", 1, 99, true);
     form->Add(m_percentile);
 
     label(form, "Years to Remember:");
     auto* years = new wxBoxSizer(wxHORIZONTAL);
-    auto inRange = [&](int y) { return y >= startYear && y <= endYear ? y : startYear; };
-    m_year1 = Spin(this, startYear, endYear, inRange(stored.year1));
-    m_year2 = Spin(this, startYear, endYear, inRange(stored.year2));
+    m_year1 = WholeSpin(this, startYear, endYear, StoredWhole(settings, settings.m_Year1, onRow));
+    m_year2 = WholeSpin(this, startYear, endYear, StoredWhole(settings, settings.m_Year2, onRow));
+    m_fields.Add(m_year1, "Year to Remember 1", startYear, endYear, true);
+    m_fields.Add(m_year2, "Year to Remember 2", startYear, endYear, true);
     years->Add(m_year1, 0, wxRIGHT, 6);
     years->Add(m_year2);
     form->Add(years);
@@ -161,7 +170,7 @@ CPocketCardDialog::CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet,
     wxDateTime now = wxDateTime::Now();
     m_yearToDate->Enable(m_bRecordRun &&
                          YearToDateAllowed(endYear, now.GetYear(), m_nLastDataYear));
-    auto* background = new wxButton(this, wxID_ANY, "Graph Background");
+    auto* background = new wxButton(this, IDC_GRAPH_BACKGROUND, "Graph Background");
     ytdRow->Add(m_yearToDate, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 20);
     ytdRow->Add(background);
     form->Add(ytdRow);
@@ -215,17 +224,21 @@ CPocketCardDialog::CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet,
     auto tLabel = [&](const char* text)
     { tGrid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
     tLabel("20' Wind Speed:");
-    m_wind = Spin(box, 0, 100, std::clamp(stored.windSpeed, 0, 100));
+    m_wind = WholeSpin(box, 0, 100, StoredWhole(settings, settings.m_WindSpeed, onRow));
+    m_fields.Add(m_wind, "20' Wind Speed", 0, 100, true);
     tGrid->Add(m_wind);
     tLabel("Relative Humidity:");
-    m_rh = Spin(box, 1, 100, std::clamp(stored.rh, 1, 100));
+    m_rh = WholeSpin(box, 1, 100, StoredWhole(settings, settings.m_RH, onRow));
+    m_fields.Add(m_rh, "Relative Humidity", 1, 100, true);
     tGrid->Add(m_rh);
     tLabel("Temperature:");
-    m_temp = Spin(box, 1, 130, std::clamp(stored.temp, 1, 130));
+    m_temp = WholeSpin(box, 1, 130, StoredWhole(settings, settings.m_Temp, onRow));
+    m_fields.Add(m_temp, "Temperature", 1, 130, true);
     tGrid->Add(m_temp);
     m_extra = new wxChoice(box, wxID_ANY);
     tGrid->Add(m_extra, 0, wxEXPAND);
-    m_extraValue = Spin(box, 0, 1000, std::clamp(stored.extraThreshold, 0, 1000));
+    m_extraValue = WholeSpin(box, 0, 1000, StoredWhole(settings, settings.m_LiveFM, onRow));
+    m_fields.Add(m_extraValue, "Local threshold of the extra variable", 0, 1000, true);
     tGrid->Add(m_extraValue);
     thresholds->Add(tGrid, 1, wxEXPAND | wxALL, 4);
     right->Add(thresholds, 0, wxEXPAND | wxBOTTOM, 8);
@@ -272,6 +285,11 @@ CPocketCardDialog::CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet,
                  });
     Bind(wxEVT_BUTTON, &CPocketCardDialog::OnOK, this, wxID_OK);
     FinishLayout(content, StandardButtons(), m_area);
+    // What the dialog shows: a field the user leaves so keeps the stored column.
+    m_stored = stored;
+    for (int r = 0; r < 3; ++r)
+        m_shownFires[r] = {FireName(r), FireDate(r)};
+    m_shown = ReadForm();
 }
 
 void CPocketCardDialog::FillVariables(const std::string& index, const std::string& extra,
@@ -329,21 +347,36 @@ PocketCardForm CPocketCardDialog::ReadForm() const
     f.variableId = sel >= 0 && sel < static_cast<int>(m_variables.size())
                        ? m_variables[static_cast<std::size_t>(sel)].varId - 1
                        : -1;
-    f.criticalPercentile = m_percentile->GetValue();
-    f.year1 = m_year1->GetValue();
-    f.year2 = m_year2->GetValue();
+    // A number field as typed, or as stored while it shows what it showed.
+    const auto number = [this](const CNumSpinCtrl* spin, int stored)
+    {
+        double value = 0;
+        if (!m_fields.Changed(spin) ||
+            rules::ReadNumber(spin->GetBuddy()->GetValue().utf8_string(), value) !=
+                rules::Typed::Number ||
+            !(std::fabs(value) < 1e9))
+            return stored;
+        return static_cast<int>(value);
+    };
+    f.criticalPercentile = number(m_percentile, m_stored.criticalPercentile);
+    f.year1 = number(m_year1, m_stored.year1);
+    f.year2 = number(m_year2, m_stored.year2);
     for (int r = 0; r < 3; ++r)
     {
         f.fires[r].name = S(FireName(r));
-        f.fires[r].date = ParseDateText(FireDate(r));
+        // A fire as shown keeps its stored date and time (the cell shows the date only).
+        if (FireName(r) == m_shownFires[r].first && FireDate(r) == m_shownFires[r].second)
+            f.fires[r].date = m_stored.fires[r].date;
+        else
+            f.fires[r].date = ParseDateText(FireDate(r));
     }
     for (int i = 0; i < 3; ++i)
         f.lines[i] = S(m_lines[i]->GetValue());
-    f.windSpeed = m_wind->GetValue();
-    f.rh = m_rh->GetValue();
-    f.temp = m_temp->GetValue();
+    f.windSpeed = number(m_wind, m_stored.windSpeed);
+    f.rh = number(m_rh, m_stored.rh);
+    f.temp = number(m_temp, m_stored.temp);
     f.extraVar = S(m_extra->GetStringSelection());
-    f.extraThreshold = m_extraValue->GetValue();
+    f.extraThreshold = number(m_extraValue, m_stored.extraThreshold);
     f.pastExperience = S(m_past->GetValue());
     f.nwcg = m_nwcg->GetValue();
     f.respAgency = S(m_agency->GetValue());
@@ -352,6 +385,8 @@ PocketCardForm CPocketCardDialog::ReadForm() const
 
 bool CPocketCardDialog::Apply()
 {
+    if (!m_fields.ReadAll())
+        return false;
     const PocketCardForm form = ReadForm();
     const std::string error = ValidatePocketCardForm(form);
     if (!error.empty())
@@ -365,7 +400,7 @@ bool CPocketCardDialog::Apply()
     try
     {
         SavePocketCardForm(m_workingSet, m_settings, form, m_bRecordRun,
-                           COleDateTime(std::time(nullptr)));
+                           COleDateTime(std::time(nullptr)), &m_shown);
     }
     catch (const CDBException& e)
     {
@@ -374,6 +409,12 @@ bool CPocketCardDialog::Apply()
     }
     m_nVariableId = form.variableId;
     m_bYearToDate = m_yearToDate->IsEnabled() && m_yearToDate->GetValue();
+    // What is stored now is what the controls show.
+    m_stored = form;
+    m_shown = form;
+    for (int r = 0; r < 3; ++r)
+        m_shownFires[r] = {FireName(r), FireDate(r)};
+    m_fields.MarkShown();
     return true;
 }
 
@@ -488,13 +529,22 @@ bool CPcBgDiaolg::Apply()
 {
     long values[3] = {0, 0, 0};
     wxTextCtrl* edits[3] = {m_red, m_yellow, m_green};
+    const char* labels[3] = {"Red Vertical Percent", "Yellow Vertical Percent",
+                             "Green Vertical Percent"};
     for (int i = 0; i < 3; ++i)
-        if (!edits[i]->GetValue().Trim().Trim(false).ToLong(&values[i]))
+    {
+        // A whole number goes on to the checks of the three together; anything else is named.
+        double value = 0;
+        const std::string text = S(edits[i]->GetValue());
+        if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value) ||
+            value != std::trunc(value))
         {
-            platform::ShowError("Please enter an integer.");
+            platform::ShowError(rules::ReadTypedField(labels[i], 0, 100, true, text, value));
             edits[i]->SetFocus();
             return false;
         }
+        values[i] = std::fabs(value) < 1e9 ? static_cast<long>(value) : -1;
+    }
     const std::string error = ValidateBands(
         static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]));
     if (!error.empty())

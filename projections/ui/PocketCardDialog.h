@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/BaseDialog.h"
+#include "gui/TypedFields.h"
 #include "projections/PocketCardSettings.h"
 
 #include <vector>
@@ -19,12 +20,17 @@ class wxGrid;
 class wxGridEvent;
 class wxRadioButton;
 class wxListCtrl;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 class wxTextCtrl;
 
 class CPocketCardDialog : public CBaseDialog
 {
 public:
+    enum
+    {
+        IDC_BROWSE = 1038,
+        IDC_GRAPH_BACKGROUND = 1312,
+    };
     // `lastDataYear`: the last year of data the working-set view offers (0 when opened from
     // elsewhere); `recordRun`: false when opened from a window that shows a saved run already.
     CPocketCardDialog(wxWindow* parent, CCorvathSet& workingSet, CPocketCardSet& settings,
@@ -51,7 +57,11 @@ public:
     wxChoice* IndexCtrl() const { return m_index; }
     wxChoice* ExtraCtrl() const { return m_extra; }
     wxCheckBox* YearToDateCtrl() const { return m_yearToDate; }
-    wxSpinCtrl* PercentileCtrl() const { return m_percentile; }
+    CNumSpinCtrl* PercentileCtrl() const { return m_percentile; }
+    // The number fields: text boxes with arrows that show the stored values as they are.
+    CNumSpinCtrl *m_percentile = nullptr, *m_year1 = nullptr, *m_year2 = nullptr;
+    CNumSpinCtrl *m_wind = nullptr, *m_rh = nullptr, *m_temp = nullptr;
+    CNumSpinCtrl* m_extraValue = nullptr;
     wxGrid* FireGrid() const { return m_grid; }
 
     void OnBrowse();
@@ -74,21 +84,18 @@ private:
     std::vector<CardVariable> m_variables;
     std::string m_storedIndex;
     std::string m_storedExtra;
+    CTypedFields m_fields;
+    PocketCardForm m_stored; // the settings row as read
+    PocketCardForm m_shown;  // the controls as the dialog opened
+    std::pair<wxString, wxString> m_shownFires[3];
 
     wxTextCtrl* m_area = nullptr;
     wxTextCtrl* m_bitmap = nullptr;
     wxChoice* m_index = nullptr;
-    wxSpinCtrl* m_percentile = nullptr;
-    wxSpinCtrl* m_year1 = nullptr;
-    wxSpinCtrl* m_year2 = nullptr;
     wxCheckBox* m_yearToDate = nullptr;
     wxGrid* m_grid = nullptr;
     wxTextCtrl* m_lines[3] = {nullptr, nullptr, nullptr};
-    wxSpinCtrl* m_wind = nullptr;
-    wxSpinCtrl* m_rh = nullptr;
-    wxSpinCtrl* m_temp = nullptr;
     wxChoice* m_extra = nullptr;
-    wxSpinCtrl* m_extraValue = nullptr;
     wxTextCtrl* m_past = nullptr;
     wxCheckBox* m_nwcg = nullptr;
     wxTextCtrl* m_agency = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/Platform.h"
 #include "runs/RunSave.h"
 
+#include <optional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -326,6 +328,7 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(wxWindow* parent, CCorvathS
         ReportDbError(e);
     }
     m_nScheme = settings.scheme;
+    m_stored = settings;
 
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(new wxStaticText(this, wxID_ANY,
@@ -399,8 +402,15 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(wxWindow* parent, CCorvathS
     ok->SetDefault();
     SetEscapeId(wxID_CANCEL);
 
+    m_fields.Add(m_limitRecords, "Number of Records limit", 1, kMaxRunLimit, true);
+    m_fields.Add(m_limitRecent, "Least Recently Used limit", 1, kMaxRunLimit, true);
     for (int k = 0; k < 3; ++k)
-        m_schemes[k]->Bind(wxEVT_RADIOBUTTON, [this, k](wxCommandEvent&) { ApplyScheme(k); });
+        m_schemes[k]->Bind(wxEVT_RADIOBUTTON,
+                           [this, k](wxCommandEvent&)
+                           {
+                               m_bSchemeChosen = true;
+                               ApplyScheme(k);
+                           });
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Bind(
@@ -423,8 +433,20 @@ void CBatchSavedRunMaintDialog::ApplyScheme(int scheme)
 
 void CBatchSavedRunMaintDialog::OnOK()
 {
-    const savedruns::MaintenanceSettings settings =
-        savedruns::SettingsFor(m_nScheme, U(m_nScheme == 1 ? m_limitRecent : m_limitRecords));
+    // The stored scheme and limit stay as they are unless the user chose a scheme or typed a
+    // limit; a typed limit is a whole number of runs (0 would delete every run at the next open).
+    savedruns::MaintenanceSettings settings = m_stored;
+    if (m_bSchemeChosen || m_nScheme != 2)
+    {
+        wxTextCtrl* edit = m_nScheme == 1 ? m_limitRecent : m_limitRecords;
+        std::optional<double> typed;
+        if (m_nScheme != 2 && !m_fields.Read(edit, typed))
+            return;
+        if (m_nScheme == 2)
+            settings = savedruns::SettingsFor(2, "");
+        else
+            settings = {m_nScheme, typed ? static_cast<long>(*typed) : m_stored.limit};
+    }
     try
     {
         savedruns::WriteMaintenance(m_db, settings);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/BaseDialog.h"
+#include "gui/TypedFields.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/batch/BatchJob.h"
 
@@ -71,9 +72,14 @@ public:
     wxTextCtrl* m_limitRecords = nullptr;
     wxTextCtrl* m_limitRecent = nullptr;
     int m_nScheme = 2;
+    // The highest limit a limit box takes.
+    static constexpr double kMaxRunLimit = 2147483647.0;
 
 private:
     CDatabase& m_db;
+    savedruns::MaintenanceSettings m_stored; // the row as read
+    bool m_bSchemeChosen = false;            // a scheme button was clicked
+    CTypedFields m_fields;
 };
 
 // Manual Run Maintenance: runs marked and deleted with the batches they are in.

@@ -3,35 +3,48 @@
 // the temporary report files, the working-set dialog that writes nothing on opening, and the
 // selection dialog. Set CORVATH_SHOTS to a folder to get a picture of every tab.
 #include "tests/app/window_makers.h"
+#include "tests/support/canvas_boxes.h"
+#include "tests/support/control_events.h"
+#include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchDialogs.h"
 #include "app/BatchWindow.h"
+#include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
-#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "db/Database.h"
-#include "graphs/GraphRun.h"
-#include "graphs/ui/GraphOptionsSheet.h"
-#include "refdata/ui/StationDialogs.h"
 #include "db/WorkingSet.h"
+#include "graphs/GraphRun.h"
+#include "graphs/RecordingCanvas.h"
+#include "graphs/ui/GraphOptionsSheet.h"
+#include "graphs/ui/GraphSaveDialog.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "refdata/ui/StationDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/grid.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,8 +126,74 @@ protected:
             demo->doc->GetDocumentManager()->CloseDocument(demo->doc, true);
         wxtest::Flush();
     }
+    // A batch of TANBARK over the years, its energy release component shown.
+    CBatchOutputFrame* OpenTanbark(int startYear, int endYear, CRawClim*& tanbark)
+    {
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        CBatchOutputFrame* frame = nullptr;
+        apptest::OpenTanbarkBatch(demo->db, ws, startYear, endYear, frame, tanbark);
+        if (frame)
+            frame->Select(tanbark, 12);
+        wxtest::Flush();
+        return frame;
+    }
     platform::ScopedHeadless headless;
     std::unique_ptr<Demo> demo;
+};
+
+// Chooses a radio button of a dialog as a click on it does.
+void ChooseRadio(wxWindow* dialog, int id)
+{
+    auto* radio = wxDynamicCast(dialog->FindWindow(id), wxRadioButton);
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, id);
+    click.SetEventObject(radio);
+    click.SetInt(1);
+    radio->ProcessWindowEvent(click);
+}
+
+// Types into the edit box of a number field of a dialog.
+void TypeInto(wxWindow* dialog, int id, const wxString& text)
+{
+    auto* spin = dynamic_cast<CNumSpinCtrl*>(dialog->FindWindow(id));
+    ASSERT_NE(spin, nullptr) << id;
+    spin->GetBuddy()->SetValue(text);
+}
+
+// Shows a tab of the batch window as a click on the tab does.
+void ChooseTab(CBatchOutputFrame* frame, int tab)
+{
+    frame->Tabs()->SetSelection(tab);
+    wxtest::Flush();
+    ASSERT_EQ(frame->Batch().m_nTab, tab);
+}
+
+// Notes the title of every modal dialog; those it is not told to let through end at once with
+// Cancel (the file dialogs) instead of waiting for a user.
+class DialogNotes : public wxModalDialogHook
+{
+public:
+    explicit DialogNotes(std::function<bool(wxDialog*)> shows) : m_shows(std::move(shows))
+    {
+        Register();
+    }
+    ~DialogNotes() override { Unregister(); }
+    std::vector<wxString> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        // A file dialog of the toolkit takes its title when it shows.
+        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        titles.push_back(files ? files->GetMessage() : dialog->GetTitle());
+        return m_shows(dialog) ? wxID_NONE : wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<bool(wxDialog*)> m_shows;
 };
 
 } // namespace
@@ -277,12 +356,9 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     CDatabase& db = *demo->db;
     db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [InitBargraph] = 1, [Range Tics] = 1");
 
-    ClimWorkingSet ws;
-    ws.key = "045421";
-    CBatchOutputFrame* frame = nullptr;
     CRawClim* tanbark = nullptr;
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(&db, ws, 1990, 2000, frame, tanbark));
-    frame->Select(tanbark, 12);
+    CBatchOutputFrame* frame = OpenTanbark(1990, 2000, tanbark);
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1990);
 
     // Graph Options and Overlays belong to the Stats Graph tab only.
@@ -371,4 +447,259 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
 
     frame->Destroy();
     wxtest::Flush();
+}
+
+// Data > Fires Options of the batch window, on TANBARK's stored options: OK without a change
+// stores nothing; a fire definition typed as anything but a whole number from 1 to 30000 is
+// named in a message, the dialog stays and nothing is stored; a real change stores the row and
+// only the row.
+TEST_F(BatchWindow, FiresOptionsKeepStoredRowsAndRefuseBadValues)
+{
+    CDatabase& db = *demo->db;
+    db.ExecuteSQL("DELETE FROM [cvrFireOptions] WHERE [SIG/Station] = '045421'");
+    db.ExecuteSQL("INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],"
+                  "[Cumulative],[Probability],[Both],[LFAcres],[MFDFires],[CauseFlag],[VarID],"
+                  "[Conditional]) VALUES ('045421',1,0,0,1,1,0,250,3,1022,13,0)");
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1990, 2000, tanbark);
+    ASSERT_NE(frame, nullptr);
+    wxtest::Flush();
+    const fs::path file = demo->folder / "Batch Demo.cvr";
+    const int firesOptions = cmd::Historical(32926);
+
+    // Opened and closed with OK: the controls show the row, nothing is stored.
+    const wxtest::TableRows before = wxtest::StoredRows(file);
+    wxtest::When<CQuickFireOptionsDlg>(
+        [](CQuickFireOptionsDlg& dialog)
+        {
+            EXPECT_EQ(dialog.GetTitle(), "Fires Analysis Options");
+            EXPECT_TRUE(dialog.m_lightning->GetValue());
+            EXPECT_EQ(dialog.m_lfAcres->GetBuddy()->GetValue(), "250");
+            EXPECT_EQ(dialog.m_mfdFires->GetBuddy()->GetValue(), "3");
+            EXPECT_FALSE(dialog.m_conditional->GetValue());
+            wxtest::Click(&dialog, wxID_OK);
+            EXPECT_FALSE(dialog.IsModal());
+        });
+    ASSERT_TRUE(wxtest::SendMenu(frame, firesOptions));
+    wxtest::Flush();
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // Bad values in either field.
+    struct Bad
+    {
+        int field;
+        const char* text;
+    };
+    const Bad bad[] = {{CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12abc"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0x10"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "1e400"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "NaN"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "abc"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, ""},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "30001"},
+                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12.5"},
+                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "-3"},
+                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "99999999999"},
+                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "4 fires"}};
+    std::vector<std::string> refused;
+    wxtest::When<CQuickFireOptionsDlg>(
+        [&](CQuickFireOptionsDlg& dialog)
+        {
+            ChooseRadio(&dialog, CQuickFireOptionsDlg::IDC_HUMAN);
+            for (const Bad& b : bad)
+            {
+                TypeInto(&dialog, CQuickFireOptionsDlg::IDC_LARGE_FIRE, "250");
+                TypeInto(&dialog, CQuickFireOptionsDlg::IDC_MULTI_FIRE, "3");
+                TypeInto(&dialog, b.field, b.text);
+                headless.services.ClearMessages();
+                wxtest::Click(&dialog, wxID_OK);
+                EXPECT_TRUE(dialog.IsModal()) << b.text;
+                refused.push_back(headless.services.Messages().empty()
+                                      ? std::string()
+                                      : headless.services.Messages().back().text);
+            }
+            wxtest::Click(&dialog, wxID_CANCEL);
+        });
+    ASSERT_TRUE(wxtest::SendMenu(frame, firesOptions));
+    wxtest::Flush();
+    ASSERT_EQ(refused.size(), std::size(bad));
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(refused[i],
+                  bad[i].field == CQuickFireOptionsDlg::IDC_LARGE_FIRE
+                      ? "ERROR: Large Fire (Acres) must be a whole number from 1 to 30000."
+                      : "ERROR: Multi Fire Day (Fires) must be a whole number from 1 to 30000.")
+            << bad[i].text;
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+
+    // A change: Human, 100 acres, conditional.
+    headless.services.ClearMessages();
+    wxtest::When<CQuickFireOptionsDlg>(
+        [](CQuickFireOptionsDlg& dialog)
+        {
+            ChooseRadio(&dialog, CQuickFireOptionsDlg::IDC_HUMAN);
+            TypeInto(&dialog, CQuickFireOptionsDlg::IDC_LARGE_FIRE, "100");
+            wxCommandEvent tick(wxEVT_CHECKBOX, CQuickFireOptionsDlg::IDC_CONDITIONAL);
+            dialog.m_conditional->SetValue(true);
+            tick.SetEventObject(dialog.m_conditional);
+            tick.SetInt(1);
+            dialog.m_conditional->ProcessWindowEvent(tick);
+            wxtest::Click(&dialog, wxID_OK);
+            EXPECT_FALSE(dialog.IsModal());
+        });
+    ASSERT_TRUE(wxtest::SendMenu(frame, firesOptions));
+    wxtest::Flush();
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    const std::string changes = wxtest::RowChanges(before, wxtest::StoredRows(file));
+    EXPECT_EQ(changes.rfind("cvrFireOptions: ", 0), 0u) << changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), '\n'), 1) << changes;
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrFireOptions] WHERE [SIG/Station] = '045421' AND "
+                        "[Lightning] = 0 AND [Human] = 1 AND [All] = 0 AND [LFAcres] = 100 AND "
+                        "[MFDFires] = 3 AND [Conditional] = 1 AND [VarID] = 1 AND [Both] = 1 AND "
+                        "[Cumulative] = 0 AND [Probability] = 0"),
+              1);
+
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// With Human chosen in Fires Options, the fire statistics of the batch name the cause "Human"
+// in the analysis report and on the probability graph, where the batch's cause mask printed
+// every cause code ("Equipment Smoking ... Other", "Cause = 2 3 4 ... 20" over the axis title).
+TEST_F(BatchWindow, HumanCauseIsNamedHumanInTheReportAndTheGraph)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(frame, kTabFiresAnalysisReport));
+    wxtest::When<CQuickFireOptionsDlg>(
+        [](CQuickFireOptionsDlg& dialog)
+        {
+            ChooseRadio(&dialog, CQuickFireOptionsDlg::IDC_HUMAN);
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    ASSERT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32926)));
+    wxtest::Flush();
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    ASSERT_EQ(frame->Batch().m_nTab, kTabFiresAnalysisReport);
+    ASSERT_TRUE(frame->PaneIsText());
+    const std::string report = frame->PaneText();
+    EXPECT_NE(report.find(" Cause = Human\n"), std::string::npos) << report.substr(0, 600);
+    EXPECT_EQ(report.find("Equipment"), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(frame, kTabFiresAnalysisGraph));
+    ASSERT_TRUE(frame->PaneDrawing());
+    for (const graphs::Rect pane : {graphs::Rect{0, 0, 640, 480}, graphs::Rect{0, 0, 420, 520}})
+    {
+        graphs::RecordingCanvas canvas({pane.right, pane.bottom});
+        frame->PaneDrawing()(canvas, pane);
+        const auto cause = canvas.FindText("Cause = Human");
+        ASSERT_TRUE(cause.has_value()) << pane.right;
+        const auto axisTitle = canvas.FindText("ERC");
+        ASSERT_TRUE(axisTitle.has_value());
+        EXPECT_FALSE(
+            canvasboxes::Overlap(canvasboxes::TextBox(*cause), canvasboxes::TextBox(*axisTitle)))
+            << canvasboxes::Where(*cause) << " and " << canvasboxes::Where(*axisTitle);
+    }
+
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// File > Save on the Stats Graph and Percentiles Graph tabs saves as the graph windows do: the
+// image size is asked first ("Image Dimensions"), then the file; the fire graphs go straight to
+// the file.
+TEST_F(BatchWindow, GraphTabsAskTheImageSize)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    const int save = cmd::Historical(32929);
+    for (const int tab : {kTabStatsGraph, kTabPercentilesGraph, kTabCumulativeFires})
+    {
+        SCOPED_TRACE(tab);
+        ASSERT_NO_FATAL_FAILURE(ChooseTab(frame, tab));
+        DialogNotes dialogs([](wxDialog* d) { return dynamic_cast<CGraphSaveDialog*>(d); });
+        if (tab != kTabCumulativeFires)
+            wxtest::When<CGraphSaveDialog>(
+                [](CGraphSaveDialog& dialog)
+                {
+                    dialog.WidthSpin()->GetBuddy()->SetValue("1200");
+                    dialog.HeightSpin()->GetBuddy()->SetValue("900");
+                    wxtest::Click(&dialog, wxID_OK);
+                });
+        ASSERT_TRUE(wxtest::SendMenu(frame, save));
+        wxtest::Flush();
+        if (tab == kTabCumulativeFires)
+            EXPECT_EQ(dialogs.titles, std::vector<wxString>{"Save As"});
+        else
+            EXPECT_EQ(dialogs.titles, (std::vector<wxString>{"Image Dimensions", "Save As"}));
+    }
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// Batch > Interactive, TANBARK and the demo SIG ticked, Run, then Cancel on the progress dialog
+// while the compile reads the records: no window opens, the data sets compiled so far go with
+// their working-set rows, and the selection dialog stays open with its ticks.
+TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
+{
+    CDatabase& db = *demo->db;
+    const int framesBefore = static_cast<int>(CMainFrame::Get()->GetChildren().GetCount());
+    bool sawReading = false;
+    bool stayed = false;
+    std::vector<wxString> ticks;
+    // Cancel on the progress dialog, once it reports reading the records.
+    std::function<void()> cancelWhenReading = [&]()
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+        {
+            auto* progress = wxDynamicCast(w, wxDialog);
+            if (!progress || !progress->IsShown() || progress->GetTitle() != "Please Wait..")
+                continue;
+            auto* status = wxDynamicCast(progress->FindWindow(1026), wxStaticText);
+            if (status && status->GetLabel().StartsWith("Reading: "))
+            {
+                sawReading = true;
+                wxtest::Click(progress, wxID_CANCEL);
+                return;
+            }
+        }
+        wxTheApp->CallAfter(cancelWhenReading);
+    };
+    wxtest::When<CQuickBatchDialog>(
+        [&](CQuickBatchDialog& dialog)
+        {
+            wxGrid* grid = dialog.Grid();
+            for (int row = 0; row < grid->GetNumberRows(); ++row)
+                if (grid->GetCellValue(row, 1) == "045421" ||
+                    grid->GetCellValue(row, 1) == "SIG - Washington RAWS")
+                {
+                    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
+                    grid->GetEventHandler()->ProcessEvent(click);
+                }
+            wxTheApp->CallAfter(cancelWhenReading);
+            wxtest::Click(&dialog, wxID_OK); // "Run": returns when the progress dialog has ended
+            stayed = dialog.IsModal();
+            for (int row = 0; row < grid->GetNumberRows(); ++row)
+                ticks.push_back(grid->GetCellValue(row, 0));
+            if (stayed)
+                wxtest::Click(&dialog, wxID_CANCEL);
+        });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_INTERACTIVE_BATCH));
+    wxtest::Flush();
+    EXPECT_TRUE(sawReading);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ticks, (std::vector<wxString>{"1", "0", "0", "1"}));
+    EXPECT_EQ(static_cast<int>(CMainFrame::Get()->GetChildren().GetCount()), framesBefore);
+    for (wxWindow* child : CMainFrame::Get()->GetChildren())
+        EXPECT_EQ(dynamic_cast<CBatchOutputFrame*>(child), nullptr);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [cvrDescription] WHERE [Description] = "
+                        "'Quick Batch'"),
+              0);
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
 }

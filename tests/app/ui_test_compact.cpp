@@ -120,12 +120,12 @@ protected:
         return docs.size() == 1 ? fs::path(docs.front()->GetFilename().utf8_string()) : fs::path();
     }
 
-    // Files of the scratch folder whose names start with the temporary prefix.
+    // Files of the scratch folder named as partial writes.
     std::vector<std::string> Leftovers() const
     {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.path().filename().string().rfind("$temp$", 0) == 0)
+            if (entry.path().filename().string().find(".partial") != std::string::npos)
                 found.push_back(entry.path().string());
         return found;
     }

@@ -94,6 +94,9 @@ void MakeOlderLayout(const std::filesystem::path& file)
     // A narrow working-set description.
     access("ALTER TABLE [cvrDescription] ALTER COLUMN [Description] CHAR(50)");
     direct("INSERT INTO cvrDescription (Description, [SIG/Station]) VALUES ('My set', '100101')");
+
+    // An older release records no template level.
+    direct("PRAGMA user_version = 0");
 }
 
 std::string Picture(const std::filesystem::path& file)

@@ -22,7 +22,7 @@ std::filesystem::path NewUserDatabase(const schema_test::ScratchFolder& folder,
 // Turns a current database into one of the older layout: the saved-run, batch, live-fuel and
 // pocket-card tables missing, cvrInit without its newer columns (or missing), the weather, station,
 // fire and option tables without their newer columns, a narrow FireNumber and Description, and a
-// few weather, station and fire rows that the upgrade must carry over.
+// few weather, station and fire rows that the upgrade must carry over; no template level.
 void MakeOlderLayout(const std::filesystem::path& file);
 
 // Every table's statement and rows as text (order of rows as stored), indexes included.

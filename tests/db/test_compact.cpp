@@ -42,6 +42,11 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     const auto src = folder.file("a.cvr");
     MakeDatabase(src, 20000);
     const auto before = std::filesystem::file_size(src);
+    // What a killed compaction left beside the file (no write holds it) goes with the next one.
+    {
+        std::ofstream left(folder.file("a.cvr.999999-0.partial"), std::ios::binary);
+        left << std::string(5000, 'x');
+    }
     std::string message;
     ASSERT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_OK) << message;
     EXPECT_LT(std::filesystem::file_size(src), before);
@@ -54,7 +59,7 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-        files += e.path().filename().string().find("$temp$") != std::string::npos;
+        files += e.path().filename().string().find(".partial") != std::string::npos;
     EXPECT_EQ(files, 0);
 
     // Save As: into another file, the source untouched.

@@ -4,6 +4,7 @@
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "platform/Headless.h"
 #include "support_open.h"
@@ -295,9 +296,11 @@ TEST_F(OpenTest, MissingTemplateEndsTheOpenAndLosesNothing)
         first.OnCloseDocument();
     }
     {
+        // A database of an earlier template without the newer agencies' units.
         auto db = Connect(file);
         db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
         db->ExecuteDirect("INSERT INTO Fire (FireID, FireNumber) VALUES (1, 'X1')");
+        db->ExecuteDirect("PRAGMA user_version = 0");
     }
     const std::string before = Picture(file);
     ScratchFolder empty;
@@ -398,6 +401,38 @@ TEST_F(OpenTest, RefusedOpensChangeNoByteOfTheFile)
     EXPECT_EQ(JournalMode(older), "wal");
 }
 
+// A database with a damaged page is found at the open before anything is written: the user is
+// told, and declining leaves every byte of the file as it was.
+TEST_F(OpenTest, DamagedDatabaseIsReportedAndLeftAsItWas)
+{
+    const auto file = NewUserDatabase(folder, "Damaged.cvr");
+    {
+        // The second page overwritten.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char size[2] = {};
+        f.seekg(16);
+        f.read(reinterpret_cast<char*>(size), 2);
+        const std::size_t pageSize = size[0] == 0 && size[1] == 1 ? 65536 : size[0] << 8 | size[1];
+        f.seekp(static_cast<std::streamoff>(pageSize));
+        f << std::string(pageSize, '\xA5');
+    }
+    const std::string before = Bytes(file);
+
+    ui.services.QueueAnswer(platform::Answer::No);
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    ASSERT_EQ(ui.services.Messages().size(), 1u);
+    const auto& told = ui.services.Messages().front();
+    EXPECT_EQ(told.text.rfind("Error: The database is damaged:\n" + file.string() + "\n", 0), 0u)
+        << told.text;
+    EXPECT_EQ(told.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_EQ(Bytes(file), before);
+    for (const char* beside : {"-wal", "-journal", "-shm"})
+        EXPECT_FALSE(fs::exists(file.string() + beside)) << beside;
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+}
+
 // An upgrade that fails part way (here: the template it needs is missing) takes back everything
 // it changed: the file is as it was, byte for byte.
 TEST_F(OpenTest, FailedUpgradeLeavesTheFileAsItWas)
@@ -484,6 +519,7 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
     const auto file = NewUserDatabase(folder, "Tribal.cvr");
     {
         auto db = Connect(file);
+        db->ExecuteDirect("PRAGMA user_version = 0"); // an earlier template's
         db->ExecuteDirect("DROP TABLE refDOIUnits");
         db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID >= 53");
         db->ExecuteDirect("DELETE FROM FireRegions WHERE AgencyID = 6");
@@ -553,7 +589,9 @@ TEST_F(OpenTest, EarlierTemplateGetsTheNasfStatesAndCountiesAndKeepsItsOwn)
             // Region 1010 and unit 141003 were given and deleted: no id up to them is given again
             // (the template numbers them 1000 + state code and 100000 + county FIPS code).
             "CREATE TABLE cvrAgencyLastIds (Level CHAR(10), LastID INTEGER);"
-            "INSERT INTO cvrAgencyLastIds VALUES ('Region', 1010), ('Unit', 141003)");
+            "INSERT INTO cvrAgencyLastIds VALUES ('Region', 1010), ('Unit', 141003);"
+            // The earlier template recorded no level.
+            "PRAGMA user_version = 0");
         EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions WHERE AgencyID = 6"), 3);
         EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits WHERE RegionID BETWEEN 53 AND 55"), 51);
         before = Text(*db, rows);
@@ -564,6 +602,8 @@ TEST_F(OpenTest, EarlierTemplateGetsTheNasfStatesAndCountiesAndKeepsItsOwn)
         doc.OnCloseDocument();
     }
     auto db = Connect(file);
+    // Brought to the template's level, so that no later open adds anything again.
+    EXPECT_EQ(TemplateLevelOf(*db), kTemplateLevel);
     // What it had stays as it was: the new rows are those of agency 6 numbered above 1010 and
     // 141003.
     EXPECT_EQ(Text(*db, "SELECT group_concat(x, ';') FROM (SELECT 'R' || RegionID || ' ' || "

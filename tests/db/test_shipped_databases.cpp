@@ -1,14 +1,17 @@
 // The databases the build ships: a new database (a copy of the template) and the demo database
-// open without any question, and their first open leaves the tables and columns as they were,
-// so that every column the analyses read is there from the start.
+// open without any question, and their first open leaves the tables, columns and rows as they
+// were, so that every column the analyses read is there from the start.
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/SchemaSql.h"
+#include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "platform/Headless.h"
 #include "support_open.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace schema_test;
 using namespace open_test;
@@ -34,6 +37,32 @@ std::string Layout(const fs::path& file)
     return out;
 }
 
+// Every row of every table, as a fingerprint per table (the demo holds too many rows to keep as
+// text).
+std::string RowsOf(const fs::path& file)
+{
+    auto db = Connect(file);
+    std::string out;
+    for (const auto& t :
+         schema_sql::Query(*db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
+    {
+        const std::string table = schema_sql::AsText(t[0]);
+        std::size_t hash = 0;
+        std::size_t rows = 0;
+        for (const auto& row :
+             schema_sql::Query(*db, "SELECT * FROM [" + table + "] ORDER BY rowid"))
+        {
+            std::string text;
+            for (const auto& v : row)
+                text += (schema_sql::IsNull(v) ? std::string("NULL") : schema_sql::AsText(v)) + "|";
+            hash = hash * 1000003u ^ std::hash<std::string>()(text);
+            ++rows;
+        }
+        out += table + ": " + std::to_string(rows) + " rows, " + std::to_string(hash) + "\n";
+    }
+    return out;
+}
+
 struct Shipped
 {
     const char* name;
@@ -55,6 +84,10 @@ TEST_P(ShippedDatabase, OpensWithoutQuestionAndHoldsTheFinalLayout)
     const fs::path file = folder / "Copy.cvr";
     fs::copy_file(shipped, file);
     const std::string before = Layout(file);
+    // Made from the template, it carries the template's level: the open adds no reference row
+    // (or any other).
+    EXPECT_EQ(TemplateLevelOf(*Connect(file)), kTemplateLevel);
+    const std::string rows = RowsOf(file);
     {
         CCorvathDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(file));
@@ -70,6 +103,7 @@ TEST_P(ShippedDatabase, OpensWithoutQuestionAndHoldsTheFinalLayout)
         ADD_FAILURE() << "message: " << m.caption << ": " << m.text;
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     EXPECT_EQ(Layout(file), before);
+    EXPECT_EQ(RowsOf(file), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(

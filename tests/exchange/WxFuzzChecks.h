@@ -1,19 +1,22 @@
 // What every weather reader promises after importing one file into a fresh database, checked by
 // the weather fuzz targets: station ids without control bytes, every observation under a station
-// that has its row, no daily extreme that contradicts the observation of its record, humidities
-// within 0 to 100 where the reader bounds them, and totals in the log that count exactly the
-// observations stored.
+// that has its row, no daily extreme that contradicts the observation of its record, no value
+// outside the bounds of its column (db/ValueRules.h), and totals in the log that count exactly
+// the observations stored.
 #pragma once
 
 #include "FuzzDriver.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "exchange/LineInput.h"
+#include "exchange/WxRow.h"
 
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fuzz
 {
@@ -34,7 +37,20 @@ inline long SumOf(const std::string& log, const std::string& label)
     return sum;
 }
 
-inline void CheckWeatherImport(CDatabase& db, const std::string& log, bool humidityBounded)
+// Fails when a stored observation holds a value outside the bounds of its column.
+inline void CheckObservationBounds(CDatabase& db)
+{
+    std::vector<std::string> columns(kMergeColumnNames.begin(), kMergeColumnNames.end());
+    columns.insert(columns.end(), {"HourlyPrecip", "SR_SOW", "SR_WetFlag"});
+    for (const std::string& column : columns)
+        if (const rules::Range* range = rules::ObservationRange(column))
+            if (Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [" + column + "] < " +
+                               std::to_string(range->low) + " OR [" + column + "] > " +
+                               std::to_string(range->high)) != 0)
+                FuzzFail("a value of " + column + " stored outside " + range->text);
+}
+
+inline void CheckWeatherImport(CDatabase& db, const std::string& log)
 {
     CStatement ids =
         db.Prepare("SELECT [StationID] FROM [WxStation] UNION ALL SELECT [StationID] FROM [WXObs]");
@@ -54,10 +70,7 @@ inline void CheckWeatherImport(CDatabase& db, const std::string& log, bool humid
     if (Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [TmpMax] < [Temp] OR [TmpMin] > [Temp] OR "
                    "[RHMax] < [RH] OR [RHMin] > [RH]") != 0)
         FuzzFail("a daily extreme stored that contradicts its observation");
-    if (humidityBounded &&
-        Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [RH] < 0 OR [RH] > 100 OR [RHMax] < 0 OR "
-                   "[RHMax] > 100 OR [RHMin] < 0 OR [RHMin] > 100") != 0)
-        FuzzFail("a relative humidity stored outside 0 to 100");
+    CheckObservationBounds(db);
     const long stored = Scalar(db, "SELECT count(*) FROM [WXObs]");
     const long appended = SumOf(log, "\tAppended ");
     if (appended != stored)

@@ -1,9 +1,11 @@
 // Fuzz target of the station catalog reader (seeds: fuzz/catalog): no station stored with a
-// control byte in a key or name, nor one whose id is not six letters or digits, and the log's
-// "Imported %d stations" counting stations that were written.
+// control byte in a key or name, nor one whose id is not six letters or digits, nor with a value
+// outside the bounds of its column, and the log's "Imported %d stations" counting stations that
+// were written.
 #include "ImportFuzz.h"
 #include "WxFuzzChecks.h"
 
+#include "db/StoreGate.h"
 #include "exchange/StationCatalog.h"
 
 #include <cstdlib>
@@ -28,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rows > imported || (imported > 0 && rows == 0))
         FuzzFail("the log counts " + std::to_string(imported) +
                  " stations imported, the database holds " + std::to_string(rows));
+    for (const char* column :
+         {"LatDegrees", "LonDegrees", "Elevation", "AvgPrecip", "Start1000", "StartKBDI"})
+    {
+        const rules::Range* range = rules::StationRange(column);
+        if (fuzz::Scalar(db, std::string("SELECT count(*) FROM [WxStation] WHERE [") + column +
+                                 "] < " + std::to_string(range->low) + " OR [" + column + "] > " +
+                                 std::to_string(range->high)) != 0)
+            FuzzFail(std::string("a station stored with ") + column + " outside " + range->text);
+    }
     CStatement st = db.Prepare("SELECT [StationID],coalesce([Name],''),coalesce([ObsUnit],''),"
                                "coalesce([NESDIS_ID],'') FROM [WxStation]");
     while (st.Step())

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.SetWrccChoice([](const std::string&, const std::string&, const std::string&)
                          { return 0; });
     reader.ImportFw9Fw13File(file, log);
-    fuzz::CheckWeatherImport(db, fixture.CloseLog(), true);
+    fuzz::CheckWeatherImport(db, fixture.CloseLog());
     return 0;
 }

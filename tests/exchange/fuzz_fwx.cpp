@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* log = fixture.OpenLog();
     ImportFwxFile(db, file, log, false,
                   [](const std::string&, const std::string&, const std::string&) { return 0; });
-    fuzz::CheckWeatherImport(db, fixture.CloseLog(), true);
+    fuzz::CheckWeatherImport(db, fixture.CloseLog());
     return 0;
 }

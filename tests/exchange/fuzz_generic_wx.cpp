@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = fixture.Input(data, size, "in.csv");
     std::FILE* log = fixture.OpenLog();
     genericwx::ImportFile(db, file, log, layout, defaults, false);
-    // The layout's values are not bounded (the user's own columns).
-    fuzz::CheckWeatherImport(db, fixture.CloseLog(), false);
+    fuzz::CheckWeatherImport(db, fixture.CloseLog());
     return 0;
 }

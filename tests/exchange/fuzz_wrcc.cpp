@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = fixture.Input(data, size, "in.dat");
     std::FILE* log = fixture.OpenLog();
     ImportWrccFile(db, file, log, "452701", false);
-    fuzz::CheckWeatherImport(db, fixture.CloseLog(), true);
+    fuzz::CheckWeatherImport(db, fixture.CloseLog());
     return 0;
 }

@@ -472,7 +472,7 @@ protected:
         row[kFireNumber].kind = WxValue::Text;
         row[kFireNumber].s = number;
         row[kFireTotalAcres].SetReal(1.5);
-        FireStager(*db).Stage(row);
+        EXPECT_EQ(FireStager(*db).Stage(row), "");
     }
 };
 

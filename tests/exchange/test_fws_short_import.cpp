@@ -102,6 +102,15 @@ TEST_F(FwsShortTest, RecordsAreStoredFieldByField)
                                      "FireNumber = 'FN003'"));
 }
 
+// A blank latitude or longitude is missing, not the point 0 degrees 0' 0" off Africa.
+TEST_F(FwsShortTest, ABlankPositionIsStoredAsMissingNotAsZero)
+{
+    EXPECT_EQ(0, Import(Line({{7, ""}}) + Line({{3, "FN002"}, {8, " "}})));
+    EXPECT_EQ("FN001|-|-|-|-120|15|0\nFN002|34|30|0|-|-|-",
+              Rows(*db, "SELECT FireNumber, LatDD, LatMM, LatSS, LonDD, LonMM, LonSS FROM Fire "
+                        "ORDER BY FireNumber"));
+}
+
 TEST_F(FwsShortTest, MalformedFieldsAreLoggedAndCounted)
 {
     filter = FireTypeFilter(); // only 11 and 48 chosen

@@ -276,7 +276,7 @@ TEST_F(NasfImportTest, EarlierTemplateDatabaseReadsTheFileOnceOpened)
 {
     db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions "
                       "WHERE AgencyID = 6 AND RegionID > 55); DELETE FROM FireRegions WHERE "
-                      "AgencyID = 6 AND RegionID > 55");
+                      "AgencyID = 6 AND RegionID > 55; PRAGMA user_version = 0");
     const std::string file = std::string(kHeader) + "A,07/04/2019,,N,OR,003,Benton,,1,1,,,,,U1\n"
                                                     "B,07/04/2019,,N,CA,037,Los Angeles,,1,1,,,,,"
                                                     "U2\n";

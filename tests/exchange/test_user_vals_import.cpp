@@ -64,16 +64,16 @@ TEST_F(UserValsImport, MergesOnlyTheImportedColumnAndUpdatesDatesInPlace)
 {
     // Dates interleaved with the stored ones, one of them stored already; a malformed date, a
     // line with too few values and a value that is no number are logged and skipped; the long
-    // line is read whole.
-    const std::string longName(1500, 'x');
+    // line (its value followed by 1500 blanks, which are delimiters) is read whole.
+    const std::string longTail(1500, ' ');
     const std::string file = "100001, 07/03/1999, 33\n"
                              "100001, 07/04/1999, 44\n"
                              "100001, 07/02/1999, 22\n"
                              "100001, 13/45/1999, 99\n"
                              "100001, 07/06/1999\n"
                              "100001, 07/07/1999, abc\n"
-                             "100001, 07/08/1999, 88, " +
-                             longName + "\r\n";
+                             "100001, 07/08/1999, 88" +
+                             longTail + "\r\n";
     const auto result = Import(file, StationDateVar2());
 
     EXPECT_EQ(result.lines, 7);

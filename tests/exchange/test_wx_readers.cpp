@@ -236,17 +236,17 @@ TEST_F(WxReaders, GenericWindDirectionsAsPointsOrDegrees)
     EXPECT_NE(Log().find("imported as points (1-8)"), std::string::npos);
 
     // One direction above 8 makes the whole file degrees, also when most of its directions are
-    // 0 to 8 (calm hours, north winds): 5 is 5 degrees, not the code 5.
+    // 0 to 8 (calm hours, north winds): 5 is 5 degrees, not the code 5. A direction beyond 360
+    // is neither and refuses its record.
     db->ExecuteDirect("DELETE FROM [WXObs]");
     EXPECT_EQ(Generic("aaaaaa,07/04/2019,09:00,70,0,\naaaaaa,07/04/2019,10:00,70,5,\n"
                       "aaaaaa,07/04/2019,11:00,70,0,\naaaaaa,07/04/2019,12:00,70,45,\n"
                       "aaaaaa,07/04/2019,13:00,70,400,\n",
                       BasicLayout()),
-              0);
+              1);
     EXPECT_EQ(Rows(*db, "SELECT [WDir],[CORCT2] FROM [WXObs] ORDER BY [ObsDate]"),
-              "8|0\n8|5\n8|0\n1|45\n-|-");
-    EXPECT_NE(Log().find("\tStationID aaaaaa Date: 07/04/2019 13:00 wind direction 400 is outside "
-                         "0-360 degrees; direction left empty\n"),
+              "8|0\n8|5\n8|0\n1|45");
+    EXPECT_NE(Log().find("\tRecord Number 5, wind direction 400 is outside 0 to 360 degrees\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("imported as degrees (0-360)"), std::string::npos);
@@ -344,7 +344,7 @@ TEST_F(WxReaders, FwxLineFields)
                  {27, "3"},
                  {28, " 10"},
                  {32, " 15"},
-                 {35, " 80"},
+                 {35, " 18"},
                  {38, " 85"},
                  {41, "000"},
                  {44, " 90"},
@@ -366,7 +366,7 @@ TEST_F(WxReaders, FwxLineFields)
                         "[WDir],[WS],[OMC10],[GreenShrub],[TmpMax],[TmpMin],[RHMax],[RHMin],"
                         "[Season],[PPTDUR],[PPTAMT],[WetFlag],[DailyObs] FROM [WXObs] ORDER BY "
                         "[ObsDate]"),
-              "abc123|2005-07-12 13:00:00|O|1|70|41|12|3|10|15.0|80|85|-|90|20|-|2|0.25|1|1\n"
+              "abc123|2005-07-12 13:00:00|O|1|70|41|12|3|10|15.0|18|85|-|90|20|-|2|0.25|1|1\n"
               "abc123|2005-07-13 13:00:00|O|-|70|45|-|-|-|-|-|-|-|-|-|-|0|0.25|-|1\n"
               "abc123|2005-07-14 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|1|0.005|-|1\n"
               "abc123|2005-07-15 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|2|0.005|-|1\n"

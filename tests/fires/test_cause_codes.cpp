@@ -115,14 +115,15 @@ TEST_F(CauseCodesTest, UserCodeCellsRefuseWhatTheirColumnsCannotHold)
         std::string text;
         const char* named;
     } cases[] = {
-        {&doiTable, doiRow, 1, "abc", "\"abc\" is not a number for Specific (1 to 2147483647)"},
-        {&doiTable, doiRow, 1, "12abc", "not a number for Specific"},
-        {&doiTable, doiRow, 1, "0x10", "not a number for Specific"},
-        {&doiTable, doiRow, 1, "NaN", "not a number for Specific"},
-        {&doiTable, doiRow, 1, "0", "Specific 0 is outside 1 to 2147483647"},
-        {&doiTable, doiRow, 1, "-3", "Specific -3 is outside"},
-        {&doiTable, doiRow, 1, "2147483648", "Specific 2147483648 is outside"},
-        {&doiTable, doiRow, 1, "1e400", "Specific 1e400 is outside"},
+        {&doiTable, doiRow, 1, "abc",
+         "Specific: \"abc\" is not a number. Enter a number from 1 to 2147483647."},
+        {&doiTable, doiRow, 1, "12abc", "Specific: \"12abc\" is not a number"},
+        {&doiTable, doiRow, 1, "0x10", "Specific: \"0x10\" is not a number"},
+        {&doiTable, doiRow, 1, "NaN", "Specific: \"NaN\" is not a number"},
+        {&doiTable, doiRow, 1, "0", "Specific: 0 is outside 1 to 2147483647"},
+        {&doiTable, doiRow, 1, "-3", "Specific: -3 is outside"},
+        {&doiTable, doiRow, 1, "2147483648", "Specific: 2147483648 is outside"},
+        {&doiTable, doiRow, 1, "1e400", "Specific: 1e400 is outside"},
         {&doiTable, doiRow, 4, "USERS", "Abbr holds at most 4 characters"},
         {&doiTable, doiRow, 2, std::string(16, 'g'), "General Description holds at most 15"},
         {&orvaTable, orvaRow, 1, "AB\tC\x01", "Abbr holds a control character (0x01)"},

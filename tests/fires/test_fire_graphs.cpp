@@ -4,10 +4,12 @@
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
 #include "graphs/RecordingCanvas.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using graphs::DrawOp;
 using graphs::RecordingCanvas;
@@ -120,6 +122,51 @@ TEST(ProbabilityGraph, HeadingsAndCauseLine)
     EXPECT_TRUE(canvas.FindText("2019")); // single year
     EXPECT_TRUE(canvas.FindText("6/1 - 9/30"));
     EXPECT_FALSE(canvas.FindText("Model: "));
+}
+
+// The cause line of a partial human mask lists its codes and ran over the variable's name under
+// the plot. On each fire graph it ends before the name (in a smaller font where it must), and a
+// mask that holds every human cause reads "Human".
+TEST(FireGraphs, CauseLineKeepsClearOfTheAxisTitle)
+{
+    CFireStats s = Stats({1, 5, 9, 30});
+    s.varName = "WindAzi"; // the longest short name of the variable list
+    s.fireDayValues = {5, 30};
+    s.binSize = 5;
+    s.causeClass = 2;
+    s.causeMask = 1022 & ~2; // every human cause but code 2
+    const fires::CumulativeClasses classes = fires::ComputeCumulativeClasses(s);
+    using Draw = std::function<void(RecordingCanvas&, const graphs::Rect&)>;
+    const std::pair<const char*, Draw> graphs[] = {
+        {"probability",
+         [&](RecordingCanvas& c, const graphs::Rect& r) { fires::DrawProbabilityGraph(c, r, s); }},
+        {"cumulative bars", [&](RecordingCanvas& c, const graphs::Rect& r)
+         { fires::DrawCumulativeBars(c, r, s, classes); }},
+        {"cumulative percentiles", [&](RecordingCanvas& c, const graphs::Rect& r)
+         { fires::DrawCumulativePercentiles(c, r, s); }},
+    };
+    const std::string cause = "Cause = 3 4 5 6 7 8 9 10 ";
+    for (const auto& [name, draw] : graphs)
+        for (const graphs::Rect pane : {graphs::Rect{0, 0, 640, 480}, graphs::Rect{0, 0, 420, 520},
+                                        graphs::Rect{0, 0, 900, 400}})
+        {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(pane.right));
+            RecordingCanvas canvas({pane.right, pane.bottom});
+            draw(canvas, pane);
+            const auto line = canvas.FindText(cause);
+            const auto title = canvas.FindText(s.varName);
+            ASSERT_TRUE(line.has_value());
+            ASSERT_TRUE(title.has_value());
+            EXPECT_FALSE(
+                canvasboxes::Overlap(canvasboxes::TextBox(*line), canvasboxes::TextBox(*title)))
+                << canvasboxes::Where(*line) << " and " << canvasboxes::Where(*title);
+            // Still a readable size: at least two thirds of the graph's small font.
+            const auto multi = canvas.FindText("Multi = 0+");
+            ASSERT_TRUE(multi.has_value());
+            EXPECT_GE(3 * line->font.height, 2 * multi->font.height);
+        }
+    s.causeMask = 0x7FFFFFFF;
+    EXPECT_EQ(s.GraphCauseText(), "Cause = Human");
 }
 
 TEST(ProbabilityGraph, Readout)

@@ -26,7 +26,6 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FiresWindow.h"
-#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -275,14 +274,14 @@ void FiresBrowser(Session& s)
         wxtest::OpenAndLeaveCell(grid, 0, col);
     EXPECT_EQ("", s.Changes());
 
-    const std::vector<std::string> minutes = {"59.5", "60", "-1"};
+    const std::vector<std::string> minutes = {"59.5", "60", "-60"};
     s.ExpectRefused(grid, 0, 1, With(kNoNumbers, {"-1", "100000000"}), "Acres");
     // A cause is one that exists: 10 is no code of the demo database.
     s.ExpectRefused(grid, 0, 2, With(kNoNumbers, {"0", "10", "-7"}), "Cause");
     s.ExpectRefused(grid, 0, 5, With(kNoNumbers, {"90.5", "-91"}), "Lat. (Deg)");
     s.ExpectRefused(grid, 0, 6, With(kNoNumbers, minutes), "Lat. (min)");
     s.ExpectRefused(grid, 0, 7, With(kNoNumbers, minutes), "Lat. (sec)");
-    s.ExpectRefused(grid, 0, 8, With(kNoNumbers, {"180.5", "-181"}), "Lon. (Deg)");
+    s.ExpectRefused(grid, 0, 8, With(kNoNumbers, {"360.5", "-361"}), "Lon. (Deg)");
     s.ExpectRefused(grid, 0, 9, With(kNoNumbers, minutes), "Lon. (min)");
     s.ExpectRefused(grid, 0, 10, With(kNoNumbers, minutes), "Lon. (sec)");
     s.ExpectRefused(grid, 0, 3, {std::string(26, 'N')}, "Fire Name");
@@ -406,9 +405,7 @@ void FireAnalysisOptions(Session& s)
                 cmd::ID_FIRE_ANALYSIS,
                 [&](fireui::CFireAnalysisDialog& dialog)
                 {
-                    auto* spin = wxtest::Find<CNumSpinCtrl>(&dialog, field.id);
-                    if (!spin ||
-                        !wxtest::TypeIntoEditor(spin->GetBuddy(), wxString::FromUTF8(text)))
+                    if (!wxtest::TypeInto(&dialog, field.id, wxString::FromUTF8(text)))
                         return;
                     wxtest::Click(&dialog, wxID_OK);
                     stayed = dialog.IsModal();

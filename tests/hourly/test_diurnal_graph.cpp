@@ -4,6 +4,7 @@
 // of (790 - 100) / 25 = 27.6 pixels, hour 0 at 100 + 690 / 50 = 113.
 #include "graphs/RecordingCanvas.h"
 #include "hourly/DiurnalGraph.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,75 @@ TEST(DiurnalGraphGeometry, EmptySeriesDrawsFrameWithoutCurve)
                              [](const DrawOp& op) { return op.kind == DrawOp::Kind::Lines; }));
     EXPECT_TRUE(std::any_of(ops.begin(), ops.end(),
                             [](const DrawOp& op) { return op.kind == DrawOp::Kind::Rectangle; }));
+}
+
+// The text sizes follow the pane's height. A pane narrowed to about 220 pixels cut the title to
+// "701 - SADDLE MOUN", the 100 label to "00" and the stamp, and ran the hour labels together;
+// a wide, low pane must keep its texts apart too. In every shape each text stays inside the
+// pane, the hour labels and the value labels stay apart, and no label runs into another text.
+TEST(DiurnalGraphGeometry, TextsFitThePaneInBothDirections)
+{
+    hourly::DiurnalGraphInput in = Input(19); // 1000-hour moisture: the model line is shown
+    in.title = "452701 - SADDLE MOUNTAIN";
+    in.varName = "1000-Hour Fuel Moisture";
+    in.modelDesc = "8G3PE2";
+    in.records = 8658;
+    in.created = 1718000000;
+    in.series.max = 100;
+    in.series.tickStep = 10;
+    for (int h = 0; h < 24; ++h)
+    {
+        in.series.has[h] = true;
+        in.series.value[h] = 50 + h;
+    }
+    const graphs::Rect panes[] = {{0, 0, 220, 600},
+                                  {0, 0, 120, 500},
+                                  {0, 0, 800, 600},
+                                  {0, 0, 1200, 160},
+                                  {30, 20, 250, 620}};
+    for (const graphs::Rect& pane : panes)
+    {
+        SCOPED_TRACE(std::to_string(pane.Width()) + " x " + std::to_string(pane.Height()));
+        graphs::RecordingCanvas canvas({pane.right, pane.bottom});
+        hourly::DrawDiurnalGraph(canvas, pane, in);
+        const std::vector<DrawOp> texts = canvas.OpsOf(DrawOp::Kind::Text);
+        for (const std::string& outside : canvasboxes::Outside(texts, pane))
+            ADD_FAILURE() << outside;
+        // The texts are drawn whole: the title, the top value label, the axis title, the footer.
+        for (const char* whole :
+             {"452701 - SADDLE MOUNTAIN", "  100 ", "Avg 1000-Hour Fuel Moisture", "Model: 8G3PE2",
+              "8658 Wx Observations"})
+            EXPECT_TRUE(canvas.FindText(whole).has_value()) << whole;
+        // No two texts cover each other, but for the title's descent touching the years below
+        // it, as the graph's geometry has it (neither has letters that reach below the line).
+        for (const std::string& pair : canvasboxes::OverlappingTextsWhere(texts))
+            if (pair.rfind(in.title + " (", 0) != 0 ||
+                pair.find(") and 2001 - 2020 (") == std::string::npos)
+                ADD_FAILURE() << pair;
+    }
+}
+
+// A variable observed once a day (the daily maximum temperature) has values at one hour only:
+// that hour is drawn as a point, where a curve of one point drew nothing.
+TEST(DiurnalGraphGeometry, ALoneHourIsDrawnAsAPoint)
+{
+    hourly::DiurnalGraphInput in = Input(3);
+    in.series.max = 90;
+    in.series.tickStep = 10;
+    in.series.has[13] = true;
+    in.series.value[13] = 45;
+    // Two more hours, each between hours without a value.
+    in.series.has[3] = in.series.has[20] = true;
+    in.series.value[3] = in.series.value[20] = 30;
+    graphs::RecordingCanvas canvas({800, 600});
+    hourly::DrawDiurnalGraph(canvas, {0, 0, 800, 600}, in);
+    EXPECT_TRUE(canvas.OpsOf(DrawOp::Kind::Lines).empty());
+    const auto dots = canvas.OpsOf(DrawOp::Kind::Ellipse);
+    ASSERT_EQ(dots.size(), 3u);
+    // Hour 13 at 45 of 90: x = 113 + trunc(13 x 27.6) = 471, halfway up the plot (270).
+    const graphs::Rect& dot = dots[1].rect;
+    EXPECT_EQ((dot.left + dot.right) / 2, 471);
+    EXPECT_EQ((dot.top + dot.bottom) / 2, 270);
+    EXPECT_GT(dot.Width(), 2);
+    EXPECT_FALSE(dots[1].brush.transparent);
 }

@@ -4,6 +4,7 @@
 // diurnal window is saved there as a picture.
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "graphs/RecordingCanvas.h"
 #include "gui/core/AppState.h"
 #include "hourly/ui/DiurnalDialog.h"
 #include "hourly/ui/DiurnalWindow.h"
@@ -11,6 +12,7 @@
 #include "hourly/ui/NelsonCommands.h"
 #include "platform/Headless.h"
 #include "reports/SeasonReport.h"
+#include "tests/support/control_events.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
@@ -22,6 +24,8 @@
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,17 +75,35 @@ protected:
     platform::ScopedHeadless headless;
 };
 
+// The workbench's frame for the diurnal windows, with the "DiurnalView" template; its windows
+// close with it.
+struct DiurnalParent
+{
+    wxDocManager* manager = new wxDocManager;
+    wxDocMDIParentFrame* frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath",
+                                                         wxDefaultPosition, wxSize(1260, 900));
+    DiurnalParent()
+    {
+        frame->Show();
+        wxTheApp->SetTopWindow(frame);
+        hourlyui::RegisterDiurnalTemplate(manager);
+    }
+    ~DiurnalParent()
+    {
+        manager->CloseDocuments(true);
+        frame->Destroy();
+        wxtest::Pump(100);
+        delete manager;
+    }
+};
+
 using wxtest::Shoot;
 } // namespace
 
 TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
 {
-    auto* manager = new wxDocManager;
-    auto* parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
-                                           wxSize(1260, 900));
-    parent->Show();
-    wxTheApp->SetTopWindow(parent);
-    hourlyui::RegisterDiurnalTemplate(manager);
+    DiurnalParent windows;
+    wxDocManager* manager = windows.manager;
 
     auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
     ASSERT_EQ(analysis->Run(db, ClimWorkingSet::FromRow(*workingSet), {0, 16}), 0);
@@ -120,15 +142,10 @@ TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
     views[0]->GetFrame()->Raise();
     static_cast<wxMDIChildFrame*>(views[0]->GetFrame())->Activate();
     wxtest::Pump(300);
-    Shoot(parent, "diurnal_temperature_window.png");
+    Shoot(windows.frame, "diurnal_temperature_window.png");
     static_cast<wxMDIChildFrame*>(views[1]->GetFrame())->Activate();
     wxtest::Pump(300);
-    Shoot(parent, "diurnal_fm1_window.png");
-
-    manager->CloseDocuments(true);
-    parent->Destroy();
-    wxtest::Pump(100);
-    delete manager;
+    Shoot(windows.frame, "diurnal_fm1_window.png");
 }
 
 TEST_F(HourlyWindows, DiurnalDialogMovesKeepTheirVariables)
@@ -162,6 +179,89 @@ TEST_F(HourlyWindows, DiurnalDialogMovesKeepTheirVariables)
     for (int i = 0; i < 3; ++i)
         dialog.CycleVariableOrder();
     EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, start);
+}
+
+// "Available Variables" is reached through its own button: each press moves the variable order
+// on, stores it, refills the list in the new order without the selected variables and those on
+// the daily listing, and names the order in the status bar. Three presses come back to the start.
+TEST_F(HourlyWindows, AvailableVariablesButtonCyclesTheOrder)
+{
+    db.ExecuteDirect("UPDATE cvrClimateOptions SET [Daily List] = 1 WHERE VarID = 5");
+    db.ExecuteDirect("UPDATE cvrOpts SET VarSortOrder = 0");
+    corvath::AppState().m_opts.VarSortOrder = 0;
+    const auto storedOrder = [this]
+    {
+        CStatement s = db.Prepare("SELECT VarSortOrder FROM cvrOpts");
+        return s.Step() ? sqlite3_column_int(s.get(), 0) : -1;
+    };
+    CDiurnalDialog dialog(nullptr, db, ClimWorkingSet::FromRow(*workingSet));
+    wxListBox* available = dialog.AvailableList();
+    available->SetSelection(available->FindString("Temperature"));
+    ASSERT_TRUE(wxtest::Click(&dialog, 1055)); // ">>>>"
+    ASSERT_EQ(dialog.SelectedList()->GetCount(), 1u);
+
+    struct Step
+    {
+        int order;
+        const char* first;
+        bool gustBeforeSpread; // a weather variable of a high id before the first index
+        const char* caption;
+    };
+    const Step steps[] = {
+        {1, "1-Hour Fuel Moisture", true, "Current variable sort order: Alphabetical"},
+        {2, "Average Temperature", true, "Current variable sort order: Group (WX/NFDRS/CFDR)"},
+        {0, "Average Temperature", false,
+         "Current variable sort order: ID (cvrClimateOptions table)"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.order);
+        ASSERT_TRUE(wxtest::Click(&dialog, 32991));
+        EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, step.order);
+        EXPECT_EQ(storedOrder(), step.order);
+        ASSERT_GT(available->GetCount(), 40u);
+        EXPECT_EQ(available->GetString(0), step.first);
+        EXPECT_EQ(available->FindString("Temperature", true), wxNOT_FOUND);
+        EXPECT_EQ(available->FindString("Relative Humidity", true), wxNOT_FOUND);
+        EXPECT_EQ(available->FindString("Gust Direction") <
+                      available->FindString("Spread Component"),
+                  step.gustBeforeSpread);
+        EXPECT_EQ(headless.services.StatusText(), step.caption);
+    }
+}
+
+// Saddle Mountain keeps its daily maximum temperature on the daily records of 13:00 only. The
+// window's report lists that hour alone, and its graph, which drew nothing for a curve of one
+// hour, shows the hour as a point.
+TEST_F(HourlyWindows, DailyOnlyVariableIsDrawnAsAPoint)
+{
+    DiurnalParent windows;
+    wxDocManager* manager = windows.manager;
+
+    auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
+    ASSERT_EQ(analysis->Run(db, ClimWorkingSet::FromRow(*workingSet), {3}), 0);
+    const auto views =
+        hourlyui::OpenDiurnalWindows(manager, analysis, {{3, "Maximum Temperature"}}, &db);
+    ASSERT_EQ(views.size(), 1u);
+    const DiurnalGraphInput input = MakeGraphInput(
+        *static_cast<CDiurnalDoc*>(views[0]->GetDocument()), 3, "Maximum Temperature");
+    std::vector<int> hours;
+    for (int h = 0; h < 24; ++h)
+        if (input.series.has[h])
+            hours.push_back(h);
+    ASSERT_EQ(hours, std::vector<int>{13});
+    EXPECT_NE(views[0]->ReportText().find("\r\n 7/15 "), std::string::npos);
+
+    wxtest::Pump(100);
+    const wxSize size = views[0]->Graph()->GetClientSize();
+    ASSERT_GT(size.x, 0);
+    graphs::RecordingCanvas canvas({size.x, size.y});
+    hourly::DrawDiurnalGraph(canvas, {0, 0, size.x, size.y}, input);
+    const auto dots = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
+    ASSERT_EQ(dots.size(), 1u);
+    const hourly::DiurnalLayout layout = hourly::DiurnalLayout::Of({0, 0, size.x, size.y});
+    EXPECT_EQ((dots[0].rect.left + dots[0].rect.right) / 2, layout.HourX(13));
+    EXPECT_TRUE(canvas.OpsOf(graphs::DrawOp::Kind::Lines).empty());
 }
 
 // A variable the station's records never give (Average Relative Humidity, the mean of the daily

@@ -1,11 +1,12 @@
 // The checked write of every file the programs write: whole or not at all, a full disk told by
-// its cause, links and devices written through.
+// its cause, links and devices written through, what a killed write left removed.
 #include "platform/OutputFile.h"
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,47 @@ TEST_F(OutputFileTest, FullDiskLeavesNoFileAndKeepsTheOldOne)
               "Destination disk drive is full.");
     EXPECT_EQ(platform::WriteFailureText("Error: could not write the report file x.", ENOSPC, "x"),
               "Error: could not write the report file x.\nDestination disk drive is full.");
+}
+
+// A write killed before its file took the target's name leaves a file named as partial beside
+// the target; the next write to that target removes it (and the hidden ".part" of earlier
+// releases), while the partial file of a write still running stays.
+TEST_F(OutputFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
+{
+    const fs::path target = dir / "export.fw13";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::OutputFile out(target);
+        out.Write(std::string(100000, 'w'));
+        std::fflush(out.Stream());
+        ::_exit(0); // killed before the commit
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(Names().size(), 1u);
+    const std::string left = *Names().begin();
+    EXPECT_EQ(left.rfind("export.fw13." + std::to_string(child) + "-", 0), 0u) << left;
+    EXPECT_EQ(left.substr(left.size() - 8), ".partial") << left;
+    const std::string earlier = ".export.fw13." + std::to_string(child) + "-1.part";
+    Put(dir / earlier, "left by an earlier release");
+    Put(dir / "export.fw13.notes.partial", "not one of ours");
+
+    platform::OutputFile running(target);
+    ASSERT_TRUE(running.IsOpen());
+    EXPECT_EQ(platform::WriteWholeFile(target, "second\n"), 0);
+    EXPECT_EQ(Read(target), "second\n");
+    std::set<std::string> names = Names();
+    EXPECT_EQ(names.count(left), 0u);
+    EXPECT_EQ(names.count(earlier), 0u);
+    EXPECT_EQ(names.count("export.fw13.notes.partial"), 1u);
+    // The running write's file is still there, and its commit puts it in place.
+    EXPECT_EQ(names.size(), 3u);
+    running.Write("third\n");
+    EXPECT_EQ(running.Commit(), 0);
+    EXPECT_EQ(Read(target), "third\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"export.fw13", "export.fw13.notes.partial"}));
 }
 
 TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)

@@ -6,6 +6,7 @@
 //
 // With CORVATH_CARD_OUTPUT set to a folder, the test leaves there the screen capture of the
 // window, the print-size image and the PostScript page, to be looked at.
+#include "gui/CNumSpinCtrl.h"
 #include "app/core/Dib.h"
 #include "db/FireSets.h"
 #include "db/WorkingSet.h"

@@ -1,6 +1,7 @@
 // The projections window on a small database: Add Day, Calculate, Remove Last Day and the
 // "Reports && Graphs" button's state, the options dialog's percent display and OK, the output
 // picker's refusal, and Close removing the run's state file.
+#include "gui/CNumSpinCtrl.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/Database.h"
@@ -197,11 +198,11 @@ TEST_F(ProjectionWindow, OptionsDialogShowsPercentsAndStoresFractions)
     EXPECT_TRUE(dialog.m_temp->IsEnabled());
     dialog.m_wind->SetValue(75);
     dialog.m_outputs->SetSelection(1);
-    dialog.Accept();
+    EXPECT_TRUE(dialog.Accept());
     EXPECT_EQ(options.AddType, 2);
     EXPECT_DOUBLE_EQ(options.WindPct, 0.75);
     EXPECT_DOUBLE_EQ(options.TempPct, 0.90);
-    EXPECT_EQ(options.LineStyle, 0);
+    EXPECT_EQ(options.LineStyle, 7) << "a style the list cannot show is kept unless one is chosen";
     EXPECT_EQ(options.m_varIDs, (std::vector<std::int32_t>{13, 14}));
 }
 

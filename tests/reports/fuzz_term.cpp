@@ -70,7 +70,8 @@ bool SameData(reports::TermFileData a, reports::TermFileData b)
         return false;
     for (std::size_t i = 0; i < a.dates.size(); ++i)
         if (a.dates[i].year != b.dates[i].year || a.dates[i].month != b.dates[i].month ||
-            a.dates[i].day != b.dates[i].day || a.dates[i].comment != b.dates[i].comment)
+            a.dates[i].day != b.dates[i].day || a.dates[i].comment != b.dates[i].comment ||
+            a.dates[i].RowYear() != b.dates[i].RowYear())
             return false;
     return true;
 }
@@ -108,11 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "[Coeff2] > 0 AND [Coeff1] < 1e308 AND [Coeff2] < 1e308))") != 0)
         FuzzFail("a term stored with a shape and scale that make no model");
     if (Count(db, "SELECT count(*) FROM [cvrTermDates] WHERE " + key +
-                      " AND ([Date] IS NULL OR [Year] <> CAST(substr([Date], 1, 4) AS INTEGER) "
-                      "OR [Year] < " +
+                      " AND ([Date] IS NULL OR CAST(substr([Date], 1, 4) AS INTEGER) - [Year] "
+                      "NOT IN (0, 1) OR [Year] < " +
                       std::to_string(reports::kTermFirstYear) + " OR [Year] > " +
                       std::to_string(reports::kTermLastYear) + ")") != 0)
-        FuzzFail("a term date stored outside its year or the years a term holds");
+        FuzzFail("a term date stored outside its row's year (or the next) or the years a term "
+                 "holds");
 
     reports::TermFileData stored;
     if (!reports::LoadTermFileData(db, id, stored))

@@ -299,7 +299,7 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
     ws.endMonth = "September";
     ws.endDay = 30;
 
-    // Right after opening: zero ranges and observations, and so no averages and no indices;
+    // Right after opening: no observations, and so no ranges, no averages and no indices;
     // probabilities 15 74 8 3.
     PercentileClasses fresh(data);
     const std::string empty = fresh.FormatReport(ws);
@@ -312,7 +312,7 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
                      "    Variable/Component Range       Low       Mod       High      Ext\n"
                      "            Percentile Range     0 - 15    16 - 89    90 - 97    98 - 100\n"
                      "       Climatol. Probability        15        74         8         3\n"
-                     "          Mid-Point    ERC       0 -   0    0 -   0    0 -   0    0 -   0\n"
+                     "          Mid-Point    ERC\n"
                      "            Num Observations         0         0         0         0\n"
                      "     Calculated Spread Comp.\n"
                      "              Calculated ERC\n\n"
@@ -327,15 +327,15 @@ TEST(PercentileWeatherReport, LinesShowTheMembersAsTheyAre)
                      " 25 Weather Records Used, 0 Days With Wind (0.00%)\n");
 
     PercentileClasses classes(data);
-    // East alone fills only Moderate and Extreme; with the north, High stays empty and keeps
-    // its range.
+    // East alone fills only Moderate and Extreme; with the north, High stays empty and shows
+    // no range.
     classes.SetDirection(reports::E, true);
     classes.SetDirection(reports::N, true);
     classes.CalculateAverages();
     const std::string text = classes.FormatReport(ws);
     EXPECT_NE(text.find("Wind Directions: N, E\n\n"), std::string::npos) << text;
     EXPECT_NE(
-        text.find("          Mid-Point    ERC       1 -   1   10 -  10    0 -   0   19 -  19\n"),
+        text.find("          Mid-Point    ERC       1 -   1   10 -  10              19 -  19\n"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find(" 25 Weather Records Used, 22 Days With Wind (88.00%)\n"),
@@ -387,6 +387,64 @@ TEST(PercentileWeatherClasses, AClassWithoutObservationsCalculatesNothing)
                               classes.AverageOf(PercentileClasses::Low, 0),
                               classes.AverageOf(PercentileClasses::Moderate, 0),
                               classes.AverageOf(PercentileClasses::Extreme, 0)));
+    // High has no range to edit.
+    EXPECT_NE(classes.SetMidPoint(PercentileClasses::High, false, 5), "");
+    EXPECT_EQ(classes.MidFrom(PercentileClasses::High), 0);
+}
+
+// A class that had days and has none after a recomputation shows no range: the one it had
+// would name days it no longer holds ("2 - 2" under Low once only the east is checked).
+TEST(PercentileWeatherClasses, AClassThatLosesItsDaysLosesItsRange)
+{
+    const PercentileWeatherData data = HandData();
+    PercentileClasses classes(data);
+    classes.SetDirection(reports::N, true);
+    ASSERT_EQ(classes.MidFrom(PercentileClasses::Low), 2);
+    classes.SetDirection(reports::E, true);
+    classes.SetDirection(reports::N, false); // the east alone: 1 is half its days, Moderate
+    EXPECT_FALSE(classes.HasObservations(PercentileClasses::Low));
+    EXPECT_EQ(classes.MidFrom(PercentileClasses::Low), 0);
+    EXPECT_EQ(classes.MidTo(PercentileClasses::Low), 0);
+    ClimWorkingSet ws;
+    ws.key = "BR4501";
+    const std::string text = classes.FormatReport(ws);
+    EXPECT_NE(
+        text.find("          Mid-Point    ERC                  1 -   1              19 -  19\n"),
+        std::string::npos)
+        << text;
+}
+
+// A typed mid-point is taken only when it lies within the histogram and its range holds days
+// of the checked directions; a refusal names the limits or the empty range and changes nothing.
+TEST(PercentileWeatherClasses, MidPointsOutsideTheDataAreRefused)
+{
+    const PercentileWeatherData data = HandData(); // values 1 to 20, bins 1 .. 19 (19 holds 20)
+    PercentileClasses classes(data);
+    classes.SetDirection(reports::E, true); // days on 1 and 20 only
+    ASSERT_EQ(classes.MidPointLimits(), (std::pair<int, int>{1, 20}));
+    struct Case
+    {
+        bool toEnd;
+        int value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, 0, "ERROR: A mid-point of ERC lies from 1 to 20."},
+        {true, 21, "ERROR: A mid-point of ERC lies from 1 to 20."},
+        {false, 5,
+         "ERROR: The mid-point range 5 - 5 holds no observations of the MOD class's wind "
+         "directions."},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(classes.SetMidPoint(PercentileClasses::Moderate, c.toEnd, c.value), c.message)
+            << c.value;
+        EXPECT_EQ(classes.MidFrom(PercentileClasses::Moderate), 1);
+        EXPECT_EQ(classes.MidTo(PercentileClasses::Moderate), 1);
+        EXPECT_EQ(classes.Observations(PercentileClasses::Moderate), 1);
+    }
+    EXPECT_EQ(classes.SetMidPoint(PercentileClasses::Moderate, true, 20), "");
+    EXPECT_EQ(classes.Observations(PercentileClasses::Moderate), 2);
 }
 
 // ---- the data pass over a fixture station -------------------------------------------------

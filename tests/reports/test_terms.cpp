@@ -322,6 +322,48 @@ TEST_F(TermDb, TermFileRoundTripKeepsCommentsPrecisionAndYearsWithoutEvent)
               "1");
 }
 
+// A season across the new year files its January event under the year the season began: the
+// file carries the real date (for every reader) and the row's year as a third field, so the
+// import puts the date back in the same row, and the waiting days and the fit stay.
+TEST_F(TermDb, DatesAcrossTheNewYearGoOutAsTheyAreAndComeBackToTheirRows)
+{
+    AddTerm(1, "TEST01", 11, 1);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Coeff1] = 1.7, [Coeff2] = 0.0123 WHERE [TermID] = 1");
+    AddDate(1, 1975, 2, 9, "Added from Event Locator");
+    AddDate(1, 1976, 11, 20);
+    AddDate(1, 1977, 1, 4); // the spec's own way: the date in its row's year
+    db.ExecuteSQL("UPDATE [cvrTermDates] SET [Date] = '1976-02-09 00:00:00' WHERE [Year] = 1975");
+
+    const auto path = folder / "winter.trm";
+    std::string error;
+    ASSERT_EQ(ExportTermFile(db, 1, path, error), 3) << error;
+    std::ifstream in(path);
+    std::stringstream file;
+    file << in.rdbuf();
+    EXPECT_NE(file.str().find("\n\"2/9/1976\",\"Added from Event Locator\",\"1975\"\n"),
+              std::string::npos)
+        << file.str();
+    EXPECT_NE(file.str().find("\n\"11/20/1976\"\n\"1/4/1977\"\n"), std::string::npos);
+    EXPECT_EQ(file.str().find("2/9/1975"), std::string::npos);
+
+    const long id = ImportTermFile(db, path, "TEST01", error);
+    ASSERT_EQ(id, 2) << error;
+    const auto rows = [this](long term)
+    {
+        return Scalar("SELECT group_concat([Year] || ' ' || [Date] || ' ' || [Comment], '; ') "
+                      "FROM (SELECT * FROM [cvrTermDates] WHERE [TermID] = " +
+                      std::to_string(term) + " ORDER BY [Year])");
+    };
+    EXPECT_EQ(rows(2), rows(1));
+    CTermAnalysis original, back;
+    ASSERT_TRUE(original.Load(db, 1));
+    ASSERT_TRUE(back.Load(db, 2));
+    EXPECT_EQ(back.m_waits, original.m_waits);
+    EXPECT_EQ(back.m_waits, (std::vector<int>{101, 20, 65}));
+    EXPECT_EQ(back.m_shape, 1.7);
+    EXPECT_EQ(back.m_scale, 0.0123);
+}
+
 TEST(TermFile, ReadsFilesAsWrittenElsewhere)
 {
     // Header in another case with text after it, an empty comment, an empty name kept as "Term",
@@ -431,6 +473,18 @@ TEST_F(TermDb, TextsDatesAndNumbersATermCannotHoldAreRefusedWithTheirLine)
          "Line 6 of the term file holds the shape \"2.5x\": a shape must be a number above 0."},
         {"a shape of 0x10", file("Fall", "c", start, "0x10", date),
          "Line 6 of the term file holds the shape \"0x10\": a shape must be a number above 0."},
+        {"a date filed two years before its own",
+         file("Fall", "c", start, "2.5", "\"1/4/1987\",\"\",\"1985\""),
+         "Line 8 of the term file files the date 1/4/1987 under the year \"1985\": a date stands "
+         "in its own year's row or the row of the year before."},
+        {"a date filed under the next year",
+         file("Fall", "c", start, "2.5", "\"1/4/1987\",\"\",\"1988\""),
+         "Line 8 of the term file files the date 1/4/1987 under the year \"1988\": a date stands "
+         "in its own year's row or the row of the year before."},
+        {"a row year that is no number",
+         file("Fall", "c", start, "2.5", "\"1/4/1987\",\"\",\"86\""),
+         "Line 8 of the term file files the date 1/4/1987 under the year \"86\": a date stands "
+         "in its own year's row or the row of the year before."},
     };
     const auto path = folder / "refused.trm";
     for (const auto& c : refused)
@@ -463,25 +517,31 @@ TEST_F(TermDb, CoefficientsThatMakeNoModelAreRefusedWithTheirLine)
 {
     const auto file = [](const std::string& shape, const std::string& scale)
     {
-        return std::string(kTermFileHeader) + "\n\"Name\"\n\"\"\n\"\"\n\"3\",\"1\"\n\"" +
-               shape + "\"\n\"" + scale + "\"\n\"4/20/1990\"\n";
+        return std::string(kTermFileHeader) + "\n\"Name\"\n\"\"\n\"\"\n\"3\",\"1\"\n\"" + shape +
+               "\"\n\"" + scale + "\"\n\"4/20/1990\"\n";
     };
     const struct
     {
         const char *shape, *scale, *message;
     } refused[] = {
-        {"nan", "0.01", "Line 6 of the term file holds the shape \"nan\": a shape must be a "
-                        "number above 0."},
-        {"2.5", "inf", "Line 7 of the term file holds the scale \"inf\": a scale must be a "
-                       "number above 0."},
-        {"-1.5", "0", "Line 6 of the term file holds the shape \"-1.5\": a shape must be a "
-                      "number above 0."},
-        {"2.5", "0", "Line 7 of the term file holds the scale \"0\": a scale must be a number "
-                     "above 0."},
-        {"0", "0.01", "Line 6 of the term file holds the shape \"0\": a shape must be a number "
-                      "above 0."},
-        {"2.5", "-0.01", "Line 7 of the term file holds the scale \"-0.01\": a scale must be a "
-                         "number above 0."},
+        {"nan", "0.01",
+         "Line 6 of the term file holds the shape \"nan\": a shape must be a "
+         "number above 0."},
+        {"2.5", "inf",
+         "Line 7 of the term file holds the scale \"inf\": a scale must be a "
+         "number above 0."},
+        {"-1.5", "0",
+         "Line 6 of the term file holds the shape \"-1.5\": a shape must be a "
+         "number above 0."},
+        {"2.5", "0",
+         "Line 7 of the term file holds the scale \"0\": a scale must be a number "
+         "above 0."},
+        {"0", "0.01",
+         "Line 6 of the term file holds the shape \"0\": a shape must be a number "
+         "above 0."},
+        {"2.5", "-0.01",
+         "Line 7 of the term file holds the scale \"-0.01\": a scale must be a "
+         "number above 0."},
     };
     const auto path = folder / "coefficients.trm";
     for (const auto& c : refused)
@@ -577,8 +637,8 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
         EXPECT_GT(p.y, area.PT + 5 + 6);
     EXPECT_GT(ellipses[2].rect.top, area.PT + 5 + 6);
     // The axes end at the last day and at probability 1, where their last ticks are.
-    const auto axes = std::find_if(lines.begin(), lines.end(), [&](const graphs::DrawOp& op)
-                                   { return op.points.size() == 3; });
+    const auto axes = std::find_if(lines.begin(), lines.end(),
+                                   [&](const graphs::DrawOp& op) { return op.points.size() == 3; });
     ASSERT_NE(axes, lines.end());
     EXPECT_EQ(axes->points[0], (graphs::Point{area.PR, area.PB}));
     EXPECT_EQ(axes->points[2], (graphs::Point{area.PL, top}));
@@ -641,6 +701,90 @@ TEST(TermDates, DaysReadMonthFirstAndMustExistInTheirYear)
     EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "", ""}}), "");
     EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "02/29", ""}}),
               "Error! Row 2: \"02/29\" is not a day (month/day) of 1990.");
+}
+
+// A row shows its date as month/day in its own year and with the year in the next; what is typed
+// reads back the same way, and a date two years on, or no date, is refused with its row.
+TEST(TermDates, ADateOfTheNextYearShowsAndReadsWithItsYear)
+{
+    EXPECT_EQ(TermDayText(COleDateTime(1987, 1, 4, 0, 0, 0), 1986), "01/04/1987");
+    EXPECT_EQ(TermDayText(COleDateTime(1986, 11, 20, 0, 0, 0), 1986), "11/20");
+    EXPECT_EQ(TermDayText(COleDateTime::Null(), 1986), "");
+    const struct
+    {
+        const char* text;
+        int rowYear;
+        int year, month, day; // 0: refused
+    } cases[] = {
+        {"01/04/1987", 1986, 1987, 1, 4},  {"1/4", 1986, 1986, 1, 4},
+        {"02/29/1988", 1987, 1988, 2, 29}, {"02/29/1987", 1986, 0, 0, 0},
+        {"01/04/1988", 1986, 0, 0, 0},     {"01/04/1985", 1986, 0, 0, 0},
+        {"01/04/87", 1986, 0, 0, 0},       {"01/04/", 1986, 0, 0, 0},
+        {"1/1/3001", 3000, 0, 0, 0},       {"13/04", 1986, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        COleDateTime date;
+        const bool read = ParseTermDay(c.text, c.rowYear, date);
+        EXPECT_EQ(read, c.year != 0) << c.text;
+        if (read && c.year != 0)
+        {
+            EXPECT_EQ(date, COleDateTime(c.year, c.month, c.day, 0, 0, 0)) << c.text;
+        }
+    }
+    EXPECT_EQ(CheckTermDateRows({{1986, "01/04/1987", ""}, {1987, "01/04/1989", ""}}),
+              "Error! Row 2: \"01/04/1989\" is not a date (month/day/year) of 1987 or 1988.");
+    EXPECT_EQ(CheckTermDateRows({{1986, "", std::string(151, 'c')}}),
+              "Error! Row 1: the comment has 151 characters; it holds at most 150.");
+    EXPECT_EQ(CheckTermEdit({std::string(41, 'n'), "", 1, 1}),
+              "Error! The name has 41 characters; it holds at most 40.");
+}
+
+// Save writes what changed and nothing else: the rows as loaded (a date of the next year, a
+// NULL comment, rows stored out of year order) come back unchanged, and a changed comment
+// changes that one row in place.
+TEST_F(TermDb, SaveWithoutAChangeLeavesEveryStoredRow)
+{
+    AddTerm(1, "TEST01", 11, 1);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Name] = 'Winter rain  ', [Comment] = NULL");
+    AddDate(1, 1987, 1, 8, "second");
+    AddDate(1, 1986, 1, 4, "Added from Event Locator");
+    db.ExecuteSQL("UPDATE [cvrTermDates] SET [Date] = '1987-01-04 00:00:00' WHERE [Year] = 1986");
+    AddDate(1, 1988, 0, 0);
+    db.ExecuteSQL("UPDATE [cvrTermDates] SET [Comment] = NULL WHERE [Year] = 1988");
+    const auto table = [this]
+    {
+        return Scalar("SELECT group_concat(rowid || ':' || [Year] || ' ' || ifnull([Date], '-') || "
+                      "' ' || ifnull([Comment], 'NULL'), '; ') FROM [cvrTermDates]") +
+               " | " +
+               Scalar("SELECT [Name] || '|' || ifnull([Comment], 'NULL') || '|' || [StartDate] "
+                      "FROM [cvrTerm]");
+    };
+    const std::string before = table();
+    TermEdit edit;
+    std::string key;
+    ASSERT_TRUE(LoadTermEdit(db, 1, edit, key));
+    std::vector<TermDateRow> rows = LoadTermDateRows(db, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].day, "01/04/1987");
+    EXPECT_EQ(CheckTermDateRows(rows), "");
+    SaveTermEdit(db, 1, edit, rows);
+    EXPECT_EQ(table(), before);
+
+    rows[1].comment = "wet";
+    SaveTermEdit(db, 1, edit, rows);
+    EXPECT_EQ(table(),
+              "1:1987 1987-01-08 00:00:00 wet; 2:1986 1987-01-04 00:00:00 Added from Event "
+              "Locator; 3:1988 - NULL | Winter rain  |NULL|1985-11-01 00:00:00");
+
+    // Apply over other years names the rows it would drop that hold something.
+    std::vector<TermDateRow> dropped;
+    const auto applied = ApplyTermYears(rows, 1987, 1989, &dropped);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].year, 1986);
+    ASSERT_EQ(applied.size(), 3u);
+    EXPECT_EQ(applied[0].stored, rows[1].stored); // 1987 keeps its stored row
+    EXPECT_EQ(applied[2].stored, 0);
 }
 
 TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)

@@ -1,7 +1,8 @@
 // Reaching a window's controls the way the user does, through the events the toolkit sends, never
 // by calling a handler: a menu command sent to the frame as its menu sends it, a button pressed by
-// the id its window gave it, a grid cell's own editor shown, typed into and committed (or left with
-// Escape). A control that is missing, or a command nobody handles, fails the test.
+// the id its window gave it, text typed into an edit and the edit left, a check box clicked, a grid
+// cell's own editor shown, typed into and committed (or left with Escape). A control that is
+// missing, or a command nobody handles, fails the test.
 #pragma once
 
 #include "tests/support/wx_test_app.h"
@@ -15,6 +16,7 @@
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -49,6 +51,72 @@ inline bool Click(wxWindow* window, int id)
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
+    return true;
+}
+
+// The edit that takes what is typed into the control of `id` inside `window`: the control itself
+// when it is a text control, else the first text control inside it (the edit box of an edit with
+// spin arrows). Null, with a failure, when there is none.
+inline wxTextCtrl* EditOf(wxWindow* window, int id)
+{
+    wxWindow* control = window->FindWindow(id);
+    if (!control)
+    {
+        ADD_FAILURE() << "no control of id " << id;
+        return nullptr;
+    }
+    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+        return edit;
+    for (wxWindow* child : control->GetChildren())
+        if (auto* edit = wxDynamicCast(child, wxTextCtrl))
+            return edit;
+    ADD_FAILURE() << "the control of id " << id << " takes no typed text";
+    return nullptr;
+}
+
+// Sends a window the loss of focus that leaving it brings (where many windows check what was
+// typed).
+inline void LeaveControl(wxWindow* control)
+{
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, control->GetId());
+    lost.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(lost);
+}
+
+// Types `text` into the control of `id` inside `window` as the keyboard does, replacing what it
+// showed, and with `leave` then leaves it. False (with a failure) when there is no such control.
+inline bool TypeInto(wxWindow* window, int id, const wxString& text, bool leave = true)
+{
+    wxWindow* typed = nullptr;
+    if (auto* spin = wxDynamicCast(window->FindWindow(id), wxSpinCtrl))
+    {
+        spin->SetValue(text);
+        typed = spin;
+    }
+    else if (wxTextCtrl* edit = EditOf(window, id))
+    {
+        edit->SetValue(text);
+        typed = edit;
+    }
+    if (typed && leave)
+        LeaveControl(typed);
+    return typed != nullptr;
+}
+
+// Checks or clears the check box of `id` inside `window` as a click does.
+inline bool SetCheck(wxWindow* window, int id, bool checked)
+{
+    auto* box = wxDynamicCast(window->FindWindow(id), wxCheckBox);
+    if (!box)
+    {
+        ADD_FAILURE() << "no check box of id " << id;
+        return false;
+    }
+    box->SetValue(checked);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetInt(checked ? 1 : 0);
+    event.SetEventObject(box);
+    box->ProcessWindowEvent(event);
     return true;
 }
 
@@ -216,20 +284,6 @@ inline bool ChooseRadio(wxWindow* window, int id)
     event.SetEventObject(radio);
     event.SetInt(1);
     radio->ProcessWindowEvent(event);
-    return true;
-}
-
-// Sets the check box of `id` inside `window` as a click that leaves it so does.
-inline bool SetCheck(wxWindow* window, int id, bool checked)
-{
-    auto* box = Find<wxCheckBox>(window, id);
-    if (!box)
-        return false;
-    box->SetValue(checked);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(checked ? 1 : 0);
-    box->ProcessWindowEvent(event);
     return true;
 }
 

@@ -1,0 +1,105 @@
+#include "db/StoreGate.h"
+
+#include <cstdio>
+
+namespace rules
+{
+
+namespace
+{
+struct Column
+{
+    const char* column;
+    const Range* range;
+};
+
+const Range* Find(const Column* begin, const Column* end, std::string_view column)
+{
+    for (const Column* c = begin; c != end; ++c)
+        if (column == c->column)
+            return c->range;
+    return nullptr;
+}
+} // namespace
+
+const Range* StationRange(std::string_view column)
+{
+    static const Column kColumns[] = {
+        {"LatDegrees", &kLatitude},    {"LonDegrees", &kLongitude}, {"Elevation", &kElevation},
+        {"AvgPrecip", &kAnnualPrecip}, {"Start1000", &kStart1000},  {"StartKBDI", &kStartKbdi},
+    };
+    return Find(std::begin(kColumns), std::end(kColumns), column);
+}
+
+const Range* FireRange(std::string_view column)
+{
+    static const Column kColumns[] = {
+        {"LatDD", &kFireLatitudeDegrees}, {"LatMM", &kFireMinutesSeconds},
+        {"LatSS", &kFireMinutesSeconds},  {"LonDD", &kFireLongitudeDegrees},
+        {"LonMM", &kFireMinutesSeconds},  {"LonSS", &kFireMinutesSeconds},
+        {"TotalAcres", &kFireAcres},
+    };
+    return Find(std::begin(kColumns), std::end(kColumns), column);
+}
+
+std::string ColumnLabel(std::string_view column)
+{
+    static const struct
+    {
+        const char* column;
+        const char* label;
+    } kLabels[] = {
+        {"SOW", "state of weather"},
+        {"Temp", "temperature"},
+        {"RH", "relative humidity"},
+        {"PPTAMT", "precipitation amount"},
+        {"PPTDUR", "precipitation duration"},
+        {"WS", "wind speed"},
+        {"WDir", "wind direction code"},
+        {"CORCT2", "wind direction"},
+        {"TmpMax", "maximum temperature"},
+        {"TmpMin", "minimum temperature"},
+        {"RHMax", "maximum relative humidity"},
+        {"RHMin", "minimum relative humidity"},
+        {"WetFlag", "wet flag"},
+        {"SolarRadiation", "solar radiation"},
+        {"GustDir", "gust direction"},
+        {"GustSpd", "gust speed"},
+        {"HourlyPrecip", "hourly precipitation"},
+        {"OMC10", "10-hour fuel moisture"},
+        {"Season", "season code"},
+        {"GreenHerb", "herbaceous greenness"},
+        {"GreenShrub", "shrub greenness"},
+        {"SR_SOW", "calculated state of weather"},
+        {"SR_WetFlag", "calculated wet flag"},
+        {"SnowFlag", "snow flag"},
+        {"LatDegrees", "latitude"},
+        {"LonDegrees", "longitude"},
+        {"Elevation", "elevation"},
+        {"AvgPrecip", "annual precipitation"},
+        {"Start1000", "starting 1000-hour moisture"},
+        {"StartKBDI", "starting KBDI"},
+        {"LatDD", "latitude degrees"},
+        {"LatMM", "latitude minutes"},
+        {"LatSS", "latitude seconds"},
+        {"LonDD", "longitude degrees"},
+        {"LonMM", "longitude minutes"},
+        {"LonSS", "longitude seconds"},
+        {"TotalAcres", "total acres"},
+    };
+    for (const auto& l : kLabels)
+        if (column == l.column)
+            return l.label;
+    return std::string(column);
+}
+
+std::string Outside(std::string_view column, double value, const Range& range)
+{
+    if (range.Contains(value))
+        return {};
+    char number[64];
+    std::snprintf(number, sizeof number, "%.10g", value);
+    return ColumnLabel(column) + " " + number + " is outside " + range.text;
+}
+
+} // namespace rules

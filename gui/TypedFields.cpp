@@ -1,0 +1,122 @@
+#include "gui/TypedFields.h"
+
+#include "db/ValueRules.h"
+#include "gui/CNumSpinCtrl.h"
+#include "platform/Platform.h"
+
+#include <wx/textctrl.h>
+
+void CTypedFields::Add(wxTextCtrl* text, const std::string& label, double low, double high,
+                       bool whole, const std::string& bounds)
+{
+    m_fields.push_back({text, label, low, high, whole, bounds, text->GetValue()});
+}
+
+void CTypedFields::Add(CNumSpinCtrl* spin, const std::string& label, double low, double high,
+                       bool whole, const std::string& bounds)
+{
+    Add(spin->GetBuddy(), label, low, high, whole, bounds);
+}
+
+void CTypedFields::MarkShown()
+{
+    for (Field& f : m_fields)
+        f.shown = f.text->GetValue();
+}
+
+void CTypedFields::MarkShown(wxTextCtrl* text)
+{
+    for (Field& f : m_fields)
+        if (f.text == text)
+            f.shown = text->GetValue();
+}
+
+void CTypedFields::MarkShown(CNumSpinCtrl* spin)
+{
+    MarkShown(spin->GetBuddy());
+}
+
+const CTypedFields::Field* CTypedFields::Find(const wxTextCtrl* text) const
+{
+    for (const Field& f : m_fields)
+        if (f.text == text)
+            return &f;
+    return nullptr;
+}
+
+bool CTypedFields::Changed(const wxTextCtrl* text) const
+{
+    const Field* f = Find(text);
+    return f && f->text->GetValue() != f->shown;
+}
+
+bool CTypedFields::Changed(const CNumSpinCtrl* spin) const
+{
+    return Changed(spin->GetBuddy());
+}
+
+std::string CTypedFields::Problem(const wxTextCtrl* text) const
+{
+    const Field* f = Find(text);
+    if (!f || f->text->GetValue() == f->shown)
+        return {};
+    double value = 0;
+    return rules::ReadTypedField(f->label, f->low, f->high, f->whole,
+                                 f->text->GetValue().utf8_string(), value, f->bounds);
+}
+
+bool CTypedFields::Read(const wxTextCtrl* text, std::optional<double>& value) const
+{
+    value.reset();
+    const Field* f = Find(text);
+    if (!f || f->text->GetValue() == f->shown)
+        return true;
+    double read = 0;
+    const std::string message = rules::ReadTypedField(
+        f->label, f->low, f->high, f->whole, f->text->GetValue().utf8_string(), read, f->bounds);
+    if (!message.empty())
+    {
+        platform::ShowError(message);
+        f->text->SetFocus();
+        f->text->SelectAll();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+bool CTypedFields::Read(const CNumSpinCtrl* spin, std::optional<double>& value) const
+{
+    return Read(spin->GetBuddy(), value);
+}
+
+bool CTypedFields::ReadAll() const
+{
+    std::optional<double> value;
+    for (const Field& f : m_fields)
+        if (!Read(f.text, value))
+            return false;
+    return true;
+}
+
+CNumSpinCtrl* WholeSpin(wxWindow* parent, double low, double high, std::optional<long> value,
+                        int id)
+{
+    return DecimalSpin(parent, low, high, 1.0, 0,
+                       value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt,
+                       id);
+}
+
+CNumSpinCtrl* DecimalSpin(wxWindow* parent, double low, double high, double step, int decimals,
+                          std::optional<double> value, int id)
+{
+    auto* spin = new CNumSpinCtrl(parent, id);
+    spin->SetDecimals(decimals);
+    spin->SetTrimTrailingZeros(false);
+    spin->SetLimits(low, high, step);
+    if (value)
+        spin->SetValue(*value);
+    else
+        spin->GetBuddy()->ChangeValue(wxString());
+    return spin;
+}

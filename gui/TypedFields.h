@@ -1,0 +1,74 @@
+// The number fields of an option dialog and the texts they showed when the dialog was filled.
+//
+// A field whose text the user left as it was shown keeps the stored value, whatever it is: also a
+// value outside the field's bounds or none at all, which the dialog shows as stored instead of
+// clamping it or replacing it by 0. A field the user changed is read by the rule of every typed
+// number (rules::ReadTypedField): a number within the field's bounds, else a message that names
+// the field and its bounds, after which the dialog stays open and stores nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class CNumSpinCtrl;
+class wxTextCtrl;
+class wxWindow;
+
+class CTypedFields
+{
+public:
+    // Adds a text field (or the edit box of a spin control) with its label and bounds; the text it
+    // shows now is what "unchanged" means. `bounds` replaces "low to high" in messages.
+    void Add(wxTextCtrl* text, const std::string& label, double low, double high, bool whole,
+             const std::string& bounds = {});
+    void Add(CNumSpinCtrl* spin, const std::string& label, double low, double high, bool whole,
+             const std::string& bounds = {});
+
+    // Takes every field's current text as the text shown (after the dialog filled them again).
+    void MarkShown();
+    void MarkShown(wxTextCtrl* text);
+    void MarkShown(CNumSpinCtrl* spin);
+
+    // Whether the user changed the field's text since it was shown.
+    bool Changed(const wxTextCtrl* text) const;
+    bool Changed(const CNumSpinCtrl* spin) const;
+
+    // Reads a field: true with no value when it is unchanged (the stored value stays), true with
+    // the value when a changed text is a number within the bounds; false when it is not, after the
+    // message naming the field and its bounds was shown and the field took the focus.
+    bool Read(const wxTextCtrl* text, std::optional<double>& value) const;
+    bool Read(const CNumSpinCtrl* spin, std::optional<double>& value) const;
+
+    // Reads every field in the order added and stops at the first refused one (its message
+    // shown): whether all were taken.
+    bool ReadAll() const;
+
+    // The problem of a changed field, or "" (no message shown): for checks before showing one.
+    std::string Problem(const wxTextCtrl* text) const;
+
+private:
+    struct Field
+    {
+        wxTextCtrl* text;
+        std::string label;
+        double low;
+        double high;
+        bool whole;
+        std::string bounds;
+        wxString shown;
+    };
+    const Field* Find(const wxTextCtrl* text) const;
+    std::vector<Field> m_fields;
+};
+
+// A whole-number field with arrows between `low` and `high` that shows `value` as stored (also
+// outside the bounds), or nothing for no value: the arrows keep to the bounds, the typed text is
+// never clamped.
+CNumSpinCtrl* WholeSpin(wxWindow* parent, double low, double high, std::optional<long> value,
+                        int id = -1);
+// The same with `decimals` places and the arrows' step.
+CNumSpinCtrl* DecimalSpin(wxWindow* parent, double low, double high, double step, int decimals,
+                          std::optional<double> value, int id = -1);

@@ -9,6 +9,7 @@
 // - a fire analysis of All causes after one of two Human causes counts every fire, as a first
 //   All run does, and its large-fire distribution counts the model's large-fire days.
 // The program starts the workbench itself: its main frame, its database window, its commands.
+#include "tests/app/test_workbench.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/stored_rows.h"
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/evtloop.h>
-#include <wx/fileconf.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -51,21 +51,6 @@ namespace
 
 // ---- the workbench ----
 
-fs::path g_configFile;
-
-class WorkbenchApp : public CCorvathApp
-{
-protected:
-    fs::path LocateProgramFolder() const override { return CORVATH_PROGRAM_DIR; }
-    // A recent-file list of the test's own, empty, so that no database opens at start-up.
-    void CreateConfig() override
-    {
-        wxConfigBase::Set(new wxFileConfig("Corvath4", wxString(),
-                                           wxString::FromUTF8(g_configFile.string()), wxString(),
-                                           wxCONFIG_USE_LOCAL_FILE));
-    }
-};
-
 // Starts the workbench once for the program (it stays until the program ends). False when
 // another application object runs already: the other window tests of this program use a plain
 // one, and CTest runs each test in a process of its own.
@@ -74,12 +59,12 @@ bool EnsureWorkbench()
     wxtest::HandleAssertions();
     if (wxTheApp)
         return dynamic_cast<CCorvathApp*>(wxTheApp) != nullptr;
-    g_configFile =
-        fs::temp_directory_path() / ("corvath_fire_editors_" + std::to_string(::getpid()) + ".ini");
     static int argc = 1;
     static char name[] = "corvath";
     static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new WorkbenchApp);
+    wxApp::SetInstance(new apptest::CTestWorkbenchApp(
+        fs::temp_directory_path() /
+        ("corvath_fire_editors_" + std::to_string(::getpid()) + ".ini")));
     if (!wxEntryStart(argc, argv))
         return false;
     wxEventLoopBase::SetActive(new wxGUIEventLoop);

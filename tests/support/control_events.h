@@ -178,17 +178,24 @@ inline void PressKey(wxWindow* window, int key)
     }
 }
 
-// Opens the cell's editor, types `text` and commits it as leaving the cell does. False (with a
-// failure) when the cell has no editor.
-inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
+// Opens the cell's editor and types `text` into it: the editor's control, or null (with a
+// failure) when the cell has no editor or the editor takes no typed text.
+inline wxWindow* OpenCellAndType(wxGrid* grid, int row, int col, const wxString& text)
 {
     wxWindow* control = OpenCellEditor(grid, row, col);
     if (!control)
     {
         ADD_FAILURE() << "no editor at row " << row << ", column " << col;
-        return false;
+        return nullptr;
     }
-    if (!TypeIntoEditor(control, text))
+    return TypeIntoEditor(control, text) ? control : nullptr;
+}
+
+// Opens the cell's editor, types `text` and commits it as leaving the cell does. False (with a
+// failure) when the cell has no editor.
+inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
+{
+    if (!OpenCellAndType(grid, row, col, text))
         return false;
     grid->DisableCellEditControl();
     return true;
@@ -197,13 +204,8 @@ inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
 // Opens the cell's editor, types `text` and leaves the editor with Escape.
 inline bool EditCellThenEscape(wxGrid* grid, int row, int col, const wxString& text)
 {
-    wxWindow* control = OpenCellEditor(grid, row, col);
+    wxWindow* control = OpenCellAndType(grid, row, col, text);
     if (!control)
-    {
-        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
-        return false;
-    }
-    if (!TypeIntoEditor(control, text))
         return false;
     PressKey(control, WXK_ESCAPE);
     if (grid->IsCellEditControlEnabled())
@@ -249,13 +251,7 @@ inline void ClickCell(wxGrid* grid, int row, int col)
 inline bool EditCellThenClick(wxGrid* grid, int row, int col, const wxString& text, int toRow,
                               int toCol)
 {
-    wxWindow* control = OpenCellEditor(grid, row, col);
-    if (!control)
-    {
-        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
-        return false;
-    }
-    if (!TypeIntoEditor(control, text))
+    if (!OpenCellAndType(grid, row, col, text))
         return false;
     ClickCell(grid, toRow, toCol);
     if (grid->IsCellEditControlEnabled())

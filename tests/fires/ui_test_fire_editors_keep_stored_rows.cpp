@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -458,6 +459,11 @@ struct EditorCase
     const char* name;
     void (*run)(Session& s);
 };
+
+void PrintTo(const EditorCase& editor, std::ostream* out)
+{
+    *out << editor.name;
+}
 
 const EditorCase kEditors[] = {
     {"FiresBrowser", FiresBrowser},

@@ -100,11 +100,17 @@ private:
 };
 
 // A number with at most so many digits before and after the decimal point; typing beyond them
-// is refused as it happens.
+// is refused as it happens. The editor starts with the stored value, even one with more digits
+// than it lets the user type (which can then be shortened or replaced); leaving it unchanged
+// changes nothing, and a value that is no number or lies beyond the column's bounds is refused
+// with a message, the stored value kept.
 class CNumericEditor : public wxGridCellTextEditor
 {
 public:
-    CNumericEditor(int intDigits, int fracDigits) : m_int(intDigits), m_frac(fracDigits) {}
+    CNumericEditor(int column, const char* heading, int intDigits, int fracDigits)
+        : m_column(column), m_heading(heading), m_int(intDigits), m_frac(fracDigits)
+    {
+    }
     void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override
     {
         wxGridCellTextEditor::Create(parent, id, handler);
@@ -112,7 +118,9 @@ public:
                      [this](wxCommandEvent& event)
                      {
                          const wxString text = Text()->GetValue();
-                         if (NumericTextFits(Utf8(text), m_int, m_frac))
+                         // Shortening a longer stored value is let through.
+                         if (NumericTextFits(Utf8(text), m_int, m_frac) ||
+                             text.length() < m_lastGood.length())
                              m_lastGood = text;
                          else
                          {
@@ -128,8 +136,6 @@ public:
     void BeginEdit(int row, int col, wxGrid* grid) override
     {
         m_lastGood = grid->GetTable()->GetValue(row, col);
-        if (!NumericTextFits(Utf8(m_lastGood), m_int, m_frac))
-            m_lastGood.clear();
         wxGridCellTextEditor::BeginEdit(row, col, grid);
     }
     void StartingKey(wxKeyEvent& event) override
@@ -140,13 +146,26 @@ public:
     bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
                  wxString* newval) override
     {
-        if (!NumericTextFits(Utf8(Text()->GetValue()), m_int, m_frac))
+        const wxString typed = Text()->GetValue();
+        if (typed == oldval)
             return false;
+        const std::string refused = CheckNumericCell(m_column, m_heading, Utf8(typed));
+        if (!refused.empty())
+        {
+            platform::Get().Message(refused, "Corvath", platform::Buttons::Ok,
+                                    platform::Icon::Error);
+            return false;
+        }
         return wxGridCellTextEditor::EndEdit(row, col, grid, oldval, newval);
     }
-    wxGridCellEditor* Clone() const override { return new CNumericEditor(m_int, m_frac); }
+    wxGridCellEditor* Clone() const override
+    {
+        return new CNumericEditor(m_column, m_heading.c_str(), m_int, m_frac);
+    }
 
 private:
+    int m_column;
+    std::string m_heading;
     int m_int;
     int m_frac;
     wxString m_lastGood;
@@ -270,7 +289,7 @@ void CVRViewCUG::OnSetup()
         }
         else if (NumericColumnDigits(col, intDigits, fracDigits, decimals))
         {
-            attr->SetEditor(new CNumericEditor(intDigits, fracDigits));
+            attr->SetEditor(new CNumericEditor(col, kColumns[col].heading, intDigits, fracDigits));
             attr->SetRenderer(new wxGridCellFloatRenderer(-1, decimals));
             attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
         }
@@ -292,7 +311,8 @@ void CVRViewCUG::AddRow(const StationGridRow& row)
     for (int col = 0; col < kStationGridColumns; ++col)
     {
         const wxGridCellAttrPtr attr = GetOrCreateCellAttrPtr(r, col);
-        const int width = attr->GetRendererPtr(this, r, col)->GetBestSize(*this, *attr, dc, r, col).x;
+        const int width =
+            attr->GetRendererPtr(this, r, col)->GetBestSize(*this, *attr, dc, r, col).x;
         if (GetColSize(col) < width)
             SetColSize(col, width);
     }

@@ -1,5 +1,6 @@
 #include "db/ValueRules.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -69,6 +70,32 @@ Typed ReadNumber(std::string_view text, double& value)
     default:
         return Typed::NotANumber;
     }
+}
+
+std::string RoundTripText(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string RoundTripText(float value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+Checked ReadWithin(std::string_view text, const Range& range, double& value)
+{
+    switch (ReadNumber(text, value))
+    {
+    case Typed::Empty:
+        return Checked::Empty;
+    case Typed::NotANumber:
+        return Checked::NotANumber;
+    case Typed::Number:
+        break;
+    }
+    return range.Contains(value) ? Checked::Within : Checked::Outside;
 }
 
 } // namespace rules

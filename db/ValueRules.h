@@ -85,6 +85,26 @@ Typed ReadNumber(std::string_view text, double& value);
 // The text without blanks (spaces and tabs) at either end.
 std::string TrimBlanks(std::string_view text);
 
+// The shortest text that reads back by ReadNumber as the same double, or the same single: what
+// an editor shows of a stored value, so that leaving it as shown stores what was stored
+// (12.3 of a single column shows as "12.3", not as 12.3000001907349).
+std::string RoundTripText(double value);
+std::string RoundTripText(float value);
+
+// A value typed for a column of bounded values.
+enum class Checked
+{
+    Empty,      // nothing but blanks
+    Within,     // a number within the bounds
+    NotANumber, // not a number by the rule of ReadNumber
+    Outside,    // a number beyond the bounds (an infinity or NaN included)
+};
+
+// Reads a typed value by the number rule and checks it against the bounds as it was typed: a
+// column that keeps only the whole part of its values checks the value before it is cut, so
+// 100.9 is outside 0 to 100 and -0.5 outside 0 to 9. `value` gets the number (when one was read).
+Checked ReadWithin(std::string_view text, const Range& range, double& value);
+
 } // namespace rules
 
 // The control bytes that no stored text holds: ControlByte and ControlByteName of the rule every

@@ -1,6 +1,7 @@
 #include "engine/StationOptions.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WxSet.h"
 #include "platform/Platform.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 namespace
 {
@@ -197,9 +199,11 @@ std::string CustomInitCellText(const CCustomInitSet& set, int column)
     {
         if (set.IsFieldNull(&value))
             return "0";
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        return text;
+        // All of the stored value, so that an edit left as it was shown changes nothing.
+        if constexpr (std::is_floating_point_v<std::decay_t<decltype(value)>>)
+            return rules::RoundTripText(value);
+        else
+            return std::to_string(value);
     };
     switch (column)
     {

@@ -69,21 +69,33 @@ std::string CheckCustomInitCell(int column, const std::string& text, std::string
     resetText.clear();
     if (!info.numeric)
         return {};
-    // A cell is a number only when all its text is one; an empty cell reads as 0.
+    // A cell is a number only when all its text is one, and it lies within the column's bounds
+    // as typed (101.5 is beyond FFMC's 101, -0.5 below DMC's 0); an empty cell reads as 0.
+    const rules::Range range{info.minimum, info.maximum, ""};
+    const std::string message = info.rangeMessage;
     double value = 0;
-    const rules::Typed typed = rules::ReadNumber(text, value);
-    if (typed == rules::Typed::NotANumber)
+    switch (rules::ReadWithin(text, range, value))
+    {
+    case rules::Checked::Empty:
+        return {};
+    case rules::Checked::NotANumber:
+        resetText = info.resetText;
+        return "Error: \"" + rules::TrimBlanks(text) + "\" is not a number. " +
+               message.substr(message.rfind("Error: ", 0) == 0 ? 7 : 0);
+    case rules::Checked::Outside:
+        resetText = info.resetText;
+        return message;
+    case rules::Checked::Within:
+        break;
+    }
+    // The start KBDI is stored whole.
+    if (column == kInitColStartKBDI && value != std::trunc(value))
     {
         resetText = info.resetText;
-        const std::string range = info.rangeMessage;
-        return "Error: \"" + rules::TrimBlanks(text) + "\" is not a number. " +
-               range.substr(range.rfind("Error: ", 0) == 0 ? 7 : 0);
+        return "Error: \"" + rules::TrimBlanks(text) + "\" is not a whole number. " +
+               message.substr(message.rfind("Error: ", 0) == 0 ? 7 : 0);
     }
-    const double whole = typed == rules::Typed::Number ? std::trunc(value) : 0.0;
-    if (whole >= info.minimum && whole <= info.maximum)
-        return {};
-    resetText = info.resetText;
-    return info.rangeMessage;
+    return {};
 }
 
 GridCellPos NextCustomInitCell(GridCellPos cell, long rowCount)

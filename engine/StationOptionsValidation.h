@@ -45,10 +45,10 @@ struct CustomInitColumnInfo
 const CustomInitColumnInfo& CustomInitColumnInfoOf(int column);
 
 // The check of a value typed into a numeric cell when its edit ends: the text must be all one
-// number (blanks around it aside; an empty cell reads as 0) and its whole part must lie in the
-// column's range (the start KBDI and 1000-hour moisture take the bounds of the station's own).
-// Returns an empty text when it does, else the error message; resetText then holds the text to
-// put back into the edit.
+// number (blanks around it aside; an empty cell reads as 0) lying in the column's range as typed
+// (the start KBDI and 1000-hour moisture take the bounds of the station's own; the start KBDI is
+// a whole number). Returns an empty text when it does, else the error message; resetText then
+// holds the column's default text.
 std::string CheckCustomInitCell(int column, const std::string& text, std::string& resetText);
 
 // Tab and Shift+Tab in the grid: the separator column is passed over; past the last column the

@@ -1,12 +1,41 @@
 #include "gui/BaseDialog.h"
 
 #include <wx/button.h>
+#include <wx/grid.h>
 #include <wx/sizer.h>
 
 CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
+    CancelGridEditsOnEscape();
+}
+
+void CBaseDialog::CancelGridEditsOnEscape()
+{
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_ESCAPE)
+             {
+                 auto* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+                 for (wxWindow* w = from ? from : FindFocus(); w && w != this; w = w->GetParent())
+                     if (auto* grid = wxDynamicCast(w, wxGrid);
+                         grid && grid->IsCellEditControlEnabled())
+                     {
+                         const int row = grid->GetGridCursorRow();
+                         const int col = grid->GetGridCursorCol();
+                         if (wxGridCellEditor* editor = grid->GetCellEditor(row, col))
+                         {
+                             editor->Reset();
+                             editor->DecRef();
+                         }
+                         grid->DisableCellEditControl();
+                         return;
+                     }
+             }
+             event.Skip();
+         });
 }
 
 wxStdDialogButtonSizer* CBaseDialog::StandardButtons(long flags)

@@ -13,7 +13,7 @@ class CBaseDialog : public wxDialog
 {
 public:
     // Two-step creation: the default constructor, then Create (as wxDialog).
-    CBaseDialog() = default;
+    CBaseDialog() { CancelGridEditsOnEscape(); }
     CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
@@ -30,4 +30,9 @@ public:
 
     // The outer margin of the dialog's content, in pixels of this display.
     int Margin() const;
+
+private:
+    // Escape while a grid cell of the dialog is being edited leaves the cell as it was and the
+    // dialog open; only an Escape outside an edit answers the dialog's Escape button.
+    void CancelGridEditsOnEscape();
 };

@@ -180,19 +180,19 @@ std::string ReadInputCell(int col, const std::string& text, std::optional<double
     const rules::Range& range = *bounds;
     const std::string typed = rules::TrimBlanks(text);
     double read = 0;
-    switch (rules::ReadNumber(text, read))
+    switch (rules::ReadWithin(text, range, read))
     {
-    case rules::Typed::Empty:
+    case rules::Checked::Empty:
         return {};
-    case rules::Typed::NotANumber:
+    case rules::Checked::NotANumber:
         return Format("%s \"%s\" is not a number (%s). Type a number or leave the cell empty.",
                       InputColumnHeading(col), typed.c_str(), range.text);
-    case rules::Typed::Number:
+    case rules::Checked::Outside:
+        // As typed: the day step's whole part of 100.9 would pass, the value does not.
+        return Format("%s %s is outside %s.", InputColumnHeading(col), typed.c_str(), range.text);
+    case rules::Checked::Within:
         break;
     }
-    // The day step takes every column but the amount as a whole number.
-    if (!range.Contains(col == kInPcpAmt ? read : std::trunc(read)))
-        return Format("%s %s is outside %s.", InputColumnHeading(col), typed.c_str(), range.text);
     value = read;
     return {};
 }
@@ -426,10 +426,9 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
     for (const ProjectionMember& m : m_members)
     {
         const auto& passed = m_analysis->PassedOverMembers();
-        const auto it =
-            std::find_if(passed.begin(), passed.end(),
-                         [&m](const CClimAnalysis::PassedOverMember& p)
-                         { return Trim(p.stationID) == Trim(m.stationID); });
+        const auto it = std::find_if(passed.begin(), passed.end(),
+                                     [&m](const CClimAnalysis::PassedOverMember& p)
+                                     { return Trim(p.stationID) == Trim(m.stationID); });
         if (it == passed.end())
             members.push_back(m);
         else

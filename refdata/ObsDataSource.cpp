@@ -228,22 +228,22 @@ std::string CWxDataSource::CheckCell(int col, const std::string& text, double* s
     const std::string typed = rules::TrimBlanks(text);
     const std::string bounds = std::string(" (") + range->text + ")";
     double value = 0;
-    switch (rules::ReadNumber(text, value))
+    switch (rules::ReadWithin(text, *range, value))
     {
-    case rules::Typed::Empty:
+    case rules::Checked::Empty:
         return {};
-    case rules::Typed::NotANumber:
+    case rules::Checked::NotANumber:
         return "Error: \"" + typed + "\" is not a number for " + spec.heading + bounds +
                ".\nEnter a number, or clear the cell to leave the value missing.";
-    case rules::Typed::Number:
+    case rules::Checked::Outside:
+        return "Error: " + std::string(spec.heading) + " " + typed + " is outside " + range->text +
+               ".\nThe value was not changed.";
+    case rules::Checked::Within:
         break;
     }
     // A whole-number column keeps the whole part of the value.
     if (spec.kind == ColumnSpec::Integer)
         value = std::trunc(value);
-    if (!range->Contains(value))
-        return "Error: " + std::string(spec.heading) + " " + typed + " is outside " + range->text +
-               ".\nThe value was not changed.";
     if (stored)
         *stored = value;
     return {};

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/ValueRules.h"
 #include "refdata/RefSql.h"
 #include "refdata/StationEditor.h"
 
@@ -207,20 +208,25 @@ std::vector<MemberWeight> SigWeights(CDatabase& db, const std::string& sigName)
     return weights;
 }
 
+std::string WeightText(const MemberWeight& member)
+{
+    return member.hasWeight ? rules::RoundTripText(member.weight) : std::string();
+}
+
 double WeightOfCell(const std::string& cell)
 {
-    const char* text = cell.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return end == text ? 0.0 : value;
+    double value = 0;
+    return rules::ReadNumber(cell, value) == rules::Typed::Number ? value : 0.0;
 }
 
 std::string CheckWeights(const std::vector<std::string>& cells)
 {
     for (const std::string& cell : cells)
     {
-        const double value = WeightOfCell(cell);
-        if (Trim(cell).empty() || !std::isfinite(value) || !(value > 0.0))
+        // A weight is a number only when all its text is one ("0x10" and "2abc" are not).
+        double value = 0;
+        if (rules::ReadNumber(cell, value) != rules::Typed::Number || !std::isfinite(value) ||
+            !(value > 0.0))
             return "ERROR: All weights must be greater than zero!";
     }
     return {};

@@ -71,7 +71,10 @@ std::vector<MemberWeight> SigWeights(CDatabase& db, const std::string& sigName);
 // zero, gives "ERROR: All weights must be greater than zero!"; empty when every weight may be
 // saved. Cells are the texts typed ("0.25", "1.5"); a text that is not a number reads as 0.
 std::string CheckWeights(const std::vector<std::string>& cells);
-// The value of a weight cell (its leading number; 0 when there is none).
+// What the weights grid shows of a member's weight: the shortest text of the stored value, empty
+// when none is stored.
+std::string WeightText(const MemberWeight& member);
+// The value of a weight cell (0 when the cell is not wholly a number).
 double WeightOfCell(const std::string& cell);
 
 // Writes every member's weight in one transaction.

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -351,26 +352,48 @@ std::string ReadField(const NumberField& field, const std::string& text,
 }
 } // namespace
 
-std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& v)
+std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& v,
+                               const StationNumberTexts* shown)
 {
     std::optional<double> latitude, longitude, elevation, avgPrecip, start1000, startKbdi;
-    for (const auto& [field, text, value] :
-         {std::tuple{&kLatitudeField, &typed.latitude, &latitude},
-          std::tuple{&kLongitudeField, &typed.longitude, &longitude},
-          std::tuple{&kElevationField, &typed.elevation, &elevation},
-          std::tuple{&kAvgPrecipField, &typed.avgPrecip, &avgPrecip},
-          std::tuple{&kStart1000Field, &typed.start1000, &start1000},
-          std::tuple{&kStartKbdiField, &typed.startKbdi, &startKbdi}})
-        if (std::string message = ReadField(*field, *text, *value); !message.empty())
+    using Text = std::string StationNumberTexts::*;
+    struct Field
+    {
+        const NumberField* field;
+        Text text;
+        std::optional<double>* value;
+        bool keep = false;
+    };
+    Field fields[] = {{&kLatitudeField, &StationNumberTexts::latitude, &latitude},
+                      {&kLongitudeField, &StationNumberTexts::longitude, &longitude},
+                      {&kElevationField, &StationNumberTexts::elevation, &elevation},
+                      {&kAvgPrecipField, &StationNumberTexts::avgPrecip, &avgPrecip},
+                      {&kStart1000Field, &StationNumberTexts::start1000, &start1000},
+                      {&kStartKbdiField, &StationNumberTexts::startKbdi, &startKbdi}};
+    for (Field& f : fields)
+    {
+        // A field still showing what it was shown with keeps the stored value, also one the
+        // field shows with fewer decimals.
+        f.keep = shown && typed.*f.text == (*shown).*f.text;
+        if (f.keep)
+            continue;
+        if (std::string message = ReadField(*f.field, typed.*f.text, *f.value); !message.empty())
             return message;
+    }
     // An empty latitude or longitude is none; the other fields read empty as 0, as their
     // controls do.
-    v.latitude = latitude;
-    v.longitude = longitude;
-    v.elevation = static_cast<long>(elevation.value_or(0));
-    v.avgPrecip = avgPrecip.value_or(0);
-    v.start1000 = start1000.value_or(0);
-    v.startKbdi = static_cast<long>(startKbdi.value_or(0));
+    if (!fields[0].keep)
+        v.latitude = latitude;
+    if (!fields[1].keep)
+        v.longitude = longitude;
+    if (!fields[2].keep)
+        v.elevation = static_cast<long>(elevation.value_or(0));
+    if (!fields[3].keep)
+        v.avgPrecip = avgPrecip.value_or(0);
+    if (!fields[4].keep)
+        v.start1000 = start1000.value_or(0);
+    if (!fields[5].keep)
+        v.startKbdi = static_cast<long>(startKbdi.value_or(0));
     return {};
 }
 
@@ -441,7 +464,119 @@ long RederiveDailyObs(CDatabase& db, const std::string& stationId, long regularH
     return db.GetChanges();
 }
 
-void SaveStation(CDatabase& db, const StationValues& v, bool adding)
+namespace
+{
+// A value as it is bound to a column.
+struct Bound
+{
+    enum Kind
+    {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Keep, // the column is not written (a county that is not chosen)
+    } kind = Null;
+    std::int64_t i = 0;
+    double d = 0;
+    std::string s;
+
+    bool operator==(const Bound& o) const
+    {
+        return kind == o.kind && i == o.i && s == o.s && std::memcmp(&d, &o.d, sizeof d) == 0;
+    }
+};
+
+// The values of a station as the columns of kStationColumns hold them, in that order.
+std::vector<Bound> BoundValues(const StationValues& v, const std::string& key)
+{
+    std::vector<Bound> out;
+    auto integer = [&](long value) { out.push_back({Bound::Integer, value, 0, {}}); };
+    auto flag = [&](bool value) { integer(value ? 1 : 0); };
+    auto real = [&](double value) { out.push_back({Bound::Real, 0, value, {}}); };
+    auto text = [&](const std::string& value) { out.push_back({Bound::Text, 0, 0, value}); };
+    auto date = [&](const COleDateTime& value)
+    {
+        if (value.IsValid())
+            text(value.ToIsoText());
+        else
+            out.push_back({});
+    };
+    auto single = [&](double value) { real(static_cast<double>(static_cast<float>(value))); };
+    text(key);
+    text(Trim(v.name));
+    integer(v.stnType);
+    text(v.fuelModel.substr(0, 1));
+    flag(v.use88);
+    integer(v.obsAgy);
+    text(v.obsUnit);
+    real(v.latitude.value_or(0.0));
+    real(v.longitude.value_or(0.0));
+    integer(v.elevation.value_or(0));
+    single(v.avgPrecip);
+    text(v.slopePosition.substr(0, 1));
+    integer(v.slopeClass);
+    text(v.state.substr(0, 2));
+    if (v.county)
+        integer(*v.county);
+    else
+        out.push_back({Bound::Keep, 0, 0, {}});
+    text(v.aspect.substr(0, 1));
+    integer(v.climateClass);
+    integer(v.orvaRegion);
+    date(v.greenUp);
+    date(v.freeze);
+    flag(v.herbAnnual);
+    flag(v.fm1EqualsFm10);
+    flag(v.deciduous);
+    single(v.start1000);
+    integer(v.startKbdi.value_or(0));
+    flag(v.useDormant);
+    date(v.dormant);
+    flag(v.useStick);
+    integer(v.regularHour.value_or(0));
+    text(v.wrccId);
+    text(v.nesdisId);
+    return out;
+}
+
+std::vector<std::string> StationColumnNames()
+{
+    std::vector<std::string> names;
+    const std::string columns = kStationColumns;
+    std::size_t start = 0;
+    while (start < columns.size())
+    {
+        std::size_t end = columns.find(',', start);
+        if (end == std::string::npos)
+            end = columns.size();
+        names.push_back(columns.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+void BindValue(CStatement& s, int index, const Bound& b)
+{
+    switch (b.kind)
+    {
+    case Bound::Integer:
+        s.Bind(index, b.i);
+        break;
+    case Bound::Real:
+        s.Bind(index, b.d);
+        break;
+    case Bound::Text:
+        s.Bind(index, b.s);
+        break;
+    default:
+        s.BindNull(index);
+        break;
+    }
+}
+} // namespace
+
+void SaveStation(CDatabase& db, const StationValues& v, bool adding, const StationValues* stored)
 {
     const std::string key = adding ? v.stationId : filters::StationKey(v.stationId);
     CTransactionScope transaction(db);
@@ -457,89 +592,53 @@ void SaveStation(CDatabase& db, const StationValues& v, bool adding)
             previousHour = LongAt(probe, 0);
     }
 
-    CStatement s;
+    const std::vector<Bound> values = BoundValues(v, key);
+    const std::vector<std::string> names = StationColumnNames();
     if (adding || !hadRow)
     {
         std::string sql = std::string("INSERT INTO [WxStation] (") + kStationColumns + ") VALUES (";
         for (int i = 1; i <= kStationColumnCount; ++i)
             sql += (i > 1 ? ",?" : "?") + std::to_string(i);
-        s = db.Prepare(sql + ")");
+        CStatement s = db.Prepare(sql + ")");
+        for (std::size_t i = 0; i < values.size(); ++i)
+            BindValue(s, static_cast<int>(i) + 1, values[i]);
+        s.Step();
     }
     else
     {
-        // Every column as it stands in the editor; the county only when one is chosen.
-        std::string sql = "UPDATE [WxStation] SET ";
-        std::string columns = kStationColumns;
-        int index = 1;
-        std::size_t start = 0;
-        while (start < columns.size())
+        // The columns whose value differs from the one the editor was opened on; the others,
+        // a NULL or a value the editor cannot show included, stay as they are stored. A county
+        // that is not chosen is kept.
+        const std::vector<Bound> before = stored ? BoundValues(*stored, key) : std::vector<Bound>();
+        std::string set;
+        std::vector<const Bound*> written;
+        for (std::size_t i = 0; i < values.size(); ++i)
         {
-            std::size_t end = columns.find(',', start);
-            if (end == std::string::npos)
-                end = columns.size();
-            const std::string column = columns.substr(start, end - start);
-            if (index > 1)
-                sql += ",";
-            if (column == "[County]")
-                sql += column + " = CASE WHEN ?" + std::to_string(index) + " IS NULL THEN " +
-                       column + " ELSE ?" + std::to_string(index) + " END";
-            else
-                sql += column + " = ?" + std::to_string(index);
-            ++index;
-            start = end + 1;
+            if (values[i].kind == Bound::Keep || (stored && values[i] == before[i]))
+                continue;
+            set +=
+                (set.empty() ? "" : ",") + names[i] + " = ?" + std::to_string(written.size() + 1);
+            written.push_back(&values[i]);
         }
-        // The station's first row: an id is meant once in the table.
-        sql += " WHERE rowid = (SELECT rowid FROM [WxStation] WHERE [StationID] = ?" +
-               std::to_string(index) + " ORDER BY rowid LIMIT 1)";
-        s = db.Prepare(sql);
-        s.Bind(index, key);
+        if (!set.empty())
+        {
+            // The station's first row: an id is meant once in the table.
+            const int index = static_cast<int>(written.size()) + 1;
+            CStatement s = db.Prepare("UPDATE [WxStation] SET " + set +
+                                      " WHERE rowid = (SELECT rowid FROM [WxStation] WHERE "
+                                      "[StationID] = ?" +
+                                      std::to_string(index) + " ORDER BY rowid LIMIT 1)");
+            for (std::size_t i = 0; i < written.size(); ++i)
+                BindValue(s, static_cast<int>(i) + 1, *written[i]);
+            s.Bind(index, key);
+            s.Step();
+        }
     }
 
-    auto longOrNull = [&](int i, const std::optional<long>& value)
-    {
-        if (value)
-            s.Bind(i, static_cast<std::int64_t>(*value));
-        else
-            s.BindNull(i);
-    };
-    auto flag = [&](int i, bool value) { s.Bind(i, static_cast<std::int64_t>(value ? 1 : 0)); };
-    auto integer = [&](int i, long value) { s.Bind(i, static_cast<std::int64_t>(value)); };
-    int i = 1;
-    s.Bind(i++, key);
-    s.Bind(i++, Trim(v.name));
-    integer(i++, v.stnType);
-    s.Bind(i++, v.fuelModel.substr(0, 1));
-    flag(i++, v.use88);
-    integer(i++, v.obsAgy);
-    s.Bind(i++, v.obsUnit);
-    s.Bind(i++, v.latitude.value_or(0.0));
-    s.Bind(i++, v.longitude.value_or(0.0));
-    integer(i++, v.elevation.value_or(0));
-    s.Bind(i++, static_cast<double>(static_cast<float>(v.avgPrecip)));
-    s.Bind(i++, v.slopePosition.substr(0, 1));
-    integer(i++, v.slopeClass);
-    s.Bind(i++, v.state.substr(0, 2));
-    longOrNull(i++, v.county);
-    s.Bind(i++, v.aspect.substr(0, 1));
-    integer(i++, v.climateClass);
-    integer(i++, v.orvaRegion);
-    BindDate(s, i++, v.greenUp);
-    BindDate(s, i++, v.freeze);
-    flag(i++, v.herbAnnual);
-    flag(i++, v.fm1EqualsFm10);
-    flag(i++, v.deciduous);
-    s.Bind(i++, static_cast<double>(static_cast<float>(v.start1000)));
-    integer(i++, v.startKbdi.value_or(0));
-    flag(i++, v.useDormant);
-    BindDate(s, i++, v.dormant);
-    flag(i++, v.useStick);
-    integer(i++, v.regularHour.value_or(0));
-    s.Bind(i++, v.wrccId);
-    s.Bind(i++, v.nesdisId);
-    s.Step();
-
+    // An hour the edit did not change (a NULL one too) leaves the daily marks as they are.
+    const bool hourKept = !adding && hadRow && stored && v.regularHour == stored->regularHour;
     const long hour = v.regularHour.value_or(0);
-    if (adding || !hadRow || !previousHour || *previousHour != hour)
+    if (!hourKept && (adding || !hadRow || !previousHour || *previousHour != hour))
         RederiveDailyObs(db, key, hour);
     transaction.Commit();
 }

@@ -118,8 +118,11 @@ struct StationNumberTexts
 // elevation and the KBDI take whole numbers; every value must lie within the bounds of its
 // stored values. An empty latitude or longitude is none, another empty field 0. Returns the
 // message of the first field refused, naming it and its bounds (nothing is read then); empty
-// when every field was read.
-std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& values);
+// when every field was read. With `shown`, the texts the fields were opened with, a field whose
+// text is unchanged keeps the value it holds in `values` (a stored value with more decimals than
+// the field shows, or one it cannot show), unread.
+std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& values,
+                               const StationNumberTexts* shown = nullptr);
 
 // The checks of the editor's OK, first failing one only; empty when the station may be saved.
 // Text lengths, control bytes in any text (the station id included) and the bounds of every
@@ -131,8 +134,12 @@ std::string CheckStation(CDatabase& db, const StationValues& values, bool adding
 // Writes the station: a new row when adding, else the row of values.stationId. When the regular
 // observation hour differs from the stored one (or a new station already has observations),
 // re-derives DailyObs of all the station's observations in the same transaction. A county that
-// is not chosen leaves the stored county as it is. Throws CDBException; nothing is written then.
-void SaveStation(CDatabase& db, const StationValues& values, bool adding);
+// is not chosen leaves the stored county as it is. With `stored`, the values the editor was
+// opened on, an edit writes only the columns whose value differs from them, so that a column the
+// user did not change keeps what it holds (a NULL too). Throws CDBException; nothing is written
+// then.
+void SaveStation(CDatabase& db, const StationValues& values, bool adding,
+                 const StationValues* stored = nullptr);
 
 // Sets DailyObs of every observation of the station by the daily-record rule with the given
 // regular hour, in one statement (rows whose mark does not change are not written). Returns the

@@ -1,5 +1,7 @@
 #include "refdata/UserVars.h"
 
+#include "db/ValueRules.h"
+
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
@@ -132,11 +134,7 @@ std::vector<UserVarRow> LoadUserVars(CDatabase& db)
         row.varId = static_cast<long>(sqlite3_column_int64(s.get(), 3));
         row.userVarId = static_cast<long>(sqlite3_column_int64(s.get(), 4));
         if (sqlite3_column_type(s.get(), 5) != SQLITE_NULL)
-        {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2f", sqlite3_column_double(s.get(), 5));
-            row.binSize = text;
-        }
+            row.binSize = BinSizeText(static_cast<float>(sqlite3_column_double(s.get(), 5)));
         else
             row.binSize.clear();
         rows.push_back(row);
@@ -192,6 +190,18 @@ std::string NewUserVar(CDatabase& db, std::vector<UserVarRow>& rows)
     return {};
 }
 
+std::string BinSizeText(float binSize)
+{
+    // Two decimals, as the grid shows a bin size, unless they would change the stored value.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(binSize));
+    double read = 0;
+    bool empty = false;
+    if (ParseCellNumber(text, read, empty) && static_cast<float>(read) == binSize)
+        return text;
+    return rules::RoundTripText(binSize);
+}
+
 std::string CheckUserVars(const std::vector<UserVarRow>& rows)
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -222,13 +232,16 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
                            record, abbrev);
         double decimals = 0;
         bool empty = false;
+        // A whole number that the Decimals column (32 bits) holds.
         if (!ParseCellNumber(r.decimals, decimals, empty) || empty || decimals < 0 ||
-            decimals != std::floor(decimals))
+            decimals != std::floor(decimals) || decimals > 2147483647.0)
             return Message("Error. Record %ld Decimals field must be greater than or equal to "
                            "zero.",
                            record);
         double bin = 0;
-        if (!ParseCellNumber(r.binSize, bin, empty) || empty || !(bin > 0))
+        // Greater than zero, and a single (the BinSize column) holds it.
+        if (!ParseCellNumber(r.binSize, bin, empty) || empty || !(bin > 0) ||
+            !std::isfinite(static_cast<float>(bin)) || static_cast<float>(bin) == 0.0f)
             return Message("Error. Record %ld Analysis Bin Size field must be greater than zero.",
                            record);
     }
@@ -439,7 +452,7 @@ std::string CUserVarsDataSource::SetCell(long row, int col, const std::string& t
     double value = 0;
     bool empty = false;
     if (!ParseCellNumber(text, value, empty))
-        return "Error: \"" + Trimmed(text) + "\" is not a number.\nThe value was not changed.";
+        return NotANumberMessage(col, text) + "\nThe value was not changed.";
     try
     {
         CStatement write =
@@ -458,6 +471,11 @@ std::string CUserVarsDataSource::SetCell(long row, int col, const std::string& t
     }
     m_cache.erase(row);
     return {};
+}
+
+std::string CUserVarsDataSource::NotANumberMessage(int col, const std::string& text) const
+{
+    return "Error: \"" + Trimmed(text) + "\" is not a number for " + Heading(col) + ".";
 }
 
 std::string CUserVarsDataSource::SortOf(const std::string& column, int col, bool descending)

@@ -62,6 +62,8 @@ std::vector<UserVarRow> LoadUserVars(CDatabase& db);
 std::string NewUserVar(CDatabase& db, std::vector<UserVarRow>& rows);
 // The first failing check of the rows (records counted from 1); empty when all pass.
 std::string CheckUserVars(const std::vector<UserVarRow>& rows);
+// What the grid shows of a stored bin size: two decimals, or more when two would change it.
+std::string BinSizeText(float binSize);
 // Writes the rows as the whole definitions table, with their options and season-bins rows and
 // their value columns, in one transaction. Ids are kept as they are.
 void SaveUserVars(CDatabase& db, const std::vector<UserVarRow>& rows);
@@ -79,6 +81,8 @@ public:
     long Rows() const { return static_cast<long>(m_keys.size()); }
     int Columns() const { return static_cast<int>(m_columns.size()); }
     const std::string& Heading(int col) const;
+    // The message of a text that is no number typed into a value column, naming the column.
+    std::string NotANumberMessage(int col, const std::string& text) const;
     const std::string& ColumnName(int col) const;
 
     // Station, date "%m/%d/%y %H:%M:%S", values with two decimals; empty for NULL.

@@ -5,6 +5,7 @@
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 
 #include <sqlite3.h>
@@ -22,11 +23,10 @@ namespace corvath
 namespace
 {
 
-std::string Number(double value)
+// The shortest text that reads back as the stored value.
+template <class T> std::string Number(T value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
+    return rules::RoundTripText(value);
 }
 
 std::string Integer(long value)
@@ -221,6 +221,60 @@ bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decim
     default:
         return false;
     }
+}
+
+const rules::Range* NumericColumnRange(int column)
+{
+    switch (column)
+    {
+    case kColStartKBDI:
+        return &rules::kStartKbdi;
+    case kColStart1000:
+        return &rules::kStart1000;
+    case kColAvgPrecip:
+        return &rules::kAnnualPrecip;
+    case kColElevation:
+        return &rules::kElevation;
+    case kColLatitude:
+        return &rules::kLatitude;
+    default:
+        return nullptr;
+    }
+}
+
+std::string CheckNumericCell(int column, const std::string& heading, const std::string& text)
+{
+    const rules::Range* range = NumericColumnRange(column);
+    int intDigits = 0, fracDigits = 0, decimals = 0;
+    if (!range || !NumericColumnDigits(column, intDigits, fracDigits, decimals))
+        return {};
+    const std::string typed = rules::TrimBlanks(text);
+    const std::string bounds = std::string(" (") + range->text + ")";
+    if (typed.empty())
+        return "Error: " + heading + " cannot be empty" + bounds + ".\nThe value was not changed.";
+    double value = 0;
+    // The grid's grouping commas aside, a cell is a number only when all its text is one.
+    std::string plain;
+    for (char c : typed)
+        if (c != ',')
+            plain += c;
+    switch (rules::ReadWithin(plain, *range, value))
+    {
+    case rules::Checked::Empty:
+    case rules::Checked::NotANumber:
+        return "Error: \"" + typed + "\" is not a number for " + heading + bounds +
+               ".\nThe value was not changed.";
+    case rules::Checked::Outside:
+        return "Error: " + heading + " " + typed + " is outside " + range->text +
+               ".\nThe value was not changed.";
+    case rules::Checked::Within:
+        break;
+    }
+    if (!NumericTextFits(typed, intDigits, fracDigits))
+        return "Error: " + heading + " takes at most " + std::to_string(intDigits) +
+               " digits before the decimal point and " + std::to_string(fracDigits) + " after it" +
+               bounds + ".\nThe value was not changed.";
+    return {};
 }
 
 // ---- rows ----

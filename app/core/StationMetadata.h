@@ -14,6 +14,11 @@ class CCorvathSet;
 class CSIGStationSet;
 class COleDateTime;
 
+namespace rules
+{
+struct Range;
+}
+
 namespace corvath
 {
 
@@ -73,6 +78,14 @@ double NumericCellValue(const std::string& text);
 // The integer and fraction digits of the numeric editor of a column (false when the column has
 // no numeric editor), and the decimals the column shows.
 bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decimals);
+
+// The bounds of a numeric column's stored values (those of the station editor); null for a column
+// that is not numeric.
+const rules::Range* NumericColumnRange(int column);
+// The check of a value typed into a numeric cell whose column `heading` names: a number by the
+// value rule (grouping commas aside) within the column's bounds as typed, and within its editor's
+// digits. The message naming the column and its bounds, or empty when the value may be stored.
+std::string CheckNumericCell(int column, const std::string& heading, const std::string& text);
 
 // Fills the station's missing Greenup, Freeze and Brush-dormant dates with 1 January,
 // 31 December and 15 September 2008 13:00 (each stored by its own update) and returns the row

@@ -173,8 +173,10 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
         else if (info.date)
             attr->SetEditor(new wxGridCellDateEditor("%m/%d"));
         else if (info.numeric)
-            attr->SetEditor(
-                new wxGridCellFloatEditor(info.digits + info.decimals + 1, info.decimals));
+            // The text as typed reaches the check (a float editor drops a text that is no
+            // number unseen, and rewrites a stored value of more decimals than it shows; a
+            // length limit would blank a longer stored value).
+            attr->SetEditor(new wxGridCellTextEditor);
         SetColAttr(col, attr);
     }
     SizeColumns();
@@ -213,21 +215,11 @@ void CustomInitsCUG::OnChanging(wxGridEvent& event)
         event.Skip();
         return;
     }
+    // The refused value is not stored, and neither is a default in its place: the cell keeps
+    // the stored value.
     event.Veto();
+    (void)row, (void)col;
     platform::Get().Message(message, "Custom Yearly Station Inits");
-    // The edit opens again with the column's reset value.
-    CallAfter(
-        [this, row, col, reset]
-        {
-            SetGridCursor(row, col);
-            EnableCellEditControl();
-            if (wxGridCellEditor* editor = GetCellEditor(row, col))
-            {
-                if (auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl()))
-                    text->SetValue(wxString::FromUTF8(reset));
-                editor->DecRef();
-            }
-        });
 }
 
 // ---- list dialog ----
@@ -235,7 +227,7 @@ void CustomInitsCUG::OnChanging(wxGridEvent& event)
 CCustomInitsDialog::CCustomInitsDialog(wxWindow* parent, const std::string& key,
                                        CCustomInitSet* pSet)
     : CBaseDialog(parent, wxID_ANY, "Custom Yearly Station Inits", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_key(key), m_pSet(pSet)
 {
     m_pSet->m_strFilter = CustomInitStationFilter(m_key);
@@ -435,10 +427,8 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
     m_green = new wxDatePickerCtrl(this, 1147, wxDefaultDateTime, wxDefaultPosition,
                                    wxSize(130, -1), wxDP_DROPDOWN);
     grid->Add(m_green, 0);
-    label("Start KBDI:");
-    m_kbdi = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                            wxSP_ARROW_KEYS, 0, 800, 100);
-    grid->Add(m_kbdi, 0);
+    m_kbdi = amount("Start KBDI:", 0, 800);
+    m_kbdi->SetDecimals(0);
     m_fm1000 = amount("Start FM 1000:", 0, 100);
     label("Start Up Day (Can):");
     m_startUp = new wxDatePickerCtrl(this, 1148, wxDefaultDateTime, wxDefaultPosition,
@@ -447,6 +437,11 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
     m_ffmc = amount("FFMC (Can.):", 0, 101);
     m_dmc = amount("DMC (Can.):", 0, 2000);
     m_dc = amount("DC (Can.):", 0, 2000);
+    m_fields.Add(m_kbdi, "Start KBDI", 0, 800, true);
+    m_fields.Add(m_fm1000, "Start FM 1000", 0, 100, false);
+    m_fields.Add(m_ffmc, "FFMC", 0, 101, false);
+    m_fields.Add(m_dmc, "DMC", 0, 2000, false);
+    m_fields.Add(m_dc, "DC", 0, 2000, false);
     top->Add(grid, 0, wxALL, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -463,24 +458,36 @@ void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
 {
     m_green->SetValue(ToWx(v.greenUp));
     m_startUp->SetValue(ToWx(v.startUpDay));
-    m_kbdi->SetValue(static_cast<int>(v.startKBDI));
+    m_kbdi->SetValue(static_cast<double>(v.startKBDI));
     m_fm1000->SetValue(v.start1000);
     m_ffmc->SetValue(v.ffmc);
     m_dmc->SetValue(v.dmc);
     m_dc->SetValue(v.dc);
+    m_shownValues = v;
+    m_fields.MarkShown();
 }
 
-CustomInitValues CCustomInitFormDialog::Values() const
+bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) const
 {
-    CustomInitValues v;
-    v.greenUp = FromWx(m_green->GetValue());
-    v.startUpDay = FromWx(m_startUp->GetValue());
-    v.startKBDI = m_kbdi->GetValue();
-    v.start1000 = m_fm1000->GetValue();
-    v.ffmc = m_ffmc->GetValue();
-    v.dmc = m_dmc->GetValue();
-    v.dc = m_dc->GetValue();
-    return v;
+    v = m_shownValues;
+    // A date left as it was shown keeps the stored date (its year and time too).
+    const wxDateTime green = m_green->GetValue(), startUp = m_startUp->GetValue();
+    if (!keepShown || !green.IsSameDate(ToWx(m_shownValues.greenUp)))
+        v.greenUp = FromWx(green);
+    if (!keepShown || !startUp.IsSameDate(ToWx(m_shownValues.startUpDay)))
+        v.startUpDay = FromWx(startUp);
+    // The numbers as typed: a text that is not wholly a number within its field's bounds is
+    // refused with a message naming the field, never read from its leading digits.
+    if (!m_fields.ReadAll())
+        return false;
+    std::optional<double> typed;
+    for (const auto& [spin, value] : {std::pair{m_fm1000, &v.start1000}, std::pair{m_ffmc, &v.ffmc},
+                                      std::pair{m_dmc, &v.dmc}, std::pair{m_dc, &v.dc}})
+        if (m_fields.Read(spin, typed) && typed)
+            *value = *typed;
+    if (m_fields.Read(m_kbdi, typed) && typed)
+        v.startKBDI = static_cast<long>(*typed);
+    return true;
 }
 
 CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pDatabase,
@@ -497,11 +504,14 @@ CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pD
 
 void CCustomInitCreateDialog::OnOK(wxCommandEvent&)
 {
+    CustomInitValues values;
+    if (!ReadValues(values, false))
+        return;
     try
     {
         const std::string message =
             CreateCustomInits(*m_pDatabase, m_key, m_fromYear->GetValue(), m_toYear->GetValue(),
-                              CurrentYear(), Values(), m_bEnabled);
+                              CurrentYear(), values, m_bEnabled);
         if (!message.empty())
         {
             platform::Get().Message(message, "Create custom yearly init...");
@@ -543,9 +553,12 @@ int CCustomInitEditDialog::ShowModal()
 
 void CCustomInitEditDialog::OnOK(wxCommandEvent&)
 {
+    CustomInitValues values;
+    if (!ReadValues(values, true))
+        return;
     try
     {
-        SaveCustomInit(*m_pSet, m_key, Values());
+        SaveCustomInit(*m_pSet, m_key, values);
     }
     catch (const CDBException& e)
     {

@@ -7,6 +7,7 @@
 #include "engine/StationOptions.h"
 
 #include "gui/BaseDialog.h"
+#include "gui/TypedFields.h"
 #include <wx/grid.h>
 
 #include <string>
@@ -60,6 +61,15 @@ private:
 class CCustomInitsDialog : public CBaseDialog
 {
 public:
+    enum
+    {
+        IDC_GRID = 1039,
+        IDC_CREATE = 1501,
+        IDC_EDIT = 1502,
+        IDC_DELETE = 1503,
+        IDC_ENABLED = 1505,
+    };
+
     // The set is the caller's, on the station's rows; it stays open afterwards.
     CCustomInitsDialog(wxWindow* parent, const std::string& key, CCustomInitSet* pSet);
 
@@ -88,10 +98,18 @@ private:
 class CCustomInitFormDialog : public CBaseDialog
 {
 public:
-    CustomInitValues Values() const;
+    // The values the controls hold; false (the message shown) when a number field holds no
+    // number within its bounds. A number field left as ShowValues showed it keeps the value it
+    // was shown with (all its decimals); with keepShown, so does a date left as shown.
+    bool ReadValues(CustomInitValues& values, bool keepShown) const;
     void ShowValues(const CustomInitValues& values);
     wxSpinCtrl* FromYear() const { return m_fromYear; }
     wxSpinCtrl* ToYear() const { return m_toYear; }
+    CNumSpinCtrl* Kbdi() const { return m_kbdi; }
+    CNumSpinCtrl* Start1000() const { return m_fm1000; }
+    CNumSpinCtrl* Ffmc() const { return m_ffmc; }
+    CNumSpinCtrl* Dmc() const { return m_dmc; }
+    CNumSpinCtrl* Dc() const { return m_dc; }
 
 protected:
     CCustomInitFormDialog(wxWindow* parent, const wxString& title, const wxString& okLabel,
@@ -101,11 +119,16 @@ protected:
     wxSpinCtrl* m_toYear = nullptr; // create only
     wxDatePickerCtrl* m_green = nullptr;
     wxDatePickerCtrl* m_startUp = nullptr;
-    wxSpinCtrl* m_kbdi = nullptr;
+    CNumSpinCtrl* m_kbdi = nullptr;
     CNumSpinCtrl* m_fm1000 = nullptr;
     CNumSpinCtrl* m_ffmc = nullptr;
     CNumSpinCtrl* m_dmc = nullptr;
     CNumSpinCtrl* m_dc = nullptr;
+
+private:
+    // The number fields with their labels and bounds, and the values they were filled with.
+    CTypedFields m_fields;
+    CustomInitValues m_shownValues;
 };
 
 class CCustomInitCreateDialog : public CCustomInitFormDialog

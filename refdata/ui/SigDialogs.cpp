@@ -299,7 +299,9 @@ WeightsCUG::WeightsCUG(wxWindow* parent, wxWindowID id)
     SetColSize(0, 130);
     SetRowLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     auto* attr = new wxGridCellAttr;
-    attr->SetEditor(new wxGridCellFloatEditor(-1, 2));
+    // The text as typed reaches the check of OK (a float editor would drop a text that is no
+    // number, and rewrite a stored weight of more decimals than it shows).
+    attr->SetEditor(new wxGridCellTextEditor);
     attr->SetRenderer(new wxGridCellFloatRenderer(-1, 2));
     attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
     SetColAttr(0, attr);
@@ -316,8 +318,7 @@ void WeightsCUG::SetMembers(const std::vector<refdata::MemberWeight>& members)
     {
         const int row = static_cast<int>(r);
         SetRowLabelValue(row, Wx(members[r].stationId));
-        SetCellValue(row, 0,
-                     members[r].hasWeight ? wxString::FromCDouble(members[r].weight) : wxString());
+        SetCellValue(row, 0, Wx(refdata::WeightText(members[r])));
     }
 }
 
@@ -378,12 +379,14 @@ void CWeightsDialog::OnOK()
         platform::Get().Message(message, "Corvath", platform::Buttons::Ok, platform::Icon::Error);
         return;
     }
+    // A weight left as it was shown keeps its stored value.
     std::vector<refdata::MemberWeight> weights = m_members;
     for (std::size_t i = 0; i < weights.size() && i < cells.size(); ++i)
-    {
-        weights[i].weight = refdata::WeightOfCell(cells[i]);
-        weights[i].hasWeight = true;
-    }
+        if (cells[i] != refdata::WeightText(weights[i]))
+        {
+            weights[i].weight = refdata::WeightOfCell(cells[i]);
+            weights[i].hasWeight = true;
+        }
     try
     {
         refdata::SaveWeights(m_db, weights);

@@ -389,6 +389,9 @@ void CEditStationDialog::Load()
         m_nesdisId->ChangeValue(Wx(v.nesdisId));
     }
     EnableDependents();
+    m_shownNumbers = NumberTexts();
+    for (wxTextCtrl* date : {m_greenUp, m_freeze, m_dormant})
+        m_shownDates[date] = date->GetValue();
 }
 
 void CEditStationDialog::FillCounties()
@@ -427,39 +430,45 @@ void CEditStationDialog::EnableDependents()
 
 bool CEditStationDialog::ReadControls(refdata::StationValues& v)
 {
+    // A list that shows no entry (the stored value is not among its entries, or the list is
+    // empty, as the station types and agencies of a new database are) keeps the value in `v`.
+    auto code = [](const wxChoice* choice, long kept)
+    { return choice->GetSelection() == wxNOT_FOUND ? kept : refdata::LeadingCode(Chosen(choice)); };
+    auto letters = [](const wxChoice* choice, const std::string& kept, std::size_t n)
+    { return choice->GetSelection() == wxNOT_FOUND ? kept : Chosen(choice).substr(0, n); };
     v.stationId = Utf8(m_id->GetValue());
     v.name = Utf8(m_name->GetValue());
-    v.stnType = refdata::LeadingCode(Chosen(m_stationType));
-    v.fuelModel = Chosen(m_fuelModel).substr(0, 1);
+    v.stnType = code(m_stationType, v.stnType);
+    v.fuelModel = letters(m_fuelModel, v.fuelModel, 1);
     v.use88 = m_use88->GetValue();
-    v.obsAgy = refdata::LeadingCode(Chosen(m_obsAgency));
+    v.obsAgy = code(m_obsAgency, v.obsAgy);
     v.obsUnit = Utf8(m_agencyUnit->GetValue());
     // The numbers as typed: a text that is not wholly a number within its field's bounds is
-    // refused with a message naming the field, never read from its leading digits.
-    auto typed = [](CNumSpinCtrl* spin) { return Utf8(spin->GetBuddy()->GetValue()); };
-    const refdata::StationNumberTexts numbers{typed(m_latitude),  typed(m_longitude),
-                                              typed(m_elevation), typed(m_avgPrecip),
-                                              typed(m_start1000), typed(m_kbdi)};
-    if (const std::string message = refdata::ReadStationNumbers(numbers, v); !message.empty())
+    // refused with a message naming the field, never read from its leading digits. A field left
+    // as it was shown keeps the stored value.
+    const refdata::StationNumberTexts numbers = NumberTexts();
+    if (const std::string message =
+            refdata::ReadStationNumbers(numbers, v, m_bAddNew ? nullptr : &m_shownNumbers);
+        !message.empty())
     {
         platform::Get().Message(message, "Corvath", platform::Buttons::Ok, platform::Icon::Error);
         return false;
     }
-    v.slopePosition = Chosen(m_slopePosition).substr(0, 1);
-    v.slopeClass = refdata::LeadingCode(Chosen(m_slopeClass));
-    v.state = Chosen(m_state).substr(0, 2);
+    v.slopePosition = letters(m_slopePosition, v.slopePosition, 1);
+    v.slopeClass = code(m_slopeClass, v.slopeClass);
+    v.state = letters(m_state, v.state, 2);
     const std::string county = Chosen(m_county);
     v.county = county.empty() ? std::nullopt : std::optional<long>(refdata::LeadingCode(county));
-    v.aspect = Chosen(m_aspect).substr(0, 1);
-    v.climateClass = refdata::LeadingCode(Chosen(m_climateClass));
-    v.orvaRegion = refdata::LeadingCode(Chosen(m_orvaRegion));
+    v.aspect = letters(m_aspect, v.aspect, 1);
+    v.climateClass = code(m_climateClass, v.climateClass);
+    v.orvaRegion = code(m_orvaRegion, v.orvaRegion);
     v.herbAnnual = m_herbAnnual->GetValue();
     v.fm1EqualsFm10 = m_fm1Eq10->GetValue();
     v.deciduous = m_deciduous->GetValue();
     v.useDormant = m_useDormant->GetValue();
     v.useStick = m_useStick->GetValue();
-    const std::string hour = Chosen(m_obsHour);
-    v.regularHour = hour.empty() ? std::nullopt : std::optional<long>(refdata::LeadingCode(hour));
+    if (m_obsHour->GetSelection() != wxNOT_FOUND)
+        v.regularHour = refdata::LeadingCode(Chosen(m_obsHour));
     v.wrccId = Utf8(m_wrccId->GetValue());
     v.nesdisId = Utf8(m_nesdisId->GetValue());
 
@@ -472,6 +481,10 @@ bool CEditStationDialog::ReadControls(refdata::StationValues& v)
     for (const DateField& field : {DateField{m_greenUp, &v.greenUp, "Green Up Date"},
                                    DateField{m_freeze, &v.freeze, "Earliest Freeze Date"},
                                    DateField{m_dormant, &v.dormant, "Brush Dormant Date"}})
+    {
+        // A date left as it was shown keeps the stored date (no date too).
+        if (!m_bAddNew && field.text->GetValue() == m_shownDates.at(field.text))
+            continue;
         if (!refdata::ParseMonthDayText(Utf8(field.text->GetValue()), *field.date, *field.date))
         {
             platform::ShowWarning(std::string("Please enter the ") + field.label +
@@ -479,7 +492,15 @@ bool CEditStationDialog::ReadControls(refdata::StationValues& v)
             field.text->SetFocus();
             return false;
         }
+    }
     return true;
+}
+
+refdata::StationNumberTexts CEditStationDialog::NumberTexts() const
+{
+    auto typed = [](CNumSpinCtrl* spin) { return Utf8(spin->GetBuddy()->GetValue()); };
+    return {typed(m_latitude),  typed(m_longitude), typed(m_elevation),
+            typed(m_avgPrecip), typed(m_start1000), typed(m_kbdi)};
 }
 
 void CEditStationDialog::OnOK()
@@ -497,7 +518,7 @@ void CEditStationDialog::OnOK()
             return;
         }
         platform::BusyCursor busy;
-        refdata::SaveStation(m_db, values, m_bAddNew);
+        refdata::SaveStation(m_db, values, m_bAddNew, m_bAddNew ? nullptr : &m_values);
     }
     catch (const CDBException& e)
     {

@@ -6,6 +6,9 @@
 #include "gui/BaseDialog.h"
 #include "refdata/StationEditor.h"
 
+#include <wx/string.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,8 @@ public:
 private:
     void Build();
     void Load();
+    // The number fields' texts as they stand.
+    refdata::StationNumberTexts NumberTexts() const;
     void FillCounties();
     static void Fill(wxChoice* choice, const std::vector<std::string>& entries);
     static std::string Chosen(const wxChoice* choice);
@@ -114,6 +119,9 @@ private:
     CDatabase& m_db;
     bool m_bAddNew;
     refdata::StationValues m_values;
+    // What the number and date fields showed when the station was loaded.
+    refdata::StationNumberTexts m_shownNumbers;
+    std::map<const wxTextCtrl*, wxString> m_shownDates;
 
     wxTextCtrl* m_id = nullptr;
     wxTextCtrl* m_name = nullptr;

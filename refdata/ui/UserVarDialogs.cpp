@@ -65,8 +65,9 @@ CUserVarsDialog::CUserVarsDialog(wxWindow* parent, CDatabase& db)
         m_grid->SetColLabelValue(c, headings[c]);
         m_grid->SetColSize(c, 135);
     }
+    // The text as typed reaches the checks of OK (a number editor makes 0 of a text that is
+    // no number).
     auto* whole = new wxGridCellAttr;
-    whole->SetEditor(new wxGridCellNumberEditor);
     whole->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTER);
     m_grid->SetColAttr(2, whole);
     auto* bin = new wxGridCellAttr;
@@ -285,9 +286,9 @@ void CUserBrowseDialog::OnCellChanging(wxGridEvent& event)
     if (!refdata::ParseCellNumber(event.GetString().utf8_string(), value, empty))
     {
         event.Veto();
-        platform::ShowError("Error: \"" + event.GetString().utf8_string() +
-                            "\" is not a number.\nEnter a number, or clear the cell to leave "
-                            "the value missing.");
+        platform::ShowError(
+            m_source.NotANumberMessage(event.GetCol(), event.GetString().utf8_string()) +
+            "\nEnter a number, or clear the cell to leave the value missing.");
         return;
     }
     event.Skip();

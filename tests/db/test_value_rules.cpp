@@ -52,3 +52,53 @@ TEST(ValueRules, ATextIsANumberOnlyWhenAllOfItIsOne)
     EXPECT_FALSE(rules::kTemperature.Contains(value));
     EXPECT_FALSE(rules::kTemperature.Contains(std::nan("")));
 }
+
+// A value is checked against its bounds as it was typed, before a whole-number column drops its
+// decimals: 100.9 is beyond 0 to 100 though its whole part is not.
+TEST(ValueRules, AValueBeyondItsBoundsAsTypedIsOutside)
+{
+    using rules::Checked;
+    const struct
+    {
+        const char* text;
+        const rules::Range& range;
+        Checked checked;
+    } cases[] = {
+        {"100.9", rules::kHumidity, Checked::Outside},
+        {"140.9", rules::kTemperature, Checked::Outside},
+        {"999.5", rules::kWindSpeed, Checked::Outside},
+        {"-0.5", rules::kStateOfWeather, Checked::Outside},
+        {"-130.5", rules::kTemperature, Checked::Outside},
+        {"1e400", rules::kHumidity, Checked::Outside},
+        {"100", rules::kHumidity, Checked::Within},
+        {"-130", rules::kTemperature, Checked::Within},
+        {" 0 ", rules::kStateOfWeather, Checked::Within},
+        {"", rules::kHumidity, Checked::Empty},
+        {"NaN", rules::kHumidity, Checked::NotANumber},
+        {"12abc", rules::kHumidity, Checked::NotANumber},
+    };
+    for (const auto& c : cases)
+    {
+        double value = 0;
+        EXPECT_EQ(rules::ReadWithin(c.text, c.range, value), c.checked) << c.text;
+    }
+}
+
+// What an editor shows of a stored value reads back as that value, in its own precision.
+TEST(ValueRules, TheShownTextOfAStoredValueReadsBackAsIt)
+{
+    EXPECT_EQ(rules::RoundTripText(12.3f), "12.3");
+    EXPECT_EQ(rules::RoundTripText(34.206944444444446), "34.206944444444446");
+    for (const double stored : {34.2069444, 0.1, 1.0 / 3.0, -117.76055555555556, 1e-300})
+    {
+        double read = 0;
+        ASSERT_EQ(rules::ReadNumber(rules::RoundTripText(stored), read), Typed::Number);
+        EXPECT_EQ(read, stored);
+    }
+    for (const float stored : {12.345678f, 0.125f, 6.1f})
+    {
+        double read = 0;
+        ASSERT_EQ(rules::ReadNumber(rules::RoundTripText(stored), read), Typed::Number);
+        EXPECT_EQ(static_cast<float>(read), stored);
+    }
+}

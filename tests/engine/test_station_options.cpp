@@ -5,9 +5,9 @@
 #include "platform/Headless.h"
 #include "tests/engine/station_options_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <functional>
 
 using stationfixture::Scalar;
 
@@ -42,15 +42,21 @@ TEST(StationOptionsValidation, GridCellRanges)
         {kInitColStartKBDI, "0", "", ""},
         {kInitColStart1000, "100", "", ""},
         {kInitColStart1000, "101", "Error: Start FM 1000 must be between 0 and 100", "15"},
-        {kInitColFFMC, "101.99", "", ""}, // the whole part is checked
+        // The value as typed is checked, not its whole part.
+        {kInitColFFMC, "101", "", ""},
+        {kInitColFFMC, "101.99", "Error: FFMC must be between 0 and 101", "85"},
         {kInitColFFMC, "102", "Error: FFMC must be between 0 and 101", "85"},
-        {kInitColDMC, "2000.5", "", ""},
+        {kInitColDMC, "2000.5", "Error: DMC must be between 0 and 2000", "6"},
+        {kInitColDMC, "-0.5", "Error: DMC must be between 0 and 2000", "6"},
+        {kInitColStart1000, "12.5", "", ""},
+        {kInitColStartKBDI, "12.5",
+         "Error: \"12.5\" is not a whole number. KBDI must be between 0 and 800", "100"},
         {kInitColDMC, "2001", "Error: DMC must be between 0 and 2000", "6"},
         {kInitColDC, "3000", "Error: DC must be between 0 and 2000", "15"},
         // A cell is a number only when all its text is one; an empty cell reads as 0.
         {kInitColDC, "abc", "Error: \"abc\" is not a number. DC must be between 0 and 2000", "15"},
-        {kInitColStartKBDI, "12abc", "Error: \"12abc\" is not a number. KBDI must be between 0 and 800",
-         "100"},
+        {kInitColStartKBDI, "12abc",
+         "Error: \"12abc\" is not a number. KBDI must be between 0 and 800", "100"},
         {kInitColStart1000, "nan",
          "Error: \"nan\" is not a number. Start FM 1000 must be between 0 and 100", "15"},
         {kInitColFFMC, "0x10", "Error: \"0x10\" is not a number. FFMC must be between 0 and 101",

@@ -165,8 +165,8 @@ TEST_F(Projection, FirstDayAfterTheWindowEqualsTheRunThatObservedIt)
     };
     const Case cases[] = {
         {"a window ending in October, weather to the end of the year", "300301",
-         COleDateTime(2019, 5, 1, 0, 0, 0), COleDateTime(2019, 12, 31, 0, 0, 0), 2019, 2019,
-         "June", "October", 1, 30, "2019-10-30"},
+         COleDateTime(2019, 5, 1, 0, 0, 0), COleDateTime(2019, 12, 31, 0, 0, 0), 2019, 2019, "June",
+         "October", 1, 30, "2019-10-30"},
         {"a window across the new year, weather on into March", "300302",
          COleDateTime(2018, 10, 1, 0, 0, 0), COleDateTime(2019, 3, 31, 0, 0, 0), 2018, 2019,
          "November", "January", 1, 31, "2019-01-31"},
@@ -289,7 +289,6 @@ TEST_F(Projection, SigMembersWithoutDataAreLeftOutAndNamed)
                       "Station 999999 is not part of the projection: it has no station record.\n"
                       "The projection is the weighted mean of the other members.");
     EXPECT_TRUE(one.note.empty());
-
 }
 
 TEST_F(Projection, RefusesWhatCannotBeProjected)
@@ -431,7 +430,12 @@ TEST(ProjectionCells, CellNumbers)
         {kInTemp, " 71 ", 71, ""},
         {kInTemp, "", std::nullopt, ""},
         {kInPcpAmt, "0.25", 0.25, ""},
-        {kInRH, "100.9", 100.9, ""}, // the day step takes 100
+        {kInRH, "99.9", 99.9, ""}, // the day step takes 99
+        // A value beyond its bounds as typed is refused, though its whole part is within them.
+        {kInRH, "100.9", std::nullopt, "RH 100.9 is outside 0 to 100 %."},
+        {kInTemp, "140.9", std::nullopt, "Temp 140.9 is outside -130 to 140 F."},
+        {kInWind, "999.5", std::nullopt, "Wind Spd 999.5 is outside 0 to 999 mph."},
+        {kInSOW, "-0.5", std::nullopt, "SOW -0.5 is outside 0 to 9."},
         {kInTemp, "71.6F", std::nullopt,
          "Temp \"71.6F\" is not a number (-130 to 140 F). Type a number or leave the cell empty."},
         {kInRH, "0x10", std::nullopt,

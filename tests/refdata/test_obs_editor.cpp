@@ -171,6 +171,11 @@ TEST_F(ObsEditor, TypedValuesOutsideTheBoundsOfTheirColumnAreRefused)
         {18, "-3", std::string("Error: Gust Speed -3 is outside 0 to 999 mph") + kOutside},
         {21, "5", std::string("Error: Season 5 is outside 1 to 4") + kOutside},
         {22, "21", std::string("Error: GreenHerb 21 is outside 0 to 20") + kOutside},
+        // Beyond the bounds as typed, though the whole part the column keeps is within them.
+        {5, "100.9", std::string("Error: RH 100.9 is outside 0 to 100 %") + kOutside},
+        {4, "140.9", std::string("Error: Temp(F) 140.9 is outside -130 to 140 F") + kOutside},
+        {8, "999.5", std::string("Error: Wind Speed 999.5 is outside 0 to 999 mph") + kOutside},
+        {3, "-0.5", std::string("Error: SOW -0.5 is outside 0 to 9") + kOutside},
         {5, "0x10",
          std::string("Error: \"0x10\" is not a number for RH (0 to 100 %") + kNotANumber},
         {4, " nan ",
@@ -204,10 +209,10 @@ TEST_F(ObsEditor, TypedValuesOutsideTheBoundsOfTheirColumnAreRefused)
         const char* stored;
     };
     const Good good[] = {
-        {5, "100", "100"},    {5, " 0 ", "0"},      {5, "100.9", "100"}, {4, "-130", "-130"},
-        {4, "140", "140"},    {4, "+1.4e2", "140"}, {10, "360", "360"},  {8, "0", "0"},
-        {20, "100", "100.0"}, {21, "4", "4"},       {15, "1", "1"},      {7, "24", "24"},
-        {3, "9", "9"},        {22, "20.5", "20"},   {6, "2.5", "2.5"},   {19, "0.05", "0.05"},
+        {5, "100", "100"},    {5, " 0 ", "0"},      {5, "99.9", "99"},  {4, "-130", "-130"},
+        {4, "140", "140"},    {4, "+1.4e2", "140"}, {10, "360", "360"}, {8, "0", "0"},
+        {20, "100", "100.0"}, {21, "4", "4"},       {15, "1", "1"},     {7, "24", "24"},
+        {3, "9", "9"},        {22, "19.5", "19"},   {6, "2.5", "2.5"},  {19, "0.05", "0.05"},
     };
     for (const Good& g : good)
     {

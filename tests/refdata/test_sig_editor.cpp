@@ -101,11 +101,13 @@ TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
         std::string message;
     };
     const Case cases[] = {
-        {{"0.25", "0.25"}, ""},   {{"1", "2.5"}, ""},
-        {{"0.25", "0"}, refused}, {{"-1", "1"}, refused},
-        {{"1", ""}, refused},     {{"1", "  "}, refused},
-        {{"abc", "1"}, refused},  {{"0.001", "1e3"}, ""},
-        {{"inf", "1"}, refused},  {{}, ""},
+        {{"0.25", "0.25"}, ""},    {{"1", "2.5"}, ""},
+        {{"0.25", "0"}, refused},  {{"-1", "1"}, refused},
+        {{"1", ""}, refused},      {{"1", "  "}, refused},
+        {{"abc", "1"}, refused},   {{"0.001", "1e3"}, ""},
+        {{"inf", "1"}, refused},   {{}, ""},
+        {{"0x10", "1"}, refused},  {{"2abc", "1"}, refused},
+        {{"1e400", "1"}, refused}, {{"NaN", "1"}, refused},
     };
     for (const Case& c : cases)
     {

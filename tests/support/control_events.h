@@ -163,9 +163,16 @@ inline bool TypeIntoEditor(wxWindow* control, const wxString& text)
     return false;
 }
 
-// Sends a key press to a window as the keyboard does (key-down, then char).
+// Sends a key press to a window as the keyboard does: first the char hook, which goes up to the
+// window's dialog or frame (a dialog takes Escape there); unless that took the key, key-down,
+// then char.
 inline void PressKey(wxWindow* window, int key)
 {
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = key;
+    hook.SetEventObject(window);
+    if (window->GetEventHandler()->ProcessEvent(hook) && !hook.IsNextEventAllowed())
+        return;
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = key;
     down.SetEventObject(window);

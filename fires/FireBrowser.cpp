@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "db/StoreGate.h"
+#include "db/ValueRules.h"
 #include "fires/CauseCodes.h"
 #include "fires/FireSummary.h"
 #include "fires/GridRows.h"
@@ -27,11 +28,11 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// A stored number as the cell shows it: all its digits, so that the editor starts with the
+// stored value itself.
 std::string Number(double v)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    return rules::RoundTripText(v);
 }
 } // namespace
 

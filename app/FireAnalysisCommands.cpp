@@ -16,6 +16,7 @@
 #include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/PrintJob.h"
 #include "platform/Platform.h"
 #include "runs/RunSave.h"
 
@@ -86,7 +87,7 @@ void PrintText(wxWindow* parent, const wxString& text, const wxString&)
                            CRichView::ReportFont(corvath::kReportPointSize), &lastPage);
     wxPrintDialogData data(ApplicationPrintData());
     wxPrinter printer(&data);
-    RunPrintJob(printer, parent, printout, true);
+    gui::RunPrintJob(printer, parent, printout, true);
 }
 
 void RecordFireRun(CCorvathSet* workingSet, int varId, bool conditional)

@@ -3,8 +3,9 @@
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "TextPrintout.h"
-#include "gui/core/AppState.h"
 #include "app/core/ReportFiles.h"
+#include "gui/PrintJob.h"
+#include "gui/core/AppState.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -140,12 +141,12 @@ void CRichView::OnFilePrint()
     wxPrintDialogData data(ApplicationPrintData());
     wxPrinter printer(&data);
     std::unique_ptr<wxPrintout> printout(CreatePrintout());
-    RunPrintJob(printer, GetFrame(), *printout, true);
+    gui::RunPrintJob(printer, GetFrame(), *printout, true);
 }
 
 bool CRichView::PrintOn(wxPrinterBase& printer)
 {
     m_nLastPrintedPage = 0;
     std::unique_ptr<wxPrintout> printout(CreatePrintout());
-    return RunPrintJob(printer, GetFrame(), *printout, false);
+    return gui::RunPrintJob(printer, GetFrame(), *printout, false) == gui::PrintResult::Printed;
 }

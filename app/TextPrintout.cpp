@@ -1,12 +1,11 @@
 #include "TextPrintout.h"
 
+#include "gui/DrawingOutput.h"
+#include "gui/PrintJob.h"
 #include "gui/PrintedText.h"
 
 #include <wx/dc.h>
-#include <wx/printdlg.h>
 #include <wx/tokenzr.h>
-
-#include <limits>
 
 CTextPrintout::CTextPrintout(Layout layout, const wxString& text, const wxFont& font,
                              unsigned* lastPrintedPage)
@@ -22,8 +21,10 @@ CTextPrintout::CTextPrintout(Layout layout, const wxString& text, const wxFont& 
 
 void CTextPrintout::ScaleToPaper(wxDC& dc)
 {
-    // One logical unit is a screen pixel mapped to paper, so the font has its size in points.
+    // One logical unit is a screen pixel mapped to paper, so the font has its size in points;
+    // the origin on the paper's corner, wherever the printer starts its page.
     MapScreenSizeToPaper();
+    m_paper = gui::LayOutPaper(*this, gui::kPageMarginInches);
     int ppiX = 0, ppiY = 0;
     GetPPIScreen(&ppiX, &ppiY);
     m_unitsPerInch = ppiY > 0 ? ppiY : 96;
@@ -47,26 +48,18 @@ void CTextPrintout::OnPreparePrinting()
     int textHeight = 0;
     if (m_layout == kReport)
     {
-        m_left = m_top = Units(corvath::kReportMarginTwips);
-        m_textWidth = 0; // lines are never broken
-        // A line wider than the paper between half-inch margins would run off its edge and be
-        // lost: the font is made small enough for the widest line to fit.
-        const int paperWidth = GetLogicalPaperRect().GetWidth();
-        if (paperWidth > 2 * m_left)
+        // The paper less the page margins; lines are never broken. A line wider than that
+        // would run off the paper's edge and be lost: the font is made small enough for the
+        // widest line to fit.
+        m_left = m_paper.inside.x;
+        m_top = m_paper.inside.y;
+        m_textWidth = 0;
+        if (m_paper.inside.width > 0)
         {
-            m_font = graphs::FontFittingLines(m_baseFont, m_paragraphs, paperWidth - 2 * m_left);
+            m_font = graphs::FontFittingLines(m_baseFont, m_paragraphs, m_paper.inside.width);
             ScaleToPaper(*dc);
         }
-        // The page's height in the units text is drawn in, from its size in printer pixels
-        // (every printer gives that; not every one gives the size in millimetres).
-        int pageHeight = GetLogicalPageRect().GetHeight();
-        if (pageHeight <= 0)
-        {
-            int pageW = 0, pageH = 0;
-            GetPageSizeMM(&pageW, &pageH);
-            pageHeight = static_cast<int>(pageH / 25.4 * m_unitsPerInch);
-        }
-        textHeight = pageHeight - 2 * m_top;
+        textHeight = m_paper.inside.height;
         m_lines = m_paragraphs;
     }
     else
@@ -75,8 +68,8 @@ void CTextPrintout::OnPreparePrinting()
         GetPageSizePixels(&pageW, &pageH);
         GetPPIPrinter(&ppiX, &ppiY);
         const corvath::TwipsPage page = corvath::OneInchMarginPage(pageW, ppiX, pageH, ppiY);
-        m_left = Units(page.textLeft);
-        m_top = Units(page.textTop);
+        m_left = m_paper.sheet.x + Units(page.textLeft);
+        m_top = m_paper.sheet.y + Units(page.textTop);
         m_textWidth = Units(page.textRight - page.textLeft);
         textHeight = Units(page.TextHeight());
         // Lines longer than the text rectangle continue on the next line.
@@ -144,25 +137,7 @@ bool CTextPrintout::OnPrintPage(int page)
 
 wxPrintData& ApplicationPrintData()
 {
-    static wxPrintData settings;
-    return settings;
-}
-
-bool RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt)
-{
-    if (!prompt)
-    {
-        // No dialog to choose pages in: all of them (the printer cuts the range to the last).
-        wxPrintDialogData& data = printer.GetPrintDialogData();
-        data.SetAllPages(true);
-        data.SetFromPage(1);
-        data.SetToPage(std::numeric_limits<int>::max());
-    }
-    if (!printer.Print(parent, &printout, prompt))
-        return false;
-    if (prompt)
-        ApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
-    return true;
+    return graphs::DrawingPrintData();
 }
 
 bool PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont& font,
@@ -170,11 +145,11 @@ bool PrintTextWithLogLayout(wxWindow* parent, const wxString& text, const wxFont
 {
     CTextPrintout printout(CTextPrintout::kLog, text, font);
     if (printer)
-        return RunPrintJob(*printer, parent, printout, false);
+        return gui::RunPrintJob(*printer, parent, printout, false) == gui::PrintResult::Printed;
     wxPrintDialogData data(ApplicationPrintData());
     data.EnablePageNumbers(false);
     data.EnableSelection(false);
     data.EnablePrintToFile(false);
     wxPrinter desktop(&data);
-    return RunPrintJob(desktop, parent, printout, true);
+    return gui::RunPrintJob(desktop, parent, printout, true) == gui::PrintResult::Printed;
 }

@@ -1,11 +1,14 @@
 // Printing plain text, no page header, footer or number:
-// - report layout (text-report windows): half-inch margins at the left, top and bottom, no
-//   wrapping; a line wider than the paper between half-inch margins makes the font smaller
-//   until it fits, so that every line prints whole; each page drawn at most once per print job;
+// - report layout (text-report windows): the page margins (half an inch on every side,
+//   gui/PrintedPage.h), no wrapping; a line wider than the paper between the margins makes the
+//   font smaller until it fits, so that every line prints whole; each page drawn at most once
+//   per print job;
 // - log layout (the batch output pane and the import-log viewer): the page counted in whole
 //   inches, one-inch margins on every side, long lines broken at the right margin, the job
 //   named "CVR Import Error Log". A page too small for any text ends the job.
 #pragma once
+
+#include "gui/PrintedPage.h"
 
 #include <wx/font.h>
 #include <wx/print.h>
@@ -48,17 +51,14 @@ private:
     int m_lineHeight = 12;
     int m_unitsPerInch = 96;
     int m_left = 0, m_top = 0, m_textWidth = 0;
+    gui::PrintedPaper m_paper; // as the page is scaled now
 };
 
-// The application's printer settings: File > Print Setup edits them, the landscape switch of
-// graph printing turns them to landscape, and every printout of text prints with them.
+// The application's printer settings (graphs::DrawingPrintData): File > Print Setup edits them,
+// the landscape switch of graph printing turns them to landscape, every printout prints with
+// them, and a print job through the dialog keeps the settings chosen in it
+// (gui::RunPrintJob).
 wxPrintData& ApplicationPrintData();
-
-// Prints the printout on the printer, which was made on ApplicationPrintData (the desktop's
-// printer, or a PostScript file). With prompt the print dialog comes first; without it every
-// page is printed. After a finished job the printer chosen in the dialog is kept as the
-// application's. False when the job was cancelled or failed.
-bool RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt);
 
 // The log layout through the print dialog (no page choice, no selection, no print-to-file).
 // A printer given (made on ApplicationPrintData) prints without the dialog.

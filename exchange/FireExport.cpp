@@ -253,8 +253,8 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
     return set;
 }
 
-// The shapefile library's file calls with every failed write, flush and close remembered: the
-// first error number of the shapefile being written (the library reports none of them).
+// The shapefile library's file calls with every failed write, seek, flush and close remembered:
+// the first error number of the shapefile being written (the library reports none of them).
 thread_local int t_shapeError = 0;
 
 void NoteShapeError()
@@ -279,6 +279,18 @@ SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile fil
     if (done < count)
         NoteShapeError();
     return done;
+}
+
+// A seek writes out what the stream holds first: on a disk with some room left the library's
+// writes go into the stream's buffer and fail at the seek before its next record.
+SAOffset CheckedShapeSeek(SAFile file, SAOffset offset, int whence)
+{
+    errno = 0;
+    const int result =
+        std::fseek(reinterpret_cast<std::FILE*>(file), static_cast<long>(offset), whence);
+    if (result != 0)
+        NoteShapeError();
+    return result;
 }
 
 int CheckedShapeFlush(SAFile file)
@@ -321,6 +333,7 @@ SAHooks CheckedShapeHooks()
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = &HeldShapeOpen;
     hooks.FWrite = &CheckedShapeWrite;
+    hooks.FSeek = &CheckedShapeSeek;
     hooks.FFlush = &CheckedShapeFlush;
     hooks.FClose = &CheckedShapeClose;
     return hooks;

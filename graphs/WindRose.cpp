@@ -35,6 +35,10 @@ constexpr Colour kClassColours[kRoseSpeedClasses] = {
     Rgb(0, 0, 204), Rgb(0, 0, 96), Rgb(102, 102, 0), Rgb(32, 32, 32)};
 constexpr Colour kGrey = Rgb(160, 160, 160);
 
+// Room right of the outer ring, in pen widths, for the east label and the legend when the
+// canvas does not measure them: the legend's gap, box and widest label of eight characters.
+constexpr int kLegendRoom = 20 + 14 + 8 * 6 + 2;
+
 constexpr const char* kLegendLabels[kRoseSpeedClasses] = {"  1 -  4", "  4 -  8", "  8 - 13",
                                                           " 13 - 19", " 19 - 25", " 25 - 32",
                                                           " 32 - 39", " 39 - 47", "  47 +"};
@@ -101,7 +105,7 @@ RingScale RingScaleFor(double m)
     return {10, 10};
 }
 
-RoseGeometry RoseGeometryFor(const Rect& rect)
+RoseGeometry RoseGeometryFor(const Rect& rect, int rightOfRing)
 {
     const int h = rect.Height();
     const bool large = h > 1600;
@@ -121,6 +125,12 @@ RoseGeometry RoseGeometryFor(const Rect& rect)
     }
     else
         g.radius = (h - 100) / 2;
+    // The rose, with the east label and the legend right of it, keeps within the width too: a
+    // drawing narrower than its height asks (a portrait page in points, a narrow window) takes
+    // its radius from the width.
+    if (rightOfRing < 0)
+        rightOfRing = kLegendRoom * g.penWidth;
+    g.radius = std::min(g.radius, (rect.Width() - 50 * g.penWidth - rightOfRing) / 2);
     g.centre = g.radius + 50 * g.penWidth;
     return g;
 }
@@ -129,8 +139,20 @@ void DrawWindRose(Canvas& canvas, const Rect& area, const WindRoseData& rose)
 {
     graphs::CanvasStateSaver saved(canvas);
     const Rect rect = area.Normalized();
-    const RoseGeometry g = RoseGeometryFor(rect);
-    const int w = g.penWidth;
+    const int w = RoseGeometryFor(rect).penWidth;
+    const Font small = RoseFont(15 * w, 6 * w);
+    const Font medium = RoseFont(20 * w, 8 * w);
+    const Font large = RoseFont(25 * w, 10 * w);
+    // What lies right of the outer ring, as the canvas sets it: the east label and the legend.
+    int rightOfRing = 0;
+    canvas.SetFont(large);
+    rightOfRing = std::max(rightOfRing, 15 * w + (canvas.GetTextExtent("E").width + 1) / 2);
+    canvas.SetFont(medium);
+    rightOfRing = std::max(rightOfRing, 20 * w + canvas.GetTextExtent("MPH").width);
+    canvas.SetFont(small);
+    for (const char* label : kLegendLabels)
+        rightOfRing = std::max(rightOfRing, 34 * w + canvas.GetTextExtent(label).width);
+    const RoseGeometry g = RoseGeometryFor(rect, rightOfRing + 2 * w);
     const int R = g.radius;
     // The centre, on both axes, from the rectangle's corner.
     const int cx = rect.left + g.centre;
@@ -138,9 +160,6 @@ void DrawWindRose(Canvas& canvas, const Rect& area, const WindRoseData& rose)
     const int x0 = rect.left;
     const int y0 = rect.top;
 
-    const Font small = RoseFont(15 * w, 6 * w);
-    const Font medium = RoseFont(20 * w, 8 * w);
-    const Font large = RoseFont(25 * w, 10 * w);
     const Pen black = Pen::Solid(graphs::kBlack, w);
     const Pen grey = Pen::Solid(kGrey, w);
 

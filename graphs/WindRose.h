@@ -48,14 +48,18 @@ struct RingScale
 };
 RingScale RingScaleFor(double maxSectorPercent);
 
-// The geometry of a rose drawn into a rectangle of height h: pen width, radius and centre.
+// The geometry of a rose drawn into a rectangle: pen width, radius and centre (on both axes,
+// from the rectangle's corner). The pen width and the radius follow the height; the radius is
+// smaller where the width would not hold the rose and, right of its outer ring,
+// `rightOfRing` pixels for the east label and the legend (as the drawing measures them; an
+// estimate from the pen width when negative).
 struct RoseGeometry
 {
     int penWidth = 1;
     int radius = 0;
     int centre = 0;
 };
-RoseGeometry RoseGeometryFor(const graphs::Rect& rect);
+RoseGeometry RoseGeometryFor(const graphs::Rect& rect, int rightOfRing = -1);
 
 // Draws the rose into the rectangle (on a printer, the printable page).
 void DrawWindRose(graphs::Canvas& canvas, const graphs::Rect& rect, const WindRoseData& rose);

@@ -1,6 +1,8 @@
 #include "gui/DrawingOutput.h"
 
 #include "gui/DcCanvas.h"
+#include "gui/PrintJob.h"
+#include "gui/PrintedPage.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/OutputFile.h"
@@ -232,17 +234,13 @@ bool DrawingPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc || page != 1)
         return false;
-    // The drawing works in points over the paper less half an inch on every side; the
-    // printer's (or the preview's) scale maps them onto its own dots. Drawn in points, a page
-    // is the size of a window (a landscape Letter page is 720 x 540 of them, between the
-    // 640 x 480 and 800 x 600 of saved images): pens, dashes, markers and texts have the size
-    // on the page that they have in the window, where drawn in the printer's dots they
-    // shrank to hairlines and specks. The desktop's printer puts the origin of its page at the
-    // corner of what it can print, a little inside the paper, yet gives the whole paper as the
-    // page: a drawing of the paper's size was pushed past the paper's right and bottom edges by
-    // that much and lost its right-hand end (the footnotes). Laid half an inch in from every
-    // side of the paper the printer gives, the drawing stays on the paper wherever within those
-    // margins the origin lies.
+    // The drawing works in points over the paper less the page margins; the printer's (or the
+    // preview's) scale maps them onto its own dots. Drawn in points, a page is the size of a
+    // window (a landscape Letter page is 720 x 540 of them, between the 640 x 480 and
+    // 800 x 600 of saved images): pens, dashes, markers and texts have the size on the page
+    // that they have in the window, where drawn in the printer's dots they shrank to hairlines
+    // and specks. The page layout puts the origin on the paper's corner wherever the printer
+    // starts its page, so the margins are the same on every side in either orientation.
     const wxRect paper = GetPaperRectPixels();
     int ppiX = 0;
     int ppiY = 0;
@@ -251,13 +249,13 @@ bool DrawingPrintout::OnPrintPage(int page)
         return false;
     const wxSize points(static_cast<int>(std::lround(paper.width * kPointsPerInch / ppiX)),
                         static_cast<int>(std::lround(paper.height * kPointsPerInch / ppiY)));
-    const int margin = kPointsPerInch / 2;
-    const int w = points.x - 2 * margin;
-    const int h = points.y - 2 * margin;
+    FitThisSizeToPaper(points);
+    const gui::PrintedPaper laid = gui::LayOutPaper(*this);
+    const int w = laid.inside.width;
+    const int h = laid.inside.height;
     if (w <= 0 || h <= 0)
         return false;
-    FitThisSizeToPaper(points);
-    OffsetLogicalOrigin(margin, margin);
+    OffsetLogicalOrigin(laid.inside.x, laid.inside.y);
     DcCanvas canvas(*dc, true, 1.0, Size{w, h});
     m_draw(canvas, Rect{0, 0, w, h});
     return true;
@@ -291,12 +289,8 @@ bool PrintDrawing(wxWindow* parent, const wxString& title, const Drawing& draw, 
     dialogData.EnableSelection(false);
     wxPrinter printer(&dialogData);
     DrawingPrintout printout(title, draw);
-    const bool ok = printer.Print(parent, &printout, true);
-    if (ok)
-        data = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        platform::ShowWarning("The page could not be printed.");
-    return ok;
+    return gui::RunPrintJob(printer, parent, printout, true, "The page could not be printed.") ==
+           gui::PrintResult::Printed;
 }
 
 void PreviewDrawing(wxWindow* parent, const wxString& title, const Drawing& draw, bool landscape)
@@ -305,8 +299,8 @@ void PreviewDrawing(wxWindow* parent, const wxString& title, const Drawing& draw
     if (landscape)
         data.SetOrientation(wxLANDSCAPE);
     wxPrintDialogData dialogData(data);
-    auto* preview = new wxPrintPreview(new DrawingPrintout(title, draw),
-                                       new DrawingPrintout(title, draw), &dialogData);
+    auto* preview = new gui::PrintPreview(new DrawingPrintout(title, draw),
+                                          new DrawingPrintout(title, draw), &dialogData);
     if (!preview->IsOk())
     {
         delete preview;

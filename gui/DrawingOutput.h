@@ -54,9 +54,9 @@ bool SaveDrawingToFile(const std::filesystem::path& path, Size size, const Drawi
 // extension. Empty when cancelled.
 std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title = "Save As");
 
-// One printed page of a drawing: the drawing gets the paper less half an inch on every side,
-// measured in points, on a canvas that reports printing (at the resolution of a window: the
-// printer's dots per point are the printout's scale).
+// One printed page of a drawing: the drawing gets the paper less the page margins (half an inch
+// on every side, gui/PrintedPage.h), measured in points, on a canvas that reports printing (at
+// the resolution of a window: the printer's dots per point are the printout's scale).
 class DrawingPrintout : public wxPrintout
 {
 public:

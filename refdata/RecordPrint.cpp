@@ -248,16 +248,13 @@ std::string FireLine(CFireEditSet& set, const PrintOptions& options, long number
     return Line(PrintKind::Fire, options, number, [&](int index) { return FireValue(set, index); });
 }
 
-long LinesPerPage(int pageHeight, int lineHeight, const PrintOptions& options)
+long LinesPerPage(int height, int lineHeight, const PrintOptions& options)
 {
     if (lineHeight <= 0)
         return 0;
-    const int bottom = pageHeight - (options.pageNumbers ? 2 * lineHeight : 0);
-    long lines = 0;
-    for (int y = options.headings ? 2 * lineHeight + 4 : 4; y + lineHeight < bottom;
-         y += lineHeight)
-        ++lines;
-    return lines;
+    const int room = height - (options.headings ? 2 * lineHeight : 0) -
+                     (options.pageNumbers ? 2 * lineHeight : 0);
+    return room > 0 ? room / lineHeight : 0;
 }
 
 RecordLines::RecordLines(CWxSet* weather, CFireEditSet* fire, PrintOptions options)

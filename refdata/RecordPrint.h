@@ -44,10 +44,9 @@ std::string HeadingLine(PrintKind kind, const PrintOptions& options);
 std::string WeatherLine(CWxSet& set, const PrintOptions& options, long number);
 std::string FireLine(CFireEditSet& set, const PrintOptions& options, long number);
 
-// The record lines that fit one page: the first line at y = 4 (below the two heading lines, at
-// 2 * lineHeight + 4, with headings), lines while y + lineHeight stays above the bottom (the
-// page height, less two lines for the page number).
-long LinesPerPage(int pageHeight, int lineHeight, const PrintOptions& options);
+// The record lines that fit the text area of a page, `height` high: below the two heading lines
+// with headings, above the last two lines (a blank one, then the number) with page numbers.
+long LinesPerPage(int height, int lineHeight, const PrintOptions& options);
 
 // The lines of a record set in its order, read by moving the set; it is returned to the record on
 // which it stood at construction when this object goes.

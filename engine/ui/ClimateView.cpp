@@ -326,7 +326,7 @@ void CClimateView::OnClearAll()
     FillGrid();
 }
 
-void CClimateView::StoreGrid()
+bool CClimateView::StoreGrid(std::string* error)
 {
     if (m_grid->IsCellEditControlEnabled())
         m_grid->SaveEditControlValue();
@@ -346,15 +346,27 @@ void CClimateView::StoreGrid()
             m_options->Update();
         }
     }
-    catch (const CDBException&)
+    catch (const CDBException& e)
     {
-        // The run goes on with what was written.
+        if (error)
+            *error = e.GetErrorMessage();
+        return false;
     }
+    return true;
 }
 
 void CClimateView::OnRun()
 {
-    StoreGrid();
+    // The run reads the outputs from the table: choices that could not be stored there (a full
+    // disk) are told as such, not as no choice at all, and nothing runs.
+    std::string error;
+    if (!StoreGrid(&error))
+    {
+        platform::ShowError("ERROR: The outputs chosen could not be stored in the database "
+                            "(table cvrClimateOptions), so the climatology was not run.\n" +
+                            error);
+        return;
+    }
     // The working set's row is written back (the form holds none of its fields).
     try
     {

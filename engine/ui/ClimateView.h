@@ -72,7 +72,9 @@ public:
 
     // The window's commands, callable from tests.
     void FillGrid();
-    void StoreGrid();
+    // Writes the grid back into the options table; false (and the database's message in
+    // `error`) when a row could not be stored.
+    bool StoreGrid(std::string* error = nullptr);
     void OnRun();
     void OnClearAll();
     void OnNextSortOrder();

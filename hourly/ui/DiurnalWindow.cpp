@@ -3,6 +3,8 @@
 
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/PrintJob.h"
+#include "gui/PrintedPage.h"
 #include "gui/PrintedText.h"
 #include "hourly/DiurnalGraph.h"
 
@@ -134,6 +136,7 @@ private:
     void Prepare(wxDC& dc)
     {
         MapScreenSizeToPaper();
+        gui::LayOutPaper(*this, 1.0); // the origin on the paper's corner
         int ppiX = 0, ppiY = 0;
         GetPPIScreen(&ppiX, &ppiY);
         m_margin = ppiY > 0 ? ppiY : 96;
@@ -300,8 +303,7 @@ void CDiurnalView::PrintReport()
     data.EnablePrintToFile(false);
     wxPrinter printer(&data);
     ReportPrintout printout(m_reportText);
-    if (!printer.Print(GetFrame(), &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        platform::Get().Message("Couldn't print document.");
+    gui::RunPrintJob(printer, GetFrame(), printout, true, "Couldn't print document.");
 }
 
 void CDiurnalView::PrintGraph()

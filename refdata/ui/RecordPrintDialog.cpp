@@ -1,6 +1,9 @@
 #include "refdata/ui/RecordPrintDialog.h"
 
 #include "gui/DrawingOutput.h"
+#include "gui/PrintJob.h"
+#include "gui/PrintedPage.h"
+#include "gui/PrintedText.h"
 
 #include "platform/Platform.h"
 
@@ -33,19 +36,21 @@ CRecordPrintout::CRecordPrintout(std::shared_ptr<refdata::RecordLines> lines)
 
 void CRecordPrintout::Prepare(wxDC& dc)
 {
-    // One logical unit is a screen pixel mapped to the paper, so the font has its size in points.
+    // One logical unit is a screen pixel mapped to the paper, so the font has its size in
+    // points. The table lies on the paper inside the page margins, as every printout does; a
+    // line wider than the room between them makes the font smaller (in whole points) until it
+    // fits, so that every column of every record prints.
     MapScreenSizeToPaper();
-    dc.SetFont(m_font);
-    dc.SetTextForeground(*wxBLACK);
+    m_area = gui::LayOutPaper(*this).inside;
     const refdata::PrintOptions& options = m_lines->Options();
-    const int n = std::max(1, refdata::MeasureChars(m_lines->Kind(), options));
+    const std::size_t width = refdata::HeadingLine(m_lines->Kind(), options).size();
+    const wxFont font =
+        graphs::FontFittingLines(m_font, {wxString(width, 'M')}, std::max(1, m_area.width));
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxBLACK);
     wxCoord w = 0, h = 0;
-    dc.GetTextExtent(wxString(n, 'M'), &w, &h);
-    m_charWidth = std::max(1, static_cast<int>((w + 4) / n));
+    dc.GetTextExtent("M", &w, &h);
     m_lineHeight = std::max(1, static_cast<int>(h + 4));
-    const wxRect page = GetLogicalPageRect();
-    m_pageWidth = page.GetWidth();
-    m_pageHeight = page.GetHeight();
 }
 
 void CRecordPrintout::OnPreparePrinting()
@@ -54,7 +59,7 @@ void CRecordPrintout::OnPreparePrinting()
     if (!dc)
         return;
     Prepare(*dc);
-    m_perPage = refdata::LinesPerPage(m_pageHeight, m_lineHeight, m_lines->Options());
+    m_perPage = refdata::LinesPerPage(m_area.height, m_lineHeight, m_lines->Options());
     const long count = m_lines->Count();
     m_pages = m_perPage > 0 ? std::max<long>(1, (count + m_perPage - 1) / m_perPage) : 1;
 }
@@ -79,14 +84,14 @@ bool CRecordPrintout::OnPrintPage(int page)
         return false;
     Prepare(*dc);
     const refdata::PrintOptions& options = m_lines->Options();
-    const int x = m_charWidth;
-    int y = 4;
+    const int x = m_area.x;
+    int y = m_area.y;
     if (options.headings)
     {
         const std::string heading = refdata::HeadingLine(m_lines->Kind(), options);
-        dc->DrawText(wxString::FromUTF8(heading), x, 4);
-        dc->DrawText(wxString(heading.size(), '-'), x, m_lineHeight + 4);
-        y = 2 * m_lineHeight + 4;
+        dc->DrawText(wxString::FromUTF8(heading), x, y);
+        dc->DrawText(wxString(heading.size(), '-'), x, y + m_lineHeight);
+        y += 2 * m_lineHeight;
     }
     const long first = static_cast<long>(page - 1) * m_perPage;
     const long end = std::min(m_lines->Count(), first + m_perPage);
@@ -97,11 +102,11 @@ bool CRecordPrintout::OnPrintPage(int page)
     }
     if (options.pageNumbers)
     {
+        // Centred on the last line of the page.
         const wxString number = wxString::Format("%d", page);
         wxCoord w = 0, h = 0;
         dc->GetTextExtent(number, &w, &h);
-        const int left = m_charWidth, right = m_pageWidth - m_charWidth;
-        dc->DrawText(number, left + (right - left - w) / 2, m_pageHeight - 2 * m_lineHeight);
+        dc->DrawText(number, m_area.x + (m_area.width - w) / 2, m_area.GetBottom() + 1 - h);
     }
     return true;
 }
@@ -127,13 +132,13 @@ bool PrintWithDialog(wxWindow* parent, wxPrintout& printout)
     data.EnableSelection(false);
     data.EnablePrintToFile(false);
     wxPrinter printer(&data);
-    return printer.Print(parent, &printout, true);
+    return gui::RunPrintJob(printer, parent, printout, true) == gui::PrintResult::Printed;
 }
 
 void ShowPreview(wxWindow* parent, wxPrintout* preview, wxPrintout* print)
 {
     wxPrintDialogData data(graphs::DrawingPrintData());
-    auto* pv = new wxPrintPreview(preview, print, &data);
+    auto* pv = new gui::PrintPreview(preview, print, &data);
     if (!pv->IsOk())
     {
         delete pv;

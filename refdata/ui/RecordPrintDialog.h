@@ -16,7 +16,8 @@ class CWxSet;
 class wxCheckBox;
 class wxListBox;
 
-// The pages of a record set's lines: headings on every page, record numbers running on.
+// The pages of a record set's lines: headings on every page, record numbers running on, on the
+// paper inside the page margins (gui/PrintedPage.h) in a font small enough for the lines.
 class CRecordPrintout : public wxPrintout
 {
 public:
@@ -35,10 +36,8 @@ private:
 
     std::shared_ptr<refdata::RecordLines> m_lines;
     wxFont m_font;
-    int m_charWidth = 8;
     int m_lineHeight = 12;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
+    wxRect m_area; // the paper inside the page margins, in the page's logical units
     long m_perPage = 0;
     int m_pages = 1;
 };

@@ -12,6 +12,8 @@
 // beyond nine windows.
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
+#include "tests/support/control_events.h"
+#include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
@@ -33,6 +35,8 @@
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
 #include "engine/ClimAnalysis.h"
+#include "engine/ui/ClimateView.h"
+#include "exchange/ui/FireExportDialog.h"
 #include "exchange/ui/ImportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
@@ -75,6 +79,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -157,12 +162,17 @@ public:
     fs::path file;                // what a file dialog is given
     int choice = 0;               // what a choice dialog is given
     wxSize imageSize{640, 480};   // what the image-size dialog is given
+    bool recordOptions = false;   // record printing with headings, page and record numbers
     std::vector<wxString> titles; // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
 
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // The desktop's print dialog is answered in the desktop's own way
+        // (tests/support/desktop_print.h).
+        if (dynamic_cast<wxGtkPrintDialog*>(dialog))
+            return wxID_NONE;
         titles.push_back(dialog->GetTitle());
         if (also)
             also(dialog);
@@ -191,8 +201,14 @@ protected:
         }
         if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog))
         {
-            fields->OnSelectAll();
-            fields->OnOK(); // prints
+            // Every field ("Select All"), the options asked for, then OK, which prints.
+            wxtest::Click(fields, CWthrPrintDialog::IDC_SELECT_ALL);
+            if (recordOptions)
+                for (const int id :
+                     {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
+                      CWthrPrintDialog::IDC_RECORD_NUMBERS})
+                    wxtest::SetCheck(fields, id, true);
+            wxtest::Click(fields, wxID_OK);
         }
         return wxID_OK;
     }
@@ -251,11 +267,14 @@ protected:
         ASSERT_NE(workingSet, nullptr);
         db = workingSet->m_pDatabase;
         // The toolkit's PostScript printer in place of the desktop's, printing into a file (for
-        // the rest of the program: no window test may meet the desktop's print dialog).
-        if (!dynamic_cast<wxNativePrintFactory*>(wxPrintFactory::GetFactory()))
-            wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+        // the rest of the program: no other window test may meet the desktop's print dialog).
         saved = ApplicationPrintData();
-        ApplicationPrintData().SetPrintMode(wxPRINT_MODE_FILE);
+        if (!desktopPrinter)
+        {
+            if (!dynamic_cast<wxNativePrintFactory*>(wxPrintFactory::GetFactory()))
+                wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+            ApplicationPrintData().SetPrintMode(wxPRINT_MODE_FILE);
+        }
     }
 
     void TearDown() override
@@ -416,6 +435,16 @@ protected:
 
     wxDocManager* Manager() const { return app->GetDocManager(); }
 
+    // Brings a window to the front, as a click on its tab does, and lets the window left store
+    // what it holds.
+    void Front(wxWindow* frame)
+    {
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
+            child->Activate();
+        wxtest::Pump(300);
+        wxtest::Flush();
+    }
+
     // Sends a command to a window's frame as its menu sends it.
     void Send(wxWindow* frame, int id)
     {
@@ -428,13 +457,15 @@ protected:
         wxtest::Flush();
     }
 
-    // Prints through a command into a PostScript file of its own, on portrait paper as the
-    // printer is set up (graph commands turn it to landscape); the file.
-    fs::path Printed(wxWindow* frame, int id, const std::string& stem)
+    // Prints through a command into a PostScript file of its own, on paper of the orientation
+    // the printer is set up with (portrait unless asked; graph commands turn it to landscape);
+    // the file.
+    fs::path Printed(wxWindow* frame, int id, const std::string& stem,
+                     wxPrintOrientation orientation = wxPORTRAIT)
     {
         const fs::path ps = folder / "out" / (stem + ".ps");
         ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
-        ApplicationPrintData().SetOrientation(wxPORTRAIT);
+        ApplicationPrintData().SetOrientation(orientation);
         Send(frame, id);
         EXPECT_TRUE(fs::exists(ps)) << stem << ": nothing printed";
         return ps;
@@ -454,6 +485,39 @@ protected:
         EXPECT_TRUE(image.IsOk()) << stem << ": no image saved";
         return image;
     }
+
+    // A print command of a window, named for the messages.
+    struct PrintCommand
+    {
+        std::string what;
+        wxWindow* frame = nullptr;
+        int id = 0;
+    };
+
+    // The File > Print of a report, a statistics graph and a pocket card (the windows open).
+    std::vector<PrintCommand> ReportGraphAndCardPrints()
+    {
+        std::vector<PrintCommand> prints;
+        wxDocument* report =
+            OpenTextReport(Report("CVR00024.txt", "Corvath Report\n045421\n"), true, "Report");
+        wxWindow* statistics = StatisticsGraphWindow(Run({14}));
+        CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
+        EXPECT_TRUE(report && statistics && card);
+        if (report && statistics && card)
+            prints = {{"report", report->GetFirstView()->GetFrame(), wxID_PRINT},
+                      {"statistics graph", statistics, graphcmd::ID_PRINT_GRAPH},
+                      {"pocket card", card->GetFrame(), wxID_PRINT}};
+        return prints;
+    }
+
+    // Prints a window's command on paper of an orientation; the file printed.
+    using PrintInto =
+        std::function<fs::path(wxWindow* frame, int id, const std::string& stem, wxPrintOrientation)>;
+
+    // The fire summary and a report, which print on the paper as it is set up, printed on portrait
+    // and on landscape paper lie inside the margins, the summary's charts reaching them on every
+    // side and the report's lines starting at the left one.
+    void ExpectSummaryAndReportInsideMargins(const PrintInto& print);
 
     // A term report window of a term whose last rains come late in the season: its fit reaches
     // 1 well inside the axis, with the latest event at 1.
@@ -534,6 +598,7 @@ protected:
     fs::path folder;
     wxPrintData saved;
     int step = 0;
+    bool desktopPrinter = false; // the desktop's printer and its dialog print (answered)
 };
 
 using FileCommands = DemoWindows;
@@ -1348,6 +1413,470 @@ TEST_F(FileCommands, WideReportsPrintEveryLineWhole)
         dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
     ASSERT_NE(view, nullptr);
     expectWhole(Printed(diurnal, wxID_PRINT, "diurnal"), view->ReportText());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where printed pages put their ink: inside half-inch margins on every side, in either
+// orientation.
+
+namespace
+{
+
+constexpr double kMargin = 36.0; // half an inch, in points
+
+std::string Describe(const printedtext::Box& box, const printedtext::Paper& paper)
+{
+    std::ostringstream out;
+    out << "ink from " << box.left << ", " << box.top << " to " << box.right << ", " << box.bottom
+        << " on paper " << paper.width << " x " << paper.height;
+    return out.str();
+}
+
+// Everything on the first page lies inside the margins; with `filled`, the drawing reaches the
+// margins on every side (a drawing given the page inside them, framed), so that the margins are
+// as wide on the right as on the left.
+void ExpectInsideMargins(const fs::path& file, bool filled, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const printedtext::Paper paper = printedtext::PaperOf(file);
+    ASSERT_GT(paper.width, 0.0) << "nothing printed";
+    const printedtext::Box ink = printedtext::InkOnFirstPage(file);
+    ASSERT_FALSE(ink.Empty()) << "a blank page";
+    const double slack = 1.5; // pens drawn on the margin's line spread half their width
+    EXPECT_GE(ink.left, kMargin - slack) << Describe(ink, paper);
+    EXPECT_GE(ink.top, kMargin - slack) << Describe(ink, paper);
+    EXPECT_LE(ink.right, paper.width - kMargin + slack) << Describe(ink, paper);
+    EXPECT_LE(ink.bottom, paper.height - kMargin + slack) << Describe(ink, paper);
+    if (filled)
+    {
+        EXPECT_LE(ink.left, kMargin + 2) << Describe(ink, paper);
+        EXPECT_GE(ink.right, paper.width - kMargin - 2) << Describe(ink, paper);
+    }
+}
+
+// Every run of text on every page lies inside the margins.
+void ExpectTextInsideMargins(const fs::path& file, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const printedtext::Paper paper = printedtext::PaperOf(file);
+    const auto pages = printedtext::PrintedRuns(file);
+    ASSERT_FALSE(pages.empty()) << "nothing printed";
+    for (std::size_t page = 0; page < pages.size(); ++page)
+        for (const printedtext::Run& run : pages[page])
+        {
+            // The top of a line by its capitals, a little over 0.6 of its size.
+            const bool inside = run.left >= kMargin - 0.5 &&
+                                run.right <= paper.width - kMargin + 0.5 &&
+                                run.baseline - 0.6 * run.size >= kMargin - 0.5 &&
+                                run.baseline <= paper.height - kMargin + 0.5;
+            EXPECT_TRUE(inside) << "page " << page + 1 << ": \"" << run.text << "\" from "
+                                << run.left << " to " << run.right << " on the baseline "
+                                << run.baseline << " of paper " << paper.width << " x "
+                                << paper.height;
+        }
+}
+
+void DemoWindows::ExpectSummaryAndReportInsideMargins(const PrintInto& print)
+{
+    auto summary = std::make_unique<CFireSummary>();
+    ASSERT_EQ(summary->ComputeForWorkingSet(db, workingSet), 0);
+    CFireSumView* sum = firesui::OpenFireSummary(Manager(), std::move(summary),
+                                                 "Fire Summary for 045421", std::string());
+    ASSERT_NE(sum, nullptr);
+    std::string listing;
+    for (int i = 1; i <= 90; ++i)
+        listing += "045421  07/" + std::to_string(i % 28 + 1) + "/2008  ERC " +
+                   std::to_string(40 + i % 50) + "  a report line as wide as a table\n";
+    wxDocument* report =
+        OpenTextReport(Report("CVR00021.txt", listing), true, "Daily Listing - 045421");
+    ASSERT_NE(report, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        const fs::path page = print(sum->GetFrame(), wxID_PRINT, "summary-" + name, orientation);
+        EXPECT_EQ(printedtext::PaperOf(page).landscape, orientation == wxLANDSCAPE);
+        ExpectInsideMargins(page, true, "the fire summary, " + name);
+        const fs::path text =
+            print(report->GetFirstView()->GetFrame(), wxID_PRINT, "report-" + name, orientation);
+        ExpectTextInsideMargins(text, "a report, " + name);
+        const auto pages = printedtext::PrintedRuns(text);
+        ASSERT_FALSE(pages.empty());
+        ASSERT_FALSE(pages[0].empty());
+        EXPECT_NEAR(pages[0].front().left, kMargin, 1.0) << "a report, " << name;
+    }
+}
+
+} // namespace
+
+// The graphs, the pocket card, the fire summary and a report, each printed through its File menu
+// on the paper it prints on (graphs turn it to landscape; the others print as the printer is
+// set up, portrait or landscape), lie inside half-inch margins on every side, and a drawing
+// given the page reaches them on the right as on the left.
+TEST_F(FileCommands, PrintedPagesKeepHalfInchMarginsInEitherOrientation)
+{
+    const std::shared_ptr<CClimAnalysis> analysis = Run({12, 14});
+    wxWindow* statistics = StatisticsGraphWindow(analysis);
+    ASSERT_NE(statistics, nullptr);
+    ExpectInsideMargins(Printed(statistics, graphcmd::ID_PRINT_GRAPH, "margins-stats"), true,
+                        "the statistics graph");
+    wxWindow* term = TermWindow();
+    ASSERT_NE(term, nullptr);
+    ExpectInsideMargins(Printed(term, cmd::Historical(32825), "margins-term"), true,
+                        "the term graph");
+    CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
+    ASSERT_NE(card, nullptr);
+    ExpectInsideMargins(Printed(card->GetFrame(), wxID_PRINT, "margins-card"), true,
+                        "the pocket card");
+    wxWindow* fire = FireAnalysisWindow();
+    ASSERT_NE(fire, nullptr);
+    wxWindow* cumulative = nullptr;
+    for (wxMDIChildFrame* frame : CMainFrame::Get()->ChildFrames())
+        if (CMainFrame::FrameClassName(frame) == "CCumulativeFrame")
+            cumulative = frame;
+    ASSERT_NE(cumulative, nullptr);
+    ExpectInsideMargins(Printed(cumulative, fireui::ID_PRINT_BARS, "margins-cumulative"), true,
+                        "the cumulative graph");
+
+    ExpectSummaryAndReportInsideMargins(
+        [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
+        { return Printed(frame, id, "margins-" + stem, orientation); });
+}
+
+// A wind rose printed on portrait or landscape paper holds every compass label, the ring
+// labels and the whole legend, inside the margins: on a portrait page the radius came from the
+// page's height alone, and the east half of the rings, the east labels and the legend ran off
+// the paper.
+TEST_F(FileCommands, PrintedWindRoseHoldsEveryLabelAndTheLegend)
+{
+    CWindRoseView* view = apptest::ShowWindRoseOf(*db, *workingSet);
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = view->GetFrame();
+    const std::vector<std::string> labels = {
+        "N",   "NNE",  "NE",    "ENE",   "E",     "ESE",   "SE",    "SSE", "S",
+        "SSW", "SW",   "WSW",   "W",     "WNW",   "NW",    "NNW",   "MPH", "1-4",
+        "4-8", "8-13", "13-19", "19-25", "25-32", "32-39", "39-47", "47+", "calm"};
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path ps = Printed(frame, wxID_PRINT, "rose-" + name, orientation);
+        EXPECT_EQ(printedtext::PaperOf(ps).landscape, orientation == wxLANDSCAPE);
+        ExpectInsideMargins(ps, false, "the rose's page");
+        ExpectTextInsideMargins(ps, "the rose's page");
+        const auto pages = printedtext::PrintedRuns(ps);
+        ASSERT_EQ(pages.size(), 1u);
+        std::vector<std::string> printed;
+        for (const printedtext::Run& run : pages[0])
+            printed.push_back(printedtext::Squeezed(run.text));
+        for (const std::string& label : labels)
+            EXPECT_NE(std::find(printed.begin(), printed.end(), label), printed.end())
+                << '"' << label << "\" is not on the page";
+    }
+}
+
+// Observations > Data > Print with every field, headings, page numbers and record numbers: the
+// table keeps the margins of every printout on portrait and landscape paper and every line
+// prints whole (the heading stood 3 points below the paper's top edge and the lines ran to the
+// paper's right edge).
+TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
+{
+    auto set = std::make_unique<CWxSet>(db);
+    set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
+    set->m_strSort = "[ObsDate]";
+    set->Open();
+    CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
+    ASSERT_NE(view, nullptr);
+    answers.recordOptions = true;
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path ps =
+            Printed(view->GetFrame(), wxobscmd::ID_PRINT, "records-" + name, orientation);
+        ExpectInsideMargins(ps, false, "the records' first page");
+        ExpectTextInsideMargins(ps, "the records");
+        const auto pages = printedtext::PrintedRuns(ps);
+        ASSERT_GT(pages.size(), 1u);
+        ASSERT_FALSE(pages[1].empty());
+        // Each page begins with the whole heading, at the left margin.
+        const printedtext::Run& heading = pages[1].front();
+        EXPECT_EQ(printedtext::Squeezed(heading.text).rfind("RecordSta.Date", 0), 0u)
+            << heading.text;
+        EXPECT_NE(printedtext::Squeezed(heading.text).find("SR_SOWSR_WF"), std::string::npos)
+            << heading.text;
+        EXPECT_NEAR(heading.left, kMargin, 1.0);
+    }
+}
+
+// Printed into a PostScript file on a full disk (no room at all, or room for part of the pages),
+// a report, a statistics graph and a pocket card say that the disk is full and leave no file; a
+// file that was there keeps what it held. The pages were written unchecked, and an empty or cut
+// file was left as if printed.
+TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    const fs::path kept = folder / "out" / "kept.ps";
+    for (const auto& print : prints)
+        for (const rlim_t room : {rlim_t{0}, rlim_t{3000}})
+            for (const bool existing : {false, true})
+            {
+                SCOPED_TRACE(print.what + ", room for " + std::to_string(room) +
+                             " bytes" + (existing ? ", over a file" : ""));
+                const fs::path ps = existing ? kept : folder / "out" / "new.ps";
+                if (existing)
+                    std::ofstream(kept) << "kept\n";
+                ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+                ApplicationPrintData().SetOrientation(wxPORTRAIT);
+                // The window in front, and what the others store on leaving it stored, before
+                // the disk is full.
+                Front(print.frame);
+                headless.services.ClearMessages();
+                {
+                    testsupport::ScopedFullDisk full(room);
+                    ASSERT_TRUE(full.Active());
+                    EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+                    wxtest::Flush();
+                }
+                ASSERT_EQ(headless.services.Messages().size(), 1u);
+                EXPECT_EQ(headless.services.Messages()[0].text, "Destination disk drive is full.");
+                if (existing)
+                    EXPECT_EQ(Read(kept), "kept\n");
+                else
+                    EXPECT_FALSE(fs::exists(ps));
+            }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.ps"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a full disk is told as.
+
+// Weather > Climatology, a Stats Table chosen in the grid and Run on a full disk: the run reads
+// its outputs from the options table, where the choice could not be stored, and the window said
+// "ERROR: No reports selected." while the output stood ticked; it says that the choice could not
+// be stored, and runs nothing.
+TEST_F(FileCommands, ClimatologyRunOnAFullDiskSaysTheOutputsCouldNotBeStored)
+{
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_WEATHER_CLIMATOLOGY));
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    ClimateCUG* grid = climate->Grid();
+    int erc = -1;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        if (grid->GetCellValue(row, ClimateCUG::kVariable) == "Energy Release Component")
+            erc = row;
+    ASSERT_GE(erc, 0);
+    ASSERT_FALSE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    // A click on the check box.
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, erc,
+                      ClimateCUG::kStatsTable);
+    grid->ProcessWindowEvent(click);
+    ASSERT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    Front(climate->GetFrame());
+    const std::size_t windows = CMainFrame::Get()->ChildFrames().size();
+
+    headless.services.ClearMessages();
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        EXPECT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+        wxtest::Flush();
+    }
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    const std::string told = headless.services.Messages()[0].text;
+    EXPECT_EQ(told.rfind("ERROR: The outputs chosen could not be stored in the database (table "
+                         "cvrClimateOptions), so the climatology was not run.\n",
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), windows) << "a report opened";
+    EXPECT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+    EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
+}
+
+// Fires > Data > Export, "Export ESRI shapefile (shp/shx/dbf)" over a shapefile written before,
+// on a disk with no room or with room for part of it: the message says that the disk is full
+// (it said "unexpected error" where the library's writes failed at its seek to the next
+// record), and the shapefile written before keeps what it held.
+TEST_F(FileCommands, ShapefileOverAnExistingOneOnAFullDiskSaysTheDiskIsFull)
+{
+    // The demo's fires have no position; these get one, so that the shapefile has points.
+    db->ExecuteDirect("UPDATE [Fire] SET [LatDD] = 34, [LatMM] = 12, [LatSS] = 25, "
+                      "[LonDD] = -117, [LonMM] = 45, [LonSS] = 36 WHERE [FireID] % 3 = 0");
+    auto set = std::make_unique<CFireEditSet>(db);
+    set->m_strSort = "[Discovery]";
+    set->Open();
+    CFiresView* view = firesui::OpenFiresWindow(Manager(), std::move(set), workingSet);
+    ASSERT_NE(view, nullptr);
+    const fs::path shp = folder / "out" / "fires.shp";
+    answers.file = shp;
+    std::optional<rlim_t> room; // none: room enough
+    answers.also = [&](wxDialog* dialog)
+    {
+        if (!dynamic_cast<CFireShapeFileExportDialog*>(dialog))
+            return;
+        std::optional<testsupport::ScopedFullDisk> full;
+        if (room)
+            full.emplace(*room);
+        wxtest::Click(dialog, wxID_OK); // "Export ESRI shapefile (shp/shx/dbf)"
+    };
+    Front(view->GetFrame());
+    ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_EXPORT));
+    wxtest::Flush();
+    ASSERT_TRUE(fs::exists(shp));
+    const std::string written = Read(shp);
+    const std::string table = Read(fs::path(shp).replace_extension(".dbf"));
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1000}, rlim_t{3000}})
+    {
+        SCOPED_TRACE("room for " + std::to_string(limit) + " bytes");
+        room = limit;
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_EXPORT));
+        wxtest::Flush();
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Unable to write shape file:\n" +
+                                                            shp.string() +
+                                                            "\nDestination disk drive is full.");
+        EXPECT_EQ(Read(shp), written);
+        EXPECT_EQ(Read(fs::path(shp).replace_extension(".dbf")), table);
+    }
+    answers.also = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The desktop's own printer, its print dialog answered with Print to File.
+
+namespace
+{
+
+// The windows of the demo database printed by the desktop's printer.
+class DesktopPrints : public DemoWindows
+{
+protected:
+    DesktopPrints() { desktopPrinter = true; }
+
+    void SetUp() override
+    {
+        DemoWindows::SetUp();
+        if (!IsSkipped() && !desktop.Active())
+            GTEST_SKIP() << "the toolkit's PostScript printer took the desktop's place earlier in "
+                            "this program";
+    }
+
+    // Prints through a command into a file of the format ("pdf" or "ps"), answering the print
+    // dialog; the file.
+    fs::path PrintedToFile(wxWindow* frame, int id, const std::string& stem, const char* format,
+                           wxPrintOrientation orientation = wxPORTRAIT)
+    {
+        const fs::path file = folder / "out" / (stem + "." + format);
+        desktop.PrintInto(file, format, orientation);
+        const int answered = desktop.Answered();
+        Send(frame, id);
+        EXPECT_EQ(desktop.Answered(), answered + 1) << stem << ": no print dialog";
+        return file;
+    }
+
+    wxtest::DesktopPrintToFile desktop{ApplicationPrintData()};
+};
+
+// The messages logged while it lives.
+class LoggedMessages : public wxLog
+{
+public:
+    LoggedMessages() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LoggedMessages() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<std::string> errors;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(text.utf8_string());
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+} // namespace
+
+// Printed by the desktop's printer into a PDF file, landscape pages have half-inch margins on
+// every side as portrait pages do: the printer starts a landscape page's drawing further right
+// than it says, and the drawings and reports had 58 points on the left and 15 on the right.
+TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
+{
+    wxWindow* statistics = StatisticsGraphWindow(Run({14}));
+    ASSERT_NE(statistics, nullptr);
+    const fs::path graph =
+        PrintedToFile(statistics, graphcmd::ID_PRINT_GRAPH, "desktop-stats", "pdf");
+    EXPECT_TRUE(printedtext::PaperOf(graph).landscape);
+    ExpectInsideMargins(graph, true, "the statistics graph");
+    CPocketCardView* card = apptest::ShowTanbarkPocketCard(Run({12}), db);
+    ASSERT_NE(card, nullptr);
+    ExpectInsideMargins(PrintedToFile(card->GetFrame(), wxID_PRINT, "desktop-card", "pdf"), true,
+                        "the pocket card");
+
+    ExpectSummaryAndReportInsideMargins(
+        [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
+        { return PrintedToFile(frame, id, "desktop-" + stem, "pdf", orientation); });
+}
+
+// Print to File onto a full disk, in PDF and in PostScript, from a report, a statistics graph
+// and a pocket card: the failure is told and no file is left (an empty one was), and a file that
+// was there keeps what it held.
+TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    int step = 0;
+    for (const auto& print : prints)
+        for (const char* format : {"pdf", "ps"})
+            for (const bool existing : {false, true})
+            {
+                SCOPED_TRACE(print.what + " as " + format +
+                             (existing ? ", over a file" : ""));
+                const fs::path file =
+                    folder / "out" /
+                    ((existing ? "kept-" : "full-") + std::to_string(++step) + "." + format);
+                if (existing)
+                    std::ofstream(file) << "kept\n";
+                desktop.PrintInto(file, format);
+                Front(print.frame);
+                headless.services.ClearMessages();
+                LoggedMessages logged;
+                {
+                    testsupport::ScopedFullDisk full;
+                    ASSERT_TRUE(full.Active());
+                    EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+                    wxtest::Flush();
+                }
+                if (existing)
+                {
+                    EXPECT_EQ(Read(file), "kept\n");
+                    fs::remove(file);
+                }
+                else
+                    EXPECT_FALSE(fs::exists(file)) << fs::file_size(file) << " bytes left";
+                // Told by the desktop's printer, with the system's cause, or, where the printer
+                // took its empty file for printed, as a full disk.
+                std::vector<std::string> told = logged.errors;
+                for (const auto& message : headless.services.Messages())
+                    told.push_back(message.text);
+                EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                                        [](const std::string& text)
+                                        {
+                                            return text.find("Error while printing: ") !=
+                                                       std::string::npos ||
+                                                   text == "Destination disk drive is full.";
+                                        }))
+                    << "the failure was not told";
+            }
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        ADD_FAILURE() << "left behind: " << entry.path().filename().string();
 }
 
 // Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",

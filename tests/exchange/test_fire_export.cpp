@@ -168,8 +168,9 @@ TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
     EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
 }
 
-// A shapefile the disk cannot take: the cause, and none of its files, so an older shapefile of
-// that name keeps what it held (the files were written straight into their names unchecked).
+// A shapefile the disk cannot take: the cause ("Destination disk drive is full."), and none of
+// its files, so an older shapefile of that name keeps what it held (the files were written
+// straight into their names unchecked).
 TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
 {
     FireExportOptions options;
@@ -178,18 +179,22 @@ TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
     ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, older).ok);
     const std::string dbf = ReadText(folder / "Fires.dbf");
     const std::string shp = ReadText(folder / "Fires.shp");
+    // No room at all, or room for the headers and some records (the writes then fail where the
+    // library seeks to its next record, and were told as an unexpected error).
     for (const std::string& chosen : {older, (folder / "New.shp").string()})
-    {
-        exchange::FireExportResult r;
+        for (const rlim_t room : {0, 200, 700, 1000})
         {
-            testsupport::ScopedFullDisk full;
-            ASSERT_TRUE(full.Active());
-            r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+            SCOPED_TRACE(chosen + ", room for " + std::to_string(room) + " bytes");
+            exchange::FireExportResult r;
+            {
+                testsupport::ScopedFullDisk full(room);
+                ASSERT_TRUE(full.Active());
+                r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+            }
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + chosen +
+                                     "\nDestination disk drive is full.");
         }
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + chosen +
-                                 "\nDestination disk drive is full.");
-    }
     EXPECT_EQ(ReadText(folder / "Fires.dbf"), dbf);
     EXPECT_EQ(ReadText(folder / "Fires.shp"), shp);
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -312,7 +312,13 @@ TEST(WindRose, GeometryFollowsThePageSize)
         graphs::Rect rect;
         int pen, radius, centre;
     } cases[] = {
-        {{0, 0, 800, 600}, 1, 250, 300},     {{0, 0, 450, 450}, 1, 175, 225},
+        {{0, 0, 800, 600}, 1, 250, 300},
+        // Pages in points inside half-inch margins: landscape Letter from the height, portrait
+        // Letter from the width (the rose, the east label and the legend beside it); a square
+        // window too narrow for the legend beside a rose of its height.
+        {{0, 0, 720, 540}, 1, 220, 270},
+        {{0, 0, 540, 720}, 1, 203, 253},
+        {{0, 0, 450, 450}, 1, 158, 208},
         {{0, 0, 2400, 1800}, 3, 700, 850},   // a printer page: the smaller side
         {{0, 0, 4800, 3600}, 3, 1600, 1750}, // above 3000: h / 1000 = 3
         {{0, 0, 6000, 4500}, 4, 1550, 1750}, // 4, and 500 smaller
@@ -336,6 +342,67 @@ TEST(WindRose, GeometryFollowsThePageSize)
     {
         EXPECT_EQ(RingScaleFor(s.m).step, s.step) << s.m;
         EXPECT_EQ(RingScaleFor(s.m).rings, s.rings) << s.m;
+    }
+}
+
+// Every text, bar and ring of a rose lies inside the rectangle it is drawn into, tall or wide:
+// a portrait page took the radius from its height alone and lost the east half of the rings,
+// the east labels and the whole legend past its right edge.
+TEST(WindRose, EverythingLiesInsideTheRectangle)
+{
+    WindRoseData rose;
+    for (int sector = 0; sector < kSectors; ++sector)
+        for (int c = 0; c < kRoseSpeedClasses; ++c)
+            rose.percent[sector][c] = 0.3 + 0.05 * c + (sector == 4 ? 1.0 : 0.0); // east longest
+    rose.maxSectorPercent = rose.LargestSectorSum();
+    rose.observations = 1000;
+    rose.days = 60;
+    rose.completeDays = 50;
+    rose.stationText = "Station: 045421 TANBARK";
+    rose.hoursText = "All hours combined";
+    rose.windsText = "Winds: Ave.";
+    rose.yearsText = "Data years:  2000 - 2019";
+    rose.filterText = "Annual filter dates:  June 1  thru  October 31";
+    const graphs::Rect rects[] = {{0, 0, 800, 600}, {0, 0, 540, 720}, {0, 0, 720, 540},
+                                  {0, 0, 450, 450}, {0, 0, 400, 900}, {36, 36, 576, 756}};
+    for (const graphs::Rect& r : rects)
+    {
+        SCOPED_TRACE(std::to_string(r.Width()) + " x " + std::to_string(r.Height()));
+        graphs::RecordingCanvas canvas({r.right, r.bottom});
+        DrawWindRose(canvas, r, rose);
+        const auto inside = [&](int x, int y, const std::string& what)
+        {
+            EXPECT_TRUE(x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+                << what << " at " << x << ", " << y;
+        };
+        std::vector<std::string> texts;
+        for (const auto& op : canvas.OpsOf(graphs::DrawOp::Kind::Text))
+        {
+            const int width = static_cast<int>(op.text.size()) * op.font.width;
+            const int left = op.align.horizontal == graphs::HAlign::Centre
+                                 ? op.points[0].x - width / 2
+                                 : op.points[0].x;
+            inside(left, op.points[0].y - op.font.height, op.text);
+            inside(left + width, op.points[0].y + op.font.height / 5, op.text);
+            texts.push_back(op.text);
+        }
+        for (const char* label :
+             {"N",      "NNE",  "NE",
+              "ENE",    "E",    "ESE",
+              "SE",     "SSE",  "S",
+              "SSW",    "SW",   "WSW",
+              "W",      "WNW",  "NW",
+              "NNW",    "MPH",  "  1 -  4",
+              "  47 +", "calm", "Annual filter dates:  June 1  thru  October 31"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+        for (const auto& op : canvas.OpsOf(graphs::DrawOp::Kind::Polygon))
+            for (const auto& p : op.points)
+                inside(p.x, p.y, "a bar");
+        for (const auto& op : canvas.OpsOf(graphs::DrawOp::Kind::Ellipse))
+        {
+            inside(op.rect.left, op.rect.top, "a ring");
+            inside(op.rect.right, op.rect.bottom, "a ring");
+        }
     }
 }
 
@@ -461,8 +528,7 @@ TEST_F(WindsDb, SpeedsWithoutDirectionsAreNoObservations)
     EXPECT_EQ(table.find("100.0"), std::string::npos) << table;
     EXPECT_EQ(table.find("Range"), std::string::npos) << table;
     EXPECT_NE(table.find("\n0 observation records used\n"), std::string::npos);
-    EXPECT_NE(table.find("0 total observations used out of a possible 72 (0%)"),
-              std::string::npos);
+    EXPECT_NE(table.find("0 total observations used out of a possible 72 (0%)"), std::string::npos);
     EXPECT_NE(table.find("3 days (0 w/ complete wind dirs - 0%)"), std::string::npos);
     graphs::RecordingCanvas canvas({800, 600});
     DrawWindRose(canvas, {0, 0, 800, 600}, RoseOf(t, kCombined, FixedText()));

@@ -79,11 +79,12 @@ TEST(RecordPrintPages, LinesPerPageLeaveRoomForHeadingsAndPageNumbers)
 {
     PrintOptions plain, dressed;
     dressed.headings = dressed.pageNumbers = true;
-    // 1000 units high, lines of 20: the first at y = 4, the last where y + 20 < 1000 (y = 964).
-    EXPECT_EQ(refdata::LinesPerPage(1000, 20, plain), 49);
+    // A text area 1000 units high, lines of 20.
+    EXPECT_EQ(refdata::LinesPerPage(1000, 20, plain), 50);
+    EXPECT_EQ(refdata::LinesPerPage(1010, 20, plain), 50);
     // Two heading lines above, two lines for the number below.
-    EXPECT_EQ(refdata::LinesPerPage(1000, 20, dressed), 45);
-    EXPECT_EQ(refdata::LinesPerPage(30, 20, dressed), 0);
+    EXPECT_EQ(refdata::LinesPerPage(1000, 20, dressed), 46);
+    EXPECT_EQ(refdata::LinesPerPage(80, 20, dressed), 0);
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// The print job of every printout, through the print dialog or straight to the printer set up;
+// a job that prints into a file leaves the file whole or none, as every file the programs write.
+#pragma once
+
+#include <wx/print.h>
+
+#include <string>
+
+namespace gui
+{
+
+enum class PrintResult
+{
+    Printed,
+    Cancelled,
+    Failed
+};
+
+// Runs a print job on `printer` (made on the settings to print with). With `prompt` the print
+// dialog comes first, and after a finished job the settings chosen in it are kept as the
+// application's (graphs::DrawingPrintData); without it every page is printed.
+//
+// Printed into a file (the PostScript printer's file mode, the desktop's Print to File), the
+// file is whole or not there: the PostScript pages go through the checked write of
+// platform::OutputFile (a new file beside the target, renamed over it once all of it is
+// written); the desktop writes its file itself, so a file of the chosen name is set aside while
+// it prints and put back when the job fails, after what the job left of its own is removed. A
+// file that could not be written is told by its cause ("Destination disk drive is full."); any
+// other failure by `failure` when it is given (the desktop's printer also tells its own).
+PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt,
+                        const std::string& failure = {});
+
+// A print preview whose Print button prints through RunPrintJob. Owns both printouts.
+class PrintPreview : public wxPrintPreview
+{
+public:
+    PrintPreview(wxPrintout* preview, wxPrintout* print, wxPrintDialogData* data);
+    bool Print(bool interactive) override;
+};
+
+} // namespace gui

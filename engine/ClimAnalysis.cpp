@@ -944,7 +944,8 @@ void CClimAnalysis::ReadFires()
     }
     const int years = m_lastYear - m_firstYear + 1;
     const int periods = GetPeriodCount();
-    FireDayBuilder builder(m_firstYear, years, m_dayTable, periods, m_nHumanCauseMask);
+    FireDayBuilder builder(m_firstYear, years, m_dayTable, periods, m_nHumanCauseMask,
+                           m_bMaskHumanSizes);
     m_fireDays = FireDayTable(years, periods);
     if (!db.TableExists("cvrFireAssociations") || !db.TableExists("Fire"))
         return;
@@ -1127,6 +1128,7 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
         auto aux = std::make_shared<CClimAnalysis>(m_pDatabase);
         aux->m_bReadFires = m_bReadFires;
         aux->m_nHumanCauseMask = m_nHumanCauseMask;
+        aux->m_bMaskHumanSizes = m_bMaskHumanSizes;
         aux->RunFromRawClim(data, true);
         m_pAuxiliary = std::move(aux);
     }

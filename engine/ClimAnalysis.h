@@ -227,6 +227,7 @@ public:
     long m_nRecordsProcessed = 0;
     int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
     int m_nHumanCauseMask = 0;           // bit k: cause k + 1 counts as human (fire analysis)
+    bool m_bMaskHumanSizes = false;      // the largest human fire is of the masked causes only
     // The run over the data years outside the working set's (RunFromRawClim only).
     std::shared_ptr<CClimAnalysis> m_pAuxiliary;
 

@@ -39,9 +39,9 @@ int HumanCauseBit(int agencyId, int cause)
 }
 
 FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
-                               int humanCauseMask)
+                               int humanCauseMask, bool maskSizes)
     : m_firstYear(firstYear), m_years(std::max(years, 0)), m_periods(std::max(periods, 0)),
-      m_mask(humanCauseMask), m_days(days), m_sizes(m_years, m_periods)
+      m_mask(humanCauseMask), m_maskSizes(maskSizes), m_days(days), m_sizes(m_years, m_periods)
 {
 }
 
@@ -63,9 +63,11 @@ void FireDayBuilder::Add(const FireRecord& fire)
         return;
     }
     const int bit = HumanCauseBit(fire.agencyId, fire.statisticalCause);
-    if (bit >= 0 && (m_mask >> bit) & 1)
+    const bool counted = bit >= 0 ? ((m_mask >> bit) & 1) != 0 : m_mask == kEveryHumanCause;
+    if (counted)
         ++counts.human[d366 - 1];
-    sizes.humanSize = std::max(sizes.humanSize, fire.totalAcres);
+    if (counted || !m_maskSizes)
+        sizes.humanSize = std::max(sizes.humanSize, fire.totalAcres);
 }
 
 FireDayTable FireDayBuilder::Build() const

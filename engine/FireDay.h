@@ -23,7 +23,13 @@ struct CFireDay
     int humanCount = 0;         // most fires of a masked human cause discovered on one day
     double lightningSize = 0.0; // largest lightning fire (acres)
     double humanSize = 0.0;     // largest non-lightning fire (acres), whatever its cause
+                                // (of a masked cause only, where the fire pass is told so)
 };
+
+// The human-cause mask under which every non-lightning fire counts as human, those whose cause
+// maps to no bit (none recorded, or a code beyond the mask) included: the fire analysis of All
+// causes.
+inline constexpr int kEveryHumanCause = 0x7FFFFFFF;
 
 // One fire record as the fire pass reads it.
 struct FireRecord
@@ -84,8 +90,10 @@ private:
 class FireDayBuilder
 {
 public:
+    // `maskSizes`: the largest human fire is that of the masked causes (the fire analysis, whose
+    // large-fire days are those of the causes it counts); otherwise of every non-lightning fire.
     FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
-                   int humanCauseMask);
+                   int humanCauseMask, bool maskSizes = false);
     void Add(const FireRecord& fire);
     // The fire days: per period, the maxima over its days of the daily counts and sizes.
     FireDayTable Build() const;
@@ -95,6 +103,7 @@ private:
     int m_years;
     int m_periods;
     int m_mask;
+    bool m_maskSizes;
     const PeriodDayTable& m_days;
     // Daily counts of lightning and of masked human fires, for the years that had a fire.
     struct YearCounts

@@ -2,6 +2,7 @@
 
 #include "db/RefSets.h"
 #include "fires/GridRows.h"
+#include "fires/TypedCells.h"
 
 #include <sqlite3.h>
 
@@ -210,10 +211,26 @@ bool CauseCodeTable::IsUserRow(int row)
     return Number(GetCell(row, 0)) >= 10;
 }
 
-bool CauseCodeTable::SetCell(int row, int col, const std::string& value)
+std::string CauseCodeTable::CheckCell(int col, const std::string& text) const
 {
-    if (col <= 0 || col >= Columns() || !IsUserRow(row) || !MoveTo(row))
-        return false;
+    if (col <= 0 || col >= Columns())
+        return "Error: this column cannot be edited.";
+    if (!IsNumberColumn(col))
+        return CheckTypedText(text, ColumnName(col), static_cast<std::size_t>(MaxLength(col)));
+    static const rules::Range kCodes{1, 2147483647, "1 to 2147483647"};
+    double value = 0.0;
+    bool empty = false;
+    return ReadTypedNumber(text, ColumnName(col), kCodes, true, value, empty);
+}
+
+std::string CauseCodeTable::SetCell(int row, int col, const std::string& value)
+{
+    if (col <= 0 || col >= Columns() || !IsUserRow(row))
+        return "Error: this cell cannot be edited.";
+    if (std::string refused = CheckCell(col, value); !refused.empty())
+        return refused;
+    if (!MoveTo(row))
+        return "Error: no such cell.";
     void* field = nullptr;
     if (m_kind == Kind::Orva)
     {
@@ -228,15 +245,16 @@ bool CauseCodeTable::SetCell(int row, int col, const std::string& value)
                           &s->m_SpecificDescription, &s->m_Abbr};
         field = fields[col];
     }
+    const bool number = IsNumberColumn(col);
     m_pSet->Edit();
-    if (value.empty())
+    if (number ? rules::TrimBlanks(value).empty() : value.empty())
         m_pSet->SetFieldNull(field);
-    else if (IsNumberColumn(col))
+    else if (number)
         *static_cast<long*>(field) = Number(value);
     else
         *static_cast<std::string*>(field) = value;
     m_pSet->Update();
-    return true;
+    return {};
 }
 
 int CauseCodeTable::AddNew()

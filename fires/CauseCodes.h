@@ -80,9 +80,16 @@ public:
     // Whether the row may be edited or deleted: ORVA rows from the tenth on, DOI rows of general
     // cause 10 and above.
     bool IsUserRow(int row);
-    // Stores an edited cell: numbers truncated to integers (text not starting with a number is
-    // 0), an empty text NULL. Column 0 and fixed rows are not written; false then.
-    bool SetCell(int row, int col, const std::string& text);
+    // The name of a column in messages ("Abbr", "Specific" ...).
+    const char* ColumnName(int col) const { return Heading(m_kind, col); }
+    // Checks a value typed into a user row's column: "" when SetCell would store it, else the
+    // message naming the column and its bounds. A number column takes a number only when the
+    // whole text is one, from 1 up (its whole part is stored); a text column a text no longer
+    // than the column holds. An empty text is always taken (NULL).
+    std::string CheckCell(int col, const std::string& text) const;
+    // Stores an edited cell of a user row. A value CheckCell refuses, column 0 and fixed rows
+    // store nothing; "" when the value was stored, else the message.
+    std::string SetCell(int row, int col, const std::string& text);
     // Adds a user code; returns its row (the last).
     int AddNew();
     // The question Delete asks for a row.

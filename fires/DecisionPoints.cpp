@@ -1,6 +1,7 @@
 #include "fires/DecisionPoints.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "engine/WeatherFunctions.h"
 #include "fires/FireStats.h"
 
@@ -112,6 +113,21 @@ void DecisionClasses::CountClasses(const CFireStats& stats)
     CountKind(*this, stats.fireDayValues, totalFireDays, classFireDays);
     CountKind(*this, stats.lfdValues, totalLargeFireDays, classLargeFireDays);
     CountKind(*this, stats.mfdValues, totalMultiFireDays, classMultiFireDays);
+}
+
+std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<double>& limits)
+{
+    limits.clear();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        double value = 0.0;
+        const rules::Typed typed = rules::ReadNumber(texts[i], value);
+        if (typed == rules::Typed::NotANumber || !std::isfinite(value))
+            return FireFormat("ERROR: Class %d value \"%s\" is not a number.\n",
+                              static_cast<int>(i) + 1, rules::TrimBlanks(texts[i]).c_str());
+        limits.push_back(typed == rules::Typed::Empty ? 0.0 : value);
+    }
+    return {};
 }
 
 std::string CheckClassLimits(const std::vector<double>& values, bool reverse,

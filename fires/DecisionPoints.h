@@ -49,6 +49,11 @@ struct DecisionClasses
     void CountClasses(const CFireStats& stats);
 };
 
+// Reads the limits typed in the rows of the class-limits dialog, in class order: an empty cell
+// counts as 0, any other is a number only when its whole text is one (db/ValueRules.h). Empty
+// when all were read, else the message naming the first class whose text is no number.
+std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<double>& limits);
+
 // Checks limits typed in class order. Empty when they may be applied, else the message.
 std::string CheckClassLimits(const std::vector<double>& values, bool reverse,
                              const CFireStats& stats);

@@ -7,10 +7,12 @@
 #include "engine/ClimateSet.h"
 #include "engine/FireDay.h"
 #include "engine/WeatherFunctions.h"
+#include "fires/FireOptions.h"
 #include "fires/LogisticRegression.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -40,12 +42,18 @@ FireDate DateOf(long year, const std::string& month, long day)
 } // namespace
 
 std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
-                                    bool human, int causeMask)
+                                    bool human, int causeMask,
+                                    const std::vector<std::pair<int, int>>* days)
 {
+    std::set<std::pair<int, int>> counted;
+    if (days)
+        counted.insert(days->begin(), days->end());
     std::map<std::pair<int, int>, int> perDay;
     for (const LargeFireRecord& f : fires)
     {
         if (f.totalAcres < lfAcres)
+            continue;
+        if (days && !counted.count({f.year, f.dayOfYear}))
             continue;
         if (human && f.agencyId == 1 && f.statisticalCause != 1 &&
             (f.statisticalCause < 1 || f.statisticalCause > 31 ||
@@ -160,7 +168,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         CClimAnalysis run(db);
         if (vornex)
             run.SetVornex(vornex);
-        run.m_nHumanCauseMask = settings.causeMask;
+        run.m_nHumanCauseMask =
+            static_cast<int>(fireopts::CountedHumanCauses(options.human, settings.causeMask));
+        // A large-fire day is one whose largest fire of the counted causes is large.
+        run.m_bMaskHumanSizes = true;
         int ended = 0;
         {
             RestoreString oneDay(workingSet.m_PeriodLength, "1");
@@ -177,8 +188,8 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         arrays = FillFireDayArrays(run, options, 0, settings.maxMissing, result.counts);
     }
     const FireDayCounts& c = result.counts;
-    result.largeFireHistogram =
-        LargeFireHistogram(fires, options.lfAcres, options.human, settings.causeMask);
+    result.largeFireHistogram = LargeFireHistogram(fires, options.lfAcres, options.human,
+                                                   settings.causeMask, &c.largeFireDays);
 
     double fdCoef[2] = {0, 0};
     double lfdCoef[2] = {0, 0};

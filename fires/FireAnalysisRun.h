@@ -69,7 +69,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
 
 // The days with k = 1, 2 ... large fires among fires given in discovery order: a fire counts
 // when its size reaches `lfAcres` and, with the human cause choice, when an agency-1 fire's
-// statistical cause other than lightning is in the mask.
+// statistical cause other than lightning is in the mask. With `days` given, only the fires of
+// those days (year, day on the 366-day calendar) count: the large-fire days of the analysis's
+// model, so that the distribution counts the days its model counts (a large fire on a day
+// without weather enters neither).
 struct LargeFireRecord
 {
     int year = 0;
@@ -79,7 +82,8 @@ struct LargeFireRecord
     double totalAcres = 0.0;
 };
 std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
-                                    bool human, int causeMask);
+                                    bool human, int causeMask,
+                                    const std::vector<std::pair<int, int>>* days = nullptr);
 
 // Fits the model of one pair of day arrays (intercept and slope); coef gets b0 and b1.
 CLogisticRegression FitFireModel(const std::vector<double>& flags,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace fires
 {
@@ -237,6 +238,43 @@ void AssociationPage::Save()
 {
     if (!m_loaded)
         return;
+    // The rows of the selection: a row per selected subunit, else per selected unit, else per
+    // selected region.
+    using Row = std::tuple<long, std::optional<long>, std::optional<long>>;
+    std::vector<Row> rows;
+    for (const ListEntry& region : m_regions)
+    {
+        if (!region.selected)
+            continue;
+        bool anyUnit = false;
+        for (const ListEntry& unit : m_units)
+        {
+            if (unit.parent != region.id || !unit.selected)
+                continue;
+            anyUnit = true;
+            bool anySubunit = false;
+            for (const ListEntry& subunit : m_subunits)
+                if (subunit.parent == unit.id && subunit.selected)
+                {
+                    anySubunit = true;
+                    rows.emplace_back(region.id, unit.id, subunit.id);
+                }
+            if (!anySubunit)
+                rows.emplace_back(region.id, unit.id, std::nullopt);
+        }
+        if (!anyUnit)
+            rows.emplace_back(region.id, std::nullopt, std::nullopt);
+    }
+    // The stored rows that say the same stay as they are (and where they are).
+    std::vector<Row> stored;
+    for (const StoredRow& r : StoredRows(m_db, m_key, m_agencyId, false))
+        stored.emplace_back(r.region.value_or(0), r.unit, r.subunit);
+    std::vector<Row> wanted = rows;
+    std::sort(stored.begin(), stored.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (stored == wanted)
+        return;
+
     CTransactionScope transaction(m_db);
     {
         CStatement del = m_db.Prepare(
@@ -247,7 +285,7 @@ void AssociationPage::Save()
         CStatement add = m_db.Prepare("INSERT INTO [cvrFireAssociations] ([SIG/Station],"
                                       "[AgencyID],[RegionID],[UnitID],[SubunitID]) VALUES "
                                       "(?1,?2,?3,?4,?5)");
-        auto write = [&](long region, std::optional<long> unit, std::optional<long> subunit)
+        for (const auto& [region, unit, subunit] : rows)
         {
             add.Reset();
             add.Bind(1, m_key);
@@ -262,29 +300,6 @@ void AssociationPage::Save()
             else
                 add.BindNull(5);
             add.Step();
-        };
-        for (const ListEntry& region : m_regions)
-        {
-            if (!region.selected)
-                continue;
-            bool anyUnit = false;
-            for (const ListEntry& unit : m_units)
-            {
-                if (unit.parent != region.id || !unit.selected)
-                    continue;
-                anyUnit = true;
-                bool anySubunit = false;
-                for (const ListEntry& subunit : m_subunits)
-                    if (subunit.parent == unit.id && subunit.selected)
-                    {
-                        anySubunit = true;
-                        write(region.id, unit.id, subunit.id);
-                    }
-                if (!anySubunit)
-                    write(region.id, unit.id, std::nullopt);
-            }
-            if (!anyUnit)
-                write(region.id, std::nullopt, std::nullopt);
         }
     }
     transaction.Commit();

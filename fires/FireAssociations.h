@@ -57,7 +57,8 @@ public:
 
     // Replaces the stored rows of this key and agency with the selection: a row per selected
     // subunit, else per selected unit without selected subunits, else per selected region
-    // without selected units. Only a page that was loaded saves.
+    // without selected units. Only a page that was loaded saves, and only when its selection
+    // says other than the stored rows (rows that say the same are left as they are).
     void Save();
 
 private:

@@ -2,14 +2,17 @@
 
 #include "db/Database.h"
 #include "db/FireSets.h"
+#include "db/StoreGate.h"
+#include "db/ValueRules.h"
+#include "fires/CauseCodes.h"
 #include "fires/FireSummary.h"
 #include "fires/GridRows.h"
+#include "fires/TypedCells.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace fires
 {
@@ -25,11 +28,11 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// A stored number as the cell shows it: all its digits, so that the editor starts with the
+// stored value itself.
 std::string Number(double v)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    return rules::RoundTripText(v);
 }
 } // namespace
 
@@ -188,25 +191,97 @@ std::string CFireDataSource::GetCell(int row, int col)
     }
 }
 
-bool CFireDataSource::SetCell(int row, int col, const std::string& text)
+namespace
 {
-    if (col < 1 || col > 10 || !MoveTo(row))
-        return false;
+// The editable columns: the name that messages give each, its bounds and its field.
+struct EditedColumn
+{
+    const char* name;
+    const rules::Range* range; // null: a text column
+    std::size_t maxLength;     // of a text column
+};
+
+const EditedColumn* EditedColumnOf(int col)
+{
+    // The number columns have the bounds every fire row is stored within (db/StoreGate.h).
+    static const rules::Range kCauseCodes{-2147483648.0, 2147483647.0, "a statistical cause code"};
+    static const EditedColumn kColumns[] = {
+        {"Acres", rules::FireRange("TotalAcres"), 0},
+        {"Cause", &kCauseCodes, 0},
+        {"Fire Name", nullptr, 25},
+        {"Fire Num", nullptr, 12},
+        {"Lat. (Deg)", rules::FireRange("LatDD"), 0},
+        {"Lat. (min)", rules::FireRange("LatMM"), 0},
+        {"Lat. (sec)", rules::FireRange("LatSS"), 0},
+        {"Lon. (Deg)", rules::FireRange("LonDD"), 0},
+        {"Lon. (min)", rules::FireRange("LonMM"), 0},
+        {"Lon. (sec)", rules::FireRange("LonSS"), 0},
+    };
+    return col >= 1 && col <= 10 ? &kColumns[col - 1] : nullptr;
+}
+} // namespace
+
+std::string CFireDataSource::CheckCell(int col, const std::string& text)
+{
+    double value = 0.0;
+    return ReadCell(col, text, value);
+}
+
+std::string CFireDataSource::ReadCell(int col, const std::string& text, double& value)
+{
+    const EditedColumn* column = EditedColumnOf(col);
+    if (!column)
+        return "Error: this column cannot be edited.";
+    if (!column->range)
+        return CheckTypedText(text, column->name, column->maxLength);
+    bool empty = false;
+    // Acres keep their decimals; every other number column holds whole numbers.
+    std::string refused =
+        ReadTypedNumber(text, column->name, *column->range, col != 1, value, empty);
+    if (col != 2 || empty)
+        return refused;
+    // A cause is a code of the statistical cause table, whatever number was typed.
+    double typed = 0.0;
+    if (!refused.empty() && rules::ReadNumber(text, typed) != rules::Typed::Number)
+        return refused;
+    bool defined = false;
+    if (refused.empty() && m_pFireSet)
+    {
+        CStatCauseLookup causes(m_pFireSet->m_pDatabase);
+        defined = causes.IsDefined(static_cast<int>(value));
+    }
+    if (!defined)
+        return "Error: Cause " + rules::TrimBlanks(text) +
+               " is not a statistical cause code (Options > Statistical Cause Codes lists "
+               "them).\nThe value was not changed.";
+    return {};
+}
+
+std::string CFireDataSource::SetCell(int row, int col, const std::string& text)
+{
+    if (!EditedColumnOf(col))
+        return "Error: this column cannot be edited.";
+    if (!m_pFireSet || row < 0 || row >= m_nRows)
+        return "Error: no such cell.";
+    double number = 0.0;
+    if (std::string refused = ReadCell(col, text, number); !refused.empty())
+        return refused;
+    if (!MoveTo(row))
+        return "Error: no such cell.";
     CFireEditSet& f = *m_pFireSet;
-    const std::string value = Trim(text);
-    const double number = std::strtod(value.c_str(), nullptr);
+    const bool empty = rules::TrimBlanks(text).empty();
     long* positions[] = {&f.m_LatDD, &f.m_LatMM, &f.m_LatSS, &f.m_LonDD, &f.m_LonMM, &f.m_LonSS};
     f.Edit();
     switch (col)
     {
     case 1:
-        if (value.empty())
+        if (empty)
             f.SetFieldNull(&f.m_TotalAcres);
         else
             f.m_TotalAcres = number;
         break;
     case 2:
-        if (value.empty())
+        if (empty)
             f.SetFieldNull(&f.m_StatisticalCause);
         else
             f.m_StatisticalCause = static_cast<long>(number);
@@ -224,14 +299,14 @@ bool CFireDataSource::SetCell(int row, int col, const std::string& text)
             f.m_FireNumber = text;
         break;
     default:
-        if (value.empty())
+        if (empty)
             f.SetFieldNull(positions[col - 5]);
         else
             *positions[col - 5] = static_cast<long>(number);
         break;
     }
     f.Update();
-    return true;
+    return {};
 }
 
 void CFireDataSource::Sort(int col, bool descending)

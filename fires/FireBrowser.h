@@ -28,11 +28,16 @@ public:
 
     // The text of a cell (heading row -1 gives the headings); empty for a null column.
     std::string GetCell(int row, int col);
-    // Stores an edited cell. Acres and the position columns take numbers (positions truncated),
-    // Cause the statistical cause (the DOI general cause stays as it is), Fire Name and Fire
-    // Number texts; an empty text stores NULL. Discovery and the agency columns are not
-    // written; false then.
-    bool SetCell(int row, int col, const std::string& text);
+    // Checks a value typed into a column: "" when SetCell would store it, else the message that
+    // names the column and its bounds. Acres and the position columns take a number only when
+    // the whole text is one, inside the column's bounds (positions keep the whole part); Cause
+    // a statistical cause code that exists; Fire Name and Fire Number a text no longer than the
+    // column holds. An empty text is always taken (NULL).
+    std::string CheckCell(int col, const std::string& text);
+    // Stores an edited cell: Cause the statistical cause (the DOI general cause stays as it
+    // is). A value CheckCell refuses, and the read-only Discovery and agency columns, store
+    // nothing; "" when the value was stored, else the message.
+    std::string SetCell(int row, int col, const std::string& text);
     // Sorts by a column and counts again.
     void Sort(int col, bool descending);
     // Deletes records first..last (1-based, in the current order; last limited to the row
@@ -41,6 +46,8 @@ public:
 
 private:
     bool MoveTo(int row);
+    // CheckCell, with the number read (whole part where the column holds whole numbers).
+    std::string ReadCell(int col, const std::string& text, double& value);
     std::string LookupName(const char* sql, long a, long b);
 
     CFireEditSet* m_pFireSet = nullptr;

@@ -308,6 +308,12 @@ FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int
                 counts.nLargeFireDays += kind.large ? 1 : 0;
                 counts.nMultiFireDays += kind.multi ? 1 : 0;
             }
+            if (kind.large)
+            {
+                int y = 0, m = 0, d = 0;
+                DateFromDayOfYear366(yd.Year(), yd.DayNumber(g) - 1, y, m, d);
+                counts.largeFireDays.emplace_back(y, DayOfYear366(y, m, d));
+            }
         }
         // The days after the year's last examined day have no weather either.
         discard(yd, yi, scanStart, yd.Count());

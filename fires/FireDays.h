@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CClimAnalysis;
@@ -39,6 +40,8 @@ struct FireDayCounts
     int nMultiFireDays = 0;
     int nDiscarded = 0; // fires on days that are not examined
     int nFilled = 0;
+    // The large-fire days counted, as (year, day on the 366-day calendar) of their dates.
+    std::vector<std::pair<int, int>> largeFireDays;
 };
 
 // The six per-day arrays of the analysis. The fire-day arrays hold one entry per examined day;

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "engine/ClimateSet.h"
+#include "engine/FireDay.h"
 
 namespace fireopts
 {
@@ -50,6 +51,11 @@ long CauseMask(const std::array<bool, 9>& boxes)
         if (boxes[i])
             mask += 1L << (i + 1);
     return mask;
+}
+
+long CountedHumanCauses(bool human, long mask)
+{
+    return human ? mask : kEveryHumanCause;
 }
 
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)

@@ -9,56 +9,80 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <vector>
+
 namespace
 {
 
 class CauseGridTable : public wxGridTableBase
 {
 public:
-    explicit CauseGridTable(fires::CauseCodeTable& table) : m_table(table) {}
+    explicit CauseGridTable(fires::CauseCodeTable& table) : m_table(table)
+    {
+        // One attribute per kind of cell, made once: the grid asks for a cell's editor when it
+        // shows it and again when it hides it, and both times it must be the same editor.
+        m_fixed = new wxGridCellAttr;
+        m_fixed->SetReadOnly(true);
+        m_fixed->SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        for (int col = 0; col < m_table.Columns(); ++col)
+        {
+            wxGridCellAttr* attr = nullptr;
+            if (const int limit = m_table.MaxLength(col); col > 0 && limit > 0)
+            {
+                attr = new wxGridCellAttr;
+                attr->SetEditor(new wxGridCellTextEditor(static_cast<std::size_t>(limit)));
+            }
+            m_columns.push_back(attr);
+        }
+    }
+    ~CauseGridTable() override
+    {
+        m_fixed->DecRef();
+        for (wxGridCellAttr* attr : m_columns)
+            if (attr)
+                attr->DecRef();
+    }
     int GetNumberRows() override { return m_table.Rows(); }
     int GetNumberCols() override { return m_table.Columns(); }
     wxString GetValue(int row, int col) override
     {
         return wxString::FromUTF8(m_table.GetCell(row, col));
     }
+    // A value the table refuses is not stored; its message names the column.
     void SetValue(int row, int col, const wxString& value) override
     {
+        std::string message;
         try
         {
-            m_table.SetCell(row, col, value.utf8_string());
+            message = m_table.SetCell(row, col, value.utf8_string());
         }
         catch (const std::exception& e)
         {
-            platform::ShowError(e.what());
+            message = e.what();
         }
+        if (!message.empty())
+            platform::ShowError(message);
     }
     wxString GetColLabelValue(int col) override
     {
         return fires::CauseCodeTable::Heading(m_table.GetKind(), col);
     }
-    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
     {
-        wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind);
+        wxGridCellAttr* attr = nullptr;
         if (col == 0 || !m_table.IsUserRow(row))
-        {
-            if (!attr)
-                attr = new wxGridCellAttr;
-            else
-                attr = attr->Clone();
-            attr->SetReadOnly(true);
-            attr->SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-        }
-        else if (const int limit = m_table.MaxLength(col); limit > 0)
-        {
-            attr = attr ? attr->Clone() : new wxGridCellAttr;
-            attr->SetEditor(new wxGridCellTextEditor(static_cast<std::size_t>(limit)));
-        }
+            attr = m_fixed;
+        else if (col > 0 && col < static_cast<int>(m_columns.size()))
+            attr = m_columns[static_cast<std::size_t>(col)];
+        if (attr)
+            attr->IncRef();
         return attr;
     }
 
 private:
     fires::CauseCodeTable& m_table;
+    wxGridCellAttr* m_fixed = nullptr;
+    std::vector<wxGridCellAttr*> m_columns;
 };
 
 } // namespace

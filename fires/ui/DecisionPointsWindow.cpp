@@ -451,8 +451,10 @@ CDPDialog::CDPDialog(CDPFrame* frame, CDPDoc* doc)
     classAttr->SetReadOnly(true);
     classAttr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     m_grid->SetColAttr(0, classAttr);
+    // Whatever is typed stays in the cell until Apply reads it, which refuses a text that is
+    // no number with a message naming its class.
     auto* valueAttr = new wxGridCellAttr;
-    valueAttr->SetEditor(new wxGridCellFloatEditor(-1, m_wholeNumbers ? 0 : 2));
+    valueAttr->SetEditor(new wxGridCellTextEditor);
     valueAttr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
     m_grid->SetColAttr(1, valueAttr);
 
@@ -492,14 +494,20 @@ void CDPDialog::AddRow(double value, bool empty)
     const int row = m_grid->GetNumberRows();
     m_grid->AppendRows(1);
     m_grid->SetCellValue(row, 0, wxString::Format("%d", row + 1));
+    Loaded loaded;
     if (!empty)
-        m_grid->SetCellValue(row, 1, wxString::Format(m_wholeNumbers ? "%.0f" : "%.2f", value));
+    {
+        loaded = {true, wxString::Format(m_wholeNumbers ? "%.0f" : "%.2f", value), value};
+        m_grid->SetCellValue(row, 1, loaded.text);
+    }
+    m_loaded.push_back(loaded);
 }
 
 void CDPDialog::Load()
 {
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    m_loaded.clear();
     if (!m_doc)
         return;
     const fires::DecisionClasses& c = m_doc->Classes();
@@ -530,19 +538,26 @@ void CDPDialog::OnDelete()
     if (m_grid->GetNumberRows() == 0 || row < 0 || row >= m_grid->GetNumberRows())
         return;
     m_grid->DeleteRows(row, 1);
+    if (row < static_cast<int>(m_loaded.size()))
+        m_loaded.erase(m_loaded.begin() + row);
     Renumber();
     m_grid->ForceRefresh();
 }
 
-std::vector<double> CDPDialog::Limits() const
+std::string CDPDialog::Limits(std::vector<double>& limits) const
 {
-    std::vector<double> limits;
+    std::vector<std::string> texts;
     for (int row = 0; row < m_grid->GetNumberRows(); ++row)
-    {
-        const std::string text = m_grid->GetCellValue(row, 1).utf8_string();
-        limits.push_back(std::strtod(text.c_str(), nullptr));
-    }
-    return limits;
+        texts.push_back(m_grid->GetCellValue(row, 1).utf8_string());
+    const std::string refused = fires::ReadClassLimits(texts, limits);
+    if (!refused.empty())
+        return refused;
+    // A limit left as it was loaded keeps all its digits.
+    for (std::size_t row = 0; row < limits.size() && row < m_loaded.size(); ++row)
+        if (m_loaded[row].loaded &&
+            m_grid->GetCellValue(static_cast<int>(row), 1) == m_loaded[row].text)
+            limits[row] = m_loaded[row].value;
+    return {};
 }
 
 void CDPDialog::OnApply()
@@ -551,7 +566,10 @@ void CDPDialog::OnApply()
         return;
     if (m_grid->IsCellEditControlEnabled())
         m_grid->SaveEditControlValue();
-    const std::string message = m_doc->ApplyLimits(Limits());
+    std::vector<double> limits;
+    std::string message = Limits(limits);
+    if (message.empty())
+        message = m_doc->ApplyLimits(limits);
     if (!message.empty())
         platform::ShowError(message);
 }

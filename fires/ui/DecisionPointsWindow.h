@@ -161,8 +161,9 @@ public:
     void OnDelete();
     // Apply: checks and hands the limits to the document.
     void OnApply();
-    // The limits of the grid's rows (an empty or unreadable cell counts as 0).
-    std::vector<double> Limits() const;
+    // The limits of the grid's rows (an empty cell counts as 0): "" when every cell holds a
+    // number, else the message naming the first class that does not.
+    std::string Limits(std::vector<double>& limits) const;
     // The frame is going: the dialog no longer reports its own end to it.
     void ForgetFrame() { m_frame = nullptr; }
 
@@ -174,6 +175,15 @@ private:
     CDPDoc* m_doc;
     bool m_wholeNumbers = true;
     wxGrid* m_grid = nullptr;
+    // Per row, the limit it was loaded with and the text that shows it (a limit shown without
+    // its decimals): a cell still showing that text means the limit itself, not its rounding.
+    struct Loaded
+    {
+        bool loaded = false;
+        wxString text;
+        double value = 0.0;
+    };
+    std::vector<Loaded> m_loaded;
 };
 
 wxMenuBar* CreateDecisionPointsMenuBar();

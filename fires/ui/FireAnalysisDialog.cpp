@@ -1,9 +1,11 @@
 #include "fires/ui/FireAnalysisDialog.h"
 
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "fires/FireAnalysisRun.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -17,7 +19,6 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
@@ -161,10 +162,17 @@ CFireAnalysisDialog::CFireAnalysisDialog(wxWindow* parent, CCorvathSet* workingS
     content->Add(m_variable, 0, wxBOTTOM | wxEXPAND, 8);
 
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    m_acres = new wxSpinCtrl(this, 1302, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 1, 30000, 10);
-    m_fires = new wxSpinCtrl(this, 1301, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 1, 30000, 5);
+    // Numeric edits with up-down arrows: what is typed stays as typed until OK reads it.
+    auto threshold = [this](int id, int value)
+    {
+        auto* spin = new CNumSpinCtrl(this, id, wxDefaultPosition, wxSize(110, -1));
+        spin->SetDecimals(0);
+        spin->SetLimits(1, 30000, 1);
+        spin->SetValue(value);
+        return spin;
+    };
+    m_acres = threshold(1302, 10);
+    m_fires = threshold(1301, 5);
     grid->Add(new wxStaticText(this, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_acres);
     grid->Add(new wxStaticText(this, wxID_ANY, "Multi Fire Day (Fires):"), 0,
@@ -246,8 +254,8 @@ void CFireAnalysisDialog::SaveOptions()
     m_options->Edit();
     if (selection >= 0 && selection < static_cast<int>(m_choices.size()))
         m_options->m_VarID = static_cast<unsigned char>(m_choices[selection].varId);
-    m_options->m_LFAcres = m_acres->GetValue();
-    m_options->m_MFDFires = m_fires->GetValue();
+    m_options->m_LFAcres = static_cast<long>(m_acres->GetValue());
+    m_options->m_MFDFires = static_cast<long>(m_fires->GetValue());
     m_options->m_CauseFlag = m_mask;
     m_options->m_Cumulative = m_output[0]->GetValue();
     m_options->m_Probability = m_output[1]->GetValue();
@@ -273,6 +281,22 @@ bool CFireAnalysisDialog::Run()
     {
         platform::ShowError("ERROR: No analysis variable selected.\n");
         return false;
+    }
+    // The two thresholds as typed: a text that is no number or a value beyond the field's
+    // bounds is refused here, not cut to a bound or left at the old value by the spin control.
+    for (auto [spin, field] :
+         {std::pair{m_acres, "Large Fire (Acres)"}, std::pair{m_fires, "Multi Fire Day (Fires)"}})
+    {
+        double value = 0;
+        const std::string refused = rules::ReadTypedField(
+            field, 1, 30000, true, spin->GetBuddy()->GetValue().utf8_string(), value);
+        if (!refused.empty())
+        {
+            platform::ShowError(refused);
+            spin->GetBuddy()->SetFocus();
+            return false;
+        }
+        spin->SetValue(value);
     }
     try
     {

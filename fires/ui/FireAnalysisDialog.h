@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/BaseDialog.h"
+#include "gui/CNumSpinCtrl.h"
 
 #include <array>
 #include <functional>
@@ -18,7 +19,6 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
-class wxSpinCtrl;
 class wxStaticText;
 class wxFrame;
 class CCorvathSet;
@@ -74,8 +74,8 @@ public:
     wxRadioButton* Cause(int which) const { return m_cause[which]; } // 0 lightning, 1 human, 2 all
     wxRadioButton* Output(int which) const { return m_output[which]; } // 0 cumul., 1 prob., 2 both
     wxChoice* Variable() const { return m_variable; }
-    wxSpinCtrl* LargeFireAcres() const { return m_acres; }
-    wxSpinCtrl* MultiFireDay() const { return m_fires; }
+    CNumSpinCtrl* LargeFireAcres() const { return m_acres; }
+    CNumSpinCtrl* MultiFireDay() const { return m_fires; }
     wxCheckBox* Conditional() const { return m_conditional; }
     wxButton* More() const { return m_more; }
     long CauseMask() const { return m_mask; }
@@ -102,8 +102,8 @@ private:
     std::array<wxRadioButton*, 3> m_cause{};
     std::array<wxRadioButton*, 3> m_output{};
     wxChoice* m_variable = nullptr;
-    wxSpinCtrl* m_acres = nullptr;
-    wxSpinCtrl* m_fires = nullptr;
+    CNumSpinCtrl* m_acres = nullptr;
+    CNumSpinCtrl* m_fires = nullptr;
     wxCheckBox* m_conditional = nullptr;
     wxButton* m_more = nullptr;
 };

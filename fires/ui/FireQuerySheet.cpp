@@ -35,26 +35,56 @@ public:
     }
 };
 
-void ShowEntries(wxListBox* list, const std::vector<fires::ListEntry>& entries)
+// The items of a list follow the model's entries of that list, which it shows in the same
+// order: items whose entry is gone are deleted, new entries inserted where they belong, and
+// each item's selection set as the entry's. Items that stay are not touched, so a list keeps
+// its place and every other choice the user made in it. `shown` holds the id of each item.
+void FollowEntries(wxListBox* list, std::vector<long>& shown,
+                   const std::vector<fires::ListEntry>& entries)
 {
-    list->Freeze();
-    list->Clear();
+    std::set<long> ids;
     for (const fires::ListEntry& e : entries)
-        list->Append(wxString::FromUTF8(e.text));
-    for (unsigned i = 0; i < entries.size(); ++i)
-        if (entries[i].selected)
-            list->SetSelection(static_cast<int>(i));
-    list->Thaw();
+        ids.insert(e.id);
+    for (int i = static_cast<int>(shown.size()) - 1; i >= 0; --i)
+        if (!ids.count(shown[static_cast<std::size_t>(i)]))
+        {
+            list->Delete(static_cast<unsigned>(i));
+            shown.erase(shown.begin() + i);
+        }
+    for (std::size_t k = 0; k < entries.size(); ++k)
+    {
+        const int item = static_cast<int>(k);
+        if (k >= shown.size() || shown[k] != entries[k].id)
+        {
+            list->Insert(wxString::FromUTF8(entries[k].text), static_cast<unsigned>(k));
+            shown.insert(shown.begin() + item, entries[k].id);
+        }
+        if (list->IsSelected(item) != entries[k].selected)
+        {
+            if (entries[k].selected)
+                list->SetSelection(item);
+            else
+                list->Deselect(item);
+        }
+    }
 }
 
-// The entries whose selection in the list differs from the model.
-std::vector<std::pair<long, bool>> Changes(wxListBox* list,
+// The items whose selection in the list differs from the model's entry of the same id.
+std::vector<std::pair<long, bool>> Changes(wxListBox* list, const std::vector<long>& shown,
                                            const std::vector<fires::ListEntry>& entries)
 {
     std::vector<std::pair<long, bool>> out;
-    for (unsigned i = 0; i < entries.size() && i < list->GetCount(); ++i)
-        if (list->IsSelected(static_cast<int>(i)) != entries[i].selected)
-            out.emplace_back(entries[i].id, list->IsSelected(static_cast<int>(i)));
+    for (std::size_t i = 0; i < shown.size() && i < list->GetCount(); ++i)
+    {
+        const bool selected = list->IsSelected(static_cast<int>(i));
+        for (const fires::ListEntry& e : entries)
+            if (e.id == shown[i])
+            {
+                if (e.selected != selected)
+                    out.emplace_back(e.id, selected);
+                break;
+            }
+    }
     return out;
 }
 
@@ -108,30 +138,38 @@ void CFireQueryPage::EnsureLoaded()
 
 void CFireQueryPage::Fill()
 {
-    ShowEntries(m_regions, m_model.Regions());
-    ShowEntries(m_units, m_model.Units());
-    ShowEntries(m_subunits, m_model.Subunits());
+    m_following = true;
+    FollowEntries(m_regions, m_shownRegions, m_model.Regions());
+    FollowEntries(m_units, m_shownUnits, m_model.Units());
+    FollowEntries(m_subunits, m_shownSubunits, m_model.Subunits());
+    m_following = false;
 }
 
 void CFireQueryPage::OnRegions()
 {
+    if (m_following)
+        return;
     wxBusyCursor busy;
-    for (auto [id, selected] : Changes(m_regions, m_model.Regions()))
+    for (auto [id, selected] : Changes(m_regions, m_shownRegions, m_model.Regions()))
         m_model.SetRegionSelected(id, selected);
     Fill();
 }
 
 void CFireQueryPage::OnUnits()
 {
+    if (m_following)
+        return;
     wxBusyCursor busy;
-    for (auto [id, selected] : Changes(m_units, m_model.Units()))
+    for (auto [id, selected] : Changes(m_units, m_shownUnits, m_model.Units()))
         m_model.SetUnitSelected(id, selected);
     Fill();
 }
 
 void CFireQueryPage::OnSubunits()
 {
-    for (auto [id, selected] : Changes(m_subunits, m_model.Subunits()))
+    if (m_following)
+        return;
+    for (auto [id, selected] : Changes(m_subunits, m_shownSubunits, m_model.Subunits()))
         m_model.SetSubunitSelected(id, selected);
 }
 

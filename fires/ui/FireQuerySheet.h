@@ -68,7 +68,8 @@ public:
     fires::AssociationPage& Model() { return m_model; }
     // Loads the lists the first time the page is shown.
     void EnsureLoaded();
-    // Shows the model's lists and selections.
+    // Brings the lists in line with the model's entries and selections, touching only the
+    // items that differ.
     void Fill();
     wxListBox* m_regions = nullptr;
     wxListBox* m_units = nullptr;
@@ -80,4 +81,8 @@ public:
 
 private:
     fires::AssociationPage m_model;
+    // The id of each item of the three lists, in list order.
+    std::vector<long> m_shownRegions, m_shownUnits, m_shownSubunits;
+    // The lists are being brought in line with the model: their own events change nothing.
+    bool m_following = false;
 };

@@ -34,9 +34,12 @@ class FireGridTable : public gui::CSourceGridTable<fires::CFireDataSource>
 {
 public:
     using CSourceGridTable::CSourceGridTable;
+    // A value the data source refuses is not stored; its message names the column.
     void SetValue(int row, int col, const wxString& value) override
     {
-        m_source.SetCell(row, col, value.utf8_string());
+        const std::string message = m_source.SetCell(row, col, value.utf8_string());
+        if (!message.empty())
+            platform::ShowError(message);
     }
 };
 
@@ -71,8 +74,8 @@ void FiresCUG::Reload()
     // column for every cause class, whichever rows come first).
     std::vector<std::vector<wxString>> causes(3);
     for (std::size_t k = 0; k < fires::kCauseClassNames.size(); ++k)
-        causes[2].push_back(wxString::Format("%d %s", static_cast<int>(k + 1),
-                                             fires::kCauseClassNames[k]));
+        causes[2].push_back(
+            wxString::Format("%d %s", static_cast<int>(k + 1), fires::kCauseClassNames[k]));
     gui::FitColumnsToText(*this, 200, causes);
     // Discovery and the agency hierarchy are not edited here.
     for (int c : {0, 11, 12, 13, 14})
@@ -81,9 +84,6 @@ void FiresCUG::Reload()
         attr->SetReadOnly(true);
         SetColAttr(c, attr);
     }
-    auto* acres = new wxGridCellAttr;
-    acres->SetEditor(new wxGridCellFloatEditor(-1, 1));
-    SetColAttr(1, acres);
     FreezeTo(0, 1);
     ForceRefresh();
 }

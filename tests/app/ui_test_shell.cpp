@@ -4,6 +4,7 @@
 //
 // One application object serves the whole program, so the tests run in order on one start-up.
 #include "tests/app/stored_value.h"
+#include "tests/app/test_workbench.h"
 #include "tests/app/view_steps.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
@@ -55,17 +56,7 @@ namespace
 fs::path g_dir;        // scratch folder of this run
 fs::path g_configFile; // the recent-file list
 
-class TestApp : public CCorvathApp
-{
-protected:
-    fs::path LocateProgramFolder() const override { return CORVATH_PROGRAM_DIR; }
-    void CreateConfig() override
-    {
-        wxConfigBase::Set(new wxFileConfig("Corvath4", wxString(),
-                                           wxString::FromUTF8(g_configFile.string()), wxString(),
-                                           wxCONFIG_USE_LOCAL_FILE));
-    }
-};
+using TestApp = apptest::CTestWorkbenchApp;
 
 TestApp* g_app = nullptr;
 wxGUIEventLoop* g_loop = nullptr;
@@ -143,7 +134,7 @@ public:
         static char name[] = "corvath";
         static char* argv[] = {name, nullptr};
         wxtest::HandleAssertions();
-        g_app = new TestApp;
+        g_app = new TestApp(g_configFile);
         wxApp::SetInstance(g_app);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         g_loop = new wxGUIEventLoop;

@@ -161,6 +161,32 @@ TEST_F(ClimRun, FireDaysByHand)
     EXPECT_EQ(human.FireDays().At(0, 0).humanCount, 1);
 }
 
+// The fire analysis's own fire days: the largest human fire is one of the causes counted, and
+// with every cause counted (All) a fire of no cause counts too.
+TEST_F(ClimRun, FireAnalysisDaysCountTheCausesChosen)
+{
+    AddFire(db, 5, 1, 0, 7.0, Iso(2000, 7, 4, 15)); // no cause recorded
+    const struct
+    {
+        int mask;
+        int humanCount;
+        double humanSize;
+    } cases[] = {
+        {1 << 1, 0, 0.0},            // Equipment only: the day's cause-9 fire is left out
+        {1 << 8, 1, 40.0},           // Miscellaneous only
+        {kEveryHumanCause, 2, 40.0}, // All: the fire of no cause as well
+    };
+    for (const auto& c : cases)
+    {
+        CClimAnalysis run(&db);
+        run.m_nHumanCauseMask = c.mask;
+        run.m_bMaskHumanSizes = true;
+        ASSERT_EQ(run.Run({0}, ws), kClimDone);
+        EXPECT_EQ(run.FireDays().At(0, 0).humanCount, c.humanCount) << c.mask;
+        EXPECT_EQ(run.FireDays().At(0, 0).humanSize, c.humanSize) << c.mask;
+    }
+}
+
 TEST_F(ClimRun, DisabledCustomInitIsNotUsed)
 {
     ws.endYear = 2000;

@@ -144,6 +144,10 @@ TEST(FireAnalysisRun, LargeFireHistogram)
     // Human causes 2 only: the agency-1 cause-9 fires drop out, lightning and other agencies stay.
     EXPECT_EQ(LargeFireHistogram(fires, 10, true, 2), (std::vector<int>{2}));
     EXPECT_TRUE(LargeFireHistogram({}, 10, false, 1022).empty());
+    // Over the large-fire days of a model only: a large fire on another day (one without weather)
+    // is in neither the model nor the distribution.
+    const std::vector<std::pair<int, int>> modelDays = {{2000, 150}};
+    EXPECT_EQ(LargeFireHistogram(fires, 10, false, 1022, &modelDays), (std::vector<int>{0, 0, 1}));
 }
 
 // The day values can come from elsewhere (the stick model): the analysis counts the days of the

@@ -55,18 +55,70 @@ TEST_F(FireBrowserTest, CellsShowStoredValuesAndNames)
 TEST_F(FireBrowserTest, EditsWriteTheirColumnsOnly)
 {
     Exec("UPDATE Fire SET GeneralCause = 3");
-    EXPECT_TRUE(source.SetCell(1, 2, "4"));
-    EXPECT_TRUE(source.SetCell(1, 1, "12.5"));
-    EXPECT_TRUE(source.SetCell(1, 5, "45.9"));
-    EXPECT_FALSE(source.SetCell(1, 11, "Other agency"));
-    EXPECT_FALSE(source.SetCell(1, 0, "01/01/01"));
+    EXPECT_EQ("", source.SetCell(1, 2, "4"));
+    EXPECT_EQ("", source.SetCell(1, 1, "12.5"));
+    EXPECT_EQ("", source.SetCell(1, 5, "45.9"));
+    EXPECT_NE("", source.SetCell(1, 11, "Other agency"));
+    EXPECT_NE("", source.SetCell(1, 0, "01/01/01"));
     EXPECT_EQ("4|3|12.5|45|7",
               Rows("SELECT StatisticalCause, GeneralCause, TotalAcres, LatDD, AgencyID FROM Fire "
                    "WHERE Discovery LIKE '2001-07-02%'"));
-    EXPECT_TRUE(source.SetCell(1, 2, ""));
-    EXPECT_TRUE(source.SetCell(1, 3, ""));
+    EXPECT_EQ("", source.SetCell(1, 2, ""));
+    EXPECT_EQ("", source.SetCell(1, 3, ""));
     EXPECT_EQ("-|3|-", Rows("SELECT IFNULL(StatisticalCause, '-'), GeneralCause, "
                             "IFNULL(FireName, '-') FROM Fire WHERE Discovery LIKE '2001-07-02%'"));
+}
+
+// What each edited column refuses, with a message naming it and nothing stored: text that is no
+// number (never its leading digits, never 0), a number past the column's bounds as typed, a cause
+// that is no code of the statistical cause table, a text longer than its column.
+TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
+{
+    const std::string stored = Rows("SELECT * FROM Fire ORDER BY FireID");
+    const struct
+    {
+        int col;
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {2, "7 arson", "Cause: \"7 arson\" is not a number"},
+        {2, "abc", "Cause: \"abc\" is not a number"},
+        {2, "12abc", "Cause: \"12abc\" is not a number"},
+        {2, "10", "Cause 10 is not a statistical cause code"},
+        {2, "0", "Cause 0 is not a statistical cause code"},
+        {2, "1e400", "Cause 1e400 is not a statistical cause code"},
+        {1, "0x10", "Acres: \"0x10\" is not a number. Enter a number from 0 to 99999999.9 acres."},
+        {1, "NaN", "Acres: \"NaN\" is not a number"},
+        {1, "-0.5", "Acres: -0.5 is outside 0 to 99999999.9 acres"},
+        {1, "100000000", "Acres: 100000000 is outside"},
+        {5, "90.5", "Lat. (Deg): 90.5 is outside -90 to 90 degrees"},
+        {6, "12abc", "Lat. (min): \"12abc\" is not a number"},
+        {7, "59.5", "Lat. (sec): 59.5 is outside -59 to 59"},
+        {8, "-360.5", "Lon. (Deg): -360.5 is outside -360 to 360 degrees"},
+        {9, "60", "Lon. (min): 60 is outside -59 to 59"},
+        {10, "-60", "Lon. (sec): -60 is outside -59 to 59"},
+        {3, "A name of twenty-six chars", "Fire Name holds at most 25 characters"},
+        {4, "1234567890123", "Fire Num holds at most 12 characters"},
+        {3, "Bad\x7fname", "Fire Name holds a control character (0x7F)"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NE(std::string::npos, source.CheckCell(c.col, c.text).find(c.named))
+            << c.col << " " << c.text << ": " << source.CheckCell(c.col, c.text);
+        EXPECT_NE("", source.SetCell(1, c.col, c.text)) << c.col << " " << c.text;
+    }
+    EXPECT_EQ(stored, Rows("SELECT * FROM Fire ORDER BY FireID"));
+
+    // At the bounds, and blanks around a number, are taken (positions keep their whole part); a
+    // cause the user added is one.
+    Exec("INSERT INTO refFStatisticalCause (StatisticalCause, Abbr) VALUES (12, 'FW')");
+    EXPECT_EQ("", source.SetCell(1, 2, " 12 "));
+    EXPECT_EQ("", source.SetCell(1, 1, "99999999.9"));
+    EXPECT_EQ("", source.SetCell(1, 5, "-90"));
+    EXPECT_EQ("", source.SetCell(1, 10, "58.7"));
+    EXPECT_EQ("12|99999999.9|-90|58",
+              Rows("SELECT StatisticalCause, TotalAcres, LatDD, LonSS FROM Fire WHERE Discovery "
+                   "LIKE '2001-07-02%'"));
 }
 
 TEST_F(FireBrowserTest, SortAndDeleteRanges)

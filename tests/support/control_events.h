@@ -5,13 +5,20 @@
 // missing, or a command nobody handles, fails the test.
 #pragma once
 
+#include "tests/support/wx_test_app.h"
+
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 namespace wxtest
@@ -178,17 +185,24 @@ inline void PressKey(wxWindow* window, int key)
     }
 }
 
-// Opens the cell's editor, types `text` and commits it as leaving the cell does. False (with a
-// failure) when the cell has no editor.
-inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
+// Opens the cell's editor and types `text` into it: the editor's control, or null (with a
+// failure) when the cell has no editor or the editor takes no typed text.
+inline wxWindow* OpenCellAndType(wxGrid* grid, int row, int col, const wxString& text)
 {
     wxWindow* control = OpenCellEditor(grid, row, col);
     if (!control)
     {
         ADD_FAILURE() << "no editor at row " << row << ", column " << col;
-        return false;
+        return nullptr;
     }
-    if (!TypeIntoEditor(control, text))
+    return TypeIntoEditor(control, text) ? control : nullptr;
+}
+
+// Opens the cell's editor, types `text` and commits it as leaving the cell does. False (with a
+// failure) when the cell has no editor.
+inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
+{
+    if (!OpenCellAndType(grid, row, col, text))
         return false;
     grid->DisableCellEditControl();
     return true;
@@ -197,13 +211,8 @@ inline bool EditCell(wxGrid* grid, int row, int col, const wxString& text)
 // Opens the cell's editor, types `text` and leaves the editor with Escape.
 inline bool EditCellThenEscape(wxGrid* grid, int row, int col, const wxString& text)
 {
-    wxWindow* control = OpenCellEditor(grid, row, col);
+    wxWindow* control = OpenCellAndType(grid, row, col, text);
     if (!control)
-    {
-        ADD_FAILURE() << "no editor at row " << row << ", column " << col;
-        return false;
-    }
-    if (!TypeIntoEditor(control, text))
         return false;
     PressKey(control, WXK_ESCAPE);
     if (grid->IsCellEditControlEnabled())
@@ -221,6 +230,157 @@ inline bool OpenAndLeaveCell(wxGrid* grid, int row, int col)
     }
     grid->DisableCellEditControl();
     return true;
+}
+
+// Moves the grid's cursor to another cell as a click on it does (a left button pressed and
+// released over the cell in the grid's cell window); a shown editor is committed on the way, as
+// leaving its cell does.
+inline void ClickCell(wxGrid* grid, int row, int col)
+{
+    grid->MakeCellVisible(row, col);
+    const wxRect cell = grid->CellToRect(row, col);
+    int x = 0, y = 0;
+    grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+    wxWindow* window = grid->GetGridWindow();
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    {
+        wxMouseEvent click(type);
+        click.SetPosition(wxPoint(x, y));
+        click.SetEventObject(window);
+        if (type == wxEVT_LEFT_DOWN)
+            click.m_leftDown = true;
+        window->GetEventHandler()->ProcessEvent(click);
+    }
+}
+
+// Opens the cell's editor, types `text` and commits it by clicking another cell. False (with a
+// failure) when the cell has no editor.
+inline bool EditCellThenClick(wxGrid* grid, int row, int col, const wxString& text, int toRow,
+                              int toCol)
+{
+    if (!OpenCellAndType(grid, row, col, text))
+        return false;
+    ClickCell(grid, toRow, toCol);
+    if (grid->IsCellEditControlEnabled())
+        ADD_FAILURE() << "the click on another cell left the editor open";
+    return true;
+}
+
+// The control of `id` inside `window` as the type it must be; null with a test failure when
+// there is none of that type.
+template <class Control> Control* Find(wxWindow* window, int id)
+{
+    auto* control = dynamic_cast<Control*>(window->FindWindow(id));
+    if (!control)
+        ADD_FAILURE() << "no control of id " << id << " of the expected kind";
+    return control;
+}
+
+// Chooses the radio button of `id` inside `window` as a click on it does.
+inline bool ChooseRadio(wxWindow* window, int id)
+{
+    auto* radio = Find<wxRadioButton>(window, id);
+    if (!radio)
+        return false;
+    radio->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+    event.SetEventObject(radio);
+    event.SetInt(1);
+    radio->ProcessWindowEvent(event);
+    return true;
+}
+
+// Chooses the entry of a drop-down list as a click on it does.
+inline bool ChooseEntry(wxChoice* choice, const wxString& entry)
+{
+    const int at = choice->FindString(entry);
+    if (at == wxNOT_FOUND)
+    {
+        ADD_FAILURE() << "no entry " << entry;
+        return false;
+    }
+    choice->SetSelection(at);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(at);
+    event.SetString(entry);
+    choice->ProcessWindowEvent(event);
+    return true;
+}
+
+// A click of the mouse on an item of a list box, with Ctrl held when `ctrl`: the pointer is
+// moved over the item and the button pressed and released through the display, so that the
+// toolkit's own list handles the click and sends its own selection event (what a click does to
+// the selection around the handler is the toolkit's, which sent events alone cannot show).
+// False (with a failure) when the item is not in view.
+inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
+{
+    const int at = list->FindString(item);
+    if (at == wxNOT_FOUND)
+    {
+        ADD_FAILURE() << "no item " << item;
+        return false;
+    }
+    // Scrolled into view, and the list at rest (the toolkit scrolls and lays rows out a while
+    // after it is asked to): the item found at the same place twice in a row.
+    list->EnsureVisible(at);
+    auto find = [list, at]
+    {
+        for (int y = 1; y < list->GetClientSize().y - 4; ++y)
+            if (list->HitTest(wxPoint(8, y)) == at && list->HitTest(wxPoint(8, y + 4)) == at)
+                return y + 2;
+        return -1;
+    };
+    int y = -1;
+    PumpUntil(
+        [&]
+        {
+            const int found = find();
+            Pump(60);
+            if (found >= 0 && find() == found)
+            {
+                y = found;
+                return true;
+            }
+            list->EnsureVisible(at);
+            return false;
+        },
+        3000);
+    if (y < 0)
+    {
+        ADD_FAILURE() << "item " << item << " is not in view";
+        return false;
+    }
+    const wxPoint point = list->ClientToScreen(wxPoint(16, y));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(point);
+    Pump(50);
+    if (list->HitTest(list->ScreenToClient(wxGetMousePosition())) != at)
+    {
+        ADD_FAILURE() << "the pointer is not over item " << item;
+        return false;
+    }
+    if (ctrl)
+        mouse.KeyDown(WXK_CONTROL);
+    mouse.MouseClick();
+    Pump(50);
+    if (ctrl)
+        mouse.KeyUp(WXK_CONTROL);
+    Pump(100);
+    return true;
+}
+
+// Turns a book (property sheet, notebook) to its page of `label`, as a click on its tab does.
+inline bool TurnToPage(wxBookCtrlBase* book, const wxString& label)
+{
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == label)
+        {
+            book->SetSelection(i); // sends the page-changing and page-changed events
+            return true;
+        }
+    ADD_FAILURE() << "no page " << label;
+    return false;
 }
 
 } // namespace wxtest

@@ -42,9 +42,8 @@ inline void HandleAssertions(Assertions how = Assertions::Print)
             [](const wxString& file, int line, const wxString& func, const wxString& cond,
                const wxString& msg)
             {
-                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(),
-                             line, func.utf8_str().data(), cond.utf8_str().data(),
-                             msg.utf8_str().data());
+                std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                             func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
             });
 }
 
@@ -146,6 +145,34 @@ template <class Window> void When(std::function<void(Window&)> step, int tries =
                 When<Window>(step, tries - 1);
             else
                 ADD_FAILURE() << "window never opened";
+        });
+}
+
+// Runs the step on the shown top-level window of the type once it is there, looking again while
+// the event loops run until `timeoutMs` has passed (a command may take a while, and let events
+// run, before its modal window shows).
+template <class Window>
+void WhenShown(std::function<void(Window&)> step, int timeoutMs = 20000,
+               std::chrono::steady_clock::time_point until = {})
+{
+    if (until == std::chrono::steady_clock::time_point{})
+        until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxTheApp->CallAfter(
+        [step, timeoutMs, until]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* window = dynamic_cast<Window*>(w); window && window->IsShown())
+                {
+                    step(*window);
+                    return;
+                }
+            if (std::chrono::steady_clock::now() > until)
+            {
+                ADD_FAILURE() << "window never opened";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            WhenShown<Window>(step, timeoutMs, until);
         });
 }
 

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -87,9 +88,11 @@ void CEventLocatorDialog::LoadDefaults()
         return;
     try
     {
-        int days = PeriodSpin()->GetValue();
+        // Without default rows the period length stays as the box shows it.
+        int days = 0;
         m_grid->SetRows(reports::LoadEventRows(m_db, reports::kDefaultEventsKey, days));
-        PeriodSpin()->SetValue(std::clamp(days, 1, 366));
+        if (days > 0)
+            PeriodSpin()->SetValue(std::clamp(days, 1, 366));
     }
     catch (const CDBException& e)
     {
@@ -100,18 +103,27 @@ void CEventLocatorDialog::LoadDefaults()
 
 void CEventLocatorDialog::SetAsDefault()
 {
-    if (m_grid->IsCellEditControlEnabled())
-        m_grid->SaveEditControlValue();
+    // The period length and the values are read as OK reads them: a refused one is said and
+    // nothing is stored (no 0 for text that is no number).
+    int days = 1;
+    if (!ReadPeriod(days))
+        return;
     if (m_grid->GetNumberRows() == 0)
     {
         platform::Get().Message("No criteria specified...");
+        return;
+    }
+    const std::vector<reports::EventRowText> rows = m_grid->Rows();
+    if (const std::string problem = reports::CheckCriteriaValues(rows); !problem.empty())
+    {
+        platform::Get().Message(problem);
         return;
     }
     if (!platform::AskYesNo("Set event criteria as default?"))
         return;
     try
     {
-        reports::SaveDefaultEventRows(m_db, m_grid->Rows(), PeriodSpin()->GetValue(), m_variables);
+        reports::SaveDefaultEventRows(m_db, rows, days, m_variables);
     }
     catch (const CDBException& e)
     {

@@ -11,7 +11,7 @@
 
 class CCorvathSet;
 class CDatabase;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 // The criteria grid: Operator, Variable, Category, Operator, Value, Value Type.
 class EventLocatorCUG : public reports::CCriteriaGrid
@@ -29,7 +29,7 @@ public:
     CEventLocatorDialog(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet);
 
     EventLocatorCUG* Grid() const { return m_grid; }
-    wxSpinCtrl* PeriodLength() const { return PeriodSpin(); }
+    CNumSpinCtrl* PeriodLength() const { return PeriodSpin(); }
     // The buttons' work, reachable by tests.
     void LoadDefaults() override;
     void SetAsDefault() override;

@@ -116,6 +116,7 @@ void CReportDelimiterProp::LoadOptions()
         // An unknown code selects nothing.
         break;
     }
+    m_shownCode = SelectedCode();
 }
 
 void CReportDelimiterProp::Apply()
@@ -123,8 +124,9 @@ void CReportDelimiterProp::Apply()
     if (!AtOptionsRow(m_pOptions))
         return;
     m_pOptions->Edit();
+    // Only a button the user chose changes the code.
     const int code = SelectedCode();
-    if (code >= 0)
+    if (code >= 0 && code != m_shownCode)
         m_pOptions->m_Delimiter = code;
     m_pOptions->Update();
 }
@@ -134,7 +136,7 @@ void CReportDelimiterProp::Apply()
 CReportPropSheet::CReportPropSheet(wxWindow* parent, int /*firstPage*/, CDatabase* database,
                                    CMainFrame* owner)
     : CBaseDialog(parent, wxID_ANY, "Report Detail Options", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE),
+                  wxDEFAULT_DIALOG_STYLE),
       m_options(std::make_unique<CReportOptionsSet>(database)), m_owner(owner), m_database(database)
 {
     if (database)

@@ -51,6 +51,9 @@ public:
 private:
     wxRadioButton* m_none = nullptr; // hidden: stands for "no selection"
     CReportOptionsSet* m_pOptions;
+    // The button the stored code selected when the page loaded: left so, the code stays as
+    // stored (4, which shows as Pipes, included).
+    int m_shownCode = -1;
 };
 
 class CReportPropSheet : public CBaseDialog

@@ -377,33 +377,30 @@ LFIPageValues ReadLFIPage(const CLFISet& set, int kind)
     return v;
 }
 
-void WriteLFIPage(CLFISet& set, int kind, const LFIPageValues& v)
+void WriteLFIPage(CLFISet& set, int kind, const LFIPageValues& v, const LFIPageMask& write)
 {
     LFIPageColumns c = ColumnsOf(set, kind);
-    *c.tMinMin = v.TMinMin;
-    *c.tMinMax = v.TMinMax;
-    *c.vpdMin = v.VPDMin;
-    *c.vpdMax = v.VPDMax;
-    *c.daylenMin = v.DaylenMin;
-    *c.daylenMax = v.DaylenMax;
-    *c.daysAvg = v.DaysAvg;
-    *c.useVPDAvg = v.UseVPDAvg;
-    if (c.maxGSI != nullptr)
-    {
-        *c.maxGSI = v.MaxGSI;
-        *c.greenup = v.Greenup;
-        *c.maxFM = v.MaxFM;
-        *c.minFM = v.MinFM;
-    }
+    double* numbers[12] = {c.tMinMin, c.tMinMax, c.vpdMin, c.vpdMax,  c.daylenMin, c.daylenMax,
+                           nullptr,   nullptr,   c.maxGSI, c.greenup, c.maxFM,     c.minFM};
+    const double values[12] = {v.TMinMin, v.TMinMax, v.VPDMin, v.VPDMax,  v.DaylenMin, v.DaylenMax,
+                               0,         0,         v.MaxGSI, v.Greenup, v.MaxFM,     v.MinFM};
+    for (int i = 0; i < 12; ++i)
+        if (numbers[i] != nullptr && write[static_cast<std::size_t>(i)])
+            *numbers[i] = values[i];
+    if (write[6])
+        *c.daysAvg = v.DaysAvg;
+    if (write[7])
+        *c.useVPDAvg = v.UseVPDAvg;
 }
 
-std::string ApplyLFIPage(CLFISet& set, int kind, const LFIPageValues& values)
+std::string ApplyLFIPage(CLFISet& set, int kind, const LFIPageValues& values,
+                         const LFIPageMask& write)
 {
     std::string message = ValidateLFIPage(kind, values);
     if (!message.empty())
         return message;
     set.Edit();
-    WriteLFIPage(set, kind, values);
+    WriteLFIPage(set, kind, values, write);
     set.Update();
     return {};
 }

@@ -11,6 +11,7 @@
 #include "engine/SowSets.h"
 #include "engine/StationOptionsValidation.h"
 
+#include <array>
 #include <string>
 
 class CDatabase;
@@ -77,12 +78,21 @@ void OpenLFISheetRow(CLFISet& set, const std::string& key);
 // A page's values from the set's current row: the general page takes its columns as stored (a
 // null column shows the built-in default), the herbaceous and woody pages only the non-null ones.
 LFIPageValues ReadLFIPage(const CLFISet& set, int kind);
-// Writes a page's columns into the set's row (between Edit or AddNew and Update).
-void WriteLFIPage(CLFISet& set, int kind, const LFIPageValues& values);
+// Which of a page's columns to write, in the order TMinMin, TMinMax, VPDMin, VPDMax, DaylenMin,
+// DaylenMax, DaysAvg, UseVPDAvg, MaxGSI, Greenup, MaxFM, MinFM.
+using LFIPageMask = std::array<bool, 12>;
+inline constexpr LFIPageMask kAllLFIColumns = {true, true, true, true, true, true,
+                                               true, true, true, true, true, true};
+// Writes a page's columns (those of the mask) into the set's row (between Edit or AddNew and
+// Update).
+void WriteLFIPage(CLFISet& set, int kind, const LFIPageValues& values,
+                  const LFIPageMask& write = kAllLFIColumns);
 
-// Apply of a page: edits the set's current row and stores the page's columns. Returns the
-// check's message (nothing stored) or an empty text.
-std::string ApplyLFIPage(CLFISet& set, int kind, const LFIPageValues& values);
+// Apply of a page: edits the set's current row and stores the page's columns of the mask (the
+// others stay as stored, none included). Returns the check's message (nothing stored) or an
+// empty text.
+std::string ApplyLFIPage(CLFISet& set, int kind, const LFIPageValues& values,
+                         const LFIPageMask& write = kAllLFIColumns);
 // "Load Saved Defaults": the page's columns from the "######" row; false when there is none.
 bool LoadLFISavedDefaults(CDatabase& database, int kind, LFIPageValues& values);
 // "Save As Defaults": writes the page's columns into the "######" row, adding it when missing

@@ -3,27 +3,14 @@
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <locale.h>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace
 {
-// strtod in the C locale: the decimal point is always '.'.
-double ReadLeadingNumber(const std::string& text, bool& found)
-{
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = strtod_l(begin, &end, c);
-    found = end != begin && std::isfinite(value);
-    return found ? value : 0.0;
-}
-
 std::string Format(const char* format, int value)
 {
     char text[160];
@@ -181,8 +168,12 @@ std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi)
 
 double ReadAmountText(const std::string& text)
 {
-    bool found = false;
-    return ReadLeadingNumber(text, found);
+    // The whole text as a number: "12abc", "0x10", "NaN" and a number too large are none, and
+    // read as not a number, which the amount's "> 0.0" check refuses.
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
 }
 
 SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])

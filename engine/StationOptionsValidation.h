@@ -88,7 +88,8 @@ struct SowThresholdEntry
 
 // The position an up-down reads from its edit: a whole number within lo..hi, else empty.
 std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi);
-// The value a numeric spin reads from its edit: the leading decimal number, 0 when there is none.
+// The value a numeric spin reads from its edit: the whole text as a number, not a number (NaN)
+// when it is none.
 double ReadAmountText(const std::string& text);
 
 // The texts of the ten edits in the dialog's order (PCNT_Clear, PCNT_Scattered, PCNT_Broken,

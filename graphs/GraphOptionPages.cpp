@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
+
+#include "db/ValueRules.h"
 
 namespace graphs
 {
@@ -15,9 +18,10 @@ namespace graphs
 namespace
 {
 
-int Clamp(long value, int low, int high)
+int AsInt(long value)
 {
-    return static_cast<int>(std::clamp<long>(value, low, high));
+    return static_cast<int>(
+        std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
@@ -81,6 +85,10 @@ void GeneralPageValues::Load(const CGraphOptions& v)
         horizontalStyle = e;
     if (const int e = StyleEntryForName(v.verticalStyle); e >= 0)
         verticalStyle = e;
+    horizontalName = v.horizontalStyle;
+    verticalName = v.verticalStyle;
+    loadedHorizontal = horizontalStyle;
+    loadedVertical = verticalStyle;
     cp1 = v.overallCP1 != 0;
     cp2 = v.overallCP2 != 0;
     cp1Colour = v.overallCP1Colour;
@@ -98,6 +106,10 @@ void GeneralPageValues::Load(const CGraphSet* d, const corvath::ProgramOptions& 
             horizontalStyle = e;
         if (const int e = StyleEntryForName(d->m_VerticalLineStyle); e >= 0)
             verticalStyle = e;
+        horizontalName = d->m_HorizontalLineStyle;
+        verticalName = d->m_VerticalLineStyle;
+        loadedHorizontal = horizontalStyle;
+        loadedVertical = verticalStyle;
     }
     cp1 = program.CP1 != 0;
     cp2 = program.CP2 != 0;
@@ -105,13 +117,23 @@ void GeneralPageValues::Load(const CGraphSet* d, const corvath::ProgramOptions& 
     cp2Colour = static_cast<std::uint32_t>(program.CP2Color);
 }
 
+std::string GeneralPageValues::HorizontalName() const
+{
+    return horizontalStyle == loadedHorizontal ? horizontalName : StyleEntryName(horizontalStyle);
+}
+
+std::string GeneralPageValues::VerticalName() const
+{
+    return verticalStyle == loadedVertical ? verticalName : StyleEntryName(verticalStyle);
+}
+
 void GeneralPageValues::Apply(CGraphOptions& v) const
 {
     v.statisticalBars = statisticalBars;
     v.horizontalLines = horizontal ? 1 : 0;
     v.verticalLines = vertical ? 1 : 0;
-    v.horizontalStyle = StyleEntryName(horizontalStyle);
-    v.verticalStyle = StyleEntryName(verticalStyle);
+    v.horizontalStyle = HorizontalName();
+    v.verticalStyle = VerticalName();
     v.overallCP1 = cp1 ? 1 : 0;
     v.overallCP2 = cp2 ? 1 : 0;
     v.overallCP1Colour = cp1Colour;
@@ -125,8 +147,8 @@ void GeneralPageValues::Apply(CGraphSet* d, corvath::ProgramOptions& program) co
         d->m_InitBargraph = statisticalBars;
         d->m_HorizontalLines = horizontal;
         d->m_VerticalLines = vertical;
-        d->m_HorizontalLineStyle = StyleEntryName(horizontalStyle);
-        d->m_VerticalLineStyle = StyleEntryName(verticalStyle);
+        d->m_HorizontalLineStyle = HorizontalName();
+        d->m_VerticalLineStyle = VerticalName();
     }
     program.CP1 = cp1 ? 1 : 0;
     program.CP2 = cp2 ? 1 : 0;
@@ -172,7 +194,7 @@ void LinePageValues::Load(const CGraphOptions& v)
     colour = {v.averageColour, v.minColour, v.maxColour, v.cp1Colour, v.cp2Colour};
     const int widths[5] = {v.averageWidth, v.minWidth, v.maxWidth, v.cp1Width, v.cp2Width};
     for (int i = 0; i < 5; ++i)
-        width[i] = Clamp(widths[i], kMinWidth, kMaxWidth);
+        width[i] = widths[i];
 }
 
 void LinePageValues::Load(const CGraphSet* d)
@@ -187,7 +209,7 @@ void LinePageValues::Load(const CGraphSet* d)
     for (int i = 0; i < 5; ++i)
     {
         colour[i] = static_cast<std::uint32_t>(colours[i]);
-        width[i] = Clamp(widths[i], kMinWidth, kMaxWidth);
+        width[i] = AsInt(widths[i]);
     }
 }
 
@@ -237,8 +259,8 @@ void FiresPageValues::Load(const CGraphOptions& v)
     fireDays = v.fireDays != 0;
     largeFireDays = v.largeFireDays != 0;
     multiFireDays = v.multiFireDays != 0;
-    largeFireAcres = Clamp(v.largeFireAcres, kMinSpin, kMaxSpin);
-    multiFireCount = Clamp(v.multiFireCount, kMinSpin, kMaxSpin);
+    largeFireAcres = v.largeFireAcres;
+    multiFireCount = v.multiFireCount;
 }
 
 void FiresPageValues::Load(const CGraphSet* d)
@@ -249,8 +271,8 @@ void FiresPageValues::Load(const CGraphSet* d)
     fireDays = d->m_FD;
     largeFireDays = d->m_LFD;
     multiFireDays = d->m_MFD;
-    largeFireAcres = Clamp(d->m_LFDAcres, kMinSpin, kMaxSpin);
-    multiFireCount = Clamp(d->m_MFDFires, kMinSpin, kMaxSpin);
+    largeFireAcres = AsInt(d->m_LFDAcres);
+    multiFireCount = AsInt(d->m_MFDFires);
 }
 
 void FiresPageValues::Apply(CGraphOptions& v) const
@@ -280,8 +302,14 @@ void FiresPageValues::Apply(CGraphSet* d) const
 void ProjectionPageValues::Load(const CGraphOptions& v)
 {
     colour = v.projectedColour;
-    width = Clamp(v.projectedWidth, kMinWidth, kMaxWidth);
-    style = StyleEntryForCode(v.projectedStyle);
+    width = v.projectedWidth;
+    code = v.projectedStyle;
+    style = loadedStyle = StyleEntryForCode(code);
+}
+
+int ProjectionPageValues::StyleCode() const
+{
+    return style == loadedStyle ? code : LineStyleFromName2(StyleEntryName(style));
 }
 
 void ProjectionPageValues::Load(CDatabase* db)
@@ -290,15 +318,16 @@ void ProjectionPageValues::Load(CDatabase* db)
     if (db)
         stored = ProjectedLineOptions::Load(*db);
     colour = stored.colour;
-    width = Clamp(stored.width, kMinWidth, kMaxWidth);
-    style = StyleEntryForCode(stored.style);
+    width = stored.width;
+    code = stored.style;
+    style = loadedStyle = StyleEntryForCode(code);
 }
 
 void ProjectionPageValues::Apply(CGraphOptions& v) const
 {
     v.projectedColour = colour;
     v.projectedWidth = width;
-    v.projectedStyle = LineStyleFromName2(StyleEntryName(style));
+    v.projectedStyle = StyleCode();
 }
 
 void ProjectionPageValues::Apply(CDatabase* db) const
@@ -313,7 +342,7 @@ void ProjectionPageValues::Apply(CDatabase* db) const
         set.Edit();
     set.m_LineColor = static_cast<long>(colour);
     set.m_LineWidth = width;
-    set.m_LineStyle = LineStyleFromName2(StyleEntryName(style));
+    set.m_LineStyle = StyleCode();
     set.Update();
     set.Close();
 }
@@ -324,23 +353,11 @@ void AutoSavePageValues::Load(CGraphSet* d)
 {
     if (!DefaultsAvailable(d))
         return;
-    if (d->m_AutoSaveWidth == 0)
-    {
-        d->Edit();
-        d->m_AutoSaveWidth = kDefaultWidth;
-        d->Update();
-    }
-    width = std::to_string(d->m_AutoSaveWidth);
-    if (d->m_AutoSaveHeight == 0)
-    {
-        d->Edit();
-        d->m_AutoSaveHeight = kDefaultHeight;
-        d->Update();
-    }
-    height = std::to_string(d->m_AutoSaveHeight);
-    fileType = d->m_AutoSaveFileType >= 0 && d->m_AutoSaveFileType <= 3
-                   ? static_cast<int>(d->m_AutoSaveFileType)
-                   : -1;
+    width =
+        d->IsFieldNull(&d->m_AutoSaveWidth) ? std::string() : std::to_string(d->m_AutoSaveWidth);
+    height =
+        d->IsFieldNull(&d->m_AutoSaveHeight) ? std::string() : std::to_string(d->m_AutoSaveHeight);
+    fileType = AsInt(d->m_AutoSaveFileType);
     folder = d->m_AutoSaveLocation;
 }
 
@@ -348,10 +365,15 @@ void AutoSavePageValues::Apply(CGraphSet* d) const
 {
     if (!DefaultsAvailable(d))
         return;
-    const long w = LeadingInteger(width);
-    const long h = LeadingInteger(height);
-    d->m_AutoSaveWidth = w <= 0 ? kDefaultWidth : w;
-    d->m_AutoSaveHeight = h <= 0 ? kDefaultHeight : h;
+    // A text that is no size (an untouched stored 0 or none) leaves the column as it is.
+    const auto size = [](const std::string& text, long& column)
+    {
+        double value = 0;
+        if (rules::ReadTypedField("size", kMinSize, kMaxSize, true, text, value).empty())
+            column = static_cast<long>(value);
+    };
+    size(width, d->m_AutoSaveWidth);
+    size(height, d->m_AutoSaveHeight);
     d->m_AutoSaveFileType = fileType;
     d->m_AutoSaveLocation = folder;
 }

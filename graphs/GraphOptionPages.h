@@ -51,6 +51,12 @@ struct GeneralPageValues
     bool vertical = false;
     int horizontalStyle = -1; // list entries (-1: none selected)
     int verticalStyle = -1;
+    // The style names as loaded and the entries the lists then showed: a list left on its entry
+    // keeps the name as it was (one in other letters, or one no entry has).
+    std::string horizontalName, verticalName;
+    int loadedHorizontal = -1, loadedVertical = -1;
+    std::string HorizontalName() const;
+    std::string VerticalName() const;
     bool cp1 = false; // "Overall Percentiles"
     bool cp2 = false;
     std::uint32_t cp1Colour = 0;
@@ -79,8 +85,8 @@ struct BarPageValues
 };
 
 // ---- Line At Average ----
-// Rows: 0 average (no check box), 1 mins, 2 maxs, 3 CP 1, 4 CP 2. Widths are spin positions
-// (1..100).
+// Rows: 0 average (no check box), 1 mins, 2 maxs, 3 CP 1, 4 CP 2. Widths are pixels; a typed
+// width is 1..100, a loaded one is kept as it is.
 struct LinePageValues
 {
     static constexpr int kMinWidth = 1;
@@ -98,6 +104,7 @@ struct LinePageValues
 // ---- Fires ----
 struct FiresPageValues
 {
+    // The bounds of a typed count; a loaded one is kept as it is.
     static constexpr int kMinSpin = 1;
     static constexpr int kMaxSpin = 1000000;
     int cause = 0; // 0 all, 1 lightning, 2 human; any other value selects no radio
@@ -121,8 +128,13 @@ struct ProjectionPageValues
     static constexpr int kMinWidth = 1;
     static constexpr int kMaxWidth = 10;
     std::uint32_t colour = 0;
-    int width = 3;
+    int width = 3; // a typed width is 1..10, a loaded one is kept as it is
     int style = 0; // list entry
+    // The style code as loaded and the entry the list then showed: a list left on that entry
+    // keeps the code, also one that no entry stands for.
+    int code = 0;
+    int loadedStyle = 0;
+    int StyleCode() const;
 
     void Load(const CGraphOptions& view);
     // The stored projection options (black, 3, "Solid" without a connection or a row).
@@ -136,19 +148,20 @@ struct ProjectionPageValues
 // ---- Batch AutoSave ----
 struct AutoSavePageValues
 {
-    static constexpr int kDefaultWidth = 640;
-    static constexpr int kDefaultHeight = 480;
+    // The bounds of a typed image size (the boxes take four digits); a stored size outside them,
+    // 0 included, is kept (the batch saves such images at 640 x 480).
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 9999;
     static constexpr std::size_t kMaxFolder = 100;
     std::string width; // the edits' texts
     std::string height;
-    int fileType = -1; // 0 BMP, 1 GIF, 2 JPEG, 3 PNG; -1 none selected
+    int fileType = -1; // 0 BMP, 1 GIF, 2 JPEG, 3 PNG as stored; the list shows no other
     std::string folder;
 
-    // From the record: a stored width or height of 0 becomes 640 or 480 and is stored at once.
-    // Nothing when the record is not available.
+    // From the record as stored; nothing is written. Nothing when the record is not available.
     void Load(CGraphSet* defaults);
-    // Into the record's buffer. A width or height that reads as 0 or less (empty, not a number)
-    // is written as 640 or 480: an image of no size cannot be saved.
+    // Into the record's buffer: a width or height that is a size of 1..9999 (the dialogs refuse
+    // any other typed text first), the file type and the folder.
     void Apply(CGraphSet* defaults) const;
 };
 

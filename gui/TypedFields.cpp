@@ -6,6 +6,8 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 void CTypedFields::Add(wxTextCtrl* text, const std::string& label, double low, double high,
                        bool whole, const std::string& bounds)
 {
@@ -29,6 +31,13 @@ void CTypedFields::MarkShown(wxTextCtrl* text)
     for (Field& f : m_fields)
         if (f.text == text)
             f.shown = text->GetValue();
+}
+
+void CTypedFields::MarkAllChanged()
+{
+    // No text the user can type holds this control byte.
+    for (Field& f : m_fields)
+        f.shown = wxString(wxUniChar(0x1));
 }
 
 void CTypedFields::MarkShown(CNumSpinCtrl* spin)
@@ -97,6 +106,14 @@ bool CTypedFields::ReadAll() const
         if (!Read(f.text, value))
             return false;
     return true;
+}
+
+void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit)
+{
+    // No limit while the text goes in: a box never takes part of a text.
+    box->SetMaxLength(0);
+    box->ChangeValue(text);
+    box->SetMaxLength(static_cast<unsigned long>(std::max(limit, text.length())));
 }
 
 CNumSpinCtrl* WholeSpin(wxWindow* parent, double low, double high, std::optional<long> value,

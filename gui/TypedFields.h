@@ -7,6 +7,7 @@
 // the field and its bounds, after which the dialog stays open and stores nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     void MarkShown();
     void MarkShown(wxTextCtrl* text);
     void MarkShown(CNumSpinCtrl* spin);
+    // Takes every field as changed, whatever it shows: after the dialog put values into the
+    // fields that are to be stored as shown (standard defaults, say).
+    void MarkAllChanged();
 
     // Whether the user changed the field's text since it was shown.
     bool Changed(const wxTextCtrl* text) const;
@@ -63,6 +67,10 @@ private:
     const Field* Find(const wxTextCtrl* text) const;
     std::vector<Field> m_fields;
 };
+
+// Shows a stored text in a box that takes at most `limit` typed characters: a longer stored text
+// is shown whole (the box then takes as many characters as it has) instead of being cut.
+void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit);
 
 // A whole-number field with arrows between `low` and `high` that shows `value` as stored (also
 // outside the bounds), or nothing for no value: the arrows keep to the bounds, the typed text is

@@ -43,7 +43,8 @@ std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const std::string& 
 // Replaces the stored criteria of a key with validated criteria.
 void SaveCriteria(CDatabase& db, const std::string& key, const std::vector<EventCriterion>& rows,
                   int hours);
-// Replaces the default criteria ("######") with the grid rows as typed, without validation.
+// Replaces the default criteria ("######") with the grid rows as typed, unchecked but for their
+// values (reports::CheckCriteriaValues first).
 void SaveDefaultCriteria(CDatabase& db, const std::vector<CriteriaRowText>& rows, int hours,
                          const std::vector<VariableChoice>& variables);
 

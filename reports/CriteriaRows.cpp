@@ -1,9 +1,12 @@
 #include "reports/CriteriaRows.h"
 
+#include "db/ValueRules.h"
+
 #include "db/Database.h"
 #include "reports/SeasonReport.h"
 #include "reports/SqlText.h"
 
+#include <cmath>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -11,6 +14,26 @@
 
 namespace reports
 {
+
+bool ReadCriteriaValue(const CriteriaRowText& row, double& value)
+{
+    if (row.storedValue && row.value == row.shownValue)
+    {
+        value = *row.storedValue;
+        return true;
+    }
+    if (rules::TrimBlanks(row.value).empty())
+    {
+        value = 0.0; // a cell left empty
+        return true;
+    }
+    double read = 0;
+    if (rules::ReadNumber(row.value, read) != rules::Typed::Number || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
 namespace
 {
 const char* const kOperatorNames[] = {"=", "<=", ">=", "<", ">"};
@@ -24,7 +47,25 @@ int IndexOf(const std::string& text, const char* const* names, int count)
             return i;
     return -1;
 }
+
+// The message for a row whose Value cell holds no number, or "" with its number.
+std::string ValueProblem(const CriteriaRowText& row, int line, double& value)
+{
+    if (ReadCriteriaValue(row, value))
+        return {};
+    return Format("Error: Line %d, Value \"%s\" is not a number.", line, row.value.c_str());
+}
 } // namespace
+
+std::string CheckCriteriaValues(const std::vector<CriteriaRowText>& rows)
+{
+    double value = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::string problem = ValueProblem(rows[i], static_cast<int>(i) + 1, value);
+            !problem.empty())
+            return problem;
+    return {};
+}
 
 std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int periods,
                               const CriteriaKind& kind, const CriteriaVariableLookup& lookup,
@@ -71,7 +112,8 @@ std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int peri
         c.valueOp = IndexOf(r.valueOp, kOperatorNames, kOperators);
         if (c.valueOp < 0)
             return Format("Error: Line %d, unrecognized variable operator.", line);
-        c.value = std::atof(r.value.c_str());
+        if (std::string problem = ValueProblem(r, line, c.value); !problem.empty())
+            return problem;
         if (r.valueType.empty())
             return Format("Error: Line %d, no value type selected.", line);
         if (r.valueType == "Value")
@@ -112,6 +154,8 @@ std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const CriteriaKind&
         row.valueOp = op >= 0 && op < kOperators ? kOperatorNames[op] : "";
         const double value = sqlite3_column_double(r, 4);
         row.value = kind.valueWithTwoDecimals ? Format("%.2f", value) : Format("%g", value);
+        row.shownValue = row.value;
+        row.storedValue = value;
         row.valueType = sqlite3_column_int(r, 5) != 0 ? "Percentile" : "Value";
         rows.push_back(row);
     }
@@ -166,7 +210,8 @@ std::vector<CriteriaRowCodes> UncheckedCriteriaRows(const std::vector<CriteriaRo
         s.category = category < 0 ? kCategories - 1 : category;
         s.valueOp = std::max(IndexOf(r.valueOp, kOperatorNames, kOperators), 0);
         s.valueType = r.valueType == "Percentile" ? 1 : 0;
-        s.value = std::atof(r.value.c_str());
+        if (!ReadCriteriaValue(r, s.value))
+            s.value = 0.0;
         std::string known;
         s.hasVarId = lookup(r.variable, s.varId, known);
         if (!s.hasVarId)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,17 @@ struct CriteriaRowText
     std::string variable;  // variable name
     std::string category;  // "Sum", "Avg", "Min", "Max", and "Daily" or "Hourly"
     std::string valueOp;   // "=", "<=", ">=", "<", ">"
-    std::string value;     // a number; anything else counts as 0
+    std::string value;     // a number, or empty for 0; any other text is refused
     std::string valueType; // "Value", "Percentile"
+    // The value as stored and the text it was shown as: a value left as shown keeps the stored
+    // number, also one with more decimals than the cell shows.
+    std::string shownValue = {};
+    std::optional<double> storedValue = {};
 };
+
+// The number of a row's Value cell: the stored value when the cell is left as shown, 0 for an
+// empty cell, else the typed number; false when the text is no number.
+bool ReadCriteriaValue(const CriteriaRowText& row, double& value);
 
 // What sets one locator apart.
 struct CriteriaKind
@@ -55,6 +64,10 @@ std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int peri
                               const CriteriaKind& kind, const CriteriaVariableLookup& lookup,
                               std::vector<CriteriaRowCodes>& checked);
 
+// Checks only the rows' Value cells, as CheckCriteriaRows does: the message of the first one
+// that holds no number, or an empty text.
+std::string CheckCriteriaValues(const std::vector<CriteriaRowText>& rows);
+
 // The stored rows of a key in row order; `firstRowOp` takes the first row's RowOp and stays as
 // it is when there are no rows.
 std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const CriteriaKind& kind,
@@ -64,8 +77,9 @@ std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const CriteriaKind&
 void ReplaceCriteriaRows(CDatabase& db, const CriteriaKind& kind, const std::string& key,
                          const std::vector<CriteriaRowCodes>& rows);
 
-// The rows as typed, unchecked, as the defaults store them: an unknown category counts as the
-// one-period one, an unknown operator as "=", an unknown variable stores no id.
+// The rows as typed, unchecked but for their values (CheckCriteriaValues first), as the defaults
+// store them: an unknown category counts as the one-period one, an unknown operator as "=", an
+// unknown variable stores no id.
 std::vector<CriteriaRowCodes> UncheckedCriteriaRows(const std::vector<CriteriaRowText>& rows,
                                                     int periods, const CriteriaKind& kind,
                                                     const CriteriaVariableLookup& lookup);

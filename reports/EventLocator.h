@@ -74,7 +74,8 @@ std::vector<EventRowText> LoadEventRows(CDatabase& db, const std::string& key, i
 // Replaces the stored rows of a key with checked criteria (period length in row 0's RowOp).
 void SaveEventCriteria(CDatabase& db, const std::string& key,
                        const std::vector<EventCriterion>& criteria, int days);
-// Replaces the defaults ("######") with the rows as typed, without checks.
+// Replaces the defaults ("######") with the rows as typed, unchecked but for their values
+// (reports::CheckCriteriaValues first).
 void SaveDefaultEventRows(CDatabase& db, const std::vector<EventRowText>& rows, int days,
                           const std::vector<EventVariable>& variables);
 

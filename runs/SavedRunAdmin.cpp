@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <variant>
 
 namespace savedruns
 {
@@ -447,18 +448,30 @@ long CreateBatch(CDatabase& db, const std::string& description, const std::strin
     return id;
 }
 
-bool SaveBatch(CDatabase& db, long batchID, const std::string& description)
+bool SaveBatch(CDatabase& db, long batchID, const std::optional<std::string>& description)
 {
     if (!FindBatch(db, batchID))
         return false;
     Transaction t(db);
-    CStatement s = db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
-    s.Bind(1, description);
-    s.Bind(2, static_cast<std::int64_t>(batchID));
-    s.Step();
-    s.reset();
-    Exec(db, "DELETE FROM [cvrBatchRuns] WHERE [batchID] = ?", {batchID});
-    AddIncludedRuns(db, batchID);
+    if (description)
+    {
+        CStatement s = db.Prepare("UPDATE [cvrBatch] SET [Description] = ?1 WHERE [batchID] = ?2");
+        s.Bind(1, *description);
+        s.Bind(2, static_cast<std::int64_t>(batchID));
+        s.Step();
+        s.reset();
+    }
+    // The batch's rows of runs still included stay as they are: only runs no longer included
+    // leave, and newly included ones are added.
+    Exec(db,
+         "DELETE FROM [cvrBatchRuns] WHERE [batchID] = ? AND [runID] NOT IN (SELECT [runID] "
+         "FROM [cvrRuns] WHERE [BatchInc] = 1)",
+         {batchID});
+    Exec(db,
+         "INSERT INTO [cvrBatchRuns] ([batchID],[runID]) SELECT ?, [runID] FROM [cvrRuns] "
+         "WHERE [BatchInc] = 1 AND [runID] NOT IN (SELECT [runID] FROM [cvrBatchRuns] WHERE "
+         "[batchID] = ?) ORDER BY rowid",
+         {batchID, batchID});
     t.Commit();
     return true;
 }
@@ -518,17 +531,32 @@ GeneralBatchOptions ReadGeneralOptions(CDatabase& db)
 
 void WriteGeneralOptions(CDatabase& db, const GeneralBatchOptions& options)
 {
+    WriteGeneralOptionChanges(db,
+                              GeneralBatchEdit{options.runDescription, options.promptDescription});
+}
+
+void WriteGeneralOptionChanges(CDatabase& db, const GeneralBatchEdit& edit)
+{
     Transaction t(db);
     if (Scalar(db, "SELECT COUNT(*) FROM [cvrBatchOptions]") == 0)
         Exec(db, "INSERT INTO [cvrBatchOptions] ([maintScheme],[maintValue],[PromptDesc]) "
                  "VALUES (2,1000,0)");
-    CStatement s = db.Prepare(
-        "UPDATE [cvrBatchOptions] SET [runDesc] = ?1, [PromptDesc] = ?2 WHERE rowid = (SELECT "
-        "rowid FROM [cvrBatchOptions] ORDER BY rowid LIMIT 1)");
-    s.Bind(1, TrimBoth(options.runDescription));
-    s.Bind(2, static_cast<std::int64_t>(options.promptDescription ? 1 : 0));
-    s.Step();
-    s.reset();
+    const char* where =
+        " WHERE rowid = (SELECT rowid FROM [cvrBatchOptions] ORDER BY rowid LIMIT 1)";
+    if (edit.runDescription)
+    {
+        CStatement s =
+            db.Prepare(std::string("UPDATE [cvrBatchOptions] SET [runDesc] = ?1") + where);
+        s.Bind(1, TrimBoth(*edit.runDescription));
+        s.Step();
+    }
+    if (edit.promptDescription)
+    {
+        CStatement s =
+            db.Prepare(std::string("UPDATE [cvrBatchOptions] SET [PromptDesc] = ?1") + where);
+        s.Bind(1, static_cast<std::int64_t>(*edit.promptDescription ? 1 : 0));
+        s.Step();
+    }
     t.Commit();
 }
 
@@ -565,23 +593,31 @@ AutoSaveOptions ReadAutoSaveOptions(CDatabase& db, bool storeDefaults)
     return o;
 }
 
-void WriteAutoSaveOptions(CDatabase& db, const std::string& location, const std::string& widthText,
-                          const std::string& heightText, long fileType)
+void WriteAutoSaveOptions(CDatabase& db, const AutoSaveEdit& edit)
 {
-    long width = LimitFromText(widthText);
-    long height = LimitFromText(heightText);
-    if (width == 0)
-        width = 640;
-    if (height == 0)
-        height = 480;
-    CStatement s = db.Prepare(
-        "UPDATE [cvrGraphOptions] SET [AutoSaveWidth] = ?1, [AutoSaveHeight] = ?2, "
-        "[AutoSaveFileType] = ?3, [AutoSaveLocation] = ?4 WHERE rowid = (SELECT rowid FROM "
-        "[cvrGraphOptions] ORDER BY rowid LIMIT 1)");
-    s.Bind(1, static_cast<std::int64_t>(width));
-    s.Bind(2, static_cast<std::int64_t>(height));
-    s.Bind(3, static_cast<std::int64_t>(fileType));
-    s.Bind(4, WithClosingSeparator(TrimBoth(location)));
+    std::string sets;
+    std::vector<std::variant<std::int64_t, std::string>> values;
+    const auto set = [&](const char* column, std::variant<std::int64_t, std::string> value)
+    {
+        sets += std::string(sets.empty() ? "" : ", ") + "[" + column + "] = ?";
+        values.push_back(std::move(value));
+    };
+    if (edit.width)
+        set("AutoSaveWidth", static_cast<std::int64_t>(*edit.width));
+    if (edit.height)
+        set("AutoSaveHeight", static_cast<std::int64_t>(*edit.height));
+    if (edit.fileType)
+        set("AutoSaveFileType", static_cast<std::int64_t>(*edit.fileType));
+    if (edit.location)
+        set("AutoSaveLocation", WithClosingSeparator(TrimBoth(*edit.location)));
+    if (sets.empty())
+        return;
+    CStatement s = db.Prepare("UPDATE [cvrGraphOptions] SET " + sets +
+                              " WHERE rowid = (SELECT rowid FROM [cvrGraphOptions] ORDER BY rowid "
+                              "LIMIT 1)");
+    int index = 1;
+    for (const auto& value : values)
+        std::visit([&](const auto& v) { s.Bind(index++, v); }, value);
     s.Step();
 }
 

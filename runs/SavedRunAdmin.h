@@ -8,6 +8,7 @@
 // transaction: a database error leaves the tables as they were and passes on as CDBException.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,9 +130,9 @@ bool BatchDescriptionInUse(CDatabase& db, const std::string& description);
 // returns that id; -1 with the message in *error when the description is in use.
 long CreateBatch(CDatabase& db, const std::string& description, const std::string& createdOn,
                  std::string* error);
-// Stores a batch's description and replaces its runs by the included runs. False when the
-// batch does not exist.
-bool SaveBatch(CDatabase& db, long batchID, const std::string& description);
+// Stores a batch's description (none: the stored one stays as it is) and makes its runs the
+// included runs. False when the batch does not exist.
+bool SaveBatch(CDatabase& db, long batchID, const std::optional<std::string>& description);
 // Deletes a batch and its run rows (the saved runs stay). False when it does not exist.
 bool DeleteBatch(CDatabase& db, long batchID);
 // The include flags as the batch holds its runs: 1 on its runs, 0 on every other run.
@@ -151,6 +152,13 @@ struct GeneralBatchOptions
 GeneralBatchOptions ReadGeneralOptions(CDatabase& db);
 // Stores the description trimmed at both ends.
 void WriteGeneralOptions(CDatabase& db, const GeneralBatchOptions& options);
+// What the General page changed: only these are stored, the rest stays as it is.
+struct GeneralBatchEdit
+{
+    std::optional<std::string> runDescription; // stored trimmed at both ends
+    std::optional<bool> promptDescription;
+};
+void WriteGeneralOptionChanges(CDatabase& db, const GeneralBatchEdit& edit);
 
 struct AutoSaveOptions
 {
@@ -162,9 +170,16 @@ struct AutoSaveOptions
 };
 // The cvrGraphOptions row; a zero width or height is stored as 640 or 480 at once.
 AutoSaveOptions ReadAutoSaveOptions(CDatabase& db, bool storeDefaults = true);
-// Width or height text 0 or empty gives 640 or 480; the folder gets a closing separator.
-void WriteAutoSaveOptions(CDatabase& db, const std::string& location, const std::string& widthText,
-                          const std::string& heightText, long fileType);
+// What the AutoSave page changed: only these are stored, the rest stays as it is. A typed folder
+// is stored trimmed and with a closing separator.
+struct AutoSaveEdit
+{
+    std::optional<std::string> location;
+    std::optional<long> width;
+    std::optional<long> height;
+    std::optional<long> fileType;
+};
+void WriteAutoSaveOptions(CDatabase& db, const AutoSaveEdit& edit);
 // The folder text with a closing separator, unless empty or already closed.
 std::string WithClosingSeparator(const std::string& folder);
 

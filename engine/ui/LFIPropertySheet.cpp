@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -74,6 +75,10 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
         spin->SetDecimals(layout.decimals);
         spin->SetTrimTrailingZeros(false);
         spin->SetLimits(layout.lo, layout.hi, layout.step);
+        std::string name = layout.label;
+        if (!name.empty() && name.back() == ':')
+            name.pop_back();
+        m_fields.Add(spin, name, layout.lo, layout.hi, false);
         grid->Add(spin, 0);
         spin->GetBuddy()->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SetModified(); });
         return spin;
@@ -82,10 +87,9 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
         m_spins[i] = addSpin(kRamps[i]);
     grid->Add(new wxStaticText(this, wxID_ANY, "LFI Running Average length (days):"), 0,
               wxALIGN_CENTER_VERTICAL);
-    m_days = new wxSpinCtrl(this, 1537, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                            wxSP_ARROW_KEYS, 1, 90, 21);
-    m_days->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { SetModified(); });
-    m_days->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SetModified(); });
+    m_days = WholeSpin(this, 1, 90, 21, 1537);
+    m_fields.Add(m_days, "LFI Running Average length (days)", 1, 90, true);
+    m_days->GetBuddy()->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SetModified(); });
     grid->Add(m_days, 0);
     if (kind != 0)
         for (int i = 0; i < 4; ++i)
@@ -115,7 +119,46 @@ CLFIPage::CLFIPage(wxWindow* parent, CLFISet* pSet, int kind)
     SetSizerAndFit(top);
 
     ShowValues(m_values);
+    // What the fields show now is the stored row: left so, each keeps its stored value.
+    m_fields.MarkShown();
     m_modified = false;
+}
+
+// A value of the page the way it is stored: the typed number of a field the user changed, else
+// the value loaded; and which columns the user changed.
+LFIPageValues CLFIPage::Values(LFIPageMask* changed) const
+{
+    LFIPageValues v = m_values;
+    double* numbers[10] = {&v.TMinMin,   &v.TMinMax, &v.VPDMin,  &v.VPDMax, &v.DaylenMin,
+                           &v.DaylenMax, &v.MaxGSI,  &v.Greenup, &v.MaxFM,  &v.MinFM};
+    static constexpr int kColumn[10] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11};
+    LFIPageMask mask{};
+    for (int i = 0; i < 10; ++i)
+        if (m_spins[i] != nullptr)
+        {
+            std::optional<double> typed;
+            if (!m_fields.Read(m_spins[i], typed))
+                return v; // refused before (ReadAll)
+            if (typed)
+            {
+                *numbers[i] = *typed;
+                mask[kColumn[i]] = true;
+            }
+        }
+    std::optional<double> days;
+    if (m_fields.Read(m_days, days) && days)
+    {
+        v.DaysAvg = static_cast<int>(*days);
+        mask[6] = true;
+    }
+    if (m_vpdChosen || m_vpdAvg->GetValue() != m_values.UseVPDAvg)
+    {
+        v.UseVPDAvg = m_vpdAvg->GetValue();
+        mask[7] = true;
+    }
+    if (changed)
+        *changed = mask;
+    return v;
 }
 
 void CLFIPage::ShowValues(const LFIPageValues& v)
@@ -133,23 +176,12 @@ void CLFIPage::ShowValues(const LFIPageValues& v)
 
 LFIPageValues CLFIPage::ControlValues() const
 {
-    LFIPageValues v = LFIPageDefaults(m_kind);
-    double* numbers[10] = {&v.TMinMin,   &v.TMinMax, &v.VPDMin,  &v.VPDMax, &v.DaylenMin,
-                           &v.DaylenMax, &v.MaxGSI,  &v.Greenup, &v.MaxFM,  &v.MinFM};
-    for (int i = 0; i < 10; ++i)
-        if (m_spins[i] != nullptr)
-        {
-            // The edit's text as a whole; anything but a number is not a number, which the
-            // page's check refuses with the field's name, instead of reading as 0.
-            const wxString text = m_spins[i]->GetBuddy()->GetValue().Strip(wxString::both);
-            double value = 0;
-            *numbers[i] = text.ToCDouble(&value) && std::isfinite(value)
-                              ? value
-                              : std::numeric_limits<double>::quiet_NaN();
-        }
-    v.DaysAvg = m_days->GetValue();
-    v.UseVPDAvg = m_vpdAvg->GetValue();
-    return v;
+    return Values(nullptr);
+}
+
+bool CLFIPage::ReadTyped() const
+{
+    return m_fields.ReadAll();
 }
 
 void CLFIPage::SetModified()
@@ -164,6 +196,8 @@ void CLFIPage::SetModified()
 void CLFIPage::OnLoadStandard(wxCommandEvent&)
 {
     ShowValues(LFIPageDefaults(m_kind));
+    m_fields.MarkAllChanged();
+    m_vpdChosen = true;
     SetModified();
 }
 
@@ -180,12 +214,14 @@ void CLFIPage::OnLoadSaved(wxCommandEvent&)
         platform::ShowWarning(e.GetErrorMessage());
     }
     ShowValues(v);
+    m_fields.MarkAllChanged();
+    m_vpdChosen = true;
     SetModified();
 }
 
 void CLFIPage::OnSaveDefaults(wxCommandEvent&)
 {
-    if (m_pSet == nullptr)
+    if (m_pSet == nullptr || !ReadTyped())
         return;
     try
     {
@@ -207,15 +243,23 @@ void CLFIPage::OnSaveDefaults(wxCommandEvent&)
 
 bool CLFIPage::Apply()
 {
-    const LFIPageValues v = ControlValues();
+    if (!ReadTyped())
+        return false;
+    LFIPageMask changed{};
+    const LFIPageValues v = Values(&changed);
     const std::string message = ValidateLFIPage(m_kind, v);
     if (!message.empty())
     {
         platform::Get().Message(message, "LFI Options");
         return false;
     }
+    // Only the columns the user changed are written: the others stay as stored, also one with
+    // more decimals than its box shows, a window beyond the arrows or none at all.
     if (m_pSet != nullptr && !m_pSet->IsEOF())
-        ApplyLFIPage(*m_pSet, m_kind, v);
+        ApplyLFIPage(*m_pSet, m_kind, v, changed);
+    m_values = v;
+    m_fields.MarkShown();
+    m_vpdChosen = false;
     m_modified = false;
     return true;
 }
@@ -271,6 +315,11 @@ bool CLFIPropertySheet::ApplyAll()
     for (CLFIPage* page : m_pages)
         if (page->WasShown())
         {
+            if (!page->ReadTyped())
+            {
+                GetBookCtrl()->SetSelection(page->Kind());
+                return false;
+            }
             const std::string message = ValidateLFIPage(page->Kind(), page->ControlValues());
             if (!message.empty())
             {

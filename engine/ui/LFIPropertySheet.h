@@ -4,7 +4,9 @@
 #pragma once
 
 #include "engine/LFISet.h"
+#include "engine/StationOptions.h"
 #include "engine/StationOptionsValidation.h"
+#include "gui/TypedFields.h"
 
 #include <wx/panel.h>
 #include <wx/propdlg.h>
@@ -24,8 +26,12 @@ public:
     CLFIPage(wxWindow* parent, CLFISet* pSet, int kind);
 
     int Kind() const { return m_kind; }
-    // The values as the controls show them (numbers as read from the edits).
+    // The values to check and store: a field left as shown gives the value loaded, a changed
+    // one its typed number (ReadTyped refuses one that is not a number within its bounds).
     LFIPageValues ControlValues() const;
+    // Reads every typed number of the page; false after the message naming the first refused
+    // field and its bounds.
+    bool ReadTyped() const;
     void ShowValues(const LFIPageValues& values);
     bool IsModified() const { return m_modified; }
     bool WasShown() const { return m_shown; }
@@ -36,7 +42,7 @@ public:
     bool Apply();
 
     CNumSpinCtrl* Spin(int index) const { return m_spins[index]; }
-    wxSpinCtrl* Window() const { return m_days; }
+    CNumSpinCtrl* Window() const { return m_days; }
 
 private:
     void SetModified();
@@ -47,8 +53,11 @@ private:
     CLFISet* m_pSet; // the sheet's
     int m_kind;
     LFIPageValues m_values;
+    LFIPageValues Values(LFIPageMask* changed) const;
     CNumSpinCtrl* m_spins[10] = {}; // six ramps, then max GSI, green-up, max and min moisture
-    wxSpinCtrl* m_days = nullptr;
+    CNumSpinCtrl* m_days = nullptr;
+    CTypedFields m_fields;
+    bool m_vpdChosen = false; // the VPD usage was loaded by a button, to be stored as shown
     wxRadioButton* m_vpdMax = nullptr;
     wxRadioButton* m_vpdAvg = nullptr;
     bool m_modified = false;

@@ -1,7 +1,7 @@
 #include "engine/ui/SowDialogs.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -105,6 +105,13 @@ CSowThresholdsDlg::CSowThresholdsDlg(wxWindow* parent, CSowThresholdsSet* pSet)
     m_edits[7] = m_spins[3]->GetBuddy();
     m_edits[9] = m_spins[4]->GetBuddy();
 
+    for (int i = 0; i < 10; ++i)
+        m_shown[i] = m_edits[i]->GetValue();
+    m_stored[3] = s.m_1HR_Drizzle;
+    m_stored[4] = s.m_1HR_Rain;
+    m_stored[5] = s.m_1HR_Showers;
+    m_stored[7] = s.m_3HR_AMT_WetFlag;
+    m_stored[9] = s.m_24HR_AMT_WetFlag;
     top->Add(groups, 0, wxALL, 10);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, 10);
     Bind(wxEVT_BUTTON, &CSowThresholdsDlg::OnOK, this, wxID_OK);
@@ -117,7 +124,17 @@ void CSowThresholdsDlg::OnOK(wxCommandEvent&)
     std::string texts[10];
     for (int i = 0; i < 10; ++i)
         texts[i] = m_edits[i]->GetValue().utf8_string();
-    const SowThresholdEntry entry = ReadSowThresholdTexts(texts);
+    SowThresholdEntry entry = ReadSowThresholdTexts(texts);
+    // An amount left as shown keeps its stored value, also one with more decimals than the box
+    // shows.
+    double* amounts[10] = {nullptr,         nullptr,
+                           nullptr,         &entry.HR1_Drizzle,
+                           &entry.HR1_Rain, &entry.HR1_Showers,
+                           nullptr,         &entry.HR3_AMT_WetFlag,
+                           nullptr,         &entry.HR24_AMT_WetFlag};
+    for (int i = 0; i < 10; ++i)
+        if (amounts[i] && m_edits[i]->GetValue() == m_shown[i])
+            *amounts[i] = m_stored[i];
     const std::string message = ValidateSowThresholds(entry);
     if (!message.empty())
     {
@@ -160,6 +177,8 @@ CSowWetFlagOptionsDlg::CSowWetFlagOptionsDlg(wxWindow* parent, CSowOptionsSet* p
             box->Add(m_buttons[g][b], 0, wxALL, 4);
         }
         m_buttons[g][SowUsageButton(stored[g])]->SetValue(true);
+        m_stored[g] = stored[g];
+        m_shown[g] = SowUsageButton(stored[g]);
         top->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     }
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, 10);
@@ -179,6 +198,11 @@ int CSowWetFlagOptionsDlg::Selected(int group) const
 
 void CSowWetFlagOptionsDlg::OnOK(wxCommandEvent&)
 {
-    StoreSowUsage(*m_pSet, SowUsageCode(Selected(0)), SowUsageCode(Selected(1)));
+    // A group left on the button its stored code showed keeps the code, also one that no
+    // button stands for.
+    long codes[2];
+    for (int g = 0; g < 2; ++g)
+        codes[g] = Selected(g) == m_shown[g] ? m_stored[g] : SowUsageCode(Selected(g));
+    StoreSowUsage(*m_pSet, codes[0], codes[1]);
     EndModal(wxID_OK);
 }

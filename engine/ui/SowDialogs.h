@@ -28,6 +28,8 @@ private:
     wxTextCtrl* m_edits[10] = {};
     wxSpinButton* m_upDowns[5] = {};
     CNumSpinCtrl* m_spins[5] = {};
+    wxString m_shown[10];     // what each edit showed of the stored row
+    double m_stored[10] = {}; // the stored amounts (at the amounts' places)
 };
 
 class CSowWetFlagOptionsDlg : public CBaseDialog
@@ -44,4 +46,6 @@ private:
 
     CSowOptionsSet* m_pSet; // not owned
     wxRadioButton* m_buttons[2][3] = {};
+    long m_stored[2] = {}; // the stored codes
+    int m_shown[2] = {};   // the buttons they showed
 };

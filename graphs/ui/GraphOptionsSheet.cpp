@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "graphs/ui/GraphWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/DirDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -192,9 +193,10 @@ CLineGraphProp::CLineGraphProp(wxWindow* parent, CGraphPropSheet* sheet) : wxPan
         }
         m_colour[i] = new CSheetColorButton(this, kColour[i], sheet);
         rows->Add(m_colour[i]);
-        m_width[i] = new wxSpinCtrl(this, kSpin[i], wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_ARROW_KEYS, graphs::LinePageValues::kMinWidth,
-                                    graphs::LinePageValues::kMaxWidth, 1);
+        m_width[i] = WholeSpin(this, graphs::LinePageValues::kMinWidth,
+                               graphs::LinePageValues::kMaxWidth, 1, kSpin[i]);
+        m_fields.Add(m_width[i], std::string(kRows[i]) + " Width",
+                     graphs::LinePageValues::kMinWidth, graphs::LinePageValues::kMaxWidth, true);
         rows->Add(m_width[i]);
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -211,6 +213,7 @@ void CLineGraphProp::ToControls(const graphs::LinePageValues& v)
         SetButtonColour(m_colour[i], v.colour[i]);
         m_width[i]->SetValue(v.width[i]);
     }
+    m_fields.MarkShown();
 }
 
 void CLineGraphProp::FromControls(graphs::LinePageValues& v) const
@@ -219,7 +222,9 @@ void CLineGraphProp::FromControls(graphs::LinePageValues& v) const
     {
         v.shown[i] = i == 0 || m_shown[i]->GetValue();
         v.colour[i] = ButtonColour(m_colour[i]);
-        v.width[i] = m_width[i]->GetValue();
+        std::optional<double> typed;
+        if (m_fields.Read(m_width[i], typed) && typed)
+            v.width[i] = static_cast<int>(*typed);
     }
 }
 
@@ -247,12 +252,14 @@ CGraphFiresPage::CGraphFiresPage(wxWindow* parent) : wxPanel(parent, 208)
     m_none = new wxRadioButton(cause->GetStaticBox(), wxID_ANY, wxString());
     m_none->Hide();
 
-    m_acres =
-        new wxSpinCtrl(this, 1435, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                       graphs::FiresPageValues::kMinSpin, graphs::FiresPageValues::kMaxSpin, 1);
-    m_fires =
-        new wxSpinCtrl(this, 1434, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                       graphs::FiresPageValues::kMinSpin, graphs::FiresPageValues::kMaxSpin, 1);
+    m_acres = WholeSpin(this, graphs::FiresPageValues::kMinSpin, graphs::FiresPageValues::kMaxSpin,
+                        1, 1435);
+    m_fires = WholeSpin(this, graphs::FiresPageValues::kMinSpin, graphs::FiresPageValues::kMaxSpin,
+                        1, 1434);
+    m_fields.Add(m_acres, "Large Fire (Acres)", graphs::FiresPageValues::kMinSpin,
+                 graphs::FiresPageValues::kMaxSpin, true);
+    m_fields.Add(m_fires, "Multi Fire Day (Fires)", graphs::FiresPageValues::kMinSpin,
+                 graphs::FiresPageValues::kMaxSpin, true);
     auto* sizes = new wxFlexGridSizer(2, 6, 8);
     sizes->Add(new wxStaticText(this, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     sizes->Add(m_acres);
@@ -277,6 +284,7 @@ void CGraphFiresPage::ToControls(const graphs::FiresPageValues& v)
     m_multiFireDays->SetValue(v.multiFireDays);
     m_acres->SetValue(v.largeFireAcres);
     m_fires->SetValue(v.multiFireCount);
+    m_fields.MarkShown();
     const int radio = v.CauseRadio();
     if (radio >= 0)
         m_cause[static_cast<std::size_t>(radio)]->SetValue(true);
@@ -289,8 +297,11 @@ void CGraphFiresPage::FromControls(graphs::FiresPageValues& v) const
     v.fireDays = m_fireDays->GetValue();
     v.largeFireDays = m_largeFireDays->GetValue();
     v.multiFireDays = m_multiFireDays->GetValue();
-    v.largeFireAcres = m_acres->GetValue();
-    v.multiFireCount = m_fires->GetValue();
+    std::optional<double> acres, fires;
+    if (m_fields.Read(m_acres, acres) && acres)
+        v.largeFireAcres = static_cast<int>(*acres);
+    if (m_fields.Read(m_fires, fires) && fires)
+        v.multiFireCount = static_cast<int>(*fires);
 }
 
 // ---- Fire Danger Projections ----
@@ -298,9 +309,10 @@ void CGraphFiresPage::FromControls(graphs::FiresPageValues& v) const
 CFDProjPage::CFDProjPage(wxWindow* parent, CGraphPropSheet* sheet) : wxPanel(parent, 292)
 {
     m_colour = new CSheetColorButton(this, 1345, sheet);
-    m_width = new wxSpinCtrl(this, 1436, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, graphs::ProjectionPageValues::kMinWidth,
-                             graphs::ProjectionPageValues::kMaxWidth, 3);
+    m_width = WholeSpin(this, graphs::ProjectionPageValues::kMinWidth,
+                        graphs::ProjectionPageValues::kMaxWidth, 3, 1436);
+    m_fields.Add(m_width, "Line Width", graphs::ProjectionPageValues::kMinWidth,
+                 graphs::ProjectionPageValues::kMaxWidth, true);
     m_style = StyleList(this, 1346);
     auto* rows = new wxFlexGridSizer(2, 8, 8);
     rows->Add(new wxStaticText(this, wxID_ANY, "Line Color:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -319,12 +331,15 @@ void CFDProjPage::ToControls(const graphs::ProjectionPageValues& v)
     SetButtonColour(m_colour, v.colour);
     m_width->SetValue(v.width);
     m_style->SetSelection(v.style);
+    m_fields.MarkShown();
 }
 
 void CFDProjPage::FromControls(graphs::ProjectionPageValues& v) const
 {
     v.colour = ButtonColour(m_colour);
-    v.width = m_width->GetValue();
+    std::optional<double> width;
+    if (m_fields.Read(m_width, width) && width)
+        v.width = static_cast<int>(*width);
     v.style = m_style->GetSelection();
 }
 
@@ -335,13 +350,17 @@ CGraphAutoSaveProp::CGraphAutoSaveProp(wxWindow* parent) : wxPanel(parent, 194)
     m_folder = new wxTextCtrl(this, 1470, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
     m_folder->SetMaxLength(graphs::AutoSavePageValues::kMaxFolder);
     auto* browse = new wxButton(this, 1471, "Browse for folder");
+    // The size boxes take any length of typed text: the rule refuses what is not a size of
+    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
     const wxTextValidator digits(wxFILTER_DIGITS);
     m_width =
         new wxTextCtrl(this, 1431, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
     m_height =
         new wxTextCtrl(this, 1432, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
-    m_width->SetMaxLength(4);
-    m_height->SetMaxLength(4);
+    m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
+                 graphs::AutoSavePageValues::kMaxSize, true);
+    m_fields.Add(m_height, "Height", graphs::AutoSavePageValues::kMinSize,
+                 graphs::AutoSavePageValues::kMaxSize, true);
     m_type = new wxChoice(this, 1469);
     for (const char* type : {"BMP", "GIF", "JPEG", "PNG"})
         m_type->Append(type);
@@ -377,16 +396,25 @@ void CGraphAutoSaveProp::ToControls(const graphs::AutoSavePageValues& v)
 {
     m_width->ChangeValue(wxString::FromUTF8(v.width));
     m_height->ChangeValue(wxString::FromUTF8(v.height));
-    m_type->SetSelection(v.fileType);
-    m_folder->ChangeValue(wxString::FromUTF8(v.folder));
+    m_type->SetSelection(v.fileType >= 0 && v.fileType < static_cast<int>(m_type->GetCount())
+                             ? v.fileType
+                             : wxNOT_FOUND);
+    m_shownType = m_type->GetSelection();
+    ShowStoredText(m_folder, wxString::FromUTF8(v.folder), graphs::AutoSavePageValues::kMaxFolder);
+    m_shownFolder = m_folder->GetValue();
+    m_fields.MarkShown();
 }
 
 void CGraphAutoSaveProp::FromControls(graphs::AutoSavePageValues& v) const
 {
-    v.width = m_width->GetValue().utf8_string();
-    v.height = m_height->GetValue().utf8_string();
-    v.fileType = m_type->GetSelection();
-    v.folder = m_folder->GetValue().utf8_string();
+    if (m_fields.Changed(m_width))
+        v.width = m_width->GetValue().utf8_string();
+    if (m_fields.Changed(m_height))
+        v.height = m_height->GetValue().utf8_string();
+    if (m_type->GetSelection() != m_shownType)
+        v.fileType = m_type->GetSelection();
+    if (m_folder->GetValue() != m_shownFolder)
+        v.folder = m_folder->GetValue().utf8_string();
 }
 
 } // namespace graphpages
@@ -488,12 +516,12 @@ void CGraphPropSheet::BuildPages(CDatabase* database)
     for (std::size_t page = 0; page < m_book->GetPageCount(); ++page)
         tabs += m_book->GetTextExtent(m_book->GetPageText(page)).GetWidth() + m_book->FromDIP(40);
     m_book->SetMinSize(wxSize(std::max(m_book->GetBestSize().GetWidth(), tabs), -1));
-
 }
 
 void CGraphPropSheet::OnRecordOK()
 {
-    FromControls();
+    if (!FromControls())
+        return;
     try
     {
         m_model->SetAsDefault(corvath::AppState().m_opts);
@@ -633,6 +661,11 @@ void CGraphPropSheet::ShowPage(int index)
     m_book->SetSelection(static_cast<std::size_t>(index));
 }
 
+wxWindow* CGraphPropSheet::Page(int index) const
+{
+    return m_book->GetPage(static_cast<std::size_t>(index));
+}
+
 void CGraphPropSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
     PageShown(event.GetSelection());
@@ -689,8 +722,23 @@ void CGraphPropSheet::ToControls(GraphPage page)
     }
 }
 
-void CGraphPropSheet::FromControls()
+bool CGraphPropSheet::FromControls()
 {
+    // Every typed number of the shown pages is read before anything is taken.
+    const std::pair<GraphPage, const CTypedFields*> fields[] = {
+        {GraphPage::LineAtAverage, &m_line->m_fields},
+        {GraphPage::Fires, &m_fires->m_fields},
+        {GraphPage::Projections, &m_projection->m_fields},
+        {GraphPage::AutoSave, &m_autoSave->m_fields}};
+    for (const auto& [page, typed] : fields)
+        if (m_model->Exists(page))
+        {
+            if (!typed->ReadAll())
+            {
+                m_book->ChangeSelection(static_cast<std::size_t>(page));
+                return false;
+            }
+        }
     if (m_model->Exists(GraphPage::General))
         m_general->FromControls(m_model->general);
     if (m_model->Exists(GraphPage::BarGraph))
@@ -703,6 +751,7 @@ void CGraphPropSheet::FromControls()
         m_projection->FromControls(m_model->projection);
     if (m_model->Exists(GraphPage::AutoSave))
         m_autoSave->FromControls(m_model->autoSave);
+    return true;
 }
 
 void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
@@ -719,14 +768,16 @@ void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
 
 void CGraphPropSheet::OnApply()
 {
-    FromControls();
+    if (!FromControls())
+        return;
     if (CSplitterFrame* frame = AsGraphFrame(m_mainFrame ? m_mainFrame->GetActiveChild() : nullptr))
         ApplyToFrame(frame);
 }
 
 void CGraphPropSheet::OnApplyToAll()
 {
-    FromControls();
+    if (!FromControls())
+        return;
     for (wxMDIChildFrame* frame : WindowOrder(m_mainFrame))
         if (CSplitterFrame* graph = AsGraphFrame(frame))
             ApplyToFrame(graph);
@@ -734,7 +785,8 @@ void CGraphPropSheet::OnApplyToAll()
 
 void CGraphPropSheet::OnSetAsDefault()
 {
-    FromControls();
+    if (!FromControls())
+        return;
     try
     {
         m_model->SetAsDefault(corvath::AppState().m_opts);

@@ -12,6 +12,7 @@
 #include "graphs/GraphOptionPages.h"
 #include "gui/BaseDialog.h"
 #include "gui/ColorButton.h"
+#include "gui/TypedFields.h"
 
 #include <wx/panel.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class CDatabase;
+class CNumSpinCtrl;
 class CSplitterFrame;
 class wxButton;
 class wxCheckBox;
@@ -88,7 +90,9 @@ public:
     // Rows: Average, Mins, Maxs, CP 1, CP 2 (the Average row has no check box).
     std::array<wxCheckBox*, 5> m_shown{};
     std::array<CColorButton*, 5> m_colour{};
-    std::array<wxSpinCtrl*, 5> m_width{};
+    std::array<CNumSpinCtrl*, 5> m_width{};
+    // The number fields: a width left as shown keeps the loaded one.
+    CTypedFields m_fields;
 };
 
 class CGraphFiresPage : public wxPanel
@@ -102,9 +106,10 @@ public:
     wxCheckBox* m_largeFireDays = nullptr;
     wxCheckBox* m_multiFireDays = nullptr;
     std::array<wxRadioButton*, 3> m_cause{}; // All, Lightning, Human
-    wxSpinCtrl* m_acres = nullptr;
-    wxSpinCtrl* m_fires = nullptr;
+    CNumSpinCtrl* m_acres = nullptr;
+    CNumSpinCtrl* m_fires = nullptr;
     int m_nCause = 0; // set by the radios; the radios are not read back
+    CTypedFields m_fields;
 
 private:
     wxRadioButton* m_none = nullptr; // hidden: no cause radio checked
@@ -118,8 +123,9 @@ public:
     void FromControls(graphs::ProjectionPageValues& v) const;
 
     CColorButton* m_colour = nullptr;
-    wxSpinCtrl* m_width = nullptr;
+    CNumSpinCtrl* m_width = nullptr;
     wxChoice* m_style = nullptr;
+    CTypedFields m_fields;
 };
 
 class CGraphAutoSaveProp : public wxPanel
@@ -133,6 +139,13 @@ public:
     wxTextCtrl* m_width = nullptr;
     wxTextCtrl* m_height = nullptr;
     wxChoice* m_type = nullptr;
+    CTypedFields m_fields;
+
+private:
+    // What the controls showed when loaded: a control left so keeps the loaded value (a folder
+    // longer than the box, a file type of no entry).
+    wxString m_shownFolder;
+    int m_shownType = -1;
 };
 
 } // namespace graphpages
@@ -156,7 +169,6 @@ protected:
     CGraphPropSheet(wxWindow* parent, CDatabase* database, RecordMode);
 
 public:
-
     // Closes the graph-options row before the window goes, so the connection can close right
     // after.
     bool Destroy() override;
@@ -182,6 +194,8 @@ public:
     graphpages::CGeneralGraphProp* GeneralPage() const { return m_general; }
     graphpages::CLineGraphProp* LinePage() const { return m_line; }
     graphpages::CGraphAutoSaveProp* AutoSavePage() const { return m_autoSave; }
+    // A page by its index (0 General ... 5 Batch AutoSave).
+    wxWindow* Page(int index) const;
 
     // The main frame's document windows, the active one first; and the statistics graph frame
     // a window is (null for any other window, merged graphs included).
@@ -197,7 +211,9 @@ private:
     void PageShown(int index);
     void LoadPage(graphs::GraphPage page, const graphs::CGraphOptions* view);
     void ToControls(graphs::GraphPage page);
-    void FromControls();
+    // The shown pages' controls into the model; false (with a message naming the field and its
+    // bounds, the page shown) when a typed number is refused, leaving the model as it was.
+    bool FromControls();
     void ApplyToFrame(CSplitterFrame* frame);
     const graphs::CGraphOptions* ActiveGraphOptions() const;
 

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "hourly/HourlyEvents.h"
@@ -109,16 +110,25 @@ void CHourlyEventLocatorDlg::LoadDefaults()
 
 void CHourlyEventLocatorDlg::SetAsDefault()
 {
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
     if (m_grid->GetNumberRows() == 0)
     {
         platform::Get().Message("No criteria specified...");
+        return;
+    }
+    // A value that is no number is refused as OK refuses it, never stored as 0.
+    const std::vector<hourly::CriteriaRowText> rows = m_grid->Rows();
+    if (const std::string problem = reports::CheckCriteriaValues(rows); !problem.empty())
+    {
+        platform::Get().Message(problem);
         return;
     }
     if (!platform::AskYesNo("Set event criteria as default?"))
         return;
     try
     {
-        hourly::SaveDefaultCriteria(m_db, m_grid->Rows(), m_nHours, m_variables);
+        hourly::SaveDefaultCriteria(m_db, rows, m_nHours, m_variables);
     }
     catch (const CDBException& e)
     {

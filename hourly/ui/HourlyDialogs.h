@@ -17,7 +17,7 @@ class CDatabase;
 class wxCheckBox;
 class wxListBox;
 class wxRadioBox;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 // The criteria grid: AND/OR, Variable, Category, Operator, Value, Value Type; it opens with one
 // row.
@@ -34,7 +34,7 @@ public:
     CHourlyEventLocatorDlg(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet);
 
     HourlyEventLocatorCUG* Grid() const { return m_grid; }
-    wxSpinCtrl* Hours() const { return PeriodSpin(); }
+    CNumSpinCtrl* Hours() const { return PeriodSpin(); }
     // The buttons' work, for tests.
     void LoadDefaults() override;
     void SetAsDefault() override;

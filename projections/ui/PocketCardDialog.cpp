@@ -52,10 +52,12 @@ std::optional<long> StoredWhole(const CPocketCardSet& settings, const long& colu
     return column;
 }
 
+// A text box showing a stored text whole, also one longer than the box takes when typed.
 wxTextCtrl* Text(wxWindow* parent, const std::string& value, int maxLength, int width = 220)
 {
-    auto* text = new wxTextCtrl(parent, wxID_ANY, U(value), wxDefaultPosition, wxSize(width, -1));
-    text->SetMaxLength(maxLength);
+    auto* text =
+        new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
+    ShowStoredText(text, U(value), static_cast<std::size_t>(maxLength));
     return text;
 }
 

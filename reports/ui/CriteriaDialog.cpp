@@ -1,13 +1,16 @@
 #include "reports/ui/CriteriaDialog.h"
 
+#include "db/ValueRules.h"
+
 #include "db/Database.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 namespace reports
@@ -34,12 +37,15 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
                                   const std::function<CCriteriaGrid*()>& makeGrid)
 {
     m_maxPeriod = maxPeriod;
+    // The field's name in messages: the caption without its colon.
+    m_periodLabel = periodCaption.utf8_string();
+    if (!m_periodLabel.empty() && m_periodLabel.back() == ':')
+        m_periodLabel.pop_back();
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
     periodRow->Add(new wxStaticText(this, wxID_ANY, periodCaption), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_period = new wxSpinCtrl(this, ID_PERIOD, wxString(), wxDefaultPosition, wxDefaultSize,
-                              wxSP_ARROW_KEYS, 1, maxPeriod, period);
+    m_period = WholeSpin(this, 1, maxPeriod, period, ID_PERIOD);
     periodRow->Add(m_period, 0);
     top->Add(periodRow, 0, wxALL, 8);
     top->Add(new wxStaticText(this, wxID_ANY, "Enter criteria for event: "), 0, wxLEFT | wxRIGHT,
@@ -110,13 +116,18 @@ bool CCriteriaDialog::ReadPeriod(int& period)
 {
     if (m_criteria->IsCellEditControlEnabled())
         m_criteria->SaveEditControlValue();
-    period = m_period->GetValue();
-    if (period < 1 || period > m_maxPeriod)
+    // The text as typed, by the rule of every number field: "12abc" is no 12 and text that is
+    // no number is no last value.
+    double value = 0;
+    const std::string problem = rules::ReadTypedField(
+        m_periodLabel, 1, m_maxPeriod, true, m_period->GetBuddy()->GetValue().utf8_string(), value);
+    if (!problem.empty())
     {
-        platform::Get().Message("Please enter an integer between 1 and " +
-                                std::to_string(m_maxPeriod) + ".");
+        platform::Get().Message(problem);
+        m_period->GetBuddy()->SetFocus();
         return false;
     }
+    period = static_cast<int>(value);
     return true;
 }
 
@@ -131,8 +142,7 @@ void CCriteriaDialog::RemoveRow()
     const int row = m_criteria->GetGridCursorRow();
     if (m_criteria->GetNumberRows() > 1 && row >= 0 && row < m_criteria->GetNumberRows())
     {
-        m_criteria->DeleteRows(row, 1);
-        m_criteria->LockFirstOperatorCell();
+        m_criteria->RemoveRow(row);
     }
     UpdateRemoveButton();
 }

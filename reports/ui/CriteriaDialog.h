@@ -8,8 +8,9 @@
 #include "reports/ui/CriteriaGrid.h"
 
 #include <functional>
+#include <string>
 
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 namespace reports
 {
@@ -36,20 +37,21 @@ protected:
     void BuildLayout(const wxString& periodCaption, int maxPeriod, int period,
                      const std::function<CCriteriaGrid*()>& makeGrid);
     void UpdateRemoveButton();
-    // Ends the grid's editing and reads the period length; outside 1..maxPeriod it says so
-    // ("Please enter an integer between 1 and 366.") and returns false.
+    // Ends the grid's editing and reads the period length as typed; text that is no whole number
+    // of 1..maxPeriod is refused with a message naming the field and its bounds (false).
     bool ReadPeriod(int& period);
     // Stores the variable order and gives the cursor row its variables in that order. Throws
     // CDBException.
     virtual void ReloadVariables(int sortOrder) = 0;
     CCriteriaGrid* CriteriaGrid() const { return m_criteria; }
-    wxSpinCtrl* PeriodSpin() const { return m_period; }
+    CNumSpinCtrl* PeriodSpin() const { return m_period; }
 
 private:
     CCriteriaGrid* m_criteria = nullptr;
-    wxSpinCtrl* m_period = nullptr;
+    CNumSpinCtrl* m_period = nullptr; // a box with arrows: typed text reaches ReadPeriod
     wxWindow* m_remove = nullptr;
     int m_maxPeriod = 1;
+    std::string m_periodLabel;
 };
 
 } // namespace reports

@@ -44,7 +44,9 @@ void CCriteriaGrid::SetRowEditors(int row)
     SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(m_variableNames));
     SetCellEditor(row, kCategory, new wxGridCellChoiceEditor(Split(m_look.categories)));
     SetCellEditor(row, kOperator, new wxGridCellChoiceEditor(Split("=,<=,>=,<,>")));
-    SetCellEditor(row, kValue, new wxGridCellFloatEditor(-1, m_look.valuePrecision));
+    // A text editor: typed text arrives as typed and OK refuses what is no number with a
+    // message (a number editor drops it without a word).
+    SetCellEditor(row, kValue, new wxGridCellTextEditor);
     SetCellEditor(row, kValueType, new wxGridCellChoiceEditor(Split("Value,Percentile")));
 }
 
@@ -52,6 +54,16 @@ void CCriteriaGrid::AppendRow()
 {
     AppendRows(1);
     SetRowEditors(GetNumberRows() - 1);
+    LockFirstOperatorCell();
+}
+
+void CCriteriaGrid::RemoveRow(int row)
+{
+    if (row < 0 || row >= GetNumberRows())
+        return;
+    DeleteRows(row, 1);
+    if (static_cast<std::size_t>(row) < m_loaded.size())
+        m_loaded.erase(m_loaded.begin() + row);
     LockFirstOperatorCell();
 }
 
@@ -79,14 +91,22 @@ std::vector<CriteriaRowText> CCriteriaGrid::Rows() const
 {
     std::vector<CriteriaRowText> rows;
     for (int r = 0; r < GetNumberRows(); ++r)
+    {
         rows.push_back({S(GetCellValue(r, kOp)), S(GetCellValue(r, kVariable)),
                         S(GetCellValue(r, kCategory)), S(GetCellValue(r, kOperator)),
                         S(GetCellValue(r, kValue)), S(GetCellValue(r, kValueType))});
+        if (static_cast<std::size_t>(r) < m_loaded.size())
+        {
+            rows.back().shownValue = m_loaded[static_cast<std::size_t>(r)].shownValue;
+            rows.back().storedValue = m_loaded[static_cast<std::size_t>(r)].storedValue;
+        }
+    }
     return rows;
 }
 
 void CCriteriaGrid::SetRows(const std::vector<CriteriaRowText>& rows)
 {
+    m_loaded = rows;
     if (GetNumberRows() > 0)
         DeleteRows(0, GetNumberRows());
     for (const auto& row : rows)

@@ -48,6 +48,8 @@ public:
     CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGridLook& look,
                   const wxArrayString& variableNames);
     void AppendRow();
+    // Deletes a row; the rows after it keep their stored values.
+    void RemoveRow(int row);
     // The first row takes no operator: its cell is emptied, blackened and read-only.
     void LockFirstOperatorCell();
     // The variable choices of one row.
@@ -59,6 +61,7 @@ private:
     void SetRowEditors(int row);
     CriteriaGridLook m_look;
     wxArrayString m_variableNames;
+    std::vector<CriteriaRowText> m_loaded; // the rows as loaded, with their stored values
 };
 
 } // namespace reports

@@ -1,7 +1,9 @@
 #include "runs/ui/SavedRunDialogs.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "graphs/GraphOptionPages.h"
 #include "gui/DirDialog.h"
 #include "gui/UPDialog.h"
 #include "platform/Platform.h"
@@ -273,9 +275,25 @@ void CRunRestoreDialog::OnReverseSort()
 
 bool CRunRestoreDialog::OnLoadSettings()
 {
-    long id = 0;
-    if (!m_runId->GetValue().ToLong(&id))
-        id = 0;
+    // The typed id by the rule of every number field: text that is no whole number is refused
+    // (it never falls back to the highlighted run); an empty box goes on with the id read last.
+    const std::string typed = rules::TrimBlanks(U(m_runId));
+    if (typed.empty())
+        Tell("Enter an integer.");
+    else
+    {
+        double value = 0;
+        const std::string problem =
+            rules::ReadTypedField("Run ID", 0, kMaxRunLimit, true, typed, value);
+        if (!problem.empty())
+        {
+            Tell(problem);
+            m_runId->SetFocus();
+            return false;
+        }
+        m_lastRunId = static_cast<long>(value);
+    }
+    long id = m_lastRunId;
     if (id < 1)
     {
         const int row = CurrentRow(m_grid);
@@ -707,8 +725,10 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
     line->Add(
         new wxStaticText(this, wxID_ANY, create ? "New batch description:" : "Batch description:"),
         0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_description = new wxTextCtrl(this, 1473, W(description), wxDefaultPosition, wxSize(360, -1));
-    m_description->SetMaxLength(100);
+    m_description = new wxTextCtrl(this, 1473, wxEmptyString, wxDefaultPosition, wxSize(360, -1));
+    ShowStoredText(m_description, W(description), 100);
+    m_storedDescription = description;
+    m_shownDescription = m_description->GetValue();
     line->Add(m_description, 1);
     content->Add(line, 0, wxEXPAND | wxBOTTOM, 8);
     wxButton* filterButton = nullptr;
@@ -814,8 +834,10 @@ void CBatchEditDialog::OnSelectAll(bool value)
 bool CBatchEditDialog::OnOK()
 {
     const bool create = m_batchID < 0;
-    const std::string description = TrimBoth(U(m_description));
-    if (description.size() < 2)
+    // A description left as shown stays as stored (one longer than the box, blanks and all).
+    const bool unchanged = !create && m_description->GetValue() == m_shownDescription;
+    const std::string description = unchanged ? m_storedDescription : TrimBoth(U(m_description));
+    if (TrimBoth(description).size() < 2)
     {
         Tell(create ? "ERROR: You must create a description for the new batch.\n"
                     : "ERROR: You must enter a description for the batch.\n");
@@ -851,7 +873,9 @@ bool CBatchEditDialog::OnOK()
             }
             else
             {
-                if (!savedruns::SaveBatch(m_db, m_batchID, description))
+                if (!savedruns::SaveBatch(m_db, m_batchID,
+                                          unchanged ? std::nullopt
+                                                    : std::optional<std::string>(description)))
                 {
                     Tell("ERROR: Batch ID not found.");
                     return false;
@@ -1184,7 +1208,7 @@ CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
     g->Add(new wxStaticText(general, wxID_ANY, "Add custom description to saved runs:"), 0, wxALL,
            8);
     m_runDesc = new wxTextCtrl(general, 1482, "", wxDefaultPosition, wxSize(320, -1));
-    m_runDesc->SetMaxLength(70);
+    m_runDesc->SetMaxLength(kMaxRunDescription);
     g->Add(m_runDesc, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     m_promptDesc =
         new wxCheckBox(general, 1487, "Prompt for a description before running each report");
@@ -1197,22 +1221,26 @@ CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
     a->Add(new wxStaticText(autosave, wxID_ANY, "Save images to directory/folder:"), 0, wxALL, 8);
     auto* folder = new wxBoxSizer(wxHORIZONTAL);
     m_location = new wxTextCtrl(autosave, 1470, "", wxDefaultPosition, wxSize(280, -1));
-    m_location->SetMaxLength(100);
+    m_location->SetMaxLength(graphs::AutoSavePageValues::kMaxFolder);
     folder->Add(m_location, 1, wxRIGHT, 6);
     folder->Add(new wxButton(autosave, 1471, "Browse for folder"));
     a->Add(folder, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     auto* size = new wxBoxSizer(wxHORIZONTAL);
     size->Add(new wxStaticText(autosave, wxID_ANY, "Save at resolution:"), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    // The size boxes take any length of typed text: the rule refuses what is not a size of
+    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
     m_width = new wxTextCtrl(autosave, 1431, "", wxDefaultPosition, wxSize(60, -1), 0,
                              wxTextValidator(wxFILTER_DIGITS));
-    m_width->SetMaxLength(4);
     size->Add(m_width);
     size->Add(new wxStaticText(autosave, wxID_ANY, " x "), 0, wxALIGN_CENTER_VERTICAL);
     m_height = new wxTextCtrl(autosave, 1432, "", wxDefaultPosition, wxSize(60, -1), 0,
                               wxTextValidator(wxFILTER_DIGITS));
-    m_height->SetMaxLength(4);
     size->Add(m_height);
+    m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
+                 graphs::AutoSavePageValues::kMaxSize, true);
+    m_fields.Add(m_height, "Height", graphs::AutoSavePageValues::kMinSize,
+                 graphs::AutoSavePageValues::kMaxSize, true);
     a->Add(size, 0, wxALL, 8);
     auto* type = new wxBoxSizer(wxHORIZONTAL);
     type->Add(new wxStaticText(autosave, wxID_ANY, "File Type:"), 0,
@@ -1268,17 +1296,24 @@ void CBatchPropSheet::ShowPage(int page)
         {
             m_generalShown = true;
             const savedruns::GeneralBatchOptions o = savedruns::ReadGeneralOptions(*m_db);
-            m_runDesc->SetValue(W(o.runDescription));
+            ShowStoredText(m_runDesc, W(o.runDescription), kMaxRunDescription);
             m_promptDesc->SetValue(o.promptDescription);
+            m_shownDesc = m_runDesc->GetValue();
+            m_shownPrompt = m_promptDesc->GetValue();
         }
         if (page == 1 && !m_autoSaveShown)
         {
             m_autoSaveShown = true;
-            const savedruns::AutoSaveOptions o = savedruns::ReadAutoSaveOptions(*m_db);
+            // Shown as the batch uses them (no size as 640 x 480, an unknown type as PNG);
+            // opening the page stores nothing.
+            const savedruns::AutoSaveOptions o = savedruns::ReadAutoSaveOptions(*m_db, false);
             m_width->SetValue(W(std::to_string(o.width)));
             m_height->SetValue(W(std::to_string(o.height)));
             m_fileType->SetSelection(o.fileType >= 0 && o.fileType <= 3 ? o.fileType : 3);
-            m_location->SetValue(W(o.location));
+            ShowStoredText(m_location, W(o.location), graphs::AutoSavePageValues::kMaxFolder);
+            m_fields.MarkShown();
+            m_shownType = m_fileType->GetSelection();
+            m_shownLocation = m_location->GetValue();
         }
     }
     catch (const CDBException& e)
@@ -1291,13 +1326,40 @@ void CBatchPropSheet::OnOKButton()
 {
     if (m_db)
     {
+        // Only what the user changed is stored; a typed size is refused with a message unless
+        // it is one.
+        savedruns::AutoSaveEdit autoSave;
+        savedruns::GeneralBatchEdit general;
+        if (m_autoSaveShown)
+        {
+            std::optional<double> width, height;
+            if (!m_fields.Read(m_width, width) || !m_fields.Read(m_height, height))
+            {
+                m_pages->ChangeSelection(1);
+                return;
+            }
+            if (width)
+                autoSave.width = static_cast<long>(*width);
+            if (height)
+                autoSave.height = static_cast<long>(*height);
+            if (m_fileType->GetSelection() != m_shownType)
+                autoSave.fileType = m_fileType->GetSelection();
+            if (m_location->GetValue() != m_shownLocation)
+                autoSave.location = U(m_location);
+        }
+        if (m_generalShown)
+        {
+            if (m_runDesc->GetValue() != m_shownDesc)
+                general.runDescription = U(m_runDesc);
+            if (m_promptDesc->GetValue() != m_shownPrompt)
+                general.promptDescription = m_promptDesc->GetValue();
+        }
         try
         {
             if (m_autoSaveShown)
-                savedruns::WriteAutoSaveOptions(*m_db, U(m_location), U(m_width), U(m_height),
-                                                m_fileType->GetSelection());
-            if (m_generalShown)
-                savedruns::WriteGeneralOptions(*m_db, {U(m_runDesc), m_promptDesc->GetValue()});
+                savedruns::WriteAutoSaveOptions(*m_db, autoSave);
+            if (m_generalShown && (general.runDescription || general.promptDescription))
+                savedruns::WriteGeneralOptionChanges(*m_db, general);
         }
         catch (const CDBException& e)
         {

@@ -9,6 +9,7 @@
 #include "runs/SavedRunAdmin.h"
 #include "runs/batch/BatchJob.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,12 @@ public:
     std::vector<savedruns::RunListRow> m_rows;
     // The confirmation; replaced by tests. True to go on.
     std::function<bool(int runID)> m_confirm;
+    // The highest id the Run ID box takes.
+    static constexpr double kMaxRunLimit = 2147483647.0;
 
 private:
     CCorvathSet* m_pWorkingSet;
+    long m_lastRunId = 0; // the id read last (0: the highlighted run)
 };
 
 // Batch > Saved run maintenance.
@@ -132,6 +136,8 @@ public:
 private:
     CDatabase& m_db;
     long m_batchID;
+    std::string m_storedDescription; // the batch's description as stored
+    wxString m_shownDescription;     // what the box showed of it
 };
 
 // Batch > Manage batch list.
@@ -188,7 +194,14 @@ public:
 private:
     CBatchPropSheet(wxWindow* parent, CDatabase* db, int page);
     void ShowPage(int page);
+    static constexpr std::size_t kMaxRunDescription = 70; // typed characters of the description
     CDatabase* m_db;
+    // What the controls showed when their page loaded: a control left so keeps the stored value
+    // (a description or folder longer than its box, a file type of no entry, a size of 0).
+    CTypedFields m_fields;
+    wxString m_shownDesc, m_shownLocation;
+    bool m_shownPrompt = false;
+    int m_shownType = -1;
 };
 
 } // namespace runsui

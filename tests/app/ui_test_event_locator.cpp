@@ -4,6 +4,7 @@
 #include "app/EventLocatorDialog.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
 #include "tests/support/demo_copy.h"

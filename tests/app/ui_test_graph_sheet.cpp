@@ -57,14 +57,14 @@ TEST(GraphSheetInWorkbench, OneSheetThatClosesWithItsDatabase)
 
     // Closed by the user first: nothing is left to close with the database.
     sheet = OpenGraphOptionsOn(frame, &db, frame);
-    sheet->ShowPage(5); // the Batch AutoSave page stores 640 at once
+    sheet->ShowPage(5); // the Batch AutoSave page shows the stored 0 and stores nothing
     sheet->Destroy();
     wxtest::Pump();
     EXPECT_EQ(frame->m_pGraphSheet, nullptr);
     EXPECT_EQ(CloseConnectionWindows(&db), 0);
     std::string width;
     db.QueryScalar("SELECT AutoSaveWidth FROM cvrGraphOptions", width);
-    EXPECT_EQ(width, "640");
+    EXPECT_EQ(width, "0");
 
     if (manager)
     {

@@ -16,22 +16,33 @@
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/EventLocatorDialog.h"
 #include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "engine/ui/ClimateView.h"
+#include "engine/ui/LFIPropertySheet.h"
+#include "engine/ui/SowDialogs.h"
+#include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "projections/ui/PocketCardDialog.h"
+#include "runs/RunSave.h"
+#include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/mdi.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <functional>
@@ -52,9 +63,12 @@ class OptionEditorsKeepStoredRows;
 struct NumberField
 {
     std::string label;
-    std::function<wxTextCtrl*(wxWindow& dialog)> find;
+    // The field's control: a text box, a number spin (its box takes the text) or a spin control.
+    std::function<wxWindow*(wxWindow& dialog)> find;
     std::string bounds;
     std::vector<std::pair<std::string, std::string>> beyond; // typed text, message fragment
+    // Types into the field another way (a grid cell through its own editor); replaces `find`.
+    std::function<void(wxWindow& dialog, const wxString& text)> type = {};
 };
 
 // One dialog: how its command opens it (returning once a modal dialog has closed), how to find it
@@ -71,9 +85,21 @@ struct OptionEditor
     std::function<void(OptionEditorsKeepStoredRows&)> open;
     std::function<wxWindow*()> shown;
     int ok = wxID_OK;
-    int cancel = wxID_CANCEL; // 0: the dialog has no Cancel button; its close box cancels it
+    int cancel = wxID_CANCEL; // 0: no Cancel button, the close box cancels; -1: left open
     std::vector<NumberField> fields;
     std::set<std::string> skip;
+    // Shows what OK stores from (the pages of a sheet) before OK without a change.
+    std::function<void(wxWindow&)> visit;
+    // The button pressed for "without a change" when OK itself stores by design (0: `ok`).
+    int unchanged = 0;
+    // What OK without a change says by design.
+    std::string okMessages;
+    // Whether OK is pressed after typing; false where the field refuses at once (a grid cell).
+    bool okAfterTyping = true;
+    // Whether the window stays open between steps (a document window).
+    bool stays = false;
+    // Other buttons that read the typed numbers and must refuse them as OK does.
+    std::vector<int> alsoReading;
 };
 
 // The shown top-level window of a type.
@@ -109,9 +135,31 @@ wxTextCtrl* Box(CNumSpinCtrl* spin)
     return spin ? spin->GetBuddy() : nullptr;
 }
 
+// Types into a field's control as the user does: a number spin's box, a text box, a spin
+// control's text.
+void TypeInto(wxWindow* control, const wxString& text)
+{
+    if (auto* spin = dynamic_cast<CNumSpinCtrl*>(control))
+        spin->GetBuddy()->SetValue(text);
+    else if (auto* box = dynamic_cast<wxTextCtrl*>(control))
+        box->SetValue(text);
+    else if (auto* wxspin = dynamic_cast<wxSpinCtrl*>(control))
+        wxspin->SetValue(text);
+    else
+        ADD_FAILURE() << "the field takes no typed text";
+}
+
+// Runs an SQL statement on the test's copy of the database (the fixture of a row).
+void Sql(CDatabase* db, const std::string& sql)
+{
+    db->ExecuteSQL(sql);
+}
+
 // Leaves a dialog by its Cancel button, or by its close box when it has none.
 void Cancel(wxWindow& dialog, int cancel)
 {
+    if (cancel < 0)
+        return; // a document window stays open
     if (cancel)
         wxtest::Click(&dialog, cancel);
     else
@@ -371,6 +419,370 @@ std::vector<OptionEditor> Editors()
         };
         editors.push_back(e);
     }
+    // ---- graph, report, batch and station options ----
+
+    // The graph options sheet (Options > Graph Options), its defaults stored by Set As Default.
+    // The stored row holds what its controls cannot show: a width of 0, a fire count above the
+    // arrows, a style name in other letters, an image size of 0 and an image type of no entry; the
+    // projected line a width above 10 and a style code of no entry.
+    {
+        OptionEditor e;
+        e.name = "graph options sheet";
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrGraphOptions] SET [CP2Width] = 0, [MFDFires] = 2000000, "
+                      "[Horizontal Line Style] = 'dash', [AutoSaveWidth] = 0, "
+                      "[AutoSaveHeight] = NULL, [AutoSaveFileType] = 7");
+            Sql(t.db, "UPDATE [cvrfxOpts] SET [LineWidth] = 12, [LineStyle] = 9");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_GRAPH_OPTIONS); };
+        e.shown = ShownWindow<CGraphPropSheet>;
+        e.ok = 1164;     // Set As Default
+        e.cancel = 1167; // Close
+        e.visit = [](wxWindow& w)
+        {
+            auto& sheet = dynamic_cast<CGraphPropSheet&>(w);
+            for (int page = 1; page < 6; ++page)
+                sheet.ShowPage(page);
+        };
+        auto control = [](int page, int id)
+        {
+            return [page, id](wxWindow& w) -> wxWindow*
+            {
+                auto& sheet = dynamic_cast<CGraphPropSheet&>(w);
+                sheet.ShowPage(page);
+                return sheet.Page(page)->FindWindow(id);
+            };
+        };
+        e.fields = {
+            {"Average Width",
+             control(2, 1433),
+             "1 to 100",
+             {{"0", "Average Width: 0 is outside 1 to 100."},
+              {"101", "outside 1 to 100"},
+              {"100.5", "not a whole number"}}},
+            {"CP 2 Width", control(2, 1441), "1 to 100", {{"-1", "outside"}}},
+            {"Large Fire (Acres)",
+             control(3, 1435),
+             "1 to 1000000",
+             {{"0", "outside 1 to 1000000"}, {"1000001", "outside"}}},
+            {"Multi Fire Day (Fires)", control(3, 1434), "1 to 1000000", {{"2.5", "whole"}}},
+            {"Line Width", control(4, 1436), "1 to 10", {{"11", "Line Width: 11 is outside"}}},
+            {"Width", control(5, 1431), "1 to 9999", {{"-1", "Width: -1 is outside 1 to 9999."}}},
+            {"Height",
+             control(5, 1432),
+             "1 to 9999",
+             {{"0", "outside"}, {"12345", "Height: 12345 is outside 1 to 9999."}}},
+        };
+        editors.push_back(e);
+    }
+
+    // The batch options sheet (Batch > Autosave Options): the stored folder "." has no closing
+    // separator, the image type 7 no entry, the width 0 no image size.
+    {
+        OptionEditor e;
+        e.name = "batch options sheet";
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrGraphOptions] SET [AutoSaveWidth] = 0, [AutoSaveFileType] = 7");
+            Sql(t.db, "UPDATE [cvrBatchOptions] SET [runDesc] = '  spaced  '");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_AUTOSAVE_OPTIONS); };
+        e.shown = ShownWindow<runsui::CBatchPropSheet>;
+        e.ok = 1166;
+        e.cancel = 1167;
+        e.visit = [](wxWindow& w)
+        { dynamic_cast<runsui::CBatchPropSheet&>(w).m_pages->SetSelection(0); };
+        auto box = [](wxTextCtrl* runsui::CBatchPropSheet::*member)
+        {
+            return [member](wxWindow& w) -> wxWindow*
+            {
+                auto& sheet = dynamic_cast<runsui::CBatchPropSheet&>(w);
+                sheet.m_pages->SetSelection(1);
+                return sheet.*member;
+            };
+        };
+        e.fields = {
+            {"Width",
+             box(&runsui::CBatchPropSheet::m_width),
+             "1 to 9999",
+             {{"0", "Width: 0 is outside 1 to 9999."}, {"-5", "outside"}}},
+            {"Height",
+             box(&runsui::CBatchPropSheet::m_height),
+             "1 to 9999",
+             {{"0", "outside"}, {"12345", "Height: 12345 is outside 1 to 9999."}}},
+        };
+        editors.push_back(e);
+    }
+
+    // The report options sheet (Options > Report Options) on a stored delimiter 4, which its
+    // page shows as "Pipes".
+    {
+        OptionEditor e;
+        e.name = "report options";
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        { Sql(t.db, "UPDATE [cvrReportOptions] SET [Delimiter] = 4, [WorkingSet] = -1"); };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_REPORT_OPTIONS); };
+        e.shown = ShownWindow<CReportPropSheet>;
+        e.ok = 1166;
+        e.cancel = 1167;
+        e.visit = [](wxWindow& w) { dynamic_cast<CReportPropSheet&>(w).ShowPage(1); };
+        editors.push_back(e);
+    }
+
+    // Two saved runs of TANBARK, for the dialogs that list runs.
+    const auto twoRuns = [](OptionEditorsKeepStoredRows& t)
+    {
+        CCorvathSet* ws = dynamic_cast<CDatabaseDocument*>(t.doc)->WorkingSet();
+        Sql(t.db, "UPDATE [cvrOpts] SET [RunSaveOn] = 1");
+        CRunSave save(ws);
+        for (const char* description : {"Climatology: Temp", "Climatology: RH"})
+        {
+            ASSERT_TRUE(save.SaveRun(description, ws));
+            ASSERT_TRUE(save.SaveClimateOptions(ws));
+        }
+    };
+
+    // The restore dialog (Batch > Restore previous run settings): Load settings restores by
+    // design, so the unchanged case leaves by Cancel.
+    {
+        OptionEditor e;
+        e.name = "restore dialog";
+        e.prepare = twoRuns;
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_RESTORE_RUN); };
+        e.shown = ShownWindow<runsui::CRunRestoreDialog>;
+        e.unchanged = wxID_CANCEL;
+        e.fields = {
+            {"Run ID",
+             [](wxWindow& w) -> wxWindow*
+             { return dynamic_cast<runsui::CRunRestoreDialog&>(w).m_runId; },
+             "0 to 2147483647",
+             {{"4", "ERROR: A valid run ID was not selected."},
+              {"3", "ERROR: The selected run ID (3) was not found."},
+              {"2147483648", "Run ID: 2147483648 is outside 0 to 2147483647."},
+              {"1.5", "Run ID: 1.5 is not a whole number."}}},
+        };
+        editors.push_back(e);
+    }
+
+    // A batch opened through Batch > Manage batch list and Edit / View, saved unchanged: its
+    // description (longer than the box takes, with blanks around it) and its runs stay.
+    {
+        OptionEditor e;
+        e.name = "batch edit";
+        e.prepare = [twoRuns](OptionEditorsKeepStoredRows& t)
+        {
+            twoRuns(t);
+            savedruns::SetAllRunsIncluded(*t.db, true);
+            std::string error;
+            ASSERT_EQ(savedruns::CreateBatch(*t.db, "Season", "2024/07/15-14:05:09", &error), 1);
+            Sql(t.db,
+                "UPDATE [cvrBatch] SET [Description] = ' Season " + std::string(110, 'x') + " '");
+            // The runs in the order Edit / View does not keep.
+            Sql(t.db, "DELETE FROM [cvrBatchRuns]");
+            Sql(t.db, "INSERT INTO [cvrBatchRuns] VALUES (1, 2)");
+            Sql(t.db, "INSERT INTO [cvrBatchRuns] VALUES (1, 1)");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t)
+        {
+            WhenShown(ShownWindow<runsui::CBatchManageDialog>,
+                      [](wxWindow& manage)
+                      {
+                          wxtest::Click(&manage, 1475); // Edit / View
+                          wxtest::Click(&manage, wxID_CANCEL);
+                      });
+            t.Command(cmd::ID_MANAGE_BATCHES);
+        };
+        e.shown = ShownWindow<runsui::CBatchEditDialog>;
+        // Save changes asks first; the question is answered by its own button.
+        e.visit = [](wxWindow&)
+        {
+            WhenShown(
+                []() -> wxWindow*
+                {
+                    for (wxWindow* w : wxTopLevelWindows)
+                        if (auto* d = dynamic_cast<wxDialog*>(w);
+                            d && d->IsShown() && d->GetTitle() == "Save batch information...")
+                            return d;
+                    return nullptr;
+                },
+                [](wxWindow& confirm) { wxtest::Click(&confirm, wxID_OK); });
+        };
+        e.okMessages = "[Batch information saved.]";
+        editors.push_back(e);
+    }
+
+    // The climatology options window (Weather > Climatology), run with one table chosen: the
+    // critical percentiles through their cells' editors. A null percentile is kept as none.
+    {
+        OptionEditor e;
+        e.name = "climatology options";
+        e.prime = true; // its command first saves the working set
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrClimateOptions] SET [Stats Table] = 1 WHERE [VarID] = 4");
+            Sql(t.db,
+                "UPDATE [cvrClimateOptions] SET [CriticalPercentile2] = NULL WHERE [VarID] = 1");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_WEATHER_CLIMATOLOGY); };
+        e.shown = []() -> wxWindow*
+        {
+            CClimateView* view = CClimateView::OpenWindow();
+            return view ? view->GetFrame() : nullptr;
+        };
+        e.ok = 1042; // Run
+        e.cancel = -1;
+        e.stays = true;
+        e.okAfterTyping = false;
+        e.skip = savedRun;
+        e.skip.insert({"cvrLFI", "cvrSowOptions"});
+        auto cell = [](int col)
+        {
+            return [col](wxWindow&, const wxString& text)
+            { wxtest::EditCell(CClimateView::OpenWindow()->Grid(), 0, col, text); };
+        };
+        e.fields = {
+            {"CP #1",
+             {},
+             "0 to 99",
+             {{"100", "CP #1"}, {"-1", "CP #1"}, {"99.5", "CP #1"}},
+             cell(3)},
+            {"CP #2", {}, "0 to 99", {{"100", "0 to 99"}}, cell(4)},
+        };
+        editors.push_back(e);
+    }
+
+    // The live fuel index options of TANBARK (Options > LFI Options > Current SIG/Station): its
+    // row is made from the defaults row, which holds more decimals than the boxes show, a window
+    // of 120 days and no minimum herbaceous moisture.
+    {
+        OptionEditor e;
+        e.name = "live fuel index options";
+        e.prime = true;
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrLFI] SET [TminMin] = -2.05, [DaylenMin] = 36000.04, "
+                      "[LFIdaysAvg] = 120, [HerbMin] = NULL, [WoodyMaxGSI] = 0.995 "
+                      "WHERE [SIG_Station] = '######'");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_LFI_OPTIONS_CURRENT); };
+        e.shown = ShownWindow<CLFIPropertySheet>;
+        e.visit = [](wxWindow& w)
+        {
+            auto& sheet = dynamic_cast<CLFIPropertySheet&>(w);
+            sheet.GetBookCtrl()->SetSelection(1);
+            sheet.GetBookCtrl()->SetSelection(2);
+        };
+        auto control = [](int kind, int id)
+        {
+            return [kind, id](wxWindow& w) -> wxWindow*
+            {
+                auto& sheet = dynamic_cast<CLFIPropertySheet&>(w);
+                sheet.GetBookCtrl()->SetSelection(static_cast<std::size_t>(kind));
+                return sheet.Page(kind)->FindWindow(id);
+            };
+        };
+        e.fields = {
+            {"Temp Min Index Min (C)",
+             control(0, 1526),
+             "-50 to 200",
+             {{"-51", "Temp Min Index Min (C): -51 is outside -50 to 200."}, {"200.5", "outside"}}},
+            {"Day Length Index Max (sec)", control(0, 1536), "0 to 86400", {{"86401", "outside"}}},
+            {"LFI Running Average length (days)",
+             control(0, 1537),
+             "1 to 90",
+             {{"0", "outside 1 to 90"}, {"91", "outside"}, {"30.5", "not a whole number"}}},
+            {"Max GSI (for scaling)", control(1, 1544), "0 to 1", {{"1.01", "outside 0 to 1"}}},
+            {"Min Woody FM", control(2, 1550), "0 to 250", {{"-1", "outside 0 to 250"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // The state-of-weather thresholds of TANBARK (Calculated SOW/WetFlag > SR_SOW Thresholds): a
+    // drizzle amount with more decimals than its box shows.
+    {
+        OptionEditor e;
+        e.name = "state of weather thresholds";
+        e.prime = true; // its command first saves the working set
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrSowThresholds] SET [1HR_Drizzle] = 0.045 "
+                      "WHERE [SIG_Station] = '045421'");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_SOW_THRESHOLDS); };
+        e.shown = ShownWindow<CSowThresholdsDlg>;
+        auto edit = [](int index)
+        {
+            return [index](wxWindow& w) -> wxWindow*
+            { return dynamic_cast<CSowThresholdsDlg&>(w).Edit(index); };
+        };
+        e.fields = {
+            {"PCNT_Clear",
+             edit(0),
+             "1..100",
+             {{"0", "Error: PCNT_Clear must be from 1..100"},
+              {"101", "Error: PCNT_Clear must be from 1..100"},
+              {"85.5", "Error: PCNT_Clear must be from 1..100"}}},
+            {"PCNT_Broken", edit(2), "1..100", {}},
+            {"1HR_Drizzle", edit(3), "> 0.0", {{"0", "Error: 1HR_Drizzle must be > 0.0"}}},
+            {"3HR_DUR_WetFlag",
+             edit(6),
+             "1 to 3",
+             {{"4", "Error: 3HR_DUR_WetFlag must be from 1 to 3"}}},
+            {"24HR_AMT_WetFlag",
+             edit(9),
+             "> 0.0",
+             {{"-1", "Error: 24HR_AMT_WetFlag must be > 0.0"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // The state-of-weather usage of TANBARK (Calculated SOW/WetFlag > Options) on stored codes
+    // that no button stands for.
+    {
+        OptionEditor e;
+        e.name = "state of weather usage";
+        e.prime = true; // its command first saves the working set
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        { Sql(t.db, "INSERT INTO [cvrSowOptions] VALUES ('045421', 5, NULL)"); };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_SOW_OPTIONS); };
+        e.shown = ShownWindow<CSowWetFlagOptionsDlg>;
+        editors.push_back(e);
+    }
+
+    // The event criteria of TANBARK (Weather > Event Locator), run unchanged: a value with more
+    // decimals than its cell shows.
+    {
+        OptionEditor e;
+        e.name = "event locator";
+        e.prime = true; // its command first saves the working set
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "INSERT INTO [cvrDailyEvents] VALUES ('045421', 0, 1, 3, 2, 0, 0.125, 8, "
+                      "'Precipitation Amount')");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_EVENT_LOCATOR); };
+        e.shown = ShownWindow<CEventLocatorDialog>;
+        e.skip = savedRun;
+        e.skip.insert({"cvrLFI", "cvrSowOptions"});
+        e.alsoReading = {1570}; // Set As Default
+        e.fields = {
+            {"Value",
+             {},
+             "is not a number",
+             {{"1e400", "Value"}},
+             [](wxWindow& w, const wxString& text)
+             { wxtest::EditCell(dynamic_cast<CEventLocatorDialog&>(w).Grid(), 0, 4, text); }},
+            {"Period Length (Days)",
+             [](wxWindow& w) -> wxWindow*
+             { return Box(dynamic_cast<CEventLocatorDialog&>(w).PeriodLength()); },
+             "1 to 366",
+             {{"0", "Period Length (Days): 0 is outside 1 to 366."},
+              {"367", "outside"},
+              {"2.5", "whole"}}},
+        };
+        editors.push_back(e);
+    }
     return editors;
 }
 
@@ -405,12 +817,24 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
               [&editor, &closed](wxWindow& dialog)
               {
                   closed = true;
-                  wxtest::Click(&dialog, editor.ok);
+                  if (editor.visit)
+                      editor.visit(dialog);
+                  wxWeakRef<wxWindow> alive(&dialog);
+                  wxtest::Click(&dialog, editor.unchanged ? editor.unchanged : editor.ok);
+                  // A modeless sheet may stay open after it stored: it is closed before the next
+                  // step. A modal dialog that OK left open refused what it showed.
+                  wxtest::Flush(1);
+                  if (alive && !editor.stays && dialog.IsShown() && !dialog.IsBeingDeleted())
+                  {
+                      if (auto* modal = dynamic_cast<wxDialog*>(&dialog); modal && modal->IsModal())
+                          ADD_FAILURE() << "OK without a change left the dialog open";
+                      Cancel(dialog, editor.cancel);
+                  }
               });
     editor.open(*this);
     wxtest::Flush();
     ASSERT_TRUE(closed);
-    EXPECT_EQ("", Messages(headless.services));
+    EXPECT_EQ(editor.okMessages, Messages(headless.services));
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
 
     // Each refused value: a message, the dialog still open, nothing stored.
@@ -423,27 +847,51 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
         {
             SCOPED_TRACE(field.label + " <- " + text);
             headless.services.ClearMessages();
+            // The buttons that read the typed text, each pressed in turn; what each one said.
+            std::vector<int> presses;
+            if (editor.okAfterTyping)
+                presses.push_back(editor.ok);
+            presses.insert(presses.end(), editor.alsoReading.begin(), editor.alsoReading.end());
+            std::vector<std::string> said;
             bool stayed = false;
             WhenShown(editor.shown,
                       [&](wxWindow& dialog)
                       {
-                          wxTextCtrl* box = field.find(dialog);
-                          ASSERT_NE(box, nullptr);
-                          box->SetValue(wxString::FromUTF8(text));
-                          wxtest::Click(&dialog, editor.ok);
-                          wxtest::Flush(1);
-                          stayed = dialog.IsShown();
-                          if (auto* modal = dynamic_cast<wxDialog*>(&dialog);
-                              modal && modal->IsModal())
+                          if (field.type)
+                              field.type(dialog, wxString::FromUTF8(text));
+                          else
+                          {
+                              wxWindow* control = field.find(dialog);
+                              ASSERT_NE(control, nullptr);
+                              TypeInto(control, wxString::FromUTF8(text));
+                          }
+                          wxWeakRef<wxWindow> alive(&dialog);
+                          stayed = true;
+                          for (std::size_t i = 0; i == 0 || i < presses.size(); ++i)
+                          {
+                              if (i < presses.size())
+                                  wxtest::Click(&dialog, presses[i]);
+                              wxtest::Flush(1);
+                              said.push_back(Messages(headless.services));
+                              headless.services.ClearMessages();
+                              stayed = alive && dialog.IsShown() && !dialog.IsBeingDeleted();
+                              if (!stayed)
+                                  break;
+                          }
+                          if (stayed && !editor.stays)
                               Cancel(dialog, editor.cancel);
                       });
             editor.open(*this);
             wxtest::Flush();
             EXPECT_TRUE(stayed);
-            const std::string messages = Messages(headless.services);
-            EXPECT_NE(messages.find(fragment), std::string::npos) << messages;
-            if (fragment == field.label)
-                EXPECT_NE(messages.find(field.bounds), std::string::npos) << messages;
+            for (const std::string& messages : said)
+            {
+                EXPECT_NE(messages.find(fragment), std::string::npos) << messages;
+                if (fragment == field.label)
+                {
+                    EXPECT_NE(messages.find(field.bounds), std::string::npos) << messages;
+                }
+            }
             EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
         }
     }

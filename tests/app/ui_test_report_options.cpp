@@ -96,7 +96,9 @@ TEST_F(ReportOptionsSheetTest, EveryTabLabelFitsTheSheet)
     sheet->OnCloseButton();
 }
 
-TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheSelectedCode)
+// OK keeps the stored code while its button is left as shown (4 shows as Pipes) and writes the
+// code of a button the user chose.
+TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheChosenCodeAndKeepsAnUntouchedOne)
 {
     struct Case
     {
@@ -104,7 +106,7 @@ TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheSelectedCode)
         int selected; // -1: none
         int written;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {4, 3, 3}, {5, -1, 5}};
+    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {4, 3, 4}, {5, -1, 5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stored);

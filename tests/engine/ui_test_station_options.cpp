@@ -4,15 +4,15 @@
 //
 // With CORVATH_SCREENSHOT_DIR set, the custom initialisation list, the thresholds dialog and the
 // live-fuel-index sheet are also photographed there (import -window root) while they are open.
-#include "gui/CNumSpinCtrl.h"
 #include "engine/StationOptions.h"
 #include "engine/ui/CustomInitsDialog.h"
 #include "engine/ui/LFIPropertySheet.h"
 #include "engine/ui/SowDialogs.h"
 #include "engine/ui/StationOptionCommands.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
-#include "tests/support/wx_test_app.h"
 #include "tests/engine/station_options_fixture.h"
+#include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
@@ -132,7 +132,9 @@ TEST_F(StationOptionDialogs, ThresholdsRefuseThenStore)
               "95,75,25.5");
 }
 
-TEST_F(StationOptionDialogs, UsageOfAnUnknownCodeIsWrittenBackAsZero)
+// An unknown code shows as the first button (which the runs read it as) and stays stored until
+// the user chooses a button of its group.
+TEST_F(StationOptionDialogs, UsageOfAnUnknownCodeIsKeptUntilAButtonIsChosen)
 {
     db.ExecuteSQL("INSERT INTO [cvrSowOptions] VALUES ('041203', 7, 2)");
     CSowOptionsSet set(&db);
@@ -145,10 +147,28 @@ TEST_F(StationOptionDialogs, UsageOfAnUnknownCodeIsWrittenBackAsZero)
             EXPECT_EQ(dialog.Button(1, 2)->GetLabel(), "Never use SR_WetFlag");
             Click(&dialog, wxID_OK);
         });
-    CSowWetFlagOptionsDlg dialog(nullptr, &set);
-    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    {
+        CSowWetFlagOptionsDlg dialog(nullptr, &set);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
     EXPECT_EQ(Scalar(db, "SELECT [SOW_Usage] || ',' || [WetFlag_Usage] FROM [cvrSowOptions]"),
-              "0,2");
+              "7,2");
+    WhenOpen<CSowWetFlagOptionsDlg>(
+        [&](CSowWetFlagOptionsDlg& dialog)
+        {
+            wxRadioButton* second = dialog.Button(0, 1);
+            second->SetValue(true);
+            wxCommandEvent choose(wxEVT_RADIOBUTTON, second->GetId());
+            choose.SetEventObject(second);
+            second->ProcessWindowEvent(choose);
+            Click(&dialog, wxID_OK);
+        });
+    {
+        CSowWetFlagOptionsDlg dialog(nullptr, &set);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(Scalar(db, "SELECT [SOW_Usage] || ',' || [WetFlag_Usage] FROM [cvrSowOptions]"),
+              "1,2");
 }
 
 TEST_F(StationOptionDialogs, CustomInitListGridAndSwitch)
@@ -263,7 +283,8 @@ TEST_F(StationOptionDialogs, LFISheetRefusesZeroMaxGSI)
             herb->Spin(6)->GetBuddy()->SetValue("0.75");
             herb->Spin(1)->GetBuddy()->SetValue("4x");
             Click(&sheet, wxID_OK);
-            EXPECT_EQ(Messages().back().text, "Error: Temp Min Index Max (C) must be a number");
+            EXPECT_EQ(Messages().back().text, "Temp Min Index Max (C): \"4x\" is not a number. "
+                                              "Enter a number from -50 to 200.");
             herb->Spin(1)->GetBuddy()->SetValue("5.0");
             herb->Spin(9)->GetBuddy()->SetValue("220.0");
             Click(&sheet, wxID_OK);

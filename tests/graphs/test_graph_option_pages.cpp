@@ -43,19 +43,20 @@ TEST(GraphOptionPages, GeneralPageKeepsTheListSelectionForAnUnknownStyle)
     graphs::CGraphOptions out;
     page.Apply(out);
     EXPECT_EQ(out.horizontalStyle, "DashDot");
-    EXPECT_EQ(out.verticalStyle, "");
+    EXPECT_EQ(out.verticalStyle, "Curly"); // no entry was chosen: the name stays
 }
 
-TEST(GraphOptionPages, AutoSaveSizeNeverStoresZero)
+TEST(GraphOptionPages, AutoSaveKeepsWhatIsStoredAndStoresOnlyASize)
 {
     graphfixture::OptionsDatabase data("autosave");
     CGraphSheetModel sheet(&data.db);
-    // Opening the page turns the stored 0 x 0 into 640 x 480 at once.
+    // Opening the page shows the stored 0 x 0 and stores nothing (the batch saves such images
+    // at 640 x 480).
     sheet.Load(GraphPage::AutoSave, nullptr, {});
-    EXPECT_EQ(sheet.autoSave.width, "640");
-    EXPECT_EQ(sheet.autoSave.height, "480");
+    EXPECT_EQ(sheet.autoSave.width, "0");
+    EXPECT_EQ(sheet.autoSave.height, "0");
     EXPECT_EQ(data.Value("SELECT AutoSaveWidth || 'x' || AutoSaveHeight FROM cvrGraphOptions"),
-              "640x480");
+              "0x0");
     EXPECT_EQ(sheet.autoSave.fileType, 3);
     EXPECT_EQ(sheet.autoSave.folder, "/tmp/graphs");
 
@@ -66,12 +67,14 @@ TEST(GraphOptionPages, AutoSaveSizeNeverStoresZero)
         long storedWidth;
         long storedHeight;
     };
-    for (const Case& c : {Case{"800", "600", 800, 600}, Case{"", "", 640, 480},
-                          Case{"abc", "0", 640, 480}, Case{"12x", "-5", 12, 480}})
+    for (const Case& c : {Case{"800", "600", 800, 600}, Case{"", "", 0, 0}, Case{"abc", "0", 0, 0},
+                          Case{"12x", "-5", 0, 0}})
     {
         graphs::AutoSavePageValues page = sheet.autoSave;
         page.width = c.width;
         page.height = c.height;
+        sheet.Defaults()->m_AutoSaveWidth = 0;
+        sheet.Defaults()->m_AutoSaveHeight = 0;
         page.Apply(sheet.Defaults());
         EXPECT_EQ(sheet.Defaults()->m_AutoSaveWidth, c.storedWidth) << c.width;
         EXPECT_EQ(sheet.Defaults()->m_AutoSaveHeight, c.storedHeight) << c.height;
@@ -126,8 +129,8 @@ TEST(GraphOptionPages, SetAsDefaultStoresOnlyTheExistingPages)
              s.projection.style = 4;
          },
          "SELECT LineColor || '/' || LineStyle || '/' || TempPct FROM cvrFxOpts", "65280/4/0.9"},
-        {GraphPage::AutoSave, [](CGraphSheetModel& s) { s.autoSave.width = ""; },
-         "SELECT AutoSaveWidth FROM cvrGraphOptions", "640"},
+        {GraphPage::AutoSave, [](CGraphSheetModel& s) { s.autoSave.width = "1024"; },
+         "SELECT AutoSaveWidth FROM cvrGraphOptions", "1024"},
     };
     for (const Case& c : cases)
     {

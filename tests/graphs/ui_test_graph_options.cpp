@@ -11,6 +11,7 @@
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/OverlayDialog.h"
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/ColorButton.h"
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"
@@ -231,7 +232,7 @@ TEST_F(GraphOptionsTest, SheetLetsGoOfItsDatabaseWhenDestroyed)
     ASSERT_NE(sheet->Model().Defaults(), nullptr);
     EXPECT_TRUE(sheet->Model().Defaults()->IsOpen());
     sheet->ShowPage(5);
-    EXPECT_EQ(sheet->Model().autoSave.width, "640");
+    EXPECT_EQ(sheet->Model().autoSave.width, "0"); // shown as stored
     sheet->Destroy();
     // Closed at once, before the window itself goes: the connection may close right after.
     EXPECT_EQ(sheet->Model().Database(), nullptr);

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "graphs/RecordingCanvas.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "hourly/ui/DiurnalDialog.h"
 #include "hourly/ui/DiurnalWindow.h"

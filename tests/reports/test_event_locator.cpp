@@ -433,6 +433,9 @@ TEST(EventRows, Validation)
         {{with([](auto& r) { r.valueType = "Pct"; })},
          1,
          "Error: Line 1, unrecognized value type."},
+        {{good, with([](auto& r) { r.op = "AND", r.value = "12abc"; })},
+         1,
+         "Error: Line 2, Value \"12abc\" is not a number."},
     };
     for (const Case& c : cases)
     {
@@ -459,6 +462,39 @@ TEST(EventRows, Validation)
     EXPECT_EQ(options[2].value, "Avg");
     EXPECT_EQ(options[6].value, "OR");
     EXPECT_EQ(options[10].value, "    0.50");
+}
+
+// A Value cell is read as a whole: text that is no finite number is refused (by OK and by Set As
+// Default alike), an empty cell is 0, and a stored value left as its cell shows it stays exact.
+TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
+{
+    reports::EventRowText stored{"", "Temperature", "Max", ">=", "0.13", "Value"};
+    stored.shownValue = "0.13";
+    stored.storedValue = 0.125;
+    struct Case
+    {
+        std::string typed;
+        bool taken;
+        double value;
+    };
+    const Case cases[] = {{"0.13", true, 0.125}, {" 0.5 ", true, 0.5}, {"", true, 0.0},
+                          {"12abc", false, 0},   {"0x10", false, 0},   {"1e400", false, 0},
+                          {"NaN", false, 0},     {"abc", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        reports::EventRowText row = stored;
+        row.value = c.typed;
+        double value = -1;
+        EXPECT_EQ(reports::ReadCriteriaValue(row, value), c.taken);
+        if (c.taken)
+        {
+            EXPECT_EQ(value, c.value);
+        }
+        const std::string problem = reports::CheckCriteriaValues({stored, row});
+        EXPECT_EQ(problem,
+                  c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
+    }
 }
 
 using EventStore = reportfixture::ReportDatabase;
@@ -650,8 +686,8 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
               static_cast<long>(first.size()));
     auto storedDate = [&db, id](int year)
     {
-        CStatement s = db.Prepare(
-            "SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
+        CStatement s =
+            db.Prepare("SELECT [Date] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Year] = ?2");
         s.Bind(1, static_cast<std::int64_t>(id));
         s.Bind(2, static_cast<std::int64_t>(year));
         return s.Step() ? reports::ColumnText(s.get(), 0) : std::string("no row");

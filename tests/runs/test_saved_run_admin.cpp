@@ -177,7 +177,8 @@ TEST_F(SavedRunAdmin, BatchesAreMadeFromTheIncludedRuns)
     EXPECT_EQ(One("SELECT group_concat([runID]) FROM [cvrRuns] WHERE [BatchInc] = 1"), "2,5");
     SetRunIncluded(*db, 3, true);
     EXPECT_TRUE(SaveBatch(*db, 1, "Everything")); // another batch's name is accepted
-    EXPECT_EQ(RunsOfBatch(*db, 1), (std::vector<long>{2, 3, 5}));
+    // The runs still included keep their rows; a newly included one is added after them.
+    EXPECT_EQ(RunsOfBatch(*db, 1), (std::vector<long>{2, 5, 3}));
     EXPECT_FALSE(SaveBatch(*db, 9, "x"));
 
     StampBatch(*db, 1, "2026/03/03-08:00:00");
@@ -203,16 +204,20 @@ TEST_F(SavedRunAdmin, BatchAndAutoSaveOptions)
     Exec("DELETE FROM [cvrGraphOptions]");
     Exec("INSERT INTO [cvrGraphOptions] ([AutoSaveWidth],[AutoSaveHeight],[AutoSaveFileType],"
          "[AutoSaveLocation]) VALUES (0,0,3,'')");
-    const AutoSaveOptions first = ReadAutoSaveOptions(*db);
+    // Read for showing: no size reads as 640 x 480 and nothing is stored.
+    const AutoSaveOptions first = ReadAutoSaveOptions(*db, false);
     EXPECT_EQ(first.width, 640);
-    EXPECT_EQ(One("SELECT [AutoSaveWidth],[AutoSaveHeight] FROM [cvrGraphOptions]"), "640|480");
+    EXPECT_EQ(One("SELECT [AutoSaveWidth],[AutoSaveHeight] FROM [cvrGraphOptions]"), "0|0");
 
-    WriteAutoSaveOptions(*db, " /srv/out ", "", "0300", 1);
+    // Only what was changed is written; a typed folder is trimmed and closed.
+    WriteAutoSaveOptions(*db, AutoSaveEdit{" /srv/out ", std::nullopt, 300, 1});
     EXPECT_EQ(One("SELECT [AutoSaveLocation],[AutoSaveWidth],[AutoSaveHeight],[AutoSaveFileType] "
                   "FROM [cvrGraphOptions]"),
-              "/srv/out/|640|300|1");
-    WriteAutoSaveOptions(*db, "", "800", "600", 3);
-    EXPECT_EQ(One("SELECT [AutoSaveLocation] FROM [cvrGraphOptions]"), "");
+              "/srv/out/|0|300|1");
+    WriteAutoSaveOptions(*db, AutoSaveEdit{"", 800, std::nullopt, std::nullopt});
+    EXPECT_EQ(One("SELECT [AutoSaveLocation],[AutoSaveWidth],[AutoSaveHeight] FROM "
+                  "[cvrGraphOptions]"),
+              "|800|300");
     EXPECT_EQ(WithClosingSeparator("D:\\Out\\"), "D:\\Out\\");
 }
 

@@ -228,7 +228,12 @@ TEST_F(BatchWindows, RestoreDialogLoadsTheTypedRunOrTheHighlightedOne)
     dialog.m_runId->SetValue("2");
     EXPECT_FALSE(dialog.OnLoadSettings());
     EXPECT_EQ(LastMessage(), "ERROR: The selected run ID (2) was not found.");
+    // An empty box says so and goes on with the id read last.
     dialog.m_runId->SetValue("");
+    EXPECT_FALSE(dialog.OnLoadSettings());
+    EXPECT_TRUE(headless.services.HasMessageContaining("Enter an integer."));
+    EXPECT_EQ(LastMessage(), "ERROR: The selected run ID (2) was not found.");
+    dialog.m_runId->SetValue("0");
     EXPECT_TRUE(dialog.OnLoadSettings()); // the highlighted row
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(LastMessage(), "Settings have been restored from saved run #1.\n");

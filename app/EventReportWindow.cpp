@@ -93,7 +93,7 @@ CEventFrame::CEventFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
         wxEVT_MENU,
         [this](wxCommandEvent&)
         {
-            if (auto* report = wxDynamicCast(GetDocument(), CEventLocatorDoc))
+            if (auto* report = dynamic_cast<CEventLocatorDoc*>(GetDocument()))
                 report->OnAddToTerm();
         },
         cmd::ID_ADD_TO_TERM);
@@ -154,7 +154,7 @@ CEventLocatorDoc* OpenEventReport(const std::filesystem::path& path, CDatabase* 
     if (!temp)
         return nullptr;
     const wxString file = wxString::FromUTF8(path.string());
-    auto* doc = wxDynamicCast(temp->CreateDocument(file, wxDOC_SILENT), CEventLocatorDoc);
+    auto* doc = dynamic_cast<CEventLocatorDoc*>(temp->CreateDocument(file, wxDOC_SILENT));
     if (!doc)
         return nullptr;
     doc->SetDocumentName(temp->GetDocumentName());

@@ -18,9 +18,9 @@ void CBaseDialog::CancelGridEditsOnEscape()
          {
              if (event.GetKeyCode() == WXK_ESCAPE)
              {
-                 auto* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+                 auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
                  for (wxWindow* w = from ? from : FindFocus(); w && w != this; w = w->GetParent())
-                     if (auto* grid = wxDynamicCast(w, wxGrid);
+                     if (auto* grid = dynamic_cast<wxGrid*>(w);
                          grid && grid->IsCellEditControlEnabled())
                      {
                          const int row = grid->GetGridCursorRow();

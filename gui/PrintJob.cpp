@@ -92,7 +92,7 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
     wxPrintDialogData job(data);
     job.SetPrintData(PostScriptSettings(data.GetPrintData()));
     wxPrintData& settings = job.GetPrintData();
-    auto* native = wxDynamicCast(settings.GetNativeData(), wxPostScriptPrintNativeData);
+    auto* native = dynamic_cast<wxPostScriptPrintNativeData*>(settings.GetNativeData());
     const wxString target = settings.GetFilename();
     if (settings.GetPrintMode() != wxPRINT_MODE_FILE || target.empty() || !native)
     {

@@ -21,7 +21,7 @@ constexpr const char* kButtonKey = "corvath-tab-close";
 
 wxMDIParentFrame* MainFrame()
 {
-    return wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    return dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 // The native tab control that holds the document windows as its pages.
@@ -38,7 +38,7 @@ wxMDIChildFrame* FrameOfPage(wxMDIParentFrame& parent, GtkWidget* page)
     if (!page || !parent.GetClientWindow())
         return nullptr;
     for (wxWindow* child : parent.GetClientWindow()->GetChildren())
-        if (auto* frame = wxDynamicCast(child, wxMDIChildFrame);
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child);
             frame && frame->GetHandle() == page)
             return frame;
     return nullptr;

@@ -209,7 +209,7 @@ bool CTabView::TryBefore(wxEvent& event)
     if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
     {
         // A command that comes up from one of the children has been offered to it already.
-        wxWindow* from = wxDynamicCast(event.GetPropagatedFrom(), wxWindow);
+        wxWindow* from = dynamic_cast<wxWindow*>(event.GetPropagatedFrom());
         const bool fromInside =
             from && m_control && (from == m_control.get() || m_control->IsDescendant(from));
         if (!fromInside)

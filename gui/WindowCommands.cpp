@@ -71,7 +71,7 @@ struct CommandWindow
 // send this one there. Without document windows the manager's current view is taken.
 CommandWindow WindowOf(wxEvent& event, wxDocManager& manager)
 {
-    auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     wxMDIChildFrame* active = parent ? parent->GetActiveChild() : nullptr;
     if (active && !AsDocumentWindow(active))
         return {active, nullptr};
@@ -111,7 +111,7 @@ bool CWindowDocManager::TryBefore(wxEvent& event)
     // Close: the window itself, never its document with the other windows on it.
     if (IsCloseCommand(event.GetId()))
     {
-        auto* frame = wxDynamicCast(window.frame, wxMDIChildFrame);
+        auto* frame = dynamic_cast<wxMDIChildFrame*>(window.frame);
         if (type == wxEVT_UPDATE_UI)
             static_cast<wxUpdateUIEvent&>(event).Enable(frame != nullptr);
         else

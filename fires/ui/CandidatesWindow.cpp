@@ -212,7 +212,7 @@ void CandidatesCUG::OnTab(wxGridEvent& event)
 
 bool CCandidatesView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     SetFrame(new CCandidatesFrame(doc, this, parent));
@@ -226,18 +226,18 @@ bool CCandidatesView::OnClose(bool deleteWindow)
 
 CandidatesCUG* CCandidatesView::Grid() const
 {
-    auto* frame = wxDynamicCast(GetFrame(), CCandidatesFrame);
+    auto* frame = dynamic_cast<CCandidatesFrame*>(GetFrame());
     return frame ? frame->Grid() : nullptr;
 }
 
 void CCandidatesView::OnUpdate(wxView*, wxObject*)
 {
-    auto* doc = wxDynamicCast(GetDocument(), CCandidatesDoc);
+    auto* doc = dynamic_cast<CCandidatesDoc*>(GetDocument());
     CandidatesCUG* grid = Grid();
     if (!doc || !grid)
         return;
     grid->ShowGroups(doc->m_bFireDay, doc->m_bLargeFireDay, doc->m_bMultiFireDay);
-    if (auto* frame = wxDynamicCast(GetFrame(), CCandidatesFrame))
+    if (auto* frame = dynamic_cast<CCandidatesFrame*>(GetFrame()))
         frame->RefreshBar();
 }
 
@@ -266,7 +266,7 @@ void CCandidatesView::ResetRecordset()
 
 bool CCandidatesView::Export(const std::filesystem::path& chosen)
 {
-    auto* doc = wxDynamicCast(GetDocument(), CCandidatesDoc);
+    auto* doc = dynamic_cast<CCandidatesDoc*>(GetDocument());
     CandidatesCUG* grid = Grid();
     if (!doc || !grid)
         return false;
@@ -343,7 +343,7 @@ void CCandidatesView::OnDeleteRecords()
 
 void CCandidatesView::ToggleGroup(int id)
 {
-    auto* doc = wxDynamicCast(GetDocument(), CCandidatesDoc);
+    auto* doc = dynamic_cast<CCandidatesDoc*>(GetDocument());
     if (!doc)
         return;
     if (id == firesui::ID_VIEW_FIRE_DAY)
@@ -372,7 +372,7 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
         m_boxes[i]->Bind(wxEVT_CHECKBOX,
                          [this](wxCommandEvent&)
                          {
-                             auto* d = wxDynamicCast(GetDocument(), CCandidatesDoc);
+                             auto* d = dynamic_cast<CCandidatesDoc*>(GetDocument());
                              if (!d)
                                  return;
                              d->m_bFireDay = m_boxes[0]->GetValue();
@@ -396,7 +396,7 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
             wxEVT_UPDATE_UI,
             [this](wxUpdateUIEvent& e)
             {
-                auto* d = wxDynamicCast(GetDocument(), CCandidatesDoc);
+                auto* d = dynamic_cast<CCandidatesDoc*>(GetDocument());
                 if (!d)
                     return;
                 e.Check(e.GetId() == firesui::ID_VIEW_FIRE_DAY         ? d->m_bFireDay
@@ -409,7 +409,7 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
 
 void CCandidatesFrame::RefreshBar()
 {
-    auto* d = wxDynamicCast(GetDocument(), CCandidatesDoc);
+    auto* d = dynamic_cast<CCandidatesDoc*>(GetDocument());
     if (!d)
         return;
     m_boxes[0]->SetValue(d->m_bFireDay);
@@ -445,11 +445,11 @@ CCandidatesView* OpenCandidatesView(wxDocManager* manager, CDatabase* database)
         return nullptr;
     if (CCandidatesDoc* open = FindDocument(manager, database))
     {
-        auto* view = wxDynamicCast(open->GetFirstView(), CCandidatesView);
+        auto* view = dynamic_cast<CCandidatesView*>(open->GetFirstView());
         if (view)
         {
             view->ResetRecordset();
-            if (auto* frame = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+            if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
                 frame->Activate();
         }
         return view;
@@ -467,14 +467,13 @@ CCandidatesView* OpenCandidatesView(wxDocManager* manager, CDatabase* database)
         platform::ShowError(e.what());
         return nullptr;
     }
-    auto* doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT),
-                              CCandidatesDoc);
+    auto* doc = dynamic_cast<CCandidatesDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
     if (!doc)
         return nullptr;
     CCandidateSet* raw = set.get();
     doc->SetRecordset(std::move(set));
     doc->SetTitle(kTitle);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CCandidatesView);
+    auto* view = dynamic_cast<CCandidatesView*>(doc->GetFirstView());
     if (!view)
         return nullptr;
     view->SetRecordset(raw);

@@ -78,7 +78,7 @@ std::string CDPDoc::ApplyLimits(const std::vector<double>& limits)
 
 bool CDPReportView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     auto* frame = new CDPFrame(doc, this, parent, "Decision Points");
@@ -88,12 +88,12 @@ bool CDPReportView::OnCreate(wxDocument* doc, long)
 
 CDPFrame* CDPReportView::Frame() const
 {
-    return wxDynamicCast(GetFrame(), CDPFrame);
+    return dynamic_cast<CDPFrame*>(GetFrame());
 }
 
 void CDPReportView::OnUpdate(wxView*, wxObject*)
 {
-    auto* doc = wxDynamicCast(GetDocument(), CDPDoc);
+    auto* doc = dynamic_cast<CDPDoc*>(GetDocument());
     CDPFrame* frame = Frame();
     if (!doc || !frame || !frame->ReportPane())
         return;
@@ -293,7 +293,7 @@ bool CDPFrame::Destroy()
 
 CDPDoc* CDPFrame::Document() const
 {
-    return wxDynamicCast(GetDocument(), CDPDoc);
+    return dynamic_cast<CDPDoc*>(GetDocument());
 }
 
 void CDPFrame::RepaintGraphs()
@@ -330,7 +330,7 @@ bool CDPFrame::SaveGraph(CDPGraphPane* pane, const std::filesystem::path& path)
 
 void CDPFrame::SaveReportAs()
 {
-    auto* view = wxDynamicCast(GetView(), CDPReportView);
+    auto* view = dynamic_cast<CDPReportView*>(GetView());
     if (!view)
         return;
     corvath::CAppState& app = corvath::AppState();
@@ -625,14 +625,14 @@ CDPDoc* OpenDecisionPoints(wxDocManager* manager, std::unique_ptr<CFireStats> st
     if (!temp)
         return nullptr;
     auto* doc =
-        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CDPDoc);
+        dynamic_cast<CDPDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
     if (!doc)
         return nullptr;
     const wxString title = wxString::FromUTF8(stats->siteName) + " - Decision Points";
     doc->SetFireStats(std::move(stats));
     doc->SetDefaultClasses();
     doc->SetTitle(title);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CDPReportView);
+    auto* view = dynamic_cast<CDPReportView*>(doc->GetFirstView());
     CDPFrame* frame = view ? view->Frame() : nullptr;
     if (!frame)
         return nullptr;

@@ -245,7 +245,7 @@ void CRichFireDoc::SetFireStats(std::unique_ptr<CFireStats> stats)
 {
     m_stats = std::move(stats);
     for (wxView* view : GetViewsVector())
-        if (auto* v = wxDynamicCast(view, CFireStatView); v && v->Frame())
+        if (auto* v = dynamic_cast<CFireStatView*>(view); v && v->Frame())
             v->Frame()->GraphPane()->SetFireStats(m_stats.get());
     UpdateAllViews();
 }
@@ -294,7 +294,7 @@ bool CRichFireDoc::HandOverToDecisionPoints()
         return false;
     std::unique_ptr<CFireStats> stats = std::move(m_stats);
     for (wxView* view : GetViewsVector())
-        if (auto* v = wxDynamicCast(view, CFireStatView); v && v->Frame())
+        if (auto* v = dynamic_cast<CFireStatView*>(view); v && v->Frame())
             v->Frame()->GraphPane()->SetFireStats(nullptr);
     if (!HandOver()(std::move(stats)))
         return false;
@@ -309,7 +309,7 @@ bool CRichFireDoc::HandOverToDecisionPoints()
 
 bool CFireStatView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     auto* frame = new CFireStatFrame(doc, this, parent, "Fires Probability Analysis");
@@ -321,13 +321,13 @@ bool CFireStatView::OnCreate(wxDocument* doc, long)
 
 CFireStatFrame* CFireStatView::Frame() const
 {
-    return wxDynamicCast(GetFrame(), CFireStatFrame);
+    return dynamic_cast<CFireStatFrame*>(GetFrame());
 }
 
 void CFireStatView::OnUpdate(wxView*, wxObject*)
 {
     CFireStatFrame* frame = Frame();
-    auto* doc = wxDynamicCast(GetDocument(), CRichFireDoc);
+    auto* doc = dynamic_cast<CRichFireDoc*>(GetDocument());
     if (!frame || !doc)
         return;
     if (frame->ReportPane()->GetValue() != doc->ReportText())
@@ -407,7 +407,7 @@ CFireStatFrame::CFireStatFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* 
 
 CRichFireDoc* CFireStatFrame::Document() const
 {
-    return wxDynamicCast(GetDocument(), CRichFireDoc);
+    return dynamic_cast<CRichFireDoc*>(GetDocument());
 }
 
 void CFireStatFrame::SetReadout(const wxString& x, const wxString& y)
@@ -556,7 +556,7 @@ void CFireStatDoc::SetFireStats(std::unique_ptr<CFireStats> stats)
 {
     m_stats = std::move(stats);
     for (wxView* view : GetViewsVector())
-        if (auto* v = wxDynamicCast(view, CCumulativeView); v && v->Frame())
+        if (auto* v = dynamic_cast<CCumulativeView*>(view); v && v->Frame())
         {
             v->Frame()->Bars()->SetFireStats(m_stats.get());
             v->Frame()->Percentiles()->SetFireStats(m_stats.get());
@@ -588,7 +588,7 @@ void CFireStatDoc::ShowHeaderInfo()
 
 bool CCumulativeView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     auto* frame = new CCumulativeFrame(doc, this, parent, "Cumulative Fires Analysis");
@@ -600,7 +600,7 @@ bool CCumulativeView::OnCreate(wxDocument* doc, long)
 
 CCumulativeFrame* CCumulativeView::Frame() const
 {
-    return wxDynamicCast(GetFrame(), CCumulativeFrame);
+    return dynamic_cast<CCumulativeFrame*>(GetFrame());
 }
 
 void CCumulativeView::OnUpdate(wxView*, wxObject*)
@@ -693,7 +693,7 @@ CCumulativeFrame::CCumulativeFrame(wxDocument* doc, wxView* view, wxMDIParentFra
 
 CFireStatDoc* CCumulativeFrame::Document() const
 {
-    return wxDynamicCast(GetDocument(), CFireStatDoc);
+    return dynamic_cast<CFireStatDoc*>(GetDocument());
 }
 
 void CCumulativeFrame::SetReadout(const wxString& x, const wxString& y)
@@ -834,9 +834,7 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
     {
         if (wxDocTemplate* temp = FindTemplate(manager, kFireTemplate))
         {
-            auto* doc = wxDynamicCast(
-                temp->CreateDocument(wxString::FromUTF8(reportFile.string()), wxDOC_SILENT),
-                CRichFireDoc);
+            auto* doc = dynamic_cast<CRichFireDoc*>(temp->CreateDocument(wxString::FromUTF8(reportFile.string()), wxDOC_SILENT));
             if (doc && doc->OnOpenDocument(wxString::FromUTF8(reportFile.string())))
             {
                 doc->SetFireStats(std::move(result.probability));
@@ -865,8 +863,7 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
     {
         if (wxDocTemplate* temp = FindTemplate(manager, kCumulativeTemplate))
         {
-            auto* doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT),
-                                      CFireStatDoc);
+            auto* doc = dynamic_cast<CFireStatDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
             if (doc)
             {
                 doc->SetFireStats(std::move(result.cumulative));

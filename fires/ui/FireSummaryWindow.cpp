@@ -86,7 +86,7 @@ void CFireSumDoc::ViewClassDefinitions()
 
 bool CFireSumView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     SetFrame(new CFireSumWnd(doc, this, parent, doc->GetUserReadableName()));
@@ -100,11 +100,11 @@ bool CFireSumView::OnClose(bool deleteWindow)
 
 void CFireSumView::OnInitialUpdate()
 {
-    if (auto* doc = wxDynamicCast(GetDocument(), CFireSumDoc))
+    if (auto* doc = dynamic_cast<CFireSumDoc*>(GetDocument()))
         m_pSummary = doc->Summary();
     if (m_pSummary)
         m_scales = fires::ComputeScales(*m_pSummary);
-    if (auto* frame = wxDynamicCast(GetFrame(), CFireSumWnd))
+    if (auto* frame = dynamic_cast<CFireSumWnd*>(GetFrame()))
         frame->Pane()->Refresh();
 }
 
@@ -149,7 +149,7 @@ CFireSumWnd::CFireSumWnd(wxDocument* doc, CFireSumView* view, wxMDIParentFrame* 
         wxEVT_MENU,
         [doc](wxCommandEvent&)
         {
-            if (auto* d = wxDynamicCast(doc, CFireSumDoc))
+            if (auto* d = dynamic_cast<CFireSumDoc*>(doc))
                 d->ViewGraphData();
         },
         firecmd::ID_VIEW_GRAPH_DATA);
@@ -157,7 +157,7 @@ CFireSumWnd::CFireSumWnd(wxDocument* doc, CFireSumView* view, wxMDIParentFrame* 
         wxEVT_MENU,
         [doc](wxCommandEvent&)
         {
-            if (auto* d = wxDynamicCast(doc, CFireSumDoc))
+            if (auto* d = dynamic_cast<CFireSumDoc*>(doc))
                 d->ViewClassDefinitions();
         },
         firecmd::ID_VIEW_CLASS_DEFINITIONS);
@@ -199,15 +199,15 @@ CFireSumView* OpenFireSummary(wxDocManager* manager, std::unique_ptr<CFireSummar
     if (!temp)
         return nullptr;
     auto* doc =
-        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CFireSumDoc);
+        dynamic_cast<CFireSumDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
     if (!doc)
         return nullptr;
     doc->SetSummary(std::move(summary));
     doc->m_strHeader = header;
     doc->SetTitle(wxString::FromUTF8(title));
-    auto* view = wxDynamicCast(doc->GetFirstView(), CFireSumView);
+    auto* view = dynamic_cast<CFireSumView*>(doc->GetFirstView());
     if (!view)
-        view = wxDynamicCast(temp->CreateView(doc, wxDOC_NEW), CFireSumView);
+        view = dynamic_cast<CFireSumView*>(temp->CreateView(doc, wxDOC_NEW));
     if (!view)
         return nullptr;
     if (wxWindow* frame = view->GetFrame())

@@ -109,7 +109,7 @@ void FiresCUG::OnSort(bool descending)
 
 bool CFiresView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     SetFrame(new CFiresFrame(doc, this, parent, "Fires"));
@@ -123,7 +123,7 @@ bool CFiresView::OnClose(bool deleteWindow)
 
 FiresCUG* CFiresView::Grid() const
 {
-    auto* frame = wxDynamicCast(GetFrame(), CFiresFrame);
+    auto* frame = dynamic_cast<CFiresFrame*>(GetFrame());
     return frame ? frame->Grid() : nullptr;
 }
 
@@ -220,13 +220,13 @@ CFiresView* OpenFiresWindow(wxDocManager* manager, std::unique_ptr<CFireEditSet>
     if (!temp)
         return nullptr;
     auto* doc =
-        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CFiresDoc);
+        dynamic_cast<CFiresDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
     if (!doc)
         return nullptr;
     CFireEditSet* raw = set.get();
     doc->SetFireSet(std::move(set));
     doc->SetTitle("Fires");
-    auto* view = wxDynamicCast(doc->GetFirstView(), CFiresView);
+    auto* view = dynamic_cast<CFiresView*>(doc->GetFirstView());
     if (!view)
         return nullptr;
     view->SetFireSet(raw, workingSet);

@@ -68,7 +68,7 @@ const void* CPeriodDoc::Connection() const
 
 bool CGraphView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     auto* frame = new CSplitterFrame(doc, this, parent, "Statistics Graph");
@@ -78,7 +78,7 @@ bool CGraphView::OnCreate(wxDocument* doc, long)
 
 CSplitterFrame* CGraphView::SplitterFrame() const
 {
-    return wxDynamicCast(GetFrame(), CSplitterFrame);
+    return dynamic_cast<CSplitterFrame*>(GetFrame());
 }
 
 void CGraphView::SetGraphs(std::shared_ptr<graphs::CStatisticsGraph> graph,

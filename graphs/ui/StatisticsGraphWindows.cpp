@@ -118,15 +118,14 @@ void* ShowStatisticsGraph(const reports::StatisticsGraphRequest& request)
     bool created = false;
     if (!doc)
     {
-        doc = wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT),
-                            CPeriodDoc);
+        doc = dynamic_cast<CPeriodDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
         if (!doc)
             return nullptr;
         doc->SetRun(PrepareRun(request));
         doc->SetTitle("Statistics Graph");
         created = true;
     }
-    auto* view = wxDynamicCast(temp->CreateView(doc, wxDOC_NEW), CGraphView);
+    auto* view = dynamic_cast<CGraphView*>(temp->CreateView(doc, wxDOC_NEW));
     if (!view)
     {
         if (created)

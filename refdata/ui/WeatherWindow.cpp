@@ -178,7 +178,7 @@ void WxCUG::OnTabbing(wxGridEvent& event)
 
 bool CWeatherView::OnCreate(wxDocument* doc, long)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
     SetFrame(new CWeatherFrame(doc, this, parent, "Observations"));
@@ -192,7 +192,7 @@ bool CWeatherView::OnClose(bool deleteWindow)
 
 WxCUG* CWeatherView::Grid() const
 {
-    auto* frame = wxDynamicCast(GetFrame(), CWeatherFrame);
+    auto* frame = dynamic_cast<CWeatherFrame*>(GetFrame());
     return frame ? frame->Grid() : nullptr;
 }
 
@@ -304,13 +304,13 @@ CWeatherView* OpenWeatherWindow(wxDocManager* manager, std::unique_ptr<CWxSet> s
     if (!temp)
         return nullptr;
     auto* doc =
-        wxDynamicCast(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), CWeatherDoc);
+        dynamic_cast<CWeatherDoc*>(temp->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT));
     if (!doc)
         return nullptr;
     CWxSet* raw = set.get();
     doc->SetWxSet(std::move(set));
     doc->SetTitle("Observations");
-    auto* view = wxDynamicCast(doc->GetFirstView(), CWeatherView);
+    auto* view = dynamic_cast<CWeatherView*>(doc->GetFirstView());
     if (!view)
         return nullptr;
     if (wxWindow* frame = view->GetFrame())

@@ -145,7 +145,7 @@ protected:
 // Chooses a radio button of a dialog as a click on it does.
 void ChooseRadio(wxWindow* dialog, int id)
 {
-    auto* radio = wxDynamicCast(dialog->FindWindow(id), wxRadioButton);
+    auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id));
     ASSERT_NE(radio, nullptr) << id;
     radio->SetValue(true);
     wxCommandEvent click(wxEVT_RADIOBUTTON, id);
@@ -186,7 +186,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         // A file dialog of the toolkit takes its title when it shows.
-        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
         titles.push_back(files ? files->GetMessage() : dialog->GetTitle());
         return m_shows(dialog) ? wxID_NONE : wxID_CANCEL;
     }
@@ -657,10 +657,10 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
     {
         for (wxWindow* w : wxTopLevelWindows)
         {
-            auto* progress = wxDynamicCast(w, wxDialog);
+            auto* progress = dynamic_cast<wxDialog*>(w);
             if (!progress || !progress->IsShown() || progress->GetTitle() != "Please Wait..")
                 continue;
-            auto* status = wxDynamicCast(progress->FindWindow(1026), wxStaticText);
+            auto* status = dynamic_cast<wxStaticText*>(progress->FindWindow(1026));
             if (status && status->GetLabel().StartsWith("Reading: "))
             {
                 sawReading = true;

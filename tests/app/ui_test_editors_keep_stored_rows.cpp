@@ -136,7 +136,7 @@ bool TypeIntoCell(wxGrid* grid, int row, int col, const std::string& text)
         return true;
     }
     wxtest::TypeIntoEditor(control, text);
-    auto* t = wxDynamicCast(control, wxTextCtrl);
+    auto* t = dynamic_cast<wxTextCtrl*>(control);
     const bool taken = !t || t->GetValue().utf8_string() == text;
     grid->DisableCellEditControl();
     return taken;
@@ -654,9 +654,11 @@ TEST_F(EditorsKeepStoredRows, CommittedUnchangedOrGivenBadValuesTheyChangeNothin
                 const bool taken = field.type(w, text);
                 wxtest::Flush();
                 if (taken)
+                {
                     EXPECT_TRUE(Named(headless.services, field))
                         << editor.name << ", " << field.name << " given \"" << text
                         << "\": messages " << AllMessages(headless.services);
+                }
             }
             EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)))
                 << editor.name << ", " << field.name << " given bad values";

@@ -65,7 +65,7 @@ protected:
     {
         SetAddToTermHandler(previousHandler);
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (wxDynamicCast(doc, CEventLocatorDoc))
+            if (dynamic_cast<CEventLocatorDoc*>(doc))
             {
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);

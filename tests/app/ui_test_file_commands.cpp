@@ -669,7 +669,7 @@ TEST_F(FileCommands, ReportWindows)
     const fs::path own = Report("CVR00003.txt", "report\n");
     wxDocument* doc = OpenTextReport(own, true, "Report");
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     ASSERT_TRUE(view && view->TextCtrl());
     view->TextCtrl()->AppendText("a note\n");
     wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
@@ -906,7 +906,7 @@ TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
 {
     const std::string text = "Corvath Report\n045421\n";
     const fs::path report = Report("CVR00005.txt", text);
-    auto* doc = wxDynamicCast(OpenTextReport(report, true, "Report"), CRichDoc);
+    auto* doc = dynamic_cast<CRichDoc*>(OpenTextReport(report, true, "Report"));
     ASSERT_NE(doc, nullptr);
     wxWindow* reportFrame = doc->GetFirstView()->GetFrame();
     // The working-set form, left for the report window, has stored what it holds before the disk

@@ -86,7 +86,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         Seen s{dialog->GetTitle(), wxString(), wxString()};
-        if (auto* view = wxDynamicCast(dialog->FindWindow(1605), wxHtmlWindow))
+        if (auto* view = dynamic_cast<wxHtmlWindow*>(dialog->FindWindow(1605)))
         {
             s.page = view->GetOpenedPage();
             s.text = view->ToText();
@@ -170,7 +170,7 @@ TEST(Help, AboutBoxShowsVersionTextAndAboutDocument)
 {
     CAboutDlg dialog(CMainFrame::Get());
     EXPECT_EQ(dialog.GetTitle(), "About Corvath");
-    auto* version = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_VERSION), wxStaticText);
+    auto* version = dynamic_cast<wxStaticText*>(dialog.FindWindow(CAboutDlg::IDC_VERSION));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetLabel(), corvath::kVersionText);
     ASSERT_NE(dialog.Browser(), nullptr);

@@ -94,7 +94,7 @@ protected:
         if (!manager)
             return;
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (wxDynamicCast(doc, CRichDoc))
+            if (dynamic_cast<CRichDoc*>(doc))
             {
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
@@ -330,7 +330,7 @@ TEST_F(PercentileWeatherWindows, CommandRecordsTheRunAndOpensTheReport)
     // The report window shows the BI classes of the south winds.
     CRichDoc* report = nullptr;
     for (wxDocument* doc : manager->GetDocumentsVector())
-        if (auto* rich = wxDynamicCast(doc, CRichDoc))
+        if (auto* rich = dynamic_cast<CRichDoc*>(doc))
             report = rich;
     ASSERT_NE(report, nullptr);
     EXPECT_NE(report->Text().find("Variable: BI\n"), std::string::npos) << report->Text();

@@ -420,7 +420,7 @@ TEST(Shell, OpensADatabaseWindowThroughItsTemplate)
     wxDocument* doc = g_app->OpenDatabase(file);
     wxtest::Flush();
     ASSERT_NE(doc, nullptr);
-    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    EXPECT_NE(dynamic_cast<CDatabaseDocument*>(doc), nullptr);
     EXPECT_EQ(doc->GetDocumentTemplate(), g_app->FindTemplate("Corvat"));
     EXPECT_EQ(FrameKinds(), std::vector<wxString>{"CChildFrame"});
     wxMDIChildFrame* frame = CMainFrame::Get()->ChildFrames().front();
@@ -451,7 +451,7 @@ TEST(Shell, UnknownExtensionOpensAsDatabaseAndMissingFileIsReported)
     wxDocument* doc = g_app->OpenDatabase(other);
     wxtest::Flush();
     ASSERT_NE(doc, nullptr);
-    EXPECT_NE(wxDynamicCast(doc, CDatabaseDocument), nullptr);
+    EXPECT_NE(dynamic_cast<CDatabaseDocument*>(doc), nullptr);
     // Not a database name: not in the recent-file list.
     EXPECT_NE(g_app->GetDocManager()->GetHistoryFile(0), other.string());
     doc->GetFirstView()->GetFrame()->Close(true);
@@ -683,7 +683,7 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     doc = OpenNewDatabase("dependent.cvr");
     OpenDependentWindow(doc, "Climatology");
 
-    auto* database = wxDynamicCast(doc->GetFirstView()->GetFrame(), wxMDIChildFrame);
+    auto* database = dynamic_cast<wxMDIChildFrame*>(doc->GetFirstView()->GetFrame());
     ASSERT_NE(database, nullptr);
 
     headless.services.QueueAnswer(platform::Answer::Cancel);
@@ -1060,7 +1060,7 @@ TEST(WorkingSetView, ReloadListsStationsAddedMeanwhile)
 
     // An editor deletes the shown station's row and adds observations of a new station: the
     // stale row shown before is not written back.
-    auto* database = wxDynamicCast(doc, CDatabaseDocument)->Database();
+    auto* database = dynamic_cast<CDatabaseDocument*>(doc)->Database();
     database->ExecuteDirect("DELETE FROM WxStation WHERE StationID = '041203'");
     database->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, DailyObs) VALUES "
                             "('777777', '2010-01-01 13:00:00', 1)");

@@ -67,7 +67,7 @@ protected:
     {
         SetTermDatabaseCheck(previousCheck);
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (wxDynamicCast(doc, CRichTermDoc))
+            if (dynamic_cast<CRichTermDoc*>(doc))
             {
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
@@ -167,7 +167,7 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
 
     CRichTermDoc* doc = nullptr;
     for (wxDocument* d : manager->GetDocumentsVector())
-        if (auto* t = wxDynamicCast(d, CRichTermDoc))
+        if (auto* t = dynamic_cast<CRichTermDoc*>(d))
             doc = t;
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "BR4501 - Bear Ridge - Term Report");

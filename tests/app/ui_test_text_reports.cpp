@@ -68,7 +68,7 @@ protected:
     void TearDown() override
     {
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (wxDynamicCast(doc, CRichDoc))
+            if (dynamic_cast<CRichDoc*>(doc))
             {
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
@@ -89,7 +89,7 @@ protected:
     {
         std::size_t count = 0;
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (wxDynamicCast(doc, CRichDoc))
+            if (dynamic_cast<CRichDoc*>(doc))
                 ++count;
         return count;
     }
@@ -129,13 +129,13 @@ TEST_F(TextReportTest, OpensInAReportWindowAndCloseUnchangedDeletesTheFile)
     const fs::path report = Write("CVR00000.txt", text);
     wxDocument* doc = OpenTextReport(report, true, "Daily Listing - 241513");
     ASSERT_NE(doc, nullptr);
-    auto* rich = wxDynamicCast(doc, CRichDoc);
+    auto* rich = dynamic_cast<CRichDoc*>(doc);
     ASSERT_NE(rich, nullptr);
     EXPECT_TRUE(rich->IsTemporary());
     wxWindow* window = doc->GetFirstView()->GetFrame();
     EXPECT_EQ(wxString(window->GetClassInfo()->GetClassName()), "CRichFrame");
     EXPECT_EQ(window->GetLabel(), "Daily Listing - 241513");
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
     // The text arrives whole; the long line is not wrapped.
     EXPECT_EQ(view->TextCtrl()->GetValue().utf8_string(), text);
@@ -153,7 +153,7 @@ TEST_F(TextReportTest, SaveAsElsewhereDeletesTheTemporaryFileAtOnce)
     const fs::path report = Write("CVR00000.txt", "report\n");
     wxDocument* doc = OpenTextReport(report, true, "Report");
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     view->TextCtrl()->AppendText("edited\n");
     EXPECT_TRUE(doc->IsModified());
 
@@ -177,10 +177,10 @@ TEST_F(TextReportTest, SaveAsOntoItselfByAnotherPathKeepsTheFile)
     fs::create_directories(dir / "sub");
     wxDocument* doc = OpenTextReport(report, true);
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     view->OnFileSaveAs(wxString::FromUTF8((dir / "sub" / ".." / "CVR00000.txt").string()));
     EXPECT_TRUE(fs::exists(report));
-    EXPECT_FALSE(wxDynamicCast(doc, CRichDoc)->IsTemporary());
+    EXPECT_FALSE(dynamic_cast<CRichDoc*>(doc)->IsTemporary());
     Close(doc);
     EXPECT_EQ(Read(report), "report\n");
 }
@@ -213,7 +213,7 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
         const fs::path report = Write("CVR00002.txt", "report\n");
         wxDocument* doc = OpenTextReport(report, true);
         ASSERT_NE(doc, nullptr);
-        auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+        auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
         view->TextCtrl()->AppendText("more\n");
         headless.services.ClearMessages();
         headless.services.QueueAnswer(c.answer);
@@ -242,7 +242,7 @@ TEST_F(TextReportTest, ReportThatIsNotUtf8StillShows)
                                                               "al\n"));
     wxDocument* doc = OpenTextReport(report, true);
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     EXPECT_EQ(view->TextCtrl()->GetValue(), wxString::FromUTF8("Station Se\xc3\xb1"
                                                                "al\n"));
 }
@@ -278,11 +278,11 @@ TEST_F(TextReportTest, FailedSaveDeletesNothing)
     const fs::path report = Write("CVR00004.txt", "report\n");
     wxDocument* doc = OpenTextReport(report, true);
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     view->OnFileSaveAs(wxString::FromUTF8((dir / "no" / "such" / "x.txt").string()));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_TRUE(fs::exists(report));
-    EXPECT_TRUE(wxDynamicCast(doc, CRichDoc)->IsTemporary());
+    EXPECT_TRUE(dynamic_cast<CRichDoc*>(doc)->IsTemporary());
     Close(doc);
     EXPECT_FALSE(fs::exists(report));
 }
@@ -308,7 +308,7 @@ TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
     wxDocument* first = OpenTextReport(edited, true);
     ASSERT_NE(OpenTextReport(plain, true), nullptr);
     ASSERT_NE(first, nullptr);
-    wxDynamicCast(first->GetFirstView(), CRichView)->TextCtrl()->AppendText("more");
+    dynamic_cast<CRichView*>(first->GetFirstView())->TextCtrl()->AppendText("more");
     CMainFrame::Get()->CloseReportsAndGraphs();
     wxtest::Pump();
     EXPECT_EQ(ReportCount(), 0u);
@@ -331,7 +331,7 @@ TEST_F(TextReportTest, PrintedReportHoldsEveryLineOnItsPagesInTheChosenOrientati
     }
     wxDocument* doc = OpenTextReport(Write("CVR00007.txt", text), true, "Daily Listing");
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
 
     const wxPrintData saved = ApplicationPrintData();
@@ -399,7 +399,7 @@ TEST_F(TextReportTest, LargeReportAndScreenshot)
     const fs::path report = Write("CVR00005.txt", text);
     wxDocument* doc = OpenTextReport(report, true, "Daily Listing - 241513");
     ASSERT_NE(doc, nullptr);
-    auto* view = wxDynamicCast(doc->GetFirstView(), CRichView);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
     EXPECT_EQ(view->TextCtrl()->GetNumberOfLines(), 50001);
 
     if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))

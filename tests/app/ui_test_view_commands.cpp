@@ -169,7 +169,7 @@ public:
     ~FileDialogHook() override { Unregister(); }
     int Enter(wxDialog* dialog) override
     {
-        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
         if (!files)
             return wxID_NONE;
         titles.push_back(files->GetMessage());

@@ -120,7 +120,7 @@ protected:
         database = dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Close Demo.cvr"));
         wxtest::Flush();
         ASSERT_NE(database, nullptr);
-        databaseWindow = wxDynamicCast(database->GetFirstView()->GetFrame(), wxMDIChildFrame);
+        databaseWindow = dynamic_cast<wxMDIChildFrame*>(database->GetFirstView()->GetFrame());
         ASSERT_NE(databaseWindow, nullptr);
         workingSet = database->WorkingSet();
         ASSERT_NE(workingSet, nullptr);
@@ -327,7 +327,7 @@ TEST_F(WindowClose, TabButtonClosesItsWindowAlone)
         {
             // An edited report asks "Save changes to ...?"; Cancel keeps it.
             auto* view =
-                wxDynamicCast(dynamic_cast<wxDocMDIChildFrame*>(frame)->GetView(), CRichView);
+                dynamic_cast<CRichView*>(dynamic_cast<wxDocMDIChildFrame*>(frame)->GetView());
             ASSERT_TRUE(view && view->TextCtrl());
             view->TextCtrl()->AppendText("a note\n");
             wxtest::Flush();

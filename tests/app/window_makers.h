@@ -73,7 +73,7 @@ inline CPeriodDoc* OpenStatisticsGraphs(const std::shared_ptr<CClimAnalysis>& an
 // The frame of a run's statistics graphs, or null.
 inline wxWindow* GraphFrame(CPeriodDoc* graphs)
 {
-    auto* view = graphs ? wxDynamicCast(graphs->GetFirstView(), CGraphView) : nullptr;
+    auto* view = graphs ? dynamic_cast<CGraphView*>(graphs->GetFirstView()) : nullptr;
     return view ? view->GetFrame() : nullptr;
 }
 

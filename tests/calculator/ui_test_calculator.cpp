@@ -598,7 +598,7 @@ TEST_F(CalculatorDialogTest, ParameterTableTakesInputBesideTheRunningCalculator)
     wxtest::Pump(300);
     Choose(params->FuelModelList(), "G");
 
-    auto* add = wxDynamicCast(params->FindWindow(CFMParamsDlg::ID_ADD), wxButton);
+    auto* add = dynamic_cast<wxButton*>(params->FindWindow(CFMParamsDlg::ID_ADD));
     ASSERT_TRUE(add);
     wxUIActionSimulator input;
     input.MouseMove(add->GetScreenRect().GetPosition() + add->GetSize() / 2);

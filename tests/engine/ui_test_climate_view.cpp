@@ -108,7 +108,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
         // And the first report.
         for (wxWindow* child : frame->GetClientWindow()->GetChildren())
             if (child->GetLabel() == "TEST01 - Temperature - Statistics Table")
-                if (auto* mdi = wxDynamicCast(child, wxMDIChildFrame))
+                if (auto* mdi = dynamic_cast<wxMDIChildFrame*>(child))
                     mdi->Activate();
         wxtest::Pump(500);
         std::system((std::string("import -window root report-") + shot).c_str());
@@ -128,7 +128,7 @@ TEST_F(ClimateWindow, CriticalPercentileColumnsRefuseWhatIsNotAWholePercent)
         grid->SetGridCursor(0, col);
         grid->EnableCellEditControl();
         wxGridCellEditor* editor = grid->GetCellEditor(0, col);
-        auto* control = wxDynamicCast(editor->GetWindow(), wxTextCtrl);
+        auto* control = dynamic_cast<wxTextCtrl*>(editor->GetWindow());
         editor->DecRef();
         if (!control)
             return false;

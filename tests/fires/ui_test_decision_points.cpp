@@ -95,7 +95,7 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
         days += c.classDays[k];
     EXPECT_EQ(days, c.totalDays);
 
-    auto* view = wxDynamicCast(doc->GetFirstView(), fireui::CDPReportView);
+    auto* view = dynamic_cast<fireui::CDPReportView*>(doc->GetFirstView());
     ASSERT_TRUE(view && view->Frame());
     fireui::CDPFrame* frame = view->Frame();
     const wxString report = frame->ReportPane()->GetValue();
@@ -225,7 +225,7 @@ TEST_F(DecisionPointsWindow, ClassLimitsDialogBelongsToItsWindow)
     wxtest::Flush();
     const auto docs = Docs<fireui::CDPDoc>(manager);
     ASSERT_EQ(docs.size(), 1u);
-    auto* view = wxDynamicCast(docs[0]->GetFirstView(), fireui::CDPReportView);
+    auto* view = dynamic_cast<fireui::CDPReportView*>(docs[0]->GetFirstView());
     ASSERT_TRUE(view && view->Frame());
     fireui::CDPFrame* frame = view->Frame();
     fireui::CDPDialog* dialog = frame->ClassDialog();
@@ -280,8 +280,8 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     EXPECT_EQ(grid->GetCellValue(0, 12), "100 (C)");
 
     // Hiding the large-fire-day group narrows its columns to nothing and drops it from export.
-    auto* doc = wxDynamicCast(view->GetDocument(), CCandidatesDoc);
-    auto* frame = wxDynamicCast(view->GetFrame(), CCandidatesFrame);
+    auto* doc = dynamic_cast<CCandidatesDoc*>(view->GetDocument());
+    auto* frame = dynamic_cast<CCandidatesFrame*>(view->GetFrame());
     ASSERT_TRUE(doc && frame);
     view->ToggleGroup(firesui::ID_VIEW_LARGE_FIRE_DAY);
     EXPECT_FALSE(doc->m_bLargeFireDay);

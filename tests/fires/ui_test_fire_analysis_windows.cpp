@@ -109,7 +109,7 @@ TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
     ASSERT_EQ(cumulativeDocs.size(), 1u);
     fireui::CRichFireDoc* doc = fireDocs[0];
     EXPECT_EQ(doc->GetTitle(), "045421 Fires Probability Analysis");
-    auto* view = wxDynamicCast(doc->GetFirstView(), fireui::CFireStatView);
+    auto* view = dynamic_cast<fireui::CFireStatView*>(doc->GetFirstView());
     ASSERT_TRUE(view && view->Frame());
     fireui::CFireStatFrame* frame = view->Frame();
     EXPECT_EQ(frame->ReportPane()->GetValue().Left(23), "Corvath Fires Analysis\n");
@@ -147,7 +147,7 @@ TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
     EXPECT_TRUE(opened[1].ownsFile);
 
     // The cumulative window.
-    auto* cview = wxDynamicCast(cumulativeDocs[0]->GetFirstView(), fireui::CCumulativeView);
+    auto* cview = dynamic_cast<fireui::CCumulativeView*>(cumulativeDocs[0]->GetFirstView());
     ASSERT_TRUE(cview && cview->Frame());
     EXPECT_EQ(cumulativeDocs[0]->GetTitle(), "045421 Cumulative Fires Analysis");
     EXPECT_GT(cview->Frame()->Bars()->Classes().count, 10);

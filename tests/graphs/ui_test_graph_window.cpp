@@ -77,7 +77,7 @@ protected:
     {
         std::vector<CSplitterFrame*> frames;
         for (auto* node = doc->GetViews().GetFirst(); node; node = node->GetNext())
-            if (auto* view = wxDynamicCast(node->GetData(), CGraphView))
+            if (auto* view = dynamic_cast<CGraphView*>(node->GetData()))
                 frames.push_back(view->SplitterFrame());
         return frames;
     }

@@ -87,9 +87,9 @@ protected:
     {
         std::vector<CWindRoseFrame*> frames;
         for (auto* node = manager->GetDocuments().GetFirst(); node; node = node->GetNext())
-            if (auto* doc = wxDynamicCast(node->GetData(), CWindRoseDoc))
+            if (auto* doc = dynamic_cast<CWindRoseDoc*>(node->GetData()))
                 if (auto* view = doc->GetFirstView())
-                    if (auto* frame = wxDynamicCast(view->GetFrame(), CWindRoseFrame))
+                    if (auto* frame = dynamic_cast<CWindRoseFrame*>(view->GetFrame()))
                         frames.push_back(frame);
         return frames;
     }

@@ -37,7 +37,7 @@ inline bool SendMenu(wxWindow* frame, int id)
 // False, with a test failure, when there is no such enabled button.
 inline bool Click(wxWindow* window, int id)
 {
-    auto* button = wxDynamicCast(window->FindWindow(id), wxButton);
+    auto* button = dynamic_cast<wxButton*>(window->FindWindow(id));
     if (!button)
     {
         ADD_FAILURE() << "no button of id " << id;
@@ -65,10 +65,10 @@ inline wxTextCtrl* EditOf(wxWindow* window, int id)
         ADD_FAILURE() << "no control of id " << id;
         return nullptr;
     }
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
         return edit;
     for (wxWindow* child : control->GetChildren())
-        if (auto* edit = wxDynamicCast(child, wxTextCtrl))
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
             return edit;
     ADD_FAILURE() << "the control of id " << id << " takes no typed text";
     return nullptr;
@@ -88,7 +88,7 @@ inline void LeaveControl(wxWindow* control)
 inline bool TypeInto(wxWindow* window, int id, const wxString& text, bool leave = true)
 {
     wxWindow* typed = nullptr;
-    if (auto* spin = wxDynamicCast(window->FindWindow(id), wxSpinCtrl))
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(window->FindWindow(id)))
     {
         spin->SetValue(text);
         typed = spin;
@@ -106,7 +106,7 @@ inline bool TypeInto(wxWindow* window, int id, const wxString& text, bool leave 
 // Checks or clears the check box of `id` inside `window` as a click does.
 inline bool SetCheck(wxWindow* window, int id, bool checked)
 {
-    auto* box = wxDynamicCast(window->FindWindow(id), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(window->FindWindow(id));
     if (!box)
     {
         ADD_FAILURE() << "no check box of id " << id;
@@ -149,12 +149,12 @@ inline wxWindow* OpenCellEditor(wxGrid* grid, int row, int col)
 // Replaces the text of a shown cell editor (a text or combo control) as typing does.
 inline bool TypeIntoEditor(wxWindow* control, const wxString& text)
 {
-    if (auto* t = wxDynamicCast(control, wxTextCtrl))
+    if (auto* t = dynamic_cast<wxTextCtrl*>(control))
     {
         t->SetValue(text);
         return true;
     }
-    if (auto* c = wxDynamicCast(control, wxComboBox))
+    if (auto* c = dynamic_cast<wxComboBox*>(control))
     {
         c->SetValue(text);
         return true;

@@ -11,7 +11,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   # Leaks inside the desktop's own libraries (GTK, fontconfig and the like, which keep caches
   # for the life of the process) are listed in lsan.supp; every other leak fails the test.
-  export ASAN_OPTIONS="detect_leaks=1"
+  # Memory errors that lie wholly inside the toolkit are listed in asan.supp.
+  export ASAN_OPTIONS="detect_leaks=1:suppressions=$root/scripts/asan.supp"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi

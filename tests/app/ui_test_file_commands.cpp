@@ -61,6 +61,8 @@
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
@@ -1220,14 +1222,29 @@ wxImage OnScreen(wxWindow* frame, wxSize size)
     wxtest::PumpUntil([&] { return frame->GetClientSize() == size; });
     frame->Refresh();
     frame->Update();
-    wxtest::Pump(300);
-    size = frame->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(frame);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    const auto grab = [frame]
+    {
+        const wxSize shown = frame->GetClientSize();
+        wxBitmap bitmap(shown);
+        wxMemoryDC memory(bitmap);
+        wxClientDC screen(frame);
+        memory.Blit(0, 0, shown.x, shown.y, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    // A slow machine may still be painting: the picture is taken once two grabs agree.
+    wxImage last;
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        wxtest::Pump(300);
+        wxImage now = grab();
+        if (last.IsOk() && now.GetSize() == last.GetSize() &&
+            std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
+                       last.GetData()))
+            return now;
+        last = now;
+    }
+    return last;
 }
 
 // Printed pages are looked at with this many dots per inch.

@@ -15,6 +15,7 @@
 #include "tests/support/control_events.h"
 #include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchWindow.h"
@@ -1222,22 +1223,12 @@ wxImage OnScreen(wxWindow* frame, wxSize size)
     wxtest::PumpUntil([&] { return frame->GetClientSize() == size; });
     frame->Refresh();
     frame->Update();
-    const auto grab = [frame]
-    {
-        const wxSize shown = frame->GetClientSize();
-        wxBitmap bitmap(shown);
-        wxMemoryDC memory(bitmap);
-        wxClientDC screen(frame);
-        memory.Blit(0, 0, shown.x, shown.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    };
     // A slow machine may still be painting: the picture is taken once two grabs agree.
     wxImage last;
     for (int tries = 0; tries < 20; ++tries)
     {
         wxtest::Pump(300);
-        wxImage now = grab();
+        wxImage now = wxtest::ClientPicture(frame).ConvertToImage();
         if (last.IsOk() && now.GetSize() == last.GetSize() &&
             std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
                        last.GetData()))

@@ -15,6 +15,18 @@
 namespace wxtest
 {
 
+// What a window shows in its client area now, copied from the screen.
+inline wxBitmap ClientPicture(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC screen(window);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
 inline void Shoot(wxWindow* window, const std::string& name)
 {
     const char* dir = std::getenv("CORVATH_SHOT_DIR");
@@ -22,13 +34,7 @@ inline void Shoot(wxWindow* window, const std::string& name)
         return;
     window->Update();
     Pump(300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / name).string()),
+    ClientPicture(window).SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / name).string()),
                     wxBITMAP_TYPE_PNG);
 }
 

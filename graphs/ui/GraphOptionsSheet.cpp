@@ -399,8 +399,13 @@ void CGraphAutoSaveProp::ToControls(const graphs::AutoSavePageValues& v)
     m_type->SetSelection(v.fileType >= 0 && v.fileType < static_cast<int>(m_type->GetCount())
                              ? v.fileType
                              : wxNOT_FOUND);
-    m_shownType = m_type->GetSelection();
     ShowStoredText(m_folder, wxString::FromUTF8(v.folder), graphs::AutoSavePageValues::kMaxFolder);
+    MarkShown();
+}
+
+void CGraphAutoSaveProp::MarkShown()
+{
+    m_shownType = m_type->GetSelection();
     m_shownFolder = m_folder->GetValue();
     m_fields.MarkShown();
 }
@@ -751,6 +756,12 @@ bool CGraphPropSheet::FromControls()
         m_projection->FromControls(m_model->projection);
     if (m_model->Exists(GraphPage::AutoSave))
         m_autoSave->FromControls(m_model->autoSave);
+    // The sheet now holds what the pages show: a field typed back to an earlier value afterwards
+    // is a change again (Set As Default then stores it, not the value taken before).
+    m_line->m_fields.MarkShown();
+    m_fires->m_fields.MarkShown();
+    m_projection->m_fields.MarkShown();
+    m_autoSave->MarkShown();
     return true;
 }
 

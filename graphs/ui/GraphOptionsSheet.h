@@ -134,6 +134,8 @@ public:
     explicit CGraphAutoSaveProp(wxWindow* parent);
     void ToControls(const graphs::AutoSavePageValues& v);
     void FromControls(graphs::AutoSavePageValues& v) const;
+    // Takes what the controls show as what the page holds (after the sheet took the values).
+    void MarkShown();
 
     wxTextCtrl* m_folder = nullptr;
     wxTextCtrl* m_width = nullptr;

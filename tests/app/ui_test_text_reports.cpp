@@ -10,8 +10,8 @@
 #include "app/RichView.h"
 #include "app/TextPrintout.h"
 #include "app/TextReport.h"
-#include "tests/app/support_printed_text.h"
 #include "gui/core/AppState.h"
+#include "tests/app/support_printed_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -19,13 +19,14 @@
 #include <wx/generic/printps.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -195,6 +196,34 @@ TEST_F(TextReportTest, SaveInPlaceUneditedKeepsTheFile)
     EXPECT_EQ(Read(report), "report\n");
 }
 
+// Ctrl+S pressed in a report window that was not edited, on the keyboard: the text is saved onto
+// the report's own file, which then survives the window. (The command is the window's Save, which
+// writes edited or not.)
+TEST_F(TextReportTest, CtrlSOnAnUneditedReportKeepsItsFile)
+{
+    const fs::path report = Write("CVR00008.txt", "unedited report\n");
+    wxDocument* doc = OpenTextReport(report, true, "Report");
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
+    ASSERT_TRUE(view && view->TextCtrl());
+    auto* window = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
+    ASSERT_NE(window, nullptr);
+    window->Activate();
+    view->TextCtrl()->SetFocus();
+    wxtest::PumpUntil([&] { return wxWindow::FindFocus() == view->TextCtrl(); }, 2000);
+    if (wxWindow::FindFocus() != view->TextCtrl())
+        GTEST_SKIP() << "the virtual display gave the report no focus";
+    ASSERT_FALSE(doc->IsModified());
+
+    wxUIActionSimulator keys;
+    keys.Char('s', wxMOD_CONTROL);
+    wxtest::PumpUntil([&] { return !dynamic_cast<CRichDoc*>(doc)->IsTemporary(); }, 2000);
+    EXPECT_FALSE(dynamic_cast<CRichDoc*>(doc)->IsTemporary()) << "Ctrl+S saved nothing";
+    Close(doc);
+    EXPECT_EQ(Read(report), "unedited report\n");
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
 TEST_F(TextReportTest, ClosePromptOnEditedReport)
 {
     struct Case
@@ -353,7 +382,8 @@ TEST_F(TextReportTest, PrintedReportHoldsEveryLineOnItsPagesInTheChosenOrientati
         for (const std::string& page : pages)
         {
             printed += page;
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& line)
                                     { return page.rfind(printedtext::Squeezed(line), 0) == 0; }));
         }
         EXPECT_EQ(printed, printedtext::Squeezed(text));

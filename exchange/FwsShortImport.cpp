@@ -174,7 +174,7 @@ public:
 
         FireRow row;
         row[kFireID].SetInt(++lastId);
-        SetText(row[kFireNumber], f[kFireNum].substr(0, 12));
+        SetText(row[kFireNumber], f[kFireNum]);
         row[kFireRegionID].SetInt(region);
         row[kFireUnitID].SetInt(unit);
         row[kFireAgencyID].SetInt(kFwsAgency);

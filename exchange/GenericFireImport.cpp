@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "exchange/FireCodes.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
@@ -351,7 +352,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         SetText(row[kFireFirstAttack], iso);
     }
 
-    SetText(row[kFireNumber], Cut(t[kGfFireNumber], 12));
+    SetText(row[kFireNumber], firenumber::FromField(t[kGfFireNumber]));
     if (!t[kGfState].empty())
         SetText(row[kFireState], Cut(t[kGfState], 2));
     if (!t[kGfCounty].empty())

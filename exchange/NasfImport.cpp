@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/NasfHierarchy.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineFields.h"
@@ -495,7 +496,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 row[kFireRegionID].SetInt(region);
                 row[kFireUnitID].SetInt(unit);
                 row[kFireSubunitID].SetInt(-1);
-                SetText(row[kFireNumber], Cut(f[kNumber], 12));
+                SetText(row[kFireNumber], firenumber::FromField(f[kNumber]));
                 SetText(row[kFireState], state);
                 if (!fips.empty())
                     row[kFireCounty].SetInt(countyCode);

@@ -211,9 +211,8 @@ public:
             return;
         }
 
-        // Fire number: field 6, else the fire id; stored and compared as its first 12
-        // characters, so that a repeat of a long number is found again.
-        std::string number = f[5].empty() ? f[0] : f[5];
+        // Fire number: field 6, else the fire id; stored and compared whole.
+        const std::string number = f[5].empty() ? f[0] : f[5];
         if (number.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, no FireID or FireNumber: %d/%d/%04d\n", n,
@@ -221,8 +220,6 @@ public:
             ++rejected;
             return;
         }
-        if (number.size() > 12)
-            number.resize(12);
 
         // Unit code, without a leading "US" and without blanks at its ends (as it is stored).
         std::string code = f[3];

@@ -271,7 +271,16 @@ void FiresBrowser(Session& s)
     s.ExpectRefused(grid, 0, 9, With(kNoNumbers, minutes), "Lon. (min)");
     s.ExpectRefused(grid, 0, 10, With(kNoNumbers, minutes), "Lon. (sec)");
     s.ExpectRefused(grid, 0, 3, {std::string(26, 'N')}, "Fire Name");
-    s.ExpectRefused(grid, 0, 4, {std::string(13, '9')}, "Fire Num");
+    s.ExpectRefused(grid, 0, 4, {"F\x01"}, "Fire Num");
+
+    // A fire number is kept whole, however long: the number typed is the number stored.
+    const std::string number = "2019-ORBLM-000123";
+    ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, wxString::FromUTF8(number)));
+    EXPECT_EQ(number, grid->GetCellValue(0, 4).utf8_string());
+    const std::string changed = s.Changes();
+    EXPECT_NE(std::string::npos, changed.find("|" + number + "|")) << changed;
+    EXPECT_EQ(std::string::npos, changed.find("\n", changed.find('\n') + 1)) << changed;
+    s.Mark();
 }
 
 // Options > Statistical Cause Codes, ORVA Codes or DOI Codes: closed unchanged; then a user

@@ -8,6 +8,7 @@
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -107,10 +108,11 @@ std::string TrimBoth(std::string_view s)
     return start == std::string::npos ? std::string() : r.substr(start);
 }
 
+// A text of the record as stored: text written in the Western code page is read as such.
 void SetText(WxValue& v, std::string text)
 {
     v.kind = WxValue::Text;
-    v.s = std::move(text);
+    v.s = textcoding::Utf8Text(text);
 }
 
 // Columns first..last (from 1) of the record.

@@ -8,7 +8,6 @@
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
-#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -108,11 +107,10 @@ std::string TrimBoth(std::string_view s)
     return start == std::string::npos ? std::string() : r.substr(start);
 }
 
-// A text of the record as stored: text written in the Western code page is read as such.
 void SetText(WxValue& v, std::string text)
 {
     v.kind = WxValue::Text;
-    v.s = textcoding::Utf8Text(text);
+    v.s = std::move(text);
 }
 
 // Columns first..last (from 1) of the record.

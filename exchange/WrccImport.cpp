@@ -289,8 +289,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             StagedRow staged;
             staged.row.stationId = stationId;
             staged.row.obsType = "R";
-            // A line within the data that is no data line ends the data: the line, and the lines
-            // after it (blank ones aside) up to the next header or the end, are not read.
+            // A line within the data that is no data line ends the data: the data lines after it
+            // up to the next header or the end are not read, and the log says so (a title line
+            // before the next header is no loss).
             long dataEndLine = 0, unread = 0;
             std::string dataEndText;
             auto tellDataEnd = [&](const char* upTo)
@@ -298,8 +299,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (dataEndLine > 0 && unread > 0)
                 {
                     Log(log,
-                        "\tError: the data ended at line %ld (\"%s\"), which is no data line: %ld "
-                        "%s from it up to %s %s not read.\n",
+                        "\tError: the data ended at line %ld (\"%s\"), which is no data line: "
+                        "the %ld data %s after it up to %s %s not read.\n",
                         dataEndLine, dataEndText.c_str(), unread, unread == 1 ? "line" : "lines",
                         upTo, unread == 1 ? "was" : "were");
                     ++fileErrors;
@@ -352,11 +353,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         dataEndLine = lineNo;
                         std::string shown = daycheck::Printable(text.substr(0, 40));
                         dataEndText = text.size() > 40 ? shown + "..." : shown;
+                        continue;
                     }
                     break;
                 }
-                if (state == 0 && dataEndLine > 0 &&
-                    text.find_first_not_of(" \t") != std::string::npos)
+                // A line after the end of the data that a data block would have taken.
+                if (state == 0 && dataEndLine > 0 && !text.empty() && first != ' ' &&
+                    first != ':' && !(LeadingIntegerIsZero(text) && first != '0'))
                     ++unread;
                 if (state == 1 && first == ':')
                 {

@@ -287,7 +287,7 @@ const std::vector<FileCase>& Cases()
          "SELECT [Hour] FROM [WXObs] ORDER BY [ObsDate]",
          "13\n14",
          {"\tError: the data ended at line 6 (\"Data missing from here\"), which is no data line: "
-          "3 lines from it up to the end of the file were not read.\n",
+          "the 2 data lines after it up to the end of the file were not read.\n",
           "Processed 2 weather records for stations 452701:\n\tAppended 2 records.\n\tUpdated 0 "
           "existing records.\n\tRejected 0 records for bad data.\n"}},
         {"user variables: an id with a blank after it, two exports joined, a field more",

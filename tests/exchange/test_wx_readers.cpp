@@ -106,7 +106,8 @@ TEST_F(WxReaders, WrccHeaderForms)
               "2005-07-01 14:00:00|7|4|200|70|30|1508");
     EXPECT_NE(Log().find("SolarRadiation (1508) appears to be invalid"), std::string::npos);
     EXPECT_NE(Log().find("\tError: the data ended at line 6 (\"End of listing 1\"), which is no "
-                         "data line: 2 lines from it up to the end of the file were not read.\n"),
+                         "data line: the 1 data line after it up to the end of the file was not "
+                         "read.\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("Rejected 0 records for bad data."), std::string::npos);

@@ -23,7 +23,9 @@ TEST(TextCoding, Utf8StaysAndOtherTextIsReadInTheWesternCodePage)
         {"Latin-1 N with tilde", "CA\xD1ON", "CA\xC3\x91ON"},
         {"Latin-1 at the end", "JOS\xC9", "JOS\xC3\x89"},
         {"a lead byte without its tail", "ABC\xC3", "ABC\xC3\x83"},
-        {"the code page's additions", "\x93" "Big\x94 \x80 \x96",
+        {"the code page's additions",
+         "\x93"
+         "Big\x94 \x80 \x96",
          "\xE2\x80\x9C"
          "Big\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\x93"},
         {"an unassigned byte", "a\x81z", "a\xC2\x81z"},

@@ -6,6 +6,7 @@
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -112,10 +113,11 @@ struct WfmiDate
     std::string Iso() const { return firefield::IsoDateTime(year, month, day, hour, minute); }
 };
 
+// A text of the record as stored: text written in the Western code page is read as such.
 void SetText(WxValue& v, std::string text)
 {
     v.kind = WxValue::Text;
-    v.s = std::move(text);
+    v.s = textcoding::Utf8Text(text);
 }
 
 struct UnitCodeRow

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/listbox.h>
 
 #include <filesystem>
@@ -680,6 +682,61 @@ TEST_F(EditorsKeepStoredRows, EscapeCancelsACustomInitCell)
                       Click(&list, wxID_OK);
                   });
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+}
+
+// A Greenup or CFDRS Start Day picked in the grid's date editor, and committed by Enter or by
+// Tab, is stored; the cell shows the day picked ("%m/%d"). The fault fixed: the cell went back
+// to the stored 3/9 and nothing was stored.
+TEST_F(EditorsKeepStoredRows, DatePickedInACustomInitCellIsStored)
+{
+    Workbench w{headless.services, file, view};
+    // The month and day stored in the first row of TANBARK.
+    const auto stored = [this](int col)
+    {
+        CDatabase db;
+        db.Open(file);
+        CCustomInitSet set(&db);
+        set.m_strFilter = "[SIG_Station] = '045421'";
+        set.m_strSort = "[Year]";
+        set.Open();
+        if (set.IsEOF())
+            return std::string("none");
+        const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
+        return wxString::Format("%02d/%02d", d.GetMonth(), d.GetDay()).utf8_string();
+    };
+    const struct
+    {
+        int col;
+        const char* column;
+        wxDateTime::wxDateTime_t day;
+        int key;
+    } picks[] = {{kInitColGreenup, "GreenJulian", 15, WXK_RETURN},
+                 {kInitColStartUpDay, "StartUpDay", 21, WXK_TAB}};
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE(pick.column);
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          wxGrid* grid = list.Grid();
+                          ASSERT_GT(grid->GetNumberRows(), 0);
+                          wxWindow* editor = wxtest::OpenCellEditor(grid, 0, pick.col);
+                          auto* picker = dynamic_cast<wxDatePickerCtrlBase*>(editor);
+                          ASSERT_NE(picker, nullptr) << "the cell has no date editor";
+                          const wxDateTime date(pick.day, wxDateTime::Apr, 2001);
+                          picker->SetValue(date);
+                          wxDateEvent changed(picker, date, wxEVT_DATE_CHANGED);
+                          picker->GetEventHandler()->ProcessEvent(changed);
+                          wxtest::PressKey(wxWindow::FindFocus() ? wxWindow::FindFocus() : editor,
+                                           pick.key);
+                          wxtest::Flush();
+                          EXPECT_FALSE(grid->IsCellEditControlEnabled());
+                          EXPECT_EQ(wxString::Format("04/%02d", pick.day),
+                                    grid->GetCellValue(0, pick.col));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_EQ(wxString::Format("04/%02d", pick.day).utf8_string(), stored(pick.col));
+    }
 }
 
 // The station editor of a new database, whose station type and observing agency lists are

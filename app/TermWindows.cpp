@@ -8,13 +8,13 @@
 #include "app/Menus.h"
 #include "app/RichFrame.h"
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "graphs/TermGraph.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
-#include "db/ValueRules.h"
 #include "platform/Platform.h"
 #include "refdata/ui/SelectionDialogs.h"
 #include "reports/TermFile.h"
@@ -38,8 +38,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <functional>
+#include <optional>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichTermDoc, CRichDoc);
 wxIMPLEMENT_DYNAMIC_CLASS(CTermFrame, wxDocMDIChildFrame);

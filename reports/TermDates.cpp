@@ -7,8 +7,8 @@
 #include "reports/WeibullFit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>

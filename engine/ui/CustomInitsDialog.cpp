@@ -172,12 +172,12 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             attr->SetReadOnly(true);
             attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         }
-        else if (info.date)
-            attr->SetEditor(new wxGridCellDateEditor("%m/%d"));
-        else if (info.numeric)
+        else if (info.date || info.numeric)
             // The text as typed reaches the check (a float editor drops a text that is no
             // number unseen, and rewrites a stored value of more decimals than it shows; a
-            // length limit would blank a longer stored value).
+            // length limit would blank a longer stored value). A date is typed as month/day:
+            // the toolkit's date editor closes as soon as its own text box takes the focus, and
+            // the day picked in it was never stored.
             attr->SetEditor(new wxGridCellTextEditor);
         SetColAttr(col, attr);
     }
@@ -500,9 +500,9 @@ bool CCustomInitFormDialog::ReadYear(const CNumSpinCtrl* spin, const char* label
         value != std::trunc(value))
     {
         double unused = 0;
-        platform::Get().Message(rules::ReadTypedField(label, kFirstCustomInitYear, CurrentYear(),
-                                                      true, text, unused),
-                                "Create custom yearly init...");
+        platform::Get().Message(
+            rules::ReadTypedField(label, kFirstCustomInitYear, CurrentYear(), true, text, unused),
+            "Create custom yearly init...");
         spin->GetBuddy()->SetFocus();
         spin->GetBuddy()->SelectAll();
         return false;

@@ -1,8 +1,8 @@
 #include "exchange/ui/FireRiskExportDialog.h"
 
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
-#include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/TypedFields.h"
 #include "platform/Platform.h"

@@ -1,8 +1,8 @@
 #include "fires/ui/FireQuerySheet.h"
 
 #include "db/FireSets.h"
-#include "fires/ui/FiresWindow.h"
 #include "db/ValueRules.h"
+#include "fires/ui/FiresWindow.h"
 #include "gui/BaseDialog.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/ToggleList.h"

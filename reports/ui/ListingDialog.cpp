@@ -3,8 +3,8 @@
 #include "reports/ui/SeasonDialogs.h"
 
 #include "db/Database.h"
-#include "db/WorkingSet.h"
 #include "db/ValueRules.h"
+#include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/TypedFields.h"

@@ -1,10 +1,10 @@
 #include "reports/ui/SeasonDialogs.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
-#include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
@@ -200,8 +200,8 @@ std::string PProbCUG::Problem() const
         {
             const std::string text = CellText(GetCellValue(k, col));
             double value = 0.0;
-            if (!text.empty() && (rules::ReadNumber(text, value) != rules::Typed::Number ||
-                                  !std::isfinite(value)))
+            if (!text.empty() &&
+                (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value)))
                 return "Class " + std::to_string(k + 1) + (col == 1 ? " Min" : " Max") + ": \"" +
                        GetCellValue(k, col).utf8_string() + "\" is not a number.";
         }

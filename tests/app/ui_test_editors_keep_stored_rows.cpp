@@ -33,8 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/listbox.h>
 
 #include <filesystem>
@@ -684,10 +682,12 @@ TEST_F(EditorsKeepStoredRows, EscapeCancelsACustomInitCell)
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 
-// A Greenup or CFDRS Start Day picked in the grid's date editor, and committed by Enter or by
-// Tab, is stored; the cell shows the day picked ("%m/%d"). The fault fixed: the cell went back
-// to the stored 3/9 and nothing was stored.
-TEST_F(EditorsKeepStoredRows, DatePickedInACustomInitCellIsStored)
+// A Greenup or CFDRS Start Day typed into the grid's date cell and committed by Enter or by
+// Tab is stored, and the cell shows it as stored; a text that is no day of the year is refused
+// with a message naming the column, and nothing is stored. The fault fixed: the toolkit's date
+// editor closed as soon as its own text box took the focus, so that the cell went back to the
+// stored 3/9 and nothing was stored, whatever was picked or typed.
+TEST_F(EditorsKeepStoredRows, DateTypedInACustomInitCellIsStored)
 {
     Workbench w{headless.services, file, view};
     // The month and day stored in the first row of TANBARK.
@@ -702,40 +702,48 @@ TEST_F(EditorsKeepStoredRows, DatePickedInACustomInitCellIsStored)
         if (set.IsEOF())
             return std::string("none");
         const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
-        return wxString::Format("%02d/%02d", d.GetMonth(), d.GetDay()).utf8_string();
+        return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
     };
     const struct
     {
         int col;
-        const char* column;
-        wxDateTime::wxDateTime_t day;
+        const char* typed;
+        const char* shown;
         int key;
-    } picks[] = {{kInitColGreenup, "GreenJulian", 15, WXK_RETURN},
-                 {kInitColStartUpDay, "StartUpDay", 21, WXK_TAB}};
+    } picks[] = {{kInitColGreenup, "04/15", "4/15", WXK_RETURN},
+                 {kInitColStartUpDay, "4/21", "4/21", WXK_TAB}};
     for (const auto& pick : picks)
     {
-        SCOPED_TRACE(pick.column);
+        SCOPED_TRACE(pick.typed);
         InCustomInits(w,
                       [&](CCustomInitsDialog& list)
                       {
                           wxGrid* grid = list.Grid();
                           ASSERT_GT(grid->GetNumberRows(), 0);
-                          wxWindow* editor = wxtest::OpenCellEditor(grid, 0, pick.col);
-                          auto* picker = dynamic_cast<wxDatePickerCtrlBase*>(editor);
-                          ASSERT_NE(picker, nullptr) << "the cell has no date editor";
-                          const wxDateTime date(pick.day, wxDateTime::Apr, 2001);
-                          picker->SetValue(date);
-                          wxDateEvent changed(picker, date, wxEVT_DATE_CHANGED);
-                          picker->GetEventHandler()->ProcessEvent(changed);
-                          wxtest::PressKey(wxWindow::FindFocus() ? wxWindow::FindFocus() : editor,
-                                           pick.key);
+                          wxWindow* editor = wxtest::OpenCellAndType(grid, 0, pick.col, pick.typed);
+                          ASSERT_NE(editor, nullptr);
+                          wxtest::PressKey(editor, pick.key);
                           wxtest::Flush();
                           EXPECT_FALSE(grid->IsCellEditControlEnabled());
-                          EXPECT_EQ(wxString::Format("04/%02d", pick.day),
-                                    grid->GetCellValue(0, pick.col));
+                          EXPECT_EQ(pick.shown, grid->GetCellValue(0, pick.col));
                           Click(&list, wxID_OK);
                       });
-        EXPECT_EQ(wxString::Format("04/%02d", pick.day).utf8_string(), stored(pick.col));
+        EXPECT_EQ(pick.shown, stored(pick.col));
+    }
+    const auto before = wxtest::StoredRows(file);
+    for (const char* typed : {"13/45", "2/30", "abc", ""})
+    {
+        SCOPED_TRACE(typed);
+        headless.services.ClearMessages();
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          EditCell(list.Grid(), 0, kInitColGreenup, typed);
+                          EXPECT_EQ("4/15", list.Grid()->GetCellValue(0, kInitColGreenup));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_TRUE(headless.services.HasMessageContaining("Error: Greenup \""));
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
     }
 }
 

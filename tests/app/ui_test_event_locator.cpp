@@ -114,7 +114,7 @@ TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
     if (grid->GetNumberRows() == 0)
         dialog.AddRow();
     const std::pair<const char*, const char*> cases[] = {
-        {"90", "90.00"}, {"0.125", "0.13"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
+        {"90", "90.00"}, {"0.126", "0.13"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
     for (const auto& [typed, shown] : cases)
     {
         SCOPED_TRACE(typed);

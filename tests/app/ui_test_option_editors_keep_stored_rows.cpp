@@ -23,9 +23,9 @@
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
 #include "engine/ui/CustomInitsDialog.h"
-#include "exchange/ui/FireRiskExportDialog.h"
 #include "engine/ui/LFIPropertySheet.h"
 #include "engine/ui/SowDialogs.h"
+#include "exchange/ui/FireRiskExportDialog.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
@@ -38,6 +38,8 @@
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/datetime.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/mdi.h>
@@ -45,8 +47,6 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/choice.h>
-#include <wx/datetime.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -800,9 +800,8 @@ std::vector<OptionEditor> Editors()
 
     // Weather > Season Reports > Severity List and Severity Summary, run on the energy release
     // component: the critical percentile is read as typed.
-    for (const auto& [name, command] :
-         {std::pair{"severity list", cmd::ID_SEVERITY_LIST},
-          std::pair{"severity summary", cmd::ID_SEVERITY_SUMMARY}})
+    for (const auto& [name, command] : {std::pair{"severity list", cmd::ID_SEVERITY_LIST},
+                                        std::pair{"severity summary", cmd::ID_SEVERITY_SUMMARY}})
     {
         OptionEditor e;
         e.name = name;
@@ -916,8 +915,7 @@ std::vector<OptionEditor> Editors()
         e.shown = ShownWindow<CCustomInitCreateDialog>;
         e.unchanged = wxID_CANCEL;
         e.escape = true;
-        auto spin = [](CNumSpinCtrl* (CCustomInitFormDialog::*get)() const)
-        {
+        auto spin = [](CNumSpinCtrl* (CCustomInitFormDialog::*get)() const) {
             return [get](wxWindow& w)
             { return Box((dynamic_cast<CCustomInitFormDialog&>(w).*get)()); };
         };
@@ -925,8 +923,8 @@ std::vector<OptionEditor> Editors()
             {"From year",
              spin(&CCustomInitFormDialog::FromYear),
              "1960 to " + thisYear,
-             {{"1959", "Invalid starting year entered. (Year must be between 1960 and " +
-                           thisYear + ".)"},
+             {{"1959",
+               "Invalid starting year entered. (Year must be between 1960 and " + thisYear + ".)"},
               {"1990.5", "From year: 1990.5 is not a whole number."},
               {"1,990", "not a number"}}},
             {"to year",
@@ -1001,7 +999,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                       wxWeakRef<wxWindow> alive(&dialog);
                       wxWindow* focus = wxWindow::FindFocus();
                       wxtest::PressKey(focus && wxGetTopLevelParent(focus) == &dialog ? focus
-                                                                                       : &dialog,
+                                                                                      : &dialog,
                                        WXK_ESCAPE);
                       wxtest::Flush(1);
                       gone = !alive || !dialog.IsShown() || dialog.IsBeingDeleted();

@@ -22,11 +22,11 @@
 #include "fires/DecisionPoints.h"
 #include "fires/FireStats.h"
 #include "fires/ui/CauseCodeDialogs.h"
-#include "fires/ui/DeleteRangeDialog.h"
-#include "fires/ui/FireCommands.h"
 #include "fires/ui/DecisionPointsWindow.h"
+#include "fires/ui/DeleteRangeDialog.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireCommands.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FiresWindow.h"
 #include "platform/Headless.h"
@@ -505,18 +505,18 @@ void GeneralSummaryYears(Session& s)
         {
             s.TakeMessages();
             bool stayed = false;
-            s.Command<CFireQuerySheet>(cmd::ID_FIRE_SUMMARY_GENERAL,
-                                       [&](CFireQuerySheet& sheet)
-                                       {
-                                           wxtest::TurnToPage(sheet.GetBookCtrl(), "Years");
-                                           if (!wxtest::TypeInto(&sheet, field.id,
-                                                                 wxString::FromUTF8(text)))
-                                               return;
-                                           wxtest::Click(&sheet, wxID_OK);
-                                           stayed = sheet.IsModal();
-                                           if (stayed)
-                                               wxtest::Click(&sheet, wxID_CANCEL);
-                                       });
+            s.Command<CFireQuerySheet>(
+                cmd::ID_FIRE_SUMMARY_GENERAL,
+                [&](CFireQuerySheet& sheet)
+                {
+                    wxtest::TurnToPage(sheet.GetBookCtrl(), "Years");
+                    if (!wxtest::TypeInto(&sheet, field.id, wxString::FromUTF8(text)))
+                        return;
+                    wxtest::Click(&sheet, wxID_OK);
+                    stayed = sheet.IsModal();
+                    if (stayed)
+                        wxtest::Click(&sheet, wxID_CANCEL);
+                });
             s.CloseReportsAndGraphs();
             EXPECT_TRUE(stayed) << field.field << " \"" << text << "\" was taken";
             EXPECT_EQ("", s.Changes(kSavedRunTables)) << field.field << " \"" << text << "\"";
@@ -557,10 +557,9 @@ void FiresBrowserDeleteRecords(Session& s)
         EXPECT_TRUE(ran) << "Delete Records showed no dialog";
     };
     const std::string bounds = "1 to " + std::to_string(rows);
-    for (const auto& [id, field] : {std::pair{+firesui::CDeleteRangeDialog::IDC_FIRST,
-                                              std::string("First record")},
-                                    std::pair{+firesui::CDeleteRangeDialog::IDC_LAST,
-                                              std::string("Last record")}})
+    for (const auto& [id, field] :
+         {std::pair{+firesui::CDeleteRangeDialog::IDC_FIRST, std::string("First record")},
+          std::pair{+firesui::CDeleteRangeDialog::IDC_LAST, std::string("Last record")}})
         for (const std::string& text :
              With(kNoNumbers, {"0", "1.5", "1,000", std::to_string(rows + 1)}))
         {

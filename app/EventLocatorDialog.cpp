@@ -84,7 +84,7 @@ void CEventLocatorDialog::ReloadVariables(int sortOrder)
 
 void CEventLocatorDialog::LoadDefaults()
 {
-    if (!platform::AskYesNo("Load default event criteria?"))
+    if (!platform::AskYesNoDefaultNo("Load default event criteria?"))
         return;
     try
     {
@@ -119,7 +119,7 @@ void CEventLocatorDialog::SetAsDefault()
         platform::Get().Message(problem);
         return;
     }
-    if (!platform::AskYesNo("Set event criteria as default?"))
+    if (!platform::AskYesNoDefaultNo("Set event criteria as default?"))
         return;
     try
     {

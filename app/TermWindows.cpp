@@ -8,6 +8,7 @@
 #include "app/Menus.h"
 #include "app/RichFrame.h"
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "graphs/TermGraph.h"
 #include "gui/CNumSpinCtrl.h"
@@ -36,8 +37,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichTermDoc, CRichDoc);
 wxIMPLEMENT_DYNAMIC_CLASS(CTermFrame, wxDocMDIChildFrame);
@@ -286,7 +288,9 @@ std::vector<reports::TermDateRow> CTermDatesDialog::Rows() const
     for (int r = 0; r < m_grid->GetNumberRows(); ++r)
     {
         reports::TermDateRow row;
-        row.year = std::atoi(S(m_grid->GetCellValue(r, 0)).c_str());
+        // The year cells are the dialog's own, read-only: a whole number each.
+        long year = 0;
+        row.year = m_grid->GetCellValue(r, 0).ToLong(&year) ? static_cast<int>(year) : 0;
         row.day = Trim(S(m_grid->GetCellValue(r, 1)));
         row.comment = S(m_grid->GetCellValue(r, 2));
         if (r < static_cast<int>(m_stored.size()))
@@ -362,7 +366,7 @@ void CTermDatesDialog::OnApply()
             "Apply keeps one row for each year from " + std::to_string(years.start) + " to " +
             std::to_string(years.end) + ". These rows, which hold a date or a comment, lie " +
             "outside those years or repeat a year:" + list + "\n\nRemove them?";
-        if (!platform::AskYesNo(question))
+        if (!platform::AskYesNoDefaultNo(question))
             return;
     }
     m_years = years;
@@ -545,12 +549,21 @@ void CTermProbabilitiesDialog::Delete()
 void CTermProbabilitiesDialog::Sort(bool ascending)
 {
     std::vector<std::string> cells = Cells();
+    // A cell that holds no number (which OK names) goes after the numbers, in its place.
+    const auto number = [](const std::string& text)
+    {
+        double value = 0;
+        return rules::ReadNumber(text, value) == rules::Typed::Number && std::isfinite(value)
+                   ? std::optional<double>(value)
+                   : std::nullopt;
+    };
     std::stable_sort(cells.begin(), cells.end(),
-                     [ascending](const std::string& a, const std::string& b)
+                     [ascending, &number](const std::string& a, const std::string& b)
                      {
-                         const double x = std::atof(a.c_str());
-                         const double y = std::atof(b.c_str());
-                         return ascending ? x < y : x > y;
+                         const std::optional<double> x = number(a), y = number(b);
+                         if (!x || !y)
+                             return x.has_value() && !y;
+                         return ascending ? *x < *y : *x > *y;
                      });
     for (int r = 0; r < static_cast<int>(cells.size()); ++r)
         m_grid->SetCellValue(r, 0, U(cells[static_cast<std::size_t>(r)]));
@@ -713,7 +726,7 @@ bool CTermsDialog::Delete(bool confirmed)
     if (!id)
         return false;
     const std::string name = S(m_grid->GetCellValue(row, 2));
-    if (!confirmed && !platform::AskYesNo("Delete Term \"" + name + "\"?"))
+    if (!confirmed && !platform::AskYesNoDefaultNo("Delete Term \"" + name + "\"?"))
         return false;
     const bool done = Guarded([&] { reports::DeleteTerm(m_db, id); });
     wxBusyCursor busy;

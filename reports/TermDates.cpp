@@ -1,11 +1,14 @@
 #include "reports/TermDates.h"
 
+#include "db/ValueRules.h"
+
 #include "reports/TermAnalysis.h"
 #include "reports/Terms.h"
 #include "reports/WeibullFit.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -463,9 +466,9 @@ std::string CheckTermProbabilities(const std::vector<std::string>& cells,
         const std::string text = Trim(cells[i]);
         if (text.empty())
             return row + " cannot be blank!";
+        // All of the text is one number: "NaN", "inf", "0x1" and "1,5" are none.
         double value = 0.0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value))
             return row + " is not a number!";
         if (value < 0.0)
             return row + " cannot be less than 0.00!";

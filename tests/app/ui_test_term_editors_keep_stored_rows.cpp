@@ -448,6 +448,13 @@ TEST_F(TermEditorsKeepStoredRows, UnchangedCommitsAndRefusedValuesLeaveEveryStor
          "half",
          {wxID_OK},
          "Error! Row 1 is not a number!"},
+        // Read whole by the number rule: NaN is no number (it was stored as a null).
+        {"key probability NaN",
+         Editor::KeyProbabilities,
+         kProbability,
+         "NaN",
+         {wxID_OK},
+         "Error! Row 1 is not a number!"},
         {"term file with a date in 3001",
          Editor::List,
          kListImport,

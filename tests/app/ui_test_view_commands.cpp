@@ -29,6 +29,7 @@
 #include "fires/FireSummary.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FireSummaryWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "refdata/ui/UserVarDialogs.h"

@@ -798,6 +798,10 @@ TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
         {{"-0.1"}, "Error! Row 1 cannot be less than 0.00!"},
         {{"0.2", " "}, "Error! Row 2 cannot be blank!"},
         {{"half"}, "Error! Row 1 is not a number!"},
+        // Read whole by the number rule: none of these is a probability.
+        {{"0.5", "NaN"}, "Error! Row 2 is not a number!"},
+        {{"inf"}, "Error! Row 1 is not a number!"},
+        {{"0,5"}, "Error! Row 1 is not a number!"},
     };
     for (const auto& [cells, message] : cases)
         EXPECT_EQ(CheckTermProbabilities(cells, values), message);

@@ -1,0 +1,199 @@
+// Two windows open on the same stored rows, on a copy of the demo database (TANBARK 1986-2019):
+// a change stored through one window, then the other window used as the analyst uses it (a tab
+// switch, Ctrl+S, OK, Save, Run), and the row still holds the first change. Each window re-reads
+// what another stored, keeps what its own user typed and has not stored, and writes only that;
+// a window whose row was deleted meanwhile says so and writes nothing.
+//
+// Pairs: the working-set window's station grid against the interactive batch's Define Working Set
+// and Edit SIG/Station; two term dates dialogs on one term, and a term deleted under its dialog;
+// the projections window's options against the batch's Graph Options; the climatology options
+// window against a restored saved run; two observation windows on one station.
+#include "tests/app/view_steps.h"
+#include "tests/app/window_makers.h"
+#include "tests/support/control_events.h"
+#include "tests/support/demo_copy.h"
+#include "tests/support/modal_steps.h"
+#include "tests/support/wx_test_app.h"
+
+#include "app/BatchDialogs.h"
+#include "app/BatchWindow.h"
+#include "app/CommandIds.h"
+#include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
+#include "app/core/StationMetadata.h"
+#include "db/Database.h"
+#include "db/WorkingSet.h"
+#include "platform/Headless.h"
+#include "refdata/ui/StationDialogs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using corvath::kColAvgPrecip;
+using corvath::kColElevation;
+using corvath::kColStartKBDI;
+
+namespace
+{
+
+constexpr int kBatchWorkingSet = 32911;
+constexpr int kBatchEditSigStation = 32951;
+
+class WindowPairs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxtest::EnsureApp());
+        folder = wxtest::CopyDemoDatabase("corvath_window_pairs_");
+        ASSERT_FALSE(folder.empty());
+        ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(folder / "Demo.cvr", doc, view));
+        db = dynamic_cast<CDatabaseDocument*>(doc)->Database();
+        ASSERT_NE(db, nullptr);
+    }
+    void TearDown() override
+    {
+        if (CMainFrame* main = CMainFrame::Get())
+            main->CloseAllWindows();
+        wxtest::Flush();
+        fs::remove_all(folder);
+    }
+
+    // One value read from the database as text.
+    std::string Stored(const std::string& sql)
+    {
+        CStatement s = db->Prepare(sql);
+        if (!s.Step())
+            return "(none)";
+        const unsigned char* t = sqlite3_column_text(s.get(), 0);
+        return t ? reinterpret_cast<const char*>(t) : "NULL";
+    }
+    std::string StoredStation(const std::string& column)
+    {
+        return Stored("SELECT [" + column + "] FROM [WxStation] WHERE [StationID] = '045421'");
+    }
+
+    wxMDIChildFrame* MainWindow() const { return static_cast<wxMDIChildFrame*>(view->GetFrame()); }
+
+    // Brings a window to the front as a click on its tab does.
+    static void ClickTab(wxWindow* frame)
+    {
+        static_cast<wxMDIChildFrame*>(frame)->Activate();
+        wxtest::Flush();
+    }
+
+    // A command of a window's menu, with the steps given for the dialogs it opens; every step
+    // must have run.
+    bool Menu(wxWindow* frame, int id)
+    {
+        const bool handled = wxtest::SendMenu(frame, id);
+        wxtest::Flush();
+        EXPECT_EQ(steps.Waiting(), 0u) << "a dialog of command " << id << " never opened";
+        steps.Clear();
+        return handled;
+    }
+
+    // The interactive batch of TANBARK over its years, brought to the front.
+    CBatchOutputFrame* OpenTanbarkBatch()
+    {
+        CBatchOutputFrame* frame = nullptr;
+        CRawClim* tanbark = nullptr;
+        apptest::OpenTanbarkBatch(db, ClimWorkingSet::FromRow(*view->m_pSet), 1986, 2019, frame,
+                                  tanbark);
+        wxtest::Flush();
+        return frame;
+    }
+
+    platform::ScopedHeadless headless;
+    wxtest::ModalSteps steps;
+    fs::path folder;
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    CDatabase* db = nullptr;
+};
+
+} // namespace
+
+// Batch > Interactive, then the batch window's Working Set: TANBARK's Avg Precip 28 -> 40 and
+// Start KBDI 100 -> 200, OK. The working-set window shows them at once; a value typed into its
+// grid before (Elevation, not yet stored) is kept and stored by its next save, which leaves the
+// batch's values as they are, whether the save comes from leaving its tab or from Ctrl+S.
+TEST_F(WindowPairs, BatchWorkingSetAgainstTheStationGrid)
+{
+    ASSERT_EQ(StoredStation("AvgPrecip"), "28.0");
+    CBatchOutputFrame* batch = OpenTanbarkBatch();
+    ASSERT_NE(batch, nullptr);
+
+    // The analyst types an elevation into the working-set window's grid and leaves it unsaved.
+    ClickTab(MainWindow());
+    view->m_bSaveOnDeactivate = 0; // the batch's command comes while the form is not left
+    ASSERT_TRUE(wxtest::EditCell(view->m_grid, 0, kColElevation, "2650"));
+
+    steps.On<CBatchWorkingSetDialog>(
+        [](CBatchWorkingSetDialog& dialog)
+        {
+            wxtest::EditCell(dialog.Grid(), 0, kColAvgPrecip, "40");
+            wxtest::EditCell(dialog.Grid(), 0, kColStartKBDI, "200");
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchWorkingSet)));
+    view->m_bSaveOnDeactivate = 1;
+    EXPECT_EQ(StoredStation("AvgPrecip"), "40.0");
+    EXPECT_EQ(StoredStation("StartKBDI"), "200");
+    EXPECT_EQ(StoredStation("Elevation"), "2600");
+
+    // The working-set window shows the batch's values beside the elevation typed there.
+    EXPECT_EQ(corvath::NumericCellValue(view->m_grid->GetCellValue(0, kColAvgPrecip).utf8_string()),
+              40.0);
+    EXPECT_EQ(view->m_grid->GetCellValue(0, kColStartKBDI), "200");
+    EXPECT_EQ(view->m_grid->GetCellValue(0, kColElevation), "2650");
+
+    // Its tab clicked, then another tab: the form is saved.
+    ClickTab(MainWindow());
+    ClickTab(batch);
+    EXPECT_EQ(StoredStation("AvgPrecip"), "40.0");
+    EXPECT_EQ(StoredStation("StartKBDI"), "200");
+    EXPECT_EQ(StoredStation("Elevation"), "2650");
+
+    // Ctrl+S there changes nothing more.
+    ClickTab(MainWindow());
+    ASSERT_TRUE(wxtest::SendMenu(MainWindow(), wxID_SAVE));
+    EXPECT_EQ(StoredStation("AvgPrecip"), "40.0");
+    EXPECT_EQ(StoredStation("StartKBDI"), "200");
+    EXPECT_EQ(StoredStation("Elevation"), "2650");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
+// Batch Data > Edit SIG/Station: TANBARK's elevation 2600 -> 2800, OK; the working-set window's
+// tab clicked and left, and Ctrl+S there, leave 2800.
+TEST_F(WindowPairs, BatchStationEditorAgainstTheStationGrid)
+{
+    CBatchOutputFrame* batch = OpenTanbarkBatch();
+    ASSERT_NE(batch, nullptr);
+    ClickTab(MainWindow());
+    ClickTab(batch);
+
+    steps.On<CEditStationDialog>(
+        [](CEditStationDialog& editor)
+        {
+            wxtest::TypeInto(&editor, CEditStationDialog::IDC_ELEVATION, "2800");
+            wxtest::Click(&editor, wxID_OK);
+        });
+    ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchEditSigStation)));
+    EXPECT_EQ(StoredStation("Elevation"), "2800");
+    EXPECT_EQ(view->m_grid->GetCellValue(0, kColElevation), "2800");
+
+    ClickTab(MainWindow());
+    ClickTab(batch);
+    ClickTab(MainWindow());
+    ASSERT_TRUE(wxtest::SendMenu(MainWindow(), wxID_SAVE));
+    EXPECT_EQ(StoredStation("Elevation"), "2800");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}

@@ -21,11 +21,14 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/MainFrame.h"
+#include "app/TermWindows.h"
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "platform/Headless.h"
 #include "refdata/ui/StationDialogs.h"
+#include "reports/TermDates.h"
+#include "reports/Terms.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -43,6 +46,21 @@ namespace
 
 constexpr int kBatchWorkingSet = 32911;
 constexpr int kBatchEditSigStation = 32951;
+constexpr int kTermsOfWorkingSet = 32965;
+// Buttons of the term list.
+constexpr int kTermNew = 1542;
+constexpr int kTermEdit = 1543;
+constexpr int kTermDelete = 1528;
+
+// The term dates dialogs open, oldest first.
+std::vector<CTermDatesDialog*> DatesDialogs()
+{
+    std::vector<CTermDatesDialog*> found;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CTermDatesDialog*>(w); dialog && !dialog->IsBeingDeleted())
+            found.insert(found.begin(), dialog);
+    return found;
+}
 
 class WindowPairs : public ::testing::Test
 {
@@ -107,6 +125,41 @@ protected:
                                   tanbark);
         wxtest::Flush();
         return frame;
+    }
+
+    // Weather > Term > Working Set, then a button of the list (on the term `termId` when given).
+    void TermList(int button, long termId = 0)
+    {
+        ClickTab(MainWindow());
+        steps.On<CTermsDialog>(
+            [button, termId](CTermsDialog& list)
+            {
+                const auto& ids = list.TermIds();
+                const auto at = std::find(ids.begin(), ids.end(), termId);
+                if (termId && at != ids.end())
+                    list.Grid()->SetGridCursor(static_cast<int>(at - ids.begin()), 1);
+                wxtest::Click(&list, button);
+                if (list.IsModal())
+                    wxtest::Click(&list, wxID_CLOSE);
+            });
+        EXPECT_TRUE(Menu(MainWindow(), cmd::Historical(kTermsOfWorkingSet)));
+    }
+
+    // A term of TANBARK, "Rains", seasons from 1 November, with dates in 1986 to 1988.
+    long AddRainsTerm()
+    {
+        const long id = reports::CreateTerm(*db, "045421", COleDateTime(1985, 11, 1, 0, 0, 0));
+        reports::TermEdit edit{"Rains", "", 11, 1};
+        EXPECT_TRUE(reports::SaveTermEdit(
+            *db, id, edit, {{1986, "11/20", "first"}, {1987, "12/02", "second"}, {1988, "", ""}}));
+        return id;
+    }
+    std::string TermDates(long id)
+    {
+        return Stored(
+            "SELECT group_concat([Year] || ' ' || ifnull(substr([Date], 1, 10), '-') || "
+            "' ' || [Comment], '; ') FROM (SELECT * FROM [cvrTermDates] WHERE [TermID] = " +
+            std::to_string(id) + " ORDER BY [Year])");
     }
 
     platform::ScopedHeadless headless;
@@ -196,4 +249,77 @@ TEST_F(WindowPairs, BatchStationEditorAgainstTheStationGrid)
     EXPECT_EQ(StoredStation("Elevation"), "2800");
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
+}
+
+// Two term dates dialogs on one term: a day typed into the second (not saved), then a comment
+// saved in the first. The second shows the first's comment beside its own day; its Save stores
+// its day and name and leaves the first's comment.
+TEST_F(WindowPairs, TwoDatesDialogsOnOneTerm)
+{
+    const long id = AddRainsTerm();
+    TermList(kTermEdit, id);
+    TermList(kTermEdit, id);
+    const std::vector<CTermDatesDialog*> dialogs = DatesDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    CTermDatesDialog* first = dialogs[0];
+    CTermDatesDialog* second = dialogs[1];
+
+    ASSERT_TRUE(wxtest::EditCell(second->Grid(), 1, 1, "12/05"));
+    ASSERT_TRUE(wxtest::TypeInto(second, CTermDatesDialog::IDC_NAME, "Fall rains"));
+
+    ASSERT_TRUE(wxtest::EditCell(first->Grid(), 0, 2, "first, wet"));
+    ASSERT_TRUE(wxtest::Click(first, CTermDatesDialog::IDC_SAVE));
+    wxtest::Flush();
+    EXPECT_EQ(TermDates(id), "1986 1986-11-20 first, wet; 1987 1987-12-02 second; 1988 - ");
+
+    EXPECT_EQ(second->Grid()->GetCellValue(0, 2), "first, wet");
+    EXPECT_EQ(second->Grid()->GetCellValue(1, 1), "12/05");
+    ASSERT_TRUE(wxtest::Click(second, CTermDatesDialog::IDC_SAVE));
+    wxtest::Flush();
+    EXPECT_EQ(TermDates(id), "1986 1986-11-20 first, wet; 1987 1987-12-05 second; 1988 - ");
+    EXPECT_EQ(Stored("SELECT [Name] FROM [cvrTerm] WHERE [TermID] = " + std::to_string(id)),
+              "Fall rains");
+
+    // The first dialog, told in turn, shows the second's day; its Save writes nothing more.
+    EXPECT_EQ(first->Grid()->GetCellValue(1, 1), "12/05");
+    EXPECT_EQ(first->NameCtrl()->GetValue(), "Fall rains");
+    ASSERT_TRUE(wxtest::Click(first, CTermDatesDialog::IDC_SAVE));
+    EXPECT_EQ(TermDates(id), "1986 1986-11-20 first, wet; 1987 1987-12-05 second; 1988 - ");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
+// A term deleted from the list while its dates dialog is open: Save says so and writes no date
+// row without its term; the next New term, which takes the same id, opens without dates.
+TEST_F(WindowPairs, TermDeletedUnderItsDatesDialog)
+{
+    const long id = AddRainsTerm();
+    TermList(kTermEdit, id);
+    ASSERT_EQ(DatesDialogs().size(), 1u);
+    CTermDatesDialog* dates = DatesDialogs()[0];
+    ASSERT_TRUE(wxtest::EditCell(dates->Grid(), 2, 1, "11/28"));
+
+    TermList(kTermDelete, id); // the question is answered Yes
+    ASSERT_EQ(Stored("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = " + std::to_string(id)), "0");
+    headless.services.ClearMessages();
+
+    ASSERT_TRUE(wxtest::Click(dates, CTermDatesDialog::IDC_SAVE));
+    EXPECT_TRUE(headless.services.HasMessageContaining("This term has been deleted"));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [cvrTermDates] WHERE [TermID] NOT IN (SELECT [TermID] "
+                     "FROM [cvrTerm])"),
+              "0");
+    // Save && Run says the same and opens no report.
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::Click(dates, wxID_OK));
+    EXPECT_TRUE(headless.services.HasMessageContaining("This term has been deleted"));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    wxtest::Click(dates, wxID_CANCEL);
+    wxtest::Flush();
+
+    TermList(kTermNew);
+    const std::vector<CTermDatesDialog*> dialogs = DatesDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->TermId(), id);
+    EXPECT_EQ(dialogs[0]->Grid()->GetNumberRows(), 0);
+    EXPECT_EQ(TermDates(id), "NULL");
 }

@@ -21,11 +21,16 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/MainFrame.h"
+#include "app/ProjectionTargets.h"
 #include "app/TermWindows.h"
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "graphs/ui/GraphOptionsSheet.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "projections/ui/ForecastDialog.h"
+#include "projections/ui/ForecastOptionsDialog.h"
 #include "refdata/ui/StationDialogs.h"
 #include "reports/TermDates.h"
 #include "reports/Terms.h"
@@ -47,6 +52,8 @@ namespace
 constexpr int kBatchWorkingSet = 32911;
 constexpr int kBatchEditSigStation = 32951;
 constexpr int kTermsOfWorkingSet = 32965;
+constexpr int kFireDangerProjections = 32852;
+constexpr int kBatchGraphOptions = 32922;
 // Buttons of the term list.
 constexpr int kTermNew = 1542;
 constexpr int kTermEdit = 1543;
@@ -116,13 +123,13 @@ protected:
         return handled;
     }
 
-    // The interactive batch of TANBARK over its years, brought to the front.
-    CBatchOutputFrame* OpenTanbarkBatch()
+    // The interactive batch of TANBARK over the years, brought to the front.
+    CBatchOutputFrame* OpenTanbarkBatch(int startYear = 1986, int endYear = 2019)
     {
         CBatchOutputFrame* frame = nullptr;
         CRawClim* tanbark = nullptr;
-        apptest::OpenTanbarkBatch(db, ClimWorkingSet::FromRow(*view->m_pSet), 1986, 2019, frame,
-                                  tanbark);
+        apptest::OpenTanbarkBatch(db, ClimWorkingSet::FromRow(*view->m_pSet), startYear, endYear,
+                                  frame, tanbark);
         wxtest::Flush();
         return frame;
     }
@@ -322,4 +329,74 @@ TEST_F(WindowPairs, TermDeletedUnderItsDatesDialog)
     EXPECT_EQ(dialogs[0]->TermId(), id);
     EXPECT_EQ(dialogs[0]->Grid()->GetNumberRows(), 0);
     EXPECT_EQ(TermDates(id), "NULL");
+}
+
+// The projections window open (line width 9); the interactive batch's Graph Options set the
+// projection page's width to 5, OK. The projections window's Options >>> shows 5, and its OK
+// without a change leaves 5 stored; a style chosen there is stored beside the batch's width.
+TEST_F(WindowPairs, ProjectionOptionsAgainstTheBatchGraphOptions)
+{
+    db->ExecuteSQL("UPDATE [cvrFxOpts] SET [LineWidth] = 9, [LineStyle] = 0");
+    // Two years keep the one-day run short.
+    ClickTab(MainWindow());
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_START_YEAR, "2018"));
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_END_YEAR, "2019"));
+    ASSERT_TRUE(Menu(MainWindow(), cmd::Historical(kFireDangerProjections)));
+    CForecastDialog* projections = OpenProjectionsDialog(view);
+    ASSERT_NE(projections, nullptr);
+    ASSERT_EQ(projections->Options().LineWidth, 9);
+
+    CBatchOutputFrame* batch = OpenTanbarkBatch(2018, 2019);
+    ASSERT_NE(batch, nullptr);
+    batch->Tabs()->SetSelection(kTabStatsGraph);
+    wxtest::Flush();
+    steps.On<CQuickBatchGraphSheet>(
+        [](CQuickBatchGraphSheet& sheet)
+        {
+            wxNotebook* book = nullptr;
+            for (wxWindow* child : sheet.GetChildren())
+                if (!book)
+                    book = dynamic_cast<wxNotebook*>(child);
+            ASSERT_NE(book, nullptr);
+            wxtest::TurnToPage(book, "Fire Danger Projections");
+            auto* page = dynamic_cast<graphpages::CFDProjPage*>(sheet.Page(4));
+            ASSERT_NE(page, nullptr);
+            page->m_width->GetBuddy()->SetValue("5");
+            wxtest::LeaveControl(page->m_width->GetBuddy());
+            wxtest::Click(&sheet, wxID_OK);
+        });
+    ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchGraphOptions)));
+    ASSERT_EQ(Stored("SELECT [LineWidth] FROM [cvrFxOpts]"), "5");
+    EXPECT_EQ(projections->Options().LineWidth, 5);
+
+    // Options >>> shows the batch's width; OK without a change stores nothing.
+    int shownWidth = 0;
+    steps.On<CForecastOptionsDialog>(
+        [&shownWidth](CForecastOptionsDialog& options)
+        {
+            shownWidth = options.Record().LineWidth;
+            wxtest::Click(&options, wxID_OK);
+        });
+    ASSERT_TRUE(wxtest::Click(projections, CForecastDialog::IDC_OPTIONS));
+    wxtest::Flush();
+    EXPECT_EQ(steps.Waiting(), 0u);
+    steps.Clear();
+    EXPECT_EQ(shownWidth, 5);
+    EXPECT_EQ(Stored("SELECT [LineWidth] FROM [cvrFxOpts]"), "5");
+
+    // A style chosen in the projections window is stored; the width stays the batch's.
+    steps.On<CForecastOptionsDialog>(
+        [](CForecastOptionsDialog& options)
+        {
+            wxtest::ChooseEntry(wxtest::Find<wxChoice>(&options, CForecastOptionsDialog::IDC_STYLE),
+                                "Dash");
+            wxtest::Click(&options, wxID_OK);
+        });
+    ASSERT_TRUE(wxtest::Click(projections, CForecastDialog::IDC_OPTIONS));
+    wxtest::Flush();
+    steps.Clear();
+    EXPECT_EQ(Stored("SELECT [LineWidth] || ' ' || [LineStyle] FROM [cvrFxOpts]"), "5 1");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [cvrFxOpts]"), "1");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
 }

@@ -1275,8 +1275,9 @@ void CCorvathView::RefreshForm()
         if (kept[field] != shown[field])
             ShowFormField(field, kept[field]);
     m_formLoaded = stored;
-    // Another choice stored while this form still shows the one it read: the stored one is
-    // shown, with its stations.
+    // Another choice stored (a restored run) while this form still shows the one it read: the
+    // stored one is shown with its stations; the rows of the choice it replaced are not written
+    // back, as after the restore command.
     const std::string key = ShownKey();
     if (key == m_keyLoaded && key != m_pSet->m_SIGStation)
     {
@@ -1285,6 +1286,7 @@ void CCorvathView::RefreshForm()
                                 m_station->GetClientData(i) != nullptr, m_pSet->m_SIGStation))
             {
                 m_station->SetSelection(static_cast<int>(i));
+                m_bSkipGridSave = true;
                 OnSelchangeStation();
                 break;
             }

@@ -26,6 +26,7 @@
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "engine/ui/ClimateView.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
@@ -34,6 +35,7 @@
 #include "refdata/ui/StationDialogs.h"
 #include "reports/TermDates.h"
 #include "reports/Terms.h"
+#include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -54,6 +56,9 @@ constexpr int kBatchEditSigStation = 32951;
 constexpr int kTermsOfWorkingSet = 32965;
 constexpr int kFireDangerProjections = 32852;
 constexpr int kBatchGraphOptions = 32922;
+constexpr int kClimatology = 32771;
+constexpr int kClimatologyRun = 1042;
+constexpr int kClimatologyClearAll = 1043;
 // Buttons of the term list.
 constexpr int kTermNew = 1542;
 constexpr int kTermEdit = 1543;
@@ -397,6 +402,85 @@ TEST_F(WindowPairs, ProjectionOptionsAgainstTheBatchGraphOptions)
     steps.Clear();
     EXPECT_EQ(Stored("SELECT [LineWidth] || ' ' || [LineStyle] FROM [cvrFxOpts]"), "5 1");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [cvrFxOpts]"), "1");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
+// The climatology options window open with TANBARK's drought index chosen (stored by a Run); a
+// saved run that chose the energy release component is restored; the window shows the restored
+// choice, and its Run stores and runs that and records a saved run with it.
+TEST_F(WindowPairs, ClimatologyOptionsAgainstARestoredRun)
+{
+    ClickTab(MainWindow());
+    ASSERT_TRUE(Menu(MainWindow(), cmd::ID_ENABLE_RUN_SAVING));
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_START_YEAR, "2018"));
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_END_YEAR, "2019"));
+    ASSERT_TRUE(Menu(MainWindow(), cmd::Historical(kClimatology)));
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    wxWindow* window = climate->GetFrame();
+    const int erc = apptest::ClimateRow(climate, "Energy Release Component");
+    const int kbdi = apptest::ClimateRow(climate, "Keetch-Byram Drought Index");
+    ASSERT_GE(erc, 0);
+    ASSERT_GE(kbdi, 0);
+    auto click = [climate](int row, int col)
+    {
+        wxGridEvent e(climate->Grid()->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, climate->Grid(), row,
+                      col);
+        climate->Grid()->GetEventHandler()->ProcessEvent(e);
+    };
+    auto stored = [this](int varId)
+    {
+        return Stored("SELECT [Stats Table] || [Data Count] FROM [cvrClimateOptions] WHERE "
+                      "[VarID] = " +
+                      std::to_string(varId));
+    };
+
+    // Run 1: the energy release component's table. Run 2: only the drought index's data count.
+    click(erc, ClimateCUG::kStatsTable);
+    ASSERT_TRUE(wxtest::Click(window, kClimatologyRun));
+    wxtest::Flush();
+    const std::string ercRun = Stored("SELECT MAX([runID]) FROM [cvrRuns]");
+    ASSERT_NE(ercRun, "NULL");
+    ClickTab(window);
+    ASSERT_TRUE(wxtest::Click(window, kClimatologyClearAll));
+    click(kbdi, ClimateCUG::kDataCount);
+    ASSERT_TRUE(wxtest::Click(window, kClimatologyRun));
+    wxtest::Flush();
+    ASSERT_EQ(stored(13), "00");
+    ASSERT_EQ(stored(15), "01");
+
+    // Batch > Restore previous run settings: run 1.
+    steps.On<runsui::CRunRestoreDialog>(
+        [ercRun](runsui::CRunRestoreDialog& restore)
+        {
+            wxtest::TypeInto(&restore, 1458, wxString::FromUTF8(ercRun));
+            wxtest::Click(&restore, wxID_OK);
+        });
+    steps.On<CBaseDialog>([](CBaseDialog& confirm) { wxtest::Click(&confirm, wxID_OK); });
+    ClickTab(MainWindow());
+    ASSERT_TRUE(Menu(MainWindow(), cmd::ID_RESTORE_RUN));
+    EXPECT_EQ(stored(13), "10");
+    EXPECT_EQ(stored(15), "00");
+    EXPECT_TRUE(climate->Grid()->IsChecked(erc, ClimateCUG::kStatsTable));
+    EXPECT_FALSE(climate->Grid()->IsChecked(kbdi, ClimateCUG::kDataCount));
+
+    // Run in the climatology window: the restored choice is stored, run and recorded.
+    ClickTab(window);
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::Click(window, kClimatologyRun));
+    wxtest::Flush();
+    EXPECT_EQ(stored(13), "10");
+    EXPECT_EQ(stored(15), "00");
+    const std::string lastRun = Stored("SELECT MAX([runID]) FROM [cvrRuns]");
+    EXPECT_EQ(Stored("SELECT [Stats Table] || [Data Count] FROM [cvrRunClimateOptions] WHERE "
+                     "[runID] = " +
+                     lastRun + " AND [VarID] = 13"),
+              "10");
+    EXPECT_EQ(Stored("SELECT [Stats Table] || [Data Count] FROM [cvrRunClimateOptions] WHERE "
+                     "[runID] = " +
+                     lastRun + " AND [VarID] = 15"),
+              "00");
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
 }

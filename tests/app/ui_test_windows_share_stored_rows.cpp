@@ -32,7 +32,9 @@
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
+#include "refdata/ui/SelectionDialogs.h"
 #include "refdata/ui/StationDialogs.h"
+#include "refdata/ui/WeatherWindow.h"
 #include "reports/TermDates.h"
 #include "reports/Terms.h"
 #include "runs/ui/SavedRunDialogs.h"
@@ -481,6 +483,70 @@ TEST_F(WindowPairs, ClimatologyOptionsAgainstARestoredRun)
                      "[runID] = " +
                      lastRun + " AND [VarID] = 15"),
               "00");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
+// Two observation windows on TANBARK's daily observations. The first row deleted in the first
+// window goes from the second at once; a temperature being typed into the second window's row
+// that the first then deletes is refused with a message when it is committed, and stores nothing.
+TEST_F(WindowPairs, TwoObservationWindowsOnOneStation)
+{
+    constexpr int kTemp = 4;
+    auto observationWindow = [this]() -> CWeatherView*
+    {
+        ClickTab(MainWindow());
+        EXPECT_TRUE(Menu(MainWindow(), cmd::ID_VIEW_OBS_DAILY));
+        wxDocument* latest = wxDocManager::GetDocumentManager()->GetDocumentsVector().back();
+        return dynamic_cast<CWeatherView*>(latest->GetFirstView());
+    };
+    CWeatherView* first = observationWindow();
+    CWeatherView* second = observationWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    WxCUG* grid = second->Grid();
+    const int rows = grid->GetNumberRows();
+    ASSERT_GT(rows, 3);
+    const wxString secondDate = grid->GetCellValue(1, 1);
+    const std::string count = Stored("SELECT COUNT(*) FROM [WXObs]");
+
+    // Data > Delete Records in the first window: records 1 to 1 (its question answered Yes).
+    auto deleteFirstRecord = [this, first]
+    {
+        steps.On<CDelRecsDialog>(
+            [](CDelRecsDialog& dialog)
+            {
+                wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_START, "1");
+                wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_END, "1");
+                wxtest::Click(&dialog, wxID_OK);
+            });
+        ASSERT_TRUE(Menu(first->GetFrame(), wxobscmd::ID_DELETE));
+        EXPECT_TRUE(headless.services.HasMessageContaining("Permanently Delete records 1 thru 1?"));
+        headless.services.ClearMessages();
+    };
+    ASSERT_NO_FATAL_FAILURE(deleteFirstRecord());
+    ASSERT_EQ(Stored("SELECT COUNT(*) FROM [WXObs]"), std::to_string(std::stoi(count) - 1));
+    EXPECT_EQ(grid->GetNumberRows(), rows - 1);
+    EXPECT_EQ(grid->GetCellValue(0, 1), secondDate);
+
+    // A temperature typed into the second window's first row, which the first window deletes
+    // before the value is committed.
+    const std::string key = std::to_string(grid->DataSource().RowKey(0));
+    ASSERT_NE(wxtest::OpenCellAndType(grid, 0, kTemp, "55"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(deleteFirstRecord());
+    grid->DisableCellEditControl();
+    wxtest::Flush();
+    EXPECT_TRUE(headless.services.HasMessageContaining("deleted in another window"));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [WXObs] WHERE rowid = " + key), "0");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [WXObs]"), std::to_string(std::stoi(count) - 2));
+    EXPECT_EQ(grid->GetNumberRows(), rows - 2);
+
+    // An edit in the second window shows in the first.
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::EditCell(grid, 0, kTemp, "57"));
+    wxtest::Flush();
+    EXPECT_EQ(first->Grid()->GetCellValue(0, kTemp), "57");
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
 }

@@ -25,8 +25,12 @@
 #include "app/TermWindows.h"
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
+#include "db/FireSets.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
+#include "fires/ui/DeleteRangeDialog.h"
+#include "fires/ui/FireCommands.h"
+#include "fires/ui/FiresWindow.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
@@ -549,4 +553,52 @@ TEST_F(WindowPairs, TwoObservationWindowsOnOneStation)
     EXPECT_EQ(first->Grid()->GetCellValue(0, kTemp), "57");
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
+}
+
+// Two fires browsers on the demo's fires. The first record deleted in the first goes from the
+// second; a name being typed into the second's row that the first then deletes is refused with
+// a message when it is committed and stores nothing (it was written into the next fire).
+TEST_F(WindowPairs, TwoFiresBrowsers)
+{
+    constexpr int kName = 3;
+    auto browser = [this]
+    {
+        auto set = std::make_unique<CFireEditSet>(db);
+        set->m_strSort = "[Discovery]";
+        set->Open();
+        CFiresView* fires = firesui::OpenFiresWindow(wxDocManager::GetDocumentManager(),
+                                                     std::move(set), view->m_pSet);
+        wxtest::Flush();
+        return fires;
+    };
+    CFiresView* first = browser();
+    CFiresView* second = browser();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    FiresCUG* grid = second->Grid();
+    const int rows = grid->GetNumberRows();
+    ASSERT_GT(rows, 3);
+    const int count = std::stoi(Stored("SELECT COUNT(*) FROM [Fire]"));
+    auto deleteFirstRecord = [this, first]
+    {
+        first->Grid()->SetGridCursor(0, 1);
+        steps.On<firesui::CDeleteRangeDialog>([](firesui::CDeleteRangeDialog& dialog)
+                                              { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(Menu(first->GetFrame(), firecmd::ID_FIRES_DELETE));
+        headless.services.ClearMessages(); // the question, answered OK
+    };
+
+    ASSERT_NO_FATAL_FAILURE(deleteFirstRecord());
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [Fire]"), std::to_string(count - 1));
+    EXPECT_EQ(grid->GetNumberRows(), rows - 1);
+
+    ASSERT_NE(wxtest::OpenCellAndType(grid, 0, kName, "TYPED AFTER THE DELETE"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(deleteFirstRecord());
+    grid->DisableCellEditControl();
+    wxtest::Flush();
+    EXPECT_TRUE(headless.services.HasMessageContaining("The fire was not stored"));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [Fire]"), std::to_string(count - 2));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [Fire] WHERE [FireName] = 'TYPED AFTER THE DELETE'"),
+              "0");
+    EXPECT_EQ(grid->GetNumberRows(), rows - 2);
 }

@@ -1265,6 +1265,28 @@ CAddToTermDialog::CAddToTermDialog(wxWindow* parent, std::shared_ptr<EventReport
     body->Add(new wxStaticText(this, wxID_ANY,
                                "Rules:\nThe first event of a year will be added\nEvents in an "
                                "existing term will be overwritten with new data.\n"));
+    FillTerms();
+    FinishLayout(body, StandardButtons(wxCANCEL));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToNewTerm(); }, IDC_ADD_NEW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToExistingTerm(); }, IDC_ADD_EXISTING);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    if (ReportOpen())
+        m_watch.Watch(m_context->database, {"cvrTerm"}, [this](const RowChange&) { FillTerms(); });
+}
+
+void CAddToTermDialog::FillTerms()
+{
+    // The term chosen stays chosen while it is there.
+    const int selection = m_terms->GetSelection();
+    const long chosen = selection >= 0 && selection < static_cast<int>(m_ids.size())
+                            ? m_ids[static_cast<std::size_t>(selection)]
+                            : 0;
+    m_terms->Clear();
+    m_ids.clear();
     if (ReportOpen())
         Guarded(
             [&]
@@ -1279,21 +1301,14 @@ CAddToTermDialog::CAddToTermDialog(wxWindow* parent, std::shared_ptr<EventReport
                     m_ids.push_back(terms.m_TermID);
                 }
             });
-    if (m_ids.empty())
-    {
+    const bool any = !m_ids.empty();
+    if (!any)
         m_terms->Append("No Terms Exist");
-        m_terms->SetSelection(0);
-        m_terms->Disable();
-        m_addExisting->Disable();
-    }
-    FinishLayout(body, StandardButtons(wxCANCEL));
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToNewTerm(); }, IDC_ADD_NEW);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToExistingTerm(); }, IDC_ADD_EXISTING);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    const auto at = std::find(m_ids.begin(), m_ids.end(), chosen);
+    m_terms->SetSelection(at != m_ids.end() ? static_cast<int>(at - m_ids.begin())
+                                            : (any ? wxNOT_FOUND : 0));
+    m_terms->Enable(any);
+    m_addExisting->Enable(any);
 }
 
 bool CAddToTermDialog::ReportOpen() const
@@ -1340,6 +1355,18 @@ long CAddToTermDialog::OnAddToExistingTerm()
     }
     const EventReportContext& c = *m_context;
     const long id = m_ids[static_cast<std::size_t>(selection)];
+    // A term deleted in another window gets no dates without it.
+    bool stored = false;
+    reports::TermEdit edit;
+    std::string key;
+    if (!Guarded([&] { stored = reports::LoadTermEdit(*c.database, id, edit, key); }))
+        return 0;
+    if (!stored)
+    {
+        Error("Error: This term has been deleted in another window. Nothing was added.");
+        FillTerms();
+        return 0;
+    }
     long written = 0;
     if (!Guarded(
             [&] {

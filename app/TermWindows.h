@@ -278,10 +278,13 @@ public:
 
 private:
     bool ReportOpen() const;
+    // The terms of the report's station or SIG, read again when another window changes terms.
+    void FillTerms();
     std::shared_ptr<EventReportContext> m_context;
     wxChoice* m_terms = nullptr;
     wxWindow* m_addExisting = nullptr;
     std::vector<long> m_ids;
+    CRowWatch m_watch;
 };
 
 wxMenuBar* CreateTermWindowMenuBar();

@@ -19,9 +19,9 @@
 //   WxStation                                    the station id
 //   WXObs, cvrUserVals                           the station id of the rows
 //   cvrDescription                               the row id of the working-set row
-//   cvrTerm, cvrTermDates, cvrTermPercentiles     the term id
-//   Fire                                         the row id of the fire
+//   cvrTerm, cvrTermDates, cvrTermPercentiles    the term id (-1: the default key probabilities)
 //   other tables                                 none: the whole table
+// A notice without keys may always be sent for a table (any row may have changed).
 #pragma once
 
 #include <cstdint>

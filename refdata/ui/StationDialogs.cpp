@@ -139,10 +139,11 @@ void CStationdialog::OnDelete()
     {
         platform::BusyCursor busy;
         refdata::DeleteStationRecords(m_db, id);
-        for (const char* table :
-             {"WXObs", "cvrUserVals", "cvrSIGCatalog", "cvrSowOptions", "cvrSowThresholds",
-              "cvrInit", "cvrLFI", "cvrFireOptions", "cvrFireAssociations"})
+        for (const char* table : {"WXObs", "cvrUserVals"})
             RowsChanged(&m_db, table, {id});
+        for (const char* table : {"cvrSIGCatalog", "cvrSowOptions", "cvrSowThresholds", "cvrInit",
+                                  "cvrLFI", "cvrFireOptions", "cvrFireAssociations"})
+            RowsChanged(&m_db, table);
     }
     catch (const CDBException& e)
     {

@@ -38,6 +38,12 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     case Buttons::RetryCancel:
         style = wxOK | wxCANCEL;
         break;
+    case Buttons::OkCancelDefaultCancel:
+        style = wxOK | wxCANCEL | wxCANCEL_DEFAULT;
+        break;
+    case Buttons::YesNoDefaultNo:
+        style = wxYES_NO | wxNO_DEFAULT;
+        break;
     }
     switch (icon)
     {

@@ -1,6 +1,6 @@
 // Services for tests and command-line tools: no window opens. Every message is recorded with its
 // answer; questions are answered from a script in order, and once the script is empty by the
-// default for the buttons shown (Ok, Yes, Retry).
+// default for the buttons shown (Ok, Yes, Retry; Cancel or No where that is the default button).
 #pragma once
 
 #include "Platform.h"

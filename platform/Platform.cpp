@@ -108,6 +108,12 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
         case Buttons::RetryCancel:
             answer = Answer::Retry;
             break;
+        case Buttons::OkCancelDefaultCancel:
+            answer = Answer::Cancel; // what Enter presses
+            break;
+        case Buttons::YesNoDefaultNo:
+            answer = Answer::No;
+            break;
         default:
             answer = Answer::Ok;
             break;

@@ -22,6 +22,10 @@ enum class Buttons
     YesNo,
     YesNoCancel,
     RetryCancel,
+    // The questions whose OK or Yes deletes or overwrites: Cancel or No is the default button,
+    // the one Enter presses.
+    OkCancelDefaultCancel,
+    YesNoDefaultNo,
 };
 
 enum class Icon
@@ -119,6 +123,11 @@ inline void ShowInfo(const std::string& text)
 inline bool AskYesNo(const std::string& text, const std::string& caption = "Corvath")
 {
     return Get().Message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+// A question whose Yes deletes or overwrites: No is the default button.
+inline bool AskYesNoDefaultNo(const std::string& text, const std::string& caption = "Corvath")
+{
+    return Get().Message(text, caption, Buttons::YesNoDefaultNo, Icon::Question) == Answer::Yes;
 }
 
 // strftime in the C locale on local time; an empty string on failure.

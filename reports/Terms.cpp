@@ -135,13 +135,21 @@ long NextFreeTermId(CDatabase& db)
     return i;
 }
 
+long NewTermId(CDatabase& db)
+{
+    const long id = NextFreeTermId(db);
+    db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + IdFilter(id));
+    DeleteTermProbabilities(db, id);
+    return id;
+}
+
 long CreateTerm(CDatabase& db, const std::string& key, const COleDateTime& seasonStart,
                 const std::string& comment, bool defaultProbabilities)
 {
     return InTransaction(db,
                          [&]
                          {
-                             const long id = NextFreeTermId(db);
+                             const long id = NewTermId(db);
                              CTermsSet set(&db);
                              set.Open();
                              set.AddNew();
@@ -243,7 +251,7 @@ long CopyTerm(CDatabase& db, long termId)
             source.Open();
             if (source.IsEOF())
                 return 0;
-            const long id = NextFreeTermId(db);
+            const long id = NewTermId(db);
             CTermsSet target(&db);
             target.Open();
             target.AddNew();

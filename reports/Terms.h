@@ -78,6 +78,9 @@ bool TermDateFitsRow(int rowYear, int dateYear);
 
 // The lowest free positive term id ({1, 2, 3} gives 4, {1, 3} gives 2, {2, 3} gives 1).
 long NextFreeTermId(CDatabase& db);
+// The id of a term about to be added (NextFreeTermId), freed of dates and key probabilities that
+// a term of the same id left behind, so that the new term starts with none of them.
+long NewTermId(CDatabase& db);
 
 // Adds a term with the key, an empty name and comment and the season start, under a new id
 // (NextFreeTermId); its coefficients stay null. With defaultProbabilities the term receives the

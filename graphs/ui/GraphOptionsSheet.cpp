@@ -1,6 +1,7 @@
 #include "graphs/ui/GraphOptionsSheet.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/DirDialog.h"
@@ -529,7 +530,8 @@ void CGraphPropSheet::OnRecordOK()
         return;
     try
     {
-        m_model->SetAsDefault(corvath::AppState().m_opts);
+        if (m_model->SetAsDefault(corvath::AppState().m_opts))
+            TellDefaultsStored();
     }
     catch (const CDBException& e)
     {
@@ -800,12 +802,20 @@ void CGraphPropSheet::OnSetAsDefault()
         return;
     try
     {
-        m_model->SetAsDefault(corvath::AppState().m_opts);
+        if (m_model->SetAsDefault(corvath::AppState().m_opts))
+            TellDefaultsStored();
     }
     catch (const CDBException& e)
     {
         platform::ShowError("The graph defaults could not be stored.\n" + e.GetErrorMessage());
     }
+}
+
+void CGraphPropSheet::TellDefaultsStored()
+{
+    RowsChanged(m_model->Database(), "cvrGraphOptions");
+    if (m_model->Exists(graphs::GraphPage::Projections))
+        RowsChanged(m_model->Database(), "cvrFxOpts");
 }
 
 CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,

@@ -208,6 +208,9 @@ private:
     // The model on the graph-options row of `database`, and the six pages.
     void BuildPages(CDatabase* database);
     void OnRecordOK();
+    // Tells the other windows of the database that the stored graph (and projection line)
+    // defaults changed.
+    void TellDefaultsStored();
     void OnActivate(wxActivateEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void PageShown(int index);

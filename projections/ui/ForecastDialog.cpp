@@ -131,6 +131,8 @@ CForecastDialog::CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
         platform::ShowWarning(e.GetErrorMessage());
     }
     ApplyOutputColumns();
+    m_watch.Watch(m_projection.Analysis().Database(), {"cvrFxOpts", "cvrFxVars"},
+                  [this](const RowChange&) { ReadOptions(); });
     // The greenness and season columns are inputs of the 1988 model only.
     if (!m_projection.Uses1988Model())
         for (int c = kInHerb; c <= kInSeason; ++c)
@@ -251,18 +253,33 @@ void CForecastDialog::OnRemoveLastDay()
         m_reports->Disable();
 }
 
+void CForecastDialog::ReadOptions()
+{
+    CProjectionOptions stored;
+    stored.Load(*m_projection.Analysis().Database());
+    m_options.Copy(stored);
+    ApplyOutputColumns();
+}
+
 void CForecastDialog::OnOptions()
 {
+    const CProjectionOptions read = m_options;
     CForecastOptionsDialog dialog(this, m_options, m_projection.Analysis().Database());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    ApplyOutputColumns();
+    // Only what was changed in the dialog is stored, onto the options as stored now.
     try
     {
-        m_options.Save(*m_projection.Analysis().Database());
+        if (m_options.SaveChanges(*m_projection.Analysis().Database(), read))
+        {
+            m_watch.Tell("cvrFxOpts");
+            m_watch.Tell("cvrFxVars");
+        }
+        ReadOptions();
     }
     catch (const CDBException& e)
     {
+        ApplyOutputColumns();
         platform::ShowError("The projection options could not be stored:\n" + e.GetErrorMessage());
     }
 }

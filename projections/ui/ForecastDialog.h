@@ -5,6 +5,7 @@
 // graphs and a text report.
 #pragma once
 
+#include "db/RowNotices.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionOptions.h"
 
@@ -85,9 +86,14 @@ private:
     // document resulted or no id was asked for.
     bool OpenGraphs(const std::vector<int>& ids);
 
+    // The options as stored now, after another window stored them (nothing of them is edited
+    // in this window between its Options dialogs).
+    void ReadOptions();
+
     CCorvathSet* m_workingSet;
     projection::CProjection m_projection;
     CProjectionOptions m_options;
+    CRowWatch m_watch;
     std::vector<projection::OutputDay> m_outputs;
     std::function<void()> m_onGone;
     bool m_noteShown = false; // the members left out are told once

@@ -1,6 +1,10 @@
 #include "reports/ui/CriteriaGrid.h"
 
+#include "db/ValueRules.h"
+
 #include <wx/settings.h>
+
+#include <cmath>
 
 namespace reports
 {
@@ -36,6 +40,27 @@ CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGrid
     }
     SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetTabBehaviour(Tab_Wrap);
+    Bind(wxEVT_GRID_CELL_CHANGED, &CCriteriaGrid::OnCellChanged, this);
+}
+
+void CCriteriaGrid::OnCellChanged(wxGridEvent& event)
+{
+    event.Skip();
+    const int row = event.GetRow();
+    if (event.GetCol() != kValue || row < 0 || row >= GetNumberRows())
+        return;
+    const std::string typed = S(GetCellValue(row, kValue));
+    double value = 0;
+    if (rules::ReadNumber(typed, value) != rules::Typed::Number || !std::isfinite(value))
+        return; // OK names a text that is no number
+    const wxString shown = m_look.valuePrecision >= 0
+                               ? wxString::Format("%.*f", m_look.valuePrecision, value)
+                               : wxString::Format("%g", value);
+    if (m_loaded.size() <= static_cast<std::size_t>(row))
+        m_loaded.resize(static_cast<std::size_t>(row) + 1);
+    m_loaded[static_cast<std::size_t>(row)].shownValue = S(shown);
+    m_loaded[static_cast<std::size_t>(row)].storedValue = value;
+    SetCellValue(row, kValue, shown);
 }
 
 void CCriteriaGrid::SetRowEditors(int row)

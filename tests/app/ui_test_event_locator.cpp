@@ -7,6 +7,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/wx_test_app.h"
 
@@ -102,6 +103,28 @@ TEST_F(EventLocatorDialog, RowsChecksAndDefaults)
     dialog.CycleVariableSortOrder();
     EXPECT_EQ(order, 0);
     order = before;
+}
+
+// A value typed into the Value cell shows as a stored one does ("90" as "90.00", the display it
+// only got when the dialog was opened again); the row keeps the number as typed.
+TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
+{
+    CEventLocatorDialog dialog(nullptr, db, *workingSet);
+    EventLocatorCUG* grid = dialog.Grid();
+    if (grid->GetNumberRows() == 0)
+        dialog.AddRow();
+    const std::pair<const char*, const char*> cases[] = {
+        {"90", "90.00"}, {"0.126", "0.13"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
+    for (const auto& [typed, shown] : cases)
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, typed));
+        EXPECT_EQ(grid->GetCellValue(0, 4), shown);
+    }
+    ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, "0.125"));
+    double value = 0;
+    ASSERT_TRUE(reports::ReadCriteriaValue(grid->Rows().at(0), value));
+    EXPECT_EQ(value, 0.125);
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 // Runs on the application object that the shell's window tests start (same program).
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/control_events.h"
+#include "tests/support/control_layout.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CommandIds.h"
@@ -22,9 +25,11 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
+#include "exchange/ui/StreamExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FireSummaryWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "refdata/ui/UserVarDialogs.h"
@@ -311,6 +316,46 @@ TEST(ViewCommands, ToolbarSaveAsSavesTheDatabaseFromTheWorkingSetWindow)
     EXPECT_EQ(hook.wildcards[0], "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb");
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(Stored(file, "SELECT StartYear FROM cvrDescription"), "1986");
+    CloseEverything();
+}
+
+// Weather > Hourly Data Analysis > Mosslea/VANTREK Exports for Saddle Mountain: the dialog shows
+// every control whole, the three ">>>" buttons too (they were cut off at its right edge), with
+// every file chosen (all controls enabled) as well as when it opens.
+TEST(ViewCommands, StreamExportDialogShowsEveryControlWhole)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = DemoCopy();
+    ASSERT_FALSE(file.empty());
+    CCorvathView* view = OpenView(file);
+    ASSERT_NE(view, nullptr);
+    Select(view, "452701 - SADDLE MOUNTAIN");
+    bool shown = false;
+    wxtest::WhenShown<CVANTREKDialog>(
+        [&shown](CVANTREKDialog& dialog)
+        {
+            shown = true;
+            wxtest::Pump(100);
+            EXPECT_EQ(wxtest::ControlsCutOff(&dialog), "") << "as it opens";
+            for (int id : {CVANTREKDialog::IDC_WEATHER, CVANTREKDialog::IDC_WIND,
+                           CVANTREKDialog::IDC_STREAM})
+                wxtest::SetCheck(&dialog, id, true);
+            wxtest::Pump(100);
+            for (int id : {CVANTREKDialog::IDC_WEATHER_BROWSE, CVANTREKDialog::IDC_WIND_BROWSE,
+                           CVANTREKDialog::IDC_STREAM_BROWSE})
+            {
+                wxWindow* browse = dialog.FindWindow(id);
+                ASSERT_NE(browse, nullptr) << id;
+                EXPECT_TRUE(browse->IsEnabled()) << id;
+                // The caption fits the button with room on either side.
+                EXPECT_GE(browse->GetClientSize().x, browse->GetTextExtent(">>>").x + 8) << id;
+            }
+            EXPECT_EQ(wxtest::ControlsCutOff(&dialog), "") << "with every file chosen";
+            wxtest::Shoot(&dialog, "stream-export-dialog.png");
+            wxtest::Click(&dialog, wxID_CANCEL);
+        });
+    Command(cmd::ID_WEATHER_STREAM_EXPORTS);
+    EXPECT_TRUE(shown);
     CloseEverything();
 }
 

@@ -44,15 +44,17 @@ TEST_F(NasfImportTest, ReadsColumnsByNameAndResolvesRegionAndCounty)
                              "4,1,12.5,45.5,-120.25,07/05/2019,930,ORS\n"
                              "OR-2,7/6/2019,,Second,OR,,Jackson,,9,0,,,,,ORS\n";
     EXPECT_EQ(0, Import(file)) << logText;
-    EXPECT_EQ("OR-123456789|2019|6|OR Oregon|3 Benton|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|"
-              "15|0|2019-07-04 14:30:00|2019-07-05 09:30:00\n"
-              "OR-2|2019|6|OR Oregon|29 Jackson|-1|OR|-|0.0|9|Second|-|-|-|-|-|-|2019-07-06 "
-              "13:00:00|-",
-              Rows(*db, "SELECT FireNumber, Year, f.AgencyID, r.Name, u.Name, SubunitID, State, "
-                        "County, TotalAcres, StatisticalCause, FireName, LatDD, LatMM, LatSS, "
-                        "LonDD, LonMM, LonSS, Discovery, Contain FROM Fire f JOIN FireRegions r ON "
-                        "r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = f.UnitID AND "
-                        "u.RegionID = f.RegionID ORDER BY FireID"));
+    // The Local Incident ID is kept whole, all 18 characters of it.
+    EXPECT_EQ(
+        "OR-123456789012345|2019|6|OR Oregon|3 Benton|-1|OR|3|12.5|1|\"Oak, Hill\"|45|30|0|-120|"
+        "15|0|2019-07-04 14:30:00|2019-07-05 09:30:00\n"
+        "OR-2|2019|6|OR Oregon|29 Jackson|-1|OR|-|0.0|9|Second|-|-|-|-|-|-|2019-07-06 "
+        "13:00:00|-",
+        Rows(*db, "SELECT FireNumber, Year, f.AgencyID, r.Name, u.Name, SubunitID, State, "
+                  "County, TotalAcres, StatisticalCause, FireName, LatDD, LatMM, LatSS, "
+                  "LonDD, LonMM, LonSS, Discovery, Contain FROM Fire f JOIN FireRegions r ON "
+                  "r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = f.UnitID AND "
+                  "u.RegionID = f.RegionID ORDER BY FireID"));
     EXPECT_NE(std::string::npos,
               logText.find("Processed 2 fire records :\n\tAppended 2 records.\n\tUpdated 0 "
                            "existing records.\n\tRejected 0 records for bad data.\n"));

@@ -436,6 +436,13 @@ TEST(EventRows, Validation)
         {{good, with([](auto& r) { r.op = "AND", r.value = "12abc"; })},
          1,
          "Error: Line 2, Value \"12abc\" is not a number."},
+        // A percentile is one from 0 to 100 (150 made the threshold the largest value).
+        {{with([](auto& r) { r.value = "150", r.valueType = "Percentile"; })},
+         1,
+         "Error: Line 1, Value 150 is outside 0 to 100. A percentile is a number from 0 to 100."},
+        {{with([](auto& r) { r.value = "-0.5", r.valueType = "Percentile"; })},
+         1,
+         "Error: Line 1, Value -0.5 is outside 0 to 100. A percentile is a number from 0 to 100."},
     };
     for (const Case& c : cases)
     {
@@ -495,6 +502,20 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
         EXPECT_EQ(problem,
                   c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
     }
+}
+
+// Set As Default refuses a percentile beyond 0 to 100 as OK does; 0 and 100 are percentiles.
+TEST(EventRows, DefaultsTakeNoPercentileBeyondAHundred)
+{
+    reports::EventRowText row{"", "Temperature", "Max", ">=", "100", "Percentile"};
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
+    row.value = "0";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
+    row.value = "100.5";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "Error: Line 1, Value 100.5 is outside 0 to "
+                                                   "100. A percentile is a number from 0 to 100.");
+    row.valueType = "Value";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
 }
 
 using EventStore = reportfixture::ReportDatabase;

@@ -127,6 +127,119 @@ TEST_F(TermDb, NewTermsReceiveTheDefaultsOnlyWhenTheyHaveNone)
     EXPECT_TRUE(LoadTermProbabilities(db, CreateTerm(db, "TEST01", COleDateTime())).empty());
 }
 
+// Dates and key probabilities left under a free id (by a window that wrote them after its term
+// was deleted, or by an older release) do not pass to a new term, a copy or an imported term of
+// that id.
+TEST_F(TermDb, ATermMadeUnderAFreedIdStartsWithoutTheRowsLeftThere)
+{
+    AddTerm(1);
+    AddDate(2, 1990, 5, 3, "left behind");
+    db.ExecuteSQL("INSERT INTO [cvrTermPercentiles] ([TermID],[Percentile]) VALUES (2, 0.33)");
+    const long created = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    ASSERT_EQ(created, 2);
+    EXPECT_TRUE(LoadTermDateRows(db, created).empty());
+    EXPECT_EQ(LoadTermProbabilities(db, created),
+              (std::vector<double>{0.25, 0.5, 0.75, 0.9, 0.99}));
+
+    AddDate(3, 1991, 6, 1, "left behind too");
+    const long copy = CopyTerm(db, 1);
+    ASSERT_EQ(copy, 3);
+    EXPECT_TRUE(LoadTermDateRows(db, copy).empty());
+}
+
+// Two dialogs read the same term; the first saves a change, the second (which read the term
+// before) saves another. The second writes only what was changed in it, onto the rows as stored
+// now: the first's change stays, a row the first added stays, a row removed in the second goes.
+// A term deleted meanwhile is written nothing.
+TEST_F(TermDb, SaveWithWhatWasReadKeepsAnotherWindowsChanges)
+{
+    AddTerm(1, "TEST01", 11, 1);
+    AddDate(1, 1986, 11, 20, "first");
+    AddDate(1, 1987, 12, 2, "second");
+    AddDate(1, 1988, 0, 0);
+    TermAsRead read;
+    std::string key;
+    ASSERT_TRUE(LoadTermEdit(db, 1, read.edit, key));
+    read.rows = LoadTermDateRows(db, 1);
+    ASSERT_EQ(read.rows.size(), 3u);
+
+    // The first dialog: a new name, 1986's date moved, a row of 1989 added.
+    {
+        TermEdit edit = read.edit;
+        edit.name = "Fall rains";
+        std::vector<TermDateRow> rows = read.rows;
+        rows[0].day = "11/25";
+        rows.push_back({1989, "11/30", "added"});
+        ASSERT_TRUE(SaveTermEdit(db, 1, edit, rows, &read));
+    }
+    // The second dialog, still showing what it read: 1987's comment, the season start, and the
+    // 1988 row removed (Apply over 1986-1987).
+    TermEdit edit = read.edit;
+    edit.startMonth = 10;
+    std::vector<TermDateRow> rows = {read.rows[0], read.rows[1]};
+    rows[1].comment = "second, wet";
+    ASSERT_TRUE(SaveTermEdit(db, 1, edit, rows, &read));
+
+    EXPECT_EQ(Scalar("SELECT [Name] || '|' || [StartDate] FROM [cvrTerm]"),
+              "Fall rains|1985-10-01 00:00:00");
+    EXPECT_EQ(Scalar("SELECT group_concat([Year] || ' ' || ifnull([Date], '-') || ' ' || "
+                     "[Comment], '; ') FROM (SELECT * FROM [cvrTermDates] ORDER BY [Year])"),
+              "1986 1986-11-25 00:00:00 first; 1987 1987-12-02 00:00:00 second, wet; "
+              "1989 1989-11-30 00:00:00 added");
+
+    // Deleted under the dialog: nothing is written, no date row without its term.
+    DeleteTerm(db, 1);
+    rows[0].comment = "typed after the delete";
+    EXPECT_FALSE(SaveTermEdit(db, 1, edit, rows, &read));
+    EXPECT_FALSE(SaveTermEdit(db, 1, edit, rows));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
+}
+
+// What a dialog shows after it read its term again: each field typed there stays, the others take
+// the stored values; rows deleted elsewhere go unless changed there; a row of the same year that
+// another window added takes the place of the dialog's own new row; rows removed there stay
+// removed; rows added elsewhere appear, in year order.
+TEST(TermDates, ReReadRowsKeepWhatWasTypedInTheDialog)
+{
+    const std::vector<TermDateRow> read = {{1986, "11/20", "first", 11},
+                                           {1987, "12/02", "second", 12},
+                                           {1988, "", "", 13},
+                                           {1989, "11/05", "deleted elsewhere", 14},
+                                           {1990, "11/06", "removed here", 15}};
+    const std::vector<TermDateRow> shown = {
+        {1986, "11/20", "first, typed", 11},      {1987, "12/02", "second", 12}, {1988, "", "", 13},
+        {1989, "11/05", "deleted elsewhere", 14}, {1991, "11/10", "", 0},        {1992, "", "", 0}};
+    const std::vector<TermDateRow> stored = {{1986, "11/25", "first, elsewhere", 11},
+                                             {1987, "12/09", "second", 12},
+                                             {1988, "", "", 13},
+                                             {1990, "11/06", "removed here", 15},
+                                             {1991, "11/11", "from the event locator", 21},
+                                             {1993, "11/12", "added elsewhere", 22}};
+    const std::vector<TermDateRow> kept = KeptTermRows(read, shown, stored);
+    auto text = [](const std::vector<TermDateRow>& rows)
+    {
+        std::string out;
+        for (const TermDateRow& r : rows)
+            out += std::to_string(r.year) + " " + r.day + " " + r.comment + " #" +
+                   std::to_string(r.stored) + "; ";
+        return out;
+    };
+    EXPECT_EQ(text(kept), "1986 11/25 first, typed #11; 1987 12/09 second #12; 1988   #13; "
+                          "1991 11/10 from the event locator #21; 1992   #0; "
+                          "1993 11/12 added elsewhere #22; ");
+
+    // A row deleted elsewhere that was changed in the dialog stays, as a row to add.
+    std::vector<TermDateRow> changed = shown;
+    changed[3].comment = "typed";
+    const auto again = KeptTermRows(read, changed, stored);
+    const auto row1989 = std::find_if(again.begin(), again.end(),
+                                      [](const TermDateRow& r) { return r.year == 1989; });
+    ASSERT_NE(row1989, again.end());
+    EXPECT_EQ(row1989->stored, 0);
+    EXPECT_EQ(row1989->comment, "typed");
+}
+
 // ---- waiting days ----
 
 TEST(TermWaitingDay, CountsTheSeasonStartAsDayOneOnTheRealCalendar)
@@ -798,6 +911,10 @@ TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
         {{"-0.1"}, "Error! Row 1 cannot be less than 0.00!"},
         {{"0.2", " "}, "Error! Row 2 cannot be blank!"},
         {{"half"}, "Error! Row 1 is not a number!"},
+        // Read whole by the number rule: none of these is a probability.
+        {{"0.5", "NaN"}, "Error! Row 2 is not a number!"},
+        {{"inf"}, "Error! Row 1 is not a number!"},
+        {{"0,5"}, "Error! Row 1 is not a number!"},
     };
     for (const auto& [cells, message] : cases)
         EXPECT_EQ(CheckTermProbabilities(cells, values), message);

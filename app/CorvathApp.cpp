@@ -68,13 +68,8 @@ void CCorvathDocManager::OnUpdateDocumentCommand(wxUpdateUIEvent& event)
 {
     // A database window saves, prints and saves as through its working-set view; until that
     // view is built, these commands are disabled there. Other documents keep the framework's rule.
-    wxDocument* doc = GetCurrentDocument();
-    if (dynamic_cast<CDatabaseDocument*>(doc))
+    if (dynamic_cast<CDatabaseDocument*>(GetCurrentDocument()))
         event.Enable(false);
-    // A report window saves its text onto its own file, edited or not (the file then outlives
-    // the window); the framework would enable Save only for an edited document.
-    else if (event.GetId() == wxID_SAVE && dynamic_cast<CRichDoc*>(doc))
-        event.Enable(true);
     else
         event.Skip();
 }

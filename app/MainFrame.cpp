@@ -1,20 +1,20 @@
 #include "MainFrame.h"
 
+#include "BatchTargets.h"
 #include "BatchWindow.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
-#include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
+#include "EventReportWindow.h"
+#include "FireAnalysisCommands.h"
 #include "FireTargets.h"
-#include "BatchTargets.h"
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
 #include "Menus.h"
 #include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
-#include "EventReportWindow.h"
 #include "TermWindows.h"
 #include "gui/FramePlacement.h"
 #include "gui/TabCloseButtons.h"
@@ -23,6 +23,7 @@
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/choicdlg.h>
 #include <wx/config.h>
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
@@ -178,13 +180,34 @@ void CMainFrame::CreateMainToolBar()
             bar->AddSeparator();
             continue;
         }
-        const wxBitmap bitmap =
-            ToolPicture(tool.art, tool.label ? tool.label : "?", tool.colour);
+        const wxBitmap bitmap = ToolPicture(tool.art, tool.label ? tool.label : "?", tool.colour);
         bar->AddTool(tool.id, CommandTooltip(tool.id), bitmap, CommandTooltip(tool.id),
                      wxITEM_NORMAL);
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
     }
     bar->Realize();
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    event.Skip();
+    // A window's own keys (a report's Ctrl+S and Ctrl+P) work wherever the focus is in the main
+    // window, also on the window's tab after a click there: the toolkit asks only the windows
+    // from the focus up, and the menu in force need not hold the command.
+    wxMDIChildFrame* active = GetActiveChild();
+    if (!active || active->IsBeingDeleted())
+        return;
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == active)
+            return; // inside the window, its keys reach it the usual way
+    const wxAcceleratorTable* keys = active->GetAcceleratorTable();
+    const int command = keys && keys->IsOk() ? keys->GetCommand(event) : -1;
+    if (command == -1)
+        return;
+    wxCommandEvent menu(wxEVT_MENU, command);
+    menu.SetEventObject(active);
+    if (active->HandleWindowEvent(menu))
+        event.Skip(false);
 }
 
 void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)

@@ -196,31 +196,42 @@ TEST_F(TextReportTest, SaveInPlaceUneditedKeepsTheFile)
     EXPECT_EQ(Read(report), "report\n");
 }
 
-// Ctrl+S pressed in a report window that was not edited, on the keyboard: the text is saved onto
-// the report's own file, which then survives the window. (The command is the window's Save, which
-// writes edited or not.)
+// Ctrl+S pressed on the keyboard in a report window that was not edited saves the text onto the
+// report's own file, which then survives the window: with the focus in the text, and with the
+// focus on the window's tab (after a click there), where only the window's menu was asked and it
+// has no Save item.
 TEST_F(TextReportTest, CtrlSOnAnUneditedReportKeepsItsFile)
 {
-    const fs::path report = Write("CVR00008.txt", "unedited report\n");
-    wxDocument* doc = OpenTextReport(report, true, "Report");
-    ASSERT_NE(doc, nullptr);
-    auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
-    ASSERT_TRUE(view && view->TextCtrl());
-    auto* window = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
-    ASSERT_NE(window, nullptr);
-    window->Activate();
-    view->TextCtrl()->SetFocus();
-    wxtest::PumpUntil([&] { return wxWindow::FindFocus() == view->TextCtrl(); }, 2000);
-    if (wxWindow::FindFocus() != view->TextCtrl())
-        GTEST_SKIP() << "the virtual display gave the report no focus";
-    ASSERT_FALSE(doc->IsModified());
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench's main frame";
+    for (const bool onTheTab : {false, true})
+    {
+        SCOPED_TRACE(onTheTab ? "focus on the tab" : "focus in the text");
+        const fs::path report = Write(onTheTab ? "CVR00009.txt" : "CVR00008.txt", "unedited\n");
+        wxDocument* doc = OpenTextReport(report, true, "Report");
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
+        ASSERT_TRUE(view && view->TextCtrl());
+        auto* window = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
+        ASSERT_NE(window, nullptr);
+        window->Activate();
+        wxWindow* focus = view->TextCtrl();
+        if (onTheTab)
+            focus = CMainFrame::Get()->GetClientWindow();
+        focus->SetFocus();
+        wxtest::PumpUntil([&] { return wxWindow::FindFocus() == focus; }, 2000);
+        if (wxWindow::FindFocus() != focus)
+            GTEST_SKIP() << "the virtual display gave the window no focus";
+        ASSERT_FALSE(doc->IsModified());
 
-    wxUIActionSimulator keys;
-    keys.Char('s', wxMOD_CONTROL);
-    wxtest::PumpUntil([&] { return !dynamic_cast<CRichDoc*>(doc)->IsTemporary(); }, 2000);
-    EXPECT_FALSE(dynamic_cast<CRichDoc*>(doc)->IsTemporary()) << "Ctrl+S saved nothing";
-    Close(doc);
-    EXPECT_EQ(Read(report), "unedited report\n");
+        wxUIActionSimulator keys;
+        keys.Char('s', wxMOD_CONTROL);
+        auto* rich = dynamic_cast<CRichDoc*>(doc);
+        wxtest::PumpUntil([&] { return !rich->IsTemporary(); }, 2000);
+        EXPECT_FALSE(rich->IsTemporary()) << "Ctrl+S saved nothing";
+        Close(doc);
+        EXPECT_EQ(Read(report), "unedited\n");
+    }
     EXPECT_TRUE(headless.services.Messages().empty());
 }
 

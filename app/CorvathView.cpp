@@ -396,7 +396,7 @@ const std::vector<CCorvathView::Route>& CCorvathView::Routes()
         {32862, P::ValidateSave, true},  // Hourly Listings
         {32863, P::ValidateSave, true},  // Diurnal Graphs
         {32866, P::ValidateSave, true},  // Weather stream exports
-        {32921, P::ValidateSave, true},  // Nelson hourly values
+        {32921, P::ValidateSave, false}, // Nelson hourly values (a SIG is refused by the run)
         {32969, P::ValidateSave, true},  // Nelson compare, all
         {32970, P::ValidateSave, true},  // Nelson compare, 1 and 10 hour
         {32967, P::ValidateSave, true},  // Nelson fires analysis, all

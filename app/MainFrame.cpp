@@ -235,18 +235,39 @@ void CMainFrame::UpdateWindowMenu()
     }
     if (wanted)
         UpdateWindowList(wanted);
-    // The caption names the active document; a report names the database it was made from.
-    wxString title = "Corvath";
-    if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
-    {
-        title += " - ";
-        auto* report = dynamic_cast<CRichDoc*>(doc);
-        if (report && !report->DatabaseName().empty())
-            title += report->DatabaseName() + " - ";
-        title += doc->GetUserReadableName();
-    }
+    const wxString title = MainCaption();
     if (GetTitle() != title)
         SetTitle(title);
+}
+
+wxString CMainFrame::MainCaption() const
+{
+    // The window in front: its document's title, or the frame's own for a window without one.
+    wxMDIChildFrame* active = GetActiveChild();
+    if (active && active->IsBeingDeleted())
+        active = nullptr;
+    wxDocument* doc = nullptr;
+    wxString shown;
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(active))
+        doc = docFrame->GetDocument();
+    else if (!active && m_docManager)
+        doc = m_docManager->GetCurrentDocument();
+    if (doc)
+        shown = doc->GetUserReadableName();
+    else if (active)
+        shown = active->GetTitle();
+    if (shown.empty())
+        return "Corvath";
+    // The database the window was made from: a report's, or that of the connection the window
+    // keeps (the kinds of window that depend on a database), named once.
+    wxString database;
+    if (auto* report = dynamic_cast<CRichDoc*>(doc); report && !report->DatabaseName().empty())
+        database = report->DatabaseName();
+    else if (CDatabaseDocument* owner = DatabaseOf(active))
+        database = owner->FileTitle();
+    if (!database.empty() && shown != database && !shown.StartsWith(database + " - "))
+        return "Corvath - " + database + " - " + shown;
+    return "Corvath - " + shown;
 }
 
 void CMainFrame::UpdateWindowList(wxMenuBar* bar)

@@ -171,6 +171,13 @@ COleDateTime CForecastDialog::StartDate() const
     return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
 }
 
+namespace
+{
+const char* const kNoOutputColumns =
+    "ERROR: No output columns are chosen.\nChoose the outputs to calculate under Options >>>, "
+    "Output Columns.";
+} // namespace
+
 void CForecastDialog::ApplyOutputColumns()
 {
     const int width = m_input->GetClientSize().GetWidth() / 15;
@@ -302,6 +309,12 @@ bool CForecastDialog::OnCalculate()
     if (!result.ok)
     {
         platform::ShowError(result.error);
+        return false;
+    }
+    // Without an output column the grid would show dates alone.
+    if (!AnyOutputColumnShown())
+    {
+        platform::ShowError(kNoOutputColumns);
         return false;
     }
     m_outputs = std::move(result.days);
@@ -473,9 +486,23 @@ bool CForecastDialog::OpenGraphs(const std::vector<int>& ids)
     return true;
 }
 
+bool CForecastDialog::AnyOutputColumnShown() const
+{
+    for (int c = 1; c < kOutputColumns; ++c)
+        if (m_output->IsColShown(c))
+            return true;
+    return false;
+}
+
 void CForecastDialog::OnReportsAndGraphs()
 {
     m_input->SaveEditControlValue();
+    // Output columns taken away under Options after a Calculate: nothing to graph or report.
+    if (!AnyOutputColumnShown())
+    {
+        platform::ShowError(kNoOutputColumns);
+        return;
+    }
     std::vector<std::pair<std::string, int>> available;
     for (int c = 1; c < kOutputColumns; ++c)
         if (m_output->IsColShown(c))

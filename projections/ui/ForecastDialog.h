@@ -67,6 +67,9 @@ public:
     bool WriteProjectionReport();
     // Shows the output columns of the options' variable list, hides the others.
     void ApplyOutputColumns();
+    // Whether the options show any output column. Calculate and Reports && Graphs refuse with
+    // a message when none is chosen (a new database has none) rather than show dates alone.
+    bool AnyOutputColumnShown() const;
 
     projection::CProjection& Projection() { return m_projection; }
     CProjectionOptions& Options() { return m_options; }

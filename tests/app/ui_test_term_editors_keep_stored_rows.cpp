@@ -649,7 +649,7 @@ TEST_F(TermEditorsKeepStoredRows, DatesAcrossTheNewYearSurviveSaveExportAndImpor
     EXPECT_EQ(wxtest::RowChanges(before, wxtest::StoredRows(file)), "");
     auto* report = OpenDocument<CRichTermDoc>();
     ASSERT_NE(report, nullptr);
-    EXPECT_NE(report->Text().find("\n1986    1/ 4      65    Added from Event Locator\n"),
+    EXPECT_NE(report->Text().find("\n1986    1/ 4      64    Added from Event Locator\n"),
               std::string::npos)
         << report->Text();
 

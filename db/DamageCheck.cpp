@@ -200,23 +200,18 @@ bool ReadyToWrite(CDatabase& db, const std::vector<std::string>& tables, const s
         if (left.empty())
             rebuild.Commit();
         else
-        {
             rebuild.Rollback();
-            // Taken back: what the check found sound inside the rebuild is not.
-            for (const std::string& table : damaged)
-                db.m_tablesFoundSound.erase(Lower(table));
-            db.m_tablesFoundSound.erase(kWholeFile);
-        }
     }
     catch (const CDBException& e)
     {
         left = {e.m_strError};
-        for (const std::string& table : damaged)
-            db.m_tablesFoundSound.erase(Lower(table));
-        db.m_tablesFoundSound.erase(kWholeFile);
     }
     if (left.empty())
         return true;
+    // Taken back: what the check found sound inside the rebuild is not.
+    for (const std::string& table : damaged)
+        db.m_tablesFoundSound.erase(Lower(table));
+    db.m_tablesFoundSound.erase(kWholeFile);
     platform::ShowError("Error: Rebuilding the indexes does not repair the database:\n" + path +
                         "\n\nThe check of " + Scope(damaged) + " still finds:\n" + Lines(left) +
                         "\nThe file stays as it was, and " + what +

@@ -540,6 +540,38 @@ TEST_F(OpenTest, DamagedIndexIsFoundAtTheOpenAndRebuiltOnlyWhenAsked)
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs"), 3000);
 }
 
+// Rebuilding the indexes cannot repair a table whose own page is broken: the rebuild is taken
+// back, the user is told, nothing goes on and the file stays as it was.
+TEST_F(OpenTest, RebuildThatDoesNotRepairIsTakenBack)
+{
+    const auto file = folder.path() / "Broken.cvr";
+    {
+        CDatabase db;
+        db.Open(file, false, false, true);
+        db.ExecuteDirect("CREATE TABLE T (ID INTEGER, Name TEXT); CREATE INDEX iName ON T (Name); "
+                         "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n "
+                         "< 1999) INSERT INTO T SELECT n, printf('name%05d', n) FROM d");
+    }
+    ASSERT_TRUE(testsupport::DamageTablePage(file, "T"));
+    const std::string before = Bytes(file);
+    {
+        CDatabase db;
+        db.Open(file, false, true, true);
+        ui.services.QueueAnswer(platform::Answer::Yes);
+        EXPECT_FALSE(ReadyToWrite(db, {"T"}, "the import"));
+        ui.services.QueueAnswer(platform::Answer::No);
+        EXPECT_FALSE(ReadyToWrite(db, {"T"}, "the import")); // asked again: not found sound
+    }
+    ASSERT_EQ(ui.services.Messages().size(), 3u);
+    EXPECT_EQ(ui.services.Messages()[1].text.rfind(
+                  "Error: Rebuilding the indexes does not repair the database:\n" + file.string() +
+                      "\n\nThe check of the table T still finds:\n",
+                  0),
+              0u)
+        << ui.services.Messages()[1].text;
+    EXPECT_EQ(Bytes(file), before);
+}
+
 // An upgrade that fails part way (here: the template it needs is missing) takes back everything
 // it changed: the file is as it was, byte for byte.
 TEST_F(OpenTest, FailedUpgradeLeavesTheFileAsItWas)

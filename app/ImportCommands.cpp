@@ -3,8 +3,10 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/RichDialog.h"
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/RowNotices.h"
+#include "exchange/ImportRun.h"
 #include "exchange/ui/ImportDialog.h"
 
 #include <wx/docview.h>
@@ -27,6 +29,9 @@ void InstallImportCommands(wxDocManager*)
             auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
             CDatabase* db = doc ? doc->Database() : nullptr;
             if (!db || !db->IsOpen())
+                return;
+            // Damage of the tables the imports write into is found before the first of them.
+            if (!ReadyToWrite(*db, ImportedTables(), "the import"))
                 return;
             {
                 CImportDialog dialog(view.GetFrame(), *db, doc->m_strFolder);

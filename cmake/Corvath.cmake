@@ -19,9 +19,10 @@ function(corvath_needs_program_data name)
   endforeach()
 endfunction()
 
-# Test programs are compiled without optimisation: what they test is built optimised in its
-# libraries, and a test file (GoogleTest macros, long test bodies) takes twice as long to build
-# at -O2 for nothing the tests need. The headers nearly every test file reads are parsed once,
+# Test programs are compiled with light optimisation: what they test is built optimised in its
+# libraries, and a test file (GoogleTest macros, long test bodies) takes half as long again to
+# build at -O2 for nothing the tests need; -O1 still inlines the small functions of the
+# helpers that compare whole databases, which run several times slower without it. The headers nearly every test file reads are parsed once,
 # into a precompiled header shared by every test program: one for the logic tests (GoogleTest
 # and the standard library), one for the window tests (the same and wxWidgets). Each is built by
 # a small program whose compile flags equal those of the test files.
@@ -30,7 +31,9 @@ function(corvath_test_flags target)
       CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       CORVATH_TEST_DATA_DIR="${CORVATH_TEST_DATA_DIR}"
       CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
-  target_compile_options(${target} PRIVATE -O0)
+  # GCC 12 at -O1 warns of string copies past the bounds of strings it has not followed through
+  # the library (a false alarm of that version); the libraries keep the warning.
+  target_compile_options(${target} PRIVATE -O1 -Wno-array-bounds -Wno-stringop-overflow)
 endfunction()
 
 set(CORVATH_TEST_PCH_HEADERS

@@ -168,6 +168,9 @@ public:
     bool recordOptions = false;   // record printing with headings, page and record numbers
     std::vector<wxString> titles; // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
+    // A step of the test's own inside the record-printing dialog's run, in place of Select All
+    // and OK (the step ends the dialog).
+    std::function<void(CWthrPrintDialog*)> duringRecords;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -201,6 +204,11 @@ protected:
             data.SetAllPages(true);
             data.SetFromPage(1);
             data.SetToPage(std::numeric_limits<int>::max());
+        }
+        if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog); fields && duringRecords)
+        {
+            wxTheApp->CallAfter([this, fields] { duringRecords(fields); });
+            return wxID_NONE;
         }
         if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog))
         {
@@ -437,6 +445,54 @@ protected:
     }
 
     wxDocManager* Manager() const { return app->GetDocManager(); }
+
+    // Sends Data > Print (`id`) to a record window's frame and, inside the record-printing
+    // dialog's run, chooses every field with headings, page and record numbers, opens the Print
+    // Preview, notes its page count, closes it from its title bar, then presses OK, which
+    // prints. The preview's page count (-1 without one) and whether it closed.
+    std::pair<int, bool> PreviewThenPrintRecords(wxWindow* frame, int id)
+    {
+        int pages = -1;
+        bool closed = false;
+        answers.duringRecords = [&](CWthrPrintDialog* dialog)
+        {
+            wxtest::Click(dialog, CWthrPrintDialog::IDC_SELECT_ALL);
+            for (const int option :
+                 {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
+                  CWthrPrintDialog::IDC_RECORD_NUMBERS})
+                wxtest::SetCheck(dialog, option, true);
+            wxtest::Click(dialog, wxID_PREVIEW);
+            wxtest::Flush();
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* preview = dynamic_cast<wxPreviewFrame*>(w);
+                    preview && !preview->IsBeingDeleted())
+                {
+                    for (wxWindow* child : preview->GetChildren())
+                        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child);
+                            bar && bar->GetPrintPreview())
+                            pages = bar->GetPrintPreview()->GetMaxPage();
+                    closed = wxtest::CloseFromTitleBar(preview);
+                    if (!closed)
+                        preview->Close(true);
+                    wxtest::Flush();
+                }
+            wxtest::Click(dialog, wxID_OK);
+        };
+        Send(frame, id);
+        answers.duringRecords = nullptr;
+        return {pages, closed};
+    }
+
+    // The weather observations window of TANBARK in 2008.
+    wxWindow* TanbarkObservations2008()
+    {
+        auto set = std::make_unique<CWxSet>(db);
+        set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
+        set->m_strSort = "[ObsDate]";
+        set->Open();
+        CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
+        return view ? view->GetFrame() : nullptr;
+    }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
     // what it holds.
@@ -1616,6 +1672,29 @@ TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
     }
 }
 
+// The observations' Print Preview, asked for from the record-printing dialog, counts the pages
+// that the print then has, on portrait and on landscape paper, and closes from its title bar
+// while the dialog stays open below it. It counted the lines of a page with the font and paper
+// as its own context measures them ("Page 1 of 136" for 123 printed pages, 246 for 223), and
+// the close of its title bar did nothing while the dialog was open.
+TEST_F(FileCommands, RecordPreviewCountsThePrintedPagesAndClosesFromItsTitleBar)
+{
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path ps = folder / "out" / ("preview-" + name + ".ps");
+        ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+        ApplicationPrintData().SetOrientation(orientation);
+        const auto [pages, closed] = PreviewThenPrintRecords(observations, wxobscmd::ID_PRINT);
+        EXPECT_TRUE(closed) << "the preview stayed open";
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(printedtext::PageCount(ps), pages);
+    }
+}
+
 // Printed into a PostScript file on a full disk (no room at all, or room for part of the pages),
 // a report, a statistics graph and a pocket card say that the disk is full and leave no file; a
 // file that was there keeps what it held. The pages were written unchecked, and an empty or cut
@@ -1831,6 +1910,26 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
     ExpectSummaryAndReportInsideMargins(
         [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
         { return PrintedToFile(frame, id, "desktop-" + stem, "pdf", orientation); });
+}
+
+// The same through the desktop's printer and its print dialog, printing into PDF files.
+TEST_F(DesktopPrints, RecordPreviewCountsThePrintedPagesAndClosesFromItsTitleBar)
+{
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path pdf = folder / "out" / ("preview-" + name + ".pdf");
+        desktop.PrintInto(pdf, "pdf", orientation);
+        const int answered = desktop.Answered();
+        const auto [pages, closed] = PreviewThenPrintRecords(observations, wxobscmd::ID_PRINT);
+        EXPECT_EQ(desktop.Answered(), answered + 1) << "no print dialog";
+        EXPECT_TRUE(closed) << "the preview stayed open";
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(printedtext::PageCount(pdf), pages);
+    }
 }
 
 // Print to File onto a full disk, in PDF and in PostScript, from a report, a statistics graph

@@ -15,6 +15,7 @@
 #include "tests/support/control_events.h"
 #include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/title_bar.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 

@@ -18,13 +18,8 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
-
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
 
 namespace wxtest
 {
@@ -106,30 +101,6 @@ inline bool TypeInto(wxWindow* window, int id, const wxString& text, bool leave 
     if (typed && leave)
         LeaveControl(typed);
     return typed != nullptr;
-}
-
-// Closes a top-level window as the close button of its title bar does: the desktop asks it to
-// close, which the toolkit may refuse. Whether the window went.
-inline bool CloseFromTitleBar(wxTopLevelWindow* window)
-{
-#ifdef __WXGTK__
-    GdkEvent* event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window->GetHandle())));
-    event->any.send_event = TRUE;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-#else
-    window->Close();
-#endif
-    return PumpUntil(
-        [window]
-        {
-            for (wxWindow* top : wxTopLevelWindows)
-                if (top == window && !window->IsBeingDeleted())
-                    return false;
-            return true;
-        },
-        1000);
 }
 
 // Checks or clears the check box of `id` inside `window` as a click does.

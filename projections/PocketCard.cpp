@@ -736,9 +736,11 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
                 break;
             const double value = (k0 + j) * step;
             const std::string label = step < 1.0 ? Format("%.1f ", value) : Format("%.0f ", value);
-            canvas.DrawText(label, {L.xL, y}, right);
+            // The label ends where its tick begins: ended at the axis, its trailing blank (narrower
+            // than the tick in the desktop's fonts) left the digits over the tick.
+            canvas.DrawText(label, {L.xL - tick, y}, right);
             canvas.DrawLine({L.xL - tick, y}, {L.xL, y});
-            canvas.DrawText(label, {L.xL, y + hh}, right);
+            canvas.DrawText(label, {L.xL - tick, y + hh}, right);
             canvas.DrawLine({L.xL - tick, y + hh}, {L.xL, y + hh});
         }
     }

@@ -1933,6 +1933,36 @@ TEST_F(DesktopPrints, RecordPreviewCountsThePrintedPagesAndClosesFromItsTitleBar
     }
 }
 
+// The fire records and the observations printed twice in a row through the desktop's print
+// dialog, on portrait and at once on landscape paper: each print is whole, on its paper. The
+// second print once ended the program inside the toolkit, and the sanitized run found memory
+// used after it was freed in the print dialog.
+TEST_F(DesktopPrints, RecordsPrintTwiceInARowPortraitThenLandscape)
+{
+    auto fires = std::make_unique<CFireEditSet>(db);
+    fires->m_strSort = "[Discovery]";
+    fires->Open();
+    CFiresView* firesView = firesui::OpenFiresWindow(Manager(), std::move(fires), workingSet);
+    ASSERT_NE(firesView, nullptr);
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    answers.recordOptions = true;
+    const std::pair<const char*, std::pair<wxWindow*, int>> windows[] = {
+        {"fires", {firesView->GetFrame(), firecmd::ID_FIRES_PRINT}},
+        {"observations", {observations, wxobscmd::ID_PRINT}}};
+    for (const auto& [what, command] : windows)
+        for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+        {
+            const std::string name =
+                std::string(what) + (orientation == wxPORTRAIT ? "-portrait" : "-landscape");
+            SCOPED_TRACE(name);
+            const fs::path pdf =
+                PrintedToFile(command.first, command.second, "twice-" + name, "pdf", orientation);
+            EXPECT_EQ(printedtext::PaperOf(pdf).landscape, orientation == wxLANDSCAPE);
+            EXPECT_GT(printedtext::PageCount(pdf), 0);
+        }
+}
+
 // Print to File onto a full disk, in PDF and in PostScript, from a report, a statistics graph
 // and a pocket card: the failure is told and no file is left (an empty one was), and a file that
 // was there keeps what it held.

@@ -177,14 +177,22 @@ TEST_F(PocketCardDrawing, CurvesPercentileLineAndAxesLieOnTheValueScale)
     EXPECT_EQ((Point{376, 86}), dashed[0].points[1]);
     EXPECT_EQ(386, dashed[1].points[0].y);
 
-    // Value axis in steps of 10 from 0 at the plot bottom; labels right-aligned at the frame.
+    // Value axis in steps of 10 from 0 at the plot bottom; ticks (425 / 9) / 10 = 4 long left of
+    // the frame, the labels right-aligned where their ticks begin: ended at the frame, a label's
+    // trailing blank (narrower than the tick in the desktop's fonts) left its digits over the
+    // tick.
     const int expectedY[] = {252, 220, 188, 155, 123, 91, 58};
     for (int j = 0; j < 7; ++j)
     {
         const auto label = canvas.FindText(std::to_string(10 * j) + " ");
         ASSERT_TRUE(label) << j;
-        EXPECT_EQ((Point{47, expectedY[j]}), label->points[0]);
+        EXPECT_EQ((Point{43, expectedY[j]}), label->points[0]);
         EXPECT_EQ(graphs::HAlign::Right, label->align.horizontal);
+        bool tick = false;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+            tick = tick || (op.points[0] == Point{43, expectedY[j]} &&
+                            op.points[1] == Point{47, expectedY[j]});
+        EXPECT_TRUE(tick) << j;
     }
     EXPECT_FALSE(canvas.FindText("70 "));
 
@@ -202,7 +210,7 @@ TEST_F(PocketCardDrawing, NegativeMinimumStartsTheAxisBelowIt)
     const RecordingCanvas canvas = Draw();
     const auto first = canvas.FindText("-4 ");
     ASSERT_TRUE(first);
-    EXPECT_EQ((Point{47, 252}), first->points[0]);
+    EXPECT_EQ((Point{43, 252}), first->points[0]);
 }
 
 TEST_F(PocketCardDrawing, FireInsideTheWindowIsMarkedOnTheLowerPlot)

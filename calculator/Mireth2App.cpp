@@ -36,6 +36,12 @@ public:
         case platform::Buttons::RetryCancel:
             style = wxYES_NO | wxCANCEL;
             break;
+        case platform::Buttons::OkCancelDefaultCancel:
+            style = wxOK | wxCANCEL | wxCANCEL_DEFAULT;
+            break;
+        case platform::Buttons::YesNoDefaultNo:
+            style = wxYES_NO | wxNO_DEFAULT;
+            break;
         }
         switch (icon)
         {

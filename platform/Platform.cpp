@@ -91,6 +91,12 @@ HeadlessServices::HeadlessServices() : m_programFolder(ExecutableFolder()) {}
 Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
                                  Buttons buttons, Icon icon)
 {
+    return Message(text, caption, buttons, icon, ButtonLabels());
+}
+
+Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
+                                 Buttons buttons, Icon icon, const ButtonLabels& labels)
+{
     Answer answer;
     if (!m_answers.empty())
     {
@@ -108,12 +114,18 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
         case Buttons::RetryCancel:
             answer = Answer::Retry;
             break;
+        case Buttons::OkCancelDefaultCancel:
+            answer = Answer::Cancel; // what Enter presses
+            break;
+        case Buttons::YesNoDefaultNo:
+            answer = Answer::No;
+            break;
         default:
             answer = Answer::Ok;
             break;
         }
     }
-    m_messages.push_back({text, caption, buttons, icon, answer});
+    m_messages.push_back({text, caption, buttons, icon, answer, labels});
     return answer;
 }
 

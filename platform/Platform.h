@@ -22,6 +22,10 @@ enum class Buttons
     YesNo,
     YesNoCancel,
     RetryCancel,
+    // The questions whose OK or Yes deletes or overwrites: Cancel or No is the default button,
+    // the one Enter presses.
+    OkCancelDefaultCancel,
+    YesNoDefaultNo,
 };
 
 enum class Icon
@@ -40,6 +44,14 @@ enum class Answer
     Yes,
     No,
     Retry,
+};
+
+// The texts of a box's two buttons where they are not the usual ones: the first (OK, Yes or
+// Retry) and the second (Cancel or No). An empty text keeps the usual one.
+struct ButtonLabels
+{
+    std::string first;
+    std::string second;
 };
 
 // The modeless "Working" dialog of a long loop on the user-interface thread. Logic code sets its
@@ -69,6 +81,14 @@ public:
     // A message box; returns the button the user pressed.
     virtual Answer Message(const std::string& text, const std::string& caption = "Corvath",
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // The same box with buttons of its own texts; the answer is the button's usual one (the first
+    // of OkCancel answers Ok). Where the desktop cannot name buttons, they keep their texts.
+    virtual Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const ButtonLabels& labels)
+    {
+        (void)labels;
+        return Message(text, caption, buttons, icon);
+    }
 
     // Opens the "Working" dialog; it closes when the returned object is destroyed.
     virtual std::unique_ptr<Working> StartWorking(const std::string& caption = "Working") = 0;
@@ -119,6 +139,11 @@ inline void ShowInfo(const std::string& text)
 inline bool AskYesNo(const std::string& text, const std::string& caption = "Corvath")
 {
     return Get().Message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+// A question whose Yes deletes or overwrites: No is the default button.
+inline bool AskYesNoDefaultNo(const std::string& text, const std::string& caption = "Corvath")
+{
+    return Get().Message(text, caption, Buttons::YesNoDefaultNo, Icon::Question) == Answer::Yes;
 }
 
 // strftime in the C locale on local time; an empty string on failure.

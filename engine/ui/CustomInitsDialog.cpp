@@ -1,5 +1,6 @@
 #include "engine/ui/CustomInitsDialog.h"
 
+#include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
@@ -9,10 +10,11 @@
 #include <wx/dateevt.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace
@@ -170,12 +172,12 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             attr->SetReadOnly(true);
             attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         }
-        else if (info.date)
-            attr->SetEditor(new wxGridCellDateEditor("%m/%d"));
-        else if (info.numeric)
+        else if (info.date || info.numeric)
             // The text as typed reaches the check (a float editor drops a text that is no
             // number unseen, and rewrites a stored value of more decimals than it shows; a
-            // length limit would blank a longer stored value).
+            // length limit would blank a longer stored value). A date is typed as month/day:
+            // the toolkit's date editor closes as soon as its own text box takes the focus, and
+            // the day picked in it was never stored.
             attr->SetEditor(new wxGridCellTextEditor);
         SetColAttr(col, attr);
     }
@@ -413,14 +415,12 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
         return spin;
     };
     label("From year:");
-    m_fromYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                                wxSP_ARROW_KEYS, minYear, maxYear, year);
+    m_fromYear = WholeSpin(this, minYear, maxYear, year, IDC_FROM_YEAR);
     grid->Add(m_fromYear, 0);
     if (yearRange)
     {
         label("to year:");
-        m_toYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                                  wxSP_ARROW_KEYS, minYear, maxYear, year);
+        m_toYear = WholeSpin(this, minYear, maxYear, year, IDC_TO_YEAR);
         grid->Add(m_toYear, 0);
     }
     label("Green Up Date:");
@@ -490,6 +490,27 @@ bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) cons
     return true;
 }
 
+bool CCustomInitFormDialog::ReadYear(const CNumSpinCtrl* spin, const char* label, int& year) const
+{
+    // Text that is no whole number is named here; a whole number outside the years is left to
+    // the year checks of the create, which name the years a custom init may have.
+    const std::string text = spin->GetBuddy()->GetValue().utf8_string();
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value) ||
+        value != std::trunc(value))
+    {
+        double unused = 0;
+        platform::Get().Message(
+            rules::ReadTypedField(label, kFirstCustomInitYear, CurrentYear(), true, text, unused),
+            "Create custom yearly init...");
+        spin->GetBuddy()->SetFocus();
+        spin->GetBuddy()->SelectAll();
+        return false;
+    }
+    year = static_cast<int>(std::clamp(value, -1e6, 1e6));
+    return true;
+}
+
 CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pDatabase,
                                                  const std::string& key, bool enabled)
     : CCustomInitFormDialog(parent, "Create custom yearly init...", "Create custom init",
@@ -507,11 +528,13 @@ void CCustomInitCreateDialog::OnOK(wxCommandEvent&)
     CustomInitValues values;
     if (!ReadValues(values, false))
         return;
+    int from = 0, to = 0;
+    if (!ReadYear(m_fromYear, "From year", from) || !ReadYear(m_toYear, "to year", to))
+        return;
     try
     {
         const std::string message =
-            CreateCustomInits(*m_pDatabase, m_key, m_fromYear->GetValue(), m_toYear->GetValue(),
-                              CurrentYear(), values, m_bEnabled);
+            CreateCustomInits(*m_pDatabase, m_key, from, to, CurrentYear(), values, m_bEnabled);
         if (!message.empty())
         {
             platform::Get().Message(message, "Create custom yearly init...");
@@ -583,11 +606,15 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(wxWindow* parent,
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* remove = new wxButton(this, wxID_OK, "Delete");
     buttons->Add(remove, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Exit without deleting"), 0);
+    // Enter keeps the row: the button that deletes is pressed only on purpose.
+    auto* keep = new wxButton(this, wxID_CANCEL, "Exit without deleting");
+    buttons->Add(keep, 0);
+    keep->SetDefault();
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     remove->Bind(wxEVT_BUTTON, &CCustomInitDeleteConfirmDialog::OnDelete, this);
     SetSizerAndFit(top);
     CentreOnParent();
+    keep->SetFocus();
 }
 
 void CCustomInitDeleteConfirmDialog::OnDelete(wxCommandEvent&)

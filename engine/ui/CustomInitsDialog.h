@@ -15,7 +15,6 @@
 class CNumSpinCtrl;
 class wxCheckBox;
 class wxDatePickerCtrl;
-class wxSpinCtrl;
 
 // The grid's data source on the list's record set: the rows are counted from the first when it
 // binds; a cell read moves the set to its row, a cell write edits and updates that row.
@@ -103,8 +102,13 @@ public:
     // was shown with (all its decimals); with keepShown, so does a date left as shown.
     bool ReadValues(CustomInitValues& values, bool keepShown) const;
     void ShowValues(const CustomInitValues& values);
-    wxSpinCtrl* FromYear() const { return m_fromYear; }
-    wxSpinCtrl* ToYear() const { return m_toYear; }
+    enum
+    {
+        IDC_FROM_YEAR = 1010,
+        IDC_TO_YEAR = 1011,
+    };
+    CNumSpinCtrl* FromYear() const { return m_fromYear; }
+    CNumSpinCtrl* ToYear() const { return m_toYear; }
     CNumSpinCtrl* Kbdi() const { return m_kbdi; }
     CNumSpinCtrl* Start1000() const { return m_fm1000; }
     CNumSpinCtrl* Ffmc() const { return m_ffmc; }
@@ -115,8 +119,12 @@ protected:
     CCustomInitFormDialog(wxWindow* parent, const wxString& title, const wxString& okLabel,
                           int minYear, int maxYear, int year, bool yearRange);
 
-    wxSpinCtrl* m_fromYear = nullptr;
-    wxSpinCtrl* m_toYear = nullptr; // create only
+    // A year as typed: false (the message naming the field shown) for text that is no whole
+    // number.
+    bool ReadYear(const CNumSpinCtrl* spin, const char* label, int& year) const;
+
+    CNumSpinCtrl* m_fromYear = nullptr;
+    CNumSpinCtrl* m_toYear = nullptr; // create only
     wxDatePickerCtrl* m_green = nullptr;
     wxDatePickerCtrl* m_startUp = nullptr;
     CNumSpinCtrl* m_kbdi = nullptr;

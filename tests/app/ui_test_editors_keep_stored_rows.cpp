@@ -682,6 +682,71 @@ TEST_F(EditorsKeepStoredRows, EscapeCancelsACustomInitCell)
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 
+// A Greenup or CFDRS Start Day typed into the grid's date cell and committed by Enter or by
+// Tab is stored, and the cell shows it as stored; a text that is no day of the year is refused
+// with a message naming the column, and nothing is stored. The fault fixed: the toolkit's date
+// editor closed as soon as its own text box took the focus, so that the cell went back to the
+// stored 3/9 and nothing was stored, whatever was picked or typed.
+TEST_F(EditorsKeepStoredRows, DateTypedInACustomInitCellIsStored)
+{
+    Workbench w{headless.services, file, view};
+    // The month and day stored in the first row of TANBARK.
+    const auto stored = [this](int col)
+    {
+        CDatabase db;
+        db.Open(file);
+        CCustomInitSet set(&db);
+        set.m_strFilter = "[SIG_Station] = '045421'";
+        set.m_strSort = "[Year]";
+        set.Open();
+        if (set.IsEOF())
+            return std::string("none");
+        const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
+        return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
+    };
+    const struct
+    {
+        int col;
+        const char* typed;
+        const char* shown;
+        int key;
+    } picks[] = {{kInitColGreenup, "04/15", "4/15", WXK_RETURN},
+                 {kInitColStartUpDay, "4/21", "4/21", WXK_TAB}};
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE(pick.typed);
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          wxGrid* grid = list.Grid();
+                          ASSERT_GT(grid->GetNumberRows(), 0);
+                          wxWindow* editor = wxtest::OpenCellAndType(grid, 0, pick.col, pick.typed);
+                          ASSERT_NE(editor, nullptr);
+                          wxtest::PressKey(editor, pick.key);
+                          wxtest::Flush();
+                          EXPECT_FALSE(grid->IsCellEditControlEnabled());
+                          EXPECT_EQ(pick.shown, grid->GetCellValue(0, pick.col));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_EQ(pick.shown, stored(pick.col));
+    }
+    const auto before = wxtest::StoredRows(file);
+    for (const char* typed : {"13/45", "2/30", "abc", ""})
+    {
+        SCOPED_TRACE(typed);
+        headless.services.ClearMessages();
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          EditCell(list.Grid(), 0, kInitColGreenup, typed);
+                          EXPECT_EQ("4/15", list.Grid()->GetCellValue(0, kInitColGreenup));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_TRUE(headless.services.HasMessageContaining("Error: Greenup \""));
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+    }
+}
+
 // The station editor of a new database, whose station type and observing agency lists are
 // empty, keeps the type and agency the catalog import stored.
 TEST(StationEditorOnANewDatabase, KeepsTypeAndAgencyItsListsCannotShow)

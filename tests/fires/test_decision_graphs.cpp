@@ -281,9 +281,11 @@ TEST(DecisionLines, ReverseClassNumbersStayClearOfThePercentAxis)
                 const bool tick =
                     op.kind == DrawOp::Kind::Line && op.points[0].x == pL && op.points[1].x < pL;
                 if (label || tick)
+                {
                     EXPECT_FALSE(canvasboxes::Overlap(box, *canvasboxes::Box(op)))
                         << canvasboxes::Where(*number) << " covers "
                         << (label ? "the label " + op.text : "a tick");
+                }
             }
         }
 }

@@ -6,7 +6,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 using platform::Answer;
 using platform::Buttons;
@@ -17,8 +19,8 @@ WxServices::WxServices(std::function<wxFrame*()> statusFrame)
 {
 }
 
-Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
-                           Icon icon)
+Answer ShowMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                      Icon icon, platform::DefaultButton defaultButton)
 {
     long style = 0;
     switch (buttons)
@@ -27,6 +29,7 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
         style = wxOK;
         break;
     case Buttons::OkCancel:
+    case Buttons::RetryCancel:
         style = wxOK | wxCANCEL;
         break;
     case Buttons::YesNo:
@@ -35,10 +38,10 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     case Buttons::YesNoCancel:
         style = wxYES_NO | wxCANCEL;
         break;
-    case Buttons::RetryCancel:
-        style = wxOK | wxCANCEL;
-        break;
     }
+    if (defaultButton == platform::DefaultButton::Safe)
+        style |= (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? wxNO_DEFAULT
+                                                                                : wxCANCEL_DEFAULT;
     switch (icon)
     {
     case Icon::Information:
@@ -58,11 +61,31 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
         style |= buttons == Buttons::Ok ? wxICON_EXCLAMATION : wxICON_NONE;
         break;
     }
-    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // Over the window that asks: the one with the focus, else the active one, else the main
+    // window. A box over the main window would make the main window the active one once it
+    // closes, and a dialog that asked would no longer get its keys.
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* parent = focus ? wxGetTopLevelParent(focus) : nullptr;
+    if (!parent || !parent->IsShown())
+        parent = wxGetActiveWindow();
+    if (!parent && wxTheApp)
+        parent = wxTheApp->GetTopWindow();
+    wxWeakRef<wxWindow> hadFocus(focus);
+    wxWeakRef<wxWindow> asking(parent);
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     if (buttons == Buttons::RetryCancel)
         dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
-    switch (dialog.ShowModal())
+    const int pressed = dialog.ShowModal();
+    if (asking && asking->IsShown())
+    {
+        if (wxTopLevelWindow* window = dynamic_cast<wxTopLevelWindow*>(asking.get()))
+            window->Raise();
+        if (hadFocus && hadFocus->IsShownOnScreen() && hadFocus->IsEnabled())
+            hadFocus->SetFocus();
+        else
+            asking->SetFocus();
+    }
+    switch (pressed)
     {
     case wxID_YES:
         return Answer::Yes;
@@ -73,6 +96,12 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     default:
         return buttons == Buttons::RetryCancel ? Answer::Retry : Answer::Ok;
     }
+}
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, platform::DefaultButton defaultButton)
+{
+    return ShowMessageBox(text, caption, buttons, icon, defaultButton);
 }
 
 std::unique_ptr<platform::Working> WxServices::StartWorking(const std::string& caption)

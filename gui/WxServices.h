@@ -9,6 +9,13 @@
 
 class wxFrame;
 
+// A message box on screen, over the window the user works in (the dialog that asked, not the main
+// frame behind it): the button pressed. When it closes, the focus goes back to the control that
+// had it, so that the keys (Escape, Tab) reach that window at once.
+platform::Answer ShowMessageBox(const std::string& text, const std::string& caption,
+                                platform::Buttons buttons, platform::Icon icon,
+                                platform::DefaultButton defaultButton);
+
 class WxServices : public platform::Services
 {
 public:
@@ -17,7 +24,8 @@ public:
     explicit WxServices(std::function<wxFrame*()> statusFrame = {});
 
     platform::Answer Message(const std::string& text, const std::string& caption,
-                             platform::Buttons buttons, platform::Icon icon) override;
+                             platform::Buttons buttons, platform::Icon icon,
+                             platform::DefaultButton defaultButton) override;
     std::unique_ptr<platform::Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override;
     void EndBusy() override;

@@ -18,6 +18,8 @@ struct RecordedMessage
     Buttons buttons;
     Icon icon;
     Answer answer;
+    // The answer of the button that Enter presses.
+    Answer defaultAnswer;
 };
 
 class HeadlessServices : public Services
@@ -25,8 +27,8 @@ class HeadlessServices : public Services
 public:
     HeadlessServices();
 
-    Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
-                   Icon icon) override;
+    Answer Message(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,
+                   DefaultButton defaultButton) override;
     std::unique_ptr<Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override { ++m_busyDepth; }
     void EndBusy() override

@@ -88,8 +88,26 @@ private:
 
 HeadlessServices::HeadlessServices() : m_programFolder(ExecutableFolder()) {}
 
+Answer DefaultAnswer(Buttons buttons, DefaultButton defaultButton)
+{
+    const bool safe = defaultButton == DefaultButton::Safe;
+    switch (buttons)
+    {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return safe ? Answer::No : Answer::Yes;
+    case Buttons::OkCancel:
+        return safe ? Answer::Cancel : Answer::Ok;
+    case Buttons::RetryCancel:
+        return safe ? Answer::Cancel : Answer::Retry;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
+
 Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
-                                 Buttons buttons, Icon icon)
+                                 Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     Answer answer;
     if (!m_answers.empty())
@@ -113,7 +131,8 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
             break;
         }
     }
-    m_messages.push_back({text, caption, buttons, icon, answer});
+    m_messages.push_back(
+        {text, caption, buttons, icon, answer, DefaultAnswer(buttons, defaultButton)});
     return answer;
 }
 

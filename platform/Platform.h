@@ -42,6 +42,18 @@ enum class Answer
     Retry,
 };
 
+// The button of a message box that Enter presses: the first (OK, Yes, Retry), or the one that
+// changes nothing (Cancel, No), which every question whose OK or Yes deletes or overwrites
+// stored data has.
+enum class DefaultButton
+{
+    First,
+    Safe,
+};
+
+// The answer of the default button of a box with these buttons.
+Answer DefaultAnswer(Buttons buttons, DefaultButton defaultButton);
+
 // The modeless "Working" dialog of a long loop on the user-interface thread. Logic code sets its
 // texts, calls Pump() between records (the implementation decides how often it really yields)
 // and stops when Cancelled() turns true. Destroying the object closes the dialog.
@@ -68,7 +80,8 @@ public:
 
     // A message box; returns the button the user pressed.
     virtual Answer Message(const std::string& text, const std::string& caption = "Corvath",
-                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           DefaultButton defaultButton = DefaultButton::First) = 0;
 
     // Opens the "Working" dialog; it closes when the returned object is destroyed.
     virtual std::unique_ptr<Working> StartWorking(const std::string& caption = "Working") = 0;
@@ -119,6 +132,13 @@ inline void ShowInfo(const std::string& text)
 inline bool AskYesNo(const std::string& text, const std::string& caption = "Corvath")
 {
     return Get().Message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+// A question whose Yes deletes or overwrites stored data: No is the default button, so that Enter
+// keeps what is stored.
+inline bool AskBeforeChanging(const std::string& text, const std::string& caption = "Corvath",
+                              Icon icon = Icon::Question)
+{
+    return Get().Message(text, caption, Buttons::YesNo, icon, DefaultButton::Safe) == Answer::Yes;
 }
 
 // strftime in the C locale on local time; an empty string on failure.

@@ -1,6 +1,9 @@
 #include "engine/ui/CustomInitsDialog.h"
 
+#include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/GridEditors.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -9,10 +12,10 @@
 #include <wx/dateevt.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
 #include <ctime>
 
 namespace
@@ -171,7 +174,7 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         }
         else if (info.date)
-            attr->SetEditor(new wxGridCellDateEditor("%m/%d"));
+            attr->SetEditor(new CMonthDayCellEditor(info.heading));
         else if (info.numeric)
             // The text as typed reaches the check (a float editor drops a text that is no
             // number unseen, and rewrites a stored value of more decimals than it shows; a
@@ -412,17 +415,21 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
         grid->Add(spin, 0);
         return spin;
     };
+    // The years as typed: a year outside the range is refused by OK with the dialog's own
+    // message, never clamped to the range.
+    const std::string years = rules::BoundsText(minYear, maxYear);
     label("From year:");
-    m_fromYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                                wxSP_ARROW_KEYS, minYear, maxYear, year);
+    m_fromYear = WholeSpin(this, minYear, maxYear, year);
     grid->Add(m_fromYear, 0);
+    m_years.Add(m_fromYear, "From year", INT_MIN, INT_MAX, true, years);
     if (yearRange)
     {
         label("to year:");
-        m_toYear = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1),
-                                  wxSP_ARROW_KEYS, minYear, maxYear, year);
+        m_toYear = WholeSpin(this, minYear, maxYear, year);
         grid->Add(m_toYear, 0);
+        m_years.Add(m_toYear, "to year", INT_MIN, INT_MAX, true, years);
     }
+    m_years.MarkAllChanged();
     label("Green Up Date:");
     m_green = new wxDatePickerCtrl(this, 1147, wxDefaultDateTime, wxDefaultPosition,
                                    wxSize(130, -1), wxDP_DROPDOWN);
@@ -467,6 +474,16 @@ void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
     m_fields.MarkShown();
 }
 
+bool CCustomInitFormDialog::ReadYears(long& from, long& to) const
+{
+    std::optional<double> first, last;
+    if (!m_years.Read(m_fromYear, first) || (m_toYear && !m_years.Read(m_toYear, last)))
+        return false;
+    from = first ? static_cast<long>(*first) : 0;
+    to = last ? static_cast<long>(*last) : from;
+    return true;
+}
+
 bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) const
 {
     v = m_shownValues;
@@ -505,12 +522,13 @@ CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pD
 void CCustomInitCreateDialog::OnOK(wxCommandEvent&)
 {
     CustomInitValues values;
-    if (!ReadValues(values, false))
+    long from = 0, to = 0;
+    if (!ReadYears(from, to) || !ReadValues(values, false))
         return;
     try
     {
         const std::string message =
-            CreateCustomInits(*m_pDatabase, m_key, m_fromYear->GetValue(), m_toYear->GetValue(),
+            CreateCustomInits(*m_pDatabase, m_key, static_cast<int>(from), static_cast<int>(to),
                               CurrentYear(), values, m_bEnabled);
         if (!message.empty())
         {
@@ -583,11 +601,16 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(wxWindow* parent,
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* remove = new wxButton(this, wxID_OK, "Delete");
     buttons->Add(remove, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Exit without deleting"), 0);
+    auto* keep = new wxButton(this, wxID_CANCEL, "Exit without deleting");
+    buttons->Add(keep, 0);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     remove->Bind(wxEVT_BUTTON, &CCustomInitDeleteConfirmDialog::OnDelete, this);
+    // Enter keeps the row: only a click on Delete deletes it.
+    keep->SetDefault();
+    SetAffirmativeId(wxID_CANCEL);
     SetSizerAndFit(top);
     CentreOnParent();
+    keep->SetFocus();
 }
 
 void CCustomInitDeleteConfirmDialog::OnDelete(wxCommandEvent&)

@@ -15,7 +15,6 @@
 class CNumSpinCtrl;
 class wxCheckBox;
 class wxDatePickerCtrl;
-class wxSpinCtrl;
 
 // The grid's data source on the list's record set: the rows are counted from the first when it
 // binds; a cell read moves the set to its row, a cell write edits and updates that row.
@@ -103,8 +102,10 @@ public:
     // was shown with (all its decimals); with keepShown, so does a date left as shown.
     bool ReadValues(CustomInitValues& values, bool keepShown) const;
     void ShowValues(const CustomInitValues& values);
-    wxSpinCtrl* FromYear() const { return m_fromYear; }
-    wxSpinCtrl* ToYear() const { return m_toYear; }
+    CNumSpinCtrl* FromYear() const { return m_fromYear; }
+    CNumSpinCtrl* ToYear() const { return m_toYear; }
+    // The years of the range as typed; false (the message shown) when one is no whole number.
+    bool ReadYears(long& from, long& to) const;
     CNumSpinCtrl* Kbdi() const { return m_kbdi; }
     CNumSpinCtrl* Start1000() const { return m_fm1000; }
     CNumSpinCtrl* Ffmc() const { return m_ffmc; }
@@ -115,8 +116,8 @@ protected:
     CCustomInitFormDialog(wxWindow* parent, const wxString& title, const wxString& okLabel,
                           int minYear, int maxYear, int year, bool yearRange);
 
-    wxSpinCtrl* m_fromYear = nullptr;
-    wxSpinCtrl* m_toYear = nullptr; // create only
+    CNumSpinCtrl* m_fromYear = nullptr;
+    CNumSpinCtrl* m_toYear = nullptr; // create only
     wxDatePickerCtrl* m_green = nullptr;
     wxDatePickerCtrl* m_startUp = nullptr;
     CNumSpinCtrl* m_kbdi = nullptr;
@@ -128,6 +129,9 @@ protected:
 private:
     // The number fields with their labels and bounds, and the values they were filled with.
     CTypedFields m_fields;
+    // The years, read whatever they show; the create dialog's own messages name the years it
+    // takes.
+    CTypedFields m_years;
     CustomInitValues m_shownValues;
 };
 

@@ -5,6 +5,7 @@
 // graphs and a text report.
 #pragma once
 
+#include "gui/BaseDialog.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionOptions.h"
 
@@ -27,7 +28,7 @@ public:
     FxGrid(wxWindow* parent, wxWindowID id, int columns);
 };
 
-class CForecastDialog : public wxDialog
+class CForecastDialog : public CBaseDialog
 {
 public:
     enum

@@ -196,8 +196,8 @@ void CAgencyLevelDialog::OnDelete()
     {
         const refdata::AgencyDependents dependents = refdata::DependentsOf(m_db, m_level, id);
         if (platform::Get().Message(refdata::DeleteLevelQuestion(m_level, text, dependents),
-                                    "Corvath", platform::Buttons::YesNo,
-                                    platform::Icon::Question) != platform::Answer::Yes)
+                                    "Corvath", platform::Buttons::YesNo, platform::Icon::Question,
+                                    platform::DefaultButton::Safe) != platform::Answer::Yes)
             return;
         platform::BusyCursor busy;
         refdata::DeleteAgencyLevel(m_db, m_level, id);

@@ -131,8 +131,8 @@ void CStationdialog::OnDelete()
     if (!refdata::LoadStation(m_db, id, values))
         return;
     if (platform::Get().Message(refdata::DeleteStationQuestion(id, values.name), "Corvath",
-                                platform::Buttons::YesNo,
-                                platform::Icon::Warning) != platform::Answer::Yes)
+                                platform::Buttons::YesNo, platform::Icon::Warning,
+                                platform::DefaultButton::Safe) != platform::Answer::Yes)
         return;
     try
     {

@@ -487,7 +487,8 @@ bool CBatchSavedRunMaintDialog::OnPurge()
                                 "will cause all saved run information to be deleted from the "
                                 "current working set.",
                                 "Purge all batches and saved runs...", platform::Buttons::OkCancel,
-                                platform::Icon::Warning) != platform::Answer::Ok)
+                                platform::Icon::Warning,
+                                platform::DefaultButton::Safe) != platform::Answer::Ok)
         return false;
     try
     {
@@ -670,7 +671,8 @@ bool CRunMaintenanceManual::OnDeleteSelected()
                           run);
             const platform::Answer answer =
                 platform::Get().Message(head + savedruns::JoinBatchIds(in) + tail, "Corvath",
-                                        platform::Buttons::YesNoCancel, platform::Icon::Question);
+                                        platform::Buttons::YesNoCancel, platform::Icon::Question,
+                                        platform::DefaultButton::Safe);
             if (answer == platform::Answer::Cancel)
                 return false;
             if (answer == platform::Answer::Yes)
@@ -1198,7 +1200,7 @@ CBatchPropSheet* CBatchPropSheet::Open(wxWindow* parent, CDatabase* db, int page
 }
 
 CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
-    : wxDialog(parent, wxID_ANY, "Batch / Run Options"), m_db(db)
+    : CBaseDialog(parent, wxID_ANY, "Batch / Run Options"), m_db(db)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_pages = new wxNotebook(this, wxID_ANY);

@@ -20,6 +20,7 @@
 #include "engine/ui/CustomInitsDialog.h"
 #include "exchange/StationCatalog.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/GridEditors.h"
 #include "platform/Headless.h"
 #include "projections/Projection.h"
 #include "projections/ui/ForecastDialog.h"
@@ -32,7 +33,9 @@
 #include "refdata/ui/WeatherWindow.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <wx/calctrl.h>
 #include <wx/listbox.h>
 
 #include <filesystem>
@@ -372,12 +375,17 @@ std::vector<Editor> Editors()
              OpenAndLeaveAll(w.view->m_grid, 1);
              wxtest::SendMenu(w.Frame(), wxID_SAVE);
          },
-         {StationGridField("Start KBDI", "0 to 800", {"801", "-1"}, corvath::kColStartKBDI),
-          StationGridField("Start FM 1000", "0 to 100 %", {"-0.5"}, corvath::kColStart1000),
-          StationGridField("Avg Precip", "0 to 200 inches", {"200.01", "-1"},
+         {StationGridField("Start KBDI", "0 to 800", {"801", "-1", "12.5"}, corvath::kColStartKBDI),
+          StationGridField("Start FM 1000", "0 to 100 %", {"-0.5", "1,5"}, corvath::kColStart1000),
+          StationGridField("Avg Precip", "0 to 200 inches", {"200.01", "-1", "1,5"},
                            corvath::kColAvgPrecip),
-          StationGridField("Elevation", "0 to 30000 feet", {"30001", "-1"}, corvath::kColElevation),
-          StationGridField("Latitude", "-90 to 90 degrees", {"91", "-91"}, corvath::kColLatitude)}},
+          StationGridField("Elevation", "0 to 30000 feet", {"30001", "-1", "1,5", "12,34", "1.5"},
+                           corvath::kColElevation),
+          StationGridField("Latitude", "-90 to 90 degrees", {"91", "-91", "45.5"},
+                           corvath::kColLatitude),
+          StationGridField("Greenup DOY", "MM/DD", {"13/45", "2/30", "3/9/2020", "3-9"},
+                           corvath::kColGreenup),
+          StationGridField("Brush Dormant DOY", "MM/DD", {"0/12", "12/32"}, corvath::kColDormant)}},
         {"station editor",
          [](W& w) { InStationEditor(w, [](CEditStationDialog& e) { Click(&e, wxID_OK); }); },
          {StationEditorField("Latitude (Deg)", "-90 to 90 degrees", {"90.5", "-91"},
@@ -415,7 +423,7 @@ std::vector<Editor> Editors()
          },
          {{"weights",
            "greater than zero",
-           {"0", "-1"},
+           {"0", "-1", "1,000", "1,5"},
            [](W& w, const std::string& text)
            {
                InWeights(w,
@@ -679,6 +687,133 @@ TEST_F(EditorsKeepStoredRows, EscapeCancelsACustomInitCell)
                       wxtest::EditCellThenEscape(list.Grid(), 0, kInitColFFMC, "77");
                       Click(&list, wxID_OK);
                   });
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+}
+
+// A check-box cell of the station grid opened by F2 and left by Escape, also after its box was
+// toggled, stores nothing; a click on it still changes it.
+TEST_F(EditorsKeepStoredRows, EscapeLeavesACheckCellAsStored)
+{
+    const auto before = wxtest::StoredRows(file);
+    wxGrid* grid = view->m_grid;
+    for (const bool toggle : {false, true})
+    {
+        SCOPED_TRACE(toggle ? "toggled, then Escape" : "F2, then Escape");
+        grid->SetFocus();
+        grid->SetGridCursor(0, corvath::kColFM1Eq10);
+        wxtest::PressKey(grid->GetGridWindow(), WXK_F2);
+        wxtest::Flush();
+        if (wxWindow* box = wxtest::ShownCellEditor(grid))
+        {
+            if (toggle)
+                wxtest::PressKey(box, WXK_SPACE);
+            wxtest::PressKey(box, WXK_ESCAPE);
+        }
+        wxtest::Flush();
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+        wxtest::SendMenu(view->GetFrame(), wxID_SAVE);
+        wxtest::Flush();
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+    }
+    const wxString shown = grid->GetCellValue(0, corvath::kColFM1Eq10);
+    wxtest::ClickCell(grid, 0, corvath::kColFM1Eq10);
+    wxtest::Flush();
+    if (grid->IsCellEditControlEnabled())
+        grid->DisableCellEditControl();
+    EXPECT_NE(grid->GetCellValue(0, corvath::kColFM1Eq10), shown);
+}
+
+// A Greenup or CFDRS Start Day of a custom initialisation picked from the calendar of its cell,
+// or typed, and committed by Enter, Tab, a double click on the day or Close, is stored; a text
+// that is no month and day is refused with a message naming the column.
+TEST_F(EditorsKeepStoredRows, CustomInitDatesTypedOrPickedAreStored)
+{
+    Workbench w{headless.services, file, view};
+    const auto stored = [this](const char* column)
+    {
+        CDatabase db;
+        db.Open(file);
+        CStatement s = db.Prepare(std::string("SELECT strftime('%m/%d', [") + column +
+                                  "]) FROM cvrInit WHERE SIG_Station = '045421' AND Year = 2015");
+        if (!s.Step())
+            return std::string("no row");
+        const unsigned char* text = sqlite3_column_text(s.get(), 0);
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string("null");
+    };
+    // Picks a day on the cell's calendar as a click on it does.
+    const auto pick = [](wxGrid* grid, int col, const wxDateTime& day, bool twice)
+    {
+        ASSERT_NE(wxtest::OpenCellEditor(grid, 0, col), nullptr);
+        wxGridCellEditor* editor = grid->GetCellEditor(0, col);
+        auto* dates = dynamic_cast<CMonthDayCellEditor*>(editor);
+        ASSERT_NE(dates, nullptr);
+        wxCalendarCtrl* calendar = dates->Calendar();
+        editor->DecRef();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->IsShownOnScreen());
+        calendar->SetDate(day);
+        wxCalendarEvent picked(calendar, day, wxEVT_CALENDAR_SEL_CHANGED);
+        calendar->ProcessWindowEvent(picked);
+        if (twice)
+        {
+            wxCalendarEvent again(calendar, day, wxEVT_CALENDAR_DOUBLECLICKED);
+            calendar->ProcessWindowEvent(again);
+        }
+    };
+    const wxDateTime april1(1, wxDateTime::Apr, 2021);
+    const wxDateTime may20(20, wxDateTime::May, 2021);
+
+    // Picked and committed by Enter.
+    InCustomInits(w,
+                  [&](CCustomInitsDialog& list)
+                  {
+                      pick(list.Grid(), kInitColGreenup, april1, false);
+                      wxtest::PressKey(wxtest::ShownCellEditor(list.Grid()), WXK_RETURN);
+                      wxtest::Flush();
+                      EXPECT_FALSE(list.Grid()->IsCellEditControlEnabled());
+                      Click(&list, wxID_OK);
+                  });
+    EXPECT_EQ(stored("GreenJulian"), "04/01");
+    // Picked by a double click, which ends the edit.
+    InCustomInits(w,
+                  [&](CCustomInitsDialog& list)
+                  {
+                      pick(list.Grid(), kInitColStartUpDay, may20, true);
+                      wxtest::Flush();
+                      EXPECT_FALSE(list.Grid()->IsCellEditControlEnabled());
+                      Click(&list, wxID_OK);
+                  });
+    EXPECT_EQ(stored("StartUpDay"), "05/20");
+    // Typed and committed by Tab, and typed and left open when Close is pressed.
+    InCustomInits(w,
+                  [&](CCustomInitsDialog& list)
+                  {
+                      wxtest::OpenCellAndType(list.Grid(), 0, kInitColGreenup, "6/7");
+                      wxtest::PressKey(wxtest::ShownCellEditor(list.Grid()), WXK_TAB);
+                      wxtest::Flush();
+                      wxtest::OpenCellAndType(list.Grid(), 0, kInitColStartUpDay, "07/08");
+                      Click(&list, wxID_OK);
+                  });
+    EXPECT_EQ(stored("GreenJulian"), "06/07");
+    EXPECT_EQ(stored("StartUpDay"), "07/08");
+    EXPECT_EQ("", AllMessages(headless.services));
+
+    // A date that is no month and day: a message naming the column, nothing stored.
+    const auto before = wxtest::StoredRows(file);
+    for (const char* typed : {"13/45", "2/30", "abc", "3/9/2020"})
+    {
+        headless.services.ClearMessages();
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          EditCell(list.Grid(), 0, kInitColGreenup, typed);
+                          wxtest::Flush();
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_TRUE(headless.services.HasMessageContaining("Greenup: \"" + std::string(typed) +
+                                                           "\" is not a date"))
+            << typed << ": " << AllMessages(headless.services);
+    }
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 

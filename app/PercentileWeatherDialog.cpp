@@ -4,6 +4,7 @@
 #include "app/DatabaseDocument.h"
 #include "app/TextReport.h"
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/TempReport.h"
 #include "gui/CNumSpinCtrl.h"
@@ -22,7 +23,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/valtext.h>
 
 #include <climits>
 #include <cstdio>
@@ -34,14 +34,6 @@ namespace
 
 // The report options of the percentile weather report in the saved runs.
 constexpr int kPercentileWeatherReport = 13;
-
-int ReadInt(const wxTextCtrl* edit)
-{
-    long value = 0;
-    if (!edit->GetValue().Trim().Trim(false).ToLong(&value))
-        return 0;
-    return static_cast<int>(value);
-}
 
 // The whole text of an edit as a whole number; false for text that is none.
 bool ReadWhole(const wxTextCtrl* edit, int& value)
@@ -70,11 +62,13 @@ wxTextCtrl* ReadOnly(wxWindow* parent, int chars = 4)
                      chars);
 }
 
+// An edit of a whole number: what is typed arrives whole (a filter would drop a '.' or a '-' with
+// a bell, so that "12.5" read as 125) and is read, or refused with a message, when it is left.
 wxTextCtrl* Digits(wxWindow* parent, int chars, int id)
 {
-    return FitDigits(new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
-                                    wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS)),
-                     chars);
+    return FitDigits(
+        new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_RIGHT),
+        chars);
 }
 
 void SetText(wxTextCtrl* edit, const wxString& text)
@@ -391,9 +385,9 @@ bool CWendoDialog::ReadAverages()
             CNumSpinCtrl* spin =
                 m_averages[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)];
             double value = 0.0;
-            const wxString text = spin->GetBuddy()->GetValue().Trim().Trim(false);
-            if (!text.ToCDouble(&value) || !(value >= spin->Model().Minimum()) ||
-                !(value <= spin->Model().Maximum()))
+            if (!rules::ReadTypedField(kRows[a], spin->Model().Minimum(), spin->Model().Maximum(),
+                                       false, spin->GetBuddy()->GetValue().utf8_string(), value)
+                     .empty())
             {
                 platform::Get().Message(
                     wxString::Format(
@@ -425,20 +419,17 @@ void CWendoDialog::OnBreakpointEdited(int which)
     // Focus leaves the edits also while the dialog closes.
     if (IsBeingDeleted())
         return;
-    const int value = ReadInt(m_breaks[static_cast<std::size_t>(which)]);
-    std::string problem;
-    switch (which)
-    {
-    case 0:
-        problem = m_classes->SetLow(value);
-        break;
-    case 1:
-        problem = m_classes->SetModerate(value);
-        break;
-    default:
-        problem = m_classes->SetHigh(value);
-        break;
-    }
+    static const char* const kBreakpoints[] = {"LOW percentile", "MOD percentile",
+                                               "HIGH percentile"};
+    double typed = 0;
+    std::string problem = rules::ReadTypedField(
+        kBreakpoints[which], 0, 100, true,
+        m_breaks[static_cast<std::size_t>(which)]->GetValue().utf8_string(), typed);
+    const int value = static_cast<int>(typed);
+    if (problem.empty())
+        problem = which == 0   ? m_classes->SetLow(value)
+                  : which == 1 ? m_classes->SetModerate(value)
+                               : m_classes->SetHigh(value);
     if (!problem.empty())
         platform::Get().Message(problem);
     // A refused value is not kept: the edit shows the breakpoint in force again.

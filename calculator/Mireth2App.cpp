@@ -18,10 +18,15 @@ class MirethServices : public platform::HeadlessServices
 {
 public:
     platform::Answer Message(const std::string& text, const std::string& caption,
-                             platform::Buttons buttons, platform::Icon icon,
-                             platform::DefaultButton defaultButton) override
+                             platform::Buttons buttons, platform::Icon icon) override
     {
-        return ShowMessageBox(text, caption, buttons, icon, defaultButton);
+        return ShowMessageBox(text, caption, buttons, icon);
+    }
+    platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon,
+                             const platform::ButtonLabels& labels) override
+    {
+        return ShowMessageBox(text, caption, buttons, icon, labels);
     }
 };
 

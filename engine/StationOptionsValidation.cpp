@@ -54,6 +54,16 @@ std::string CheckCustomInitCell(int column, const std::string& text, std::string
 {
     const CustomInitColumnInfo& info = CustomInitColumnInfoOf(column);
     resetText.clear();
+    if (info.date)
+    {
+        // A day of the year as month/day ("3/9", "03/09"); anything else is refused by name.
+        int month = 0, day = 0;
+        if (ParseMonthDay(text, month, day))
+            return {};
+        return "Error: " + std::string(info.heading) + " \"" + rules::TrimBlanks(text) +
+               "\" is not a day of the year. Enter the month and day as month/day, for example "
+               "3/9.";
+    }
     if (!info.numeric)
         return {};
     // A cell is a number only when all its text is one, and it lies within the column's bounds

@@ -35,7 +35,7 @@ struct CustomInitColumnInfo
     const char* heading;
     int widthTenths; // 0 for the separator, which is two pixels wide
     bool numeric;    // edited with the numeric edit and checked against the range
-    bool date;       // edited with the date picker, shown "%m/%d"
+    bool date;       // a day typed as month/day, shown "%d/%d"
     int digits;      // whole digits of the numeric edit
     int decimals;    // decimals of the numeric edit
     double minimum, maximum;

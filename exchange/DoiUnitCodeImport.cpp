@@ -4,6 +4,7 @@
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/LineInput.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -234,6 +235,9 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                     ++rejected;
                     continue;
                 }
+                // Text written in the Western code page is read as such (names are sought
+                // among the stored ones, which are UTF-8).
+                textcoding::ToUtf8(line);
                 const std::array<std::string, 5> f = SplitFields(line);
                 const std::string agencyCode = firefield::Trim(f[1]);
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))

@@ -5,6 +5,7 @@
 #include "db/FireSets.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
+#include "exchange/FireNumbers.h"
 #include "platform/OutputFile.h"
 
 #include <shapefil.h>
@@ -25,7 +26,7 @@ namespace exchange
 const std::array<FireExportField, kFireExportFieldCount> kFireExportFields = {{
     {"Region/Unit/Subunit (NNNNNN)", "REGUNITSUB", 'C', 6, 0, "RegionUnitSubunit"},
     {"Year", "YEAR", 'C', 4, 0, "Year"},
-    {"Fire Number", "FIRENUMBER", 'C', 12, 0, "Fire#"},
+    {"Fire Number", "FIRENUMBER", 'C', static_cast<int>(firenumber::kShapefileWidth), 0, "Fire#"},
     {"Cause (ORVA)", "CAUSE_ORVA", 'N', 1, 0, "Cause(ORVA)"},
     {"Size Class", "SIZECLASS", 'C', 1, 0, "Size"},
     {"Total Acres", "TOTALACRES", 'F', 10, 1, "TotalAcres"},
@@ -168,6 +169,7 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
     case 2:
         if (null(&f.m_FireNumber))
             return text({});
+        // The shapefile's attribute holds 12 characters; the text file the whole number.
         return text(shape ? Text("%12.12s", f.m_FireNumber.c_str()) : f.m_FireNumber);
     case 3:
         return integer(OrvaCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
@@ -490,6 +492,7 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     DBFAddField(dbf, "FIREID", FTInteger, 20, 0);
     // The dBase field of each selected field that has one.
     std::vector<std::pair<int, int>> columns; // field id, dBase field index
+    bool numbers = false;                     // FIRENUMBER is written
     for (int id : o.fields)
     {
         if (id < 0 || id >= kFireExportFieldCount || !kFireExportFields[id].dbfName)
@@ -500,7 +503,9 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         const int index = DBFAddField(dbf, name.c_str(), type, f.width, f.decimals);
         if (index >= 0)
             columns.emplace_back(id, index);
+        numbers = numbers || (index >= 0 && id == kFireNumberField);
     }
+    long cutNumbers = 0; // fire numbers longer than FIRENUMBER
 
     Names names(db);
     try
@@ -543,6 +548,9 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
                 else
                     DBFWriteStringAttribute(dbf, index, column, v.text.c_str());
             }
+            if (numbers && !f.IsFieldNull(&f.m_FireNumber) &&
+                firenumber::LongerThan(f.m_FireNumber, firenumber::kShapefileWidth))
+                ++cutNumbers;
             ++r.written;
         }
     }
@@ -582,6 +590,12 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         r.message = Text("Shape File export complete!\n\n%ld records written to\n%s (+.shx)\nwith "
                          "DBF file\n%s\nwith PRJ file\n%s ",
                          r.written, r.shpPath.c_str(), r.dbfPath.c_str(), r.prjPath.c_str());
+    // The database keeps every number whole; the attribute that cannot is named.
+    if (cutNumbers > 0)
+        r.message += Text("\nWARNING: %ld fire numbers are longer than the %zu characters of "
+                          "FIRENUMBER and were cut to their first %zu (FIREID tells the fires "
+                          "apart; the text export writes the numbers whole)\n",
+                          cutNumbers, firenumber::kShapefileWidth, firenumber::kShapefileWidth);
     return r;
 }
 

@@ -24,6 +24,7 @@ struct FireExportField
     const char* heading;
 };
 inline constexpr int kFireExportFieldCount = 23;
+inline constexpr int kFireNumberField = 2; // "Fire Number"
 extern const std::array<FireExportField, kFireExportFieldCount> kFireExportFields;
 
 // The projection file's text.

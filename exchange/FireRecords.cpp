@@ -1,6 +1,7 @@
 #include "exchange/FireRecords.h"
 
 #include "exchange/LineFields.h"
+#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,7 +92,8 @@ std::string Trim(std::string_view text)
 
 std::string Cut(std::string_view text, std::size_t n)
 {
-    return Trim(text.substr(0, std::min(n, text.size())));
+    // A character of a UTF-8 text is never cut in two.
+    return Trim(textcoding::FirstCharacters(text, n));
 }
 
 bool AllDigits(std::string_view text)

@@ -92,7 +92,7 @@ inline bool AcresInRange(double v)
 
 // White space removed at the end and then at the start.
 std::string Trim(std::string_view text);
-// The first n characters, then trimmed.
+// The first n characters (of a UTF-8 text, whole characters), then trimmed.
 std::string Cut(std::string_view text, std::size_t n);
 // True when the text holds only the digits 0 to 9 (an empty text counts).
 bool AllDigits(std::string_view text);

@@ -555,8 +555,8 @@ std::string WriteFireRiskExport(CClimAnalysis& a, const FireRiskSettings& s)
 int RunFireRiskExport(CDatabase& db, CCorvathSet& workingSet, const FireRiskSettings& settings,
                       Vornex* library, std::string* path)
 {
-    // The run reads one-day periods from the stored working set; the user's period length goes
-    // back however the run ends.
+    // The run reads one-day periods from the stored working set, and the export's header names
+    // the period length of the run; the user's period length goes back however the run ends.
     const std::string remembered = workingSet.m_PeriodLength;
     const auto store = [&](const std::string& value)
     {
@@ -598,9 +598,6 @@ int RunFireRiskExport(CDatabase& db, CCorvathSet& workingSet, const FireRiskSett
             analysis.Run(std::vector<int>(kVariableIds.begin(), kVariableIds.end()), workingSet);
         if (result == kClimDone)
         {
-            // The export's header shows the user's period length again.
-            restore.f();
-            restore.f = [] {};
             const std::string written = WriteFireRiskExport(analysis, settings);
             if (path)
                 *path = written;

@@ -8,6 +8,7 @@
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -85,7 +86,8 @@ public:
         }
         std::array<std::string, kFieldCount> f;
         for (int i = 0; i < kFieldCount; ++i)
-            f[static_cast<std::size_t>(i)] = GetTildeField(line, i).substr(0, kMaxField);
+            f[static_cast<std::size_t>(i)] =
+                textcoding::FirstBytes(GetTildeField(line, i), kMaxField);
 
         // No control byte reaches a stored key, code or name (the unit identifier is not read).
         static const char* const kNames[kFieldCount] = {
@@ -174,7 +176,7 @@ public:
 
         FireRow row;
         row[kFireID].SetInt(++lastId);
-        SetText(row[kFireNumber], f[kFireNum].substr(0, 12));
+        SetText(row[kFireNumber], f[kFireNum]);
         row[kFireRegionID].SetInt(region);
         row[kFireUnitID].SetInt(unit);
         row[kFireAgencyID].SetInt(kFwsAgency);
@@ -319,6 +321,8 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                     ++rejected;
                     continue;
                 }
+                // Text written in the Western code page is read as such.
+                textcoding::ToUtf8(line);
                 const std::string type = GetTildeField(line, kFireSubtype);
                 long typeCode = 0;
                 if (!type.empty() && fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)

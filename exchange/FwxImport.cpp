@@ -55,7 +55,8 @@ public:
     std::optional<double> Real(const char* name, std::size_t first, std::size_t n,
                                bool zeroIsBlank = false)
     {
-        return Read<double>(name, first, n, zeroIsBlank, [](const std::string& s, double& v)
+        return Read<double>(name, first, n, zeroIsBlank,
+                            [](const std::string& s, double& v)
                             { return fieldtext::Decimal(s, v); });
     }
 
@@ -194,6 +195,15 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         Log(log, "Line number %ld, %s\n", lineNo, importtext::kBlankStationId);
                         ++errors;
                         ++badDate;
+                        continue;
+                    }
+                    if (!StationIdAsText(station))
+                    {
+                        Log(log,
+                            "\tLine Number %ld, the station id '%s' takes more than 6 "
+                            "characters: line not read\n",
+                            lineNo, station.c_str());
+                        ++errors;
                         continue;
                     }
                     const std::string yy = Columns(line, 6, 2);

@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "exchange/FireCodes.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
@@ -11,6 +12,7 @@
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -351,7 +353,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         SetText(row[kFireFirstAttack], iso);
     }
 
-    SetText(row[kFireNumber], Cut(t[kGfFireNumber], 12));
+    SetText(row[kFireNumber], firenumber::FromField(t[kGfFireNumber]));
     if (!t[kGfState].empty())
         SetText(row[kFireState], Cut(t[kGfState], 2));
     if (!t[kGfCounty].empty())
@@ -568,6 +570,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             CLineInput input(in, kMaxLine);
             Record rec;
             std::string line;
+            linefields::ExtraFields extra;
             while (input.NextLine(line))
             {
                 if (!pump())
@@ -586,6 +589,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                     ++m_result.rejected;
                     continue;
                 }
+                // Text written in the Western code page is read as such.
+                textcoding::ToUtf8(line);
                 // Commas between double quotes do not split a field.
                 bool quoted = false;
                 for (char& c : line)
@@ -597,16 +602,9 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 }
                 for (std::string& text : rec.text)
                     text.clear();
-                // A field more than the layout names would have put every later value into the
-                // wrong field.
-                if (const std::size_t held = linefields::FieldsHeld(line, delimiter);
-                    held > m_layout.fields.size())
-                {
-                    FireLog(log, "\tRecord Number %ld, %s\n", rec.number,
-                            linefields::MoreFieldsText(held, m_layout.fields.size()).c_str());
-                    ++m_result.rejected;
-                    continue;
-                }
+                // Text after the last field of the layout is not read.
+                if (linefields::FieldsHeld(line, delimiter) > m_layout.fields.size())
+                    extra.Note(rec.number, input.LineNumber());
                 std::size_t pos = 0;
                 for (int f : m_layout.fields)
                 {
@@ -614,8 +612,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                         break;
                     const std::size_t hit = line.find(delimiter, pos);
                     const std::size_t end = hit == std::string::npos ? line.size() : hit;
-                    rec.text[static_cast<std::size_t>(f)].assign(line, pos,
-                                                                 std::min(end - pos, kMaxField));
+                    rec.text[static_cast<std::size_t>(f)] = textcoding::FirstBytes(
+                        std::string_view(line).substr(pos, end - pos), kMaxField);
                     pos = end + 1;
                 }
                 std::string refused;
@@ -632,6 +630,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                     ++m_result.rejected;
                 }
             }
+            if (!cancelled && extra.Count() > 0)
+                FireLog(log, "\tWarning: %s\n", extra.Warning(m_layout.fields.size()).c_str());
             if (!cancelled && input.Failed())
             {
                 LogFireReadError(log, input.LineNumber(), input.Error());

@@ -9,11 +9,13 @@
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -194,6 +196,22 @@ bool Part(const std::string& s, std::size_t from, std::size_t n, long& value)
         return true;
     return fieldtext::Whole(std::string_view(s).substr(from, n), value) == fieldtext::Read::Number;
 }
+
+// A date of the layout's format: its digits and separators where the format puts them, and
+// nothing else. The parts are not range-checked here.
+bool LayoutDate(const std::string& date, int format, long& year, long& month, long& day)
+{
+    year = month = day = 0;
+    if (date.size() < 8)
+        return false;
+    if (format == 1)
+        return fieldtext::Digits(date) && date.size() == 8 && Part(date, 0, 2, month) &&
+               Part(date, 2, 2, day) && Part(date, 4, 4, year);
+    if (format == 2)
+        return fieldtext::Digits(date) && date.size() == 8 && Part(date, 0, 4, year) &&
+               Part(date, 4, 2, month) && Part(date, 6, 2, day);
+    return linefields::SlashedDate(date, year, month, day);
+}
 } // namespace
 
 long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
@@ -221,6 +239,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
 
     long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
          inconsistent = 0;
+    // Errors of the file that are no record (a file that cannot be read, one whose records hold
+    // no date of its layout, a database error): they count among the errors the import reports,
+    // not among its rejected records.
+    long fileErrors = 0;
+    // Rows moved with a wind direction, which the wind line of the totals tells.
+    long directions = 0;
+    linefields::ExtraFields extra;
     bool degrees = false; // a direction above 8 marks the file as degrees
     bool cancelled = false;
     std::size_t stations = 0;
@@ -235,7 +260,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         {
             CTransactionScope staged(db);
             if (!in)
-                ++rejected;
+                ++fileErrors;
             else
             {
                 CLineInput input(in, kMaxLine);
@@ -266,6 +291,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     }
                     if (line.empty() || line[0] == '#')
                         continue;
+                    // Text written in the Western code page is read as such (a station id of
+                    // accented letters is then longer than its six characters and refused).
+                    textcoding::ToUtf8(line);
 
                     for (std::string& t : token)
                         t.clear();
@@ -280,19 +308,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             Cut(line.substr(start, stop - start), 249);
                         start = end == std::string::npos ? line.size() + 1 : end + 1;
                     }
-                    // A field more than the layout names would have put every later value
-                    // into the wrong column.
-                    const std::size_t held = linefields::FieldsHeld(line, delimiter);
-                    if (held > layout.fields.size())
-                    {
-                        ++records;
-                        if (working)
-                            working->SetCount(records);
-                        Log(log, "\tRecord Number %ld, line %ld: %s\n", records, lineNo,
-                            linefields::MoreFieldsText(held, layout.fields.size()).c_str());
-                        ++rejected;
-                        continue;
-                    }
                     if (!defaults.obsType.empty())
                         token[fObsType] = Cut(defaults.obsType, 15);
                     if (!defaults.obsTime.empty())
@@ -301,8 +316,19 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     ++records;
                     if (working)
                         working->SetCount(records);
+                    // A record with a date of the layout, whatever else it holds: the file is one
+                    // of the layout's files.
+                    {
+                        long y = 0, m = 0, d = 0;
+                        if (LayoutDate(token[fObsDate], layout.dateFormat, y, m, d))
+                            ++dated;
+                    }
+                    // The rest of the line, after the fields of the layout, is not read.
+                    if (linefields::FieldsHeld(line, delimiter) > layout.fields.size())
+                        extra.Note(records, lineNo);
 
-                    std::string station = token[fStationId];
+                    // The id as every lookup compares it: blanks around it are no part of it.
+                    std::string station = rules::TrimBlanks(token[fStationId]);
                     if (station.empty() && !defaultStation.empty())
                         station = defaultStation;
                     const std::string& date = token[fObsDate];
@@ -355,18 +381,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     // The date is whole: its digits and separators where the format puts
                     // them, and nothing else.
                     long year = 0, month = 0, day = 0;
-                    bool parts = true;
-                    if (layout.dateFormat == 1)
-                        parts = fieldtext::Digits(date) && date.size() == 8 &&
-                                Part(date, 0, 2, month) && Part(date, 2, 2, day) &&
-                                Part(date, 4, 4, year);
-                    else if (layout.dateFormat == 2)
-                        parts = fieldtext::Digits(date) && date.size() == 8 &&
-                                Part(date, 0, 4, year) && Part(date, 4, 2, month) &&
-                                Part(date, 6, 2, day);
-                    else
-                        parts = linefields::SlashedDate(date, year, month, day);
-                    if (!parts)
+                    if (!LayoutDate(date, layout.dateFormat, year, month, day))
                     {
                         reject("\tRecord Number %ld, ObsDate is not valid: %s\n", dateTime);
                         continue;
@@ -389,8 +404,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                dateTime);
                         continue;
                     }
-                    // A line with a date of the layout: the file is one of its files.
-                    ++dated;
                     long hour = 13, minute = 0;
                     if (!time.empty())
                     {
@@ -443,7 +456,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
 
                     // Every numeric value is read whole: one that does not begin with a number
                     // (read as 0 it would store a plausible-looking but wrong value) or that is
-                    // too large for its column rejects the line.
+                    // too large for its column rejects the line. A value is checked against the
+                    // bounds of its column as the file gives it, before a column of whole numbers
+                    // drops its decimals: RH 100.9 is refused, not stored as 100.
                     bool bad = false;
                     for (int f : layout.fields)
                     {
@@ -456,19 +471,20 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         if (!numeric || Missing(t))
                             continue;
                         // Real columns are stored in single precision; integer columns take
-                        // the whole part of a number with decimals.
-                        fieldtext::Read n;
+                        // the whole part of a number with decimals, once it passed its bounds.
                         double& v = number[static_cast<std::size_t>(f)];
-                        if (real)
-                            n = fieldtext::Decimal(t, v, true, FLT_MAX);
-                        else
-                        {
-                            long whole = 0;
-                            n = fieldtext::WholePart(t, whole, true);
-                            v = static_cast<double>(whole);
-                        }
+                        const fieldtext::Read n =
+                            fieldtext::Decimal(t, v, true, real ? FLT_MAX : 2147483647.0);
                         if (n == fieldtext::Read::Number)
-                            continue;
+                        {
+                            const std::string outside =
+                                ValueAsReadOutside(f == fWindDir ? kCORCT2 : target.column, v);
+                            if (outside.empty())
+                                continue;
+                            Log(log, "\tRecord Number %ld, %s\n", records, outside.c_str());
+                            bad = true;
+                            break;
+                        }
                         Log(log,
                             n == fieldtext::Read::TooLarge
                                 ? "\tRecord Number %ld, %s is too large a number: '%s'\n"
@@ -513,8 +529,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         {
                             // Kept as read, in the azimuth's column, whose bounds hold points
                             // and degrees alike; which of them the file gives is decided over the
-                            // whole file.
-                            r.v[kCORCT2].SetInt(static_cast<long>(value));
+                            // whole file, and the move checks it against the bounds of either
+                            // before it drops its decimals.
+                            if (value == std::floor(value))
+                                r.v[kCORCT2].SetInt(static_cast<long>(value));
+                            else
+                                r.v[kCORCT2].SetReal(value);
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
@@ -549,19 +569,21 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         ++rejected;
                     }
                     // A direction above 8 of a stored record marks the file as degrees.
-                    else if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsLong() > 8)
+                    else if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
                 }
                 if (!cancelled && LogReadError(input, lineNo, log))
-                    ++rejected;
-                else if (!cancelled && dated == 0)
+                    ++fileErrors;
+                else if (!cancelled && dated == 0 && records > 0)
                 {
                     Log(log,
                         "\tError: %s is not a weather file of the chosen layout: none of its %ld "
-                        "lines has a date of the layout.\n",
-                        path.string().c_str(), lineNo);
-                    ++rejected;
+                        "%s has a date of the layout.\n",
+                        path.string().c_str(), records, records == 1 ? "record" : "records");
+                    ++fileErrors;
                 }
+                if (!cancelled && extra.Count() > 0)
+                    Log(log, "\tWarning: %s\n", extra.Warning(layout.fields.size()).c_str());
                 std::fclose(in);
             }
             if (!cancelled)
@@ -592,7 +614,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 double last = -1e9;
-                long stationAppended = 0, stationUpdated = 0;
+                long stationAppended = 0, stationUpdated = 0, stationDirections = 0;
                 StoredRow row;
                 // The station's observations, their derived columns and its row, when it is new,
                 // are stored together.
@@ -646,16 +668,18 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             }
                             if (!s.hourlyPrecip.IsNull())
                                 row.hourlyPrecip = s.hourlyPrecip;
-                            // The wind direction as read, as points or degrees.
+                            // The wind direction as read, as points or degrees, checked before
+                            // its decimals are dropped.
                             const WxValue& dir = s.row.v[kCORCT2];
                             if (!dir.IsNull())
                             {
-                                const long d = dir.AsLong();
-                                const double read = static_cast<double>(d);
+                                const double read = dir.AsDouble();
+                                const long d = static_cast<long>(read);
                                 if (degrees && rules::kAzimuth.Contains(read))
                                 {
                                     row.v[kCORCT2].SetInt(d);
                                     row.v[kWDir].SetInt(DirectionCode(d));
+                                    ++stationDirections;
                                 }
                                 else if (!degrees && rules::kDirectionCode.Contains(read))
                                 {
@@ -664,15 +688,16 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                         azimuth = 0;
                                     row.v[kWDir].SetInt(d);
                                     row.v[kCORCT2].SetInt(azimuth);
+                                    ++stationDirections;
                                 }
                                 else
                                 {
                                     Log(log,
-                                        degrees ? "\tStationID %s Date: %s wind direction %ld is "
+                                        degrees ? "\tStationID %s Date: %s wind direction %g is "
                                                   "outside 0-360 degrees; direction left empty\n"
-                                                : "\tStationID %s Date: %s wind direction %ld is "
+                                                : "\tStationID %s Date: %s wind direction %g is "
                                                   "not a point code (0-8); direction left empty\n",
-                                        station.c_str(), LogTime(t).c_str(), d);
+                                        station.c_str(), LogTime(t).c_str(), read);
                                     row.v[kWDir] = storedDir;
                                     row.v[kCORCT2] = storedAzimuth;
                                 }
@@ -726,11 +751,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         "\tError: database error while storing station %s: nothing of it was "
                         "stored and the import of this file stopped: %s\n",
                         station.c_str(), e.GetErrorMessage().c_str());
-                    ++rejected;
+                    ++fileErrors;
                     break;
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
+                directions += stationDirections;
             }
         }
         if (!cancelled && !Pump(working.get()))
@@ -740,7 +766,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     {
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
-        ++rejected;
+        ++fileErrors;
     }
     if (!cancelled)
     {
@@ -753,8 +779,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         if (inconsistent > 0)
             Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
                 inconsistent);
-        Log(log, degrees ? "Wind direction values were imported as degrees (0-360).\n"
-                         : "Wind direction values were imported as points (1-8).\n");
+        // Told only of directions that were stored.
+        if (directions > 0)
+            Log(log, degrees ? "Wind direction values were imported as degrees (0-360).\n"
+                             : "Wind direction values were imported as points (1-8).\n");
     }
     try
     {
@@ -764,7 +792,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     {
         Log(log, "\tError: the layout could not be stored: %s\n", e.GetErrorMessage().c_str());
     }
-    return cancelled ? -1 : rejected;
+    // The errors of the hub's total: the rejected records and the errors of the file.
+    return cancelled ? -1 : rejected + fileErrors;
 }
 
 } // namespace genericwx

@@ -78,8 +78,11 @@ struct Defaults
     std::string obsTime; // replaces the time token when not empty
 };
 
-// Imports one file by the layout. Returns the number of rejected records, or -1 when the user
-// cancelled.
+// Imports one file by the layout. Fields after those of the layout are not read (one warning
+// tells how many lines held more). Returns the errors of the file, its rejected records and its
+// errors that are no record (a file that cannot be read, one whose records hold no date of the
+// layout, a database error), or -1 when the user cancelled. The totals of the log count
+// records only.
 long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
                 const Layout& layout, const Defaults& defaults, bool enableFuture);
 

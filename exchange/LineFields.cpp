@@ -91,6 +91,34 @@ std::string MoreFieldsText(std::size_t held, std::size_t layout)
            std::to_string(layout) + " of its layout";
 }
 
+void ExtraFields::Note(long record, long line)
+{
+    if (m_count++ == 0)
+    {
+        m_firstRecord = record;
+        m_firstLine = line;
+    }
+}
+
+std::string ExtraFields::Warning(std::size_t layout) const
+{
+    if (m_count == 0)
+        return {};
+    const std::string first = m_firstRecord > 0 ? "Record Number " + std::to_string(m_firstRecord) +
+                                                      " (line " + std::to_string(m_firstLine) + ")"
+                                                : "Line " + std::to_string(m_firstLine);
+    const std::string fields = " more fields than the " + std::to_string(layout) +
+                               " of the layout: the fields after the first " +
+                               std::to_string(layout) + " were not read.";
+    if (m_count == 1)
+        return first + " holds" + fields;
+    std::string firstOf = first;
+    if (m_firstRecord == 0)
+        firstOf[0] = 'l';
+    return std::to_string(m_count) + (m_firstRecord > 0 ? " records" : " lines") + ", the first " +
+           firstOf + ", hold" + fields;
+}
+
 bool ClockTime(std::string_view text, long& hour, long& minute, bool threeDigits)
 {
     const std::string inner = rules::TrimBlanks(text);

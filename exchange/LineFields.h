@@ -1,9 +1,11 @@
 // What the readers of delimited files share about the shape of a line and of the date and time
-// fields in it. A line holds no more fields than its layout names: one more would put every
-// later value into the wrong column (a "1,234" in a comma file), so such a line is refused, while
-// empty fields at its end (a line that ends with its delimiter) are no fields. And a date or a
-// time is whole or refused, like a number (platform/FieldText.h): "07/01/2019abc", "07x02y2019",
-// "1:00x" and "14 30" are none, never read by their leading digits.
+// fields in it. Fields past those a layout names are not read where the format says so (the
+// rest of the line is ignored): the reader counts such lines and tells them in one warning per
+// file; a format that gives no such rule refuses the line, since a field more could put every
+// later value into the wrong column (a "1,234" in a comma file). Empty fields at the end of a
+// line (a line that ends with its delimiter) are no fields. And a date or a time is whole or
+// refused, like a number (platform/FieldText.h): "07/01/2019abc", "07x02y2019", "1:00x" and
+// "14 30" are none, never read by their leading digits.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,27 @@ std::size_t FieldsHeld(const std::vector<std::string_view>& fields);
 // The log's text for a line with more fields than its layout: "the line holds 13 fields, more
 // than the 12 of its layout".
 std::string MoreFieldsText(std::size_t held, std::size_t layout);
+
+// The lines of a file that hold more fields than its layout and are read without the fields
+// past it: counted while the file is read, told in one warning when it ends.
+class ExtraFields
+{
+public:
+    // A record (its number among the file's records; 0 where records are the file's lines) at
+    // line `line` of the file holds more fields than the layout.
+    void Note(long record, long line);
+    long Count() const { return m_count; }
+    // "" when no line held more fields; else, for a layout of 25 fields, "364 records, the first
+    // Record Number 3 (line 5), hold more fields than the 25 of the layout: the fields after the
+    // first 25 were not read." (one record: "Record Number 3 (line 5) holds more fields ...";
+    // where records are lines: "364 lines, the first line 3, hold ...", "Line 3 holds ...").
+    std::string Warning(std::size_t layout) const;
+
+private:
+    long m_count = 0;
+    long m_firstRecord = 0;
+    long m_firstLine = 0;
+};
 
 // A time of day, blanks around it aside: "H" or "HH" (the hour), "H:MM" or "HH:MM", "HHMM", and
 // with `threeDigits` "HMM" ("930"). False for anything else; the hour and minute are not

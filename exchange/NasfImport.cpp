@@ -3,12 +3,14 @@
 #include "db/Database.h"
 #include "db/NasfHierarchy.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -315,6 +317,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
 
     long records = 0, rejected = 0;
     long fileErrors = 0; // errors that are no bad record, such as a database error
+    linefields::ExtraFields extra;
     FireMoveCounts moved;
     bool cancelled = false;
 
@@ -348,19 +351,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     ++rejected;
                     continue;
                 }
+                // Text written in the Western code page is read as such.
+                textcoding::ToUtf8(line);
                 const std::vector<std::string> fields = SplitLine(line);
-                // A field more than the header names would have put every later value into the
-                // wrong column.
-                if (const std::size_t held = linefields::FieldsHeld(fields); held > width)
-                {
-                    ++records;
-                    if (working)
-                        working->SetCount(records);
-                    FireLog(log, "\tRecord Number %ld, %s\n", records,
-                            linefields::MoreFieldsText(held, width).c_str());
-                    ++rejected;
-                    continue;
-                }
                 std::array<std::string, kInputs> f;
                 for (int i = 0; i < kInputs; ++i)
                 {
@@ -371,6 +364,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 const long n = ++records;
                 if (working)
                     working->SetCount(records);
+                // Only the fields the header names are read.
+                if (linefields::FieldsHeld(fields) > width)
+                    extra.Note(n, input.LineNumber());
                 auto reject = [&rejected]
                 {
                     ++rejected;
@@ -495,7 +491,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 row[kFireRegionID].SetInt(region);
                 row[kFireUnitID].SetInt(unit);
                 row[kFireSubunitID].SetInt(-1);
-                SetText(row[kFireNumber], Cut(f[kNumber], 12));
+                SetText(row[kFireNumber], firenumber::FromField(f[kNumber]));
                 SetText(row[kFireState], state);
                 if (!fips.empty())
                     row[kFireCounty].SetInt(countyCode);
@@ -517,7 +513,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 row[kFireTotalAcres].SetReal(acres);
                 if (!f[kName].empty())
                 {
-                    std::string name = f[kName].substr(0, 25);
+                    std::string name = textcoding::FirstCharacters(f[kName], 25);
                     for (char& c : name)
                         if (c == ';')
                             c = ',';
@@ -638,6 +634,8 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 LogFireReadError(log, input.LineNumber(), input.Error());
                 ++fileErrors;
             }
+            if (!cancelled && extra.Count() > 0)
+                FireLog(log, "\tWarning: %s\n", extra.Warning(width).c_str());
             if (!cancelled && !pump())
                 cancelled = true;
             if (!cancelled)

@@ -11,6 +11,8 @@
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
+#include "refdata/StationEditor.h"
 
 #include <sqlite3.h>
 
@@ -195,8 +197,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     }
 
     Fields f;
-    const std::string name =
-        TrimRight(stationLine->size() > 24 ? stationLine->substr(24, 20) : std::string());
+    // Texts are taken as UTF-8, those written in the Western code page read as such.
+    const std::string name = TrimRight(textcoding::TextColumns(*stationLine, 24, 20));
     if (clean("station name", name))
         f.Text("Name", name);
     if (stationLine->size() >= 57)
@@ -206,8 +208,9 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             error("\tError: Could not find NESDIS ID in line:\n\t%s\n", *stationLine);
         else
         {
-            std::string nesdis = stationLine->substr(at + 8, 8);
-            nesdis.resize(8, ' ');
+            std::string nesdis = textcoding::TextColumns(*stationLine, at + 8, 8);
+            if (nesdis.size() < 8)
+                nesdis.resize(8, ' ');
             if (nesdis == "________" || nesdis == "        ")
                 error("\tError: Blank NESDIS ID in line:\n\t%s\n", *stationLine);
             else if (clean("NESDIS id", nesdis))
@@ -332,7 +335,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         std::size_t at = 0;
         if (!After(*line, "Unit:", 6, at))
             error("\tError: Missing Unit field in line:\n\t%s\n", *line);
-        else if (const std::string unit = TrimRight(line->substr(at + 6, 12)); clean("unit", unit))
+        else if (const std::string unit = TrimRight(textcoding::TextColumns(*line, at + 6, 12));
+                 clean("unit", unit))
             f.Text("ObsUnit", unit);
         // Inventories label the region "QV Reg:" or, as the fire-weather archive's do, "FS Reg:",
         // at the same place and with the same meaning.
@@ -427,7 +431,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             TrimCrLf(fm);
             TrimTrailingBlanks(fm);
             f.Int("Use88", fm.size() > 5 && fm[5] == '8' ? 1 : 0);
-            f.Text("NFDRSFM", fm.size() > 6 ? fm.substr(6, 1) : std::string(" "));
+            f.Text("NFDRSFM", fm.size() > 6 ? textcoding::TextColumns(fm, 6, 1) : std::string(" "));
             std::vector<std::string> tokens;
             {
                 std::istringstream in(fm.size() > 10 ? fm.substr(10) : std::string());
@@ -501,10 +505,16 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         it = f.values.erase(it);
     }
 
-    CStatement exists = db.Prepare("SELECT rowid FROM [WxStation] WHERE [StationID] = ?1");
+    CStatement exists =
+        db.Prepare("SELECT rowid,[RegSchedObs] FROM [WxStation] WHERE [StationID] = ?1");
     exists.Bind(1, id);
     const bool update = exists.Step();
     const std::int64_t rowid = update ? sqlite3_column_int64(exists.get(), 0) : 0;
+    // The regular observation hour stored before: that of the daily marks of the observations
+    // (13 for a station without a row or without an hour).
+    const long storedHour = update && sqlite3_column_type(exists.get(), 1) != SQLITE_NULL
+                                ? static_cast<long>(sqlite3_column_int64(exists.get(), 1))
+                                : 13;
     exists.Reset();
     if (!update)
         f.Text("FreezeJulian", COleDateTime(1999, 10, 15, 14, 0, 0).ToIsoText());
@@ -529,6 +539,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             sql += ",?" + std::to_string(i + 2);
         sql += ")";
     }
+    // The station and the daily marks of its observations are written together.
+    CTransactionScope transaction(db);
     CStatement write = db.Prepare(sql);
     write.Bind(1, id);
     for (std::size_t i = 0; i < f.values.size(); ++i)
@@ -537,6 +549,18 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         write.Bind(static_cast<int>(f.values.size() + 2), rowid);
     write.Step();
     stored = true;
+    // A regular observation hour that changes marks the station's daily observations anew, as
+    // the station editor does.
+    for (const auto& [column, value] : f.values)
+        if (column == "RegSchedObs" && value.AsLong() != storedHour)
+        {
+            if (const long changed = refdata::RederiveDailyObs(db, id, value.AsLong()); changed > 0)
+                Log(log,
+                    "\tDaily observations of station %s marked for the observation hour %ld: "
+                    "%ld observations changed.\n",
+                    id.c_str(), value.AsLong(), changed);
+        }
+    transaction.Commit();
     return errors;
 }
 } // namespace

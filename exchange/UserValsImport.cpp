@@ -2,10 +2,12 @@
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "db/ValueRules.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace uservals
 {
@@ -58,6 +62,26 @@ struct Line
     std::string date; // "YYYY-MM-DD 00:00:00"
     std::vector<double> values;
 };
+
+// A station id as the lookups compare it: blanks around it are no part of it, its first six
+// characters count (a character is never cut in two), blanks at the end of those are trimmed.
+std::string StationOf(const std::string& field)
+{
+    return rules::TrimBlanks(textcoding::FirstBytes(rules::TrimBlanks(field), 6));
+}
+
+// The key of a station and date as the table's lookups compare them: the station without
+// regard to the case of its letters (its column compares so), the date as stored.
+std::string RowKey(std::string_view station, std::string_view date)
+{
+    std::string key;
+    key.reserve(station.size() + 1 + date.size());
+    for (const char c : station)
+        key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    key += '\x1f';
+    key += date;
+    return key;
+}
 
 } // namespace
 
@@ -120,7 +144,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         return result;
     }
     const bool single = !options.singleStation.empty();
-    const std::string singleStation = options.singleStation.substr(0, 6);
+    const std::string singleStation = StationOf(textcoding::Utf8Text(options.singleStation));
     long variables = 0;
     for (const std::string& c : options.columns)
         if (c != "StationID" && c != "ObsDate")
@@ -131,6 +155,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
     // message is a line of its own.
     std::vector<Line> lines;
     std::vector<std::string> stations; // in the order first met
+    std::unordered_set<std::string> stationSet;
+    linefields::ExtraFields extra;
     std::string text;
     if (working)
         working->SetMessage("Reading: " + options.file.string());
@@ -151,17 +177,12 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.rejected;
             continue;
         }
+        // Text written in the Western code page is read as such.
+        textcoding::ToUtf8(text);
         const std::vector<std::string> fields = SplitFields(text, delimiters);
-        // A field more than the columns listed would have put every later value into the wrong
-        // variable.
+        // Fields beyond the listed ones are not read.
         if (fields.size() > options.columns.size())
-        {
-            log << Format("Error line %ld: %s.\n", result.lines,
-                          linefields::MoreFieldsText(fields.size(), options.columns.size()));
-            ++result.errors;
-            ++result.rejected;
-            continue;
-        }
+            extra.Note(0, result.lines);
         // No control byte reaches a stored station id or value.
         std::string control;
         for (std::size_t i = 0; i < options.columns.size() && i < fields.size() && control.empty();
@@ -187,7 +208,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         {
             const std::string& column = options.columns[i];
             if (column == "StationID")
-                line.station = fields[i].substr(0, 6);
+                line.station = StationOf(fields[i]);
             else if (column == "ObsDate")
             {
                 dateRead = true;
@@ -229,10 +250,12 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.rejected;
             continue;
         }
-        if (std::find(stations.begin(), stations.end(), line.station) == stations.end())
+        if (stationSet.insert(line.station).second)
             stations.push_back(line.station);
         lines.push_back(std::move(line));
     }
+    if (!result.cancelled && extra.Count() > 0)
+        log << "Warning: " << extra.Warning(options.columns.size()) << "\n";
     if (single && stations.empty())
         stations.push_back(singleStation);
     result.stations = static_cast<int>(stations.size());
@@ -293,8 +316,30 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.newStations;
         }
 
-        CStatement find = db.Prepare("SELECT rowid FROM [cvrUserVals] WHERE [StationID] = ?1 AND "
-                                     "[ObsDate] = ?2 LIMIT 1");
+        // The rows stored for the file's stations, read once: each line then finds its row by
+        // its key, however many rows the table and the file hold (the table has no index on
+        // station and date). A row the import adds is found by the lines after it.
+        std::unordered_set<std::string> stationKeys;
+        for (const std::string& station : stations)
+            stationKeys.insert(RowKey(station, {}));
+        std::unordered_map<std::string, std::int64_t> stored;
+        {
+            CStatement all = db.Prepare("SELECT rowid,[StationID],[ObsDate] FROM [cvrUserVals] "
+                                        "ORDER BY rowid");
+            while (all.Step())
+            {
+                const unsigned char* id = sqlite3_column_text(all.get(), 1);
+                const unsigned char* date = sqlite3_column_text(all.get(), 2);
+                if (!id || !date)
+                    continue;
+                const std::string_view station(reinterpret_cast<const char*>(id));
+                if (!stationKeys.count(RowKey(station, {})))
+                    continue;
+                // The first stored row of a station and date is the one a lookup finds.
+                stored.emplace(RowKey(station, reinterpret_cast<const char*>(date)),
+                               sqlite3_column_int64(all.get(), 0));
+            }
+        }
         CStatement update =
             db.Prepare("UPDATE [cvrUserVals] SET " + assignments + " WHERE rowid = ?1");
         CStatement append = db.Prepare("INSERT INTO [cvrUserVals] ([StationID],[ObsDate]" +
@@ -311,12 +356,10 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                     break;
                 }
             }
-            find.Reset();
-            find.Bind(1, line.station);
-            find.Bind(2, line.date);
-            if (find.Step())
+            const std::string key = RowKey(line.station, line.date);
+            if (const auto found = stored.find(key); found != stored.end())
             {
-                const std::int64_t rowid = sqlite3_column_int64(find.get(), 0);
+                const std::int64_t rowid = found->second;
                 update.Reset();
                 update.Bind(1, rowid);
                 for (std::size_t v = 0; v < line.values.size(); ++v)
@@ -334,6 +377,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                     if (static_cast<long>(v) < variables)
                         append.Bind(static_cast<int>(v + 3), line.values[v]);
                 append.Step();
+                stored.emplace(key, db.GetLastInsertRowId());
                 ++result.appended;
             }
         }

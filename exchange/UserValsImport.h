@@ -2,9 +2,13 @@
 // the fields in the order the user lists them (station id unless one station is given, the date,
 // then the chosen variables). Each line's values are merged into cvrUserVals: a station and date
 // already stored has the imported columns updated in place, other columns and rows untouched; a
-// new station and date is added. Stations the station table lacks are created. Lines may end in
-// LF, CR LF or CR; a line holding a control byte in a field it reads is refused, and every log
-// message is a line of its own. The stations and values go in as one transaction.
+// new station and date is added. Stations the station table lacks are created. A station id is
+// stored as the lookups compare it: blanks around it trimmed, its first six characters. Fields
+// past the listed columns are not read (one warning tells how many lines held more). Lines may
+// end in LF, CR LF or CR; text not written in UTF-8 is read in the Western code page; a line
+// holding a control byte in a field it reads is refused, and every log message is a line of its
+// own. The stations and values go in as one transaction, and the time an import takes grows with
+// its lines and the rows stored, not with their product.
 #pragma once
 
 #include <filesystem>

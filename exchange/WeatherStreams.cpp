@@ -1,5 +1,6 @@
 #include "exchange/WeatherStreams.h"
 
+#include "db/Database.h"
 #include "db/Filters.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
@@ -8,9 +9,13 @@
 #include "exchange/SolarGeometry.h"
 #include "platform/OutputFile.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -78,86 +83,173 @@ int RowCloudCover(CWxSet& s, const StationPlace& place)
     return CloudCover(solarRadiation, precip, potential);
 }
 
-// One day of the daily weather file.
-struct Day
+// Days of the daily weather file, fed the counted rows in time order.
+//
+// The day's rain comes from the rises of the precipitation reading (PPTAMT) from one counted row
+// to the next: on the first row of a day the rise over the last reading (of the day before, or of
+// the last row before the working set) is the day's rain, which fell by that row's time; on a
+// later row of the day the rise is added and the rain ends at that row, having begun at the row
+// before if it is the day's first. A reading that falls (a gauge emptied or reset) adds nothing
+// and becomes the reading the next rise is taken from. A day without counted rows repeats the
+// line of the day before it under its own date.
+//
+// Where this rule would invent or lose rain the file departs from it:
+// - a repeated day repeats the temperatures and humidities but no rain: the rain fell once;
+// - a daily observation (an "O" row more than 20 hours after the row before it, or the first row
+//   at all) reports its 24-hour amount, not a gauge reading: that amount is the rain it adds,
+//   so that days of rain in a row each keep theirs;
+// - a day is a calendar date: rows on one day of the year in different years are two days, not
+//   one day holding the rain of both;
+// - no line comes before the first counted row: nothing is known of the days before it.
+class WeatherDays
 {
-    COleDateTime date; // the day's last counted row
-    long minTemp = 0, maxTemp = 0;
-    int minTime = 0, maxTime = 0;
-    long minRH = 0, maxRH = 0;
-    std::optional<double> dailyAmount; // PPTAMT of the day's daily observation
-    double hourlySum = 0.0;            // HourlyPrecip of the day's rows
-    bool hasHourly = false;
-    std::optional<COleDateTime> rainStart, rainEnd, dailyTime;
-
-    void Start(const COleDateTime& t, long temp, long rh)
+public:
+    // previous: the last reading before the working set (0 without one) and the time of the row
+    // it comes from.
+    WeatherDays(std::FILE* file, long elevation, double previousReading,
+                std::optional<double> previousTime)
+        : m_file(file), m_elevation(elevation), m_reading(previousReading), m_lastTime(previousTime)
     {
-        *this = Day();
-        date = t;
-        minTemp = maxTemp = temp;
-        minTime = maxTime = ClockTime(t);
-        minRH = maxRH = std::min(rh, 99L);
     }
+
     void Add(const COleDateTime& t, long temp, long rh, std::optional<double> pptAmt,
-             std::optional<double> hourly, bool dailyObservation)
+             bool observation)
     {
-        date = t;
-        if (temp < minTemp)
+        const bool newDay = !m_started || Day(t) != Day(m_current);
+        if (newDay && m_started)
         {
-            minTemp = temp;
-            minTime = ClockTime(t);
+            // The day ends; the days up to the row's repeat it.
+            Write(Day(m_current), false);
+            for (auto d = Day(m_current) + std::chrono::days(1); d < Day(t);
+                 d += std::chrono::days(1))
+                Write(d, true);
         }
-        if (temp > maxTemp)
-        {
-            maxTemp = temp;
-            maxTime = ClockTime(t);
-        }
+        const bool daily =
+            observation && (!m_lastTime || static_cast<double>(t) - *m_lastTime > 20.0 / 24.0);
+        const COleDateTime before = m_current;
+        m_started = true;
+        m_current = t;
+        m_lastTime = static_cast<double>(t);
         rh = std::min(rh, 99L);
-        minRH = std::min(minRH, rh);
-        maxRH = std::max(maxRH, rh);
-        if (dailyObservation && pptAmt)
+        if (newDay)
         {
-            dailyAmount = *pptAmt;
-            dailyTime = t;
+            m_minTemp = m_maxTemp = temp;
+            m_minTime = m_maxTime = ClockTime(t);
+            m_minRH = m_maxRH = rh;
+            m_rain = 0.0;
+            m_rainStart = static_cast<double>(t) + 1.0;
+            m_rainEnd = static_cast<double>(t) - 1.0;
         }
-        if (hourly)
+        else
         {
-            hasHourly = true;
-            if (*hourly > 0.0)
+            if (temp < m_minTemp)
             {
-                hourlySum += *hourly;
-                if (!rainStart)
-                    rainStart = t;
-                rainEnd = t;
+                m_minTemp = temp;
+                m_minTime = ClockTime(t);
             }
+            if (temp > m_maxTemp)
+            {
+                m_maxTemp = temp;
+                m_maxTime = ClockTime(t);
+            }
+            m_minRH = std::min(m_minRH, rh);
+            m_maxRH = std::max(m_maxRH, rh);
         }
+        if (!pptAmt)
+            return;
+        const double amount = daily ? std::max(0.0, *pptAmt) : *pptAmt - m_reading;
+        m_reading = *pptAmt;
+        if (amount <= 0.0)
+            return;
+        if (m_rain == 0.0)
+            m_rainStart = newDay ? static_cast<double>(t) : static_cast<double>(before);
+        m_rain += amount;
+        m_rainEnd = static_cast<double>(t);
     }
-    // The day's rain in inches: the daily observation's 24-hour amount, or, on a day without
-    // one, the sum of its hourly amounts.
-    double Rain() const
-    {
-        if (dailyAmount)
-            return std::max(0.0, *dailyAmount);
-        return hasHourly ? hourlySum : 0.0;
-    }
-};
 
-void WriteWeatherLine(std::FILE* f, const Day& d, long elevation)
-{
-    const double hundredths = std::round(d.Rain() * 100.0);
-    const int month = d.date.GetMonth(), day = d.date.GetDay();
-    if (hundredths > 0.0)
+    // The line of the last day.
+    void Finish()
     {
-        // Without hourly amounts the rain is placed at the daily observation's time.
-        COleDateTime start = d.rainStart ? *d.rainStart : (d.dailyTime ? *d.dailyTime : d.date);
-        COleDateTime end = d.rainEnd ? *d.rainEnd : start;
-        std::fprintf(f, "%d %d %.0f %d %d %ld %ld %ld %ld %ld %d %d\n", month, day, hundredths,
-                     d.minTime, d.maxTime, d.minTemp, d.maxTemp, d.maxRH, d.minRH, elevation,
+        if (m_started)
+            Write(Day(m_current), false);
+    }
+
+    long Lines() const { return m_lines; }
+
+private:
+    using Date = std::chrono::sys_days;
+    static Date Day(const COleDateTime& t)
+    {
+        return Date(std::chrono::year(t.GetYear()) / t.GetMonth() / t.GetDay());
+    }
+
+    void Write(Date date, bool repeated)
+    {
+        const std::chrono::year_month_day ymd(date);
+        const int month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+        const int day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+        const double hundredths = repeated ? 0.0 : std::round(m_rain * 100.0);
+        ++m_lines;
+        if (hundredths <= 0.0)
+        {
+            std::fprintf(m_file, "%d %d %.0f %d %d %ld %ld %ld %ld %ld\n", month, day, 0.0,
+                         m_minTime, m_maxTime, m_minTemp, m_maxTemp, m_maxRH, m_minRH, m_elevation);
+            return;
+        }
+        COleDateTime start(m_rainStart), end(m_rainEnd);
+        if (start > end)
+        {
+            start = COleDateTime(std::floor(m_rainStart));
+            const COleDateTime quarter = start + COleDateTimeSpan(0, 0, 15, 0);
+            if (end < quarter)
+                end = quarter;
+        }
+        std::fprintf(m_file, "%d %d %.0f %d %d %ld %ld %ld %ld %ld %d %d\n", month, day, hundredths,
+                     m_minTime, m_maxTime, m_minTemp, m_maxTemp, m_maxRH, m_minRH, m_elevation,
                      ClockTime(start), ClockTime(end));
     }
-    else
-        std::fprintf(f, "%d %d %.0f %d %d %ld %ld %ld %ld %ld\n", month, day, 0.0, d.minTime,
-                     d.maxTime, d.minTemp, d.maxTemp, d.maxRH, d.minRH, elevation);
+
+    std::FILE* m_file;
+    long m_elevation;
+    double m_reading;                 // the last precipitation reading
+    std::optional<double> m_lastTime; // the time of the last row walked
+    bool m_started = false;
+    COleDateTime m_current; // the last counted row
+    long m_minTemp = 0, m_maxTemp = 0, m_minRH = 0, m_maxRH = 0;
+    int m_minTime = 0, m_maxTime = 0;
+    double m_rain = 0.0, m_rainStart = 0.0, m_rainEnd = 0.0;
+    long m_lines = 0;
+};
+
+// The last precipitation reading before the working set's first day and the time of its row:
+// the reading the first rise is taken from (0 when the station has no row before it or that row
+// has no reading; no time without a row).
+struct Reading
+{
+    double value = 0.0;
+    std::optional<double> time;
+};
+Reading ReadingBefore(CDatabase& db, const std::string& station, const CCorvathSet& workingSet)
+{
+    char first[32];
+    std::snprintf(first, sizeof first, "%04ld-%02d-%02ld 00:00:00", workingSet.m_StartYear,
+                  MonthFromName(workingSet.m_StartMonth), workingSet.m_StartDay);
+    CStatement last = db.Prepare("SELECT [PPTAMT],[ObsDate] FROM [WXObs] WHERE [StationID] = ?1 "
+                                 "AND [ObsDate] < ?2 ORDER BY [ObsDate] DESC LIMIT 1");
+    last.Bind(1, station);
+    last.Bind(2, std::string(first));
+    Reading reading;
+    if (!last.Step())
+        return reading;
+    // Read at the precision of the column, as the rows of the export are.
+    if (sqlite3_column_type(last.get(), 0) != SQLITE_NULL)
+        reading.value = static_cast<float>(sqlite3_column_double(last.get(), 0));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(last.get(), 1));
+    const COleDateTime when =
+        COleDateTime::FromIsoText(text ? text : "", text ? std::strlen(text) : 0);
+    if (when.IsValid())
+        reading.time = static_cast<double>(when);
+    return reading;
 }
 
 // The wind file's direction: the azimuth, else the centre of the 8-point code's band, else 0.
@@ -305,17 +397,23 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
                    stream.Stream());
     }
 
-    // Only days that hold counted rows get a line; nothing is written before the first one.
-    std::optional<Day> day;
+    std::optional<WeatherDays> days;
+    if (weather.IsOpen())
+    {
+        const Reading before = ReadingBefore(db, station, workingSet);
+        days.emplace(weather.Stream(), place.elevation, before.value, before.time);
+    }
     double lastTime = 0.0;
+    bool counted = false;
     for (; !set.IsEOF(); set.MoveNext())
     {
         if (set.IsFieldNull(&set.m_Temp) || set.IsFieldNull(&set.m_RH) ||
             set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid())
             continue;
         const COleDateTime t = set.m_ObsDate;
-        if (day && static_cast<double>(t) <= lastTime + kHalfSecond)
+        if (counted && static_cast<double>(t) <= lastTime + kHalfSecond)
             continue;
+        counted = true;
         lastTime = static_cast<double>(t);
         const int cloud = RowCloudCover(set, place);
 
@@ -331,14 +429,9 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
                          cloud);
             ++result.streamLines;
         }
-        const bool newDay = !day || day->date.GetYear() != t.GetYear() ||
-                            day->date.GetMonth() != t.GetMonth() ||
-                            day->date.GetDay() != t.GetDay();
-        if (newDay && day && weather.IsOpen())
-        {
-            WriteWeatherLine(weather.Stream(), *day, place.elevation);
-            ++result.days;
-        }
+        if (days)
+            days->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT),
+                      !set.IsFieldNull(&set.m_ObsType) && set.m_ObsType.rfind('O', 0) == 0);
         if (wind.IsOpen())
         {
             std::fprintf(wind.Stream(), "%d %d %d %ld %ld %d\n", t.GetMonth(), t.GetDay(),
@@ -346,21 +439,12 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
                          WindFileDirection(set), cloud);
             ++result.windLines;
         }
-        if (newDay)
-        {
-            if (!day)
-                day.emplace();
-            day->Start(t, set.m_Temp, set.m_RH);
-        }
-        const bool dailyObservation = !set.IsFieldNull(&set.m_ObsType) && set.m_ObsType == "O";
-        day->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT), Real(set, set.m_HourlyPrecip),
-                 dailyObservation);
     }
     set.Close();
-    if (day && weather.IsOpen())
+    if (days)
     {
-        WriteWeatherLine(weather.Stream(), *day, place.elevation);
-        ++result.days;
+        days->Finish();
+        result.days = days->Lines();
     }
     finish();
     return result;

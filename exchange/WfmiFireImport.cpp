@@ -6,6 +6,7 @@
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -112,10 +113,11 @@ struct WfmiDate
     std::string Iso() const { return firefield::IsoDateTime(year, month, day, hour, minute); }
 };
 
+// A text of the record as stored: text written in the Western code page is read as such.
 void SetText(WxValue& v, std::string text)
 {
     v.kind = WxValue::Text;
-    v.s = std::move(text);
+    v.s = textcoding::Utf8Text(text);
 }
 
 struct UnitCodeRow
@@ -211,9 +213,8 @@ public:
             return;
         }
 
-        // Fire number: field 6, else the fire id; stored and compared as its first 12
-        // characters, so that a repeat of a long number is found again.
-        std::string number = f[5].empty() ? f[0] : f[5];
+        // Fire number: field 6, else the fire id; stored and compared whole.
+        const std::string number = f[5].empty() ? f[0] : f[5];
         if (number.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, no FireID or FireNumber: %d/%d/%04d\n", n,
@@ -221,8 +222,6 @@ public:
             ++rejected;
             return;
         }
-        if (number.size() > 12)
-            number.resize(12);
 
         // Unit code, without a leading "US" and without blanks at its ends (as it is stored).
         std::string code = f[3];

@@ -244,6 +244,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     }
 
     long records = 0, errors = 0, warnings = 0, appended = 0, updated = 0, lineNo = 0;
+    // Errors of the file that are no record (a file that cannot be read, one without data lines,
+    // data lines left unread, a database error): they count among the errors the import
+    // reports, not among its rejected records.
+    long fileErrors = 0;
+    linefields::ExtraFields extra;
+    int extraLayout = 0; // the columns of the header of the first line with more fields
     bool cancelled = false;
     try
     {
@@ -269,7 +275,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         std::FILE* in = OpenInput(path, log);
         CTransactionScope fileScope(db);
         if (!in)
-            ++errors;
+            ++fileErrors;
         else
         {
             CLineInput input(in, kMaxLine);
@@ -283,6 +289,25 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             StagedRow staged;
             staged.row.stationId = stationId;
             staged.row.obsType = "R";
+            // A line within the data that is no data line ends the data: the data lines after it
+            // up to the next header or the end are not read, and the log says so (a title line
+            // before the next header is no loss).
+            long dataEndLine = 0, unread = 0;
+            std::string dataEndText;
+            auto tellDataEnd = [&](const char* upTo)
+            {
+                if (dataEndLine > 0 && unread > 0)
+                {
+                    Log(log,
+                        "\tError: the data ended at line %ld (\"%s\"), which is no data line: "
+                        "the %ld data %s after it up to %s %s not read.\n",
+                        dataEndLine, dataEndText.c_str(), unread, unread == 1 ? "line" : "lines",
+                        upTo, unread == 1 ? "was" : "were");
+                    ++fileErrors;
+                }
+                dataEndLine = 0;
+                unread = 0;
+            };
             for (;;)
             {
                 if (!Pump(working.get()))
@@ -296,7 +321,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (input.Overlong())
                 {
                     LogOverlongLine(input, lineNo, kMaxLine, false, log);
-                    ++errors;
+                    ++fileErrors;
                     continue;
                 }
                 const std::string_view line(text);
@@ -323,10 +348,22 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         state = 0;
                     else if (LeadingIntegerIsZero(text) && first != '0')
                         state = 0;
+                    if (state == 0)
+                    {
+                        dataEndLine = lineNo;
+                        std::string shown = daycheck::Printable(text.substr(0, 40));
+                        dataEndText = text.size() > 40 ? shown + "..." : shown;
+                        continue;
+                    }
                     break;
                 }
+                // A line after the end of the data that a data block would have taken.
+                if (state == 0 && dataEndLine > 0 && !text.empty() && first != ' ' &&
+                    first != ':' && !(LeadingIntegerIsZero(text) && first != '0'))
+                    ++unread;
                 if (state == 1 && first == ':')
                 {
+                    tellDataEnd(("line " + std::to_string(lineNo) + ", the next header,").c_str());
                     ReadHeaderLine(text, 1, header, tokens);
                     continue;
                 }
@@ -341,6 +378,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 // A data line, cut one token further than its header may name, so that a line
                 // with more fields than its header shows.
                 Tokenise(line, header.separator ? header.separator : ' ', tokens, kMaxColumns + 1);
+                ++records;
+                if (working && records % 100 == 0)
+                    working->SetCount(records);
+                // The tokens of columns the header gives no type are not read, nor those past
+                // the columns it names.
+                if (const std::size_t held = linefields::FieldsHeld(tokens);
+                    header.columns > 0 && held > static_cast<std::size_t>(header.columns))
+                {
+                    if (extra.Count() == 0)
+                        extraLayout = header.columns;
+                    extra.Note(records, lineNo);
+                }
                 field.fill(std::string_view());
                 for (std::size_t i = 0; i < tokens.size() && i < kMaxColumns; ++i)
                 {
@@ -348,38 +397,34 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (type != kNone)
                         field[static_cast<std::size_t>(type)] = tokens[i];
                 }
-                ++records;
-                if (working && records % 100 == 0)
-                    working->SetCount(records);
-                // A field more than the header names would have put every later value into the
-                // wrong column.
-                if (const std::size_t held = linefields::FieldsHeld(tokens);
-                    header.columns > 0 && held > static_cast<std::size_t>(header.columns))
-                {
-                    Log(log, "\tRecord Number %ld, %s - %s\n", records,
-                        daycheck::Printable(field[kDateTime]).c_str(),
-                        linefields::MoreFieldsText(held, static_cast<std::size_t>(header.columns))
-                            .c_str());
-                    ++errors;
-                    continue;
-                }
                 auto missing = [&](int type)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
                     return t.empty() || IsMissingToken(t);
                 };
-                // The whole number of a field (its decimals dropped); a field that is not a
-                // number, or a number too large for its column, is logged and rejects the line.
-                auto whole = [&](int type, const char* name, long& v)
+                // The number of a field as the file gives it; a field that is not a number, or
+                // one beyond the bounds of the column it goes to (`column`, a merged column, or
+                // -1), is logged and rejects the line. The caller stores its whole part: a value
+                // is checked before its decimals are dropped, so that 360.7 is no 360.
+                auto asRead = [&](int type, const char* name, int column, double& v)
                 {
                     const std::string_view t = field[static_cast<std::size_t>(type)];
-                    if (fieldtext::WholePart(t, v) == fieldtext::Read::Number)
-                        return true;
-                    Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n", records,
-                        daycheck::Printable(field[kDateTime]).c_str(), name,
-                        daycheck::Printable(t).c_str());
-                    ++errors;
-                    return false;
+                    if (fieldtext::Decimal(t, v, false, 2147483647.0) != fieldtext::Read::Number)
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n", records,
+                            daycheck::Printable(field[kDateTime]).c_str(), name,
+                            daycheck::Printable(t).c_str());
+                        ++errors;
+                        return false;
+                    }
+                    if (const std::string outside = ValueAsReadOutside(column, v); !outside.empty())
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
+                            daycheck::Printable(field[kDateTime]).c_str(), outside.c_str());
+                        ++errors;
+                        return false;
+                    }
+                    return true;
                 };
                 // The date-time field, blanks around it aside.
                 std::string_view dt = field[kDateTime];
@@ -475,13 +520,15 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++errors;
                     continue;
                 }
-                auto outside = [&](int type, long lo, long hi, const char* format)
+                // The range of the listing's own checks, on the value as read (a temperature
+                // of 120.5 is above 120, not 120).
+                auto outside = [&](int type, double lo, double hi, const char* format)
                 {
                     if (missing(type))
                         return false;
-                    long v = 0;
-                    const bool number = fieldtext::WholePart(field[static_cast<std::size_t>(type)],
-                                                             v) == fieldtext::Read::Number;
+                    double v = 0;
+                    const bool number = fieldtext::Decimal(field[static_cast<std::size_t>(type)],
+                                                           v) == fieldtext::Read::Number;
                     if (number && v >= lo && v <= hi)
                         return false;
                     Log(log, format, records, dtText.c_str(),
@@ -536,62 +583,61 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     v.Clear();
                 r.obsDate = when.m_dt;
                 r.hour = static_cast<int>(hour);
-                long value = 0;
-                if (!missing(kAirTemp) && whole(kAirTemp, "Temp", value))
-                    r.v[kTemp].SetInt(value);
-                if (!missing(kRelHum) && whole(kRelHum, "RH", value))
-                    r.v[kRH].SetInt(value);
-                if (!missing(kWindSpeed) && whole(kWindSpeed, "WindSpeed", value))
-                    r.v[kWS].SetInt(value);
+                double value = 0;
+                // Read whole and within their ranges by the checks above.
+                if (!missing(kAirTemp) && asRead(kAirTemp, "Temp", kTemp, value))
+                    r.v[kTemp].SetInt(static_cast<long>(value));
+                if (!missing(kRelHum) && asRead(kRelHum, "RH", kRH, value))
+                    r.v[kRH].SetInt(static_cast<long>(value));
+                if (!missing(kWindSpeed) && asRead(kWindSpeed, "WindSpeed", kWS, value))
+                    r.v[kWS].SetInt(static_cast<long>(value));
                 staged.hourlyPrecip.SetReal(increase);
                 if (!missing(kWindDir))
                 {
-                    // A direction outside 0 to 360 stays empty; one that is not a number rejects
-                    // the line.
-                    long d = 0;
-                    if (!whole(kWindDir, "WindDir", d))
+                    // A direction outside 0 to 360 as read stays empty; one that is not a number
+                    // rejects the line.
+                    double d = 0;
+                    if (!asRead(kWindDir, "WindDir", -1, d))
                         continue;
                     if (d >= 0 && d <= 360)
                     {
-                        r.v[kCORCT2].SetInt(d);
-                        r.v[kWDir].SetInt(DirectionCode(d));
+                        r.v[kCORCT2].SetInt(static_cast<long>(d));
+                        r.v[kWDir].SetInt(DirectionCode(static_cast<long>(d)));
                     }
                 }
                 if (!missing(kSolar))
                 {
-                    long sr = 0;
+                    // In W/m2, checked as read, or in langleys, converted and checked before
+                    // its fraction is dropped.
+                    double sr = 0;
+                    if (!asRead(kSolar, "SolarRadiation", header.langleys ? -1 : kSolarRadiation,
+                                sr))
+                        continue;
                     if (header.langleys)
                     {
-                        double ly = 0.0;
-                        const bool fits =
-                            fieldtext::Decimal(field[kSolar], ly) == fieldtext::Read::Number;
-                        const double wm2 = ly * 11.6;
-                        if (!fits || wm2 < -2147483647.0 || wm2 > 2147483647.0)
+                        sr *= 11.6;
+                        if (const std::string outside = ValueAsReadOutside(kSolarRadiation, sr);
+                            !outside.empty())
                         {
-                            Log(log,
-                                "\tERROR: Record Number %ld, %s - SolarRadiation (%s) is invalid\n",
-                                records, dtText.c_str(),
-                                daycheck::Printable(field[kSolar]).c_str());
+                            Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
+                                dtText.c_str(), outside.c_str());
                             ++errors;
                             continue;
                         }
-                        sr = static_cast<long>(wm2);
                     }
-                    else if (!whole(kSolar, "SolarRadiation", sr))
-                        continue;
-                    r.v[kSolarRadiation].SetInt(sr);
+                    r.v[kSolarRadiation].SetInt(static_cast<long>(sr));
                 }
                 if (!missing(kGustDirection))
                 {
-                    if (!whole(kGustDirection, "Gust Direction", value))
+                    if (!asRead(kGustDirection, "Gust Direction", ::kGustDir, value))
                         continue;
-                    r.v[::kGustDir].SetInt(value);
+                    r.v[::kGustDir].SetInt(static_cast<long>(value));
                 }
                 if (!missing(kGustSpeed))
                 {
-                    if (!whole(kGustSpeed, "Gust Speed", value))
+                    if (!asRead(kGustSpeed, "Gust Speed", kGustSpd, value))
                         continue;
-                    r.v[kGustSpd].SetInt(value);
+                    r.v[kGustSpd].SetInt(static_cast<long>(value));
                 }
                 // The measured 10-hour fuel stick, in percent.
                 if (!missing(kFuelMoisture))
@@ -658,15 +704,20 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 ++directAppended;
             }
             if (!cancelled && LogReadError(input, lineNo, log))
-                ++errors;
+                ++fileErrors;
             else if (!cancelled && records == 0)
             {
                 Log(log,
                     "\tError: %s is not a WRCC RAWS file: none of its %ld lines is a data line "
                     "after header lines beginning with \":\".\n",
                     path.string().c_str(), lineNo);
-                ++errors;
+                ++fileErrors;
             }
+            else if (!cancelled)
+                tellDataEnd("the end of the file");
+            if (!cancelled && extra.Count() > 0)
+                Log(log, "\tWarning: %s\n",
+                    extra.Warning(static_cast<std::size_t>(extraLayout)).c_str());
             std::fclose(in);
         }
         if (cancelled)
@@ -769,7 +820,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     {
         Log(log, "\tError: database error, the import of this file stopped: %s\n",
             e.GetErrorMessage().c_str());
-        ++errors;
+        ++fileErrors;
     }
     if (!cancelled && !Pump(working.get()))
         cancelled = true;
@@ -779,5 +830,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         "Processed %ld weather records for stations %s:\n\tAppended %ld records.\n\tUpdated %ld "
         "existing records.\n\tRejected %ld records for bad data.\n\tField value warnings: %d\n",
         records, stationId.c_str(), appended, updated, errors, static_cast<int>(warnings));
-    return errors;
+    // The errors of the hub's total: the rejected records and the errors of the file.
+    return errors + fileErrors;
 }

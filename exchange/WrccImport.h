@@ -11,7 +11,12 @@
 
 class CDatabase;
 
-// Reads one file for the station `stationId`. Returns the number of records rejected for bad
-// data, or -1 when the user cancelled.
+// Reads one file for the station `stationId`. Tokens past the columns the header names are not
+// read (one warning tells how many lines held more). A line within the data that is no data
+// line ends the data, as the listings' layout has it; the lines from it up to the next header
+// are not read, and one log line says where the data ended and how many lines were not read.
+// Returns the errors of the file, its records rejected for bad data and its errors that are no
+// record (a file that cannot be read, data lines left unread, a database error), or -1 when the
+// user cancelled. The totals of the log count records only.
 long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
                     const std::string& stationId, bool enableFuture);

@@ -235,17 +235,19 @@ struct CWxImport::FileStatements
     {
         table = "[" + schema + "].[cvrTempWx]";
         const std::string cols = MergeColumnList();
-        stage = db.Prepare("INSERT INTO " + table +
-                           " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
+        stage =
+            db.Prepare("INSERT INTO " + table +
+                       " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
         stagedLines = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
                                  " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
                                  "[Line]");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
         // the (date, rowid) of the last row of the previous chunk.
-        existing = db.Prepare("SELECT rowid,[ObsDate],[ObsType]" + cols +
-                              ",[Hour],[DailyObs] FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
-                              "(?2, ?4) AND [ObsDate] <= ?3 ORDER BY [ObsDate], rowid LIMIT " +
-                              std::to_string(kStoredChunk));
+        existing = db.Prepare(
+            "SELECT rowid,[ObsDate],[ObsType]" + cols +
+            ",[Hour],[DailyObs] FROM [WXObs] WHERE [StationID] = ?1 AND ([ObsDate], rowid) > "
+            "(?2, ?4) AND [ObsDate] <= ?3 ORDER BY [ObsDate], rowid LIMIT " +
+            std::to_string(kStoredChunk));
         nearby = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND "
                             "[ObsDate] <= ?3 LIMIT 1");
         // A new row holds only what a record can set: the other columns are left out.
@@ -561,6 +563,13 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.errors;
         return false;
     }
+    if (!wxstage::StationIdAsText(id))
+    {
+        Log(log, "\tError: Line Number %ld, the station id '%s' takes more than 6 characters\n",
+            lineNo, id.c_str());
+        ++c.errors;
+        return false;
+    }
     if (id.size() == 5)
         id = "0" + id;
 
@@ -742,8 +751,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     st.Bind(2, static_cast<std::int64_t>(m_stationIndex));
     st.Bind(3, hours);
     sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize), SQLITE_TRANSIENT);
     st.Step();
 
     StationSpan& span = m_spans[m_stationIndex];
@@ -851,8 +859,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             for (int i = 0; i < kMergeColumns; ++i)
                 ReadValue(st, 3 + i, r.v[static_cast<std::size_t>(i)]);
             chunkEndDate = ColumnText(st, 1);
-            const std::size_t isoLength =
-                std::min(chunkEndDate.size(), sizeof r.isoText - 1);
+            const std::size_t isoLength = std::min(chunkEndDate.size(), sizeof r.isoText - 1);
             std::memcpy(r.isoText, chunkEndDate.data(), isoLength);
             r.isoText[isoLength] = 0;
             auto intOrNull = [st](int column) -> std::int64_t

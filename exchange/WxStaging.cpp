@@ -10,6 +10,7 @@
 #include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +28,12 @@ bool IsMissingToken(std::string_view t)
 {
     return t.empty() || t == " " || t == "-9999" || t == "-9999." || t == "-999" || t == "-99" ||
            t == "-" || t == "**";
+}
+
+bool StationIdAsText(std::string& id)
+{
+    textcoding::ToUtf8(id);
+    return id.size() <= 6;
 }
 
 int DirectionCode(long d)
@@ -142,11 +149,11 @@ CStatement PrepareFilledInsert(CDatabase& db, FilledColumns filled)
     for (int i = 0; i < kInsertColumns; ++i)
         if (filled >> i & 1)
         {
-            columns += ",[" +
-                       std::string(i < kMergeColumns
-                                       ? kMergeColumnNames[static_cast<std::size_t>(i)]
-                                       : kExtra[i - kMergeColumns]) +
-                       "]";
+            columns +=
+                ",[" +
+                std::string(i < kMergeColumns ? kMergeColumnNames[static_cast<std::size_t>(i)]
+                                              : kExtra[i - kMergeColumns]) +
+                "]";
             ++n;
         }
     return db.Prepare("INSERT INTO main.[WXObs] (" + columns + ") VALUES (" + Placeholders(n) +
@@ -287,6 +294,14 @@ std::string OutOfBounds(const StagedRow& staged)
         if (std::string outside = ValueOutside(i, BoundedValue(staged, i)); !outside.empty())
             return outside;
     return {};
+}
+
+std::string ValueAsReadOutside(int column, double asRead)
+{
+    if (column < 0 || column >= kMergeColumns)
+        return {};
+    const rules::Range* range = BoundsOf(column);
+    return range ? rules::Outside(BoundedName(column), asRead, *range) : std::string();
 }
 
 std::vector<std::string> LeaveOutOfBounds(StagedRow& staged)

@@ -33,6 +33,11 @@ inline constexpr double kHalfSecond = 0.5 / 86400.0;
 // "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
 bool IsMissingToken(std::string_view token);
 
+// A station id read from the six columns of a fire-weather record, as it is stored: text written
+// in the Western code page is read as such. False (the record is refused) when, so read, the id
+// takes more than the six bytes that every lookup compares ("%6.6s").
+bool StationIdAsText(std::string& id);
+
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);
 
@@ -84,6 +89,11 @@ struct StoredRow
 // themselves ask the gate first, so that no reader stores what an editor would refuse.
 std::string OutOfBounds(const WxRow& row);
 std::string OutOfBounds(const StagedRow& staged);
+// The gate applied to a value of a merged column (WxMergeColumn) as the file gives it, before a
+// column that keeps whole numbers drops its decimals: "relative humidity 100.9 is outside 0 to
+// 100 %", where the whole part 100 would pass. Empty when the value lies within its bounds or
+// the column has none.
+std::string ValueAsReadOutside(int column, double asRead);
 // The fixed-column fire-weather records keep a record without its values that lie outside their
 // bounds: each such value is cleared, and one text per value tells it ("... : not stored").
 std::vector<std::string> LeaveOutOfBounds(StagedRow& staged);

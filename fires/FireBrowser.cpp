@@ -198,7 +198,7 @@ struct EditedColumn
 {
     const char* name;
     const rules::Range* range; // null: a text column
-    std::size_t maxLength;     // of a text column
+    std::size_t maxLength;     // of a text column; 0: any length
 };
 
 const EditedColumn* EditedColumnOf(int col)
@@ -209,7 +209,8 @@ const EditedColumn* EditedColumnOf(int col)
         {"Acres", rules::FireRange("TotalAcres"), 0},
         {"Cause", &kCauseCodes, 0},
         {"Fire Name", nullptr, 25},
-        {"Fire Num", nullptr, 12},
+        // A fire number is kept whole, as the readers store it.
+        {"Fire Num", nullptr, 0},
         {"Lat. (Deg)", rules::FireRange("LatDD"), 0},
         {"Lat. (min)", rules::FireRange("LatMM"), 0},
         {"Lat. (sec)", rules::FireRange("LatSS"), 0},

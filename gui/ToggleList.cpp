@@ -2,7 +2,10 @@
 
 #include <wx/listbox.h>
 
-void ToggleEntriesOnClick(wxListBox* list)
+namespace gui
+{
+
+void ToggleOnClick(wxListBox* list)
 {
     auto toggle = [list](wxMouseEvent& event)
     {
@@ -12,21 +15,23 @@ void ToggleEntriesOnClick(wxListBox* list)
             event.Skip();
             return;
         }
+        // Not skipped: the toolkit's own handling of the click would change the other choices.
+        if (!list->HasFocus())
+            list->SetFocus();
         const bool chosen = !list->IsSelected(item);
         if (chosen)
             list->SetSelection(item);
         else
             list->Deselect(item);
-        if (!list->HasFocus())
-            list->SetFocus();
         wxCommandEvent changed(wxEVT_LISTBOX, list->GetId());
         changed.SetEventObject(list);
         changed.SetInt(item);
         changed.SetExtraLong(chosen ? 1 : 0);
-        changed.SetString(list->GetString(static_cast<unsigned>(item)));
         list->ProcessWindowEvent(changed);
     };
     list->Bind(wxEVT_LEFT_DOWN, toggle);
-    // A double click is two clicks: its second press toggles again.
+    // The second press of a double click is a click of its own.
     list->Bind(wxEVT_LEFT_DCLICK, toggle);
 }
+
+} // namespace gui

@@ -1,11 +1,14 @@
-// The multiple-choice list: a click on an entry, with or without Ctrl, chooses it or takes it
-// back and leaves every other choice as it was, whichever list had the focus before. The
-// toolkit's own multiple-selection list on this desktop chooses the clicked entry alone and takes
-// a first Ctrl+click after another list had the focus as a plain click.
+// A list of several choices whose entries a plain click turns on and off, each by itself, as a
+// check list does: a click leaves every other choice of the list as it was, and a click in a
+// list that has not had the focus yet counts like any other (the toolkit's own multiple
+// selection replaces the choices on a plain click and can drop the first ctrl+click after the
+// focus was in another list). The list sends its usual selection event after each click.
 #pragma once
 
 class wxListBox;
 
-// Makes a list of multiple selection (wxLB_MULTIPLE) toggle its entries by clicks as above; the
-// list then sends its selection event for the entry clicked, as a click on it does.
-void ToggleEntriesOnClick(wxListBox* list);
+namespace gui
+{
+// The list must have been made with wxLB_MULTIPLE.
+void ToggleOnClick(wxListBox* list);
+} // namespace gui

@@ -20,7 +20,7 @@ WxServices::WxServices(std::function<wxFrame*()> statusFrame)
 }
 
 Answer ShowMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
-                      Icon icon, platform::DefaultButton defaultButton)
+                      Icon icon, const platform::ButtonLabels& labels)
 {
     long style = 0;
     switch (buttons)
@@ -29,7 +29,6 @@ Answer ShowMessageBox(const std::string& text, const std::string& caption, Butto
         style = wxOK;
         break;
     case Buttons::OkCancel:
-    case Buttons::RetryCancel:
         style = wxOK | wxCANCEL;
         break;
     case Buttons::YesNo:
@@ -38,10 +37,19 @@ Answer ShowMessageBox(const std::string& text, const std::string& caption, Butto
     case Buttons::YesNoCancel:
         style = wxYES_NO | wxCANCEL;
         break;
+    case Buttons::RetryCancel:
+        style = wxOK | wxCANCEL;
+        break;
+    case Buttons::OkCancelDefaultCancel:
+        style = wxOK | wxCANCEL | wxCANCEL_DEFAULT;
+        break;
+    case Buttons::YesNoDefaultNo:
+        style = wxYES_NO | wxNO_DEFAULT;
+        break;
+    case Buttons::YesNoCancelDefaultNo:
+        style = wxYES_NO | wxCANCEL | wxNO_DEFAULT;
+        break;
     }
-    if (defaultButton == platform::DefaultButton::Safe)
-        style |= (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? wxNO_DEFAULT
-                                                                                : wxCANCEL_DEFAULT;
     switch (icon)
     {
     case Icon::Information:
@@ -75,6 +83,20 @@ Answer ShowMessageBox(const std::string& text, const std::string& caption, Butto
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     if (buttons == Buttons::RetryCancel)
         dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+    // Buttons of their own texts.
+    const auto label = [](const std::string& text, const wxString& usual)
+    { return text.empty() ? usual : wxString::FromUTF8(text); };
+    if (!labels.first.empty() || !labels.second.empty())
+    {
+        if (style & wxYES_NO)
+            dialog.SetYesNoLabels(label(labels.first, _("&Yes")), label(labels.second, _("&No")));
+        else if (buttons != Buttons::Ok)
+            dialog.SetOKCancelLabels(
+                label(labels.first, buttons == Buttons::RetryCancel ? _("&Retry") : _("OK")),
+                label(labels.second, _("Cancel")));
+        else
+            dialog.SetOKLabel(label(labels.first, _("OK")));
+    }
     const int pressed = dialog.ShowModal();
     if (asking && asking->IsShown())
     {
@@ -99,9 +121,15 @@ Answer ShowMessageBox(const std::string& text, const std::string& caption, Butto
 }
 
 Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
-                           Icon icon, platform::DefaultButton defaultButton)
+                           Icon icon)
 {
-    return ShowMessageBox(text, caption, buttons, icon, defaultButton);
+    return ShowMessageBox(text, caption, buttons, icon, platform::ButtonLabels());
+}
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const platform::ButtonLabels& labels)
+{
+    return ShowMessageBox(text, caption, buttons, icon, labels);
 }
 
 std::unique_ptr<platform::Working> WxServices::StartWorking(const std::string& caption)

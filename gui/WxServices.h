@@ -14,7 +14,7 @@ class wxFrame;
 // had it, so that the keys (Escape, Tab) reach that window at once.
 platform::Answer ShowMessageBox(const std::string& text, const std::string& caption,
                                 platform::Buttons buttons, platform::Icon icon,
-                                platform::DefaultButton defaultButton);
+                                const platform::ButtonLabels& labels = {});
 
 class WxServices : public platform::Services
 {
@@ -24,8 +24,10 @@ public:
     explicit WxServices(std::function<wxFrame*()> statusFrame = {});
 
     platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon) override;
+    platform::Answer Message(const std::string& text, const std::string& caption,
                              platform::Buttons buttons, platform::Icon icon,
-                             platform::DefaultButton defaultButton) override;
+                             const platform::ButtonLabels& labels) override;
     std::unique_ptr<platform::Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override;
     void EndBusy() override;

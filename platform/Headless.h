@@ -1,6 +1,6 @@
 // Services for tests and command-line tools: no window opens. Every message is recorded with its
 // answer; questions are answered from a script in order, and once the script is empty by the
-// default for the buttons shown (Ok, Yes, Retry).
+// default for the buttons shown (Ok, Yes, Retry; Cancel or No where that is the default button).
 #pragma once
 
 #include "Platform.h"
@@ -18,8 +18,7 @@ struct RecordedMessage
     Buttons buttons;
     Icon icon;
     Answer answer;
-    // The answer of the button that Enter presses.
-    Answer defaultAnswer;
+    ButtonLabels labels; // empty texts: the usual buttons
 };
 
 class HeadlessServices : public Services
@@ -27,8 +26,10 @@ class HeadlessServices : public Services
 public:
     HeadlessServices();
 
+    Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
+                   Icon icon) override;
     Answer Message(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,
-                   DefaultButton defaultButton) override;
+                   const ButtonLabels& labels) override;
     std::unique_ptr<Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override { ++m_busyDepth; }
     void EndBusy() override

@@ -88,26 +88,14 @@ private:
 
 HeadlessServices::HeadlessServices() : m_programFolder(ExecutableFolder()) {}
 
-Answer DefaultAnswer(Buttons buttons, DefaultButton defaultButton)
+Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
+                                 Buttons buttons, Icon icon)
 {
-    const bool safe = defaultButton == DefaultButton::Safe;
-    switch (buttons)
-    {
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel:
-        return safe ? Answer::No : Answer::Yes;
-    case Buttons::OkCancel:
-        return safe ? Answer::Cancel : Answer::Ok;
-    case Buttons::RetryCancel:
-        return safe ? Answer::Cancel : Answer::Retry;
-    case Buttons::Ok:
-        break;
-    }
-    return Answer::Ok;
+    return Message(text, caption, buttons, icon, ButtonLabels());
 }
 
 Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
-                                 Buttons buttons, Icon icon, DefaultButton defaultButton)
+                                 Buttons buttons, Icon icon, const ButtonLabels& labels)
 {
     Answer answer;
     if (!m_answers.empty())
@@ -126,13 +114,19 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
         case Buttons::RetryCancel:
             answer = Answer::Retry;
             break;
+        case Buttons::OkCancelDefaultCancel:
+            answer = Answer::Cancel; // what Enter presses
+            break;
+        case Buttons::YesNoDefaultNo:
+        case Buttons::YesNoCancelDefaultNo:
+            answer = Answer::No;
+            break;
         default:
             answer = Answer::Ok;
             break;
         }
     }
-    m_messages.push_back(
-        {text, caption, buttons, icon, answer, DefaultAnswer(buttons, defaultButton)});
+    m_messages.push_back({text, caption, buttons, icon, answer, labels});
     return answer;
 }
 

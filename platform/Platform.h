@@ -22,6 +22,11 @@ enum class Buttons
     YesNo,
     YesNoCancel,
     RetryCancel,
+    // The questions whose OK or Yes deletes or overwrites: Cancel or No is the default button,
+    // the one Enter presses.
+    OkCancelDefaultCancel,
+    YesNoDefaultNo,
+    YesNoCancelDefaultNo,
 };
 
 enum class Icon
@@ -42,17 +47,13 @@ enum class Answer
     Retry,
 };
 
-// The button of a message box that Enter presses: the first (OK, Yes, Retry), or the one that
-// changes nothing (Cancel, No), which every question whose OK or Yes deletes or overwrites
-// stored data has.
-enum class DefaultButton
+// The texts of a box's two buttons where they are not the usual ones: the first (OK, Yes or
+// Retry) and the second (Cancel or No). An empty text keeps the usual one.
+struct ButtonLabels
 {
-    First,
-    Safe,
+    std::string first;
+    std::string second;
 };
-
-// The answer of the default button of a box with these buttons.
-Answer DefaultAnswer(Buttons buttons, DefaultButton defaultButton);
 
 // The modeless "Working" dialog of a long loop on the user-interface thread. Logic code sets its
 // texts, calls Pump() between records (the implementation decides how often it really yields)
@@ -80,8 +81,15 @@ public:
 
     // A message box; returns the button the user pressed.
     virtual Answer Message(const std::string& text, const std::string& caption = "Corvath",
-                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                           DefaultButton defaultButton = DefaultButton::First) = 0;
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // The same box with buttons of its own texts; the answer is the button's usual one (the first
+    // of OkCancel answers Ok). Where the desktop cannot name buttons, they keep their texts.
+    virtual Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const ButtonLabels& labels)
+    {
+        (void)labels;
+        return Message(text, caption, buttons, icon);
+    }
 
     // Opens the "Working" dialog; it closes when the returned object is destroyed.
     virtual std::unique_ptr<Working> StartWorking(const std::string& caption = "Working") = 0;
@@ -133,12 +141,10 @@ inline bool AskYesNo(const std::string& text, const std::string& caption = "Corv
 {
     return Get().Message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
-// A question whose Yes deletes or overwrites stored data: No is the default button, so that Enter
-// keeps what is stored.
-inline bool AskBeforeChanging(const std::string& text, const std::string& caption = "Corvath",
-                              Icon icon = Icon::Question)
+// A question whose Yes deletes or overwrites: No is the default button.
+inline bool AskYesNoDefaultNo(const std::string& text, const std::string& caption = "Corvath")
 {
-    return Get().Message(text, caption, Buttons::YesNo, icon, DefaultButton::Safe) == Answer::Yes;
+    return Get().Message(text, caption, Buttons::YesNoDefaultNo, Icon::Question) == Answer::Yes;
 }
 
 // strftime in the C locale on local time; an empty string on failure.

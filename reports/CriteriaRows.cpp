@@ -48,12 +48,17 @@ int IndexOf(const std::string& text, const char* const* names, int count)
     return -1;
 }
 
-// The message for a row whose Value cell holds no number, or "" with its number.
+// The message for a row whose Value cell holds no number, or a percentile beyond 0 to 100; or ""
+// with its number.
 std::string ValueProblem(const CriteriaRowText& row, int line, double& value)
 {
-    if (ReadCriteriaValue(row, value))
-        return {};
-    return Format("Error: Line %d, Value \"%s\" is not a number.", line, row.value.c_str());
+    if (!ReadCriteriaValue(row, value))
+        return Format("Error: Line %d, Value \"%s\" is not a number.", line, row.value.c_str());
+    if (row.valueType == "Percentile" && !(value >= 0.0 && value <= 100.0))
+        return Format("Error: Line %d, Value %s is outside 0 to 100. A percentile is a number "
+                      "from 0 to 100.",
+                      line, rules::TrimBlanks(row.value).c_str());
+    return {};
 }
 } // namespace
 

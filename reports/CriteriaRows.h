@@ -65,7 +65,8 @@ std::string CheckCriteriaRows(const std::vector<CriteriaRowText>& rows, int peri
                               std::vector<CriteriaRowCodes>& checked);
 
 // Checks only the rows' Value cells, as CheckCriteriaRows does: the message of the first one
-// that holds no number, or an empty text.
+// that holds no number, or a percentile beyond 0 to 100 (Value Type "Percentile"), or an empty
+// text.
 std::string CheckCriteriaValues(const std::vector<CriteriaRowText>& rows);
 
 // The stored rows of a key in row order; `firstRowOp` takes the first row's RowOp and stays as

@@ -2,15 +2,18 @@
 
 #include "db/Database.h"
 #include "platform/FieldText.h"
+#include "platform/LineInput.h"
 #include "platform/OutputFile.h"
+#include "platform/TextCoding.h"
 #include "reports/Terms.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <memory>
 
 namespace reports
 {
@@ -170,6 +173,43 @@ std::string LineError(std::size_t index, const std::string& what)
     return "Line " + std::to_string(index + 1) + " of the term file " + what;
 }
 
+// The longest line of a term file read whole (a comment line holds up to 6400 characters, and a
+// longer one is refused with its length); a line longer still is none of a term file's.
+constexpr std::size_t kMaxTermLine = 16 << 20;
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The lines of a term file, read by the line reader of every text file: a line ends at LF, CR LF
+// or CR alone, and a byte-order mark before a line is no part of it. Text written in the Western
+// code page is read as such. False with the message for a line too long or a read error.
+bool ReadTermLines(std::FILE* in, std::vector<std::string>& lines, std::string& error)
+{
+    lines.clear();
+    CLineInput input(in, kMaxTermLine);
+    std::string line;
+    while (input.NextLine(line))
+    {
+        if (input.Overlong())
+            return error =
+                       LineError(lines.size(), "is longer than " + std::to_string(kMaxTermLine) +
+                                                   " characters; nothing was imported."),
+                   false;
+        textcoding::ToUtf8(line);
+        lines.push_back(line);
+    }
+    if (input.Failed())
+        return error = "The term file could not be read after line " +
+                       std::to_string(lines.size()) + " (" + std::strerror(input.Error()) +
+                       "); nothing was imported.",
+               false;
+    return true;
+}
+
+bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, std::string& error);
+
 } // namespace
 
 std::string FormatTermFile(const TermFileData& data)
@@ -204,7 +244,24 @@ std::string FormatTermFile(const TermFileData& data)
 bool ParseTermFile(const std::string& text, TermFileData& data, std::string& error)
 {
     data = TermFileData();
-    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines;
+    if (!text.empty())
+    {
+        const std::unique_ptr<std::FILE, FileCloser> in(
+            fmemopen(const_cast<char*>(text.data()), text.size(), "rb"));
+        if (!in)
+            return error = "The term file could not be read.", false;
+        if (!ReadTermLines(in.get(), lines, error))
+            return false;
+    }
+    return ParseTermLines(lines, data, error);
+}
+
+namespace
+{
+bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, std::string& error)
+{
+    data = TermFileData();
     const std::string header = kTermFileHeader;
     bool headerOk = !lines.empty() && lines[0].size() >= header.size();
     for (std::size_t i = 0; headerOk && i < header.size(); ++i)
@@ -330,6 +387,7 @@ bool ParseTermFile(const std::string& text, TermFileData& data, std::string& err
     error.clear();
     return true;
 }
+} // namespace
 
 bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
 {
@@ -372,7 +430,7 @@ bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
 long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::string& key)
 {
     CTransactionScope transaction(db);
-    const long id = NextFreeTermId(db);
+    const long id = NewTermId(db);
     {
         CTermsSet term(&db);
         term.Open();
@@ -446,16 +504,18 @@ long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& pat
 long ImportTermFile(CDatabase& db, const std::filesystem::path& path, const std::string& key,
                     std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code folderError;
+    const std::unique_ptr<std::FILE, FileCloser> in(std::filesystem::is_directory(path, folderError)
+                                                        ? nullptr
+                                                        : std::fopen(path.string().c_str(), "rb"));
     if (!in)
     {
         error = "Unable to open " + path.string();
         return 0;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::vector<std::string> lines;
     TermFileData data;
-    if (!ParseTermFile(text.str(), data, error))
+    if (!ReadTermLines(in.get(), lines, error) || !ParseTermLines(lines, data, error))
         return 0;
     return StoreTermFileData(db, data, key);
 }

@@ -2,8 +2,6 @@
 
 #include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
-#include "gui/GridEditors.h"
-#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -15,7 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <climits>
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace
@@ -173,12 +172,12 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             attr->SetReadOnly(true);
             attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         }
-        else if (info.date)
-            attr->SetEditor(new CMonthDayCellEditor(info.heading));
-        else if (info.numeric)
+        else if (info.date || info.numeric)
             // The text as typed reaches the check (a float editor drops a text that is no
             // number unseen, and rewrites a stored value of more decimals than it shows; a
-            // length limit would blank a longer stored value).
+            // length limit would blank a longer stored value). A date is typed as month/day:
+            // the toolkit's date editor closes as soon as its own text box takes the focus, and
+            // the day picked in it was never stored.
             attr->SetEditor(new wxGridCellTextEditor);
         SetColAttr(col, attr);
     }
@@ -415,21 +414,15 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
         grid->Add(spin, 0);
         return spin;
     };
-    // The years as typed: a year outside the range is refused by OK with the dialog's own
-    // message, never clamped to the range.
-    const std::string years = rules::BoundsText(minYear, maxYear);
     label("From year:");
-    m_fromYear = WholeSpin(this, minYear, maxYear, year);
+    m_fromYear = WholeSpin(this, minYear, maxYear, year, IDC_FROM_YEAR);
     grid->Add(m_fromYear, 0);
-    m_years.Add(m_fromYear, "From year", INT_MIN, INT_MAX, true, years);
     if (yearRange)
     {
         label("to year:");
-        m_toYear = WholeSpin(this, minYear, maxYear, year);
+        m_toYear = WholeSpin(this, minYear, maxYear, year, IDC_TO_YEAR);
         grid->Add(m_toYear, 0);
-        m_years.Add(m_toYear, "to year", INT_MIN, INT_MAX, true, years);
     }
-    m_years.MarkAllChanged();
     label("Green Up Date:");
     m_green = new wxDatePickerCtrl(this, 1147, wxDefaultDateTime, wxDefaultPosition,
                                    wxSize(130, -1), wxDP_DROPDOWN);
@@ -474,16 +467,6 @@ void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
     m_fields.MarkShown();
 }
 
-bool CCustomInitFormDialog::ReadYears(long& from, long& to) const
-{
-    std::optional<double> first, last;
-    if (!m_years.Read(m_fromYear, first) || (m_toYear && !m_years.Read(m_toYear, last)))
-        return false;
-    from = first ? static_cast<long>(*first) : 0;
-    to = last ? static_cast<long>(*last) : from;
-    return true;
-}
-
 bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) const
 {
     v = m_shownValues;
@@ -507,6 +490,27 @@ bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) cons
     return true;
 }
 
+bool CCustomInitFormDialog::ReadYear(const CNumSpinCtrl* spin, const char* label, int& year) const
+{
+    // Text that is no whole number is named here; a whole number outside the years is left to
+    // the year checks of the create, which name the years a custom init may have.
+    const std::string text = spin->GetBuddy()->GetValue().utf8_string();
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value) ||
+        value != std::trunc(value))
+    {
+        double unused = 0;
+        platform::Get().Message(
+            rules::ReadTypedField(label, kFirstCustomInitYear, CurrentYear(), true, text, unused),
+            "Create custom yearly init...");
+        spin->GetBuddy()->SetFocus();
+        spin->GetBuddy()->SelectAll();
+        return false;
+    }
+    year = static_cast<int>(std::clamp(value, -1e6, 1e6));
+    return true;
+}
+
 CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pDatabase,
                                                  const std::string& key, bool enabled)
     : CCustomInitFormDialog(parent, "Create custom yearly init...", "Create custom init",
@@ -522,14 +526,15 @@ CCustomInitCreateDialog::CCustomInitCreateDialog(wxWindow* parent, CDatabase* pD
 void CCustomInitCreateDialog::OnOK(wxCommandEvent&)
 {
     CustomInitValues values;
-    long from = 0, to = 0;
-    if (!ReadYears(from, to) || !ReadValues(values, false))
+    if (!ReadValues(values, false))
+        return;
+    int from = 0, to = 0;
+    if (!ReadYear(m_fromYear, "From year", from) || !ReadYear(m_toYear, "to year", to))
         return;
     try
     {
         const std::string message =
-            CreateCustomInits(*m_pDatabase, m_key, static_cast<int>(from), static_cast<int>(to),
-                              CurrentYear(), values, m_bEnabled);
+            CreateCustomInits(*m_pDatabase, m_key, from, to, CurrentYear(), values, m_bEnabled);
         if (!message.empty())
         {
             platform::Get().Message(message, "Create custom yearly init...");
@@ -601,13 +606,12 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(wxWindow* parent,
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* remove = new wxButton(this, wxID_OK, "Delete");
     buttons->Add(remove, 0, wxRIGHT, 8);
+    // Enter keeps the row: the button that deletes is pressed only on purpose.
     auto* keep = new wxButton(this, wxID_CANCEL, "Exit without deleting");
     buttons->Add(keep, 0);
+    keep->SetDefault();
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     remove->Bind(wxEVT_BUTTON, &CCustomInitDeleteConfirmDialog::OnDelete, this);
-    // Enter keeps the row: only a click on Delete deletes it.
-    keep->SetDefault();
-    SetAffirmativeId(wxID_CANCEL);
     SetSizerAndFit(top);
     CentreOnParent();
     keep->SetFocus();

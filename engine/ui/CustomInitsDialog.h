@@ -102,10 +102,13 @@ public:
     // was shown with (all its decimals); with keepShown, so does a date left as shown.
     bool ReadValues(CustomInitValues& values, bool keepShown) const;
     void ShowValues(const CustomInitValues& values);
+    enum
+    {
+        IDC_FROM_YEAR = 1010,
+        IDC_TO_YEAR = 1011,
+    };
     CNumSpinCtrl* FromYear() const { return m_fromYear; }
     CNumSpinCtrl* ToYear() const { return m_toYear; }
-    // The years of the range as typed; false (the message shown) when one is no whole number.
-    bool ReadYears(long& from, long& to) const;
     CNumSpinCtrl* Kbdi() const { return m_kbdi; }
     CNumSpinCtrl* Start1000() const { return m_fm1000; }
     CNumSpinCtrl* Ffmc() const { return m_ffmc; }
@@ -115,6 +118,10 @@ public:
 protected:
     CCustomInitFormDialog(wxWindow* parent, const wxString& title, const wxString& okLabel,
                           int minYear, int maxYear, int year, bool yearRange);
+
+    // A year as typed: false (the message naming the field shown) for text that is no whole
+    // number.
+    bool ReadYear(const CNumSpinCtrl* spin, const char* label, int& year) const;
 
     CNumSpinCtrl* m_fromYear = nullptr;
     CNumSpinCtrl* m_toYear = nullptr; // create only
@@ -129,9 +136,6 @@ protected:
 private:
     // The number fields with their labels and bounds, and the values they were filled with.
     CTypedFields m_fields;
-    // The years, read whatever they show; the create dialog's own messages name the years it
-    // takes.
-    CTypedFields m_years;
     CustomInitValues m_shownValues;
 };
 

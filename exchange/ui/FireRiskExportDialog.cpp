@@ -1,7 +1,10 @@
 #include "exchange/ui/FireRiskExportDialog.h"
 
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/checkbox.h>
@@ -9,11 +12,11 @@
 #include <wx/datetime.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -53,11 +56,11 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
     const auto spin =
         [&](int low, int high, int value, int width = 120, wxWindow* parentWindow = nullptr)
     {
-        return new wxSpinCtrl(parentWindow ? parentWindow : this, wxID_ANY, wxEmptyString,
-                              wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS, low, high,
-                              value);
+        CNumSpinCtrl* box = WholeSpin(parentWindow ? parentWindow : this, low, high, value);
+        box->SetMinSize(wxSize(width, -1));
+        return box;
     };
-    const auto time = [&](wxSpinCtrl*& hour, wxSpinCtrl*& minute)
+    const auto time = [&](CNumSpinCtrl*& hour, CNumSpinCtrl*& minute)
     {
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         hour = spin(0, 23, 0);
@@ -75,7 +78,7 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
     calm->Add(m_calm);
     calm->Add(new wxStaticText(this, wxID_ANY, "mph"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row("Calm Wind Upper Limit:", calm);
-    const auto monthDay = [&](wxChoice*& month, wxSpinCtrl*& day)
+    const auto monthDay = [&](wxChoice*& month, CNumSpinCtrl*& day)
     {
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         month = MonthChoice(this);
@@ -83,7 +86,7 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
         sizer->Add(month);
         sizer->Add(day, 0, wxLEFT, 4);
         month->Bind(wxEVT_CHOICE, [month, day](wxCommandEvent&)
-                    { day->SetRange(1, DaysIn2000(month->GetSelection() + 1)); });
+                    { day->SetLimits(1, DaysIn2000(month->GetSelection() + 1), 1); });
         return sizer;
     };
     row("Start Month/Day:", monthDay(m_startMonth, m_startDay));
@@ -127,10 +130,10 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
         const int sm = MonthFromName(ws->m_StartMonth);
         const int em = MonthFromName(ws->m_EndMonth);
         m_startMonth->SetSelection(sm - 1);
-        m_startDay->SetRange(1, DaysIn2000(sm));
+        m_startDay->SetLimits(1, DaysIn2000(sm), 1);
         m_startDay->SetValue(std::clamp(static_cast<int>(ws->m_StartDay), 1, DaysIn2000(sm)));
         m_endMonth->SetSelection(em - 1);
-        m_endDay->SetRange(1, DaysIn2000(em));
+        m_endDay->SetLimits(1, DaysIn2000(em), 1);
         m_endDay->SetValue(std::clamp(static_cast<int>(ws->m_EndDay), 1, DaysIn2000(em)));
         m_startYear->SetValue(std::clamp(static_cast<int>(ws->m_StartYear), 1900, thisYear));
         m_endYear->SetValue(std::clamp(static_cast<int>(ws->m_EndYear), 1900, thisYear));
@@ -149,20 +152,39 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
 bool CFriskExportDialog::Accept()
 {
     firerisk::FireRiskSettings s;
-    s.startHour = m_startHour->GetValue();
-    s.startMinute = m_startMinute->GetValue();
-    s.endHour = m_endHour->GetValue();
-    s.endMinute = m_endMinute->GetValue();
-    s.calmLimit = m_calm->GetValue();
+    const int thisYear = wxDateTime::Now().GetYear();
+    s.startMonth = m_startMonth->GetSelection() + 1;
+    s.endMonth = m_endMonth->GetSelection() + 1;
+    // Every number as typed, in the order of the dialog: text that is no whole number within the
+    // field's bounds is named and nothing runs.
+    const std::tuple<CNumSpinCtrl*, const char*, int, int, int*> fields[] = {
+        {m_startHour, "Start Time (hour)", 0, 23, &s.startHour},
+        {m_startMinute, "Start Time (minute)", 0, 59, &s.startMinute},
+        {m_endHour, "End Time (hour)", 0, 23, &s.endHour},
+        {m_endMinute, "End Time (minute)", 0, 59, &s.endMinute},
+        {m_calm, "Calm Wind Upper Limit", 0, 15, &s.calmLimit},
+        {m_startDay, "Start Month/Day (day)", 1, DaysIn2000(s.startMonth), &s.startDay},
+        {m_endDay, "End Month/Day (day)", 1, DaysIn2000(s.endMonth), &s.endDay},
+        {m_startYear, "Start Year", 1900, thisYear, &s.startYear},
+        {m_endYear, "End Year", 1900, thisYear, &s.endYear},
+    };
+    for (const auto& [spin, label, low, high, target] : fields)
+    {
+        double value = 0;
+        const std::string refused = rules::ReadTypedField(
+            label, low, high, true, spin->GetBuddy()->GetValue().utf8_string(), value);
+        if (!refused.empty())
+        {
+            platform::Get().Message(refused);
+            spin->GetBuddy()->SetFocus();
+            spin->GetBuddy()->SelectAll();
+            return false;
+        }
+        *target = static_cast<int>(value);
+    }
     for (int t = 0; t < 3; ++t)
         if (m_windTypes[t]->GetValue())
             s.windType = t;
-    s.startMonth = m_startMonth->GetSelection() + 1;
-    s.startDay = std::clamp(m_startDay->GetValue(), 1, DaysIn2000(s.startMonth));
-    s.endMonth = m_endMonth->GetSelection() + 1;
-    s.endDay = std::clamp(m_endDay->GetValue(), 1, DaysIn2000(s.endMonth));
-    s.startYear = m_startYear->GetValue();
-    s.endYear = m_endYear->GetValue();
     s.monthlySummaries = m_monthly->GetValue();
     s.windRose = m_rose->GetValue();
     if (s.endYear < s.startYear)

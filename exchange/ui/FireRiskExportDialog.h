@@ -12,7 +12,7 @@ class CCorvathSet;
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 class CFriskExportDialog : public CBaseDialog
 {
@@ -22,21 +22,22 @@ public:
 
     // The settings after OK.
     const firerisk::FireRiskSettings& Settings() const { return m_settings; }
-    // Reads the controls; false, after the message, when the years are reversed.
+    // Reads the controls; false, after the message, when a number is no whole number within its
+    // field's bounds or the years are reversed.
     bool Accept();
 
-    wxSpinCtrl* m_startHour = nullptr;
-    wxSpinCtrl* m_startMinute = nullptr;
-    wxSpinCtrl* m_endHour = nullptr;
-    wxSpinCtrl* m_endMinute = nullptr;
-    wxSpinCtrl* m_calm = nullptr;
+    CNumSpinCtrl* m_startHour = nullptr;
+    CNumSpinCtrl* m_startMinute = nullptr;
+    CNumSpinCtrl* m_endHour = nullptr;
+    CNumSpinCtrl* m_endMinute = nullptr;
+    CNumSpinCtrl* m_calm = nullptr;
     std::array<wxRadioButton*, 3> m_windTypes{};
     wxChoice* m_startMonth = nullptr;
-    wxSpinCtrl* m_startDay = nullptr;
+    CNumSpinCtrl* m_startDay = nullptr;
     wxChoice* m_endMonth = nullptr;
-    wxSpinCtrl* m_endDay = nullptr;
-    wxSpinCtrl* m_startYear = nullptr;
-    wxSpinCtrl* m_endYear = nullptr;
+    CNumSpinCtrl* m_endDay = nullptr;
+    CNumSpinCtrl* m_startYear = nullptr;
+    CNumSpinCtrl* m_endYear = nullptr;
     wxCheckBox* m_monthly = nullptr;
     wxCheckBox* m_rose = nullptr;
 

@@ -30,23 +30,29 @@ CVANTREKDialog::CVANTREKDialog(wxWindow* parent, CDatabase& db, CCorvathSet& wor
 {
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Select Mosslea / VANTREK File Types");
     wxWindow* box = group->GetStaticBox();
-    const auto pathRow = [&](int check, const char* caption, int label, int edit, int browse,
-                             wxCheckBox*& checkBox, wxTextCtrl*& text)
+    // A file's row: "Location:", its path and ">>>". The row keeps clear of the group's frame,
+    // which is drawn over the box's outermost pixels, and the button has room around its
+    // caption.
+    const auto pathRow = [&](int label, int edit, int browse, wxTextCtrl*& text)
     {
-        checkBox = new wxCheckBox(box, check, caption);
-        group->Add(checkBox, 0, wxALL, 4);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(box, label, "Location:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
                  20);
         text = new wxTextCtrl(box, edit, "", wxDefaultPosition, wxSize(380, -1), wxTE_READONLY);
         row->Add(text, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-        row->Add(new wxButton(box, browse, ">>>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
-        group->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
+        auto* button =
+            new wxButton(box, browse, ">>>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetMinSize(
+            wxSize(button->GetTextExtent(">>>").x + button->FromDIP(16), button->GetBestSize().y));
+        row->Add(button, 0, wxALIGN_CENTER_VERTICAL);
+        group->Add(row, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 6);
     };
-    pathRow(IDC_WEATHER, "Weather File (WTR)", IDC_WEATHER_LABEL, IDC_WEATHER_PATH,
-            IDC_WEATHER_BROWSE, m_weather, m_weatherPath);
-    pathRow(IDC_WIND, "Wind File (WND)", IDC_WIND_LABEL, IDC_WIND_PATH, IDC_WIND_BROWSE, m_wind,
-            m_windPath);
+    m_weather = new wxCheckBox(box, IDC_WEATHER, "Weather File (WTR)");
+    group->Add(m_weather, 0, wxALL, 4);
+    pathRow(IDC_WEATHER_LABEL, IDC_WEATHER_PATH, IDC_WEATHER_BROWSE, m_weatherPath);
+    m_wind = new wxCheckBox(box, IDC_WIND, "Wind File (WND)");
+    group->Add(m_wind, 0, wxALL, 4);
+    pathRow(IDC_WIND_LABEL, IDC_WIND_PATH, IDC_WIND_BROWSE, m_windPath);
 
     auto* streamRow = new wxBoxSizer(wxHORIZONTAL);
     m_stream = new wxCheckBox(box, IDC_STREAM, "Mosslea/VANTREK Stream (.wxs)");
@@ -59,15 +65,7 @@ CVANTREKDialog::CVANTREKDialog(wxWindow* parent, CDatabase& db, CCorvathSet& wor
     streamRow->Add(m_average, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     streamRow->Add(m_gusts, 0, wxALIGN_CENTER_VERTICAL);
     group->Add(streamRow, 0, wxALL, 4);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(box, IDC_STREAM_LABEL, "Location:"), 0,
-             wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
-    m_streamPath =
-        new wxTextCtrl(box, IDC_STREAM_PATH, "", wxDefaultPosition, wxSize(380, -1), wxTE_READONLY);
-    row->Add(m_streamPath, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-    row->Add(new wxButton(box, IDC_STREAM_BROWSE, ">>>", wxDefaultPosition, wxDefaultSize,
-                          wxBU_EXACTFIT));
-    group->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
+    pathRow(IDC_STREAM_LABEL, IDC_STREAM_PATH, IDC_STREAM_BROWSE, m_streamPath);
 
     FinishLayout(group, StandardButtons(wxOK | wxCANCEL));
 

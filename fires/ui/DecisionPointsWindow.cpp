@@ -432,8 +432,8 @@ private:
 } // namespace
 
 CDPDialog::CDPDialog(CDPFrame* frame, CDPDoc* doc)
-    : wxDialog(frame, wxID_ANY, "Class Lower Limits", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+    : CBaseDialog(frame, wxID_ANY, "Class Lower Limits", wxDefaultPosition, wxDefaultSize,
+                  wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       m_frame(frame), m_doc(doc)
 {
     if (doc && doc->FireStats())
@@ -474,10 +474,21 @@ CDPDialog::CDPDialog(CDPFrame* frame, CDPDoc* doc)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, ID_NEW_CLASS);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE_CLASS);
-    // Esc and the close box hide the dialog; Tools > Class Definitions shows it again.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    // Esc and the close box hide the dialog; Tools > Class Definitions shows it again. Escape
+    // while a cell is edited cancels that edit only (the base dialog's hook takes it then).
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() != WXK_ESCAPE || m_grid->IsCellEditControlEnabled())
+             {
+                 event.Skip();
+                 return;
+             }
+             OnCancel();
+         });
     Load();
     CentreOnParent();
     Show();
@@ -571,7 +582,22 @@ void CDPDialog::OnApply()
     if (message.empty())
         message = m_doc->ApplyLimits(limits);
     if (!message.empty())
+    {
         platform::ShowError(message);
+        return;
+    }
+    // The limits now in force and the texts that show them: a text typed again later means
+    // the limit applied with it, not one loaded before.
+    for (std::size_t row = 0; row < limits.size() && row < m_loaded.size(); ++row)
+        m_loaded[row] = {true, m_grid->GetCellValue(static_cast<int>(row), 1), limits[row]};
+}
+
+void CDPDialog::OnCancel()
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->DisableCellEditControl();
+    Hide();
+    Load();
 }
 
 // ---------------------------------------------------------------------------------------------

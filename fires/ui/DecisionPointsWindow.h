@@ -5,6 +5,8 @@
 // was handed by the fire analysis window.
 #pragma once
 
+#include "gui/BaseDialog.h"
+
 #include "fires/DecisionPoints.h"
 #include "fires/FireStats.h"
 #include "graphs/Canvas.h"
@@ -148,8 +150,9 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CDPFrame);
 };
 
-// "Class Lower Limits": one row per class, its limit in the Value column.
-class CDPDialog : public wxDialog
+// "Class Lower Limits": one row per class, its limit in the Value column. Escape (outside a cell
+// edit, which it cancels alone) and the close box hide the dialog and drop the edits not applied.
+class CDPDialog : public CBaseDialog
 {
 public:
     CDPDialog(CDPFrame* frame, CDPDoc* doc);
@@ -161,6 +164,8 @@ public:
     void OnDelete();
     // Apply: checks and hands the limits to the document.
     void OnApply();
+    // Hides the dialog; the grid shows the document's classes again.
+    void OnCancel();
     // The limits of the grid's rows (an empty cell counts as 0): "" when every cell holds a
     // number, else the message naming the first class that does not.
     std::string Limits(std::vector<double>& limits) const;

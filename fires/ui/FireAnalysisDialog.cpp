@@ -162,17 +162,16 @@ CFireAnalysisDialog::CFireAnalysisDialog(wxWindow* parent, CCorvathSet* workingS
     content->Add(m_variable, 0, wxBOTTOM | wxEXPAND, 8);
 
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    // Numeric edits with up-down arrows: what is typed stays as typed until OK reads it.
-    auto threshold = [this](int id, int value)
+    // Numeric edits with up-down arrows that show the stored thresholds as stored: what is typed
+    // stays as typed until OK reads it.
+    auto threshold = [this](int id, long value)
     {
-        auto* spin = new CNumSpinCtrl(this, id, wxDefaultPosition, wxSize(110, -1));
-        spin->SetDecimals(0);
-        spin->SetLimits(1, 30000, 1);
-        spin->SetValue(value);
+        CNumSpinCtrl* spin = WholeSpin(this, 1, 30000, value, id);
+        spin->SetMinSize(wxSize(110, -1));
         return spin;
     };
-    m_acres = threshold(1302, 10);
-    m_fires = threshold(1301, 5);
+    m_acres = threshold(1302, m_options->m_LFAcres);
+    m_fires = threshold(1301, m_options->m_MFDFires);
     grid->Add(new wxStaticText(this, wxID_ANY, "Large Fire (Acres):"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_acres);
     grid->Add(new wxStaticText(this, wxID_ANY, "Multi Fire Day (Fires):"), 0,
@@ -185,8 +184,8 @@ CFireAnalysisDialog::CFireAnalysisDialog(wxWindow* parent, CCorvathSet* workingS
     // Initial values from the options row.
     m_conditional->SetValue(m_options->m_Conditional);
     FillVariables();
-    m_acres->SetValue(static_cast<int>(std::clamp<long>(m_options->m_LFAcres, 1, 30000)));
-    m_fires->SetValue(static_cast<int>(std::clamp<long>(m_options->m_MFDFires, 1, 30000)));
+    m_fields.Add(m_acres, "Large Fire (Acres)", 1, 30000, true);
+    m_fields.Add(m_fires, "Multi Fire Day (Fires)", 1, 30000, true);
     (m_options->m_Cumulative    ? m_output[0]
      : m_options->m_Probability ? m_output[1]
                                 : m_output[2])
@@ -254,8 +253,10 @@ void CFireAnalysisDialog::SaveOptions()
     m_options->Edit();
     if (selection >= 0 && selection < static_cast<int>(m_choices.size()))
         m_options->m_VarID = static_cast<unsigned char>(m_choices[selection].varId);
-    m_options->m_LFAcres = static_cast<long>(m_acres->GetValue());
-    m_options->m_MFDFires = static_cast<long>(m_fires->GetValue());
+    if (m_acresTyped)
+        m_options->m_LFAcres = static_cast<long>(*m_acresTyped);
+    if (m_firesTyped)
+        m_options->m_MFDFires = static_cast<long>(*m_firesTyped);
     m_options->m_CauseFlag = m_mask;
     m_options->m_Cumulative = m_output[0]->GetValue();
     m_options->m_Probability = m_output[1]->GetValue();
@@ -284,20 +285,8 @@ bool CFireAnalysisDialog::Run()
     }
     // The two thresholds as typed: a text that is no number or a value beyond the field's
     // bounds is refused here, not cut to a bound or left at the old value by the spin control.
-    for (auto [spin, field] :
-         {std::pair{m_acres, "Large Fire (Acres)"}, std::pair{m_fires, "Multi Fire Day (Fires)"}})
-    {
-        double value = 0;
-        const std::string refused = rules::ReadTypedField(
-            field, 1, 30000, true, spin->GetBuddy()->GetValue().utf8_string(), value);
-        if (!refused.empty())
-        {
-            platform::ShowError(refused);
-            spin->GetBuddy()->SetFocus();
-            return false;
-        }
-        spin->SetValue(value);
-    }
+    if (!m_fields.Read(m_acres, m_acresTyped) || !m_fields.Read(m_fires, m_firesTyped))
+        return false;
     try
     {
         SaveOptions();

@@ -5,6 +5,7 @@
 
 #include "gui/BaseDialog.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 
 #include <array>
 #include <functional>
@@ -83,7 +84,8 @@ public:
 
     // Saves the options and runs the analysis; true when its windows were opened.
     bool Run();
-    // Stores the dialog's choices in the options row.
+    // Stores the dialog's choices in the options row (a threshold left as shown keeps its
+    // stored value).
     void SaveOptions();
 
 private:
@@ -106,6 +108,10 @@ private:
     CNumSpinCtrl* m_fires = nullptr;
     wxCheckBox* m_conditional = nullptr;
     wxButton* m_more = nullptr;
+    // The two thresholds as typed: read by Run, a field left as shown keeps the stored value.
+    CTypedFields m_fields;
+    std::optional<double> m_acresTyped;
+    std::optional<double> m_firesTyped;
 };
 
 } // namespace fireui

@@ -1,8 +1,12 @@
 #include "fires/ui/FireQuerySheet.h"
 
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "fires/ui/FiresWindow.h"
 #include "gui/BaseDialog.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/ToggleList.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/bookctrl.h>
@@ -10,12 +14,12 @@
 #include <wx/datetime.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -116,6 +120,7 @@ CFireQueryPage::CFireQueryPage(wxWindow* parent, CDatabase& db, const std::strin
         list = new wxListBox(this, id, wxDefaultPosition, wxSize(200, 260), 0, nullptr,
                              wxLB_MULTIPLE | wxLB_NEEDED_SB | wxLB_HSCROLL);
         c->Add(list, 1, wxEXPAND);
+        gui::ToggleOnClick(list);
         sizer->Add(c, 1, wxEXPAND | wxALL, 4);
     };
     column("Region(s)", 1171, m_regions);
@@ -194,12 +199,10 @@ CFireQuerySheet::CFireQuerySheet(const std::string& caption, wxWindow* parent, C
         auto* grid = new wxFlexGridSizer(2, 6, 8);
         const int thisYear = wxDateTime::Now().GetYear();
         grid->Add(new wxStaticText(years, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
-        m_startYear = new wxSpinCtrl(years, 1361, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, 1900, thisYear, *startYear);
+        m_startYear = WholeSpin(years, 1900, thisYear, *startYear, 1361);
         grid->Add(m_startYear);
         grid->Add(new wxStaticText(years, wxID_ANY, "End Year:"), 0, wxALIGN_CENTER_VERTICAL);
-        m_endYear = new wxSpinCtrl(years, 1362, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxSP_ARROW_KEYS, 1900, 2100, *endYear);
+        m_endYear = WholeSpin(years, 1900, 2100, *endYear, 1362);
         grid->Add(m_endYear);
         auto* outer = new wxBoxSizer(wxVERTICAL);
         outer->Add(grid, 0, wxALL, 12);
@@ -239,8 +242,38 @@ void CFireQuerySheet::OnPageChanged(wxBookCtrlEvent& event)
         m_pages[static_cast<std::size_t>(page)]->EnsureLoaded();
 }
 
-void CFireQuerySheet::SaveAll()
+bool CFireQuerySheet::ReadYears(int& start, int& end) const
 {
+    const int thisYear = wxDateTime::Now().GetYear();
+    const std::tuple<CNumSpinCtrl*, const char*, int, int*> fields[] = {
+        {m_startYear, "Start Year", thisYear, &start}, {m_endYear, "End Year", 2100, &end}};
+    for (const auto& [spin, label, high, target] : fields)
+    {
+        double value = 0;
+        const std::string refused = rules::ReadTypedField(
+            label, 1900, high, true, spin->GetBuddy()->GetValue().utf8_string(), value);
+        if (!refused.empty())
+        {
+            // The years page shows the field that is refused.
+            for (std::size_t i = 0; i < GetBookCtrl()->GetPageCount(); ++i)
+                if (GetBookCtrl()->GetPage(i) == spin->GetParent())
+                    GetBookCtrl()->SetSelection(i);
+            platform::ShowError(refused);
+            spin->GetBuddy()->SetFocus();
+            spin->GetBuddy()->SelectAll();
+            return false;
+        }
+        *target = static_cast<int>(value);
+    }
+    return true;
+}
+
+bool CFireQuerySheet::SaveAll()
+{
+    int start = 0, end = 0;
+    const bool years = m_startYear && m_endYear && m_pStartYear && m_pEndYear;
+    if (years && !ReadYears(start, end))
+        return false;
     wxBusyCursor busy;
     try
     {
@@ -251,22 +284,24 @@ void CFireQuerySheet::SaveAll()
     {
         platform::ShowError(e.what());
     }
-    if (m_startYear && m_endYear && m_pStartYear && m_pEndYear)
+    if (years)
     {
-        *m_pStartYear = m_startYear->GetValue();
-        *m_pEndYear = m_endYear->GetValue();
+        *m_pStartYear = start;
+        *m_pEndYear = end;
     }
+    return true;
 }
 
 void CFireQuerySheet::OnOK(wxCommandEvent&)
 {
-    SaveAll();
-    EndModal(wxID_OK);
+    if (SaveAll())
+        EndModal(wxID_OK);
 }
 
 void CFireQuerySheet::OnViewSelections()
 {
-    SaveAll();
+    if (!SaveAll())
+        return;
     wxBusyCursor busy;
     const std::string text = fires::AssociationSelectionsText(m_db, m_strKey);
     if (text.empty())
@@ -280,7 +315,8 @@ void CFireQuerySheet::OnViewSelections()
 
 void CFireQuerySheet::OnViewFires()
 {
-    SaveAll();
+    if (!SaveAll())
+        return;
     const int first = m_pStartYear ? *m_pStartYear : 1900;
     const int last = m_pEndYear ? *m_pEndYear : 2100;
     const std::string filter = fires::AssociatedFiresFilter(

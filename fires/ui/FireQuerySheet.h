@@ -16,7 +16,7 @@ class CCorvathSet;
 class CDatabase;
 class wxDocManager;
 class wxListBox;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 class CFireQueryPage;
 
@@ -37,15 +37,19 @@ public:
 
     const std::string& Key() const { return m_strKey; }
     std::vector<CFireQueryPage*> Pages() const { return m_pages; }
-    // Saves every page that was shown and the years.
-    void SaveAll();
+    // Saves every page that was shown and the years; false (the message shown, nothing saved)
+    // when a year is no whole number within its field's bounds.
+    bool SaveAll();
     void OnViewFires();
     void OnViewSelections();
 
-    wxSpinCtrl* m_startYear = nullptr;
-    wxSpinCtrl* m_endYear = nullptr;
+    // The years as typed (read by SaveAll): Start Year 1900 to this year, End Year 1900 to 2100.
+    CNumSpinCtrl* m_startYear = nullptr;
+    CNumSpinCtrl* m_endYear = nullptr;
 
 private:
+    // The two years as typed; false after the message naming the refused one.
+    bool ReadYears(int& start, int& end) const;
     void OnPageChanged(class wxBookCtrlEvent& event);
     void OnOK(wxCommandEvent& event);
 

@@ -233,7 +233,7 @@ CMergeDialog::CMergeDialog(wxWindow* parent, CPeriodDoc* doc)
 
     m_list = new wxListBox(this, kIdList, wxDefaultPosition, wxSize(120, 200), 0, nullptr,
                            wxLB_MULTIPLE | wxLB_SORT);
-    ToggleEntriesOnClick(m_list);
+    gui::ToggleOnClick(m_list);
     if (run && firstWithBins >= 0)
     {
         m_list->Append("Average");

@@ -115,7 +115,7 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
     auto* outputs = new wxStaticBoxSizer(wxVERTICAL, this, "Output Columns");
     m_outputs = new wxListBox(outputs->GetStaticBox(), IDC_OUTPUTS, wxDefaultPosition,
                               wxSize(220, 260), 0, nullptr, wxLB_MULTIPLE);
-    ToggleEntriesOnClick(m_outputs);
+    gui::ToggleOnClick(m_outputs);
     if (db)
     {
         try

@@ -1,6 +1,7 @@
 #include "refdata/ui/AgencyDialogs.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "platform/Platform.h"
 #include "refdata/RefSql.h"
 
@@ -196,11 +197,14 @@ void CAgencyLevelDialog::OnDelete()
     {
         const refdata::AgencyDependents dependents = refdata::DependentsOf(m_db, m_level, id);
         if (platform::Get().Message(refdata::DeleteLevelQuestion(m_level, text, dependents),
-                                    "Corvath", platform::Buttons::YesNo, platform::Icon::Question,
-                                    platform::DefaultButton::Safe) != platform::Answer::Yes)
+                                    "Corvath", platform::Buttons::YesNoDefaultNo,
+                                    platform::Icon::Question) != platform::Answer::Yes)
             return;
         platform::BusyCursor busy;
         refdata::DeleteAgencyLevel(m_db, m_level, id);
+        // The fires and associations filed under the level went with it.
+        for (const char* table : {"Fire", "cvrFireAssociations"})
+            RowsChanged(&m_db, table);
     }
     catch (const CDBException& e)
     {

@@ -116,8 +116,8 @@ void CDelRecsDialog::OnOK()
         return;
     }
     if (platform::Get().Message(refdata::DeleteRangeQuestion(start, end), "Corvath",
-                                platform::Buttons::OkCancel, platform::Icon::Warning,
-                                platform::DefaultButton::Safe) != platform::Answer::Ok)
+                                platform::Buttons::OkCancelDefaultCancel,
+                                platform::Icon::Warning) != platform::Answer::Ok)
         return;
     if (m_bDelete)
     {

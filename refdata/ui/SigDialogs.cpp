@@ -3,6 +3,7 @@
 #include "exchange/ui/StationExportDialog.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "platform/Platform.h"
 #include "refdata/RefSql.h"
 #include "refdata/ui/ListGrid.h"
@@ -129,12 +130,14 @@ void CSIGSDialog::OnDelete()
     if (sig.empty())
         return;
     if (platform::Get().Message(refdata::DeleteSigQuestion(sig), "Corvath",
-                                platform::Buttons::YesNo, platform::Icon::Question,
-                                platform::DefaultButton::Safe) != platform::Answer::Yes)
+                                platform::Buttons::YesNoDefaultNo,
+                                platform::Icon::Question) != platform::Answer::Yes)
         return;
     try
     {
         refdata::DeleteSig(m_db, sig);
+        RowsChanged(&m_db, "cvrSIGS");
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {
@@ -277,6 +280,8 @@ void CSIGEditDialog::OnOK()
             return;
         }
         refdata::SaveSig(m_db, m_bAddNew, name, description, included);
+        RowsChanged(&m_db, "cvrSIGS");
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {
@@ -384,6 +389,7 @@ void CWeightsDialog::OnOK()
     try
     {
         refdata::SaveWeights(m_db, weights);
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {

@@ -3,6 +3,7 @@
 #include "exchange/ui/StationExportDialog.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 #include "refdata/ui/ListGrid.h"
@@ -131,13 +132,18 @@ void CStationdialog::OnDelete()
     if (!refdata::LoadStation(m_db, id, values))
         return;
     if (platform::Get().Message(refdata::DeleteStationQuestion(id, values.name), "Corvath",
-                                platform::Buttons::YesNo, platform::Icon::Warning,
-                                platform::DefaultButton::Safe) != platform::Answer::Yes)
+                                platform::Buttons::YesNoDefaultNo,
+                                platform::Icon::Warning) != platform::Answer::Yes)
         return;
     try
     {
         platform::BusyCursor busy;
         refdata::DeleteStationRecords(m_db, id);
+        for (const char* table : {"WXObs", "cvrUserVals"})
+            RowsChanged(&m_db, table, {id});
+        for (const char* table : {"cvrSIGCatalog", "cvrSowOptions", "cvrSowThresholds", "cvrInit",
+                                  "cvrLFI", "cvrFireOptions", "cvrFireAssociations"})
+            RowsChanged(&m_db, table);
     }
     catch (const CDBException& e)
     {
@@ -519,6 +525,7 @@ void CEditStationDialog::OnOK()
         }
         platform::BusyCursor busy;
         refdata::SaveStation(m_db, values, m_bAddNew, m_bAddNew ? nullptr : &m_values);
+        RowsChanged(&m_db, "WxStation", {values.stationId});
     }
     catch (const CDBException& e)
     {

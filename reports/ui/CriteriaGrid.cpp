@@ -1,6 +1,11 @@
 #include "reports/ui/CriteriaGrid.h"
 
+#include "db/ValueRules.h"
+
+#include <wx/dc.h>
 #include <wx/settings.h>
+
+#include <cmath>
 
 namespace reports
 {
@@ -18,6 +23,20 @@ wxArrayString Split(const char* items)
 {
     return wxSplit(items, ',', '\0');
 }
+
+// The first row's operator cell: black all over, its text and its selected and current looks
+// alike, since that row takes no operator.
+class BlackCellRenderer : public wxGridCellStringRenderer
+{
+public:
+    void Draw(wxGrid&, wxGridCellAttr&, wxDC& dc, const wxRect& rect, int, int, bool) override
+    {
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(rect);
+    }
+    wxGridCellRenderer* Clone() const override { return new BlackCellRenderer; }
+};
 } // namespace
 
 CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGridLook& look,
@@ -36,6 +55,27 @@ CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGrid
     }
     SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetTabBehaviour(Tab_Wrap);
+    Bind(wxEVT_GRID_CELL_CHANGED, &CCriteriaGrid::OnCellChanged, this);
+}
+
+void CCriteriaGrid::OnCellChanged(wxGridEvent& event)
+{
+    event.Skip();
+    const int row = event.GetRow();
+    if (event.GetCol() != kValue || row < 0 || row >= GetNumberRows())
+        return;
+    const std::string typed = S(GetCellValue(row, kValue));
+    double value = 0;
+    if (rules::ReadNumber(typed, value) != rules::Typed::Number || !std::isfinite(value))
+        return; // OK names a text that is no number
+    const wxString shown = m_look.valuePrecision >= 0
+                               ? wxString::Format("%.*f", m_look.valuePrecision, value)
+                               : wxString::Format("%g", value);
+    if (m_loaded.size() <= static_cast<std::size_t>(row))
+        m_loaded.resize(static_cast<std::size_t>(row) + 1);
+    m_loaded[static_cast<std::size_t>(row)].shownValue = S(shown);
+    m_loaded[static_cast<std::size_t>(row)].storedValue = value;
+    SetCellValue(row, kValue, shown);
 }
 
 void CCriteriaGrid::SetRowEditors(int row)
@@ -74,6 +114,10 @@ void CCriteriaGrid::LockFirstOperatorCell()
     {
         SetReadOnly(r, kOp, r == 0);
         SetCellBackgroundColour(r, kOp, r == 0 ? *wxBLACK : face);
+        SetCellTextColour(r, kOp, r == 0 ? *wxBLACK : GetDefaultCellTextColour());
+        SetCellRenderer(r, kOp,
+                        r == 0 ? static_cast<wxGridCellRenderer*>(new BlackCellRenderer)
+                               : new wxGridCellStringRenderer);
     }
     if (GetNumberRows() > 0)
         SetCellValue(0, kOp, wxString());

@@ -19,7 +19,7 @@ struct CriteriaGridLook
     int widthBase;               // the columns share it in 25ths: 3, 8, 3, 3, 3, 4
     const char* operatorHeading; // the heading of the AND/OR column
     const char* categories;      // the category choices, comma-separated
-    int valuePrecision;          // the value editor's decimals (-1: as typed)
+    int valuePrecision;          // decimals a value is shown with (-1: "%g")
 };
 
 // The names of the variables (anything with a UTF-8 `name`) as the grid's choices.
@@ -59,6 +59,9 @@ public:
 
 private:
     void SetRowEditors(int row);
+    // A number typed into a Value cell is shown as a stored one is ("90" as "90.00"); the row
+    // keeps the number as typed, which the text shown stands for from then on.
+    void OnCellChanged(wxGridEvent& event);
     CriteriaGridLook m_look;
     wxArrayString m_variableNames;
     std::vector<CriteriaRowText> m_loaded; // the rows as loaded, with their stored values

@@ -3,8 +3,11 @@
 #include "reports/ui/SeasonDialogs.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -16,7 +19,6 @@
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
@@ -115,8 +117,7 @@ CListingDialog::CListingDialog(wxWindow* parent, CDatabase& db, CCorvathSet& wor
     auto* large = new wxBoxSizer(wxHORIZONTAL);
     large->Add(new wxStaticText(fb, wxID_ANY, "Large Fire Day (Acres):"), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_largeSize = new wxSpinCtrl(fb, wxID_ANY, "5", wxDefaultPosition, wxSize(140, -1),
-                                 wxSP_ARROW_KEYS, 1, 10000, 5);
+    m_largeSize = WholeSpin(fb, 1, 10000, 5);
     large->Add(m_largeSize, 0);
     fireBox->Add(large, 0, wxALL, 3);
     options->Add(fireBox, 0, wxALL, 4);
@@ -210,7 +211,7 @@ reports::ListingOptions CListingDialog::Options() const
     o.numberOfLargeFires = m_largeFires->GetValue();
     o.numberPerSizeClass = m_perClass->GetValue();
     o.totalAcres = m_acres->GetValue();
-    o.largeFireAcres = m_largeSize->GetValue();
+    o.largeFireAcres = m_largeFireAcres;
     o.reportHeader = m_reportHeader->GetValue();
     o.columnHeader = m_columnHeader->GetValue();
     o.dateTimeStamp = m_stamp->GetValue();
@@ -227,7 +228,8 @@ void CListingDialog::SetOptions(const reports::ListingOptions& o)
     m_largeFires->SetValue(o.numberOfLargeFires);
     m_perClass->SetValue(o.numberPerSizeClass);
     m_acres->SetValue(o.totalAcres);
-    m_largeSize->SetValue(static_cast<int>(std::clamp(o.largeFireAcres, 1L, 10000L)));
+    m_largeFireAcres = o.largeFireAcres;
+    m_largeSize->SetValue(static_cast<double>(o.largeFireAcres));
     m_reportHeader->SetValue(o.reportHeader);
     m_columnHeader->SetValue(o.columnHeader);
     m_stamp->SetValue(o.dateTimeStamp);
@@ -299,6 +301,19 @@ void CListingDialog::OnCycleSortOrder()
 
 bool CListingDialog::RunOK()
 {
+    // The large-fire size as typed: "20000" or "abc" is refused, not kept as 10000 or 1.
+    double acres = 0;
+    const std::string refused =
+        rules::ReadTypedField("Large Fire Day (Acres)", 1, 10000, true,
+                              m_largeSize->GetBuddy()->GetValue().utf8_string(), acres);
+    if (!refused.empty())
+    {
+        platform::Get().Message(refused);
+        m_largeSize->GetBuddy()->SetFocus();
+        m_largeSize->GetBuddy()->SelectAll();
+        return false;
+    }
+    m_largeFireAcres = static_cast<long>(acres);
     if (m_selected->GetCount() == 0)
     {
         platform::Get().Message("ERROR: Must select at least one variable!");

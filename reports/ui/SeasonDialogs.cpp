@@ -1,9 +1,12 @@
 #include "reports/ui/SeasonDialogs.h"
 
 #include "db/Database.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
+#include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -18,13 +21,12 @@
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
@@ -62,13 +64,34 @@ void AdvanceSortOrder(CDatabase& db)
     platform::Get().SetStatusText(corvath::SortOrderCaption(order));
 }
 
-double CellNumber(const wxString& cell)
+// A class cell's text without thousands separators, currency signs and blanks.
+std::string CellText(const wxString& cell)
 {
     std::string text;
     for (char c : std::string(cell.utf8_str()))
         if (c != ',' && c != '$' && c != ' ')
             text += c;
-    return text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+    return text;
+}
+
+// A class cell as a number: 0 when empty, and also for a text that is no number (which Problem
+// names before anything reads the cells).
+double CellNumber(const wxString& cell)
+{
+    double value = 0.0;
+    if (rules::ReadNumber(CellText(cell), value) != rules::Typed::Number || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+// The message of a class grid whose cell holds no number, shown; false then.
+bool GridReadable(const PProbCUG* grid)
+{
+    const std::string problem = grid->Problem();
+    if (problem.empty())
+        return true;
+    platform::Get().Message(problem);
+    return false;
 }
 
 const char* const kTwoIndices = "ERROR: You must select two different indices and\ncomplete the "
@@ -168,6 +191,23 @@ reports::SeasonClasses PProbCUG::ReadBins() const
     return c;
 }
 
+std::string PProbCUG::Problem() const
+{
+    if (IsCellEditControlEnabled())
+        const_cast<PProbCUG*>(this)->SaveEditControlValue();
+    for (int k = 0; k < reports::kSeasonClasses; ++k)
+        for (int col = 1; col <= 2; ++col)
+        {
+            const std::string text = CellText(GetCellValue(k, col));
+            double value = 0.0;
+            if (!text.empty() &&
+                (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value)))
+                return "Class " + std::to_string(k + 1) + (col == 1 ? " Min" : " Max") + ": \"" +
+                       GetCellValue(k, col).utf8_string() + "\" is not a number.";
+        }
+    return {};
+}
+
 bool PProbCUG::CheckBins() const
 {
     return reports::CheckClasses(ReadBins()) == reports::ClassRule::Valid;
@@ -209,10 +249,11 @@ int SelectedVarID(const wxChoice* list)
 
 namespace
 {
-// Stores a grid's classes in a variable's row when the grid holds any entry.
+// Stores a grid's classes in a variable's row when the grid holds any entry; a cell that holds no
+// number is named and nothing is stored.
 void StoreGrid(CDatabase& db, int varID, const PProbCUG* grid)
 {
-    if (varID <= 0 || !grid->HasEntries())
+    if (varID <= 0 || !grid->HasEntries() || !GridReadable(grid))
         return;
     try
     {
@@ -313,6 +354,8 @@ bool CPAnalysisDialog::RunOK()
         platform::Get().Message(kTwoIndices);
         return false;
     }
+    if (!GridReadable(m_grid1) || !GridReadable(m_grid2))
+        return false;
     // Table 2 is named when both fail.
     const int failing = !m_grid2->CheckBins() ? 2 : !m_grid1->CheckBins() ? 1 : 0;
     if (failing != 0)
@@ -380,6 +423,8 @@ bool CPProbDialog::RunOK()
         platform::Get().Message("Error: No variable selected.");
         return false;
     }
+    if (!GridReadable(m_grid))
+        return false;
     if (!m_grid->CheckBins())
     {
         platform::Get().Message(seasons::PersistenceTableMessage());
@@ -409,8 +454,7 @@ CSeverityDialog::CSeverityDialog(wxWindow* parent, CDatabase& db, CCorvathSet& w
     auto* cp = new wxBoxSizer(wxHORIZONTAL);
     cp->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Critical Percentile:"), 0,
             wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_percentile = new wxSpinCtrl(box->GetStaticBox(), wxID_ANY, "1", wxDefaultPosition,
-                                  wxSize(130, -1), wxSP_ARROW_KEYS, 1, 100, 1);
+    m_percentile = WholeSpin(box->GetStaticBox(), 1, 100, 1);
     cp->Add(m_percentile, 0);
     box->Add(cp, 0, wxALL, 4);
     m_greater = new wxRadioButton(box->GetStaticBox(), wxID_ANY, "Greater Than Critical Percentile",
@@ -447,7 +491,19 @@ bool CSeverityDialog::RunOK()
         platform::Get().Message("ERROR: You must select an index.");
         return false;
     }
-    return seasons::RunSeverity(m_db, m_workingSet, varID, m_percentile->GetValue(),
+    // The percentile as typed: "150" or "12.5" is refused, not run as 100 or 12.
+    double percentile = 0;
+    const std::string refused =
+        rules::ReadTypedField("Critical Percentile", 1, 100, true,
+                              m_percentile->GetBuddy()->GetValue().utf8_string(), percentile);
+    if (!refused.empty())
+    {
+        platform::Get().Message(refused);
+        m_percentile->GetBuddy()->SetFocus();
+        m_percentile->GetBuddy()->SelectAll();
+        return false;
+    }
+    return seasons::RunSeverity(m_db, m_workingSet, varID, static_cast<int>(percentile),
                                 !m_greater->GetValue(), m_bSummary, ContextOf(this)) == kClimDone;
 }
 

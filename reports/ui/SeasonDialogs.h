@@ -18,7 +18,7 @@ class wxChoice;
 class wxListBox;
 class wxRadioBox;
 class wxRadioButton;
-class wxSpinCtrl;
+class CNumSpinCtrl;
 
 // The class grid: columns "Class" (read-only 1..6), "Min" and "Max", one row per class.
 class PProbCUG : public wxGrid
@@ -29,8 +29,11 @@ public:
     // Shows the classes with two decimals (empty cells for a variable without classes).
     void ShowBins(const reports::SeasonClasses& classes);
     // The twelve cells as numbers (an empty cell reads as 0; thousands separators, currency
-    // signs and blanks are ignored).
+    // signs and blanks are ignored). Call Problem first: a cell that holds no number reads as 0.
     reports::SeasonClasses ReadBins() const;
+    // The message for the first cell whose text is no number ("Class 2 Max: "abc" is not a
+    // number."), or "".
+    std::string Problem() const;
     bool CheckBins() const;
     // Whether any Min or Max cell holds text.
     bool HasEntries() const;
@@ -95,7 +98,7 @@ public:
     CSeverityDialog(wxWindow* parent, CDatabase& db, CCorvathSet& workingSet, bool summary);
 
     wxChoice* List() const { return m_list; }
-    wxSpinCtrl* Percentile() const { return m_percentile; }
+    CNumSpinCtrl* Percentile() const { return m_percentile; }
     wxRadioButton* LessThan() const { return m_less; }
     bool RunOK();
     void OnSortOrder();
@@ -105,7 +108,7 @@ private:
     CCorvathSet& m_workingSet;
     bool m_bSummary;
     wxChoice* m_list = nullptr;
-    wxSpinCtrl* m_percentile = nullptr;
+    CNumSpinCtrl* m_percentile = nullptr; // read as typed by OK, a whole number from 1 to 100
     wxRadioButton* m_greater = nullptr;
     wxRadioButton* m_less = nullptr;
 };
@@ -118,6 +121,7 @@ public:
     wxListBox* Available() const { return m_available; }
     wxListBox* Selected() const { return m_selected; }
     wxCheckBox* ExportCheck() const { return m_export; }
+    CNumSpinCtrl* LargeFireSize() const { return m_largeSize; }
     // The options as the controls hold them.
     reports::ListingOptions Options() const;
     void SetOptions(const reports::ListingOptions& options);
@@ -147,7 +151,8 @@ private:
     wxCheckBox* m_largeFires = nullptr;
     wxCheckBox* m_perClass = nullptr;
     wxCheckBox* m_acres = nullptr;
-    wxSpinCtrl* m_largeSize = nullptr;
+    CNumSpinCtrl* m_largeSize = nullptr; // read as typed by OK, a whole number from 1 to 10000
+    long m_largeFireAcres = 5;           // as shown, then as OK read it
     wxCheckBox* m_reportHeader = nullptr;
     wxCheckBox* m_columnHeader = nullptr;
     wxCheckBox* m_stamp = nullptr;

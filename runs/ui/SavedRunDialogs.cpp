@@ -1,5 +1,6 @@
 #include "runs/ui/SavedRunDialogs.h"
 
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
@@ -486,9 +487,9 @@ bool CBatchSavedRunMaintDialog::OnPurge()
     if (platform::Get().Message("Purge all batches and saved runs now?\n\nWarning: clicking OK "
                                 "will cause all saved run information to be deleted from the "
                                 "current working set.",
-                                "Purge all batches and saved runs...", platform::Buttons::OkCancel,
-                                platform::Icon::Warning,
-                                platform::DefaultButton::Safe) != platform::Answer::Ok)
+                                "Purge all batches and saved runs...",
+                                platform::Buttons::OkCancelDefaultCancel,
+                                platform::Icon::Warning) != platform::Answer::Ok)
         return false;
     try
     {
@@ -669,10 +670,9 @@ bool CRunMaintenanceManual::OnDeleteSelected()
                           "\n\nContinuing with run deletion with also delete these "
                           "batches.\nContinue with deleting run %ld?",
                           run);
-            const platform::Answer answer =
-                platform::Get().Message(head + savedruns::JoinBatchIds(in) + tail, "Corvath",
-                                        platform::Buttons::YesNoCancel, platform::Icon::Question,
-                                        platform::DefaultButton::Safe);
+            const platform::Answer answer = platform::Get().Message(
+                head + savedruns::JoinBatchIds(in) + tail, "Corvath",
+                platform::Buttons::YesNoCancelDefaultNo, platform::Icon::Question);
             if (answer == platform::Answer::Cancel)
                 return false;
             if (answer == platform::Answer::Yes)
@@ -1131,6 +1131,9 @@ bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::
             return false;
         }
     }
+    // Damage of the tables the batch writes into is found before the first write.
+    if (!ReadyToWrite(db, batch::BatchWrittenTables(), "the batch"))
+        return false;
     batch::BatchSummary summary;
     try
     {

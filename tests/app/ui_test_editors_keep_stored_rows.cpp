@@ -723,98 +723,69 @@ TEST_F(EditorsKeepStoredRows, EscapeLeavesACheckCellAsStored)
     EXPECT_NE(grid->GetCellValue(0, corvath::kColFM1Eq10), shown);
 }
 
-// A Greenup or CFDRS Start Day of a custom initialisation picked from the calendar of its cell,
-// or typed, and committed by Enter, Tab, a double click on the day or Close, is stored; a text
-// that is no month and day is refused with a message naming the column.
-TEST_F(EditorsKeepStoredRows, CustomInitDatesTypedOrPickedAreStored)
+// A Greenup or CFDRS Start Day typed into the grid's date cell and committed by Enter or by
+// Tab is stored, and the cell shows it as stored; a text that is no day of the year is refused
+// with a message naming the column, and nothing is stored. The fault fixed: the toolkit's date
+// editor closed as soon as its own text box took the focus, so that the cell went back to the
+// stored 3/9 and nothing was stored, whatever was picked or typed.
+TEST_F(EditorsKeepStoredRows, DateTypedInACustomInitCellIsStored)
 {
     Workbench w{headless.services, file, view};
-    const auto stored = [this](const char* column)
+    // The month and day stored in the first row of TANBARK.
+    const auto stored = [this](int col)
     {
         CDatabase db;
         db.Open(file);
-        CStatement s = db.Prepare(std::string("SELECT strftime('%m/%d', [") + column +
-                                  "]) FROM cvrInit WHERE SIG_Station = '045421' AND Year = 2015");
-        if (!s.Step())
-            return std::string("no row");
-        const unsigned char* text = sqlite3_column_text(s.get(), 0);
-        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string("null");
+        CCustomInitSet set(&db);
+        set.m_strFilter = "[SIG_Station] = '045421'";
+        set.m_strSort = "[Year]";
+        set.Open();
+        if (set.IsEOF())
+            return std::string("none");
+        const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
+        return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
     };
-    // Picks a day on the cell's calendar as a click on it does.
-    const auto pick = [](wxGrid* grid, int col, const wxDateTime& day, bool twice)
+    const struct
     {
-        ASSERT_NE(wxtest::OpenCellEditor(grid, 0, col), nullptr);
-        wxGridCellEditor* editor = grid->GetCellEditor(0, col);
-        auto* dates = dynamic_cast<CMonthDayCellEditor*>(editor);
-        ASSERT_NE(dates, nullptr);
-        wxCalendarCtrl* calendar = dates->Calendar();
-        editor->DecRef();
-        ASSERT_NE(calendar, nullptr);
-        EXPECT_TRUE(calendar->IsShownOnScreen());
-        calendar->SetDate(day);
-        wxCalendarEvent picked(calendar, day, wxEVT_CALENDAR_SEL_CHANGED);
-        calendar->ProcessWindowEvent(picked);
-        if (twice)
-        {
-            wxCalendarEvent again(calendar, day, wxEVT_CALENDAR_DOUBLECLICKED);
-            calendar->ProcessWindowEvent(again);
-        }
-    };
-    const wxDateTime april1(1, wxDateTime::Apr, 2021);
-    const wxDateTime may20(20, wxDateTime::May, 2021);
-
-    // Picked and committed by Enter.
-    InCustomInits(w,
-                  [&](CCustomInitsDialog& list)
-                  {
-                      pick(list.Grid(), kInitColGreenup, april1, false);
-                      wxtest::PressKey(wxtest::ShownCellEditor(list.Grid()), WXK_RETURN);
-                      wxtest::Flush();
-                      EXPECT_FALSE(list.Grid()->IsCellEditControlEnabled());
-                      Click(&list, wxID_OK);
-                  });
-    EXPECT_EQ(stored("GreenJulian"), "04/01");
-    // Picked by a double click, which ends the edit.
-    InCustomInits(w,
-                  [&](CCustomInitsDialog& list)
-                  {
-                      pick(list.Grid(), kInitColStartUpDay, may20, true);
-                      wxtest::Flush();
-                      EXPECT_FALSE(list.Grid()->IsCellEditControlEnabled());
-                      Click(&list, wxID_OK);
-                  });
-    EXPECT_EQ(stored("StartUpDay"), "05/20");
-    // Typed and committed by Tab, and typed and left open when Close is pressed.
-    InCustomInits(w,
-                  [&](CCustomInitsDialog& list)
-                  {
-                      wxtest::OpenCellAndType(list.Grid(), 0, kInitColGreenup, "6/7");
-                      wxtest::PressKey(wxtest::ShownCellEditor(list.Grid()), WXK_TAB);
-                      wxtest::Flush();
-                      wxtest::OpenCellAndType(list.Grid(), 0, kInitColStartUpDay, "07/08");
-                      Click(&list, wxID_OK);
-                  });
-    EXPECT_EQ(stored("GreenJulian"), "06/07");
-    EXPECT_EQ(stored("StartUpDay"), "07/08");
-    EXPECT_EQ("", AllMessages(headless.services));
-
-    // A date that is no month and day: a message naming the column, nothing stored.
+        int col;
+        const char* typed;
+        const char* shown;
+        int key;
+    } picks[] = {{kInitColGreenup, "04/15", "4/15", WXK_RETURN},
+                 {kInitColStartUpDay, "4/21", "4/21", WXK_TAB}};
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE(pick.typed);
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          wxGrid* grid = list.Grid();
+                          ASSERT_GT(grid->GetNumberRows(), 0);
+                          wxWindow* editor = wxtest::OpenCellAndType(grid, 0, pick.col, pick.typed);
+                          ASSERT_NE(editor, nullptr);
+                          wxtest::PressKey(editor, pick.key);
+                          wxtest::Flush();
+                          EXPECT_FALSE(grid->IsCellEditControlEnabled());
+                          EXPECT_EQ(pick.shown, grid->GetCellValue(0, pick.col));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_EQ(pick.shown, stored(pick.col));
+    }
     const auto before = wxtest::StoredRows(file);
-    for (const char* typed : {"13/45", "2/30", "abc", "3/9/2020"})
+    for (const char* typed : {"13/45", "2/30", "abc", ""})
     {
+        SCOPED_TRACE(typed);
         headless.services.ClearMessages();
         InCustomInits(w,
                       [&](CCustomInitsDialog& list)
                       {
                           EditCell(list.Grid(), 0, kInitColGreenup, typed);
-                          wxtest::Flush();
+                          EXPECT_EQ("4/15", list.Grid()->GetCellValue(0, kInitColGreenup));
                           Click(&list, wxID_OK);
                       });
-        EXPECT_TRUE(headless.services.HasMessageContaining("Greenup: \"" + std::string(typed) +
-                                                           "\" is not a date"))
-            << typed << ": " << AllMessages(headless.services);
+        EXPECT_TRUE(headless.services.HasMessageContaining("Error: Greenup \""));
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
     }
-    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 
 // The station editor of a new database, whose station type and observing agency lists are

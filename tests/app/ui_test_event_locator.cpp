@@ -7,7 +7,9 @@
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/spinctrl.h>
@@ -104,4 +106,56 @@ TEST_F(EventLocatorDialog, RowsChecksAndDefaults)
     order = before;
 }
 
+// A value typed into the Value cell shows as a stored one does ("90" as "90.00", the display it
+// only got when the dialog was opened again); the row keeps the number as typed.
+TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
+{
+    CEventLocatorDialog dialog(nullptr, db, *workingSet);
+    EventLocatorCUG* grid = dialog.Grid();
+    if (grid->GetNumberRows() == 0)
+        dialog.AddRow();
+    const std::pair<const char*, const char*> cases[] = {
+        {"90", "90.00"}, {"0.126", "0.13"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
+    for (const auto& [typed, shown] : cases)
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, typed));
+        EXPECT_EQ(grid->GetCellValue(0, 4), shown);
+    }
+    ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, "0.125"));
+    double value = 0;
+    ASSERT_TRUE(reports::ReadCriteriaValue(grid->Rows().at(0), value));
+    EXPECT_EQ(value, 0.125);
+}
+
 } // namespace
+
+// The first row takes no operator: its Operator cell is black all over, and stays black when the
+// rows are selected or the cursor stands on it; the next row's cell shows as any other.
+TEST_F(EventLocatorDialog, FirstOperatorCellStaysBlackWhenSelected)
+{
+    CEventLocatorDialog dialog(nullptr, db, *workingSet);
+    EventLocatorCUG* grid = dialog.Grid();
+    while (grid->GetNumberRows() < 2)
+        dialog.AddRow();
+    dialog.Show();
+    auto colourAt = [grid](int row, int col)
+    {
+        grid->ForceRefresh();
+        grid->Update();
+        wxtest::Pump(100);
+        const wxRect cell = grid->CellToRect(row, col);
+        int x = 0, y = 0;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+        const wxImage picture = wxtest::ClientPicture(grid->GetGridWindow()).ConvertToImage();
+        return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+    };
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    EXPECT_NE(colourAt(1, 0), *wxBLACK);
+    grid->SetGridCursor(0, 0);
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    grid->SelectAll();
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    EXPECT_NE(colourAt(1, 0), *wxBLACK);
+    dialog.Hide();
+}

@@ -24,8 +24,10 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
+#include "engine/ui/CustomInitsDialog.h"
 #include "engine/ui/LFIPropertySheet.h"
 #include "engine/ui/SowDialogs.h"
+#include "exchange/ui/FireRiskExportDialog.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/WxServices.h"
@@ -33,11 +35,14 @@
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "projections/ui/PocketCardDialog.h"
+#include "reports/ui/SeasonDialogs.h"
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/datetime.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
@@ -107,6 +112,8 @@ struct OptionEditor
     bool stays = false;
     // Other buttons that read the typed numbers and must refuse them as OK does.
     std::vector<int> alsoReading;
+    // Whether Escape, pressed in the dialog as it opened, closes it and stores nothing.
+    bool escape = false;
 };
 
 // The shown top-level window of a type.
@@ -826,6 +833,150 @@ std::vector<OptionEditor> Editors()
         };
         editors.push_back(e);
     }
+
+    // This year, as the year fields' bounds name it.
+    const std::string thisYear = std::to_string(wxDateTime::Now().GetYear());
+    // A run of the season reports records a saved run and gives TANBARK its live fuel and state
+    // of weather rows the first time; it leaves the working set with one-day periods.
+    std::set<std::string> seasonRun = savedRun;
+    seasonRun.insert({"cvrLFI", "cvrSowOptions", "cvrDescription"});
+
+    // Weather > Season Reports > Severity List and Severity Summary, run on the energy release
+    // component: the critical percentile is read as typed.
+    for (const auto& [name, command] : {std::pair{"severity list", cmd::ID_SEVERITY_LIST},
+                                        std::pair{"severity summary", cmd::ID_SEVERITY_SUMMARY}})
+    {
+        OptionEditor e;
+        e.name = name;
+        e.prime = true; // its command first saves the working set
+        const int id = command;
+        e.open = [id](OptionEditorsKeepStoredRows& t) { t.Command(id); };
+        e.shown = ShownWindow<CSeverityDialog>;
+        e.skip = seasonRun;
+        e.escape = true;
+        auto chooseIndex = [](wxWindow& w)
+        {
+            auto& dialog = dynamic_cast<CSeverityDialog&>(w);
+            wxtest::ChooseEntry(dialog.List(), "Energy Release Component");
+            return &dialog;
+        };
+        e.visit = [chooseIndex](wxWindow& w) { chooseIndex(w); };
+        e.fields = {
+            {"Critical Percentile",
+             [chooseIndex](wxWindow& w) -> wxWindow* { return Box(chooseIndex(w)->Percentile()); },
+             "1 to 100",
+             {{"150", "Critical Percentile: 150 is outside 1 to 100."},
+              {"0", "outside 1 to 100"},
+              {"12.5", "Critical Percentile: 12.5 is not a whole number."},
+              {"1,000", "not a number"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // Weather > Season Reports > Daily Listing of the energy release component: the large-fire
+    // size is read as typed.
+    {
+        OptionEditor e;
+        e.name = "daily listing";
+        e.prime = true;
+        e.prepare = [](OptionEditorsKeepStoredRows& t)
+        {
+            Sql(t.db, "UPDATE [cvrClimateOptions] SET [Daily List] = 0");
+            Sql(t.db, "UPDATE [cvrClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 13");
+        };
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_DAILY_LISTING); };
+        e.shown = ShownWindow<CListingDialog>;
+        e.skip = seasonRun;
+        e.skip.insert("DL_Output");
+        e.escape = true;
+        e.fields = {
+            {"Large Fire Day (Acres)",
+             [](wxWindow& w) -> wxWindow*
+             { return Box(dynamic_cast<CListingDialog&>(w).LargeFireSize()); },
+             "1 to 10000",
+             {{"20000", "Large Fire Day (Acres): 20000 is outside 1 to 10000."},
+              {"0", "outside 1 to 10000"},
+              {"12.5", "not a whole number"},
+              {"1,000", "not a number"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // Weather > Season Reports > Mosslea Fire Risk Export: the hours, calm limit, days and
+    // years of the winds are read as typed.
+    {
+        OptionEditor e;
+        e.name = "fire risk export";
+        e.prime = true;
+        e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_FIRE_RISK_EXPORT); };
+        e.shown = ShownWindow<CFriskExportDialog>;
+        e.skip = seasonRun;
+        e.escape = true;
+        auto spin = [](CNumSpinCtrl* CFriskExportDialog::*member) {
+            return [member](wxWindow& w)
+            { return Box(dynamic_cast<CFriskExportDialog&>(w).*member); };
+        };
+        e.fields = {
+            {"Start Year",
+             spin(&CFriskExportDialog::m_startYear),
+             "1900 to " + thisYear,
+             {{"1899", "Start Year: 1899 is outside 1900 to " + thisYear + "."}}},
+            {"End Year",
+             spin(&CFriskExportDialog::m_endYear),
+             "1900 to " + thisYear,
+             {{"3000", "End Year: 3000 is outside 1900 to " + thisYear + "."},
+              {"2000.5", "not a whole number"},
+              {"1,000", "not a number"}}},
+            {"Calm Wind Upper Limit",
+             spin(&CFriskExportDialog::m_calm),
+             "0 to 15",
+             {{"16", "outside 0 to 15"}}},
+            {"Start Time (hour)",
+             spin(&CFriskExportDialog::m_startHour),
+             "0 to 23",
+             {{"24", "outside 0 to 23"}}},
+        };
+        editors.push_back(e);
+    }
+
+    // Options > Custom Yearly Inits > Create New: the years are read as typed (its start values
+    // are in the editors' table). Its OK adds rows by design: "without a change" is its Cancel.
+    {
+        OptionEditor e;
+        e.name = "custom init create";
+        e.prime = true; // its command first saves the working set
+        e.open = [](OptionEditorsKeepStoredRows& t)
+        {
+            WhenShown(ShownWindow<CCustomInitsDialog>,
+                      [](wxWindow& list)
+                      {
+                          wxtest::Click(&list, CCustomInitsDialog::IDC_CREATE);
+                          wxtest::Click(&list, wxID_OK); // Close
+                      });
+            t.Command(cmd::ID_CUSTOM_YEARLY_INITS);
+        };
+        e.shown = ShownWindow<CCustomInitCreateDialog>;
+        e.unchanged = wxID_CANCEL;
+        e.escape = true;
+        auto spin = [](CNumSpinCtrl* (CCustomInitFormDialog::*get)() const) {
+            return [get](wxWindow& w)
+            { return Box((dynamic_cast<CCustomInitFormDialog&>(w).*get)()); };
+        };
+        e.fields = {
+            {"From year",
+             spin(&CCustomInitFormDialog::FromYear),
+             "1960 to " + thisYear,
+             {{"1959",
+               "Invalid starting year entered. (Year must be between 1960 and " + thisYear + ".)"},
+              {"1990.5", "From year: 1990.5 is not a whole number."},
+              {"1,990", "not a number"}}},
+            {"to year",
+             spin(&CCustomInitFormDialog::ToYear),
+             "1960 to " + thisYear,
+             {{"3000", "Invalid ending year entered."}}},
+        };
+        editors.push_back(e);
+    }
     return editors;
 }
 
@@ -879,6 +1030,31 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
     ASSERT_TRUE(closed);
     EXPECT_EQ(editor.okMessages, Messages(headless.services));
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
+
+    // Escape in the dialog as it opened: it closes, and nothing is stored.
+    if (editor.escape)
+    {
+        headless.services.ClearMessages();
+        bool gone = false;
+        WhenShown(editor.shown,
+                  [&gone](wxWindow& dialog)
+                  {
+                      wxWeakRef<wxWindow> alive(&dialog);
+                      wxWindow* focus = wxWindow::FindFocus();
+                      wxtest::PressKey(focus && wxGetTopLevelParent(focus) == &dialog ? focus
+                                                                                      : &dialog,
+                                       WXK_ESCAPE);
+                      wxtest::Flush(1);
+                      gone = !alive || !dialog.IsShown() || dialog.IsBeingDeleted();
+                      if (!gone)
+                          Cancel(dialog, wxID_CANCEL);
+                  });
+        editor.open(*this);
+        wxtest::Flush();
+        EXPECT_TRUE(gone) << "Escape left the dialog open";
+        EXPECT_EQ("", Messages(headless.services));
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
+    }
 
     // Each refused value: a message, the dialog still open, nothing stored.
     for (const NumberField& field : editor.fields)
@@ -1029,7 +1205,7 @@ TEST_F(OptionDialogs, PurgeQuestionDefaultsToCancel)
               {
                   before = wxtest::StoredRows(file);
                   headless.services.ClearMessages();
-                  headless.services.QueueAnswer(platform::Answer::Cancel);
+                  // Unanswered, the question takes its default button, as Enter does.
                   wxtest::Click(&dialog, 1486);
                   wxtest::Flush(1);
                   stayed = dialog.IsShown();
@@ -1040,8 +1216,8 @@ TEST_F(OptionDialogs, PurgeQuestionDefaultsToCancel)
     EXPECT_TRUE(stayed);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     const platform::RecordedMessage& question = headless.services.Messages().front();
-    EXPECT_EQ(question.buttons, platform::Buttons::OkCancel);
-    EXPECT_EQ(question.defaultAnswer, platform::Answer::Cancel);
+    EXPECT_EQ(question.buttons, platform::Buttons::OkCancelDefaultCancel);
+    EXPECT_EQ(question.answer, platform::Answer::Cancel);
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 

@@ -9,7 +9,10 @@
 // Runs on the application object that the shell's window tests start (same program).
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/control_events.h"
+#include "tests/support/control_layout.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CommandIds.h"
@@ -22,9 +25,11 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
+#include "exchange/ui/StreamExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FireSummaryWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "refdata/ui/UserVarDialogs.h"
@@ -233,14 +238,15 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
         {wxID_SAVEAS, F::Sig, true},
         {wxID_SAVEAS, F::Report, true},
         {wxID_SAVEAS, F::None, false},
-        // The hourly analyses, Nelson's hourly values among them: only for a station with hourly
-        // records.
+        // The hourly analyses: only for a station with hourly records. Nelson's Hourly Values
+        // stays enabled in the working-set window (its run refuses a SIG itself).
         {cmd::ID_NELSON_HOURLY, F::StationWithHourly, true},
-        {cmd::ID_NELSON_HOURLY, F::StationWithoutHourly, false},
-        {cmd::ID_NELSON_HOURLY, F::Sig, false},
+        {cmd::ID_NELSON_HOURLY, F::StationWithoutHourly, true},
+        {cmd::ID_NELSON_HOURLY, F::Sig, true},
         {cmd::ID_NELSON_HOURLY, F::None, false},
         {cmd::ID_NELSON_COMPARE_ALL, F::StationWithHourly, true},
         {cmd::ID_NELSON_COMPARE_ALL, F::StationWithoutHourly, false},
+        {cmd::ID_NELSON_COMPARE_ALL, F::Sig, false},
         {cmd::ID_HOURLY_LISTINGS, F::StationWithHourly, true},
         {cmd::ID_HOURLY_LISTINGS, F::Sig, false},
         // The calculator belongs to the working-set window.
@@ -294,6 +300,29 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
     check(Front::None, "no window");
 }
 
+// Weather > Hourly Data Analysis > Nelson Dead Fuel Moistures > Hourly Values with a SIG in the
+// working set: the command runs (after the working set is saved) and the Nelson run refuses the
+// SIG with its own message, opening no report.
+TEST(ViewCommands, HourlyValuesOfASigAreRefusedByTheNelsonRun)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = DemoCopy({"UPDATE cvrDescription SET StartYear = 2020, EndYear = 2020"});
+    ASSERT_FALSE(file.empty());
+    CCorvathView* view = OpenView(file);
+    ASSERT_NE(view, nullptr);
+    Select(view, "SIG - Washington RAWS");
+    ASSERT_TRUE(Enabled(cmd::ID_NELSON_HOURLY));
+    const std::size_t documents = App().GetDocManager()->GetDocumentsVector().size();
+    headless.services.ClearMessages();
+    Command(cmd::ID_NELSON_HOURLY);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), documents);
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM [cvrDescription]"), "SIG - Washington RAWS");
+    CloseEverything();
+}
+
 // The toolbar's first button in the working-set window runs the database's Save As (its file
 // dialog), without checking or saving the form first.
 TEST(ViewCommands, ToolbarSaveAsSavesTheDatabaseFromTheWorkingSetWindow)
@@ -311,6 +340,46 @@ TEST(ViewCommands, ToolbarSaveAsSavesTheDatabaseFromTheWorkingSetWindow)
     EXPECT_EQ(hook.wildcards[0], "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb");
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(Stored(file, "SELECT StartYear FROM cvrDescription"), "1986");
+    CloseEverything();
+}
+
+// Weather > Hourly Data Analysis > Mosslea/VANTREK Exports for Saddle Mountain: the dialog shows
+// every control whole, the three ">>>" buttons too (they were cut off at its right edge), with
+// every file chosen (all controls enabled) as well as when it opens.
+TEST(ViewCommands, StreamExportDialogShowsEveryControlWhole)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = DemoCopy();
+    ASSERT_FALSE(file.empty());
+    CCorvathView* view = OpenView(file);
+    ASSERT_NE(view, nullptr);
+    Select(view, "452701 - SADDLE MOUNTAIN");
+    bool shown = false;
+    wxtest::WhenShown<CVANTREKDialog>(
+        [&shown](CVANTREKDialog& dialog)
+        {
+            shown = true;
+            wxtest::Pump(100);
+            EXPECT_EQ(wxtest::ControlsCutOff(&dialog), "") << "as it opens";
+            for (int id : {CVANTREKDialog::IDC_WEATHER, CVANTREKDialog::IDC_WIND,
+                           CVANTREKDialog::IDC_STREAM})
+                wxtest::SetCheck(&dialog, id, true);
+            wxtest::Pump(100);
+            for (int id : {CVANTREKDialog::IDC_WEATHER_BROWSE, CVANTREKDialog::IDC_WIND_BROWSE,
+                           CVANTREKDialog::IDC_STREAM_BROWSE})
+            {
+                wxWindow* browse = dialog.FindWindow(id);
+                ASSERT_NE(browse, nullptr) << id;
+                EXPECT_TRUE(browse->IsEnabled()) << id;
+                // The caption fits the button with room on either side.
+                EXPECT_GE(browse->GetClientSize().x, browse->GetTextExtent(">>>").x + 8) << id;
+            }
+            EXPECT_EQ(wxtest::ControlsCutOff(&dialog), "") << "with every file chosen";
+            wxtest::Shoot(&dialog, "stream-export-dialog.png");
+            wxtest::Click(&dialog, wxID_CANCEL);
+        });
+    Command(cmd::ID_WEATHER_STREAM_EXPORTS);
+    EXPECT_TRUE(shown);
     CloseEverything();
 }
 

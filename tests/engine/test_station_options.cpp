@@ -62,7 +62,17 @@ TEST(StationOptionsValidation, GridCellRanges)
         {kInitColFFMC, "0x10", "Error: \"0x10\" is not a number. FFMC must be between 0 and 101",
          "85"},
         {kInitColDMC, "", "", ""},
-        {kInitColGreenup, "13/45", "", ""}, // not a numeric cell
+        // A date cell takes a day of the year as month/day and names what is none.
+        {kInitColGreenup, "04/15", "", ""},
+        {kInitColStartUpDay, "3/9", "", ""},
+        {kInitColGreenup, "13/45",
+         "Error: Greenup \"13/45\" is not a day of the year. Enter the month and day as "
+         "month/day, for example 3/9.",
+         ""},
+        {kInitColStartUpDay, "2/30",
+         "Error: CFDRS Start Day \"2/30\" is not a day of the year. Enter the month and day "
+         "as month/day, for example 3/9.",
+         ""},
     };
     for (const Case& c : cases)
     {

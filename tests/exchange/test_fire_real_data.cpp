@@ -6,6 +6,7 @@
 #include "exchange/GenericFireImport.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,39 @@ TEST_F(RealFireDataTest, WfigsOregonFiresByYearAndCause)
     EXPECT_EQ("Cougar Creek|2015-08-11 04:28:00|9",
               Rows(*db, "SELECT FireName, Discovery, StatisticalCause FROM Fire WHERE "
                         "FireNumber = 'WAYAA-000157'"));
+}
+
+// The whole identifiers of the same file as fire numbers (17 characters, such as
+// 2019-ORBLM-000123): every distinct fire stays a fire of its own. Cut to their first 12
+// characters they merged into 301 fires, with no record rejected.
+TEST_F(RealFireDataTest, WfigsOregonFiresKeepTheirWholeIdentifiers)
+{
+    const auto rows = ReadCsv("wfigs_oregon_region_2014_2022.csv");
+    std::set<std::string> ids;
+    std::vector<Row> lines;
+    for (const auto& r : rows)
+    {
+        const std::string when = r.at("FireDiscoveryDateTime");
+        const std::string id = r.at("UniqueFireIdentifier");
+        ids.insert(id);
+        lines.push_back({id, when.substr(0, 10), when.substr(11, 5),
+                         r.at("DailyAcres").empty() ? r.at("CalculatedAcres") : r.at("DailyAcres"),
+                         r.at("FireCause") == "Natural" ? "1" : "9"});
+    }
+    ASSERT_EQ(883u, ids.size());
+
+    GenericFireLayout layout;
+    layout.fields = {kGfFireNumber, kGfDiscoveryDate, kGfDiscoveryTime, kGfTotalAcres,
+                     kGfStatisticalCause};
+    const GenericFireResult r = Import(lines, layout);
+    EXPECT_EQ(884, r.records);
+    EXPECT_EQ(0, r.rejected) << logText;
+    EXPECT_EQ(883, r.appended);
+    EXPECT_EQ(1, r.updated); // the identifier the file gives twice
+    std::string stored;
+    for (const std::string& id : ids)
+        stored += (stored.empty() ? "" : "\n") + id;
+    EXPECT_EQ(stored, Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireNumber COLLATE BINARY"));
 }
 
 TEST_F(RealFireDataTest, NewBrunswickFiresByYearAndCause)

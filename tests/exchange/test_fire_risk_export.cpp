@@ -471,6 +471,9 @@ TEST(FireRiskRun, DemoStationExportWithRose)
         EXPECT_NE(text.find("Time Series Data\n365 1 ERC_AVG ERC_STDDEV ERC_CURR\n"),
                   std::string::npos);
         EXPECT_NE(text.find("Wind Speed vs Dir\n6 8\n"), std::string::npos);
+        // The header names the periods of the run, not the 15 days stored before and after it.
+        EXPECT_NE(text.find("Analysis Period Length: 1 days\n"), std::string::npos);
+        EXPECT_EQ(text.find("Analysis Period Length: 15 days"), std::string::npos);
         EXPECT_EQ(Rows(db, "SELECT [PeriodLength] FROM [cvrDescription]"), "15");
     }
     reports::SetReportWindowOpener(previousReport);

@@ -4,7 +4,10 @@
 // has a small file of one good record whose fields are named ("{temp}"); a case puts its value
 // into one of them. A case is logged with its line and stores nothing: no row of a reader that
 // refuses the record, no value where a fixed-column fire-weather record or a station catalog
-// leaves the value out and keeps the rest. A byte-order mark changes nothing that is stored.
+// leaves the value out and keeps the rest. A field more than the layout is not read where the
+// format says the rest of the line is ignored (the record is kept whole, with a warning), and
+// refuses the record where the format gives no such rule. A byte-order mark changes nothing that
+// is stored.
 #include "ExchangeFixture.h"
 
 #include "db/Schema.h"
@@ -118,15 +121,22 @@ std::vector<Reader> Readers()
          Template(":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,w/m2\n"
                   ":Date/Time,Precip,Wind,Wind,Av Air,Fuel,Rel,Mx Gust,Dir,Fuel,Solar\n"
                   ":YYMMDDhhmm,Total,Speed,Direc,Temp,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n"
-                  "{dt},0.000,{ws},180,70,72,40,{gspd},{gdir},10.0,{solar}\n"),
-         {{"dt", "1907011300"}, {"ws", "5"}, {"gspd", "12"}, {"gdir", "190"}, {"solar", "500"}},
+                  "{dt},0.000,{ws},180,70,72,40,{gspd},{gdir},10.0,{solar}{tail}\n"),
+         {{"dt", "1907011300"},
+          {"ws", "5"},
+          {"gspd", "12"},
+          {"gdir", "190"},
+          {"solar", "500"},
+          {"tail", ""}},
          "WXObs",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          { ImportWrccFile(db, file, log, "452701", false); }});
     readers.push_back(
         {"generic weather",
-         Template("{station},{date},{time},{temp},{rh},180,{ws},{ppt},{hppt},190,12,{solar}\n"),
-         {{"station", "452701"},
+         Template(
+             "{station},{date},{time},{temp},{rh},180,{ws},{ppt},{hppt},190,12,{solar}{tail}\n"),
+         {{"tail", ""},
+          {"station", "452701"},
           {"date", "07/01/2019"},
           {"time", "13:00"},
           {"temp", "70"},
@@ -145,26 +155,29 @@ std::vector<Reader> Readers()
                               fHourlyPrecip, fGustDir, fGustSpeed, fSolarRadiation};
              ImportFile(db, file, log, layout, {}, false);
          }});
-    readers.push_back({"user variables",
-                       Template("{station},{date},{value}\n"),
-                       {{"station", "100001"}, {"date", "07/01/2019"}, {"value", "2.5"}},
-                       "cvrUserVals",
-                       [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
-                       {
-                           uservals::ImportOptions options;
-                           options.file = file;
-                           options.delimiters = ",";
-                           options.columns = {"StationID", "ObsDate", "1"};
-                           std::ostringstream text;
-                           uservals::ImportUserValues(db, options, text);
-                           std::fputs(text.str().c_str(), log);
-                       },
-                       [](CDatabase& db)
-                       {
-                           if (!db.TableExists("cvrUserVals"))
-                               ASSERT_TRUE(CreateUserValsTable(db));
-                           db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [1] REAL");
-                       }});
+    readers.push_back(
+        {"user variables",
+         Template("{station},{date},{value}{tail}\n"),
+         {{"station", "100001"}, {"date", "07/01/2019"}, {"value", "2.5"}, {"tail", ""}},
+         "cvrUserVals",
+         [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
+         {
+             uservals::ImportOptions options;
+             options.file = file;
+             options.delimiters = ",";
+             options.columns = {"StationID", "ObsDate", "1"};
+             std::ostringstream text;
+             uservals::ImportUserValues(db, options, text);
+             std::fputs(text.str().c_str(), log);
+         },
+         [](CDatabase& db)
+         {
+             if (!db.TableExists("cvrUserVals"))
+             {
+                 ASSERT_TRUE(CreateUserValsTable(db));
+             }
+             db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [1] REAL");
+         }});
     readers.push_back(
         {"station catalog",
          Template("WLSTINV1-Weather Station Inventory for                       45421\n"
@@ -187,29 +200,36 @@ std::vector<Reader> Readers()
         db.ExecuteDirect(
             "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, 'ALL Area')");
     };
-    readers.push_back(
-        {"generic fire",
-         Template("F1,{date},{time},{acres},1,{lat},-120.25\n"),
-         {{"date", "07/04/2019"}, {"time", "14:30"}, {"acres", "12.5"}, {"lat", "45.5"}},
-         "Fire",
-         [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
-         {
-             GenericFireLayout layout;
-             layout.agency = 7;
-             layout.fields = {kGfFireNumber, kGfDiscoveryDate,    kGfDiscoveryTime,
-                              kGfTotalAcres, kGfStatisticalCause, kGfLatitude,
-                              kGfLongitude};
-             GenericFireImport import(db, layout);
-             import.m_defaultRegion = 100;
-             import.ImportFile(file, log);
-         },
-         fireAgency});
+    readers.push_back({"generic fire",
+                       Template("F1,{date},{time},{acres},1,{lat},-120.25{tail}\n"),
+                       {{"date", "07/04/2019"},
+                        {"time", "14:30"},
+                        {"acres", "12.5"},
+                        {"lat", "45.5"},
+                        {"tail", ""}},
+                       "Fire",
+                       [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
+                       {
+                           GenericFireLayout layout;
+                           layout.agency = 7;
+                           layout.fields = {kGfFireNumber, kGfDiscoveryDate,    kGfDiscoveryTime,
+                                            kGfTotalAcres, kGfStatisticalCause, kGfLatitude,
+                                            kGfLongitude};
+                           GenericFireImport import(db, layout);
+                           import.m_defaultRegion = 100;
+                           import.ImportFile(file, log);
+                       },
+                       fireAgency});
     readers.push_back(
         {"NASF",
          Template("Local Incident ID,Fire Discovery Date,Fire Discovery Time,State,County FIPS,"
                   "Statistical Cause Code,Total Acres Burned,Latitude,Longitude\n"
-                  "OR-1,{date},{time},OR,003,1,{acres},{lat},-120.25\n"),
-         {{"date", "07/04/2019"}, {"time", "1430"}, {"acres", "12.5"}, {"lat", "45.5"}},
+                  "OR-1,{date},{time},OR,003,1,{acres},{lat},-120.25{tail}\n"),
+         {{"date", "07/04/2019"},
+          {"time", "1430"},
+          {"acres", "12.5"},
+          {"lat", "45.5"},
+          {"tail", ""}},
          "Fire",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          { ReadNasfFile(db, file, log); }});
@@ -277,7 +297,7 @@ enum Kind
     kBelow, // a number below the lower bound
     kDate,  // a date that is not whole
     kTime,  // a time that is not whole
-    kExtra, // one field more than the layout
+    kExtra, // one field more than the layout (read without it, or refused)
     kMark,  // a UTF-8 byte-order mark before the first line
 };
 
@@ -289,6 +309,7 @@ struct Case
     std::string value;
     const char* logged;           // what the log says of it
     const char* column = nullptr; // a value left out of a record that is kept; else no row
+    const char* kept = nullptr;   // the column's value in a record kept whole
 };
 
 const std::string kNul(1, '\0');
@@ -333,9 +354,10 @@ const std::vector<Case>& Cases()
          "Record Number 1, 19070213zz - ObsDate is not valid (not YYMMDDhhmm)."},
         {"WRCC", kDate, "dt", "1907011300" + kNul,
          "Record Number 1, 1907011300<NUL> - ObsDate is not valid (not YYMMDDhhmm)."},
-        {"WRCC", kExtra, "solar", "1,234",
-         "Record Number 1, 1907011300 - the line holds 12 fields, more than the 11 of its "
-         "layout"},
+        {"WRCC", kExtra, "tail", ",7",
+         "Warning: Record Number 1 (line 4) holds more fields than the 11 of the layout: the "
+         "fields after the first 11 were not read.",
+         "SolarRadiation", "500"},
         {"WRCC", kMark, "", "", ""},
         // Delimited weather files refuse the record.
         {"generic weather", kAbove, "temp", "500",
@@ -358,13 +380,17 @@ const std::vector<Case>& Cases()
          "Record Number 1, ObsDate is not valid: 07/01/2019<NUL> 13:00"},
         {"generic weather", kTime, "time", "1:00x",
          "Record Number 1, ObsTime is not valid (bad format): 07/01/2019 1:00x."},
-        {"generic weather", kExtra, "solar", "1,234",
-         "Record Number 1, line 1: the line holds 13 fields, more than the 12 of its layout"},
+        {"generic weather", kExtra, "tail", ",7",
+         "Warning: Record Number 1 (line 1) holds more fields than the 12 of the layout: the "
+         "fields after the first 12 were not read.",
+         "SolarRadiation", "500"},
         {"generic weather", kMark, "", "", ""},
         // User-variable values.
         {"user variables", kDate, "date", "07/01/2019abc", "Error: Invalid Date line 1"},
-        {"user variables", kExtra, "value", "1,234",
-         "Error line 1: the line holds 4 fields, more than the 3 of its layout."},
+        {"user variables", kExtra, "tail", ",7",
+         "Warning: Line 1 holds more fields than the 3 of the layout: the fields after the first "
+         "3 were not read.",
+         "1", "2.5"},
         {"user variables", kMark, "", "", ""},
         // Station catalogs store the station without the value.
         {"station catalog", kAbove, "elev", "99999",
@@ -388,8 +414,10 @@ const std::vector<Case>& Cases()
          "Record Number 1, DiscoveryTime is not valid (bad format)."},
         {"generic fire", kTime, "time", "14:30abc",
          "Record Number 1, DiscoveryTime is not valid (bad format)."},
-        {"generic fire", kExtra, "acres", "1,234",
-         "Record Number 1, the line holds 8 fields, more than the 7 of its layout"},
+        {"generic fire", kExtra, "tail", ",X",
+         "Warning: Record Number 1 (line 1) holds more fields than the 7 of the layout: the "
+         "fields after the first 7 were not read.",
+         "TotalAcres", "12.5"},
         {"generic fire", kMark, "", "", ""},
         {"NASF", kAbove, "lat", "95", "Record Number 1, Invalid field: Latitude '95'."},
         {"NASF", kDate, "date", "07/04/2019 abc", "Record Number 1, Discovery date is not valid."},
@@ -397,8 +425,10 @@ const std::vector<Case>& Cases()
          "Record Number 1, Discovery Date/Time is not valid: 7/4/2019"},
         {"NASF", kTime, "time", "14:30abc",
          "Record Number 1, Discovery Date/Time is not valid: 7/4/2019"},
-        {"NASF", kExtra, "acres", "1,234",
-         "Record Number 1, the line holds 10 fields, more than the 9 of its layout"},
+        {"NASF", kExtra, "tail", ",X",
+         "Warning: Record Number 1 (line 2) holds more fields than the 9 of the layout: the "
+         "fields after the first 9 were not read.",
+         "TotalAcres", "12.5"},
         {"NASF", kMark, "", "", ""},
         {"RAW", kAbove, "lat", "457530", "Record Number 1, invalid LATITUDE: 457530"},
         {"RAW", kDate, "discovery", "20190704133a",
@@ -473,7 +503,7 @@ TEST_F(HostileValues, EveryReaderLogsEachCaseAndStoresNothingOfIt)
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         // A value left out leaves its column empty in the record kept; a refused record leaves
         // no row.
-        EXPECT_EQ(rows, c.column ? "-" : "") << log;
+        EXPECT_EQ(rows, c.kept ? c.kept : c.column ? "-" : "") << log;
     }
 }
 

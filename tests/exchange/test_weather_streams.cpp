@@ -1,7 +1,8 @@
 // The weather-stream exports on a hand-made station: the daily weather file, the wind file and
 // both weather streams against golden files worked out by hand, each read back by a small parser
-// of its own; the options that are refused; a file that cannot be created; a working set
-// without rows; and the cloud-cover rule.
+// of its own; the daily file's rain from the precipitation readings and its repeated days, on
+// hand-made stations and on a real hourly station; the options that are refused; a file that
+// cannot be created; a working set without rows; and the cloud-cover rule.
 #include "ExchangeFixture.h"
 
 #include "db/WorkingSet.h"
@@ -10,6 +11,7 @@
 #include "exchange/WeatherStreams.h"
 #include "tests/support/full_disk.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -105,6 +107,39 @@ protected:
         o.windChoice = windChoice;
         return o;
     }
+
+    // Rows of a station: "'date','type',temp,rh,pptamt" each.
+    void AddRows(const std::string& station, const std::vector<std::string>& rows)
+    {
+        for (const std::string& r : rows)
+            db->ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
+                           "[PPTAMT]) VALUES ('" +
+                           station + "'," + r + ")");
+    }
+
+    // The lines of the daily weather file of the station over the years and annual window.
+    std::vector<std::string> WeatherLines(const std::string& station, long y1, long y2,
+                                          const char* startMonth = "January", long startDay = 1,
+                                          const char* endMonth = "December", long endDay = 31)
+    {
+        auto ws = WorkingSet(station, y1);
+        ws->m_EndYear = y2;
+        ws->m_StartMonth = startMonth;
+        ws->m_StartDay = startDay;
+        ws->m_EndMonth = endMonth;
+        ws->m_EndDay = endDay;
+        StreamOptions o;
+        o.weather = true;
+        o.weatherPath = (folder / (station + ".wtr")).string();
+        const StreamResult r = streams::ExportStreams(*db, *ws, o);
+        EXPECT_EQ(r.status, StreamResult::Written) << r.message;
+        std::vector<std::string> lines;
+        std::istringstream in(ReadText(o.weatherPath));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        EXPECT_EQ(r.days, static_cast<long>(lines.size()));
+        return lines;
+    }
 };
 
 } // namespace
@@ -114,7 +149,7 @@ TEST_F(Streams, DailyWindAndStreamFilesMatchTheirGoldenFiles)
     const StreamOptions o = All(1);
     const StreamResult r = streams::ExportStreams(*db, *WorkingSet(), o);
     ASSERT_EQ(r.status, StreamResult::Written) << r.message;
-    EXPECT_EQ(r.days, 2);
+    EXPECT_EQ(r.days, 3);
     EXPECT_EQ(r.windLines, 5);
     EXPECT_EQ(r.streamLines, 5);
 
@@ -125,14 +160,17 @@ TEST_F(Streams, DailyWindAndStreamFilesMatchTheirGoldenFiles)
     EXPECT_EQ(wnd, Golden("streams.wnd"));
     EXPECT_EQ(wxs, Golden("streams_gust.wxs"));
 
-    // Read back: one line per day that has rows (no line for 2 July, none dated 0/0).
+    // Read back: a line per day from the first row on (none dated 0/0), 2 July repeating 1 July
+    // without its rain.
     const auto days = Numbers(wtr);
-    ASSERT_EQ(days.size(), 2u);
-    // 1 July: the daily observation's 24-hour rain (0.25 in, not a gauge difference), lowest
-    // 80 at 1300, highest 85 at 1400, humidity 30 to 99 (100 capped), rain in the 14:00 hour.
+    ASSERT_EQ(days.size(), 3u);
+    // 1 July: the daily observation, the first row, brings its 24-hour rain (0.25 in) by 13:00;
+    // the reading of 0.10 at 14:00 lies below it and adds nothing. Lowest 80 at 1300, highest 85
+    // at 1400, humidity 30 to 99 (100 capped).
     EXPECT_EQ(days[0],
-              (std::vector<double>{7, 1, 25, 1300, 1400, 80, 85, 99, 30, 5000, 1400, 1400}));
-    EXPECT_EQ(days[1], (std::vector<double>{7, 3, 0, 200, 1305, 50, 72, 90, 38, 5000}));
+              (std::vector<double>{7, 1, 25, 1300, 1400, 80, 85, 99, 30, 5000, 1300, 1300}));
+    EXPECT_EQ(days[1], (std::vector<double>{7, 2, 0, 1300, 1400, 80, 85, 99, 30, 5000}));
+    EXPECT_EQ(days[2], (std::vector<double>{7, 3, 0, 200, 1305, 50, 72, 90, 38, 5000}));
 
     // Wind lines: month, day, time, speed, direction, cloud cover. Code 8 is north (360), code 2
     // east (90); rain gives 100 % cloud, the night and a missing solar value 0, half the
@@ -154,6 +192,74 @@ TEST_F(Streams, DailyWindAndStreamFilesMatchTheirGoldenFiles)
     EXPECT_EQ(lines[0], (std::vector<double>{2021, 7, 1, 1300, 80, 30, 0, 12, 200, 0}));
     EXPECT_EQ(lines[1], (std::vector<double>{2021, 7, 1, 1400, 85, 100, 0.1, -9999, -9999, 100}));
     EXPECT_EQ(lines[4], (std::vector<double>{2021, 7, 3, 1300, 72, 38, 0, 120, 210, 0}));
+}
+
+// The daily weather file's days worked out by hand from the precipitation readings (PPTAMT) of
+// the counted rows: a rise over the reading before is rain, of the day of the row that reads it.
+TEST_F(Streams, WeatherFileRainIsTheRiseOfTheReadings)
+{
+    // Station TS0002 (elevation 0): its last reading before the working set's first day is 1.20
+    // (31 December 2020, 23:00).
+    AddRows("TS0002",
+            {"'2020-12-31 23:00:00','R',40,80,1.20", "'2021-01-01 00:00:00','R',41,85,1.20",
+             "'2021-01-01 01:00:00','R',42,90,1.20", "'2021-01-01 02:00:00','R',43,100,1.35",
+             "'2021-01-01 03:00:00','R',39,95,1.40", "'2021-01-01 04:00:00','R',45,70,0.00",
+             "'2021-01-01 05:00:00','R',NULL,70,0.50", "'2021-01-01 06:00:00','R',44,60,0.02",
+             "'2021-01-02 00:00:00','R',30,50,0.12", "'2021-01-02 12:00:00','R',50,20,0.12",
+             "'2021-01-02 13:00:00','O',52,18,0.15", "'2021-01-05 13:00:00','R',55,40,0.30"});
+    // 1 January: 00:00 and 01:00 read 1.20 as before (no rain); 02:00 reads 1.35, the day's first
+    //   rain (0.15), which began after the row before (0100) and ends at 0200; 03:00 adds 0.05
+    //   (end 0300); the gauge is emptied at 04:00 (0.00 adds nothing); the 05:00 row has no
+    //   temperature and is passed over, its reading too; 06:00 reads 0.02 over 0.00: 0.22 in all,
+    //   ending at 0600. Lowest 39 at 0300, highest 45 at 0400, humidity 60 to 99 (100 capped).
+    // 2 January: 00:00 reads 0.12 over 0.02, the first row of the day: 0.10 at 0000; 12:00 adds
+    //   nothing; the 13:00 daily observation an hour later is a reading like any other: 0.03 more,
+    //   0.13 ending at 1300.
+    // 3 and 4 January have no rows: they repeat 2 January without its rain.
+    // 5 January: 0.30 over 0.15: 0.15 at 1300.
+    EXPECT_EQ(WeatherLines("TS0002", 2021, 2021), (std::vector<std::string>{
+                                                      "1 1 22 300 400 39 45 99 60 0 100 600",
+                                                      "1 2 13 0 1300 30 52 50 18 0 0 1300",
+                                                      "1 3 0 0 1300 30 52 50 18 0",
+                                                      "1 4 0 0 1300 30 52 50 18 0",
+                                                      "1 5 15 1300 1300 55 55 40 40 0 1300 1300",
+                                                  }));
+
+    // Without a row before the working set the first reading is a rise from 0.
+    EXPECT_EQ(WeatherLines("TS0002", 2020, 2020),
+              (std::vector<std::string>{"12 31 120 2300 2300 40 40 80 80 0 2300 2300"}));
+}
+
+// A station of daily observations: each reading is the 24-hour amount of its day, so days of
+// rain in a row keep each its own rain (as rises of the readings they would get 50, 0 and 0).
+TEST_F(Streams, DailyObservationsBringTheirDaysRain)
+{
+    AddRows("TS0003",
+            {"'2021-03-01 13:00:00','O',60,30,0.50", "'2021-03-02 13:00:00','O',61,31,0.30",
+             "'2021-03-03 13:00:00','O',62,32,0.30", "'2021-03-04 13:00:00','O',63,33,0.00",
+             "'2021-03-06 13:00:00','O',64,34,0.04"});
+    EXPECT_EQ(WeatherLines("TS0003", 2021, 2021), (std::vector<std::string>{
+                                                      "3 1 50 1300 1300 60 60 30 30 0 1300 1300",
+                                                      "3 2 30 1300 1300 61 61 31 31 0 1300 1300",
+                                                      "3 3 30 1300 1300 62 62 32 32 0 1300 1300",
+                                                      "3 4 0 1300 1300 63 63 33 33 0",
+                                                      "3 5 0 1300 1300 63 63 33 33 0",
+                                                      "3 6 4 1300 1300 64 64 34 34 0 1300 1300",
+                                                  }));
+}
+
+// Rows on the same day of the year in two years (a one-day annual window) are two days: each
+// keeps its own line and its own rain, and the days between repeat the first without rain.
+TEST_F(Streams, OneDayOfTheYearInTwoYearsIsTwoDays)
+{
+    AddRows("TS0004",
+            {"'2020-07-01 12:00:00','R',70,30,0.10", "'2021-07-01 12:00:00','R',75,35,0.30"});
+    const auto lines = WeatherLines("TS0004", 2020, 2021, "July", 1, "July", 1);
+    ASSERT_EQ(lines.size(), 366u); // 1 July 2020 to 1 July 2021
+    EXPECT_EQ(lines.front(), "7 1 10 1200 1200 70 70 30 30 0 1200 1200");
+    EXPECT_EQ(lines[1], "7 2 0 1200 1200 70 70 30 30 0");
+    EXPECT_EQ(lines[364], "6 30 0 1200 1200 70 70 30 30 0");
+    EXPECT_EQ(lines.back(), "7 1 20 1200 1200 75 75 35 35 0 1200 1200");
 }
 
 TEST_F(Streams, ViewStreamSkipsIncompleteRowsAndChecksGusts)
@@ -269,4 +375,77 @@ TEST(CloudCover, Rule)
     for (const auto& c : cases)
         EXPECT_EQ(streams::CloudCover(c.solar, c.precip, c.potential), c.cover)
             << (c.solar ? *c.solar : -1) << " " << c.potential;
+}
+
+// A real hourly station: Saddle Mountain, WA (452701) of the demo database, 2020 and the first
+// two days of 2021 (see data/demo/README). Days worked out by hand from its stored rows
+// (elevation 650 ft):
+// - 2 January 2020: readings 0 but 0.039 at 18:00, the day's first rise: 4 hundredths from 1700
+//   (the row before) to 1800; lowest 34 at 0000, highest 46 first at 1200, humidity 40 to 97;
+// - 23 January 2020: rises of 0.039 at 03:00, 11:00, 17:00 and 19:00 and 0.237 at the 13:00
+//   daily observation (0.276 over 0.039): 0.393 in, from 0200 to 1900; lowest 38 first at
+//   0300, highest 42 at 1500, humidity 96 to 99;
+// - 12 December 2020, the last day before 19 days without rows: no rain, lowest 28 at 0800,
+//   highest 42 first at 1300, humidity 63 to 94; 13 to 31 December repeat it;
+// - over 2020, 55 days with rain, 570 hundredths in all (the rule applied to the stored
+//   readings apart from the program).
+TEST(StreamsRealStation, SaddleMountainDaysFollowItsReadings)
+{
+    platform::ScopedHeadless headless;
+    const auto folder = NewFolder("streams_demo");
+    std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "demo" /
+                                   "Corvath Demo.cvr",
+                               folder / "Demo.cvr");
+    {
+        CDatabase db;
+        db.Open(folder / "Demo.cvr");
+        CCorvathSet ws(&db);
+        ws.m_SIGStation = "452701";
+        ws.m_StartYear = 2020;
+        ws.m_EndYear = 2021;
+        ws.m_StartMonth = "January";
+        ws.m_StartDay = 1;
+        ws.m_EndMonth = "December";
+        ws.m_EndDay = 31;
+        StreamOptions o;
+        o.weather = true;
+        o.weatherPath = (folder / "saddle.wtr").string();
+        const StreamResult r = streams::ExportStreams(db, ws, o);
+        ASSERT_EQ(r.status, StreamResult::Written) << r.message;
+
+        std::vector<std::string> lines;
+        std::istringstream in(ReadText(o.weatherPath));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        // A line for every day from 1 January 2020 to 2 January 2021, in order.
+        ASSERT_EQ(lines.size(), 368u);
+        std::chrono::sys_days day = std::chrono::year(2020) / 1 / 1;
+        for (const std::string& line : lines)
+        {
+            const std::chrono::year_month_day date(day);
+            std::istringstream fields(line);
+            unsigned month = 0, dayOfMonth = 0;
+            fields >> month >> dayOfMonth;
+            EXPECT_EQ(month, static_cast<unsigned>(date.month())) << line;
+            EXPECT_EQ(dayOfMonth, static_cast<unsigned>(date.day())) << line;
+            day += std::chrono::days(1);
+        }
+        EXPECT_EQ(lines[1], "1 2 4 0 1200 34 46 97 40 650 1700 1800");
+        EXPECT_EQ(lines[22], "1 23 39 300 1500 38 42 99 96 650 200 1900");
+        for (int d = 12; d <= 31; ++d)
+            EXPECT_EQ(lines[static_cast<std::size_t>(334 + d)],
+                      "12 " + std::to_string(d) + " 0 800 1300 28 42 94 63 650");
+
+        long rainy = 0, hundredths = 0;
+        for (std::size_t i = 0; i < 366; ++i)
+        {
+            const auto numbers = Numbers(lines[i] + "\n");
+            if (numbers[0][2] > 0)
+                ++rainy;
+            hundredths += static_cast<long>(numbers[0][2]);
+        }
+        EXPECT_EQ(rainy, 55);
+        EXPECT_EQ(hundredths, 570);
+    }
+    std::filesystem::remove_all(folder);
 }

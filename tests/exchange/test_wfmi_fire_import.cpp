@@ -249,11 +249,11 @@ TEST_F(WfmiImportTest, RepeatsOfStoredFiresAreRejected)
     EXPECT_TRUE(Logged(Totals(2, 0, 0, 2))) << logText;
     EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 
-    // A fire number of more than 12 characters is stored cut and found again.
+    // A fire number of more than 12 characters is stored whole and found again.
     const std::string longNumber = kHeader + Line({{6, "ABCDEFGHIJKLMNOP"}});
     EXPECT_EQ(0, Import(longNumber));
     EXPECT_EQ(1, Import(longNumber));
-    EXPECT_EQ("ABCDEFGHIJKL", Rows(*db, "SELECT FireNumber FROM Fire WHERE FireID = 4"));
+    EXPECT_EQ("ABCDEFGHIJKLMNOP", Rows(*db, "SELECT FireNumber FROM Fire WHERE FireID = 4"));
 }
 
 TEST_F(WfmiImportTest, NewUnitCodesAreAddedAndListedOnce)

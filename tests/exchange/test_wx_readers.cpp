@@ -98,11 +98,19 @@ TEST_F(WxReaders, WrccHeaderForms)
         "0507011400    0.50       7     200      70      12      30    13.1     130\n"
         "End of listing 1\n"
         "0507011500    0.60       7     200      70      12      30    13.1     130\n";
-    EXPECT_EQ(Wrcc(blankSeparated), 0) << Log();
+    // The line that is no data line ends the data: the data line after it is not read, and the
+    // log says so (an error of the file, no rejected record).
+    EXPECT_EQ(Wrcc(blankSeparated), 1) << Log();
     EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[WS],[WDir],[CORCT2],[Temp],[RH],[SolarRadiation] FROM "
                         "[WXObs]"),
               "2005-07-01 14:00:00|7|4|200|70|30|1508");
     EXPECT_NE(Log().find("SolarRadiation (1508) appears to be invalid"), std::string::npos);
+    EXPECT_NE(Log().find("\tError: the data ended at line 6 (\"End of listing 1\"), which is no "
+                         "data line: the 1 data line after it up to the end of the file was not "
+                         "read.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("Rejected 0 records for bad data."), std::string::npos);
 
     // Only two header lines: the line after them is data.
     db->ExecuteDirect("DELETE FROM [WXObs]");

@@ -98,7 +98,7 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
         {9, "60", "Lon. (min): 60 is outside -59 to 59"},
         {10, "-60", "Lon. (sec): -60 is outside -59 to 59"},
         {3, "A name of twenty-six chars", "Fire Name holds at most 25 characters"},
-        {4, "1234567890123", "Fire Num holds at most 12 characters"},
+        {4, "F\x01", "Fire Num holds a control character (0x01)"},
         {3, "Bad\x7fname", "Fire Name holds a control character (0x7F)"},
     };
     for (const auto& c : cases)
@@ -119,6 +119,12 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
     EXPECT_EQ("12|99999999.9|-90|58",
               Rows("SELECT StatisticalCause, TotalAcres, LatDD, LonSS FROM Fire WHERE Discovery "
                    "LIKE '2001-07-02%'"));
+
+    // A fire number is kept whole, however long (it used to be refused past 12 characters).
+    EXPECT_EQ("", source.SetCell(1, 4, "2019-ORBLM-000123"));
+    EXPECT_EQ("2019-ORBLM-000123", source.GetCell(1, 4));
+    EXPECT_EQ("2019-ORBLM-000123",
+              Rows("SELECT FireNumber FROM Fire WHERE Discovery LIKE '2001-07-02%'"));
 }
 
 TEST_F(FireBrowserTest, SortAndDeleteRanges)

@@ -23,17 +23,21 @@
 #include "fires/FireStats.h"
 #include "fires/ui/CauseCodeDialogs.h"
 #include "fires/ui/DecisionPointsWindow.h"
+#include "fires/ui/DeleteRangeDialog.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireCommands.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FiresWindow.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
+#include <wx/datetime.h>
 #include <wx/evtloop.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -271,7 +275,16 @@ void FiresBrowser(Session& s)
     s.ExpectRefused(grid, 0, 9, With(kNoNumbers, minutes), "Lon. (min)");
     s.ExpectRefused(grid, 0, 10, With(kNoNumbers, minutes), "Lon. (sec)");
     s.ExpectRefused(grid, 0, 3, {std::string(26, 'N')}, "Fire Name");
-    s.ExpectRefused(grid, 0, 4, {std::string(13, '9')}, "Fire Num");
+    s.ExpectRefused(grid, 0, 4, {"F\x01"}, "Fire Num");
+
+    // A fire number is kept whole, however long: the number typed is the number stored.
+    const std::string number = "2019-ORBLM-000123";
+    ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, wxString::FromUTF8(number)));
+    EXPECT_EQ(number, grid->GetCellValue(0, 4).utf8_string());
+    const std::string changed = s.Changes();
+    EXPECT_NE(std::string::npos, changed.find("|" + number + "|")) << changed;
+    EXPECT_EQ(std::string::npos, changed.find("\n", changed.find('\n') + 1)) << changed;
+    s.Mark();
 }
 
 // Options > Statistical Cause Codes, ORVA Codes or DOI Codes: closed unchanged; then a user
@@ -452,6 +465,140 @@ void DecisionPoints(Session& s)
         wxtest::EditCell(grid, 1, 1, shown);
     }
     EXPECT_EQ("", s.Changes());
+
+    // Escape drops the edits not applied and hides the dialog (it applied them and stayed open);
+    // Tools > Class Definitions shows the classes in force again.
+    const wxString second = grid->GetCellValue(1, 1);
+    wxtest::EditCell(grid, 1, 1, wxString::Format("%g", limits[1] + 1));
+    s.TakeMessages();
+    wxtest::PressKey(grid->GetGridWindow(), WXK_ESCAPE);
+    wxtest::Flush();
+    EXPECT_FALSE(dialog->IsShown()) << "Escape left Class Lower Limits open";
+    EXPECT_EQ(limits, std::vector<double>(points->Classes().limits.begin(),
+                                          points->Classes().limits.end()));
+    EXPECT_TRUE(wxtest::SendMenu(report->Frame(), fireui::ID_DP_CLASS_DEFINITIONS));
+    wxtest::Flush();
+    ASSERT_EQ(dialog, report->Frame()->ClassDialog());
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(second, grid->GetCellValue(1, 1));
+
+    // A limit applied, then the text the grid first showed typed again and applied: the limit is
+    // what that text says, not the value with more decimals it first stood for.
+    const double typedAgain = std::stod(second.utf8_string());
+    wxtest::EditCell(grid, 1, 1,
+                     wxString::Format(dialog->WholeNumbers() ? "%.0f" : "%.2f",
+                                      std::ceil((limits[0] + limits[1]) / 2)));
+    wxtest::Click(dialog, wxID_OK);
+    wxtest::EditCell(grid, 1, 1, second);
+    wxtest::Click(dialog, wxID_OK);
+    EXPECT_EQ("", s.TakeMessages());
+    EXPECT_EQ(typedAgain, points->Classes().limits[1]);
+}
+
+// Fires > Summary > General, its Years page: a year that is no whole number within the page's
+// bounds is refused with a message naming it, nothing is saved and nothing is summed up (no
+// more "abc" taken as 1900 or 3000 as 2100).
+void GeneralSummaryYears(Session& s)
+{
+    const std::string thisYear = std::to_string(wxDateTime::Now().GetYear());
+    const struct
+    {
+        int id;
+        std::string field;
+        std::string bounds;
+        std::vector<std::string> past;
+    } fields[] = {{1361, "Start Year", "1900 to " + thisYear, {"1899", "3000", "12.5", "1,990"}},
+                  {1362, "End Year", "1900 to 2100", {"1899", "2101", "2000.5"}}};
+    for (const auto& field : fields)
+        for (const std::string& text : With(kNoNumbers, field.past))
+        {
+            s.TakeMessages();
+            bool stayed = false;
+            s.Command<CFireQuerySheet>(
+                cmd::ID_FIRE_SUMMARY_GENERAL,
+                [&](CFireQuerySheet& sheet)
+                {
+                    wxtest::TurnToPage(sheet.GetBookCtrl(), "Years");
+                    if (!wxtest::TypeInto(&sheet, field.id, wxString::FromUTF8(text)))
+                        return;
+                    wxtest::Click(&sheet, wxID_OK);
+                    stayed = sheet.IsModal();
+                    if (stayed)
+                        wxtest::Click(&sheet, wxID_CANCEL);
+                });
+            s.CloseReportsAndGraphs();
+            EXPECT_TRUE(stayed) << field.field << " \"" << text << "\" was taken";
+            EXPECT_EQ("", s.Changes(kSavedRunTables)) << field.field << " \"" << text << "\"";
+            const std::string said = s.TakeMessages();
+            EXPECT_NE(std::string::npos, said.find(field.field + ": ")) << said;
+            EXPECT_NE(std::string::npos, said.find(field.bounds)) << said;
+        }
+}
+
+// Data > Delete Records of the fires browser: a record number that is no whole number from 1 to
+// the number of fires is refused with a message naming it (no more "abc" read as 1); a range
+// typed whole is asked about with Cancel as the default button, which Enter presses: nothing is
+// deleted.
+void FiresBrowserDeleteRecords(Session& s)
+{
+    s.Command<CFireQuerySheet>(cmd::ID_FIRE_ASSOCIATIONS, [](CFireQuerySheet& sheet)
+                               { wxtest::Click(&sheet, CFireQuerySheet::IDC_VIEW_FIRES); });
+    const auto docs = Docs<CFiresDoc>();
+    ASSERT_EQ(1u, docs.size());
+    auto* view = dynamic_cast<CFiresView*>(docs[0]->GetFirstView());
+    ASSERT_TRUE(view && view->GetFrame());
+    const int rows = view->Grid()->GetNumberRows();
+    ASSERT_GT(rows, 2);
+    s.Mark();
+    const auto deleteRecords = [&](const std::function<void(firesui::CDeleteRangeDialog&)>& step)
+    {
+        bool ran = false;
+        wxtest::When<firesui::CDeleteRangeDialog>(
+            [&ran, step](firesui::CDeleteRangeDialog& dialog)
+            {
+                ran = true;
+                step(dialog);
+                if (dialog.IsModal())
+                    wxtest::Click(&dialog, wxID_CANCEL);
+            });
+        EXPECT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_DELETE));
+        wxtest::Flush();
+        EXPECT_TRUE(ran) << "Delete Records showed no dialog";
+    };
+    const std::string bounds = "1 to " + std::to_string(rows);
+    for (const auto& [id, field] :
+         {std::pair{+firesui::CDeleteRangeDialog::IDC_FIRST, std::string("First record")},
+          std::pair{+firesui::CDeleteRangeDialog::IDC_LAST, std::string("Last record")}})
+        for (const std::string& text :
+             With(kNoNumbers, {"0", "1.5", "1,000", std::to_string(rows + 1)}))
+        {
+            s.TakeMessages();
+            deleteRecords(
+                [&, id = id](firesui::CDeleteRangeDialog& dialog)
+                {
+                    wxtest::TypeInto(&dialog, id, wxString::FromUTF8(text));
+                    wxtest::Click(&dialog, wxID_OK);
+                    EXPECT_TRUE(dialog.IsModal()) << field << " \"" << text << "\" was taken";
+                });
+            const std::string said = s.TakeMessages();
+            EXPECT_NE(std::string::npos, said.find(field + ": ")) << said;
+            EXPECT_NE(std::string::npos, said.find(bounds)) << said;
+            EXPECT_EQ(std::string::npos, said.find("Permanently")) << said;
+            EXPECT_EQ("", s.Changes()) << field << " \"" << text << "\"";
+        }
+    // A whole range: the question, answered by its default button.
+    s.TakeMessages();
+    deleteRecords(
+        [](firesui::CDeleteRangeDialog& dialog)
+        {
+            wxtest::TypeInto(&dialog, firesui::CDeleteRangeDialog::IDC_FIRST, "2");
+            wxtest::TypeInto(&dialog, firesui::CDeleteRangeDialog::IDC_LAST, "3");
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    EXPECT_EQ("Permanently Delete records 2 thru 3?\nWARNING: This action is permanent!\n",
+              s.TakeMessages());
+    EXPECT_EQ("", s.Changes());
+    EXPECT_EQ(rows, view->Grid()->GetNumberRows());
 }
 
 struct EditorCase
@@ -473,6 +620,8 @@ const EditorCase kEditors[] = {
     {"FireSummaries", FireSummaries},
     {"FireAnalysisOptions", FireAnalysisOptions},
     {"DecisionPointsAndClassLimits", DecisionPoints},
+    {"GeneralSummaryYears", GeneralSummaryYears},
+    {"FiresBrowserDeleteRecords", FiresBrowserDeleteRecords},
 };
 
 class FireEditorsWorkbench : public ::testing::Test

@@ -6,6 +6,7 @@
 #include "exchange/ui/FireRiskExportDialog.h"
 #include "graphs/ui/WindRoseDialog.h"
 #include "graphs/ui/WindRoseWindow.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/DrawingOutput.h"
 #include "platform/Headless.h"
 #include "reports/SeasonReport.h"

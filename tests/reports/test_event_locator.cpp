@@ -436,6 +436,13 @@ TEST(EventRows, Validation)
         {{good, with([](auto& r) { r.op = "AND", r.value = "12abc"; })},
          1,
          "Error: Line 2, Value \"12abc\" is not a number."},
+        // A percentile is one from 0 to 100 (150 made the threshold the largest value).
+        {{with([](auto& r) { r.value = "150", r.valueType = "Percentile"; })},
+         1,
+         "Error: Line 1, Value 150 is outside 0 to 100. A percentile is a number from 0 to 100."},
+        {{with([](auto& r) { r.value = "-0.5", r.valueType = "Percentile"; })},
+         1,
+         "Error: Line 1, Value -0.5 is outside 0 to 100. A percentile is a number from 0 to 100."},
     };
     for (const Case& c : cases)
     {
@@ -495,6 +502,20 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
         EXPECT_EQ(problem,
                   c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
     }
+}
+
+// Set As Default refuses a percentile beyond 0 to 100 as OK does; 0 and 100 are percentiles.
+TEST(EventRows, DefaultsTakeNoPercentileBeyondAHundred)
+{
+    reports::EventRowText row{"", "Temperature", "Max", ">=", "100", "Percentile"};
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
+    row.value = "0";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
+    row.value = "100.5";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "Error: Line 1, Value 100.5 is outside 0 to "
+                                                   "100. A percentile is a number from 0 to 100.");
+    row.valueType = "Value";
+    EXPECT_EQ(reports::CheckCriteriaValues({row}), "");
 }
 
 using EventStore = reportfixture::ReportDatabase;
@@ -705,17 +726,20 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
         EXPECT_EQ(storedDate(year), expected) << year;
     }
 
-    // The waiting days of the fit count from each season's own start: the days from 1 November
-    // of the season's year to its first event, that day counted as day 1.
+    // The waiting days of the fit: the event's day of year minus that of 1 November (305, the
+    // season start as in a common year, although the term was stored with the leap year 2000),
+    // plus 365 when negative.
     reports::CTermAnalysis analysis;
     ASSERT_TRUE(analysis.Load(db, id));
     ASSERT_EQ(analysis.m_years.size(), first.size());
     for (std::size_t i = 0; i < analysis.m_years.size(); ++i)
     {
         const int season = analysis.m_years[i];
-        int days = 1;
-        for (Day d{season, 11, 1}; d != first[season]; d = NextDay(d))
-            ++days;
+        const Day event = first[season];
+        int dayOfYear = 1;
+        for (Day d{event[0], 1, 1}; d != event; d = NextDay(d))
+            ++dayOfYear;
+        const int days = dayOfYear - 305 < 0 ? dayOfYear - 305 + 365 : dayOfYear - 305;
         EXPECT_EQ(analysis.m_waits[i], days) << season;
     }
     db.Close();

@@ -4,6 +4,7 @@
 // With CORVATH_SCREENSHOT_DIR set, each dialog is also photographed there while it is shown.
 #include "support_reports.h"
 
+#include "gui/CNumSpinCtrl.h"
 #include "reports/SeasonCommands.h"
 #include "reports/ui/SeasonDialogs.h"
 #include "tests/support/wx_test_app.h"

@@ -1,4 +1,4 @@
-#include "exchange/LineInput.h"
+#include "platform/LineInput.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,9 +17,36 @@ void CLineInput::SkipMark()
         m_pos += 3;
 }
 
+void CLineInput::SkipLineMark()
+{
+    if (!m_atLineStart)
+        return;
+    m_atLineStart = false;
+    // A carriage return may still wait for its line feed, which belongs to the line before.
+    if (m_afterCr)
+    {
+        while (m_pos == m_len && Fill())
+        {
+        }
+        if (m_pos < m_len && m_buf[m_pos] == '\n')
+        {
+            ++m_pos;
+            m_afterCr = false;
+        }
+        else if (m_pos < m_len)
+            m_afterCr = false;
+    }
+    while (m_len - m_pos < 3 && Fill())
+    {
+    }
+    if (m_len - m_pos >= 3 && std::memcmp(m_buf + m_pos, "\xEF\xBB\xBF", 3) == 0)
+        m_pos += 3;
+}
+
 bool CLineInput::NextLine(std::string& line)
 {
     SkipMark();
+    SkipLineMark();
     line.clear();
     m_overlong = false;
     m_lineLength = 0;
@@ -66,6 +93,7 @@ bool CLineInput::NextLine(std::string& line)
             m_afterCr = *stop == '\r';
             ++m_pos;
             ++m_lineNumber;
+            m_atLineStart = true;
             return true;
         }
     }

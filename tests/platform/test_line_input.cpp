@@ -1,12 +1,16 @@
-// The shared line reader of the import files: every line end, over-long lines, a last line
-// without its end, NUL bytes kept in place, and the control-byte finder.
-#include "exchange/LineInput.h"
+// The shared line reader of the text files read: every line end, over-long lines, a last line
+// without its end, a byte-order mark before any line, NUL bytes kept in place, and the
+// control-byte finder.
+#include "platform/LineInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using fieldtext::ControlByte;
+using fieldtext::ControlByteName;
 
 namespace
 {
@@ -61,6 +65,22 @@ TEST(LineInput, EveryLineEndSplitsAlike)
         for (std::size_t i = 0; i < r.numbers.size(); ++i)
             EXPECT_EQ(r.numbers[i], static_cast<long>(i + 1));
     }
+}
+
+// Two exports joined one after the other: the second one's byte-order mark begins a line, after
+// any line end. A mark within a line is text of the line.
+TEST(LineInput, AByteOrderMarkBeginsNoLine)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const Read r = ReadAll(mark + "a\n" + mark + "b\r" + mark + "c\r\n" + mark + "\n" + mark + "d" +
+                               mark + "e\n" + mark,
+                           100);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"a", "b", "c", "", "d" + mark + "e"}));
+    EXPECT_EQ(r.numbers, (std::vector<long>{1, 2, 3, 4, 5}));
+
+    // Across a fill of the buffer: the mark's bytes split between two reads.
+    const Read split = ReadAll(std::string(65534, 'y') + "\n" + mark + "z\n", 10);
+    EXPECT_EQ(split.lines, (std::vector<std::string>{std::string(10, 'y'), "z"}));
 }
 
 TEST(LineInput, OverlongLineIsMarkedAndTheNextLineStandsAlone)

@@ -1,0 +1,40 @@
+// The one way a text read from a file becomes the UTF-8 that every window shows and every table
+// stores. Files written by older tools and by desktops set to a Western language hold their
+// accented letters as single bytes of the Windows Western code page (Latin-1 with its printable
+// additions in 0x80-0x9F: "CA\xD1ON" for CAÑON); stored as they stand they would be no UTF-8
+// text, and a window shows such a name blank. A text that is UTF-8 already (plain ASCII
+// included) is taken as it stands; any other is read byte by byte in that code page. A reader
+// converts each text it stores (or each line of a delimited file) before it cuts or checks it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace textcoding
+{
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF). An empty text is.
+bool IsUtf8(std::string_view text);
+
+// The text as UTF-8: itself when it is UTF-8, else every byte read in the Windows Western code
+// page (0xA0-0xFF as Latin-1, 0x80-0x9F as that page's additions, its five unassigned bytes as
+// the C1 characters of the same number).
+std::string Utf8Text(std::string_view text);
+// The same in place; true when the text was converted.
+bool ToUtf8(std::string& text);
+
+// The first `count` characters of a UTF-8 text (of a text that is not UTF-8, the first `count`
+// bytes): a cut that never splits a character.
+std::string FirstCharacters(std::string_view text, std::size_t count);
+
+// At most `bytes` bytes of a UTF-8 text without splitting a character: a key cut to the width
+// its lookups compare.
+std::string FirstBytes(std::string_view text, std::size_t bytes);
+
+// The text of `count` columns of a fixed-column line from column `from` (from 0), as UTF-8: in a
+// line written in UTF-8 a column is a character, in one written in the Western code page a byte.
+std::string TextColumns(std::string_view line, std::size_t from, std::size_t count);
+
+} // namespace textcoding

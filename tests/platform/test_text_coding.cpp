@@ -1,0 +1,61 @@
+// Text read from files as UTF-8: what is UTF-8 stays as it is, anything else is read in the
+// Windows Western code page (the bytes and characters below are those of the code page's
+// published table), and cuts never split a character.
+#include "platform/TextCoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace textcoding;
+
+TEST(TextCoding, Utf8StaysAndOtherTextIsReadInTheWesternCodePage)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"plain ASCII", "TANBARK 045421", "TANBARK 045421"},
+        {"UTF-8 already", "CA\xC3\x91ON", "CA\xC3\x91ON"},
+        {"UTF-8 of four bytes", "\xF0\x9F\x94\xA5", "\xF0\x9F\x94\xA5"},
+        {"Latin-1 N with tilde", "CA\xD1ON", "CA\xC3\x91ON"},
+        {"Latin-1 at the end", "JOS\xC9", "JOS\xC3\x89"},
+        {"a lead byte without its tail", "ABC\xC3", "ABC\xC3\x83"},
+        {"the code page's additions",
+         "\x93"
+         "Big\x94 \x80 \x96",
+         "\xE2\x80\x9C"
+         "Big\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\x93"},
+        {"an unassigned byte", "a\x81z", "a\xC2\x81z"},
+        {"an overlong form is no UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"a surrogate is no UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsUtf8(c.bytes), c.bytes == c.utf8);
+        EXPECT_EQ(Utf8Text(c.bytes), c.utf8);
+        EXPECT_TRUE(IsUtf8(Utf8Text(c.bytes)));
+        std::string inPlace = c.bytes;
+        EXPECT_EQ(ToUtf8(inPlace), c.bytes != c.utf8);
+        EXPECT_EQ(inPlace, c.utf8);
+    }
+}
+
+TEST(TextCoding, CutsKeepWholeCharacters)
+{
+    const std::string canon = "CA\xC3\x91ON"; // 5 characters in 6 bytes
+    EXPECT_EQ(FirstCharacters(canon, 3), "CA\xC3\x91");
+    EXPECT_EQ(FirstCharacters(canon, 25), canon);
+    EXPECT_EQ(FirstCharacters("CA\xD1ON", 3), "CA\xD1"); // not UTF-8: bytes
+    EXPECT_EQ(FirstBytes(canon, 3), "CA");               // the N would not fit whole
+    EXPECT_EQ(FirstBytes(canon, 4), "CA\xC3\x91");
+    EXPECT_EQ(FirstBytes("452701 ", 6), "452701");
+
+    // Columns of a fixed-column line: characters of a UTF-8 line, bytes of another.
+    EXPECT_EQ(TextColumns("Name: CA\xC3\x91ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
+    EXPECT_EQ(TextColumns("Name: CA\xD1ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
+    EXPECT_EQ(TextColumns("short", 9, 4), "");
+}

@@ -110,8 +110,9 @@ protected:
 
         // Weather > Event Locator with its defaults (two days of rain adding up to 2 inches).
         steps.On<CEventLocatorDialog>(
-            [](CEventLocatorDialog& dialog)
+            [this](CEventLocatorDialog& dialog)
             {
+                headless.services.QueueAnswer(platform::Answer::Yes); // its default is No
                 wxtest::Click(&dialog, kLoadDefaults);
                 wxtest::Click(&dialog, wxID_OK);
             });

@@ -317,7 +317,8 @@ TEST_F(WindowPairs, TermDeletedUnderItsDatesDialog)
     CTermDatesDialog* dates = DatesDialogs()[0];
     ASSERT_TRUE(wxtest::EditCell(dates->Grid(), 2, 1, "11/28"));
 
-    TermList(kTermDelete, id); // the question is answered Yes
+    headless.services.QueueAnswer(platform::Answer::Yes); // the question, whose default is No
+    TermList(kTermDelete, id);
     ASSERT_EQ(Stored("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = " + std::to_string(id)), "0");
     headless.services.ClearMessages();
 
@@ -515,9 +516,10 @@ TEST_F(WindowPairs, TwoObservationWindowsOnOneStation)
     const wxString secondDate = grid->GetCellValue(1, 1);
     const std::string count = Stored("SELECT COUNT(*) FROM [WXObs]");
 
-    // Data > Delete Records in the first window: records 1 to 1 (its question answered Yes).
+    // Data > Delete Records in the first window: records 1 to 1 (its question answered OK).
     auto deleteFirstRecord = [this, first]
     {
+        headless.services.QueueAnswer(platform::Answer::Ok); // the default is Cancel
         steps.On<CDelRecsDialog>(
             [](CDelRecsDialog& dialog)
             {
@@ -582,6 +584,7 @@ TEST_F(WindowPairs, TwoFiresBrowsers)
     auto deleteFirstRecord = [this, first]
     {
         first->Grid()->SetGridCursor(0, 1);
+        headless.services.QueueAnswer(platform::Answer::Ok); // the default is Cancel
         steps.On<firesui::CDeleteRangeDialog>([](firesui::CDeleteRangeDialog& dialog)
                                               { wxtest::Click(&dialog, wxID_OK); });
         ASSERT_TRUE(Menu(first->GetFrame(), firecmd::ID_FIRES_DELETE));

@@ -238,8 +238,8 @@ TEST(TypedTextSources, NoWindowReadsATypedNumberAroundTheRule)
             const std::string parent = relative.parent_path().generic_string();
             const bool windowCode =
                 name == "app" || name == "calculator" ||
-                parent.size() >= 3 && (parent.compare(parent.size() - 3, 3, "/ui") == 0 ||
-                                       parent.find("/ui/") != std::string::npos);
+                (parent.size() >= 3 && (parent.compare(parent.size() - 3, 3, "/ui") == 0 ||
+                                        parent.find("/ui/") != std::string::npos));
             for (Finding& f : Problems(entry.path(), name == "gui", windowCode))
             {
                 f.file = relative;

@@ -11,6 +11,7 @@
 #include "db/Filters.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
+#include "gui/GridEditors.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -65,84 +66,14 @@ int CurrentYear()
 
 // ---- grid editors ----
 
-// Month and day typed month first ("MM/DD"), whatever the locale says.
-class CMonthDayEditor : public wxGridCellTextEditor
-{
-public:
-    CMonthDayEditor() : wxGridCellTextEditor(5) {}
-    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
-                 wxString* newval) override
-    {
-        const wxString typed = Text()->GetValue();
-        COleDateTime date;
-        if (typed == oldval || !ParseMonthDay(Utf8(typed), CurrentYear(), date))
-        {
-            if (typed != oldval)
-                wxBell();
-            return false;
-        }
-        m_value = Wx(MonthDayText(date));
-        if (m_value == oldval)
-            return false;
-        if (newval)
-            *newval = m_value;
-        (void)row, (void)col, (void)grid;
-        return true;
-    }
-    void ApplyEdit(int row, int col, wxGrid* grid) override
-    {
-        grid->GetTable()->SetValue(row, col, m_value);
-    }
-    wxGridCellEditor* Clone() const override { return new CMonthDayEditor; }
-
-private:
-    wxString m_value;
-};
-
-// A number with at most so many digits before and after the decimal point; typing beyond them
-// is refused as it happens. The editor starts with the stored value, even one with more digits
-// than it lets the user type (which can then be shortened or replaced); leaving it unchanged
-// changes nothing, and a value that is no number or lies beyond the column's bounds is refused
-// with a message, the stored value kept.
+// A number cell: the text is read whole when the edit ends. The editor starts with the stored
+// value; leaving it unchanged changes nothing, and a value that is no number, lies beyond the
+// column's bounds or has more digits than the column takes is refused with a message that names
+// the column and its bounds, the stored value kept.
 class CNumericEditor : public wxGridCellTextEditor
 {
 public:
-    CNumericEditor(int column, const char* heading, int intDigits, int fracDigits)
-        : m_column(column), m_heading(heading), m_int(intDigits), m_frac(fracDigits)
-    {
-    }
-    void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override
-    {
-        wxGridCellTextEditor::Create(parent, id, handler);
-        Text()->Bind(wxEVT_TEXT,
-                     [this](wxCommandEvent& event)
-                     {
-                         const wxString text = Text()->GetValue();
-                         // Shortening a longer stored value is let through.
-                         if (NumericTextFits(Utf8(text), m_int, m_frac) ||
-                             text.length() < m_lastGood.length())
-                             m_lastGood = text;
-                         else
-                         {
-                             const long point = Text()->GetInsertionPoint();
-                             Text()->ChangeValue(m_lastGood);
-                             Text()->SetInsertionPoint(std::min<long>(point > 0 ? point - 1 : 0,
-                                                                      Text()->GetLastPosition()));
-                             wxBell();
-                         }
-                         event.Skip();
-                     });
-    }
-    void BeginEdit(int row, int col, wxGrid* grid) override
-    {
-        m_lastGood = grid->GetTable()->GetValue(row, col);
-        wxGridCellTextEditor::BeginEdit(row, col, grid);
-    }
-    void StartingKey(wxKeyEvent& event) override
-    {
-        m_lastGood.clear();
-        wxGridCellTextEditor::StartingKey(event);
-    }
+    CNumericEditor(int column, const char* heading) : m_column(column), m_heading(heading) {}
     bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
                  wxString* newval) override
     {
@@ -160,15 +91,12 @@ public:
     }
     wxGridCellEditor* Clone() const override
     {
-        return new CNumericEditor(m_column, m_heading.c_str(), m_int, m_frac);
+        return new CNumericEditor(m_column, m_heading.c_str());
     }
 
 private:
     int m_column;
     std::string m_heading;
-    int m_int;
-    int m_frac;
-    wxString m_lastGood;
 };
 
 wxArrayString Items(const std::vector<std::string>& items)
@@ -262,7 +190,7 @@ void CVRViewCUG::OnSetup()
                 heading = std::max(heading, GetTextExtent(Wx(model)).GetWidth() + 28);
         SetColSize(col, std::max(kColumns[col].width * w, heading));
         auto* attr = new wxGridCellAttr;
-        int intDigits = 0, fracDigits = 0, decimals = 0;
+        int intDigits = 0, fracDigits = 0, decimals = 0; // the digits are checked by the editor
         if (col == kColStationID)
             attr->SetReadOnly(true);
         else if (col == kColFuelModel)
@@ -278,18 +206,18 @@ void CVRViewCUG::OnSetup()
             attr->SetEditor(new wxGridCellChoiceEditor(Items({"L", "M", "U"})));
         else if (IsCheckColumn(col))
         {
-            attr->SetEditor(new wxGridCellBoolEditor);
+            attr->SetEditor(new CCheckCellEditor);
             attr->SetRenderer(new wxGridCellBoolRenderer);
             attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
         else if (IsDateColumn(col))
         {
-            attr->SetEditor(new CMonthDayEditor);
+            attr->SetEditor(new CMonthDayCellEditor(Wx(kColumns[col].heading)));
             attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
         else if (NumericColumnDigits(col, intDigits, fracDigits, decimals))
         {
-            attr->SetEditor(new CNumericEditor(col, kColumns[col].heading, intDigits, fracDigits));
+            attr->SetEditor(new CNumericEditor(col, kColumns[col].heading));
             attr->SetRenderer(new wxGridCellFloatRenderer(-1, decimals));
             attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
         }

@@ -107,7 +107,7 @@ void FMPViewCUG::OnKeyDown(wxKeyEvent& event)
 
 CFMParamsDlg::CFMParamsDlg(wxWindow* parent, CalculatorSettings* settings)
     : CBaseDialog(parent, wxID_ANY, "Fuel Model Paraneters", wxDefaultPosition, wxSize(900, 420),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_settings(settings)
 {
     auto* selectionSizer = new wxStaticBoxSizer(wxHORIZONTAL, this, "Model Selection");
@@ -217,8 +217,8 @@ void CFMParamsDlg::SaveTable()
     {
         const wxString letter = m_grid->GetCellValue(row, 0);
         models.push_back(letter.empty() ? 0 : static_cast<char>(letter[0].GetValue()));
-        flags.push_back(
-            static_cast<int>(std::strtol(m_grid->GetCellValue(row, 1).utf8_str(), nullptr, 10)));
+        // The cell shows the model's flag as the table wrote it, "1" or "0".
+        flags.push_back(m_grid->GetCellValue(row, 1) == "1" ? 1 : 0);
     }
     m_settings->SetTable(std::move(models), std::move(flags));
 }

@@ -12,6 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <utility>
@@ -466,9 +467,20 @@ void CMireth2Dlg::WatchBox(CNumSpinCtrl* spin, CheckedBox box)
                            {
                                event.Skip();
                                // Checked once the focus has settled, never from inside the focus
-                               // change itself.
-                               CallAfter([this, spin, box]
-                                         { OnBoxLeft(spin, box, wxWindow::FindFocus()); });
+                               // change itself. A drop-down list that takes the focus is not
+                               // known as the focus window: while this window is still the
+                               // active one, the focus went to a control of it all the same.
+                               wxWeakRef<wxWindow> to(event.GetWindow());
+                               CallAfter(
+                                   [this, spin, box, to]
+                                   {
+                                       wxWindow* focus = wxWindow::FindFocus();
+                                       if (!focus)
+                                           focus = to.get();
+                                       if (!focus && IsActive())
+                                           focus = this;
+                                       OnBoxLeft(spin, box, focus);
+                                   });
                            });
 }
 

@@ -3,10 +3,10 @@
 // the settings back when it has closed.
 #include "calculator/CMireth2Dlg.h"
 #include "calculator/core/CalculatorSettings.h"
+#include "gui/WxServices.h"
 #include "platform/Headless.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 
 #include <memory>
 
@@ -20,59 +20,13 @@ public:
     platform::Answer Message(const std::string& text, const std::string& caption,
                              platform::Buttons buttons, platform::Icon icon) override
     {
-        long style = 0;
-        switch (buttons)
-        {
-        case platform::Buttons::Ok:
-            style = wxOK;
-            break;
-        case platform::Buttons::OkCancel:
-            style = wxOK | wxCANCEL;
-            break;
-        case platform::Buttons::YesNo:
-            style = wxYES_NO;
-            break;
-        case platform::Buttons::YesNoCancel:
-        case platform::Buttons::RetryCancel:
-            style = wxYES_NO | wxCANCEL;
-            break;
-        case platform::Buttons::OkCancelDefaultCancel:
-            style = wxOK | wxCANCEL | wxCANCEL_DEFAULT;
-            break;
-        case platform::Buttons::YesNoDefaultNo:
-            style = wxYES_NO | wxNO_DEFAULT;
-            break;
-        }
-        switch (icon)
-        {
-        case platform::Icon::Information:
-            style |= wxICON_INFORMATION;
-            break;
-        case platform::Icon::Warning:
-            style |= wxICON_WARNING;
-            break;
-        case platform::Icon::Error:
-            style |= wxICON_ERROR;
-            break;
-        case platform::Icon::Question:
-            style |= wxICON_QUESTION;
-            break;
-        case platform::Icon::None:
-            break;
-        }
-        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-        switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, parent))
-        {
-        case wxYES:
-            return buttons == platform::Buttons::RetryCancel ? platform::Answer::Retry
-                                                             : platform::Answer::Yes;
-        case wxNO:
-            return platform::Answer::No;
-        case wxCANCEL:
-            return platform::Answer::Cancel;
-        default:
-            return platform::Answer::Ok;
-        }
+        return ShowMessageBox(text, caption, buttons, icon);
+    }
+    platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon,
+                             const platform::ButtonLabels& labels) override
+    {
+        return ShowMessageBox(text, caption, buttons, icon, labels);
     }
 };
 

@@ -343,7 +343,7 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
                     "\n\nThe check of the file found:\n" + found +
                     "\nOpening it writes to the file and may lose more of its data; a backup copy, "
                     "if there is one, holds it as it was.\n\nOpen the damaged database anyway?",
-                "Corvath", platform::Buttons::YesNo,
+                "Corvath", platform::Buttons::YesNoDefaultNo,
                 platform::Icon::Warning) != platform::Answer::Yes)
             return false;
     }

@@ -10,10 +10,32 @@ CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                          const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
-    CancelGridEditsOnEscape();
+    BindEscape();
 }
 
-void CBaseDialog::CancelGridEditsOnEscape()
+namespace
+{
+// The enabled button of the dialog's Escape id (Cancel where the id is left to the toolkit).
+wxButton* EscapeButton(wxDialog& dialog)
+{
+    int id = dialog.GetEscapeId();
+    if (id == wxID_NONE)
+        return nullptr;
+    if (id == wxID_ANY)
+        id = wxID_CANCEL;
+    auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
+    return button && button->IsEnabled() ? button : nullptr;
+}
+
+void Press(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+} // namespace
+
+void CBaseDialog::BindEscape()
 {
     Bind(wxEVT_CHAR_HOOK,
          [this](wxKeyEvent& event)
@@ -35,8 +57,32 @@ void CBaseDialog::CancelGridEditsOnEscape()
                          grid->DisableCellEditControl();
                          return;
                      }
+                 // A dialog of its own opened from this one (a modeless one) takes its Escape.
+                 if (from && wxGetTopLevelParent(from) != this)
+                 {
+                     event.Skip();
+                     return;
+                 }
+                 if (wxButton* button = EscapeButton(*this))
+                     Press(button);
+                 else
+                     Close();
+                 return;
              }
              event.Skip();
+         });
+    // The toolkit's close box of a dialog without a Cancel button presses its OK button: here it
+    // ends the dialog as cancelled. Dialogs that handle their close box bind their own handler,
+    // which is called before this one.
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             if (wxButton* button = EscapeButton(*this))
+                 Press(button);
+             else if (IsModal())
+                 EndModal(wxID_CANCEL);
+             else
+                 event.Skip();
          });
 }
 

@@ -13,7 +13,7 @@ class CBaseDialog : public wxDialog
 {
 public:
     // Two-step creation: the default constructor, then Create (as wxDialog).
-    CBaseDialog() { CancelGridEditsOnEscape(); }
+    CBaseDialog() { BindEscape(); }
     CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
@@ -40,6 +40,9 @@ public:
 
 private:
     // Escape while a grid cell of the dialog is being edited leaves the cell as it was and the
-    // dialog open; only an Escape outside an edit answers the dialog's Escape button.
-    void CancelGridEditsOnEscape();
+    // dialog open. Outside an edit Escape cancels the dialog: it presses the dialog's Escape
+    // button (Cancel, No or Close), and in a dialog without one it closes the dialog as its close
+    // box does, never through its OK button. The close box of a modal dialog without such a
+    // button ends it as cancelled.
+    void BindEscape();
 };

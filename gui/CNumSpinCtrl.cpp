@@ -82,8 +82,14 @@ bool CNumSpinCtrl::Enable(bool enable)
 {
     const bool changed = wxPanel::Enable(enable);
     m_text->Enable(enable);
-    m_spin->Enable(enable);
+    m_spin->Enable(enable && m_arrows);
     return changed;
+}
+
+void CNumSpinCtrl::EnableArrows(bool enable)
+{
+    m_arrows = enable;
+    m_spin->Enable(enable && IsThisEnabled());
 }
 
 // Each press is one step; vetoing it puts the arrows back at position 0.
@@ -101,6 +107,11 @@ void CNumSpinCtrl::OnSpinDown(wxSpinEvent& event)
 
 void CNumSpinCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    if (!m_arrows)
+    {
+        event.Skip();
+        return;
+    }
     switch (event.GetKeyCode())
     {
     case WXK_UP:

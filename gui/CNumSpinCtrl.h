@@ -52,6 +52,9 @@ public:
     const widgets::NumSpinModel& Model() const { return m_model; }
 
     bool Enable(bool enable = true) override;
+    // Enables or disables the arrows (and the Up and Down keys) alone: the edit box still takes
+    // typing.
+    void EnableArrows(bool enable);
 
 private:
     void OnSpinUp(wxSpinEvent& event);
@@ -60,6 +63,7 @@ private:
 
     widgets::NumSpinModel m_model;
     bool m_wrap = false;
+    bool m_arrows = true;
     wxTextCtrl* m_text = nullptr;
     wxSpinButton* m_spin = nullptr;
 };

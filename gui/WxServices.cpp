@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 using platform::Answer;
 using platform::Buttons;
@@ -69,14 +70,8 @@ WxServices::WxServices(std::function<wxFrame*()> statusFrame)
 {
 }
 
-Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
-                           Icon icon)
-{
-    return Message(text, caption, buttons, icon, platform::ButtonLabels());
-}
-
-Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
-                           Icon icon, const platform::ButtonLabels& labels)
+Answer ShowMessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                      Icon icon, const platform::ButtonLabels& labels)
 {
     long style = 0;
     switch (buttons)
@@ -102,6 +97,9 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     case Buttons::YesNoDefaultNo:
         style = wxYES_NO | wxNO_DEFAULT;
         break;
+    case Buttons::YesNoCancelDefaultNo:
+        style = wxYES_NO | wxCANCEL | wxNO_DEFAULT;
+        break;
     }
     switch (icon)
     {
@@ -122,8 +120,12 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
         style |= buttons == Buttons::Ok ? wxICON_EXCLAMATION : wxICON_NONE;
         break;
     }
-    wxMessageDialog dialog(MessageParent(), wxString::FromUTF8(text), wxString::FromUTF8(caption),
-                           style);
+    // Over the window that raised the message; once it closes, the focus goes back to where it
+    // was (or to that window), so that a dialog that asked gets its keys again at once.
+    wxWindow* parent = MessageParent();
+    wxWeakRef<wxWindow> hadFocus(wxWindow::FindFocus());
+    wxWeakRef<wxWindow> asking(parent);
+    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     if (buttons == Buttons::RetryCancel)
         dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
     // Buttons of their own texts.
@@ -131,7 +133,7 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     { return text.empty() ? usual : wxString::FromUTF8(text); };
     if (!labels.first.empty() || !labels.second.empty())
     {
-        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel)
+        if (style & wxYES_NO)
             dialog.SetYesNoLabels(label(labels.first, _("&Yes")), label(labels.second, _("&No")));
         else if (buttons != Buttons::Ok)
             dialog.SetOKCancelLabels(
@@ -140,7 +142,17 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
         else
             dialog.SetOKLabel(label(labels.first, _("OK")));
     }
-    switch (dialog.ShowModal())
+    const int pressed = dialog.ShowModal();
+    if (asking && asking->IsShown())
+    {
+        if (wxTopLevelWindow* window = dynamic_cast<wxTopLevelWindow*>(asking.get()))
+            window->Raise();
+        if (hadFocus && hadFocus->IsShownOnScreen() && hadFocus->IsEnabled())
+            hadFocus->SetFocus();
+        else
+            asking->SetFocus();
+    }
+    switch (pressed)
     {
     case wxID_YES:
         return Answer::Yes;
@@ -151,6 +163,18 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     default:
         return buttons == Buttons::RetryCancel ? Answer::Retry : Answer::Ok;
     }
+}
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon)
+{
+    return ShowMessageBox(text, caption, buttons, icon, platform::ButtonLabels());
+}
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const platform::ButtonLabels& labels)
+{
+    return ShowMessageBox(text, caption, buttons, icon, labels);
 }
 
 std::unique_ptr<platform::Working> WxServices::StartWorking(const std::string& caption)

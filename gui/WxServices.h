@@ -15,6 +15,13 @@ class wxWindow;
 // window.
 wxWindow* MessageParent();
 
+// A message box on screen, over the window the user works in (the dialog that asked, not the main
+// frame behind it): the button pressed. When it closes, the focus goes back to the control that
+// had it, so that the keys (Escape, Tab) reach that window at once.
+platform::Answer ShowMessageBox(const std::string& text, const std::string& caption,
+                                platform::Buttons buttons, platform::Icon icon,
+                                const platform::ButtonLabels& labels = {});
+
 class WxServices : public platform::Services
 {
 public:

@@ -118,6 +118,7 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
             answer = Answer::Cancel; // what Enter presses
             break;
         case Buttons::YesNoDefaultNo:
+        case Buttons::YesNoCancelDefaultNo:
             answer = Answer::No;
             break;
         default:

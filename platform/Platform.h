@@ -26,6 +26,7 @@ enum class Buttons
     // the one Enter presses.
     OkCancelDefaultCancel,
     YesNoDefaultNo,
+    YesNoCancelDefaultNo,
 };
 
 enum class Icon

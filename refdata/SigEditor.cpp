@@ -223,10 +223,14 @@ std::string CheckWeights(const std::vector<std::string>& cells)
 {
     for (const std::string& cell : cells)
     {
-        // A weight is a number only when all its text is one ("0x10" and "2abc" are not).
+        // A weight is a number only when all its text is one ("0x10", "2abc", "1,5" and "1,000"
+        // are not).
         double value = 0;
-        if (rules::ReadNumber(cell, value) != rules::Typed::Number || !std::isfinite(value) ||
-            !(value > 0.0))
+        const rules::Typed typed = rules::ReadNumber(cell, value);
+        if (typed == rules::Typed::NotANumber)
+            return "ERROR: \"" + fieldtext::Shown(rules::TrimBlanks(cell)) +
+                   "\" is not a number. All weights must be greater than zero!";
+        if (typed != rules::Typed::Number || !std::isfinite(value) || !(value > 0.0))
             return "ERROR: All weights must be greater than zero!";
     }
     return {};

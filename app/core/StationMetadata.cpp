@@ -154,31 +154,81 @@ bool ParseMonthDay(const std::string& text, int year, COleDateTime& out)
     return true;
 }
 
-bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
+namespace
 {
+// The text without its thousands separators when they stand as separators do: in front of every
+// group of three digits of the whole part ("12,345", "1,234.5"). False for a comma anywhere else
+// ("1,5", "12,34", "1,000.5,0"), which is no number in this cell.
+bool WithoutGrouping(const std::string& text, std::string& plain)
+{
+    plain.clear();
+    if (text.find(',') == std::string::npos)
+    {
+        plain = text;
+        return true;
+    }
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        plain += text[i++];
+    const std::size_t point = text.find('.', i);
+    const std::string whole =
+        text.substr(i, point == std::string::npos ? std::string::npos : point - i);
+    std::size_t group = 0;
+    bool first = true;
+    for (char c : whole)
+    {
+        if (c == ',')
+        {
+            if ((first && (group == 0 || group > 3)) || (!first && group != 3))
+                return false;
+            first = false;
+            group = 0;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+        plain += c;
+        ++group;
+    }
+    if (!first && group != 3)
+        return false;
+    if (point != std::string::npos)
+    {
+        const std::string fraction = text.substr(point);
+        if (fraction.find(',') != std::string::npos)
+            return false;
+        plain += fraction;
+    }
+    return true;
+}
+} // namespace
+
+bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
+{
+    std::string plain;
+    if (!WithoutGrouping(text, plain))
+        return false;
+    std::size_t i = 0;
+    if (i < plain.size() && (plain[i] == '-' || plain[i] == '+'))
         ++i;
     int whole = 0;
-    for (; i < text.size() && text[i] != '.'; ++i)
+    for (; i < plain.size() && plain[i] != '.'; ++i)
     {
-        if (text[i] == ',')
-            continue;
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+        if (!std::isdigit(static_cast<unsigned char>(plain[i])))
             return false;
         ++whole;
     }
     if (whole > intDigits)
         return false;
-    if (i == text.size())
+    if (i == plain.size())
         return true;
     if (fracDigits == 0)
         return false;
     ++i; // the point
     int fraction = 0;
-    for (; i < text.size(); ++i)
+    for (; i < plain.size(); ++i)
     {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+        if (!std::isdigit(static_cast<unsigned char>(plain[i])))
             return false;
         ++fraction;
     }
@@ -250,30 +300,33 @@ std::string CheckNumericCell(int column, const std::string& heading, const std::
         return {};
     const std::string typed = rules::TrimBlanks(text);
     const std::string bounds = std::string(" (") + range->text + ")";
+    const std::string unchanged = ".\nThe value was not changed.";
     if (typed.empty())
-        return "Error: " + heading + " cannot be empty" + bounds + ".\nThe value was not changed.";
+        return "Error: " + heading + " cannot be empty" + bounds + unchanged;
     double value = 0;
-    // The grid's grouping commas aside, a cell is a number only when all its text is one.
+    // A cell is a number only when all its text is one; its thousands separators stand in front
+    // of groups of three digits.
     std::string plain;
-    for (char c : typed)
-        if (c != ',')
-            plain += c;
-    switch (rules::ReadWithin(plain, *range, value))
+    const rules::Checked checked = WithoutGrouping(typed, plain)
+                                       ? rules::ReadWithin(plain, *range, value)
+                                       : rules::Checked::NotANumber;
+    switch (checked)
     {
     case rules::Checked::Empty:
     case rules::Checked::NotANumber:
-        return "Error: \"" + typed + "\" is not a number for " + heading + bounds +
-               ".\nThe value was not changed.";
+        return "Error: \"" + fieldtext::Shown(typed) + "\" is not a number for " + heading +
+               bounds + unchanged;
     case rules::Checked::Outside:
-        return "Error: " + heading + " " + typed + " is outside " + range->text +
-               ".\nThe value was not changed.";
+        return "Error: " + heading + " " + typed + " is outside " + range->text + unchanged;
     case rules::Checked::Within:
         break;
     }
+    if (fracDigits == 0 && value != std::trunc(value))
+        return "Error: " + heading + " " + typed + " is not a whole number" + bounds + unchanged;
     if (!NumericTextFits(typed, intDigits, fracDigits))
         return "Error: " + heading + " takes at most " + std::to_string(intDigits) +
                " digits before the decimal point and " + std::to_string(fracDigits) + " after it" +
-               bounds + ".\nThe value was not changed.";
+               bounds + unchanged;
     return {};
 }
 
@@ -399,7 +452,8 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
                     return;
                 const std::string& text = row[col];
                 COleDateTime typed = COleDateTime::Null();
-                if (!ParseMonthDay(text, year, typed))
+                // 29 February, which a common year lacks, is kept in a leap year.
+                if (!ParseMonthDay(text, year, typed) && !ParseMonthDay(text, 2000, typed))
                     typed = COleDateTime::Null();
                 // A date whose month and day were not changed keeps its stored value.
                 if (field.IsValid() && typed.IsValid() && field.GetMonth() == typed.GetMonth() &&

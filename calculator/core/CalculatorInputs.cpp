@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -90,7 +91,14 @@ std::span<const char* const> SeasonEntries()
 
 int ListNumber(const std::string& entry)
 {
-    return static_cast<int>(std::strtol(entry.c_str(), nullptr, 10));
+    // The whole number the entry starts with ("3 - Summer", "1- Winter"); 0 for none.
+    int value = 0;
+    const char* first = entry.data();
+    const char* last = first + entry.size();
+    while (first != last && (*first == ' ' || *first == '\t'))
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end != first ? value : 0;
 }
 
 int FindEntryStartingWith(std::span<const char* const> entries, const std::string& prefix)
@@ -212,7 +220,8 @@ std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string&
     const BoxRule& rule = Rule(box);
     if (text.size() < rule.checkedFrom)
         return std::nullopt;
-    const double value = std::strtod(text.c_str(), nullptr);
+    // The text read whole: a text that is no number is outside every range.
+    const double value = BoxNumber(text);
     if (Within(value, rule.low, rule.high))
         return std::nullopt;
     return std::string("Error: ") + rule.name + " must be between " + rule.rangeText;

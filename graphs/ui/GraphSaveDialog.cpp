@@ -25,7 +25,7 @@ CNumSpinCtrl* SideSpin(wxWindow* parent, int id, int value)
 } // namespace
 
 CGraphSaveDialog::CGraphSaveDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Image Dimensions")
+    : CBaseDialog(parent, wxID_ANY, "Image Dimensions")
 {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Dimensions (pixels)");
     auto* grid = new wxFlexGridSizer(2, 2, 6, 8);

@@ -4,13 +4,14 @@
 // being read as the smallest size.
 #pragma once
 
+#include "gui/BaseDialog.h"
 #include "gui/DrawingOutput.h"
 
 #include <wx/dialog.h>
 
 class CNumSpinCtrl;
 
-class CGraphSaveDialog : public wxDialog
+class CGraphSaveDialog : public CBaseDialog
 {
 public:
     explicit CGraphSaveDialog(wxWindow* parent);

@@ -10,6 +10,7 @@
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
+#include "gui/ToggleList.h"
 #include "gui/ViewFrames.h"
 
 #include <wx/app.h>
@@ -232,6 +233,7 @@ CMergeDialog::CMergeDialog(wxWindow* parent, CPeriodDoc* doc)
 
     m_list = new wxListBox(this, kIdList, wxDefaultPosition, wxSize(120, 200), 0, nullptr,
                            wxLB_MULTIPLE | wxLB_SORT);
+    gui::ToggleOnClick(m_list);
     if (run && firstWithBins >= 0)
     {
         m_list->Append("Average");
@@ -437,12 +439,14 @@ bool CMergeDialog::OnOK()
     for (std::size_t s = 0; temp && s < selected.size(); ++s)
     {
         const wxString entry = m_list->GetString(static_cast<unsigned>(selected[s]));
-        const int year = entry == "Average" ? 0 : std::atoi(entry.utf8_str());
+        long year = 0; // "Average"
+        if (entry != "Average" && !entry.ToLong(&year))
+            continue;
         auto* view = dynamic_cast<CMergedView*>(temp->CreateView(m_doc, wxDOC_NEW));
         CMergedFrame* frame = view ? view->MergedFrame() : nullptr;
         if (!frame)
             continue;
-        frame->m_nYear = year;
+        frame->m_nYear = static_cast<int>(year);
         frame->m_ranges = ranges;
         std::string title =
             run.title + " - " + (year > 0 ? std::to_string(year) : std::string("Average")) + " - ";

@@ -37,7 +37,12 @@ CWindRoseDialog::CWindRoseDialog(wxWindow* parent, CDatabase& db, CCorvathSet& w
             for (int i = 0; i < 8; ++i)
                 if (CRunSave::GetReportOption(0, kWindsReport, kOptionNames[i], &value,
                                               &m_workingSet))
-                    values[i] = std::atoi(value.c_str());
+                {
+                    // A stored option is a whole number; any other text keeps the default.
+                    long stored = 0;
+                    if (wxString::FromUTF8(value).Strip(wxString::both).ToLong(&stored))
+                        values[i] = static_cast<int>(stored);
+                }
             for (int p = 0; p < winds::kHourPeriods; ++p)
                 m_options.periods[p] = values[p] != 0;
             m_options.split = values[6] != 0;

@@ -91,7 +91,7 @@ void CHourlyEventLocatorDlg::ReloadVariables(int sortOrder)
 
 void CHourlyEventLocatorDlg::LoadDefaults()
 {
-    if (!platform::AskYesNo("Load default event criteria?"))
+    if (!platform::AskYesNoDefaultNo("Load default event criteria?"))
         return;
     try
     {
@@ -124,7 +124,7 @@ void CHourlyEventLocatorDlg::SetAsDefault()
         platform::Get().Message(problem);
         return;
     }
-    if (!platform::AskYesNo("Set event criteria as default?"))
+    if (!platform::AskYesNoDefaultNo("Set event criteria as default?"))
         return;
     try
     {

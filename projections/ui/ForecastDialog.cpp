@@ -56,8 +56,8 @@ FxGrid::FxGrid(wxWindow* parent, wxWindowID id, int columns)
 CForecastDialog::CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
                                  std::shared_ptr<CClimAnalysis> analysis,
                                  std::function<void()> onGone)
-    : wxDialog(parent, IDD, "Fire Danger Projections", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : CBaseDialog(parent, IDD, "Fire Danger Projections", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_workingSet(workingSet), m_projection(std::move(analysis)), m_onGone(std::move(onGone))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "db/RowNotices.h"
+#include "gui/BaseDialog.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionOptions.h"
 
@@ -28,7 +29,7 @@ public:
     FxGrid(wxWindow* parent, wxWindowID id, int columns);
 };
 
-class CForecastDialog : public wxDialog
+class CForecastDialog : public CBaseDialog
 {
 public:
     enum

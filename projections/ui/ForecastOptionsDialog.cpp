@@ -5,6 +5,7 @@
 #include "graphs/LineStyles.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/ColorButton.h"
+#include "gui/ToggleList.h"
 #include "platform/Platform.h"
 
 #include <wx/choice.h>
@@ -114,6 +115,7 @@ CForecastOptionsDialog::CForecastOptionsDialog(wxWindow* parent, CProjectionOpti
     auto* outputs = new wxStaticBoxSizer(wxVERTICAL, this, "Output Columns");
     m_outputs = new wxListBox(outputs->GetStaticBox(), IDC_OUTPUTS, wxDefaultPosition,
                               wxSize(220, 260), 0, nullptr, wxLB_MULTIPLE);
+    gui::ToggleOnClick(m_outputs);
     if (db)
     {
         try
@@ -155,9 +157,10 @@ void CForecastOptionsDialog::UpdateNewDayControls()
     for (int k = 0; k < 3; ++k)
         m_rules[k]->SetValue(k == rule);
     const bool historic = rule == CProjectionOptions::kHistoricPercentiles;
-    m_temp->Enable(historic);
-    m_rh->Enable(historic);
-    m_wind->Enable(historic);
+    // Only the arrows follow the rule: the boxes take typing under every rule.
+    m_temp->EnableArrows(historic);
+    m_rh->EnableArrows(historic);
+    m_wind->EnableArrows(historic);
 }
 
 void CForecastOptionsDialog::OnOK(wxCommandEvent&)

@@ -197,7 +197,7 @@ void CAgencyLevelDialog::OnDelete()
     {
         const refdata::AgencyDependents dependents = refdata::DependentsOf(m_db, m_level, id);
         if (platform::Get().Message(refdata::DeleteLevelQuestion(m_level, text, dependents),
-                                    "Corvath", platform::Buttons::YesNo,
+                                    "Corvath", platform::Buttons::YesNoDefaultNo,
                                     platform::Icon::Question) != platform::Answer::Yes)
             return;
         platform::BusyCursor busy;

@@ -116,7 +116,7 @@ void CDelRecsDialog::OnOK()
         return;
     }
     if (platform::Get().Message(refdata::DeleteRangeQuestion(start, end), "Corvath",
-                                platform::Buttons::OkCancel,
+                                platform::Buttons::OkCancelDefaultCancel,
                                 platform::Icon::Warning) != platform::Answer::Ok)
         return;
     if (m_bDelete)

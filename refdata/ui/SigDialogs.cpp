@@ -130,7 +130,7 @@ void CSIGSDialog::OnDelete()
     if (sig.empty())
         return;
     if (platform::Get().Message(refdata::DeleteSigQuestion(sig), "Corvath",
-                                platform::Buttons::YesNo,
+                                platform::Buttons::YesNoDefaultNo,
                                 platform::Icon::Question) != platform::Answer::Yes)
         return;
     try
@@ -332,15 +332,9 @@ std::vector<std::string> WeightsCUG::Cells()
     if (IsCellEditControlEnabled())
         SaveEditControlValue();
     std::vector<std::string> cells;
+    // The text as typed: a comma is neither a decimal point nor a thousands separator here.
     for (int r = 0; r < GetNumberRows(); ++r)
-    {
-        std::string text = Utf8(GetCellValue(r, 0));
-        // The editor writes the locale's decimal mark; the check reads a point.
-        for (char& c : text)
-            if (c == ',')
-                c = '.';
-        cells.push_back(text);
-    }
+        cells.push_back(Utf8(GetCellValue(r, 0)));
     return cells;
 }
 

@@ -132,7 +132,7 @@ void CStationdialog::OnDelete()
     if (!refdata::LoadStation(m_db, id, values))
         return;
     if (platform::Get().Message(refdata::DeleteStationQuestion(id, values.name), "Corvath",
-                                platform::Buttons::YesNo,
+                                platform::Buttons::YesNoDefaultNo,
                                 platform::Icon::Warning) != platform::Answer::Yes)
         return;
     try

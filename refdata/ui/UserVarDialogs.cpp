@@ -168,7 +168,7 @@ void CUserVarsDialog::OnDelete(bool ask)
                   "Permanently delete variable \"%s\"?\nWARNING: This will also remove any data "
                   "values\nfor \"%s\" from the database.",
                   name.c_str(), name.c_str());
-    if (ask && !platform::AskYesNo(question))
+    if (ask && !platform::AskYesNoDefaultNo(question))
         return;
     const refdata::UserVarRow row = m_rows[static_cast<std::size_t>(r)];
     try

@@ -487,7 +487,8 @@ bool CBatchSavedRunMaintDialog::OnPurge()
     if (platform::Get().Message("Purge all batches and saved runs now?\n\nWarning: clicking OK "
                                 "will cause all saved run information to be deleted from the "
                                 "current working set.",
-                                "Purge all batches and saved runs...", platform::Buttons::OkCancel,
+                                "Purge all batches and saved runs...",
+                                platform::Buttons::OkCancelDefaultCancel,
                                 platform::Icon::Warning) != platform::Answer::Ok)
         return false;
     try
@@ -669,9 +670,9 @@ bool CRunMaintenanceManual::OnDeleteSelected()
                           "\n\nContinuing with run deletion with also delete these "
                           "batches.\nContinue with deleting run %ld?",
                           run);
-            const platform::Answer answer =
-                platform::Get().Message(head + savedruns::JoinBatchIds(in) + tail, "Corvath",
-                                        platform::Buttons::YesNoCancel, platform::Icon::Question);
+            const platform::Answer answer = platform::Get().Message(
+                head + savedruns::JoinBatchIds(in) + tail, "Corvath",
+                platform::Buttons::YesNoCancelDefaultNo, platform::Icon::Question);
             if (answer == platform::Answer::Cancel)
                 return false;
             if (answer == platform::Answer::Yes)
@@ -1202,7 +1203,7 @@ CBatchPropSheet* CBatchPropSheet::Open(wxWindow* parent, CDatabase* db, int page
 }
 
 CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
-    : wxDialog(parent, wxID_ANY, "Batch / Run Options"), m_db(db)
+    : CBaseDialog(parent, wxID_ANY, "Batch / Run Options"), m_db(db)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_pages = new wxNotebook(this, wxID_ANY);

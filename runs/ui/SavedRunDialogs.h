@@ -169,7 +169,7 @@ bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::
 
 // The modeless "Batch / Run Options" sheet: page 0 General, page 1 AutoSave. At most one is
 // open; opening it again brings it to the front without changing its page.
-class CBatchPropSheet : public wxDialog
+class CBatchPropSheet : public CBaseDialog
 {
 public:
     static CBatchPropSheet* Open(wxWindow* parent, CDatabase* db, int page);

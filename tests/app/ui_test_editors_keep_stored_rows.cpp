@@ -20,6 +20,7 @@
 #include "engine/ui/CustomInitsDialog.h"
 #include "exchange/StationCatalog.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/GridEditors.h"
 #include "platform/Headless.h"
 #include "projections/Projection.h"
 #include "projections/ui/ForecastDialog.h"
@@ -32,7 +33,9 @@
 #include "refdata/ui/WeatherWindow.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <wx/calctrl.h>
 #include <wx/listbox.h>
 
 #include <filesystem>
@@ -372,12 +375,17 @@ std::vector<Editor> Editors()
              OpenAndLeaveAll(w.view->m_grid, 1);
              wxtest::SendMenu(w.Frame(), wxID_SAVE);
          },
-         {StationGridField("Start KBDI", "0 to 800", {"801", "-1"}, corvath::kColStartKBDI),
-          StationGridField("Start FM 1000", "0 to 100 %", {"-0.5"}, corvath::kColStart1000),
-          StationGridField("Avg Precip", "0 to 200 inches", {"200.01", "-1"},
+         {StationGridField("Start KBDI", "0 to 800", {"801", "-1", "12.5"}, corvath::kColStartKBDI),
+          StationGridField("Start FM 1000", "0 to 100 %", {"-0.5", "1,5"}, corvath::kColStart1000),
+          StationGridField("Avg Precip", "0 to 200 inches", {"200.01", "-1", "1,5"},
                            corvath::kColAvgPrecip),
-          StationGridField("Elevation", "0 to 30000 feet", {"30001", "-1"}, corvath::kColElevation),
-          StationGridField("Latitude", "-90 to 90 degrees", {"91", "-91"}, corvath::kColLatitude)}},
+          StationGridField("Elevation", "0 to 30000 feet", {"30001", "-1", "1,5", "12,34", "1.5"},
+                           corvath::kColElevation),
+          StationGridField("Latitude", "-90 to 90 degrees", {"91", "-91", "45.5"},
+                           corvath::kColLatitude),
+          StationGridField("Greenup DOY", "MM/DD", {"13/45", "2/30", "3/9/2020", "3-9"},
+                           corvath::kColGreenup),
+          StationGridField("Brush Dormant DOY", "MM/DD", {"0/12", "12/32"}, corvath::kColDormant)}},
         {"station editor",
          [](W& w) { InStationEditor(w, [](CEditStationDialog& e) { Click(&e, wxID_OK); }); },
          {StationEditorField("Latitude (Deg)", "-90 to 90 degrees", {"90.5", "-91"},
@@ -415,7 +423,7 @@ std::vector<Editor> Editors()
          },
          {{"weights",
            "greater than zero",
-           {"0", "-1"},
+           {"0", "-1", "1,000", "1,5"},
            [](W& w, const std::string& text)
            {
                InWeights(w,
@@ -680,6 +688,39 @@ TEST_F(EditorsKeepStoredRows, EscapeCancelsACustomInitCell)
                       Click(&list, wxID_OK);
                   });
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+}
+
+// A check-box cell of the station grid opened by F2 and left by Escape, also after its box was
+// toggled, stores nothing; a click on it still changes it.
+TEST_F(EditorsKeepStoredRows, EscapeLeavesACheckCellAsStored)
+{
+    const auto before = wxtest::StoredRows(file);
+    wxGrid* grid = view->m_grid;
+    for (const bool toggle : {false, true})
+    {
+        SCOPED_TRACE(toggle ? "toggled, then Escape" : "F2, then Escape");
+        grid->SetFocus();
+        grid->SetGridCursor(0, corvath::kColFM1Eq10);
+        wxtest::PressKey(grid->GetGridWindow(), WXK_F2);
+        wxtest::Flush();
+        if (wxWindow* box = wxtest::ShownCellEditor(grid))
+        {
+            if (toggle)
+                wxtest::PressKey(box, WXK_SPACE);
+            wxtest::PressKey(box, WXK_ESCAPE);
+        }
+        wxtest::Flush();
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+        wxtest::SendMenu(view->GetFrame(), wxID_SAVE);
+        wxtest::Flush();
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+    }
+    const wxString shown = grid->GetCellValue(0, corvath::kColFM1Eq10);
+    wxtest::ClickCell(grid, 0, corvath::kColFM1Eq10);
+    wxtest::Flush();
+    if (grid->IsCellEditControlEnabled())
+        grid->DisableCellEditControl();
+    EXPECT_NE(grid->GetCellValue(0, corvath::kColFM1Eq10), shown);
 }
 
 // A Greenup or CFDRS Start Day typed into the grid's date cell and committed by Enter or by

@@ -7,6 +7,7 @@
 #include "tests/app/window_makers.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/desktop_message_boxes.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
@@ -19,6 +20,7 @@
 #include "app/EventLocatorDialog.h"
 #include "app/MainFrame.h"
 #include "app/ReportOptionsSheet.h"
+#include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ui/ClimateView.h"
@@ -28,6 +30,7 @@
 #include "exchange/ui/FireRiskExportDialog.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/WxServices.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
@@ -42,9 +45,11 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/mdi.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -95,6 +100,8 @@ struct OptionEditor
     std::set<std::string> skip;
     // Shows what OK stores from (the pages of a sheet) before OK without a change.
     std::function<void(wxWindow&)> visit;
+    // Whether the visit answers a question that OK asks (and that Escape never asks).
+    bool visitAnswersOk = false;
     // The button pressed for "without a change" when OK itself stores by design (0: `ok`).
     int unchanged = 0;
     // What OK without a change says by design.
@@ -272,6 +279,41 @@ std::vector<OptionEditor> Editors()
              "1 to 31",
              {{"-1", "Error: End Day must be greater than zero"},
               {"31.5", "End Day: 31.5 is not a whole number."}}},
+        };
+        editors.push_back(e);
+    }
+
+    // The station metadata grid of the same dialog: its cells refuse what they cannot store as
+    // the edit ends, the dialog staying open.
+    {
+        OptionEditor e;
+        e.name = "batch working set grid";
+        e.prepare = [](OptionEditorsKeepStoredRows& t) { ASSERT_NE(t.Batch(), nullptr); };
+        e.open = [](OptionEditorsKeepStoredRows& t)
+        { wxtest::SendMenu(t.Batch(), cmd::Historical(32911)); };
+        e.shown = ShownWindow<CBatchWorkingSetDialog>;
+        e.okAfterTyping = false;
+        auto cell = [](int col)
+        {
+            return [col](wxWindow& w, const wxString& text)
+            { wxtest::EditCell(dynamic_cast<CBatchWorkingSetDialog&>(w).Grid(), 0, col, text); };
+        };
+        e.fields = {
+            {"Start KBDI",
+             {},
+             "0 to 800",
+             {{"12.5", "Start KBDI 12.5 is not a whole number"}, {"801", "outside 0 to 800"}},
+             cell(corvath::kColStartKBDI)},
+            {"Start FM 1000",
+             {},
+             "0 to 100 %",
+             {{"1,5", "\"1,5\" is not a number"}, {"150", "outside 0 to 100 %"}},
+             cell(corvath::kColStart1000)},
+            {"Greenup DOY",
+             {},
+             "MM/DD",
+             {{"13/45", "Greenup DOY: \"13/45\" is not a date."}},
+             cell(corvath::kColGreenup)},
         };
         editors.push_back(e);
     }
@@ -616,6 +658,7 @@ std::vector<OptionEditor> Editors()
                 [](wxWindow& confirm) { wxtest::Click(&confirm, wxID_OK); });
         };
         e.okMessages = "[Batch information saved.]";
+        e.visitAnswersOk = true;
         editors.push_back(e);
     }
 
@@ -1073,6 +1116,60 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
     }
 }
 
+// Escape cancels every dialog: with a text typed that OK would refuse, the dialog closes without
+// a word and nothing is stored.
+TEST_P(OptionEditorsKeepStoredRows, EscapeLeavesWithoutStoring)
+{
+    const OptionEditor editor = Editors().at(static_cast<std::size_t>(GetParam()));
+    SCOPED_TRACE(editor.name);
+    if (editor.stays)
+        GTEST_SKIP() << "a document window, not a dialog";
+    if (editor.prepare)
+        editor.prepare(*this);
+    if (editor.prime)
+    {
+        WhenShown(editor.shown, [&editor](wxWindow& dialog) { Cancel(dialog, editor.cancel); });
+        editor.open(*this);
+        wxtest::Flush();
+    }
+    headless.services.ClearMessages();
+    const wxtest::TableRows before = wxtest::StoredRows(file, editor.skip);
+    bool closed = false;
+    bool ran = false;
+    WhenShown(editor.shown,
+              [&editor, &closed, &ran](wxWindow& dialog)
+              {
+                  ran = true;
+                  if (editor.visit && !editor.visitAnswersOk)
+                      editor.visit(dialog);
+                  wxWindow* typed = &dialog;
+                  if (!editor.fields.empty() && editor.fields.front().find)
+                  {
+                      wxWindow* control = editor.fields.front().find(dialog);
+                      ASSERT_NE(control, nullptr);
+                      TypeInto(control, "abc");
+                      if (auto* spin = dynamic_cast<CNumSpinCtrl*>(control))
+                          control = spin->GetBuddy();
+                      typed = control;
+                  }
+                  else if (wxWindow* focus = wxWindow::FindFocus();
+                           focus && wxGetTopLevelParent(focus) == &dialog)
+                      typed = focus;
+                  wxWeakRef<wxWindow> alive(&dialog);
+                  wxtest::PressKey(typed, WXK_ESCAPE);
+                  wxtest::Flush(1);
+                  closed = !alive || !dialog.IsShown() || dialog.IsBeingDeleted();
+                  if (!closed)
+                      Cancel(dialog, editor.cancel);
+              });
+    editor.open(*this);
+    wxtest::Flush();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(closed) << "Escape left the dialog open";
+    EXPECT_EQ("", Messages(headless.services));
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file, editor.skip)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDialog, OptionEditorsKeepStoredRows,
                          ::testing::Range(0, static_cast<int>(Editors().size())),
                          [](const ::testing::TestParamInfo<int>& info)
@@ -1083,5 +1180,141 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, OptionEditorsKeepStoredRows,
                                      c = '_';
                              return name;
                          });
+
+// The dialogs of the table on their own.
+class OptionDialogs : public OptionEditorsKeepStoredRows
+{
+};
+
+// The purge question of Saved run maintenance: Cancel is its default button, and Cancel keeps
+// every saved run and the dialog open.
+TEST_F(OptionDialogs, PurgeQuestionDefaultsToCancel)
+{
+    {
+        CCorvathSet* ws = dynamic_cast<CDatabaseDocument*>(doc)->WorkingSet();
+        Sql(db, "UPDATE [cvrOpts] SET [RunSaveOn] = 1");
+        CRunSave save(ws);
+        ASSERT_TRUE(save.SaveRun("Climatology: Temp", ws));
+    }
+    // The command writes the document's run-saving switch first: the picture is taken once the
+    // dialog is open.
+    wxtest::TableRows before;
+    bool stayed = false;
+    WhenShown(ShownWindow<runsui::CBatchSavedRunMaintDialog>,
+              [&](wxWindow& dialog)
+              {
+                  before = wxtest::StoredRows(file);
+                  headless.services.ClearMessages();
+                  // Unanswered, the question takes its default button, as Enter does.
+                  wxtest::Click(&dialog, 1486);
+                  wxtest::Flush(1);
+                  stayed = dialog.IsShown();
+                  dialog.Close();
+              });
+    Command(cmd::ID_SAVED_RUN_MAINTENANCE);
+    wxtest::Flush();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    const platform::RecordedMessage& question = headless.services.Messages().front();
+    EXPECT_EQ(question.buttons, platform::Buttons::OkCancelDefaultCancel);
+    EXPECT_EQ(question.answer, platform::Answer::Cancel);
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+}
+
+// Projection Options: a plain click in Output Columns chooses one more column or takes one back
+// and keeps the others; under "Same as Previous Day" and "Blank" the percentile boxes take typing
+// and only their arrows are off.
+TEST_F(OptionDialogs, ProjectionOutputColumnsToggleAndPercentBoxesStayTyped)
+{
+    Command(cmd::ID_FIRE_DANGER_PROJECTIONS);
+    wxtest::Flush();
+    wxWindow* projections = ShownWindow<CForecastDialog>();
+    ASSERT_NE(projections, nullptr);
+    bool ran = false;
+    WhenShown(ShownWindow<CForecastOptionsDialog>,
+              [&](wxWindow& w)
+              {
+                  ran = true;
+                  auto& dialog = dynamic_cast<CForecastOptionsDialog&>(w);
+                  wxListBox* list = dialog.m_outputs;
+                  ASSERT_GE(list->GetCount(), 2u);
+                  // Two outputs not chosen yet, chosen one after the other by plain clicks.
+                  std::vector<int> items;
+                  for (int i = 0; i < static_cast<int>(list->GetCount()) && items.size() < 2; ++i)
+                      if (!list->IsSelected(i))
+                          items.push_back(i);
+                  ASSERT_EQ(items.size(), 2u);
+                  wxArrayInt chosen;
+                  const int before = list->GetSelections(chosen);
+                  const auto click = [list](int item)
+                  { return wxtest::MouseClickListItem(list, list->GetString(item), false); };
+                  ASSERT_TRUE(click(items[0]));
+                  ASSERT_TRUE(click(items[1]));
+                  EXPECT_TRUE(list->IsSelected(items[0]));
+                  EXPECT_TRUE(list->IsSelected(items[1]));
+                  EXPECT_EQ(list->GetSelections(chosen), before + 2);
+                  // A click on a chosen output takes it back alone.
+                  ASSERT_TRUE(click(items[0]));
+                  EXPECT_FALSE(list->IsSelected(items[0]));
+                  EXPECT_TRUE(list->IsSelected(items[1]));
+                  EXPECT_EQ(list->GetSelections(chosen), before + 1);
+
+                  for (int rule : {0, 1, 2})
+                  {
+                      wxtest::ChooseRadio(&dialog, dialog.m_rules[rule]->GetId());
+                      for (CNumSpinCtrl* spin : {dialog.m_temp, dialog.m_rh, dialog.m_wind})
+                      {
+                          EXPECT_TRUE(spin->GetBuddy()->IsEnabled()) << rule;
+                          EXPECT_EQ(spin->GetSpinButton()->IsEnabled(), rule == 2) << rule;
+                      }
+                  }
+                  wxtest::Click(&dialog, wxID_CANCEL);
+              });
+    wxtest::Click(projections, CForecastDialog::IDC_OPTIONS);
+    wxtest::Flush();
+    EXPECT_TRUE(ran);
+}
+
+// After a message box over a dialog closes, the keys reach the dialog at once: the focus is back
+// in the field the message was about, and Escape closes the dialog as cancelled.
+TEST_F(OptionDialogs, EscapeWorksAfterAMessageBox)
+{
+    Command(cmd::ID_FIRE_DANGER_PROJECTIONS);
+    wxtest::Flush();
+    ASSERT_NE(ShownWindow<CForecastDialog>(), nullptr);
+    WxServices screen;
+    platform::Services* previous = platform::Install(&screen);
+    bool ran = false;
+    wxWindow* focusAfter = nullptr;
+    wxTextCtrl* field = nullptr;
+    bool closed = false;
+    WhenShown(ShownWindow<CForecastOptionsDialog>,
+              [&](wxWindow& w)
+              {
+                  ran = true;
+                  auto& dialog = dynamic_cast<CForecastOptionsDialog&>(w);
+                  field = dialog.m_width->GetBuddy();
+                  field->SetValue("abc");
+                  wxtest::DesktopMessageBoxes answer;
+                  wxtest::Click(&dialog, wxID_OK);
+                  EXPECT_EQ(answer.Answered(), 1);
+                  wxtest::Pump(200);
+                  focusAfter = wxWindow::FindFocus();
+                  wxWeakRef<wxWindow> alive(&dialog);
+                  if (focusAfter && wxGetTopLevelParent(focusAfter) == &dialog)
+                      wxtest::PressKey(focusAfter, WXK_ESCAPE);
+                  wxtest::Flush(1);
+                  closed = !alive || !dialog.IsShown();
+                  if (!closed)
+                      dialog.EndModal(wxID_CANCEL);
+              });
+    if (wxWindow* projections = ShownWindow<CForecastDialog>())
+        wxtest::Click(projections, CForecastDialog::IDC_OPTIONS);
+    wxtest::Flush();
+    platform::Install(previous);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(focusAfter, field);
+    EXPECT_TRUE(closed);
+}
 
 } // namespace

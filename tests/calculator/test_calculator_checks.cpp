@@ -223,6 +223,11 @@ TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
         {CheckedBox::Temperature, "121", "Error: Temperature must be between -20 and 120.0"},
         {CheckedBox::WindSpeed, "99", nullptr},
         {CheckedBox::WindSpeed, "100", "Error: 20' Wind must be between 0 and 99.0"},
+        // Read whole: a text that is no number is outside every range, also one whose leading
+        // digits lie within it.
+        {CheckedBox::WindSpeed, "ab", "Error: 20' Wind must be between 0 and 99.0"},
+        {CheckedBox::Temperature, "1,5", "Error: Temperature must be between -20 and 120.0"},
+        {CheckedBox::Fm10, "12abc", "Error: 10 - Hr FM must be between 1.0 and 65.0"},
         {CheckedBox::Greenness, "21", "Error: Woody Greenness must be between 0.0 and 20.0"},
         {CheckedBox::Greenness, "-1", "Error: Woody Greenness must be between 0.0 and 20.0"},
         {CheckedBox::Greenness, "nan", "Error: Woody Greenness must be between 0.0 and 20.0"},

@@ -1,9 +1,9 @@
 // mireth2's dialogs as windows: what the main dialog shows and computes, its messages, what
 // closing keeps, the drought calculator and the fuel-model parameter table.
-#include "gui/CNumSpinCtrl.h"
 #include "calculator/CFMParamsDlg.h"
 #include "calculator/CKBDIDIalog.h"
 #include "calculator/CMireth2Dlg.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "support_direct_vornex.h"
 #include "support_reference.h"
@@ -393,6 +393,30 @@ TEST_F(CalculatorDialogTest, TheFocusReturnsToTheEmptyBox)
     wxtest::Flush();
     if (headless.services.Messages().empty() && wxWindow::FindFocus() != temp)
         GTEST_SKIP() << "the keyboard focus went to another program's window";
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
+    EXPECT_EQ(wxWindow::FindFocus(), wind);
+    dlg->Hide();
+}
+
+// Emptying the wind box and leaving it by Tab for the state-of-weather list after it: the
+// blank message, and the focus back in the box.
+TEST_F(CalculatorDialogTest, LeavingAnEmptyBoxByTabForAListWarns)
+{
+    auto dlg = Open();
+    dlg->Show();
+    dlg->Raise();
+    wxtest::Flush();
+    wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
+    wind->SetFocus();
+    wxtest::Flush();
+    if (wxWindow::FindFocus() != wind)
+        GTEST_SKIP() << "the window did not get the keyboard focus";
+    wind->SetValue("");
+    // Tab, as the dialog's navigation takes it from the box.
+    wind->Navigate(wxNavigationKeyEvent::IsForward);
+    wxtest::Flush();
+    wxtest::Pump(100);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
     EXPECT_EQ(wxWindow::FindFocus(), wind);

@@ -479,7 +479,7 @@ TEST_F(OpenTest, DamagedDatabaseIsReportedAndLeftAsItWas)
     const auto& told = ui.services.Messages().front();
     EXPECT_EQ(told.text.rfind("Error: The database is damaged:\n" + file.string() + "\n", 0), 0u)
         << told.text;
-    EXPECT_EQ(told.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(told.buttons, platform::Buttons::YesNoDefaultNo);
     EXPECT_EQ(doc.m_pDatabase, nullptr);
     EXPECT_EQ(Bytes(file), before);
     for (const char* beside : {"-wal", "-journal", "-shm"})

@@ -234,7 +234,9 @@ TEST_F(ProjectionWindow, OptionsDialogShowsPercentsAndStoresFractions)
     CForecastOptionsDialog dialog(nullptr, options, &db);
     EXPECT_EQ(dialog.m_temp->GetValue(), 90);
     EXPECT_EQ(dialog.m_rh->GetValue(), 10);
-    EXPECT_FALSE(dialog.m_temp->IsEnabled()) << "rule 0 takes no percentiles";
+    // Rule 0 takes no percentiles: the arrows are off, the box still takes typing.
+    EXPECT_TRUE(dialog.m_temp->GetBuddy()->IsEnabled());
+    EXPECT_FALSE(dialog.m_temp->GetSpinButton()->IsEnabled()) << "rule 0 takes no percentiles";
     EXPECT_EQ(dialog.m_style->GetStringSelection(), "Solid");
     ASSERT_EQ(dialog.m_outputs->GetCount(), 2u); // the fire-danger outputs only
     EXPECT_TRUE(dialog.m_outputs->IsSelected(0));
@@ -244,7 +246,7 @@ TEST_F(ProjectionWindow, OptionsDialogShowsPercentsAndStoresFractions)
     wxCommandEvent radio(wxEVT_RADIOBUTTON, CForecastOptionsDialog::IDC_HISTORIC);
     radio.SetEventObject(dialog.m_rules[2]);
     dialog.m_rules[2]->GetEventHandler()->ProcessEvent(radio);
-    EXPECT_TRUE(dialog.m_temp->IsEnabled());
+    EXPECT_TRUE(dialog.m_temp->GetSpinButton()->IsEnabled());
     dialog.m_wind->SetValue(75);
     dialog.m_outputs->SetSelection(1);
     EXPECT_TRUE(dialog.Accept());

@@ -95,19 +95,32 @@ TEST_F(SigEditor, NewGroupIsStoredTrimmedWithItsMembers)
 TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
 {
     const std::string refused = "ERROR: All weights must be greater than zero!";
+    // A text that is no number is quoted; a comma is neither a decimal point nor a thousands
+    // separator.
+    const auto noNumber = [](const std::string& text)
+    { return "ERROR: \"" + text + "\" is not a number. All weights must be greater than zero!"; };
     struct Case
     {
         std::vector<std::string> cells;
         std::string message;
     };
     const Case cases[] = {
-        {{"0.25", "0.25"}, ""},    {{"1", "2.5"}, ""},
-        {{"0.25", "0"}, refused},  {{"-1", "1"}, refused},
-        {{"1", ""}, refused},      {{"1", "  "}, refused},
-        {{"abc", "1"}, refused},   {{"0.001", "1e3"}, ""},
-        {{"inf", "1"}, refused},   {{}, ""},
-        {{"0x10", "1"}, refused},  {{"2abc", "1"}, refused},
-        {{"1e400", "1"}, refused}, {{"NaN", "1"}, refused},
+        {{"0.25", "0.25"}, ""},
+        {{"1", "2.5"}, ""},
+        {{"0.25", "0"}, refused},
+        {{"-1", "1"}, refused},
+        {{"1", ""}, refused},
+        {{"1", "  "}, refused},
+        {{"abc", "1"}, noNumber("abc")},
+        {{"0.001", "1e3"}, ""},
+        {{"inf", "1"}, noNumber("inf")},
+        {{}, ""},
+        {{"0x10", "1"}, noNumber("0x10")},
+        {{"2abc", "1"}, noNumber("2abc")},
+        {{"1e400", "1"}, refused},
+        {{"NaN", "1"}, noNumber("NaN")},
+        {{"1", "1,5"}, noNumber("1,5")},
+        {{"1,000", "1"}, noNumber("1,000")},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,256 @@
+// Every window reads a typed number one way: the shared typed fields and the number rule. The
+// source tree is searched for the ways around it: a toolkit spin control made outside the shared
+// window library (it clamps a typed value beyond its range, or guesses one from text that is no
+// number, without a word), and in window code a C conversion that reads the leading number of a
+// text without looking where the number ended (atoi, atof, strtod(text, nullptr) ...).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const fs::path kSource = CORVATH_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The code without its comments and the contents of its string and character literals, each
+// replaced by blanks (line breaks kept, so that line numbers stay).
+std::string CodeOnly(const std::string& text)
+{
+    std::string out = text;
+    enum
+    {
+        Code,
+        Line,
+        Block,
+        String,
+        Char
+    } state = Code;
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        switch (state)
+        {
+        case Code:
+            if (c == '/' && next == '/')
+                state = Line;
+            else if (c == '/' && next == '*')
+                state = Block;
+            else if (c == '"')
+                state = String;
+            else if (c == '\'' &&
+                     !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))
+                state = Char;
+            if (state == Line || state == Block)
+                out[i] = ' ';
+            continue;
+        case Line:
+            if (c == '\n')
+                state = Code;
+            else
+                out[i] = ' ';
+            continue;
+        case Block:
+            if (c == '*' && next == '/')
+            {
+                out[i] = out[i + 1] = ' ';
+                ++i;
+                state = Code;
+            }
+            else if (c != '\n')
+                out[i] = ' ';
+            continue;
+        case String:
+        case Char:
+            if (c == '\\')
+            {
+                out[i] = ' ';
+                if (i + 1 < out.size() && text[i + 1] != '\n')
+                    out[++i] = ' ';
+            }
+            else if ((state == String && c == '"') || (state == Char && c == '\''))
+                state = Code;
+            else if (c != '\n')
+                out[i] = ' ';
+            continue;
+        }
+    }
+    return out;
+}
+
+int LineOf(const std::string& text, std::size_t at)
+{
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// The arguments of the call whose opening parenthesis is at `open`, split at its own commas.
+std::vector<std::string> Arguments(const std::string& code, std::size_t open)
+{
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i)
+    {
+        const char c = code[i];
+        if (c == '(' || c == '[' || c == '{')
+        {
+            if (depth++ == 0)
+                continue;
+        }
+        else if (c == ')' || c == ']' || c == '}')
+        {
+            if (--depth == 0)
+                break;
+        }
+        else if (c == ',' && depth == 1)
+        {
+            args.emplace_back();
+            continue;
+        }
+        args.back() += c;
+    }
+    for (std::string& a : args)
+    {
+        a.erase(0, a.find_first_not_of(" \t\r\n"));
+        a.erase(a.find_last_not_of(" \t\r\n") + 1);
+    }
+    return args;
+}
+
+struct Finding
+{
+    fs::path file;
+    int line;
+    std::string what;
+};
+
+// The problems of one file's code: spin controls made (unless `spinsAllowed`) and, in window
+// code, conversions that do not look where the number ended.
+std::vector<Finding> Problems(const fs::path& file, bool spinsAllowed, bool windowCode)
+{
+    const std::string code = CodeOnly(ReadFile(file));
+    std::vector<Finding> found;
+    auto scan = [&](const std::regex& pattern, const std::string& what, auto&& keep)
+    {
+        for (std::sregex_iterator m(code.begin(), code.end(), pattern), end; m != end; ++m)
+        {
+            const std::size_t at = static_cast<std::size_t>(m->position(0));
+            if (keep(at + static_cast<std::size_t>(m->length(0)) - 1))
+                found.push_back({file, LineOf(code, at), what + ": " + m->str(0)});
+        }
+    };
+    const auto always = [](std::size_t) { return true; };
+    if (!spinsAllowed)
+    {
+        scan(std::regex(R"(\bnew\s+wxSpinCtrl(Double)?\s*[\(\{])"), "toolkit spin control", always);
+        scan(std::regex(R"(\bwxSpinCtrl(Double)?\s+[A-Za-z_]\w*\s*[\(\{])"), "toolkit spin control",
+             always);
+    }
+    if (windowCode)
+    {
+        scan(std::regex(R"(\b(std\s*::\s*)?(atoi|atol|atoll|atof|wxAtoi|wxAtol|wxAtof)\s*\()"),
+             "leading-number conversion", always);
+        // strtod and its kin are fine with an end pointer that is then looked at.
+        scan(std::regex(
+                 R"(\b(std\s*::\s*)?(strtod|strtof|strtold|strtol|strtoll|strtoul|strtoull)\s*\()"),
+             "conversion without its end",
+             [&](std::size_t open)
+             {
+                 const std::vector<std::string> args = Arguments(code, open);
+                 return args.size() < 2 || args[1] == "nullptr" || args[1] == "NULL" ||
+                        args[1] == "0";
+             });
+    }
+    return found;
+}
+
+bool IsSource(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    return ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc";
+}
+
+TEST(TypedTextSources, FindsTheWaysAroundTheNumberRule)
+{
+    // The search itself, on code that holds each way around and code that does not.
+    const fs::path folder = fs::temp_directory_path() / "corvath_typed_text_sources";
+    fs::create_directories(folder);
+    const fs::path bad = folder / "bad.cpp";
+    std::ofstream(bad) << "void f(const char* t) {\n"
+                          "    int a = atoi(t);\n"
+                          "    double b = std::strtod(t,\n nullptr);\n"
+                          "    long c = std::strtol(t, nullptr, 10);\n"
+                          "    auto* s = new wxSpinCtrl(this, wxID_ANY);\n"
+                          "    wxSpinCtrlDouble d(this);\n"
+                          "}\n";
+    const fs::path good = folder / "good.cpp";
+    std::ofstream(good) << "// atoi(t) in a comment, \"strtod(t, nullptr)\" in a text\n"
+                           "void g(const char* t) {\n"
+                           "    char* end = nullptr;\n"
+                           "    double b = std::strtod(t, &end);\n"
+                           "    const char* s = \"new wxSpinCtrl(\";\n"
+                           "    wxSpinCtrl* spin = nullptr;\n"
+                           "    char q = '\"'; long n = 0x1'000; int atoil = 0;\n"
+                           "}\n";
+    const std::vector<Finding> badFound = Problems(bad, false, true);
+    ASSERT_EQ(badFound.size(), 5u);
+    EXPECT_EQ(badFound[0].line, 6);
+    EXPECT_EQ(badFound[1].line, 7);
+    EXPECT_EQ(badFound[2].line, 2);
+    EXPECT_EQ(badFound[3].line, 3);
+    EXPECT_EQ(badFound[4].line, 5);
+    EXPECT_TRUE(Problems(good, false, true).empty());
+    fs::remove_all(folder);
+}
+
+TEST(TypedTextSources, NoWindowReadsATypedNumberAroundTheRule)
+{
+    ASSERT_TRUE(fs::is_directory(kSource / "gui")) << kSource;
+    std::vector<Finding> found;
+    for (const fs::directory_entry& top : fs::directory_iterator(kSource))
+    {
+        const std::string name = top.path().filename().string();
+        if (!top.is_directory() || name.empty() || name[0] == '.' || name == "tests" ||
+            name == "build" || name.rfind("build", 0) == 0 || name == "bench")
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
+        {
+            if (!entry.is_regular_file() || !IsSource(entry.path()))
+                continue;
+            const fs::path relative = fs::relative(entry.path(), kSource);
+            const std::string parent = relative.parent_path().generic_string();
+            const bool windowCode =
+                name == "app" || name == "calculator" ||
+                (parent.size() >= 3 && (parent.compare(parent.size() - 3, 3, "/ui") == 0 ||
+                                        parent.find("/ui/") != std::string::npos));
+            for (Finding& f : Problems(entry.path(), name == "gui", windowCode))
+            {
+                f.file = relative;
+                found.push_back(f);
+            }
+        }
+    }
+    std::string listed;
+    for (const Finding& f : found)
+        listed += f.file.generic_string() + ":" + std::to_string(f.line) + ": " + f.what + "\n";
+    EXPECT_TRUE(found.empty()) << listed;
+}
+
+} // namespace

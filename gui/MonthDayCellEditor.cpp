@@ -119,28 +119,45 @@ void CMonthDayCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* 
     m_button = button;
     auto* popup = new CMonthDayPopup(parent, this);
     m_popup = popup;
+    // The calendar's handlers reach the editor through its popup, which forgets the editor before
+    // it goes (a popup is deleted a while after it was asked to).
     wxGenericCalendarCtrl* calendar = popup->m_calendar;
     calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED,
-                   [this](wxCalendarEvent& event) { OnDayChosen(event.GetDate()); });
-    calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
-                   [this](wxCalendarEvent& event)
+                   [popup](wxCalendarEvent& event)
                    {
-                       OnDayChosen(event.GetDate());
-                       CloseCalendar(true);
+                       if (popup->m_owner)
+                           popup->m_owner->OnDayChosen(event.GetDate());
+                   });
+    calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
+                   [popup](wxCalendarEvent& event)
+                   {
+                       if (!popup->m_owner)
+                           return;
+                       popup->m_owner->OnDayChosen(event.GetDate());
+                       popup->m_owner->CloseCalendar(true);
                    });
     // A click on a day chose it when the button went down; its release closes the calendar
     // (a click on the heading's arrows turns the month and leaves it open).
     calendar->Bind(wxEVT_LEFT_UP,
-                   [this, calendar](wxMouseEvent& event)
+                   [popup](wxMouseEvent& event)
                    {
                        event.Skip();
                        wxDateTime day;
-                       if (calendar->HitTest(event.GetPosition(), &day) == wxCAL_HITTEST_DAY &&
-                           day.IsSameDate(calendar->GetDate()))
-                           CloseCalendar(true);
+                       if (popup->m_owner &&
+                           popup->m_calendar->HitTest(event.GetPosition(), &day) ==
+                               wxCAL_HITTEST_DAY &&
+                           day.IsSameDate(popup->m_calendar->GetDate()))
+                           popup->m_owner->CloseCalendar(true);
                    });
-    calendar->Bind(wxEVT_CHAR_HOOK, &CMonthDayCellEditor::OnCalendarKey, this);
-    calendar->Bind(wxEVT_KEY_DOWN, &CMonthDayCellEditor::OnCalendarKey, this);
+    for (const auto& type : {wxEVT_CHAR_HOOK, wxEVT_KEY_DOWN})
+        calendar->Bind(type,
+                       [popup](wxKeyEvent& event)
+                       {
+                           if (popup->m_owner)
+                               popup->m_owner->OnCalendarKey(event);
+                           else
+                               event.Skip();
+                       });
 
     // Ahead of the grid's own handling of the text box (bound handlers come before the table of
     // the grid's handler): keys that open and close the calendar, and the focus leaving the text
@@ -163,8 +180,13 @@ void CMonthDayCellEditor::SetSize(const wxRect& rect)
 
 void CMonthDayCellEditor::Show(bool show, wxGridCellAttr* attr)
 {
-    if (!show)
-        CloseCalendar(true);
+    if (!show && IsCalendarShown())
+    {
+        // (Closed without taking the focus back: the editor goes.)
+        Popup()->Dismiss();
+        if (CMonthDayDropButton* button = Button())
+            button->SetPressed(false);
+    }
     wxGridCellTextEditor::Show(show, attr);
     if (m_button)
         m_button->Show(show);
@@ -367,7 +389,7 @@ void CMonthDayCellEditor::OnTextFocusLost(wxFocusEvent&)
 
 void CMonthDayCellEditor::CloseUnlessFocusIsOurs()
 {
-    if (!m_grid || !m_grid->IsCellEditControlShown() || IsCalendarShown())
+    if (!m_grid || !m_control || !m_control->IsShown() || IsCalendarShown())
         return;
     // Only a window of the program outside the editor closes it. While no window of the program
     // has the focus, the edit stays as it is: the calendar takes the input for a while when it

@@ -1,5 +1,7 @@
 #include "gui/MonthDayCellEditor.h"
 
+#include "platform/Platform.h"
+
 #include <wx/calctrl.h>
 #include <wx/dcclient.h>
 #include <wx/generic/calctrlg.h>
@@ -75,9 +77,9 @@ protected:
 
 namespace
 {
-int ThisYear()
+wxDateTime Today()
 {
-    return wxDateTime::Today().GetYear();
+    return wxDateTime(platform::Get().Now()).GetDateOnly();
 }
 
 bool IsOrIsIn(const wxWindow* window, const wxWindow* ancestor)
@@ -242,13 +244,13 @@ void CMonthDayCellEditor::OpenCalendar()
         return;
     int year = m_year && m_grid ? m_year(*m_grid, m_row) : 0;
     if (year < 1 || year > 9999)
-        year = ThisYear();
+        year = Today().GetYear();
     // The day the text box holds, else the day the cell held, else today.
     int month = 0, day = 0;
     if (!m_read(Text()->GetValue().utf8_string(), month, day) &&
         !m_read(m_startText.utf8_string(), month, day))
     {
-        const wxDateTime today = wxDateTime::Today();
+        const wxDateTime today = Today();
         month = today.GetMonth() + 1;
         day = today.GetDay();
     }

@@ -3,6 +3,7 @@
 #include "app/CorvathView.h"
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "db/StationSets.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
@@ -354,6 +355,7 @@ void CBatchWorkingSetDialog::FillMetadataGrid()
     {
         platform::ShowError(e.GetErrorMessage());
     }
+    m_loaded = m_grid->CellRows();
     m_grid->ForceRefresh();
 }
 
@@ -374,17 +376,21 @@ bool CBatchWorkingSetDialog::Apply()
     bool metadataChanged = false;
     if (m_grid->GetNumberRows() > 0)
     {
+        // Only the cells changed here are written, onto the stations' rows as stored now.
+        const std::vector<corvath::StationGridRow> rows = m_grid->Rows();
         const corvath::StationSaveResult saved = corvath::SaveStationGridRows(
-            *m_data.m_pDatabase, m_grid->Rows(), wxDateTime::Now().GetYear());
+            *m_data.m_pDatabase, rows, wxDateTime::Now().GetYear(), &m_loaded);
         metadataChanged = saved.changed;
-        if (!saved.failed.empty())
-        {
-            std::string names;
-            for (const std::string& n : saved.failed)
-                names += (names.empty() ? "" : ", ") + n;
-            platform::ShowError("The metadata of " + names + " could not be saved.\n" +
-                                saved.error);
-        }
+        if (!saved.written.empty())
+            RowsChanged(m_data.m_pDatabase, "WxStation", saved.written);
+        if (!saved.failed.empty() || !saved.missing.empty())
+            platform::ShowError(corvath::StationSaveFailureMessage(saved));
+        for (const corvath::StationGridRow& row : rows)
+            if (std::find(saved.failed.begin(), saved.failed.end(), row[corvath::kColStationID]) ==
+                saved.failed.end())
+                for (corvath::StationGridRow& loaded : m_loaded)
+                    if (loaded[corvath::kColStationID] == row[corvath::kColStationID])
+                        loaded = row;
     }
     CCorvathSet& row = *m_data.m_pWorkingSet;
     if (v == BatchWorkingSetValues::FromRow(row) && !metadataChanged)
@@ -397,7 +403,9 @@ bool CBatchWorkingSetDialog::Apply()
     {
         row.Edit();
         v.WriteTo(row);
-        row.Update();
+        if (row.Update())
+            RowsChanged(m_data.m_pDatabase, "cvrDescription",
+                        {std::to_string(row.GetCurrentRowId())});
     }
     catch (const CDBException& e)
     {

@@ -3,6 +3,7 @@
 // Working Set") and the fire options of one data set ("Fires Analysis Options").
 #pragma once
 
+#include "app/core/StationMetadata.h"
 #include "gui/BaseDialog.h"
 #include "runs/QuickBatch.h"
 
@@ -75,6 +76,7 @@ private:
     wxChoice *m_startMonth = nullptr, *m_endMonth = nullptr, *m_period = nullptr;
     wxStaticBox* m_years = nullptr;
     CVRViewCUG* m_grid = nullptr;
+    std::vector<corvath::StationGridRow> m_loaded; // the grid's rows as read
     bool m_changed = false;
 };
 

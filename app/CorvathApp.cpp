@@ -1,39 +1,39 @@
 #include "CorvathApp.h"
 #include "BatchWindow.h"
 #include "ClimatologyCommand.h"
-#include "FireAnalysisCommands.h"
-#include "GraphCommands.h"
 #include "EventLocatorDialog.h"
-#include "TermWindows.h"
-#include "PercentileWeatherDialog.h"
-#include "FireTargets.h"
-#include "HourlyTargets.h"
-#include "WindTargets.h"
-#include "PocketCardTargets.h"
 #include "ExportTargets.h"
+#include "FireAnalysisCommands.h"
+#include "FireTargets.h"
+#include "GraphCommands.h"
+#include "HelpBook.h"
+#include "HourlyTargets.h"
 #include "ImportCommands.h"
 #include "ObservationTargets.h"
-#include "HelpBook.h"
+#include "PercentileWeatherDialog.h"
+#include "PocketCardTargets.h"
+#include "TermWindows.h"
+#include "WindTargets.h"
 
 #include "AboutDialog.h"
+#include "BatchTargets.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
-#include "DibPaint.h"
-#include "DatabaseDocument.h"
 #include "CorvathView.h"
+#include "DatabaseDocument.h"
+#include "DibPaint.h"
 #include "MainFrame.h"
-#include "RichDoc.h"
-#include "gui/DrawingOutput.h"
-#include "TextPrintout.h"
 #include "ProjectionTargets.h"
 #include "RefDataTargets.h"
+#include "RichDoc.h"
 #include "SeasonTargets.h"
-#include "BatchTargets.h"
 #include "StationOptionTargets.h"
-#include "gui/WxServices.h"
-#include "gui/core/AppServices.h"
+#include "TextPrintout.h"
 #include "app/core/ProgramFiles.h"
 #include "db/CorvathDoc.h"
+#include "gui/DrawingOutput.h"
+#include "gui/WxServices.h"
+#include "gui/core/AppServices.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -218,6 +218,20 @@ int CCorvathApp::OnExit()
     m_docManager = nullptr;
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
+}
+
+bool CCorvathApp::OnExceptionInMainLoop()
+{
+    try
+    {
+        throw;
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError("ERROR: The command stopped at a database error:\n" +
+                            e.GetErrorMessage());
+        return true;
+    }
 }
 
 void CCorvathApp::RegisterTemplates()

@@ -4,10 +4,10 @@
 // commands of the application (File New and Open, Print Setup, About, the guide and help).
 #pragma once
 
-#include "gui/WindowCommands.h"
-#include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 #include "graphs/Canvas.h"
+#include "gui/WindowCommands.h"
+#include "gui/core/AppState.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -66,6 +66,10 @@ public:
 
     bool OnInit() override; // start-up
     int OnExit() override;  // shutdown
+    // A database error that no window caught on its way out of a command (a full disk, a file
+    // locked by another program) is shown, and the program goes on: the command that raised it
+    // stopped there. Any other exception ends the program as the toolkit does.
+    bool OnExceptionInMainLoop() override;
 
     // Adds a path to the recent-file list when it names a database.
     void AddToRecentFileList(const wxString& path);

@@ -333,6 +333,19 @@ std::vector<StationGridRow> CVRViewCUG::Rows()
     return rows;
 }
 
+std::vector<StationGridRow> CVRViewCUG::CellRows() const
+{
+    std::vector<StationGridRow> rows;
+    for (int r = 0; r < GetNumberRows(); ++r)
+    {
+        StationGridRow row;
+        for (int col = 0; col < kStationGridColumns; ++col)
+            row[col] = Utf8(GetCellValue(r, col));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void CVRViewCUG::ClearRows()
 {
     if (IsCellEditControlEnabled())
@@ -383,7 +396,7 @@ const std::vector<CCorvathView::Route>& CCorvathView::Routes()
         {32862, P::ValidateSave, true},  // Hourly Listings
         {32863, P::ValidateSave, true},  // Diurnal Graphs
         {32866, P::ValidateSave, true},  // Weather stream exports
-        {32921, P::ValidateSave, true},  // Nelson hourly values
+        {32921, P::ValidateSave, false}, // Nelson hourly values (a SIG is refused by the run)
         {32969, P::ValidateSave, true},  // Nelson compare, all
         {32970, P::ValidateSave, true},  // Nelson compare, 1 and 10 hour
         {32967, P::ValidateSave, true},  // Nelson fires analysis, all
@@ -763,6 +776,11 @@ void CCorvathView::OnInitialUpdate()
     m_nGridInitWidth = grid.GetWidth();
     m_nGridInitHeight = grid.GetHeight();
     m_bWorkingSetChanged = false;
+
+    m_formLoaded = ShownForm();
+    m_keyLoaded = ShownKey();
+    m_watch.Watch(Database(), {"WxStation", "cvrDescription"},
+                  [this](const RowChange& change) { OnRowsChanged(change); });
 }
 
 bool CCorvathView::DoDataExchange(bool save)
@@ -890,6 +908,7 @@ void CCorvathView::ShowSelection(bool initial)
     }
     platform::BusyCursor busy;
     m_bHasHourly = 0;
+    m_gridLoaded.clear();
     const std::string entry = Utf8(m_station->GetString(selection));
     const bool isSig = m_station->GetClientData(selection) != nullptr;
     m_grid->ClearRows();
@@ -926,6 +945,7 @@ void CCorvathView::ShowSelection(bool initial)
         addRow(id);
     }
     station.Close();
+    m_gridLoaded = m_grid->CellRows();
     m_grid->ForceRefresh();
 }
 
@@ -1037,10 +1057,24 @@ void CCorvathView::SaveStationGrid()
     if (rows.empty())
         return;
     platform::BusyCursor busy;
-    const StationSaveResult result = SaveStationGridRows(*db, rows, CurrentYear());
+    // Only the cells changed since the rows were read are written, onto the rows as stored now.
+    const StationSaveResult result = SaveStationGridRows(*db, rows, CurrentYear(), &m_gridLoaded);
     if (result.changed)
         m_bWorkingSetChanged = true;
-    if (!result.failed.empty())
+    // What was written, or refused because its station is gone, is what was read from now on; a
+    // row that could not be written keeps its changes for the next save.
+    for (const StationGridRow& row : rows)
+    {
+        const std::string& id = row[kColStationID];
+        if (std::find(result.failed.begin(), result.failed.end(), id) != result.failed.end())
+            continue;
+        for (StationGridRow& loaded : m_gridLoaded)
+            if (loaded[kColStationID] == id)
+                loaded = row;
+    }
+    if (!result.written.empty())
+        m_watch.Tell("WxStation", result.written);
+    if (!result.failed.empty() || !result.missing.empty())
         platform::ShowWarning(StationSaveFailureMessage(result));
 }
 
@@ -1055,6 +1089,7 @@ bool CCorvathView::OnFileSave()
     const long startYear = s.m_StartYear, endYear = s.m_EndYear;
     const long startDay = s.m_StartDay, endDay = s.m_EndDay;
     const std::string startMonth = s.m_StartMonth, endMonth = s.m_EndMonth;
+    bool wrote = false;
     try
     {
         const bool added = s.IsEOF();
@@ -1067,7 +1102,7 @@ bool CCorvathView::OnFileSave()
             s.CancelUpdate();
             return false;
         }
-        s.Update();
+        wrote |= s.Update();
         if (added)
             s.Requery();
     }
@@ -1089,21 +1124,21 @@ bool CCorvathView::OnFileSave()
         {
             s.Edit();
             s.m_SIGStation = WorkingSetKeyOfEntry(Utf8(m_station->GetString(selection)));
-            s.Update();
+            wrote |= s.Update();
         }
         const long start = CorrectedDay(s.m_StartDay, s.m_StartMonth);
         if (start != s.m_StartDay)
         {
             s.Edit();
             s.m_StartDay = start;
-            s.Update();
+            wrote |= s.Update();
         }
         const long end = CorrectedDay(s.m_EndDay, s.m_EndMonth);
         if (end != s.m_EndDay)
         {
             s.Edit();
             s.m_EndDay = end;
-            s.Update();
+            wrote |= s.Update();
         }
     }
     catch (const CDBException& e)
@@ -1111,9 +1146,152 @@ bool CCorvathView::OnFileSave()
         if (s.GetEditMode() != CRecordset::noMode)
             s.CancelUpdate();
         ReportDBException(e);
+        if (wrote)
+            m_watch.Tell("cvrDescription", {std::to_string(s.GetCurrentRowId())});
         return false;
     }
+    m_formLoaded = ShownForm();
+    m_keyLoaded = ShownKey();
+    if (wrote)
+        m_watch.Tell("cvrDescription", {std::to_string(s.GetCurrentRowId())});
     return true;
+}
+
+void CCorvathView::OnRowsChanged(const RowChange& change)
+{
+    if (!m_bInitialised || !m_pSet)
+        return;
+    if (change.IsTable("WxStation"))
+    {
+        for (const StationGridRow& row : m_gridLoaded)
+            if (change.Touches(row[kColStationID]))
+            {
+                RefreshGridRows();
+                break;
+            }
+    }
+    else if (change.IsTable("cvrDescription") &&
+             change.Touches(std::to_string(m_pSet->GetCurrentRowId())))
+        RefreshForm();
+}
+
+void CCorvathView::RefreshGridRows()
+{
+    CDatabase* db = Database();
+    if (!db)
+        return;
+    // The cells as they hold them: a value being typed stays in its editor and is stored as a
+    // change of the user's when the editor closes.
+    const std::vector<StationGridRow> shown = m_grid->CellRows();
+    if (shown.size() != m_gridLoaded.size())
+        return;
+    CSIGStationSet station(db);
+    for (std::size_t r = 0; r < shown.size(); ++r)
+    {
+        station.m_strFilter =
+            filters::EqualsText("StationID", filters::StationKey(shown[r][kColStationID]));
+        if (station.IsOpen())
+            station.Requery();
+        else
+            station.Open();
+        if (station.IsEOF())
+            continue; // gone: the next save says so
+        const StationGridRow stored = ReadStationGridRow(station);
+        const StationGridRow kept = KeptEdits(m_gridLoaded[r], shown[r], stored);
+        for (int col = 0; col < kStationGridColumns; ++col)
+            if (kept[col] != shown[r][col])
+                m_grid->SetCellValue(static_cast<int>(r), col, Wx(kept[col]));
+        m_gridLoaded[r] = stored;
+    }
+    m_grid->ForceRefresh();
+}
+
+std::vector<std::string> CCorvathView::ShownForm() const
+{
+    auto trimmed = [](const wxTextCtrl* text)
+    { return Utf8(text->GetValue().Strip(wxString::both)); };
+    return {Utf8(m_description->GetValue()),
+            trimmed(m_startYear),
+            trimmed(m_endYear),
+            Utf8(m_startMonth->GetStringSelection()),
+            Utf8(m_endMonth->GetStringSelection()),
+            trimmed(m_startDay),
+            trimmed(m_endDay),
+            Utf8(m_periodLength->GetStringSelection()),
+            m_use78->GetValue() ? "1" : "0"};
+}
+
+std::vector<std::string> CCorvathView::RecordForm() const
+{
+    const CCorvathSet& s = *m_pSet;
+    auto number = [&](const long& field)
+    { return s.IsFieldNull(&field) ? std::string() : std::to_string(field); };
+    return {s.m_Description.substr(0, 100),
+            number(s.m_StartYear),
+            number(s.m_EndYear),
+            s.m_StartMonth,
+            s.m_EndMonth,
+            number(s.m_StartDay),
+            number(s.m_EndDay),
+            s.m_PeriodLength,
+            s.m_Use78 ? "1" : "0"};
+}
+
+void CCorvathView::ShowFormField(std::size_t field, const std::string& text)
+{
+    wxTextCtrl* const texts[] = {m_description, m_startYear, m_endYear, nullptr, nullptr,
+                                 m_startDay,    m_endDay,    nullptr,   nullptr};
+    wxChoice* const choices[] = {nullptr, nullptr, nullptr,        m_startMonth, m_endMonth,
+                                 nullptr, nullptr, m_periodLength, nullptr};
+    if (field >= std::size(texts))
+        return;
+    if (texts[field])
+        texts[field]->ChangeValue(Wx(text));
+    else if (choices[field])
+    {
+        if (!choices[field]->SetStringSelection(Wx(text)))
+            choices[field]->SetSelection(wxNOT_FOUND);
+    }
+    else
+        m_use78->SetValue(text == "1");
+}
+
+std::string CCorvathView::ShownKey() const
+{
+    const int selection = m_station->GetSelection();
+    return selection == wxNOT_FOUND ? std::string()
+                                    : WorkingSetKeyOfEntry(Utf8(m_station->GetString(selection)));
+}
+
+void CCorvathView::RefreshForm()
+{
+    m_pSet->Requery();
+    if (m_pSet->IsEOF())
+        return;
+    const std::vector<std::string> shown = ShownForm();
+    const std::vector<std::string> stored = RecordForm();
+    const std::vector<std::string> kept = KeptEdits(m_formLoaded, shown, stored);
+    for (std::size_t field = 0; field < kept.size(); ++field)
+        if (kept[field] != shown[field])
+            ShowFormField(field, kept[field]);
+    m_formLoaded = stored;
+    // Another choice stored (a restored run) while this form still shows the one it read: the
+    // stored one is shown with its stations; the rows of the choice it replaced are not written
+    // back, as after the restore command.
+    const std::string key = ShownKey();
+    if (key == m_keyLoaded && key != m_pSet->m_SIGStation)
+    {
+        for (unsigned int i = 0; i < m_station->GetCount(); ++i)
+            if (EntryMatchesKey(Utf8(m_station->GetString(i)),
+                                m_station->GetClientData(i) != nullptr, m_pSet->m_SIGStation))
+            {
+                m_station->SetSelection(static_cast<int>(i));
+                m_bSkipGridSave = true;
+                OnSelchangeStation();
+                break;
+            }
+    }
+    m_keyLoaded = m_pSet->m_SIGStation;
 }
 
 bool CCorvathView::ValidateAndSave()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/core/StationMetadata.h"
+#include "db/RowNotices.h"
 
 #include <wx/docview.h>
 #include <wx/grid.h>
@@ -35,6 +36,8 @@ public:
     void AddRow(const corvath::StationGridRow& row);
     // The rows as their cells read now (an open editor's text included).
     std::vector<corvath::StationGridRow> Rows();
+    // The rows as their cells hold them; an open editor's text is left in the editor.
+    std::vector<corvath::StationGridRow> CellRows() const;
     void ClearRows();
 
     static bool IsDropListColumn(int col);
@@ -181,7 +184,23 @@ private:
     void OnChangeMonth(bool start);
     void OnSpin(wxSpinEvent& event);
     void OnSize(wxSizeEvent& event);
+    // Another window wrote stations shown in the grid or the working-set row: they are read
+    // again, keeping what the user typed here and has not stored.
+    void OnRowsChanged(const RowChange& change);
+    void RefreshGridRows();
+    void RefreshForm();
+    // The working-set fields of the form in one order (description, start and end year, start
+    // and end month, start and end day, period length, auxiliary overlays): as shown, and as
+    // the working-set record holds them.
+    std::vector<std::string> ShownForm() const;
+    std::vector<std::string> RecordForm() const;
+    void ShowFormField(std::size_t field, const std::string& text);
+    std::string ShownKey() const;
     bool m_bInitialised = false;
+    CRowWatch m_watch;
+    std::vector<corvath::StationGridRow> m_gridLoaded; // the grid's rows as last read or saved
+    std::vector<std::string> m_formLoaded;             // the form as last read or saved
+    std::string m_keyLoaded;                           // the choice as last read or saved
 
     wxDECLARE_DYNAMIC_CLASS(CCorvathView);
 };

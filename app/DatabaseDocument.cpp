@@ -5,6 +5,7 @@
 #include "app/core/ProgramFiles.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
+#include "engine/SowSets.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
@@ -115,6 +116,8 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
     TakeOptions(current);
     auto doc = std::make_unique<CCorvathDoc>(current);
     doc->m_masterPath = corvath::TemplateDatabasePath(corvath::AppState().m_strProgramFolder);
+    doc->m_deriveStateOfWeather = [](CDatabase& db, const std::string& station)
+    { RecalcSowWetFlag(db, station, "[ObsDate]"); };
     if (!doc->OnOpenDocument(path))
         return false;
     if (m_doc)

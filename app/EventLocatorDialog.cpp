@@ -4,6 +4,7 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "gui/CNumSpinCtrl.h"
@@ -161,7 +162,8 @@ bool CEventLocatorDialog::RunOK()
         // The event search reads days: the working set keeps one-day periods afterwards.
         m_workingSet.Edit();
         m_workingSet.m_PeriodLength.assign(1, '1');
-        m_workingSet.Update();
+        if (m_workingSet.Update())
+            RowsChanged(&m_db, "cvrDescription", {std::to_string(m_workingSet.GetCurrentRowId())});
     }
     catch (const CDBException& e)
     {

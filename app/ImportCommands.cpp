@@ -3,29 +3,43 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/RichDialog.h"
+#include "db/DamageCheck.h"
 #include "db/Database.h"
+#include "db/RowNotices.h"
+#include "exchange/ImportRun.h"
 #include "exchange/ui/ImportDialog.h"
 
 #include <wx/docview.h>
 
 void InstallImportCommands(wxDocManager*)
 {
-    SetImportLogViewer([](wxWindow* parent, const std::string& logPath) {
-        CRichDialog viewer(parent, logPath);
-        viewer.ShowModal();
-        return viewer.LogKept();
-    });
+    SetImportLogViewer(
+        [](wxWindow* parent, const std::string& logPath)
+        {
+            CRichDialog viewer(parent, logPath);
+            viewer.ShowModal();
+            return viewer.LogKept();
+        });
     // Data > Import... (after the working-set form has been saved): the import dialog on the
     // window's database; the station list shows what the imports added.
-    CCorvathView::SetCommandTarget(32773, [](CCorvathView& view) {
-        auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
-        CDatabase* db = doc ? doc->Database() : nullptr;
-        if (!db || !db->IsOpen())
-            return;
+    CCorvathView::SetCommandTarget(
+        32773,
+        [](CCorvathView& view)
         {
-            CImportDialog dialog(view.GetFrame(), *db, doc->m_strFolder);
-            dialog.ShowModal();
-        }
-        view.Reload(false);
-    });
+            auto* doc = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
+            CDatabase* db = doc ? doc->Database() : nullptr;
+            if (!db || !db->IsOpen())
+                return;
+            // Damage of the tables the imports write into is found before the first of them.
+            if (!ReadyToWrite(*db, ImportedTables(), "the import"))
+                return;
+            {
+                CImportDialog dialog(view.GetFrame(), *db, doc->m_strFolder);
+                dialog.ShowModal();
+            }
+            // The open windows read again what the imports may have added or replaced.
+            for (const char* table : {"WXObs", "WxStation", "cvrUserVals", "Fire"})
+                RowsChanged(db, table);
+            view.Reload(false);
+        });
 }

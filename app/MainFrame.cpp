@@ -1,20 +1,20 @@
 #include "MainFrame.h"
 
+#include "BatchTargets.h"
 #include "BatchWindow.h"
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
-#include "FireAnalysisCommands.h"
 #include "DatabaseDocument.h"
+#include "EventReportWindow.h"
+#include "FireAnalysisCommands.h"
 #include "FireTargets.h"
-#include "BatchTargets.h"
 #include "GraphCommands.h"
 #include "HourlyTargets.h"
 #include "Menus.h"
 #include "ObservationTargets.h"
 #include "RichDoc.h"
 #include "RichFrame.h"
-#include "EventReportWindow.h"
 #include "TermWindows.h"
 #include "gui/FramePlacement.h"
 #include "gui/TabCloseButtons.h"
@@ -23,6 +23,7 @@
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/choicdlg.h>
 #include <wx/config.h>
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
@@ -178,13 +180,34 @@ void CMainFrame::CreateMainToolBar()
             bar->AddSeparator();
             continue;
         }
-        const wxBitmap bitmap =
-            ToolPicture(tool.art, tool.label ? tool.label : "?", tool.colour);
+        const wxBitmap bitmap = ToolPicture(tool.art, tool.label ? tool.label : "?", tool.colour);
         bar->AddTool(tool.id, CommandTooltip(tool.id), bitmap, CommandTooltip(tool.id),
                      wxITEM_NORMAL);
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
     }
     bar->Realize();
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    event.Skip();
+    // A window's own keys (a report's Ctrl+S and Ctrl+P) work wherever the focus is in the main
+    // window, also on the window's tab after a click there: the toolkit asks only the windows
+    // from the focus up, and the menu in force need not hold the command.
+    wxMDIChildFrame* active = GetActiveChild();
+    if (!active || active->IsBeingDeleted())
+        return;
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == active)
+            return; // inside the window, its keys reach it the usual way
+    const wxAcceleratorTable* keys = active->GetAcceleratorTable();
+    const int command = keys && keys->IsOk() ? keys->GetCommand(event) : -1;
+    if (command == -1)
+        return;
+    wxCommandEvent menu(wxEVT_MENU, command);
+    menu.SetEventObject(active);
+    if (active->HandleWindowEvent(menu))
+        event.Skip(false);
 }
 
 void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)
@@ -212,18 +235,39 @@ void CMainFrame::UpdateWindowMenu()
     }
     if (wanted)
         UpdateWindowList(wanted);
-    // The caption names the active document; a report names the database it was made from.
-    wxString title = "Corvath";
-    if (wxDocument* doc = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
-    {
-        title += " - ";
-        auto* report = dynamic_cast<CRichDoc*>(doc);
-        if (report && !report->DatabaseName().empty())
-            title += report->DatabaseName() + " - ";
-        title += doc->GetUserReadableName();
-    }
+    const wxString title = MainCaption();
     if (GetTitle() != title)
         SetTitle(title);
+}
+
+wxString CMainFrame::MainCaption() const
+{
+    // The window in front: its document's title, or the frame's own for a window without one.
+    wxMDIChildFrame* active = GetActiveChild();
+    if (active && active->IsBeingDeleted())
+        active = nullptr;
+    wxDocument* doc = nullptr;
+    wxString shown;
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(active))
+        doc = docFrame->GetDocument();
+    else if (!active && m_docManager)
+        doc = m_docManager->GetCurrentDocument();
+    if (doc)
+        shown = doc->GetUserReadableName();
+    else if (active)
+        shown = active->GetTitle();
+    if (shown.empty())
+        return "Corvath";
+    // The database the window was made from: a report's, or that of the connection the window
+    // keeps (the kinds of window that depend on a database), named once.
+    wxString database;
+    if (auto* report = dynamic_cast<CRichDoc*>(doc); report && !report->DatabaseName().empty())
+        database = report->DatabaseName();
+    else if (CDatabaseDocument* owner = DatabaseOf(active))
+        database = owner->FileTitle();
+    if (!database.empty() && shown != database && !shown.StartsWith(database + " - "))
+        return "Corvath - " + database + " - " + shown;
+    return "Corvath - " + shown;
 }
 
 void CMainFrame::UpdateWindowList(wxMenuBar* bar)

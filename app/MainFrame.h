@@ -59,6 +59,10 @@ public:
     // Shows the menu of the active window's kind, the list of open windows in its Window menu
     // and the caption naming the active window and its database.
     void UpdateWindowMenu();
+    // The main window's caption: "Corvath", the name of the database of the window in front
+    // when it was made from one (a report, or any window that keeps a database connection),
+    // and that window's title.
+    wxString MainCaption() const;
     // The open windows as the Window menu lists them (in the order they were opened, the first
     // nine; Window > More Windows... offers all of them).
     const std::vector<wxMDIChildFrame*>& ListedWindows() const { return m_listedWindows; }
@@ -86,6 +90,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnLockTimer(wxTimerEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     void UpdateWindowList(wxMenuBar* bar);
     void OnWindowListItem(wxCommandEvent& event);

@@ -6,6 +6,7 @@
 #include "app/DatabaseDocument.h"
 #include "app/Menus.h"
 #include "app/core/StationMetadata.h"
+#include "db/DamageCheck.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
 #include "exchange/ui/UserImportDialog.h"
@@ -158,6 +159,10 @@ void ImportUserData(CCorvathView& view)
         platform::ShowInfo(kNoUserVars);
         return;
     }
+    // Damage of the tables the import writes into (values, and the stations it adds) is found
+    // before it starts.
+    if (!ReadyToWrite(*db, {"cvrUserVals", "WxStation"}, "the import"))
+        return;
     {
         CUserImportDialog dialog(view.GetFrame(), *db);
         dialog.ShowModal();

@@ -111,6 +111,15 @@ template <typename Work> bool Guarded(Work work)
 }
 
 const std::string kClosedDatabase = "The database of this window has been closed.";
+const std::string kDeletedTerm =
+    "Error: This term has been deleted in another window. Nothing was saved.";
+
+std::string StartDayText(const reports::TermEdit& edit)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d", edit.startMonth, edit.startDay);
+    return text;
+}
 
 wxGrid* MakeGrid(wxWindow* parent, const std::vector<std::string>& headings)
 {
@@ -194,9 +203,10 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     Guarded(
         [&]
         {
-            reports::LoadTermEdit(db, termId, edit, m_key);
+            m_termGone = !reports::LoadTermEdit(db, termId, edit, m_key);
             rows = reports::LoadTermDateRows(db, termId);
         });
+    m_read = reports::TermAsRead{edit, rows};
     const std::string key = Trim(m_key);
     SetTitle(U(key.size() < 7 ? "Edit Term Data for Station " + key : "Edit Term Data for " + key));
 
@@ -208,9 +218,8 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     m_name->SetToolTip(wxString::Format("At most %d characters", reports::kTermNameWidth));
     form->Add(m_name, 1, wxEXPAND);
     form->Add(new wxStaticText(this, wxID_ANY, "Start Day:"), 0, wxALIGN_CENTER_VERTICAL);
-    char startText[16];
-    std::snprintf(startText, sizeof startText, "%02d/%02d", edit.startMonth, edit.startDay);
-    m_startDay = new wxTextCtrl(this, IDC_START_DAY, startText, wxDefaultPosition, wxSize(70, -1));
+    m_startDay =
+        new wxTextCtrl(this, IDC_START_DAY, StartDayText(edit), wxDefaultPosition, wxSize(70, -1));
     m_startDay->SetToolTip("The season start, month/day (MM/dd)");
     form->Add(m_startDay);
     form->Add(new wxStaticText(this, wxID_ANY, "Start Year:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -280,6 +289,51 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    m_watch.Watch(m_db, {"cvrTerm", "cvrTermDates"},
+                  [this](const RowChange& change) { OnRowsChanged(change); });
+}
+
+void CTermDatesDialog::OnRowsChanged(const RowChange& change)
+{
+    if (m_termGone || !change.Touches(std::to_string(m_termId)) || !TermDatabaseOpen(m_db))
+        return;
+    reports::TermEdit stored;
+    std::string key;
+    std::vector<reports::TermDateRow> rows;
+    if (!reports::LoadTermEdit(*m_db, m_termId, stored, key))
+    {
+        m_termGone = true;
+        return;
+    }
+    rows = reports::LoadTermDateRows(*m_db, m_termId);
+    // What is being typed in a cell counts as typed.
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->DisableCellEditControl();
+    const std::vector<std::string> read = {m_read.edit.name, StartDayText(m_read.edit),
+                                           m_read.edit.comment};
+    const std::vector<std::string> shown = {S(m_name->GetValue()), S(m_startDay->GetValue()),
+                                            S(m_comment->GetValue())};
+    const std::vector<std::string> kept =
+        KeptEdits(read, shown, {stored.name, StartDayText(stored), stored.comment});
+    wxTextCtrl* const texts[] = {m_name, m_startDay, m_comment};
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i] != shown[i])
+            texts[i]->ChangeValue(U(kept[i]));
+    SetRows(reports::KeptTermRows(m_read.rows, Rows(), rows));
+    m_read = reports::TermAsRead{stored, rows};
+}
+
+bool CTermDatesDialog::TermStillStored()
+{
+    if (!m_termGone)
+    {
+        reports::TermEdit edit;
+        std::string key;
+        Guarded([&] { m_termGone = !reports::LoadTermEdit(*m_db, m_termId, edit, key); });
+    }
+    if (m_termGone)
+        Error(kDeletedTerm);
+    return !m_termGone;
 }
 
 std::vector<reports::TermDateRow> CTermDatesDialog::Rows() const
@@ -404,10 +458,31 @@ bool CTermDatesDialog::OnSave()
         Error(kClosedDatabase);
         return false;
     }
+    if (!TermStillStored())
+        return false;
     reports::TermEdit edit;
     if (!ReadEdit(edit))
         return false;
-    return Guarded([&] { reports::SaveTermEdit(*m_db, m_termId, edit, Rows()); });
+    bool saved = false;
+    if (!Guarded([&] { saved = reports::SaveTermEdit(*m_db, m_termId, edit, Rows(), &m_read); }))
+        return false;
+    if (!saved)
+    {
+        m_termGone = true;
+        Error(kDeletedTerm);
+        return false;
+    }
+    // The term as stored now, with the ids of the rows just added.
+    Guarded(
+        [&]
+        {
+            std::string key;
+            reports::LoadTermEdit(*m_db, m_termId, m_read.edit, key);
+            m_read.rows = reports::LoadTermDateRows(*m_db, m_termId);
+        });
+    SetRows(m_read.rows);
+    TellTermChanged(*m_db, m_termId, &m_watch);
+    return true;
 }
 
 bool CTermDatesDialog::OnSaveAndRun()
@@ -417,6 +492,7 @@ bool CTermDatesDialog::OnSaveAndRun()
     std::string problem;
     if (!Guarded([&] { problem = reports::RunTermFit(*m_db, m_termId); }))
         return false;
+    TellTermChanged(*m_db, m_termId, &m_watch);
     if (!problem.empty())
     {
         Error(problem);
@@ -443,8 +519,16 @@ void CTermDatesDialog::OnKeyProbabilities()
         Error(kClosedDatabase);
         return;
     }
+    if (!TermStillStored())
+        return;
     CTermProbabilitiesDialog dialog(this, m_termId, *m_db);
     dialog.ShowModal();
+}
+
+void TellTermChanged(CDatabase& db, long termId, const void* sender)
+{
+    for (const char* table : {"cvrTerm", "cvrTermDates", "cvrTermPercentiles"})
+        RowsChanged(&db, table, {std::to_string(termId)}, sender);
 }
 
 CTermDatesDialog* OpenTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years)
@@ -588,14 +672,32 @@ bool CTermProbabilitiesDialog::Validate(std::vector<double>& values)
 bool CTermProbabilitiesDialog::SetAsDefaults()
 {
     std::vector<double> values;
-    return Validate(values) && Guarded([&] { reports::SaveTermProbabilities(m_db, -1, values); });
+    if (!Validate(values) || !Guarded([&] { reports::SaveTermProbabilities(m_db, -1, values); }))
+        return false;
+    RowsChanged(&m_db, "cvrTermPercentiles", {"-1"});
+    return true;
 }
 
 bool CTermProbabilitiesDialog::Save()
 {
     std::vector<double> values;
-    return Validate(values) &&
-           Guarded([&] { reports::SaveTermProbabilities(m_db, m_termId, values); });
+    if (!Validate(values))
+        return false;
+    // A term deleted meanwhile gets no key probabilities without it.
+    bool stored = false;
+    reports::TermEdit edit;
+    std::string key;
+    if (!Guarded([&] { stored = reports::LoadTermEdit(m_db, m_termId, edit, key); }))
+        return false;
+    if (!stored)
+    {
+        Error(kDeletedTerm);
+        return false;
+    }
+    if (!Guarded([&] { reports::SaveTermProbabilities(m_db, m_termId, values); }))
+        return false;
+    RowsChanged(&m_db, "cvrTermPercentiles", {std::to_string(m_termId)});
+    return true;
 }
 
 // ---- the term list ----
@@ -708,6 +810,7 @@ long CTermsDialog::New(const std::string& chosenKey)
     long id = 0;
     if (!Guarded([&] { id = reports::CreateTerm(m_db, key, COleDateTime(1985, 1, 1, 0, 0, 0)); }))
         return 0;
+    TellTermChanged(m_db, id);
     Refresh();
     OpenDates(id);
     return id;
@@ -729,6 +832,8 @@ bool CTermsDialog::Delete(bool confirmed)
     if (!confirmed && !platform::AskYesNoDefaultNo("Delete Term \"" + name + "\"?"))
         return false;
     const bool done = Guarded([&] { reports::DeleteTerm(m_db, id); });
+    if (done)
+        TellTermChanged(m_db, id);
     wxBusyCursor busy;
     Refresh();
     return done;
@@ -746,6 +851,7 @@ long CTermsDialog::Copy(bool confirmed)
     long copy = 0;
     if (!Guarded([&] { copy = reports::CopyTerm(m_db, id); }) || !copy)
         return 0;
+    TellTermChanged(m_db, copy);
     Refresh();
     OpenDates(copy);
     return copy;
@@ -778,6 +884,7 @@ long CTermsDialog::Import(const std::string& chosenPath, const std::string& chos
         Error(error);
         return 0;
     }
+    TellTermChanged(m_db, id);
     Refresh();
     OpenDates(id);
     return id;
@@ -857,6 +964,7 @@ long CRichTermDoc::NewTerm(const std::string& chosenKey)
     long id = 0;
     if (!Guarded([&] { id = reports::CreateTerm(*m_db, key, COleDateTime(1985, 1, 1, 0, 0, 0)); }))
         return 0;
+    TellTermChanged(*m_db, id);
     OpenTermDatesDialog(CMainFrame::Get(), id, *m_db, m_years);
     return id;
 }
@@ -878,6 +986,7 @@ long CRichTermDoc::CopyTerm()
     long id = 0;
     if (!Guarded([&] { id = reports::CopyTerm(*m_db, m_analysis->m_termId); }) || !id)
         return 0;
+    TellTermChanged(*m_db, id);
     OpenTermDatesDialog(CMainFrame::Get(), id, *m_db, m_years);
     return id;
 }
@@ -1169,6 +1278,28 @@ CAddToTermDialog::CAddToTermDialog(wxWindow* parent, std::shared_ptr<EventReport
     body->Add(new wxStaticText(this, wxID_ANY,
                                "Rules:\nThe first event of a year will be added\nEvents in an "
                                "existing term will be overwritten with new data.\n"));
+    FillTerms();
+    FinishLayout(body, StandardButtons(wxCANCEL));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToNewTerm(); }, IDC_ADD_NEW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToExistingTerm(); }, IDC_ADD_EXISTING);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    if (ReportOpen())
+        m_watch.Watch(m_context->database, {"cvrTerm"}, [this](const RowChange&) { FillTerms(); });
+}
+
+void CAddToTermDialog::FillTerms()
+{
+    // The term chosen stays chosen while it is there.
+    const int selection = m_terms->GetSelection();
+    const long chosen = selection >= 0 && selection < static_cast<int>(m_ids.size())
+                            ? m_ids[static_cast<std::size_t>(selection)]
+                            : 0;
+    m_terms->Clear();
+    m_ids.clear();
     if (ReportOpen())
         Guarded(
             [&]
@@ -1183,21 +1314,14 @@ CAddToTermDialog::CAddToTermDialog(wxWindow* parent, std::shared_ptr<EventReport
                     m_ids.push_back(terms.m_TermID);
                 }
             });
-    if (m_ids.empty())
-    {
+    const bool any = !m_ids.empty();
+    if (!any)
         m_terms->Append("No Terms Exist");
-        m_terms->SetSelection(0);
-        m_terms->Disable();
-        m_addExisting->Disable();
-    }
-    FinishLayout(body, StandardButtons(wxCANCEL));
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToNewTerm(); }, IDC_ADD_NEW);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddToExistingTerm(); }, IDC_ADD_EXISTING);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    const auto at = std::find(m_ids.begin(), m_ids.end(), chosen);
+    m_terms->SetSelection(at != m_ids.end() ? static_cast<int>(at - m_ids.begin())
+                                            : (any ? wxNOT_FOUND : 0));
+    m_terms->Enable(any);
+    m_addExisting->Enable(any);
 }
 
 bool CAddToTermDialog::ReportOpen() const
@@ -1224,6 +1348,7 @@ long CAddToTermDialog::OnAddToNewTerm()
                                                     ReportSeasons(c));
             }))
         return 0;
+    TellTermChanged(*c.database, id);
     if (written < 0)
         Error("Unable to read the report file " + c.reportPath.string());
     OpenTermDatesDialog(GetParent(), id, *c.database, TermYears{c.startYear, c.endYear});
@@ -1243,6 +1368,18 @@ long CAddToTermDialog::OnAddToExistingTerm()
     }
     const EventReportContext& c = *m_context;
     const long id = m_ids[static_cast<std::size_t>(selection)];
+    // A term deleted in another window gets no dates without it.
+    bool stored = false;
+    reports::TermEdit edit;
+    std::string key;
+    if (!Guarded([&] { stored = reports::LoadTermEdit(*c.database, id, edit, key); }))
+        return 0;
+    if (!stored)
+    {
+        Error("Error: This term has been deleted in another window. Nothing was added.");
+        FillTerms();
+        return 0;
+    }
     long written = 0;
     if (!Guarded(
             [&] {
@@ -1250,6 +1387,8 @@ long CAddToTermDialog::OnAddToExistingTerm()
                                                     ReportSeasons(c));
             }))
         return 0;
+    if (written > 0)
+        TellTermChanged(*c.database, id);
     if (written < 0)
     {
         Error("Unable to read the report file " + c.reportPath.string());

@@ -13,6 +13,7 @@
 #include "app/EventReportWindow.h"
 #include "app/RichDoc.h"
 #include "app/RichView.h"
+#include "db/RowNotices.h"
 #include "gui/BaseDialog.h"
 #include "reports/TermAnalysis.h"
 #include "reports/TermDates.h"
@@ -86,6 +87,11 @@ private:
     bool ReadEdit(reports::TermEdit& edit);
     // The years typed; false (the message shown) when either is no year from 1900 to 3000.
     bool ReadYears(TermYears& years);
+    // Another window wrote the term or its dates: read again, keeping what was typed here. A
+    // term deleted meanwhile is noted; Save then says so and writes nothing.
+    void OnRowsChanged(const RowChange& change);
+    // False (with the message) when the term is gone.
+    bool TermStillStored();
 
     long m_termId;
     CDatabase* m_db;
@@ -98,7 +104,14 @@ private:
     CNumSpinCtrl* m_endYear = nullptr;
     TermYears m_years;                  // as opened, then as last applied
     std::vector<std::int64_t> m_stored; // per grid row, the stored row it shows (0: none)
+    reports::TermAsRead m_read;         // the term as last read or saved
+    bool m_termGone = false;            // the term was deleted while the dialog was open
+    CRowWatch m_watch;
 };
+
+// Tells the other windows of the database that a term (its row, dates and key probabilities)
+// was written or deleted.
+void TellTermChanged(CDatabase& db, long termId, const void* sender = nullptr);
 
 // Creates and shows a modeless term dates dialog.
 CTermDatesDialog* OpenTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
@@ -265,10 +278,13 @@ public:
 
 private:
     bool ReportOpen() const;
+    // The terms of the report's station or SIG, read again when another window changes terms.
+    void FillTerms();
     std::shared_ptr<EventReportContext> m_context;
     wxChoice* m_terms = nullptr;
     wxWindow* m_addExisting = nullptr;
     std::vector<long> m_ids;
+    CRowWatch m_watch;
 };
 
 wxMenuBar* CreateTermWindowMenuBar();

@@ -133,29 +133,6 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
 
 } // namespace
 
-std::vector<std::string> DatabaseDamage(CDatabase& db)
-{
-    constexpr int kShown = 5;
-    std::vector<std::string> problems;
-    platform::BusyCursor busy;
-    try
-    {
-        CStatement st = db.Prepare("PRAGMA quick_check(" + std::to_string(kShown) + ")");
-        while (st.Step())
-        {
-            const unsigned char* text = sqlite3_column_text(st.get(), 0);
-            const std::string line = text ? reinterpret_cast<const char*>(text) : "";
-            if (line != "ok")
-                problems.push_back(line);
-        }
-    }
-    catch (const CDBException& e)
-    {
-        problems.push_back(e.m_strError);
-    }
-    return problems;
-}
-
 namespace
 {
 
@@ -348,8 +325,15 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         return false;
     }
     // Damage is found before anything is written to the file: the user is told, and the file
-    // stays as it is unless they choose to open it all the same.
-    if (const std::vector<std::string> damage = DatabaseDamage(*db); !damage.empty())
+    // stays as it is unless they choose to open it all the same, or (an index that does not match
+    // its table, which only the full check reads) to have the indexes rebuilt. A file for which
+    // the full check stays fast gets it in place of the page check, which it includes; the page
+    // check then tells damaged pages from damaged indexes.
+    const bool full = FullCheckStaysFast(*db);
+    std::vector<std::string> damage;
+    if (!full || !FullDamage(*db).empty())
+        damage = DatabaseDamage(*db);
+    if (!damage.empty())
     {
         std::string found;
         for (const std::string& line : damage)
@@ -370,6 +354,8 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
                   std::string(table) + "):\n" + path.string());
             return false;
         }
+    if (full && damage.empty() && !ReadyToWrite(*db, {}, "the open"))
+        return false;
     Release();
     m_claim = std::move(claim);
     m_pDatabase = db.release();
@@ -521,8 +507,9 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     m_bBackupMade = false;
     if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) || RowUpgradePending(isMissing))
     {
-        if (platform::Get().Message(kUpgradeText, kUpgradeCaption, platform::Buttons::YesNo,
-                                    platform::Icon::Question) != platform::Answer::Yes)
+        if (platform::Get().Message(
+                kUpgradeText, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,
+                {"Upgrade database", "Exit without updating"}) != platform::Answer::Ok)
             return false;
         const fs::path backup = BackupPath(m_strPath);
         std::string why;
@@ -641,6 +628,18 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
 
     if (m_flags.weatherRecalc)
         OnTable("WXObs", [&] { upgrade::FillHoursAndDailyObs(db, working); });
+    // Derived observation columns that the upgrade added empty: the hourly precipitation first,
+    // which the state of weather reads.
+    if (m_flags.hourlyPrecipAdded)
+        OnTable("WXObs", [&] { upgrade::FillHourlyPrecip(db, working); });
+    if (m_flags.stateOfWeatherAdded && m_deriveStateOfWeather)
+        OnTable("WXObs",
+                [&]
+                {
+                    upgrade::ForEveryStation(db, working, "Recalculating SR_SOW/SR_WetFlag",
+                                             [&](const std::string& station)
+                                             { m_deriveStateOfWeather(db, station); });
+                });
 
     if (working)
         working->SetMessage("Performing run maintenance tasks...");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/ProgramOptions.h"
 #include "db/Upgrade.h"
@@ -27,11 +28,6 @@ namespace platform
 {
 class Working;
 }
-
-// What the check that every open makes first finds wrong in the file (SQLite's quick check: the
-// first few problems); empty when the file is sound. A check that cannot read the file is a
-// problem too. Reads only.
-std::vector<std::string> DatabaseDamage(CDatabase& db);
 
 // Notes a state file ("*.nfd") that an analysis wrote for the database of this connection; the
 // document of that database removes it when it closes. Safe from any thread.
@@ -76,6 +72,12 @@ public:
     // The template database used for reference rows (default: corvath4.cvr of the program
     // folder).
     std::filesystem::path m_masterPath;
+    // Recomputes the calculated state of weather and wet flag (SR_SOW, SR_WetFlag) of one
+    // station's observations. The open calls it for every station when it has added those
+    // columns to an older observation table. The computation is the climatology engine's, which
+    // the program hands in here (engine/SowSets.h, RecalcSowWetFlag); without it the added
+    // columns stay empty.
+    std::function<void(CDatabase& db, const std::string& stationId)> m_deriveStateOfWeather;
 
     CDatabase* m_pDatabase = nullptr;     // owned
     CCorvathSet* m_pWorkingSet = nullptr; // owned

@@ -206,6 +206,7 @@ void CDatabase::Close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_tablesFoundSound.clear();
 }
 
 std::string CDatabase::GetDatabaseName() const

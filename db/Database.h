@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,6 +144,10 @@ public:
     // Names of the tables of the file (no SQLite internal tables).
     std::vector<std::string> GetTableNames();
     bool TableExists(const std::string& table);
+
+    // The tables that the full damage check (db/DamageCheck.h) found sound on this connection,
+    // in lower case ("*": the whole file); forgotten when the connection closes.
+    std::set<std::string> m_tablesFoundSound;
 
 protected:
     sqlite3* m_db = nullptr;

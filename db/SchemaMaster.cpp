@@ -397,8 +397,12 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
 {
     try
     {
-        auto newer =
-            schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [FireUnits] WHERE [RegionID] >= 53");
+        // Units of regions 53 and above stand for the template's newer rows, unless agency 6 is
+        // missing: an agency 6 of the user's own that was moved to 206 took its units into regions
+        // of 500 and above, and the NASF agency that the NASF fire files are read by is not there.
+        auto newer = schema_sql::QueryValue(
+            db, "SELECT COUNT(*) FROM [FireUnits] WHERE [RegionID] >= 53 AND EXISTS (SELECT 1 "
+                "FROM [FireAgency] WHERE [AgencyID] = 6)");
         if (newer && AsInt(*newer) > 0)
             return true;
     }

@@ -51,7 +51,8 @@ HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
 // showing the driver's message when a database error stopped it (nothing is moved then).
 bool MoveAgencySix(CDatabase& db);
 
-// When the user database has no unit in a region numbered 53 or above, appends the master's
+// When the user database has no unit in a region numbered 53 or above, or no agency 6 (an agency
+// 6 of its own was moved to 206), appends the master's
 // agencies from number 6 on, their regions and the units of regions 53 and above, each only when
 // the user database has no row of that id yet (and a unit only when the region of its id is the
 // master's region, not one of the user's own). One transaction. Returns false when the master

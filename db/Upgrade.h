@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct UpgradeFlags
     bool fireOptionsUpgraded = false; // the fire options got CauseFlag
     bool weatherRecalc = false;       // Hour and DailyObs of every observation are recomputed
     bool lfiTableFound = false;       // cvrLFI existed when the database was probed
+    // WXObs got HourlyPrecip, or SR_SOW and SR_WetFlag, at this open: the open derives them for
+    // every station.
+    bool hourlyPrecipAdded = false;
+    bool stateOfWeatherAdded = false;
 };
 
 // One column of the catalog.
@@ -87,6 +92,14 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
 long FillHoursAndDailyObs(CDatabase& db, platform::Working* working);
 // DailyObs alone, from the stored Hour, in the same way.
 void RecalcDailyObs(CDatabase& db, platform::Working* working);
+// Runs a derivation over the observations of every station of WxStation, in StationID order,
+// with the working window's message line showing `message` and its bar the stations done. Cancel
+// is answered with the integrity message and the pass goes on. Unguarded.
+void ForEveryStation(CDatabase& db, platform::Working* working, const std::string& message,
+                     const std::function<void(const std::string& stationId)>& derive);
+// HourlyPrecip of every station from its cumulative gauge readings in time order
+// (CWxSet::ComputeHourlyPrecip), for a table that has just got the column. Unguarded.
+void FillHourlyPrecip(CDatabase& db, platform::Working* working);
 
 // ---- saved runs and pocket cards ----
 void UpgradeRunsTable(CDatabase& db);
@@ -95,7 +108,10 @@ void UpgradeRunWxStationTable(CDatabase& db, platform::Working* working);
 
 // ---- what an open would change ----
 // True when the column steps would change the schema in a way that counts as an upgrade (the
-// steps that set needsUpgrade or fireOptionsUpgraded). Reads the catalog only.
+// steps that set needsUpgrade or fireOptionsUpgraded), or would add observation columns whose
+// values the open derives for every observation (the hour, the daily mark, the hourly
+// precipitation, the calculated state of weather and wet flag) or the snow flag. Reads the
+// catalog only.
 bool ColumnUpgradePending(CDatabase& db);
 
 } // namespace upgrade

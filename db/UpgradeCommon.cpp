@@ -110,7 +110,8 @@ bool ColumnUpgradePending(CDatabase& db)
     }
     if (TableHasColumns(db, "WXObs") &&
         AnyMissing(db, "WXObs",
-                   {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip"}))
+                   {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip", "SR_SOW",
+                    "SR_WetFlag", "SnowFlag", "Hour", "DailyObs"}))
         return true;
     const auto stations = ReadCatalog(db, "WxStation");
     if (!stations.empty())

@@ -28,6 +28,14 @@ void UpgradePocketCardTable(CDatabase& db)
         if (!present[i])
             TryExecute(db,
                        "ALTER TABLE [cvrPocketCard] ADD [" + defs[i].first + "] " + defs[i].second);
+    // A card of the old layout names its station in StationID: the station goes over into
+    // SIG/Station (where the card names none yet) before the column goes, and the column stays
+    // while it could not be carried over.
+    if (DetectColumns(db, "cvrPocketCard", {"StationID"})[0] &&
+        !TryExecute(db,
+                    "UPDATE [cvrPocketCard] SET [SIG/Station] = [StationID] WHERE "
+                    "([SIG/Station] IS NULL OR [SIG/Station] = '') AND [StationID] IS NOT NULL"))
+        return;
     TryExecute(db, "ALTER TABLE [cvrPocketCard] DROP CONSTRAINT PrimaryKey");
     TryExecute(db, "ALTER TABLE [cvrPocketCard] DROP StationID");
 }

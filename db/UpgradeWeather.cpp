@@ -13,6 +13,7 @@
 #include "db/OleDateTime.h"
 #include "db/SchemaSql.h"
 #include "db/WxDerive.h"
+#include "db/WxSet.h"
 #include "platform/Platform.h"
 
 namespace upgrade
@@ -183,8 +184,13 @@ void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags)
     {
         if (present[i])
             continue;
-        TryExecute(db,
-                   std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name + "] " + defs[i].type);
+        const bool added = TryExecute(db, std::string("ALTER TABLE [WxObs] ADD [") + defs[i].name +
+                                              "] " + defs[i].type);
+        // Derived columns that came in empty are filled for every station later in the open.
+        if (added && names[i] == "HourlyPrecip")
+            flags.hourlyPrecipAdded = true;
+        if (added && (names[i] == "SR_SOW" || names[i] == "SR_WetFlag"))
+            flags.stateOfWeatherAdded = true;
         if (i + 1 == names.size())
             TryExecute(db, "CREATE INDEX [DailyObs] ON WxObs([DailyObs] ASC)");
         if (defs[i].flag == 1)
@@ -429,6 +435,46 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
     if (working)
         working->SetCount(n);
     return n;
+}
+
+void ForEveryStation(CDatabase& db, platform::Working* working, const std::string& message,
+                     const std::function<void(const std::string& stationId)>& derive)
+{
+    const auto stations =
+        schema_sql::Query(db, "SELECT [StationID] FROM [WxStation] ORDER BY [StationID]");
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage(message);
+    }
+    platform::BusyCursor busy;
+    schema_sql::Transaction tx(db);
+    long done = 0;
+    for (const auto& s : stations)
+    {
+        PumpIgnoringCancel(working);
+        if (!schema_sql::IsNull(s[0]))
+            derive(schema_sql::AsText(s[0]));
+        ++done;
+        if (working)
+            working->SetProgress(static_cast<int>(done * 100 / static_cast<long>(stations.size())));
+    }
+    tx.Commit();
+}
+
+void FillHourlyPrecip(CDatabase& db, platform::Working* working)
+{
+    ForEveryStation(db, working, "Calculating hourly precipitation...",
+                    [&db](const std::string& station)
+                    {
+                        CWxSet set(&db);
+                        set.m_strFilter = "[StationID] = " + SqlQuote(station);
+                        set.m_strSort = "[ObsDate]";
+                        set.Open();
+                        COleDateTime start;
+                        set.ComputeHourlyPrecip(start);
+                        set.Close();
+                    });
 }
 
 void RecalcDailyObs(CDatabase& db, platform::Working* working)

@@ -362,9 +362,8 @@ bool DayModels::StartYear(const std::string& initKey, int year)
     return custom;
 }
 
-const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
+const DayModelOutputs& DayModels::StepLibrary(const ClimDayRecord& rec, bool firstDay)
 {
-    using F = ClimDayRecord;
     DayModelOutputs& o = m_out;
     o = DayModelOutputs{};
     o.in = MakeLibraryInputs(rec, m_station, m_sowUsage, m_wetUsage);
@@ -382,6 +381,15 @@ const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
         m_library.iCalcIndexes(in.wind, in.slope, &ros, &o.sc, &o.erc, &flame, &intensity, &o.bi);
         m_library.iCalcIC(in.temp, in.sow, o.fm1, static_cast<double>(o.sc), &o.ic);
     }
+    return o;
+}
+
+const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
+{
+    using F = ClimDayRecord;
+    DayModelOutputs& o = m_out;
+    StepLibrary(rec, firstDay);
+    const LibraryDayInputs& in = o.in;
 
     if (m_models.canadian)
         m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),

@@ -179,6 +179,9 @@ public:
     bool StartYear(const std::string& initKey, int year);
     // Steps the models by one record; firstDay is set for the first record of the pass.
     const DayModelOutputs& Step(const ClimDayRecord& record, bool firstDay);
+    // Steps the fire-danger library alone by one record (its full moisture step, the indices
+    // and IC); the other models are not stepped and their outputs are left empty.
+    const DayModelOutputs& StepLibrary(const ClimDayRecord& record, bool firstDay);
     const DayModelOutputs& Outputs() const { return m_out; }
 
     CLFIengine& Engine(int kind) { return m_engines[kind]; }

@@ -62,6 +62,24 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
     return result;
 }
 
+const std::vector<std::string>& ImportedTables()
+{
+    static const std::vector<std::string> tables = {"WXObs",
+                                                    "WxStation",
+                                                    "cvrSowThresholds",
+                                                    "Fire",
+                                                    "FireRegions",
+                                                    "FireUnits",
+                                                    "FireSubunits",
+                                                    "refDOIUnits",
+                                                    "cvrAgencyLastIds",
+                                                    "cvrGenericFireImports",
+                                                    "cvrGenericFireFields",
+                                                    "cvrGenericWxImports",
+                                                    "cvrGenericWxFields"};
+    return tables;
+}
+
 std::string ImportSummary(const ImportRunResult& result)
 {
     if (result.cancelled)

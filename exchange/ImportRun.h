@@ -21,9 +21,16 @@ struct ImportRunResult
 // heading: the command's log heading with one "%s" for the start time. reader: called per file
 // with its full path and the open log; returns the file's errors, or a negative value when the
 // user cancelled (the remaining files are then not read). The log is closed on return.
-ImportRunResult RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
-                          const std::vector<std::filesystem::path>& files,
-                          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
+ImportRunResult
+RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
+          const std::vector<std::filesystem::path>& files,
+          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
+
+// The tables of the user's database that the imports of File > Import write into (observations,
+// stations and their state-of-weather thresholds, fires, the agency hierarchy and unit codes,
+// the stored import layouts); the command checks them for damage before the first import
+// (db/DamageCheck.h).
+const std::vector<std::string>& ImportedTables();
 
 // The summary shown at the end of a run: the cancel text, or the standard completion text.
 std::string ImportSummary(const ImportRunResult& result);

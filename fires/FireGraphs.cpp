@@ -300,17 +300,22 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     for (int which = 1; which <= 3; ++which)
     {
         const ModelStyle style = StyleOf(which, w);
-        const double b0 = stats.Intercept(which);
-        const double b1 = stats.Slope(which);
-        std::vector<Point> curve;
-        curve.reserve(static_cast<size_t>(PW) + 1);
-        for (int x = pL; x <= pR; ++x)
+        // A model that could not be fitted has no curve (its zero coefficients would draw a
+        // flat line at one half); its groups' markers still show what was observed.
+        if (stats.ModelFitted(which))
         {
-            const double value = axis.min + static_cast<double>(x - pL) / PW * range;
-            const double p = 1.0 / (1.0 + std::exp(-b0 - b1 * value));
-            curve.push_back({x, pB - Trunc(p * PH)});
+            const double b0 = stats.Intercept(which);
+            const double b1 = stats.Slope(which);
+            std::vector<Point> curve;
+            curve.reserve(static_cast<size_t>(PW) + 1);
+            for (int x = pL; x <= pR; ++x)
+            {
+                const double value = axis.min + static_cast<double>(x - pL) / PW * range;
+                const double p = 1.0 / (1.0 + std::exp(-b0 - b1 * value));
+                curve.push_back({x, pB - Trunc(p * PH)});
+            }
+            StrokePolyline(canvas, curve, MakePen(style.colour, w, style.dashes));
         }
-        StrokePolyline(canvas, curve, MakePen(style.colour, w, style.dashes));
         for (const GroupRecord& g : stats.Groups(which))
         {
             const int members = g.events + g.nonEvents;

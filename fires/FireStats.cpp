@@ -83,6 +83,54 @@ double CFireStats::Slope(int which) const
     return v[Which(which)];
 }
 
+bool CFireStats::ModelFitted(int which) const
+{
+    return UnfittedReason(which).empty();
+}
+
+std::string CFireStats::UnfittedReason(int which) const
+{
+    return UnfittedReason(which, conditional);
+}
+
+std::string CFireStats::UnfittedReason(int which, bool cond) const
+{
+    const int w = Which(which);
+    const int status[] = {fdStatus, lfdStatus, mfdStatus};
+    const long events[] = {nFireDays, nLargeFireDays, nMultiFireDays};
+    const bool isConditional = cond && w != 0;
+    const long observations = isConditional ? nFireDays : nDays;
+    const char* const days = isConditional ? "Fire-Days" : "Weather-Days";
+    // Without both kinds of day the model has nothing to tell apart, whatever the fit returned.
+    if (events[w] <= 0)
+        return FireFormat("no %ss among the %ld %s", kModelNames[w], observations, days);
+    if (events[w] >= observations)
+        return FireFormat("every one of the %ld %s is a %s", observations, days, kModelNames[w]);
+    switch (status[w])
+    {
+    case CLogisticRegression::kFitted:
+        return {};
+    case CLogisticRegression::kBadResponse:
+        return "a day is flagged neither 0 nor 1";
+    case CLogisticRegression::kTooFewObs:
+        return "it needs more days than its two parameters";
+    case CLogisticRegression::kSingular:
+        return FireFormat("the values of %s do not vary", varLabel.c_str());
+    case CLogisticRegression::kNoTotalSS:
+    case CLogisticRegression::kNoResidualMS:
+        return "the weighted sums of squares of its last step vanish";
+    case CLogisticRegression::kPerfectFit:
+        return FireFormat("the values of %s separate the %ss from the other days completely",
+                          varLabel.c_str(), kModelNames[w]);
+    case CLogisticRegression::kNoConvergence:
+        return "it did not converge within 10 iterations";
+    case kNoFit:
+        return "no model was fitted";
+    default:
+        return FireFormat("its fit ended with status %d", status[w]);
+    }
+}
+
 const std::vector<GroupRecord>& CFireStats::Groups(int which) const
 {
     const std::vector<GroupRecord>* v[] = {&fdGroups, &lfdGroups, &mfdGroups};
@@ -141,6 +189,10 @@ void CFireStats::Build(CCorvathSet* ws, bool withModels, bool cond, int days, in
     };
     if (withModels)
     {
+        auto status = [](const CLogisticRegression* m) { return m ? m->m_nStatus : kNoFit; };
+        fdStatus = status(fd);
+        lfdStatus = status(lfd);
+        mfdStatus = status(mfd);
         take(fd, fdIntercept, fdSlope, fdDeviance, fdDevianceP);
         take(lfd, lfdIntercept, lfdSlope, lfdDeviance, lfdDevianceP);
         take(mfd, mfdIntercept, mfdSlope, mfdDeviance, mfdDevianceP);
@@ -288,9 +340,14 @@ std::string CFireStats::ModelSectionText(int which, bool cond, bool integerRange
     const int events[] = {nFireDays, nLargeFireDays, nMultiFireDays};
     const long eventCount = events[w];
     std::string out =
-        FireFormat("\n%s:%s\n    P(%s) = 1 / (1 + exp(-1 * %.4f + (-1 * %.4f) * %s))\n", name,
-                   isConditional ? " (Conditional on Fire-Day)" : "", name, Intercept(which),
-                   Slope(which), varLabel.c_str());
+        FireFormat("\n%s:%s\n", name, isConditional ? " (Conditional on Fire-Day)" : "");
+    // A model that could not be fitted has no equation (its zero coefficients would read as a
+    // probability of one half everywhere): the line says why instead.
+    if (const std::string why = UnfittedReason(which, cond); !why.empty())
+        out += FireFormat("    The model could not be fitted: %s.\n", why.c_str());
+    else
+        out += FireFormat("    P(%s) = 1 / (1 + exp(-1 * %.4f + (-1 * %.4f) * %s))\n", name,
+                          Intercept(which), Slope(which), varLabel.c_str());
     const long observations = isConditional ? nFireDays : nDays;
     out += FireFormat("      Number of %s: %ld\n      Number of %ss: %ld\n",
                       isConditional ? "Fire-Days" : "Weather-Days", observations, name, eventCount);

@@ -93,6 +93,16 @@ public:
     // The model of `which` (1..3).
     double Intercept(int which) const;
     double Slope(int which) const;
+    // Whether the model of `which` was fitted: its fit ended with status 0 and its observations
+    // hold both events and non-events. A model that was not keeps zero coefficients, which
+    // describe no event (every p would be 0.5): the report says why instead of its equation and
+    // the probability graph draws no curve for it.
+    bool ModelFitted(int which) const;
+    // Why the model of `which` could not be fitted ("no Multiple-Fire-Days among the 212
+    // Fire-Days", "it did not converge within 10 iterations", ...); empty when it was.
+    std::string UnfittedReason(int which) const;
+    // The same, the large-fire and multiple-fire models counted over fire days only or not.
+    std::string UnfittedReason(int which, bool conditional) const;
     const std::vector<GroupRecord>& Groups(int which) const;
     int GroupCount(int which) const { return static_cast<int>(Groups(which).size()); }
     bool IsRain() const { return varId == kRainVarId; }
@@ -131,6 +141,10 @@ public:
     std::vector<double> mfdValues;
 
     // ---- Models ----
+    // The status of each model's fit (CLogisticRegression::Status), kNoFit when Build was given
+    // no model; statistics filled field by field count as fitted.
+    static constexpr int kNoFit = -1;
+    int fdStatus = 0, lfdStatus = 0, mfdStatus = 0;
     double fdIntercept = 0.0, fdSlope = 0.0;
     double lfdIntercept = 0.0, lfdSlope = 0.0;
     double mfdIntercept = 0.0, mfdSlope = 0.0;

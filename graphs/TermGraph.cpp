@@ -15,7 +15,7 @@ namespace
 
 double Model(const reports::CTermAnalysis& analysis, int axisDay)
 {
-    return reports::WeibullCdf(axisDay + 1.0, analysis.m_shape, analysis.m_scale);
+    return reports::WeibullCdf(axisDay, analysis.m_shape, analysis.m_scale);
 }
 
 // The radius of the points.
@@ -33,7 +33,7 @@ std::string Printf(const char* format, double value)
 int TermGraphDays(const reports::CTermAnalysis& analysis)
 {
     // The axis day of the last event.
-    const int m = std::max(analysis.LongestWait() - 1, 0);
+    const int m = analysis.LongestWait();
     int e = 0;
     if (m < 365)
     {
@@ -196,7 +196,7 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     const int n = static_cast<int>(waits.size());
     for (int i = 1; i <= n; ++i)
     {
-        const int x = DayX(a, S, waits[static_cast<std::size_t>(i - 1)] - 1);
+        const int x = DayX(a, S, waits[static_cast<std::size_t>(i - 1)]);
         const int y = PB - static_cast<int>(static_cast<double>(PH1) * i / n);
         canvas.DrawEllipse({x - kPointRadius, y - kPointRadius, x + kPointRadius, y + kPointRadius});
     }

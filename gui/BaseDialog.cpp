@@ -4,6 +4,8 @@
 #include <wx/grid.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
@@ -57,6 +59,26 @@ wxStdDialogButtonSizer* CBaseDialog::StandardButtons(long flags)
 int CBaseDialog::Margin() const
 {
     return FromDIP(10);
+}
+
+int CBaseDialog::TitleBarWidth() const
+{
+    const wxFont bold = GetFont().Bold();
+    int width = 0, height = 0;
+    GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &bold);
+    // A close button (and the space of a window menu) of about the title's height on each side,
+    // and the title bar's own margins.
+    return width + 4 * std::max(height, FromDIP(16)) + 2 * Margin();
+}
+
+void CBaseDialog::WidenForTitle()
+{
+    const int needed = TitleBarWidth();
+    if (GetSize().GetWidth() >= needed)
+        return;
+    SetMinSize(wxSize(needed, GetMinSize().GetHeight()));
+    SetSize(wxSize(needed, GetSize().GetHeight()));
+    Layout();
 }
 
 void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus)

@@ -31,6 +31,13 @@ public:
     // The outer margin of the dialog's content, in pixels of this display.
     int Margin() const;
 
+    // The width the title bar needs to show the dialog's title whole: the title in a bold face
+    // of the dialog's font, with room for the title bar's buttons and margins.
+    int TitleBarWidth() const;
+    // Widens a dialog whose content is narrower than its title, so that the title is not cut;
+    // the width becomes the dialog's least.
+    void WidenForTitle();
+
 private:
     // Escape while a grid cell of the dialog is being edited leaves the cell as it was and the
     // dialog open; only an Escape outside an edit answers the dialog's Escape button.

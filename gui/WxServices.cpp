@@ -20,6 +20,12 @@ WxServices::WxServices(std::function<wxFrame*()> statusFrame)
 Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
                            Icon icon)
 {
+    return Message(text, caption, buttons, icon, platform::ButtonLabels());
+}
+
+Answer WxServices::Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const platform::ButtonLabels& labels)
+{
     long style = 0;
     switch (buttons)
     {
@@ -68,6 +74,20 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     if (buttons == Buttons::RetryCancel)
         dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+    // Buttons of their own texts.
+    const auto label = [](const std::string& text, const wxString& usual)
+    { return text.empty() ? usual : wxString::FromUTF8(text); };
+    if (!labels.first.empty() || !labels.second.empty())
+    {
+        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel)
+            dialog.SetYesNoLabels(label(labels.first, _("&Yes")), label(labels.second, _("&No")));
+        else if (buttons != Buttons::Ok)
+            dialog.SetOKCancelLabels(
+                label(labels.first, buttons == Buttons::RetryCancel ? _("&Retry") : _("OK")),
+                label(labels.second, _("Cancel")));
+        else
+            dialog.SetOKLabel(label(labels.first, _("OK")));
+    }
     switch (dialog.ShowModal())
     {
     case wxID_YES:

@@ -18,6 +18,9 @@ public:
 
     platform::Answer Message(const std::string& text, const std::string& caption,
                              platform::Buttons buttons, platform::Icon icon) override;
+    platform::Answer Message(const std::string& text, const std::string& caption,
+                             platform::Buttons buttons, platform::Icon icon,
+                             const platform::ButtonLabels& labels) override;
     std::unique_ptr<platform::Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override;
     void EndBusy() override;

@@ -397,6 +397,7 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
         pass.ids = request.ids;
         pass.label = key;
         pass.listingForms = true;
+        pass.fullStepOnFirstRecord = true;
         const int passResult = ReadHourly(db, library, pass, sink, working.get());
         sink.StopExport();
         if (passResult == kHourlyCancelled)

@@ -190,7 +190,8 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
     double live[3] = {0.0, 0.0, 0.0}; // index, herbaceous and woody moisture of the last day
 
     bool first = true;
-    bool haveDay = false; // a daily step has been taken
+    bool haveDay = false;     // a daily step has been taken
+    bool haveLibrary = false; // the library has taken a full moisture step
     double lastDate = 0.0;
     int lastYear = -1;
     HourlyValues out;
@@ -220,13 +221,16 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
         if (working && (st.records % 100) == 0)
             working->SetCount(st.records);
 
-        // Until the first daily record the daily models have no state and give no values.
+        // Until the first daily record the daily models have no state and give no values; the
+        // listing's library takes its full moisture step on the first record instead.
         const bool dailyStep = p.daily;
-        const bool modelled = haveDay || dailyStep;
+        const bool firstLibraryStep =
+            !dailyStep && first && request.fullStepOnFirstRecord && flags.library;
         if (dailyStep)
         {
-            day = models.Step(rec, !haveDay);
+            day = models.Step(rec, !haveLibrary);
             haveDay = true;
+            haveLibrary = true;
             ++st.dailySteps;
             fm1 = day.fm1;
             fm10 = day.fm10;
@@ -250,11 +254,26 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                     live[2] = models.Engine(2).GetWoodyMoisture();
             }
         }
-        const LibraryDayInputs in =
-            dailyStep ? day.in : MakeLibraryInputs(rec, station, sowUsage, wetUsage);
-        if (!dailyStep && modelled)
+        else if (firstLibraryStep)
         {
-            if (flags.library)
+            day = models.StepLibrary(rec, true);
+            haveLibrary = true;
+            ++st.firstRecordSteps;
+            fm1 = day.fm1;
+            fm10 = day.fm10;
+            fmHerb = day.fmHerb;
+            x1000 = day.x1000;
+            sc = day.sc;
+            erc = day.erc;
+            bi = day.bi;
+            ic = day.ic;
+        }
+        const LibraryDayInputs in = dailyStep || firstLibraryStep
+                                        ? day.in
+                                        : MakeLibraryInputs(rec, station, sowUsage, wetUsage);
+        if (!dailyStep && !firstLibraryStep)
+        {
+            if (flags.library && haveLibrary)
             {
                 // The sub-daily step: 1-hour and 10-hour moistures of the hour, the daily
                 // moistures of the day; the indices of the hour's wind.
@@ -273,7 +292,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 library.iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
                 library.iCalcIC(in.temp, in.sow, fm1, static_cast<double>(sc), &ic);
             }
-            if (flags.canadian)
+            if (flags.canadian && haveDay)
             {
                 // The day's codes with the hour's wind (km/h as the model takes it).
                 const double wind = (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15;
@@ -320,7 +339,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
             field(8, F::PPTAMT);
             field(9, F::PPTDUR);
             field(10, F::WS);
-            if (flags.library && modelled)
+            if (flags.library && haveLibrary)
             {
                 const double libraryValues[12] = {static_cast<double>(sc),
                                                   request.listingForms ? erc : RoundHalfUp(erc),
@@ -346,7 +365,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 else
                     out.Set(24, in.sow);
             }
-            if (flags.canadian && modelled)
+            if (flags.canadian && haveDay)
             {
                 const double canadianValues[7] = {day.ffmc, day.dmc, day.dc, isi,
                                                   day.bui,  fwi,     dsr};

@@ -7,7 +7,10 @@
 // How the models meet hourly records. The daily-only models are stepped once a day, from the
 // record that the daily climatology pass reads for that day (the one marked [DailyObs] = 1),
 // with that record's values, as the daily pass does; records before the first daily record give
-// no values of the models' variables, which have no state yet. Between daily records:
+// no values of the models' variables, which have no state yet, except in the hourly listing,
+// whose library takes its full moisture step on the first record of the pass (and the sub-daily
+// step on the records after it), so that its first records carry the library's moistures and
+// indices. Between daily records:
 // - the fire-danger library takes its sub-daily step: the 1-hour and 10-hour moistures follow
 //   the hour's temperature and humidity, while the 100-hour, 1000-hour, herbaceous and woody
 //   moistures and KBDI keep the values of the last daily step (the herbaceous moisture follows
@@ -80,6 +83,9 @@ struct HourlyPassRequest
     // The listing's forms of two variables: ERC as the library gives it (not rounded) and the
     // observed state of weather (not the effective one).
     bool listingForms = false;
+    // The listing's library step: a full moisture step on the first record of the pass, when
+    // it is not a daily record, with the library's first-record flag.
+    bool fullStepOnFirstRecord = false;
 };
 
 // The state of the models after a record, for tests and the listing.
@@ -87,6 +93,7 @@ struct HourlyPassStats
 {
     long records = 0;      // records processed
     long dailySteps = 0;   // full daily model steps
+    long firstRecordSteps = 0; // full library steps on a first record that is not a daily one
     int firstDataYear = 0; // years of the first and last record read
     int lastDataYear = 0;
 };

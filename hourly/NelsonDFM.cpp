@@ -148,15 +148,17 @@ bool CNelsonDFM::Prepare(CDatabase& db, const ClimWorkingSet& ws, NelsonRun run,
     m_workingSet = ws;
     const std::string key = Trimmed(ws.key);
 
+    // A SIG is refused by name first: its key is no station id, so the station lookup would
+    // otherwise answer that the station's data were not found.
+    if (key.size() > 6)
+    {
+        platform::ShowError("The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
+        return false;
+    }
     m_station = ReadClimStation(db, key);
     if (!m_station.found)
     {
         platform::ShowError("ERROR: Weather station data not found.");
-        return false;
-    }
-    if (key.size() > 6)
-    {
-        platform::ShowError("The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
         return false;
     }
     m_window = {MonthFromName(ws.startMonth), ws.startDay, MonthFromName(ws.endMonth), ws.endDay};

@@ -18,6 +18,7 @@ struct RecordedMessage
     Buttons buttons;
     Icon icon;
     Answer answer;
+    ButtonLabels labels; // empty texts: the usual buttons
 };
 
 class HeadlessServices : public Services
@@ -27,6 +28,8 @@ public:
 
     Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
                    Icon icon) override;
+    Answer Message(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,
+                   const ButtonLabels& labels) override;
     std::unique_ptr<Working> StartWorking(const std::string& caption) override;
     void BeginBusy() override { ++m_busyDepth; }
     void EndBusy() override

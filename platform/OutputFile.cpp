@@ -138,6 +138,7 @@ int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
     if (ec)
         return 0;
     std::vector<fs::path> abandoned;
+    std::vector<std::pair<fs::path, fs::path>> journals; // a journal and its partial file
     for (const fs::directory_entry& entry : it)
     {
         const std::string entryName = entry.path().filename().string();
@@ -146,11 +147,25 @@ int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
             (suffix.empty() && PartialNamed(entryName, "." + name + ".", ".part", pid) &&
              !ProcessRuns(pid)))
             abandoned.push_back(entry.path());
+        for (const std::string journal : {"-journal", "-wal", "-shm"})
+            if (PartialNamed(entryName, name + ".", ".partial" + suffix + journal, pid))
+            {
+                const std::string file = entry.path().string();
+                journals.emplace_back(entry.path(), file.substr(0, file.size() - journal.size()));
+            }
     }
     int removed = 0;
     for (const fs::path& file : abandoned)
         if (RemoveUnheld(file))
             ++removed;
+    // The journals that a database engine kept beside a partial file (a compacted copy being
+    // written) go with it: a journal whose partial file is gone belongs to no running write.
+    for (const auto& [journal, partial] : journals)
+    {
+        std::error_code missing;
+        if (!fs::exists(fs::symlink_status(partial, missing)) && RemoveUnheld(journal))
+            ++removed;
+    }
     return removed;
 }
 

@@ -92,9 +92,11 @@ int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path
 bool HoldPartialFile(int fd);
 
 // Removes the files beside `target` that writes of it which never finished left: named as
-// PartialFileName names them (with the same suffix) and held by no running write; with no
-// suffix also the hidden ".<name>.<process id>-<n>.part" of earlier releases whose process has
-// ended. Returns how many were removed.
+// PartialFileName names them (with the same suffix) and held by no running write, with the
+// journals a database engine kept beside them (the name followed by "-journal", "-wal" or
+// "-shm") once their partial file is gone; with no suffix also the hidden
+// ".<name>.<process id>-<n>.part" of earlier releases whose process has ended. Returns how many
+// were removed.
 int RemoveAbandonedPartials(const std::filesystem::path& target,
                             const std::string& suffix = std::string());
 

@@ -91,6 +91,12 @@ HeadlessServices::HeadlessServices() : m_programFolder(ExecutableFolder()) {}
 Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
                                  Buttons buttons, Icon icon)
 {
+    return Message(text, caption, buttons, icon, ButtonLabels());
+}
+
+Answer HeadlessServices::Message(const std::string& text, const std::string& caption,
+                                 Buttons buttons, Icon icon, const ButtonLabels& labels)
+{
     Answer answer;
     if (!m_answers.empty())
     {
@@ -119,7 +125,7 @@ Answer HeadlessServices::Message(const std::string& text, const std::string& cap
             break;
         }
     }
-    m_messages.push_back({text, caption, buttons, icon, answer});
+    m_messages.push_back({text, caption, buttons, icon, answer, labels});
     return answer;
 }
 

@@ -46,6 +46,14 @@ enum class Answer
     Retry,
 };
 
+// The texts of a box's two buttons where they are not the usual ones: the first (OK, Yes or
+// Retry) and the second (Cancel or No). An empty text keeps the usual one.
+struct ButtonLabels
+{
+    std::string first;
+    std::string second;
+};
+
 // The modeless "Working" dialog of a long loop on the user-interface thread. Logic code sets its
 // texts, calls Pump() between records (the implementation decides how often it really yields)
 // and stops when Cancelled() turns true. Destroying the object closes the dialog.
@@ -73,6 +81,14 @@ public:
     // A message box; returns the button the user pressed.
     virtual Answer Message(const std::string& text, const std::string& caption = "Corvath",
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // The same box with buttons of its own texts; the answer is the button's usual one (the first
+    // of OkCancel answers Ok). Where the desktop cannot name buttons, they keep their texts.
+    virtual Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
+                           Icon icon, const ButtonLabels& labels)
+    {
+        (void)labels;
+        return Message(text, caption, buttons, icon);
+    }
 
     // Opens the "Working" dialog; it closes when the returned object is destroyed.
     virtual std::unique_ptr<Working> StartWorking(const std::string& caption = "Working") = 0;

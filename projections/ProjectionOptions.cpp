@@ -76,3 +76,68 @@ void CProjectionOptions::Save(CDatabase& db) const
     }
     transaction.Commit();
 }
+
+bool CProjectionOptions::SaveChanges(CDatabase& db, const CProjectionOptions& read) const
+{
+    const bool listChanged = m_varIDs != read.m_varIDs;
+    const bool rowChanged = AddType != read.AddType || TempPct != read.TempPct ||
+                            RHPct != read.RHPct || WindPct != read.WindPct ||
+                            LineColor != read.LineColor || LineWidth != read.LineWidth ||
+                            LineStyle != read.LineStyle;
+    if (!listChanged && !rowChanged)
+        return false;
+    CTransactionScope transaction(db);
+    if (rowChanged)
+    {
+        CCVRfxOptsSet opts(&db);
+        opts.Open();
+        const bool added = opts.IsEOF();
+        if (added)
+        {
+            // No row: every setting is written, as Save writes them.
+            opts.AddNew();
+            opts.m_AddType = AddType;
+            opts.m_TempPct = TempPct;
+            opts.m_RHPct = RHPct;
+            opts.m_WindPct = WindPct;
+            opts.m_LineColor = static_cast<long>(LineColor);
+            opts.m_LineWidth = LineWidth;
+            opts.m_LineStyle = LineStyle;
+        }
+        else
+        {
+            opts.Edit();
+            if (AddType != read.AddType)
+                opts.m_AddType = AddType;
+            if (TempPct != read.TempPct)
+                opts.m_TempPct = TempPct;
+            if (RHPct != read.RHPct)
+                opts.m_RHPct = RHPct;
+            if (WindPct != read.WindPct)
+                opts.m_WindPct = WindPct;
+            if (LineColor != read.LineColor)
+                opts.m_LineColor = static_cast<long>(LineColor);
+            if (LineWidth != read.LineWidth)
+                opts.m_LineWidth = LineWidth;
+            if (LineStyle != read.LineStyle)
+                opts.m_LineStyle = LineStyle;
+        }
+        opts.Update();
+        opts.Close();
+    }
+    if (listChanged)
+    {
+        db.ExecuteSQL("DELETE FROM [cvrFxVars]");
+        CCVRfxVarsSet vars(&db);
+        vars.Open();
+        for (std::int32_t id : m_varIDs)
+        {
+            vars.AddNew();
+            vars.m_VarID = id;
+            vars.Update();
+        }
+        vars.Close();
+    }
+    transaction.Commit();
+    return true;
+}

@@ -28,6 +28,11 @@ public:
     int Load(CDatabase& db);
     // Replaces the cvrFxOpts row and the cvrFxVars rows with this record, in one transaction.
     void Save(CDatabase& db) const;
+    // Stores only what differs from `read` (the record as the window read it), onto the options
+    // as stored now, in one transaction: each changed column of the cvrFxOpts row (a row is added
+    // when there is none), and the cvrFxVars rows when the variable list changed. Another
+    // window's change of another setting stays. False when nothing differs (nothing is written).
+    bool SaveChanges(CDatabase& db, const CProjectionOptions& read) const;
 
     // A stored percentile as a fraction: values above 1 are whole percents.
     static double FractionOfStored(double stored);

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +131,12 @@ void CWxDataSource::SetRecordset(CWxSet* set)
 {
     m_pSet = set;
     ReadKeys();
+}
+
+long CWxDataSource::RowOfKey(std::int64_t key) const
+{
+    const auto found = std::find(m_keys.begin(), m_keys.end(), key);
+    return found == m_keys.end() ? -1 : static_cast<long>(found - m_keys.begin());
 }
 
 void CWxDataSource::ReadKeys()
@@ -294,6 +301,12 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
             write.Bind(1, static_cast<double>(static_cast<float>(value)));
         write.Bind(2, key);
         write.Step();
+        if (sqlite3_changes(db.Handle()) == 0)
+        {
+            m_cache.erase(row);
+            return "Error: This observation has been deleted in another window; what was typed "
+                   "was not stored.";
+        }
 
         CStatement read =
             db.Prepare("SELECT [StationID],[ObsType],[Hour],[SOW] FROM [WXObs] WHERE rowid = ?1");

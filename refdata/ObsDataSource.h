@@ -35,6 +35,17 @@ public:
 
     // Reads the row keys of the open set (its filter and sort). The set is not owned.
     void SetRecordset(CWxSet* set);
+    // Reads the row keys again (rows another window added or deleted) and forgets the rows read.
+    void ReadAgain() { ReadKeys(); }
+    // Forgets the rows read, so that each is read again when it is shown.
+    void ForgetRows() { m_cache.clear(); }
+    // The stored row (its row id) shown in a grid row; 0 outside the rows.
+    std::int64_t RowKey(long row) const
+    {
+        return row >= 0 && row < Rows() ? m_keys[static_cast<std::size_t>(row)] : 0;
+    }
+    // The grid row showing a stored row; -1 when it is not among them.
+    long RowOfKey(std::int64_t key) const;
     CWxSet* Recordset() const { return m_pSet; }
     long Rows() const { return static_cast<long>(m_keys.size()); }
 
@@ -49,8 +60,9 @@ public:
     // then receives the value to store.
     static std::string CheckCell(int col, const std::string& text, double* stored = nullptr);
     // Stores an edited cell (columns 3..26): an empty text stores NULL, a value that CheckCell
-    // passes is stored, anything else is refused and nothing is changed. Returns the message of
-    // a refusal or a failure; empty when stored.
+    // passes is stored, anything else is refused and nothing is changed. A row that another
+    // window deleted is not written again. Returns the message of a refusal or a failure; empty
+    // when stored.
     std::string SetCell(long row, int col, const std::string& text);
     // Sorts the set by a column, requeries it and reads the keys again.
     void Sort(int col, bool descending);

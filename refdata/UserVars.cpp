@@ -345,11 +345,14 @@ void CUserVarsDataSource::Attach(CDatabase* db, const std::string& condition)
     m_condition = condition;
     m_columns.clear();
     m_headings.clear();
+    m_decimals.clear();
     CStatement info = db->Prepare("PRAGMA table_info([cvrUserVals])");
     while (info.Step())
         m_columns.push_back(ColumnText(info.get(), 1));
     for (std::size_t i = 0; i < m_columns.size(); ++i)
     {
+        // Values show the decimal places of their variable; two without a usable definition.
+        m_decimals.push_back(kDefaultDecimals);
         if (m_columns[i] == "StationID")
         {
             m_headings.push_back("StationID");
@@ -363,11 +366,19 @@ void CUserVarsDataSource::Attach(CDatabase* db, const std::string& condition)
         std::string heading = m_columns[i];
         if (db->TableExists("cvrUserVars"))
         {
-            CStatement name = db->Prepare("SELECT [Variable Name] FROM [cvrUserVars] WHERE "
-                                          "[UserVarID] = ?1");
+            CStatement name = db->Prepare("SELECT [Variable Name],[Decimals] FROM [cvrUserVars] "
+                                          "WHERE [UserVarID] = ?1");
             name.Bind(1, static_cast<std::int64_t>(std::atol(m_columns[i].c_str())));
             if (name.Step())
+            {
                 heading = Trimmed(ColumnText(name.get(), 0));
+                if (sqlite3_column_type(name.get(), 1) != SQLITE_NULL)
+                {
+                    const long long places = sqlite3_column_int64(name.get(), 1);
+                    if (places >= 0 && places <= kMaxDecimals)
+                        m_decimals.back() = static_cast<int>(places);
+                }
+            }
         }
         m_headings.push_back(heading);
     }
@@ -432,7 +443,7 @@ std::string CUserVarsDataSource::GetCell(long row, int col)
                 else
                 {
                     char text[64];
-                    std::snprintf(text, sizeof text, "%.2f",
+                    std::snprintf(text, sizeof text, "%.*f", m_decimals[c],
                                   sqlite3_column_double(s, static_cast<int>(c)));
                     values[c] = text;
                 }

@@ -198,9 +198,22 @@ int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,
         platform::Get().Message("ERROR: No reports selected.\n\n");
         return 1;
     }
-    // The saved run is recorded before the analysis is made, so that the reports name it.
+    // The saved run is recorded before the analysis is made, so that the reports name it. A
+    // recording that could not be stored (a full disk) left nothing behind; nothing runs.
     if (recordRun)
-        recordRun(description);
+    {
+        try
+        {
+            recordRun(description);
+        }
+        catch (const CDBException& e)
+        {
+            platform::ShowError("ERROR: The run could not be saved in the database, so the "
+                                "climatology was not run.\n" +
+                                e.GetErrorMessage());
+            return 1;
+        }
+    }
 
     if (enableMainWindow)
         enableMainWindow(false);

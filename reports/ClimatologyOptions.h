@@ -56,7 +56,8 @@ int AdvanceSortOrder(CDatabase& db, int current);
 
 // The run behind the window's Run button, after the grid was written back: checks the years,
 // brings the window days into range, builds the description, runs the analysis and writes the
-// chosen reports. recordRun(description) records the saved run before the analysis starts;
+// chosen reports. recordRun(description) records the saved run before the analysis starts (a
+// database error it raises is told, and nothing runs);
 // enableMainWindow(false) is called before the run and (true) after it. Returns the analysis
 // result, or 1 when the run did not start (a message told why).
 int RunFromOptions(CDatabase& db, CClimateSet& options, CCorvathSet& workingSet,

@@ -35,12 +35,12 @@ std::vector<int> KeyProbabilityDays(const std::vector<double>& probabilities, do
                                     double scale)
 {
     std::vector<int> days;
-    int day = 1;
+    int day = 0;
     for (double p : probabilities)
     {
-        while (day <= 365 && WeibullCdf(day, shape, scale) < p)
+        while (day <= 364 && WeibullCdf(day, shape, scale) < p)
             ++day;
-        days.push_back(day <= 365 ? day : 0);
+        days.push_back(day <= 364 ? day : -1);
     }
     return days;
 }
@@ -139,9 +139,10 @@ std::string CTermAnalysis::FormatReport() const
         const std::vector<int> days = KeyProbabilityDays(m_probabilities, m_shape, m_scale);
         for (std::size_t i = 0; i < days.size(); ++i)
         {
-            if (days[i] > 0)
+            if (days[i] >= 0)
             {
-                const COleDateTime date = m_seasonStart + COleDateTimeSpan(days[i] - 1.0);
+                const COleDateTime date =
+                    m_seasonStart + COleDateTimeSpan(static_cast<double>(days[i]));
                 out += Format(" %0.2f          %s\n", m_probabilities[i],
                               date.Format("%B %d").c_str());
             }

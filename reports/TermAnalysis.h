@@ -1,10 +1,10 @@
 // The analysis of one term: its dated years, the waiting days of their events, the stored
 // Weibull coefficients and key probabilities, and the Term Report written from them.
 //
-// Waiting days count the days of the season with the season start itself as day 1 (see
-// TermWaitingDay): the fit, the report's "#Days" column, the key probabilities and the graph
-// all use this one count, and F(w) is the probability that the event has happened by the end of
-// the season's day w.
+// Waiting days count the days from the season start to the event, the season start itself
+// being day 0 (see TermWaitingDay): the fit, the report's "#Days" column, the key probabilities
+// and the graph all use this one count, and F(w) is the probability that the event has happened
+// within w days of the season start.
 #pragma once
 
 #include "db/OleDateTime.h"
@@ -23,8 +23,9 @@ class CWeibullFit;
 // Fills a fit with the waiting days of the dated years, sorted, the i-th of n at fraction i/n.
 void AddTermPoints(CWeibullFit& fit, std::vector<int> waitingDays);
 
-// The season day (1..365) on which the model first reaches each probability (ascending), or 0
-// when it does not within 365 days; each search goes on from where the previous one stopped.
+// The day h (0..364, the season start being day 0) on which the model first reaches each
+// probability (ascending), F(h) >= p, or -1 when it does not within 365 days; each search goes
+// on from where the previous one stopped.
 std::vector<int> KeyProbabilityDays(const std::vector<double>& probabilities, double shape,
                                     double scale);
 

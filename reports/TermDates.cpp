@@ -231,8 +231,29 @@ std::string CheckTermEdit(const TermEdit& edit)
     return std::string();
 }
 
-void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
-                  const std::vector<TermDateRow>& rows)
+namespace
+{
+
+bool SameRow(const TermDateRow& a, const TermDateRow& b)
+{
+    return a.year == b.year && Trim(a.day) == Trim(b.day) &&
+           Compared(a.comment) == Compared(b.comment);
+}
+
+const TermDateRow* RowById(const std::vector<TermDateRow>& rows, std::int64_t id)
+{
+    if (id == 0)
+        return nullptr;
+    for (const TermDateRow& row : rows)
+        if (row.stored == id)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+bool SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
+                  const std::vector<TermDateRow>& rows, const TermAsRead* read)
 {
     CTransactionScope transaction(db);
     const std::string filter = "[TermID] = " + std::to_string(termId);
@@ -240,40 +261,41 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
         CTermsSet term(&db);
         term.m_strFilter = filter;
         term.Open();
-        if (!term.IsEOF())
+        if (term.IsEOF())
+            return false; // deleted: its dates are not written without it
+        const TermEdit stored = ShownEdit(term);
+        const TermEdit& before = read ? read->edit : stored;
+        const std::string name = edit.name.substr(0, kTermNameWidth);
+        const bool nameChanged = Compared(name) != Compared(before.name.substr(0, kTermNameWidth));
+        const bool commentChanged = Compared(edit.comment) != Compared(before.comment);
+        const bool startChanged =
+            edit.startMonth != before.startMonth || edit.startDay != before.startDay;
+        if (nameChanged || commentChanged || startChanged)
         {
-            const TermEdit shown = ShownEdit(term);
-            const std::string name = edit.name.substr(0, kTermNameWidth);
-            const bool nameChanged = Compared(name) != Compared(shown.name);
-            const bool commentChanged = Compared(edit.comment) != Compared(shown.comment);
-            const bool startChanged =
-                edit.startMonth != shown.startMonth || edit.startDay != shown.startDay;
-            if (nameChanged || commentChanged || startChanged)
+            term.Edit();
+            if (nameChanged)
             {
-                term.Edit();
-                if (nameChanged)
-                {
-                    term.m_Name = name;
-                    term.SetFieldNull(&term.m_Name, false);
-                }
-                if (commentChanged)
-                {
-                    term.m_Comment = edit.comment;
-                    term.SetFieldNull(&term.m_Comment, false);
-                }
-                if (startChanged)
-                {
-                    int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
-                    if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
-                        year = 2008;
-                    term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
-                }
-                term.Update();
+                term.m_Name = name;
+                term.SetFieldNull(&term.m_Name, false);
             }
+            if (commentChanged)
+            {
+                term.m_Comment = edit.comment;
+                term.SetFieldNull(&term.m_Comment, false);
+            }
+            if (startChanged)
+            {
+                int year = term.m_StartDate.IsValid() ? term.m_StartDate.GetYear() : 1985;
+                if (edit.startMonth == 2 && edit.startDay == 29 && !IsLeap(year))
+                    year = 2008;
+                term.m_StartDate = COleDateTime(year, edit.startMonth, edit.startDay, 0, 0, 0);
+            }
+            term.Update();
         }
     }
 
-    // Each shown row over its stored row; stored rows no longer shown go.
+    // Each shown row over its stored row; stored rows no longer shown go (with `read`, only
+    // those that were read: rows another window added stay).
     std::map<std::int64_t, const TermDateRow*> shown;
     for (const TermDateRow& row : rows)
         if (row.stored != 0)
@@ -287,22 +309,35 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
         dates.Open();
         while (!dates.IsEOF())
         {
-            const auto found = shown.find(dates.GetCurrentRowId());
+            const std::int64_t id = dates.GetCurrentRowId();
+            const auto found = shown.find(id);
             if (found == shown.end())
             {
-                dates.Delete();
+                if (!read || RowById(read->rows, id))
+                    dates.Delete();
                 dates.MoveNext();
                 continue;
             }
             kept[found->first] = true;
             const TermDateRow& row = *found->second;
+            const TermDateRow* before = read ? RowById(read->rows, id) : nullptr;
             COleDateTime date;
             const bool dated = wanted(row, date);
-            const bool dateChanged =
-                dated != dates.m_Date.IsValid() || (dated && !SameDay(date, dates.m_Date));
+            bool dateChanged = false, commentChanged = false, yearChanged = false;
             const std::string comment = Compared(row.comment).substr(0, kTermCommentWidth);
-            const bool commentChanged = comment != Compared(dates.m_Comment);
-            const bool yearChanged = dates.m_Year != row.year;
+            if (before)
+            {
+                dateChanged = Trim(row.day) != Trim(before->day);
+                commentChanged = Compared(row.comment) != Compared(before->comment);
+                yearChanged = row.year != before->year;
+            }
+            else
+            {
+                dateChanged =
+                    dated != dates.m_Date.IsValid() || (dated && !SameDay(date, dates.m_Date));
+                commentChanged = comment != Compared(dates.m_Comment);
+                yearChanged = dates.m_Year != row.year;
+            }
             if (dateChanged || commentChanged || yearChanged)
             {
                 dates.Edit();
@@ -331,6 +366,11 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
     {
         if (row.stored != 0 && kept.count(row.stored))
             continue;
+        // A row read and shown unchanged whose stored row another window deleted stays deleted.
+        if (read && row.stored != 0)
+            if (const TermDateRow* before = RowById(read->rows, row.stored);
+                before && SameRow(*before, row))
+                continue;
         added.AddNew();
         added.m_TermID = termId;
         added.m_Year = row.year;
@@ -344,6 +384,63 @@ void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
         added.Update();
     }
     transaction.Commit();
+    return true;
+}
+
+std::vector<TermDateRow> KeptTermRows(const std::vector<TermDateRow>& read,
+                                      const std::vector<TermDateRow>& shown,
+                                      const std::vector<TermDateRow>& stored)
+{
+    std::vector<TermDateRow> out;
+    std::map<std::int64_t, bool> used;
+    for (const TermDateRow& row : shown)
+    {
+        if (row.stored != 0)
+        {
+            const TermDateRow* before = RowById(read, row.stored);
+            if (const TermDateRow* now = RowById(stored, row.stored))
+            {
+                used[row.stored] = true;
+                TermDateRow kept = *now;
+                if (!before || row.year != before->year)
+                    kept.year = row.year;
+                if (!before || Trim(row.day) != Trim(before->day))
+                    kept.day = row.day;
+                if (!before || Compared(row.comment) != Compared(before->comment))
+                    kept.comment = row.comment;
+                out.push_back(kept);
+            }
+            else if (!before || !SameRow(*before, row))
+            {
+                // Deleted elsewhere, changed here: kept as a row to add.
+                TermDateRow added = row;
+                added.stored = 0;
+                out.push_back(added);
+            }
+            continue;
+        }
+        // Added here: another window may have stored a row of the same year meanwhile.
+        TermDateRow kept = row;
+        for (const TermDateRow& now : stored)
+            if (now.year == row.year && !used.count(now.stored) && !RowById(read, now.stored))
+            {
+                used[now.stored] = true;
+                kept.stored = now.stored;
+                if (Trim(row.day).empty())
+                    kept.day = now.day;
+                if (Trim(row.comment).empty())
+                    kept.comment = now.comment;
+                break;
+            }
+        out.push_back(kept);
+    }
+    // Rows another window added; rows that were read and are not shown were removed here.
+    for (const TermDateRow& now : stored)
+        if (!used.count(now.stored) && !RowById(read, now.stored))
+            out.push_back(now);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TermDateRow& a, const TermDateRow& b) { return a.year < b.year; });
+    return out;
 }
 
 namespace

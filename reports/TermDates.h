@@ -64,11 +64,34 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows);
 // comment longer than its column), as a message; empty when both can.
 std::string CheckTermEdit(const TermEdit& edit);
 
-// Writes what changed: the term's name, comment and season start when they differ from the
-// stored ones, and per row its date and comment when they differ from its stored row's; rows not
-// stored yet are added and stored rows no longer shown are deleted. Check the rows first.
-void SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
-                  const std::vector<TermDateRow>& rows);
+// What a dialog read of its term (at its opening, or when it read the term again), to which its
+// save compares what it shows.
+struct TermAsRead
+{
+    TermEdit edit;
+    std::vector<TermDateRow> rows;
+};
+
+// Writes what changed, in one transaction: the term's name, comment and season start, and per
+// row its year, date and comment; rows not stored yet are added. Without `read`, a value is
+// written when it differs from the stored one and stored rows no longer shown are deleted. With
+// `read`, a value is written only when it differs from what was read, onto the row as stored now
+// (another window's change of another field or row stays); a stored row is deleted only when it
+// was read and is no longer shown, and a row that was read, is shown unchanged and is no longer
+// stored is not written again. Check the rows first. False, writing nothing, when the term is no
+// longer stored.
+bool SaveTermEdit(CDatabase& db, long termId, const TermEdit& edit,
+                  const std::vector<TermDateRow>& rows, const TermAsRead* read = nullptr);
+
+// The rows a dialog shows after it read its term's rows again (`stored`), having shown `shown`
+// since it read `read`: a shown row keeps each field its user changed and takes the stored value
+// of the others; a row deleted elsewhere goes unless its user changed it (it is then a new row);
+// a row added here takes the stored row of its year that another window added (what was typed
+// here winning over it); rows added elsewhere appear; rows removed here stay removed. In year
+// order.
+std::vector<TermDateRow> KeptTermRows(const std::vector<TermDateRow>& read,
+                                      const std::vector<TermDateRow>& shown,
+                                      const std::vector<TermDateRow>& stored);
 
 // Fits the model to the term's dated years and stores shape, scale and R-squared in the term.
 // An empty text on success, else the message.

@@ -430,7 +430,7 @@ bool LoadTermFileData(CDatabase& db, long termId, TermFileData& data)
 long StoreTermFileData(CDatabase& db, const TermFileData& data, const std::string& key)
 {
     CTransactionScope transaction(db);
-    const long id = NextFreeTermId(db);
+    const long id = NewTermId(db);
     {
         CTermsSet term(&db);
         term.Open();

@@ -3,7 +3,6 @@
 #include "db/StationSets.h"
 
 #include <algorithm>
-#include <cmath>
 #include <type_traits>
 
 // ---- record sets ----
@@ -135,13 +134,21 @@ long NextFreeTermId(CDatabase& db)
     return i;
 }
 
+long NewTermId(CDatabase& db)
+{
+    const long id = NextFreeTermId(db);
+    db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + IdFilter(id));
+    DeleteTermProbabilities(db, id);
+    return id;
+}
+
 long CreateTerm(CDatabase& db, const std::string& key, const COleDateTime& seasonStart,
                 const std::string& comment, bool defaultProbabilities)
 {
     return InTransaction(db,
                          [&]
                          {
-                             const long id = NextFreeTermId(db);
+                             const long id = NewTermId(db);
                              CTermsSet set(&db);
                              set.Open();
                              set.AddNew();
@@ -243,7 +250,7 @@ long CopyTerm(CDatabase& db, long termId)
             source.Open();
             if (source.IsEOF())
                 return 0;
-            const long id = NextFreeTermId(db);
+            const long id = NewTermId(db);
             CTermsSet target(&db);
             target.Open();
             target.AddNew();
@@ -306,18 +313,21 @@ COleDateTime SeasonStartDate(const COleDateTime& stored)
     return DayInYear(stored.GetYear(), stored.GetMonth(), stored.GetDay());
 }
 
+int SeasonStartDayOfYear(const COleDateTime& seasonStart)
+{
+    if (!seasonStart.IsValid())
+        return 0;
+    if (seasonStart.GetMonth() == 2 && seasonStart.GetDay() == 29)
+        return 60;
+    return COleDateTime(1985, seasonStart.GetMonth(), seasonStart.GetDay(), 0, 0, 0).GetDayOfYear();
+}
+
 int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event)
 {
     if (!seasonStart.IsValid() || !event.IsValid())
         return 0;
-    const int month = seasonStart.GetMonth();
-    const int day = seasonStart.GetDay();
-    const int year = event.GetYear();
-    const COleDateTime eventDay(year, event.GetMonth(), event.GetDay(), 0, 0, 0);
-    COleDateTime start = DayInYear(year, month, day);
-    if (eventDay < start)
-        start = DayInYear(year - 1, month, day);
-    return static_cast<int>(std::lround((eventDay - start).GetTotalDays())) + 1;
+    const int days = event.GetDayOfYear() - SeasonStartDayOfYear(seasonStart);
+    return days < 0 ? days + 365 : days;
 }
 
 std::string TermStationText(CDatabase& db, const std::string& key)

@@ -78,6 +78,9 @@ bool TermDateFitsRow(int rowYear, int dateYear);
 
 // The lowest free positive term id ({1, 2, 3} gives 4, {1, 3} gives 2, {2, 3} gives 1).
 long NextFreeTermId(CDatabase& db);
+// The id of a term about to be added (NextFreeTermId), freed of dates and key probabilities that
+// a term of the same id left behind, so that the new term starts with none of them.
+long NewTermId(CDatabase& db);
 
 // Adds a term with the key, an empty name and comment and the season start, under a new id
 // (NextFreeTermId); its coefficients stay null. With defaultProbabilities the term receives the
@@ -107,11 +110,20 @@ void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>
 // 1 January 1985.
 COleDateTime SeasonStartDate(const COleDateTime& stored);
 
-// The waiting day of an event: the number of the day of the season on which it fell, counting
-// the season start itself as day 1. The season is the one that began on the last season start
-// day (month and day of `seasonStart`) on or before the event, so a season start of 1 October
-// gives an event on 15 January the day 107, and a 29 February in a leap year does not shift
-// later events. 1 to 366; 0 when either date is not valid.
+// The day of year of a season start day: its month and day in a common year (1 January = 1),
+// and 60 for 29 February. The year a term stores with its season start is not shown anywhere
+// (1985 for new terms, 2009 for imported ones, the working set's first year for a term of the
+// event locator), so a leap year there does not move the season start.
+int SeasonStartDayOfYear(const COleDateTime& seasonStart);
+
+// The waiting day of an event: the day of year of the event in its own year (1 January = 1)
+// minus that of the season start (SeasonStartDayOfYear), plus 365 when that is negative. The
+// season start itself is day 0 and the day before it day 364; a season start of 1 October gives
+// an event on 15 January the day 106, and an event after 28 February of a leap year one day more
+// than the same date of another year. 0 to 365; 0 when either date is not valid. The fit, the
+// report's "#Days", the key probabilities, the graph and the coefficients stored in terms and
+// term files all count the days this way: F(w) of the fitted model is the probability that the
+// event has happened within w days of the season start.
 int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event);
 
 // The key of a station or SIG as shown: a station (six characters or fewer) as "id - name",

@@ -38,7 +38,8 @@ public:
     double BestRSquared() const;
 
     // The goodness of a shape and scale: the empirical value of each whole day 1..465 that has
-    // a point (the fraction of the last point on that day) against the model,
+    // a point (the fraction of the last point on that day) against the model (a point on day 0,
+    // an event on the season start itself, enters the fit but not this measure),
     // 1 - SSE / SST with SST about the mean fraction (n + 1) / (2n), at least 0. It is 0 when
     // there are no points or the total sum of squares is 0.
     double RSquared(double shape, double scale) const;

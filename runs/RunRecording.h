@@ -10,7 +10,8 @@ class CCorvathSet;
 // The climatology run (before the analysis is constructed, so that it copies the new run id):
 // the run with `description` ("Climatology: " and the short names), the climatology options,
 // report option row 0 of report 1 with empty key and value, the stations, the fire options.
-// Returns true when a run was recorded.
+// Returns true when a run was recorded. A database error (a full disk) takes back every row of
+// the recording and the run id, and passes on.
 bool RecordClimatologyRun(const std::string& description, CCorvathSet* pWorkingSet);
 
 // A report without options of its own (fire summaries, projections, percentile weather...):

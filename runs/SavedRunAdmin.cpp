@@ -1,6 +1,7 @@
 #include "runs/SavedRunAdmin.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "db/WorkingSet.h"
 #include "runs/RunSave.h"
 
@@ -216,6 +217,11 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
     CRunSave::RestoreClimateOptions(runID, pWorkingSet);
     CRunSave::RestoreStations(runID, pWorkingSet);
     CRunSave::RestoreFireOptions(runID, pWorkingSet);
+    // The open windows read again what the restore replaced.
+    RowsChanged(&db, "cvrDescription", {std::to_string(pWorkingSet->GetCurrentRowId())});
+    for (const char* table : {"cvrRuns", "cvrClimateOptions", "WxStation", "cvrFireOptions",
+                              "cvrFireAssociations", "cvrOverlays"})
+        RowsChanged(&db, table);
 
     std::vector<std::string> missing;
     if (!hasDescription)

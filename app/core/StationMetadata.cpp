@@ -329,7 +329,7 @@ StationGridRow ReadStationGridRow(const CSIGStationSet& s)
 }
 
 StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
-                                      int year)
+                                      int year, const std::vector<StationGridRow>* loaded)
 {
     StationSaveResult result;
     CSIGStationSet s(&db);
@@ -347,25 +347,57 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
 
     for (const StationGridRow& row : rows)
     {
+        // The row as it was read, when the caller keeps it: only the cells changed since are
+        // written, onto the station's record as stored now.
+        const StationGridRow* before = nullptr;
+        if (loaded)
+            for (const StationGridRow& l : *loaded)
+                if (l[kColStationID] == row[kColStationID])
+                    before = &l;
+        auto edited = [&](int col) { return !before || (*before)[col] != row[col]; };
+        bool anyEdited = false;
+        for (int col = kColName; col < kStationGridColumns; ++col)
+            anyEdited |= edited(col);
+        if (!anyEdited)
+            continue;
         try
         {
             s.m_strFilter = filters::EqualsText("StationID", row[kColStationID]);
             s.Requery();
             if (s.IsEOF())
-                continue;
-            bool changed = false;
-            auto setLong = [&](long& field, long value)
             {
+                if (before)
+                    result.missing.push_back(row[kColStationID]);
+                continue;
+            }
+            bool changed = false;
+            auto setLong = [&](int col, long& field, long value)
+            {
+                if (!edited(col))
+                    return;
                 changed |= field != value; // a NULL reads as 0
                 field = value;
             };
-            auto setText = [&](std::string& field, const std::string& value)
+            auto setText = [&](int col, std::string& field, const std::string& value)
             {
+                if (!edited(col))
+                    return;
                 changed |= field != value;
                 field = value;
             };
-            auto setDate = [&](COleDateTime& field, const std::string& text)
+            auto setSingle = [&](int col, float& field)
             {
+                if (!edited(col))
+                    return;
+                const float value = static_cast<float>(NumericCellValue(row[col]));
+                changed |= field != value;
+                field = value;
+            };
+            auto setDate = [&](int col, COleDateTime& field)
+            {
+                if (!edited(col))
+                    return;
+                const std::string& text = row[col];
                 COleDateTime typed = COleDateTime::Null();
                 if (!ParseMonthDay(text, year, typed))
                     typed = COleDateTime::Null();
@@ -380,41 +412,48 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
             };
 
             s.Edit();
-            // A name is stored as it reads: blanks typed (or left by the cell editor) before
-            // it are not part of it.
-            const std::string& name = row[kColName];
-            s.m_Name = name.substr(std::min(name.find_first_not_of(" \t"), name.size()));
-            const std::string& fm = row[kColFuelModel];
-            const std::string letter = fm.empty() ? std::string() : fm.substr(0, 1);
-            if (s.m_NFDRSFM.substr(0, 1) != letter)
-                changed = true;
-            s.m_NFDRSFM = letter;
-            setLong(s.m_Use88, Keep16(Truncated(row[kColUse88])));
-            setLong(s.m_SlopeCls, Keep16(LeadingInteger(row[kColSlopeClass])));
-            setLong(s.m_ClimateCls, Keep16(LeadingInteger(row[kColClimateClass])));
-            setDate(s.m_GreenJulian, row[kColGreenup]);
-            setDate(s.m_FreezeJulian, row[kColFreeze]);
-            setLong(s.m_StartKBDI, Keep16(Truncated(row[kColStartKBDI])));
-            const float start1000 = static_cast<float>(NumericCellValue(row[kColStart1000]));
-            changed |= s.m_Start1000 != start1000;
-            s.m_Start1000 = start1000;
-            const float avgPrecip = static_cast<float>(NumericCellValue(row[kColAvgPrecip]));
-            changed |= s.m_AvgPrecip != avgPrecip;
-            s.m_AvgPrecip = avgPrecip;
-            setLong(s.m_FM1Eq10, Keep16(Truncated(row[kColFM1Eq10])));
-            setLong(s.m_HerbAnnual, Keep16(Truncated(row[kColHerbAnnual])));
-            setLong(s.m_Deciduous, Keep16(Truncated(row[kColDeciduous])));
-            setText(s.m_Aspect, row[kColAspect]);
-            setText(s.m_PsnOnSlope, row[kColSlopePosition]);
+            if (edited(kColName))
+            {
+                // A name is stored as it reads: blanks typed (or left by the cell editor) before
+                // it are not part of it.
+                const std::string& name = row[kColName];
+                s.m_Name = name.substr(std::min(name.find_first_not_of(" \t"), name.size()));
+            }
+            if (edited(kColFuelModel))
+            {
+                const std::string& fm = row[kColFuelModel];
+                const std::string letter = fm.empty() ? std::string() : fm.substr(0, 1);
+                if (s.m_NFDRSFM.substr(0, 1) != letter)
+                    changed = true;
+                s.m_NFDRSFM = letter;
+            }
+            setLong(kColUse88, s.m_Use88, Keep16(Truncated(row[kColUse88])));
+            setLong(kColSlopeClass, s.m_SlopeCls, Keep16(LeadingInteger(row[kColSlopeClass])));
+            setLong(kColClimateClass, s.m_ClimateCls,
+                    Keep16(LeadingInteger(row[kColClimateClass])));
+            setDate(kColGreenup, s.m_GreenJulian);
+            setDate(kColFreeze, s.m_FreezeJulian);
+            setLong(kColStartKBDI, s.m_StartKBDI, Keep16(Truncated(row[kColStartKBDI])));
+            setSingle(kColStart1000, s.m_Start1000);
+            setSingle(kColAvgPrecip, s.m_AvgPrecip);
+            setLong(kColFM1Eq10, s.m_FM1Eq10, Keep16(Truncated(row[kColFM1Eq10])));
+            setLong(kColHerbAnnual, s.m_HerbAnnual, Keep16(Truncated(row[kColHerbAnnual])));
+            setLong(kColDeciduous, s.m_Deciduous, Keep16(Truncated(row[kColDeciduous])));
+            setText(kColAspect, s.m_Aspect, row[kColAspect]);
+            setText(kColSlopePosition, s.m_PsnOnSlope, row[kColSlopePosition]);
             // Elevations of five digits are kept whole (the column holds 64 bits).
-            setLong(s.m_Elevation, Truncated(row[kColElevation]));
-            const double latitude = NumericCellValue(row[kColLatitude]);
-            changed |= s.m_LatDegrees != latitude;
-            s.m_LatDegrees = latitude;
-            setDate(s.m_DormantJulian, row[kColDormant]);
-            setLong(s.m_UseDormant, Keep16(Truncated(row[kColUseDormant])));
-            setLong(s.m_UseStick, Keep16(Truncated(row[kColUseStick])));
-            s.Update();
+            setLong(kColElevation, s.m_Elevation, Truncated(row[kColElevation]));
+            if (edited(kColLatitude))
+            {
+                const double latitude = NumericCellValue(row[kColLatitude]);
+                changed |= s.m_LatDegrees != latitude;
+                s.m_LatDegrees = latitude;
+            }
+            setDate(kColDormant, s.m_DormantJulian);
+            setLong(kColUseDormant, s.m_UseDormant, Keep16(Truncated(row[kColUseDormant])));
+            setLong(kColUseStick, s.m_UseStick, Keep16(Truncated(row[kColUseStick])));
+            if (s.Update())
+                result.written.push_back(row[kColStationID]);
             result.changed |= changed;
         }
         catch (const CDBException& e)
@@ -438,11 +477,23 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
 
 std::string StationSaveFailureMessage(const StationSaveResult& result)
 {
-    std::string names;
-    for (const std::string& id : result.failed)
-        names += "  " + id + "\n";
-    return "Error: The metadata of these stations could not be saved:\n" + names + "\n" +
-           result.error;
+    auto list = [](const std::vector<std::string>& ids)
+    {
+        std::string names;
+        for (const std::string& id : ids)
+            names += "  " + id + "\n";
+        return names;
+    };
+    std::string message;
+    if (!result.failed.empty())
+        message = "Error: The metadata of these stations could not be saved:\n" +
+                  list(result.failed) + "\n" + result.error;
+    if (!result.missing.empty())
+        message += std::string(message.empty() ? "Error: " : "\n\n") +
+                   "These stations are no longer in the station table; what was typed for them "
+                   "was not saved:\n" +
+                   list(result.missing);
+    return message;
 }
 
 std::vector<StationCheckRow> CheckRows(const std::vector<StationGridRow>& rows)

@@ -98,17 +98,23 @@ StationGridRow ReadStationGridRow(const CSIGStationSet& station);
 // The outcome of writing grid rows back to the station table.
 struct StationSaveResult
 {
-    bool changed = false;            // a value other than a name differed from the stored one
-    std::vector<std::string> failed; // stations whose row could not be written
-    std::string error;               // the driver's text of the first failure
+    bool changed = false;             // a value other than a name differed from the stored one
+    std::vector<std::string> written; // stations whose row was written
+    std::vector<std::string> failed;  // stations whose row could not be written
+    std::vector<std::string> missing; // stations changed in the grid but no longer stored
+    std::string error;                // the driver's text of the first failure
 };
 
-// Writes every row to the station table; a row whose station is not in the table is skipped.
-// Dates are read in `year`. A row that cannot be written is named in the result and the next
-// row is still written.
+// Writes the rows to the station table. With `loaded`, the rows as they were read (matched by
+// station id), only the cells that differ from them are written, each onto the station's row as
+// stored now, and a changed row whose station is no longer in the table is named in `missing`;
+// without it every cell is written and such a row is skipped. Dates are read in `year`. A row
+// that cannot be written is named in the result and the next row is still written.
 StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
-                                      int year);
-// The message that names the stations whose metadata was not saved.
+                                      int year,
+                                      const std::vector<StationGridRow>* loaded = nullptr);
+// The message that names the stations whose metadata was not saved (could not be written, or
+// no longer stored).
 std::string StationSaveFailureMessage(const StationSaveResult& result);
 
 // The rows as the working-set checks read them.

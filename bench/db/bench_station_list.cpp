@@ -3,7 +3,7 @@
 // come from one step of the (StationID, ObsDate) index per station, not from a scan of the
 // observations. Goal: under 200 ms for the list.
 //
-// The same database opened by File > Open: the check of the file for damage, and the whole open.
+// The same database opened by File > Open: the checks of the file for damage, and the whole open.
 //
 // The fixture database is made once (about a minute) and kept in a cache folder:
 // $CORVATH_BENCH_CACHE, else $XDG_CACHE_HOME/corvath-bench, else ~/.cache/corvath-bench. A file
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -180,7 +181,11 @@ void BM_RederiveDailyObs(benchmark::State& state)
 BENCHMARK(BM_RederiveDailyObs)->Unit(benchmark::kMillisecond);
 
 // File > Open of the whole database (10 million observations): the check of the file for damage
-// that every open makes first, and the open with it (probes, options, saved runs, working set).
+// that every open makes first (the page check), and the open with it (probes, options, saved
+// runs, working set). Beside them the full check, which also reads every index entry against its
+// table's rows: of the whole file (what the open of a file of at most kFullCheckAtOpenBytes runs
+// in place of the page check), and of the observations alone (what the first import of a session
+// into a larger file adds).
 void BM_DamageCheck(benchmark::State& state)
 {
     CDatabase db;
@@ -193,6 +198,22 @@ void BM_DamageCheck(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DamageCheck)->Unit(benchmark::kMillisecond);
+
+void BM_FullDamageCheck(benchmark::State& state)
+{
+    CDatabase db;
+    db.Open(FixtureFile());
+    const std::vector<std::string> tables =
+        state.range(0) ? std::vector<std::string>{"WXObs"} : std::vector<std::string>{};
+    for (auto _ : state)
+    {
+        const auto damage = FullDamage(db, tables);
+        if (!damage.empty())
+            state.SkipWithError(damage.front().c_str());
+    }
+    state.SetLabel(state.range(0) ? "WXObs" : "whole file");
+}
+BENCHMARK(BM_FullDamageCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenDatabase(benchmark::State& state)
 {

@@ -9,7 +9,8 @@
 // storing these records costs. Every run reports its records a second by the clock
 // ("records_per_s") and by processor time ("records_per_cpu_s"), the peak resident memory of
 // one import ("peak_MiB") and, for the imports, the share of the baseline's rate
-// ("of_baseline"); see ImportRuns.h.
+// ("of_baseline"); see ImportRuns.h. Last, the check for damage that the import command makes
+// first, on the database holding the file.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -23,8 +24,10 @@
 
 #include "bench/exchange/ImportRuns.h"
 #include "bench/exchange/ScratchFolder.h"
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/OleDateTime.h"
+#include "exchange/ImportRun.h"
 #include "exchange/WxImport.h"
 #include "platform/Headless.h"
 
@@ -124,8 +127,8 @@ void BM_BaselineParseAndInsert(benchmark::State& state)
             while (std::fgets(line, sizeof line, in))
             {
                 char date[20];
-                std::snprintf(date, sizeof date, "%.4s-%.2s-%.2s %.2s:00:00", line + 9,
-                              line + 13, line + 15, line + 17);
+                std::snprintf(date, sizeof date, "%.4s-%.2s-%.2s %.2s:00:00", line + 9, line + 13,
+                              line + 15, line + 17);
                 sqlite3_bind_text(insert, 1, line + 3, 6, SQLITE_TRANSIENT);
                 sqlite3_bind_text(insert, 2, date, 19, SQLITE_TRANSIENT);
                 sqlite3_bind_int(insert, 3, field(18, 19));
@@ -170,6 +173,22 @@ void BM_ImportFw13Records(benchmark::State& state)
 }
 BENCHMARK(BM_ImportFw13Records)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The database holding the file of `hours` records a station, made once (untimed).
+std::filesystem::path HoldingDatabase(int hours)
+{
+    const auto holding = Folder() / ("holding" + std::to_string(hours) + ".cvr");
+    if (!std::filesystem::exists(holding))
+    {
+        std::filesystem::copy_file(Template(), holding);
+        CDatabase db;
+        db.Open(holding);
+        std::FILE* log = std::fopen((Folder() / "holding.txt").string().c_str(), "w");
+        Import(db, InputFile(hours), log);
+        std::fclose(log);
+    }
+    return holding;
+}
+
 // The same file imported a second time into the database that holds it: every record meets a
 // stored observation and is merged into it, and the derived fields are recomputed over the whole
 // span of every station.
@@ -178,17 +197,7 @@ void BM_ReimportFw13Records(benchmark::State& state)
     platform::ScopedHeadless headless;
     const int hours = static_cast<int>(state.range(0));
     const auto input = InputFile(hours);
-    // The database holding the file, made once (untimed).
-    const auto holding = Folder() / ("holding" + std::to_string(hours) + ".cvr");
-    if (!std::filesystem::exists(holding))
-    {
-        std::filesystem::copy_file(Template(), holding);
-        CDatabase db;
-        db.Open(holding);
-        std::FILE* log = std::fopen((Folder() / "holding.txt").string().c_str(), "w");
-        Import(db, input, log);
-        std::fclose(log);
-    }
+    const auto holding = HoldingDatabase(hours);
     exchange_bench::RunImports(
         state, Folder(), holding, "the import reported errors",
         [&input](CDatabase& db, std::FILE* log) { return Import(db, input, log); }, kBaseline);
@@ -199,5 +208,21 @@ BENCHMARK(BM_ReimportFw13Records)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The check for damage that File > Import makes before the first import of a connection: the full
+// check of every table the imports write into, on the database holding the 1,750,000 records.
+void BM_ImportDamageCheck(benchmark::State& state)
+{
+    platform::ScopedHeadless headless;
+    const auto holding = HoldingDatabase(kHours);
+    for (auto _ : state)
+    {
+        CDatabase db; // a new connection has found nothing sound yet
+        db.Open(holding);
+        if (!ReadyToWrite(db, ImportedTables(), "the import"))
+            state.SkipWithError("damage found");
+    }
+}
+BENCHMARK(BM_ImportDamageCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -41,7 +41,7 @@ void Build(const fs::path& output, const fs::path& csvFolder, platform::Headless
         // The reference rows the open copies come from the freshly built tables.
         CCorvathDoc doc;
         doc.m_masterPath = base;
-        ui.QueueAnswer(platform::Answer::Yes); // an upgrade question, should one be asked
+        ui.QueueAnswer(platform::Answer::Ok); // "Upgrade database", should the question come
         const bool opened = doc.OnOpenDocument(work);
         doc.OnCloseDocument();
         if (!opened)

@@ -186,6 +186,8 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
         return false;
     }
     FillGrid();
+    m_watch.Watch(db, {"cvrClimateOptions"},
+                  [this](const RowChange& change) { OnRowsChanged(change); });
     s_open = this;
     frame->Layout();
     frame->Show(true);
@@ -206,9 +208,60 @@ bool CClimateView::OnClose(bool deleteWindow)
     return true;
 }
 
+CClimateView::RowChoices CClimateView::ShownChoices(int row) const
+{
+    RowChoices choices;
+    if (row >= 0 && row < static_cast<int>(m_read.size()))
+        choices.varId = m_read[static_cast<std::size_t>(row)].varId;
+    for (int col = ClimateCUG::kStatsTable; col < ClimateCUG::kColumnCount; ++col)
+        choices.cells[static_cast<std::size_t>(col - 1)] =
+            IsCheckColumn(col) ? (m_grid->IsChecked(row, col) ? "1" : "0")
+                               : m_grid->GetCellValue(row, col).Strip(wxString::both).utf8_string();
+    return choices;
+}
+
+void CClimateView::OnRowsChanged(const RowChange&)
+{
+    // What is being typed in a cell counts as chosen.
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->DisableCellEditControl();
+    const std::vector<RowChoices> read = m_read;
+    std::vector<RowChoices> shown;
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row)
+        shown.push_back(ShownChoices(row));
+    FillGrid();
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row)
+    {
+        const long varId = m_read[static_cast<std::size_t>(row)].varId;
+        for (std::size_t i = 0; i < read.size() && i < shown.size(); ++i)
+        {
+            if (read[i].varId != varId)
+                continue;
+            for (int col = ClimateCUG::kStatsTable; col < ClimateCUG::kColumnCount; ++col)
+            {
+                const std::size_t c = static_cast<std::size_t>(col - 1);
+                if (shown[i].cells[c] == read[i].cells[c])
+                    continue;
+                if (IsCheckColumn(col))
+                {
+                    const bool checked = shown[i].cells[c] == "1";
+                    if (m_grid->IsChecked(row, col) != checked)
+                    {
+                        m_grid->SetChecked(row, col, checked);
+                        UpdateOutputList(row, col, checked);
+                    }
+                }
+                else
+                    m_grid->SetCellValue(row, col, FromUtf8(shown[i].cells[c]));
+            }
+        }
+    }
+}
+
 void CClimateView::FillGrid()
 {
     m_entries.clear();
+    m_read.clear();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
     try
@@ -230,6 +283,8 @@ void CClimateView::FillGrid()
             m_grid->SetChecked(row, ClimateCUG::kDataCount, m_options->m_DataCount);
             for (const std::string& entry : climopts::OutputListEntries(*m_options))
                 m_entries.push_back(entry);
+            m_read.push_back(RowChoices{m_options->m_VarID, {}});
+            m_read.back() = ShownChoices(row);
         }
     }
     catch (const CDBException& e)
@@ -323,6 +378,7 @@ void CClimateView::OnNextSortOrder()
 void CClimateView::OnClearAll()
 {
     climopts::ClearAllOutputs(*m_options);
+    m_watch.Tell("cvrClimateOptions");
     FillGrid();
 }
 
@@ -330,27 +386,74 @@ bool CClimateView::StoreGrid(std::string* error)
 {
     if (m_grid->IsCellEditControlEnabled())
         m_grid->SaveEditControlValue();
+    // Only the choices changed in this window are written, each onto its variable's row as
+    // stored now (another window may have stored other choices, or replaced the rows).
+    std::vector<std::string> gone;
+    bool wrote = false;
     try
     {
-        m_options->Requery();
-        int row = 0;
-        for (; !m_options->IsEOF() && row < m_grid->GetNumberRows(); m_options->MoveNext(), ++row)
+        CClimateSet row(m_pSet->m_pDatabase);
+        for (int r = 0; r < m_grid->GetNumberRows() && r < static_cast<int>(m_read.size()); ++r)
         {
-            m_options->Edit();
-            m_options->m_StatsTable = m_grid->IsChecked(row, ClimateCUG::kStatsTable);
-            m_options->m_StatsGraph = m_grid->IsChecked(row, ClimateCUG::kStatsGraph);
-            m_options->m_CriticalPercentile = m_grid->Number(row, ClimateCUG::kCP1);
-            m_options->m_CriticalPercentile2 = m_grid->Number(row, ClimateCUG::kCP2);
-            m_options->m_DailyFreqs = m_grid->IsChecked(row, ClimateCUG::kDailyFreqs);
-            m_options->m_DataCount = m_grid->IsChecked(row, ClimateCUG::kDataCount);
-            m_options->Update();
+            const RowChoices shown = ShownChoices(r);
+            RowChoices& read = m_read[static_cast<std::size_t>(r)];
+            auto changed = [&](int col)
+            {
+                const std::size_t c = static_cast<std::size_t>(col - 1);
+                return shown.cells[c] != read.cells[c];
+            };
+            bool any = false;
+            for (int col = ClimateCUG::kStatsTable; col < ClimateCUG::kColumnCount; ++col)
+                any |= changed(col);
+            if (!any)
+                continue;
+            row.m_strFilter = "[VarID] = " + std::to_string(read.varId);
+            if (row.IsOpen())
+                row.Requery();
+            else
+                row.Open();
+            if (row.IsEOF())
+            {
+                gone.push_back(m_grid->GetCellValue(r, ClimateCUG::kVariable).utf8_string());
+                read = shown;
+                continue;
+            }
+            row.Edit();
+            if (changed(ClimateCUG::kStatsTable))
+                row.m_StatsTable = m_grid->IsChecked(r, ClimateCUG::kStatsTable);
+            if (changed(ClimateCUG::kStatsGraph))
+                row.m_StatsGraph = m_grid->IsChecked(r, ClimateCUG::kStatsGraph);
+            if (changed(ClimateCUG::kCP1))
+                row.m_CriticalPercentile = m_grid->Number(r, ClimateCUG::kCP1);
+            if (changed(ClimateCUG::kCP2))
+                row.m_CriticalPercentile2 = m_grid->Number(r, ClimateCUG::kCP2);
+            if (changed(ClimateCUG::kDailyFreqs))
+                row.m_DailyFreqs = m_grid->IsChecked(r, ClimateCUG::kDailyFreqs);
+            if (changed(ClimateCUG::kDataCount))
+                row.m_DataCount = m_grid->IsChecked(r, ClimateCUG::kDataCount);
+            wrote |= row.Update();
+            read = shown;
         }
+        m_options->Requery();
     }
     catch (const CDBException& e)
     {
+        if (wrote)
+            m_watch.Tell("cvrClimateOptions");
         if (error)
             *error = e.GetErrorMessage();
         return false;
+    }
+    if (wrote)
+        m_watch.Tell("cvrClimateOptions");
+    if (!gone.empty())
+    {
+        std::string names;
+        for (const std::string& name : gone)
+            names += "\n  " + name;
+        platform::ShowWarning("These variables are no longer among the climatology options; what "
+                              "was chosen for them here was not stored:" +
+                              names);
     }
     return true;
 }

@@ -3,10 +3,13 @@
 // buttons "Run" and "Clear All". Only one such window exists at a time.
 #pragma once
 
+#include "db/RowNotices.h"
+
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +95,17 @@ public:
     static CClimateView* OpenWindow() { return s_open; }
 
 private:
+    // The choices of a grid row (columns 1 to 6: "1" or "0" for a box, the text of a
+    // percentile) and the variable (VarID) of the row.
+    struct RowChoices
+    {
+        long varId = 0;
+        std::array<std::string, 6> cells;
+    };
+    RowChoices ShownChoices(int row) const;
+    // Another window stored climatology options: the grid shows them, keeping what was chosen
+    // here and not yet stored.
+    void OnRowsChanged(const RowChange& change);
     void OnGridClick(wxGridEvent& event);
     void OnGridChanging(wxGridEvent& event);
     void OnGridChanged(wxGridEvent& event);
@@ -102,6 +116,8 @@ private:
     ClimateCUG* m_grid = nullptr;
     wxListBox* m_list = nullptr;
     std::vector<std::string> m_entries;
+    std::vector<RowChoices> m_read; // the rows as last read or stored, in grid order
+    CRowWatch m_watch;
     static CClimateView* s_open;
 
     wxDECLARE_DYNAMIC_CLASS(CClimateView);

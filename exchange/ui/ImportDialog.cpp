@@ -157,6 +157,8 @@ bool CImportDoneDialog::TransferDataToWindow()
     m_message->SetLabel(wxString::FromUTF8(m_strMessage));
     m_message->SetMinSize(m_message->GetBestSize());
     GetSizer()->SetSizeHints(this);
+    // A short summary (an hourly import's) leaves the dialog narrower than "Import Complete".
+    WidenForTitle();
     Layout();
     return wxDialog::TransferDataToWindow();
 }

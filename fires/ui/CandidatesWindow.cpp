@@ -70,6 +70,9 @@ CCandidatesDoc* FindDocument(wxDocManager* manager, const CDatabase* database)
     return nullptr;
 }
 
+// SIG/Station, Years, Annual Filter, Variable and Model stay in view.
+constexpr int kLockedColumns = 5;
+
 } // namespace
 
 CCandidatesDoc::~CCandidatesDoc()
@@ -86,6 +89,13 @@ CandidatesCUG::CandidatesCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
     SetDefaultCellOverflow(false);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CandidatesCUG::OnLabelRightClick, this);
     Bind(wxEVT_GRID_TABBING, &CandidatesCUG::OnTab, this);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             if (m_lockWanted && GetNumberFrozenCols() != kLockedColumns)
+                 CallAfter([this] { LockLeadingColumns(); });
+         });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { SortBy(m_menuColumn, false); }, ID_SORT_ASCENDING);
     Bind(
@@ -116,10 +126,16 @@ void CandidatesCUG::Reload()
             SetColAttr(c, attr);
         }
     }
-    // The station to the model stay in view when the grid scrolls sideways.
-    if (m_source.Rows() > 0)
-        FreezeTo(0, 5);
+    m_lockWanted = m_source.Rows() > 0;
+    LockLeadingColumns();
     ForceRefresh();
+}
+
+void CandidatesCUG::LockLeadingColumns()
+{
+    // The station to the model stay in view when the grid scrolls sideways.
+    if (m_lockWanted && GetNumberFrozenCols() != kLockedColumns && FreezeTo(0, kLockedColumns))
+        ForceRefresh();
 }
 
 void CandidatesCUG::ShowGroups(bool fireDay, bool largeFireDay, bool multiFireDay)

@@ -388,6 +388,9 @@ CFireStatFrame::CFireStatFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* 
         new wxTextCtrl(m_splitter, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(300, 50),
                        wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     m_report->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+    // Its first size is no least size: the splitter narrows the report to its 4 pixels when the
+    // graph takes the window.
+    m_report->SetMinSize(wxDefaultSize);
     m_graph = new CFireStatGraph(m_splitter, this);
     m_splitter->SetMinimumPaneSize(4);
     m_splitter->SplitVertically(m_report, m_graph, 520);

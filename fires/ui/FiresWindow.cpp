@@ -1,5 +1,6 @@
 #include "fires/ui/FiresWindow.h"
 
+#include "db/Database.h"
 #include "exchange/ui/FireExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/DeleteRangeDialog.h"
@@ -18,6 +19,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFiresDoc, wxDocument);
@@ -30,17 +32,50 @@ namespace
 constexpr gui::RecordCommandIds kCommands{firecmd::ID_FIRES_EXPORT, firecmd::ID_FIRES_PRINT,
                                           firecmd::ID_FIRES_DELETE};
 
+// The stored fire (its row id) that the set stands on for a row; 0 for none.
+std::int64_t RowIdOf(fires::CFireDataSource& source, int row)
+{
+    if (row < 0 || row >= source.Rows())
+        return 0;
+    source.GetCell(row, 0); // moves the set to the row
+    CFireEditSet* set = source.FireSet();
+    return set && !set->IsEOF() && !set->IsBOF() ? set->GetCurrentRowId() : 0;
+}
+
 class FireGridTable : public gui::CSourceGridTable<fires::CFireDataSource>
 {
 public:
-    using CSourceGridTable::CSourceGridTable;
-    // A value the data source refuses is not stored; its message names the column.
+    FireGridTable(fires::CFireDataSource& source, CRowWatch& watch, const EditedFire& edited)
+        : CSourceGridTable(source), m_watch(watch), m_edited(edited)
+    {
+    }
+    // A value the data source refuses is not stored; its message names the column. The fire
+    // whose editor was opened must still stand in its row (another window may have deleted it,
+    // and the rows below it moved up); otherwise, or when the write fails, this is said and
+    // nothing is stored.
     void SetValue(int row, int col, const wxString& value) override
     {
-        const std::string message = m_source.SetCell(row, col, value.utf8_string());
+        std::string message;
+        try
+        {
+            if (m_edited.row == row && RowIdOf(m_source, row) != m_edited.id)
+                message = "Error: The fire was not stored: it has been deleted in another window.";
+            else
+                message = m_source.SetCell(row, col, value.utf8_string());
+        }
+        catch (const CDBException& e)
+        {
+            message = "Error: The fire was not stored.\n" + e.GetErrorMessage();
+        }
         if (!message.empty())
             platform::ShowError(message);
+        else
+            m_watch.Tell("Fire");
     }
+
+private:
+    CRowWatch& m_watch;
+    const EditedFire& m_edited;
 };
 
 } // namespace
@@ -61,12 +96,54 @@ FiresCUG::FiresCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
         wxEVT_MENU, [this](wxCommandEvent&) { OnSort(false); }, firecmd::ID_SORT_ASCENDING);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnSort(true); }, firecmd::ID_SORT_DESCENDING);
+    Bind(wxEVT_GRID_EDITOR_SHOWN,
+         [this](wxGridEvent& event)
+         {
+             event.Skip();
+             m_edited.row = event.GetRow();
+             m_edited.id = RowIdOf(m_dataSource, event.GetRow());
+         });
+    Bind(wxEVT_GRID_EDITOR_HIDDEN,
+         [this](wxGridEvent& event)
+         {
+             event.Skip();
+             if (m_readAgain)
+                 CallAfter([this] { ReadAgain(); });
+         });
+}
+
+void FiresCUG::ReadAgain()
+{
+    if (!m_dataSource.FireSet())
+        return;
+    if (IsCellEditControlEnabled())
+    {
+        m_readAgain = true;
+        return;
+    }
+    m_readAgain = false;
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    try
+    {
+        m_dataSource.SetFireSet(m_dataSource.FireSet());
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    Reload();
+    if (GetNumberRows() > 0 && row >= 0 && col >= 0)
+        SetGridCursor(std::min(row, GetNumberRows() - 1), col);
+    Scroll(x, y);
 }
 
 void FiresCUG::Reload()
 {
     wxBusyCursor busy;
-    SetTable(new FireGridTable(m_dataSource), true);
+    SetTable(new FireGridTable(m_dataSource, m_watch, m_edited), true);
     SetRowLabelSize(60);
     for (int c = 0; c < fires::CFireDataSource::kColumns; ++c)
         SetColSize(c, fires::CFireDataSource::ColumnWidth(c));
@@ -133,6 +210,8 @@ void CFiresView::SetFireSet(CFireEditSet* set, CCorvathSet* workingSet)
     m_pWorkingSet = workingSet;
     if (FiresCUG* grid = Grid())
     {
+        grid->Watch().Watch(set ? set->m_pDatabase : nullptr, {"Fire"},
+                            [grid](const RowChange&) { grid->ReadAgain(); });
         grid->DataSource().SetFireSet(set);
         grid->Reload();
     }
@@ -174,7 +253,8 @@ void CFiresView::OnDeleteRecords()
     if (dialog.ShowModal() == wxID_OK)
     {
         wxBusyCursor busy;
-        grid->DataSource().DeleteRange(dialog.First(), dialog.Last());
+        if (grid->DataSource().DeleteRange(dialog.First(), dialog.Last()))
+            grid->Watch().Tell("Fire");
     }
     grid->Reload();
 }

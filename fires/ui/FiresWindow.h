@@ -3,12 +3,14 @@
 #pragma once
 
 #include "db/FireSets.h"
+#include "db/RowNotices.h"
 #include "fires/FireBrowser.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
 
+#include <cstdint>
 #include <memory>
 
 class CCorvathSet;
@@ -31,6 +33,13 @@ private:
 };
 
 // The grid of the browser over the data source.
+// The row whose editor is open and the stored fire (its row id) it showed then.
+struct EditedFire
+{
+    int row = -1;
+    std::int64_t id = 0;
+};
+
 class FiresCUG : public wxGrid
 {
 public:
@@ -38,12 +47,20 @@ public:
     fires::CFireDataSource& DataSource() { return m_dataSource; }
     // Rebuilds the rows from the data source.
     void Reload();
+    // Another window wrote fires: the rows are counted and read again, the cursor kept on its
+    // row number. While a cell is being edited this waits for the edit to end.
+    void ReadAgain();
+    // Watches the fires of the set's database, telling other windows through `Tell`.
+    CRowWatch& Watch() { return m_watch; }
 
 private:
     void OnRightClick(wxGridEvent& event);
     void OnSort(bool descending);
     fires::CFireDataSource m_dataSource;
     int m_nMenuColumn = -1;
+    bool m_readAgain = false; // waiting for the edit in progress to end
+    EditedFire m_edited;
+    CRowWatch m_watch;
 };
 
 class CFiresView : public wxView

@@ -1,6 +1,7 @@
 #include "graphs/ui/GraphOptionsSheet.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/DirDialog.h"
@@ -399,8 +400,13 @@ void CGraphAutoSaveProp::ToControls(const graphs::AutoSavePageValues& v)
     m_type->SetSelection(v.fileType >= 0 && v.fileType < static_cast<int>(m_type->GetCount())
                              ? v.fileType
                              : wxNOT_FOUND);
-    m_shownType = m_type->GetSelection();
     ShowStoredText(m_folder, wxString::FromUTF8(v.folder), graphs::AutoSavePageValues::kMaxFolder);
+    MarkShown();
+}
+
+void CGraphAutoSaveProp::MarkShown()
+{
+    m_shownType = m_type->GetSelection();
     m_shownFolder = m_folder->GetValue();
     m_fields.MarkShown();
 }
@@ -524,7 +530,8 @@ void CGraphPropSheet::OnRecordOK()
         return;
     try
     {
-        m_model->SetAsDefault(corvath::AppState().m_opts);
+        if (m_model->SetAsDefault(corvath::AppState().m_opts))
+            TellDefaultsStored();
     }
     catch (const CDBException& e)
     {
@@ -751,6 +758,12 @@ bool CGraphPropSheet::FromControls()
         m_projection->FromControls(m_model->projection);
     if (m_model->Exists(GraphPage::AutoSave))
         m_autoSave->FromControls(m_model->autoSave);
+    // The sheet now holds what the pages show: a field typed back to an earlier value afterwards
+    // is a change again (Set As Default then stores it, not the value taken before).
+    m_line->m_fields.MarkShown();
+    m_fires->m_fields.MarkShown();
+    m_projection->m_fields.MarkShown();
+    m_autoSave->MarkShown();
     return true;
 }
 
@@ -789,12 +802,20 @@ void CGraphPropSheet::OnSetAsDefault()
         return;
     try
     {
-        m_model->SetAsDefault(corvath::AppState().m_opts);
+        if (m_model->SetAsDefault(corvath::AppState().m_opts))
+            TellDefaultsStored();
     }
     catch (const CDBException& e)
     {
         platform::ShowError("The graph defaults could not be stored.\n" + e.GetErrorMessage());
     }
+}
+
+void CGraphPropSheet::TellDefaultsStored()
+{
+    RowsChanged(m_model->Database(), "cvrGraphOptions");
+    if (m_model->Exists(graphs::GraphPage::Projections))
+        RowsChanged(m_model->Database(), "cvrFxOpts");
 }
 
 CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,

@@ -134,6 +134,8 @@ public:
     explicit CGraphAutoSaveProp(wxWindow* parent);
     void ToControls(const graphs::AutoSavePageValues& v);
     void FromControls(graphs::AutoSavePageValues& v) const;
+    // Takes what the controls show as what the page holds (after the sheet took the values).
+    void MarkShown();
 
     wxTextCtrl* m_folder = nullptr;
     wxTextCtrl* m_width = nullptr;
@@ -206,6 +208,9 @@ private:
     // The model on the graph-options row of `database`, and the six pages.
     void BuildPages(CDatabase* database);
     void OnRecordOK();
+    // Tells the other windows of the database that the stored graph (and projection line)
+    // defaults changed.
+    void TellDefaultsStored();
     void OnActivate(wxActivateEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void PageShown(int index);

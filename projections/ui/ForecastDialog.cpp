@@ -131,6 +131,8 @@ CForecastDialog::CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
         platform::ShowWarning(e.GetErrorMessage());
     }
     ApplyOutputColumns();
+    m_watch.Watch(m_projection.Analysis().Database(), {"cvrFxOpts", "cvrFxVars"},
+                  [this](const RowChange&) { ReadOptions(); });
     // The greenness and season columns are inputs of the 1988 model only.
     if (!m_projection.Uses1988Model())
         for (int c = kInHerb; c <= kInSeason; ++c)
@@ -168,6 +170,13 @@ COleDateTime CForecastDialog::StartDate() const
         return m_projection.DefaultStartDate();
     return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
 }
+
+namespace
+{
+const char* const kNoOutputColumns =
+    "ERROR: No output columns are chosen.\nChoose the outputs to calculate under Options >>>, "
+    "Output Columns.";
+} // namespace
 
 void CForecastDialog::ApplyOutputColumns()
 {
@@ -251,18 +260,33 @@ void CForecastDialog::OnRemoveLastDay()
         m_reports->Disable();
 }
 
+void CForecastDialog::ReadOptions()
+{
+    CProjectionOptions stored;
+    stored.Load(*m_projection.Analysis().Database());
+    m_options.Copy(stored);
+    ApplyOutputColumns();
+}
+
 void CForecastDialog::OnOptions()
 {
+    const CProjectionOptions read = m_options;
     CForecastOptionsDialog dialog(this, m_options, m_projection.Analysis().Database());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    ApplyOutputColumns();
+    // Only what was changed in the dialog is stored, onto the options as stored now.
     try
     {
-        m_options.Save(*m_projection.Analysis().Database());
+        if (m_options.SaveChanges(*m_projection.Analysis().Database(), read))
+        {
+            m_watch.Tell("cvrFxOpts");
+            m_watch.Tell("cvrFxVars");
+        }
+        ReadOptions();
     }
     catch (const CDBException& e)
     {
+        ApplyOutputColumns();
         platform::ShowError("The projection options could not be stored:\n" + e.GetErrorMessage());
     }
 }
@@ -285,6 +309,12 @@ bool CForecastDialog::OnCalculate()
     if (!result.ok)
     {
         platform::ShowError(result.error);
+        return false;
+    }
+    // Without an output column the grid would show dates alone.
+    if (!AnyOutputColumnShown())
+    {
+        platform::ShowError(kNoOutputColumns);
         return false;
     }
     m_outputs = std::move(result.days);
@@ -456,9 +486,23 @@ bool CForecastDialog::OpenGraphs(const std::vector<int>& ids)
     return true;
 }
 
+bool CForecastDialog::AnyOutputColumnShown() const
+{
+    for (int c = 1; c < kOutputColumns; ++c)
+        if (m_output->IsColShown(c))
+            return true;
+    return false;
+}
+
 void CForecastDialog::OnReportsAndGraphs()
 {
     m_input->SaveEditControlValue();
+    // Output columns taken away under Options after a Calculate: nothing to graph or report.
+    if (!AnyOutputColumnShown())
+    {
+        platform::ShowError(kNoOutputColumns);
+        return;
+    }
     std::vector<std::pair<std::string, int>> available;
     for (int c = 1; c < kOutputColumns; ++c)
         if (m_output->IsColShown(c))

@@ -5,6 +5,7 @@
 // graphs and a text report.
 #pragma once
 
+#include "db/RowNotices.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionOptions.h"
 
@@ -66,6 +67,9 @@ public:
     bool WriteProjectionReport();
     // Shows the output columns of the options' variable list, hides the others.
     void ApplyOutputColumns();
+    // Whether the options show any output column. Calculate and Reports && Graphs refuse with
+    // a message when none is chosen (a new database has none) rather than show dates alone.
+    bool AnyOutputColumnShown() const;
 
     projection::CProjection& Projection() { return m_projection; }
     CProjectionOptions& Options() { return m_options; }
@@ -85,9 +89,14 @@ private:
     // document resulted or no id was asked for.
     bool OpenGraphs(const std::vector<int>& ids);
 
+    // The options as stored now, after another window stored them (nothing of them is edited
+    // in this window between its Options dialogs).
+    void ReadOptions();
+
     CCorvathSet* m_workingSet;
     projection::CProjection m_projection;
     CProjectionOptions m_options;
+    CRowWatch m_watch;
     std::vector<projection::OutputDay> m_outputs;
     std::function<void()> m_onGone;
     bool m_noteShown = false; // the members left out are told once

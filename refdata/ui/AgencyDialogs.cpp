@@ -1,6 +1,7 @@
 #include "refdata/ui/AgencyDialogs.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "platform/Platform.h"
 #include "refdata/RefSql.h"
 
@@ -201,6 +202,9 @@ void CAgencyLevelDialog::OnDelete()
             return;
         platform::BusyCursor busy;
         refdata::DeleteAgencyLevel(m_db, m_level, id);
+        // The fires and associations filed under the level went with it.
+        for (const char* table : {"Fire", "cvrFireAssociations"})
+            RowsChanged(&m_db, table);
     }
     catch (const CDBException& e)
     {

@@ -3,6 +3,7 @@
 #include "exchange/ui/StationExportDialog.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "platform/Platform.h"
 #include "refdata/RefSql.h"
 #include "refdata/ui/ListGrid.h"
@@ -135,6 +136,8 @@ void CSIGSDialog::OnDelete()
     try
     {
         refdata::DeleteSig(m_db, sig);
+        RowsChanged(&m_db, "cvrSIGS");
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {
@@ -277,6 +280,8 @@ void CSIGEditDialog::OnOK()
             return;
         }
         refdata::SaveSig(m_db, m_bAddNew, name, description, included);
+        RowsChanged(&m_db, "cvrSIGS");
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {
@@ -390,6 +395,7 @@ void CWeightsDialog::OnOK()
     try
     {
         refdata::SaveWeights(m_db, weights);
+        RowsChanged(&m_db, "cvrSIGCatalog");
     }
     catch (const CDBException& e)
     {

@@ -3,6 +3,7 @@
 #include "exchange/ui/StationExportDialog.h"
 
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 #include "refdata/ui/ListGrid.h"
@@ -138,6 +139,11 @@ void CStationdialog::OnDelete()
     {
         platform::BusyCursor busy;
         refdata::DeleteStationRecords(m_db, id);
+        for (const char* table : {"WXObs", "cvrUserVals"})
+            RowsChanged(&m_db, table, {id});
+        for (const char* table : {"cvrSIGCatalog", "cvrSowOptions", "cvrSowThresholds", "cvrInit",
+                                  "cvrLFI", "cvrFireOptions", "cvrFireAssociations"})
+            RowsChanged(&m_db, table);
     }
     catch (const CDBException& e)
     {
@@ -519,6 +525,7 @@ void CEditStationDialog::OnOK()
         }
         platform::BusyCursor busy;
         refdata::SaveStation(m_db, values, m_bAddNew, m_bAddNew ? nullptr : &m_values);
+        RowsChanged(&m_db, "WxStation", {values.stationId});
     }
     catch (const CDBException& e)
     {

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -266,6 +267,7 @@ void CUserBrowseDialog::Reload()
     m_grid->SetTable(new UserValsTable(m_source), true);
     const int u = std::max(8, m_grid->GetClientSize().GetWidth() / 30);
     m_grid->SetRowLabelSize(4 * u);
+    const wxFont labelFont = m_grid->GetLabelFont();
     for (int c = 0; c < m_source.Columns(); ++c)
     {
         auto* attr = new wxGridCellAttr;
@@ -274,7 +276,12 @@ void CUserBrowseDialog::Reload()
         else
             attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTER);
         m_grid->SetColAttr(c, attr);
-        m_grid->SetColSize(c, c == 1 ? 7 * u : 4 * u);
+        // A column is never narrower than its heading (a variable's full name runs to 30
+        // characters).
+        int headingWidth = 0, headingHeight = 0;
+        m_grid->GetTextExtent(wxString::FromUTF8(m_source.Heading(c)), &headingWidth,
+                              &headingHeight, nullptr, nullptr, &labelFont);
+        m_grid->SetColSize(c, std::max(c == 1 ? 7 * u : 4 * u, headingWidth + FromDIP(12)));
     }
     m_grid->ForceRefresh();
 }

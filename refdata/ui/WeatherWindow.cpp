@@ -30,13 +30,21 @@ constexpr gui::RecordCommandIds kCommands{wxobscmd::ID_EXPORT, wxobscmd::ID_PRIN
 class WxGridTable : public gui::CSourceGridTable<refdata::CWxDataSource>
 {
 public:
-    using CSourceGridTable::CSourceGridTable;
+    WxGridTable(refdata::CWxDataSource& source, CRowWatch& watch)
+        : CSourceGridTable(source), m_watch(watch)
+    {
+    }
     void SetValue(int row, int col, const wxString& value) override
     {
         const std::string message = m_source.SetCell(row, col, value.utf8_string());
         if (!message.empty())
             platform::ShowError(message);
+        else
+            m_watch.Tell("WXObs", {m_source.GetCell(row, 0)});
     }
+
+private:
+    CRowWatch& m_watch;
 };
 
 } // namespace
@@ -56,6 +64,13 @@ WxCUG::WxCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &WxCUG::OnRightClick, this);
     Bind(wxEVT_GRID_CELL_CHANGING, &WxCUG::OnCellChanging, this);
     Bind(wxEVT_GRID_TABBING, &WxCUG::OnTabbing, this);
+    Bind(wxEVT_GRID_EDITOR_HIDDEN,
+         [this](wxGridEvent& event)
+         {
+             event.Skip();
+             if (m_readAgain)
+                 CallAfter([this] { ReadAgain(); });
+         });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { SortBy(m_nMenuColumn, false); },
         wxobscmd::ID_SORT_ASCENDING);
@@ -69,7 +84,7 @@ void WxCUG::Reload()
     wxBusyCursor busy;
     if (IsCellEditControlEnabled())
         DisableCellEditControl();
-    SetTable(new WxGridTable(m_dataSource), true);
+    SetTable(new WxGridTable(m_dataSource, m_watch), true);
     for (int c = 0; c < refdata::CWxDataSource::kColumns; ++c)
     {
         auto* attr = new wxGridCellAttr;
@@ -93,6 +108,45 @@ void WxCUG::Reload()
             ForceRefresh();
         });
     ForceRefresh();
+}
+
+void WxCUG::ReadAgain()
+{
+    if (!m_dataSource.Recordset())
+        return;
+    if (IsCellEditControlEnabled())
+    {
+        // The rows stay where they are until the edit ends; what they show is read again.
+        m_readAgain = true;
+        m_dataSource.ForgetRows();
+        ForceRefresh();
+        return;
+    }
+    m_readAgain = false;
+    const int row = GetGridCursorRow();
+    const int col = std::max(GetGridCursorCol(), 0);
+    // The row of the cursor, or the first row after it that is still stored.
+    std::vector<std::int64_t> after;
+    for (long r = std::max(row, 0); r < m_dataSource.Rows(); ++r)
+        after.push_back(m_dataSource.RowKey(r));
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    try
+    {
+        m_dataSource.ReadAgain();
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowError(e.GetErrorMessage());
+    }
+    Reload();
+    for (std::int64_t key : after)
+        if (const long at = m_dataSource.RowOfKey(key); at >= 0)
+        {
+            SetGridCursor(static_cast<int>(at), col);
+            break;
+        }
+    Scroll(x, y);
 }
 
 void WxCUG::FitColumns()
@@ -201,6 +255,8 @@ void CWeatherView::SetRecordset(CWxSet* set)
     m_pSet = set;
     if (WxCUG* grid = Grid())
     {
+        grid->Watch().Watch(set ? set->m_pDatabase : nullptr, {"WXObs"},
+                            [grid](const RowChange&) { grid->ReadAgain(); });
         try
         {
             wxBusyCursor busy;
@@ -260,6 +316,7 @@ void CWeatherView::OnDeleteRecords()
     {
         platform::ShowError(e.GetErrorMessage());
     }
+    grid->Watch().Tell("WXObs");
     grid->Reload();
 }
 

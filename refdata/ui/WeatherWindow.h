@@ -4,6 +4,7 @@
 // Data menu and toolbar.
 #pragma once
 
+#include "db/RowNotices.h"
 #include "db/WxSet.h"
 #include "refdata/ObsDataSource.h"
 
@@ -53,6 +54,12 @@ public:
     refdata::CWxDataSource& DataSource() { return m_dataSource; }
     // Attaches the data source's rows anew (after a sort or a deletion) and fits the columns.
     void Reload();
+    // Another window wrote observations: the rows are read again, the cursor kept on its row
+    // (on the row after it when that was deleted). While a cell is being edited this waits for
+    // the edit to end; the edit is stored first, or refused when its row has gone.
+    void ReadAgain();
+    // Watches the observations of the set's database, telling other windows through `Tell`.
+    CRowWatch& Watch() { return m_watch; }
     // Sorts by a column (the right-click menu's commands).
     void SortBy(int col, bool descending);
 
@@ -63,6 +70,8 @@ private:
     void FitColumns();
     refdata::CWxDataSource m_dataSource;
     int m_nMenuColumn = -1;
+    bool m_readAgain = false; // waiting for the edit in progress to end
+    CRowWatch m_watch;
 };
 
 class CWeatherView : public wxView

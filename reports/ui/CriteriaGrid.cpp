@@ -2,6 +2,7 @@
 
 #include "db/ValueRules.h"
 
+#include <wx/dc.h>
 #include <wx/settings.h>
 
 #include <cmath>
@@ -22,6 +23,20 @@ wxArrayString Split(const char* items)
 {
     return wxSplit(items, ',', '\0');
 }
+
+// The first row's operator cell: black all over, its text and its selected and current looks
+// alike, since that row takes no operator.
+class BlackCellRenderer : public wxGridCellStringRenderer
+{
+public:
+    void Draw(wxGrid&, wxGridCellAttr&, wxDC& dc, const wxRect& rect, int, int, bool) override
+    {
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(rect);
+    }
+    wxGridCellRenderer* Clone() const override { return new BlackCellRenderer; }
+};
 } // namespace
 
 CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGridLook& look,
@@ -99,6 +114,10 @@ void CCriteriaGrid::LockFirstOperatorCell()
     {
         SetReadOnly(r, kOp, r == 0);
         SetCellBackgroundColour(r, kOp, r == 0 ? *wxBLACK : face);
+        SetCellTextColour(r, kOp, r == 0 ? *wxBLACK : GetDefaultCellTextColour());
+        SetCellRenderer(r, kOp,
+                        r == 0 ? static_cast<wxGridCellRenderer*>(new BlackCellRenderer)
+                               : new wxGridCellStringRenderer);
     }
     if (GetNumberRows() > 0)
         SetCellValue(0, kOp, wxString());

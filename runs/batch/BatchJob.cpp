@@ -826,6 +826,19 @@ std::string ColumnList(CDatabase& db, const std::string& table)
 }
 } // namespace
 
+const std::vector<std::string>& LiveSettings::Tables()
+{
+    static const std::vector<std::string> tables(std::begin(kLiveTables), std::end(kLiveTables));
+    return tables;
+}
+
+std::vector<std::string> BatchWrittenTables()
+{
+    std::vector<std::string> tables = LiveSettings::Tables();
+    tables.emplace_back("cvrBatch");
+    return tables;
+}
+
 LiveSettings::LiveSettings(CDatabase& db) : m_db(db)
 {
     for (const char* table : kLiveTables)

@@ -168,6 +168,9 @@ private:
 class LiveSettings
 {
 public:
+    // The tables of those settings.
+    static const std::vector<std::string>& Tables();
+
     explicit LiveSettings(CDatabase& db);
     ~LiveSettings();
     LiveSettings(const LiveSettings&) = delete;
@@ -179,5 +182,10 @@ private:
     std::vector<std::string> m_tables;
     bool m_restored = false;
 };
+
+// The tables a batch writes into: the live settings that each run is restored into, and the
+// batch's own row (its time stamp). RunBatchWithProgress checks them for damage first
+// (db/DamageCheck.h).
+std::vector<std::string> BatchWrittenTables();
 
 } // namespace batch

@@ -1,5 +1,6 @@
 #include "runs/ui/SavedRunDialogs.h"
 
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
@@ -1129,6 +1130,9 @@ bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::
             return false;
         }
     }
+    // Damage of the tables the batch writes into is found before the first write.
+    if (!ReadyToWrite(db, batch::BatchWrittenTables(), "the batch"))
+        return false;
     batch::BatchSummary summary;
     try
     {

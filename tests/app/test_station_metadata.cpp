@@ -226,6 +226,46 @@ TEST_F(StationDb, SaveStoresChangesAndTellsWhetherMetadataChanged)
     EXPECT_EQ(Scalar("SELECT Elevation FROM WxStation"), "40000");
 }
 
+// A grid whose rows were read before another window stored the station: with the rows as read,
+// only the cells changed in this grid are written, onto the row as stored now; a row changed here
+// whose station has gone is named and nothing is written for it.
+TEST_F(StationDb, SaveWithTheRowsAsReadWritesOnlyTheCellsChangedHere)
+{
+    AddStation("041203", "Cedar");
+    AddStation("041204", "Pine");
+    const std::vector<StationGridRow> loaded = {LoadRow("041203"), LoadRow("041204")};
+    std::vector<StationGridRow> rows = loaded;
+    // Another window stores a new precipitation, KBDI and name.
+    db.ExecuteDirect("UPDATE WxStation SET AvgPrecip = 40, StartKBDI = 200, Name = 'Cedar Ridge' "
+                     "WHERE StationID = '041203'");
+    // This grid changes the elevation only.
+    rows[0][kColElevation] = "1650";
+
+    auto result = SaveStationGridRows(db, rows, 2026, &loaded);
+    EXPECT_TRUE(result.changed);
+    EXPECT_EQ(result.written, (std::vector<std::string>{"041203"}));
+    EXPECT_EQ(Scalar("SELECT Elevation FROM WxStation WHERE StationID = '041203'"), "1650");
+    EXPECT_EQ(Scalar("SELECT AvgPrecip FROM WxStation WHERE StationID = '041203'"), "40.0");
+    EXPECT_EQ(Scalar("SELECT StartKBDI FROM WxStation WHERE StationID = '041203'"), "200");
+    EXPECT_EQ(Scalar("SELECT Name FROM WxStation WHERE StationID = '041203'"), "Cedar Ridge");
+
+    // Rows unchanged since they were read write nothing, whatever is stored now.
+    result = SaveStationGridRows(db, loaded, 2026, &loaded);
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(Scalar("SELECT Elevation FROM WxStation WHERE StationID = '041203'"), "1650");
+
+    // The second station is deleted under the grid: its change is refused by name.
+    db.ExecuteDirect("DELETE FROM WxStation WHERE StationID = '041204'");
+    rows[1][kColSlopeClass] = "5";
+    result = SaveStationGridRows(db, rows, 2026, &loaded);
+    EXPECT_EQ(result.missing, (std::vector<std::string>{"041204"}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WxStation WHERE StationID = '041204'"), "0");
+    const std::string message = StationSaveFailureMessage(result);
+    EXPECT_NE(message.find("041204"), std::string::npos);
+    EXPECT_NE(message.find("no longer in the station table"), std::string::npos);
+}
+
 TEST_F(StationDb, FailedRowsAreNamedAndTheOthersStillSaved)
 {
     AddStation("111111", "One");

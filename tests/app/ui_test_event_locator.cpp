@@ -9,6 +9,7 @@
 #include "platform/Headless.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/spinctrl.h>
@@ -128,3 +129,33 @@ TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
 }
 
 } // namespace
+
+// The first row takes no operator: its Operator cell is black all over, and stays black when the
+// rows are selected or the cursor stands on it; the next row's cell shows as any other.
+TEST_F(EventLocatorDialog, FirstOperatorCellStaysBlackWhenSelected)
+{
+    CEventLocatorDialog dialog(nullptr, db, *workingSet);
+    EventLocatorCUG* grid = dialog.Grid();
+    while (grid->GetNumberRows() < 2)
+        dialog.AddRow();
+    dialog.Show();
+    auto colourAt = [grid](int row, int col)
+    {
+        grid->ForceRefresh();
+        grid->Update();
+        wxtest::Pump(100);
+        const wxRect cell = grid->CellToRect(row, col);
+        int x = 0, y = 0;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+        const wxImage picture = wxtest::ClientPicture(grid->GetGridWindow()).ConvertToImage();
+        return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+    };
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    EXPECT_NE(colourAt(1, 0), *wxBLACK);
+    grid->SetGridCursor(0, 0);
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    grid->SelectAll();
+    EXPECT_EQ(colourAt(0, 0), *wxBLACK);
+    EXPECT_NE(colourAt(1, 0), *wxBLACK);
+    dialog.Hide();
+}

@@ -10,11 +10,13 @@
 //
 // Also on the demo database: grid columns wide enough for their texts, and the Window menu
 // beyond nine windows.
+#include "tests/app/stored_value.h"
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
 #include "tests/support/control_events.h"
 #include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/stored_rows.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
@@ -127,8 +129,8 @@ wxImage FirstPage(const fs::path& ps)
         "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r30 "
         "-sOutputFile='" +
         png.string() + "' " +
-        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
-        "'" + ps.string() + "' >/dev/null 2>&1";
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") + "'" +
+        ps.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return wxImage();
     return wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
@@ -147,8 +149,8 @@ wxImage UprightPage(const fs::path& ps, int dpi)
     const std::string command =
         "gs -q -dNOPAUSE -dBATCH -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=png16m -r" +
         std::to_string(dpi) + " -sOutputFile='" + png.string() + "' " +
-        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") +
-        "'" + ps.string() + "' >/dev/null 2>&1";
+        (offset.empty() ? "" : "-c '<</PageOffset [" + offset + " 0]>> setpagedevice' -f ") + "'" +
+        ps.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return wxImage();
     wxImage page(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
@@ -162,11 +164,11 @@ public:
     DialogAnswers() { Register(); }
     ~DialogAnswers() override { Unregister(); }
 
-    fs::path file;                // what a file dialog is given
-    int choice = 0;               // what a choice dialog is given
-    wxSize imageSize{640, 480};   // what the image-size dialog is given
-    bool recordOptions = false;   // record printing with headings, page and record numbers
-    std::vector<wxString> titles; // the dialogs met
+    fs::path file;                       // what a file dialog is given
+    int choice = 0;                      // what a choice dialog is given
+    wxSize imageSize{640, 480};          // what the image-size dialog is given
+    bool recordOptions = false;          // record printing with headings, page and record numbers
+    std::vector<wxString> titles;        // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
 
 protected:
@@ -234,7 +236,7 @@ struct Command
     int id;
     const char* menu; // the menu path, for the messages
     Gives gives;
-    wxSize size{};                   // of an image
+    wxSize size{};                    // of an image
     std::vector<std::string> words{}; // texts a printed drawing holds besides
 };
 
@@ -258,12 +260,14 @@ protected:
             GTEST_SKIP() << "needs the workbench";
         if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
             GTEST_SKIP() << "the demo database has not been built";
-        folder = fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
+        folder =
+            fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "out");
         fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
                       folder / "Commands Demo.cvr");
-        database = dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
+        database =
+            dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
         wxtest::Flush();
         ASSERT_NE(database, nullptr);
         workingSet = database->WorkingSet();
@@ -314,8 +318,7 @@ protected:
             const std::string stem = std::string(kind.frameClass) + "_" + std::to_string(++step);
             const fs::path ps = folder / "out" / (stem + ".ps");
             const fs::path file =
-                folder / "out" /
-                (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
+                folder / "out" / (stem + (command.gives == Gives::Image ? ".png" : ".txt"));
             answers.file = file;
             ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
             ApplicationPrintData().SetOrientation(wxPORTRAIT);
@@ -408,10 +411,9 @@ protected:
                 break;
             case Gives::Image:
             {
-                const wxImage image = fs::exists(file)
-                                          ? wxImage(wxString::FromUTF8(file.string()),
-                                                    wxBITMAP_TYPE_PNG)
-                                          : wxImage();
+                const wxImage image =
+                    fs::exists(file) ? wxImage(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG)
+                                     : wxImage();
                 if (!image.IsOk())
                 {
                     ADD_FAILURE() << "no image saved: "
@@ -514,8 +516,8 @@ protected:
     }
 
     // Prints a window's command on paper of an orientation; the file printed.
-    using PrintInto =
-        std::function<fs::path(wxWindow* frame, int id, const std::string& stem, wxPrintOrientation)>;
+    using PrintInto = std::function<fs::path(wxWindow* frame, int id, const std::string& stem,
+                                             wxPrintOrientation)>;
 
     // The fire summary and a report, which print on the paper as it is set up, printed on portrait
     // and on landscape paper lie inside the margins, the summary's charts reaching them on every
@@ -566,8 +568,7 @@ protected:
     // The diurnal window of the temperature at LOS PRIETOS in July 2020.
     wxWindow* DiurnalWindow()
     {
-        const ClimWorkingSet ws =
-            apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
+        const ClimWorkingSet ws = apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
         auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
         if (analysis->Run(*db, ws, {0}) != 0)
             return nullptr;
@@ -580,8 +581,8 @@ protected:
     void OpenBatch(CBatchOutputFrame*& frame)
     {
         CRawClim* tanbark = nullptr;
-        ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(
-            db, ClimWorkingSet::FromRow(*workingSet), 1986, 2015, frame, tanbark));
+        ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(db, ClimWorkingSet::FromRow(*workingSet),
+                                                          1986, 2015, frame, tanbark));
         frame->Select(tanbark, 12);
     }
 
@@ -638,8 +639,8 @@ TEST_F(FileCommands, ReportWindows)
         {"CRichFrame",
          [&]
          {
-             wxDocument* doc = OpenTextReport(Report("CVR00001.txt", listing), true,
-                                              "Daily Listing - 045421");
+             wxDocument* doc =
+                 OpenTextReport(Report("CVR00001.txt", listing), true, "Daily Listing - 045421");
              return doc ? doc->GetFirstView()->GetFrame() : nullptr;
          },
          "045421  07/15/2008  ERC 54", ReportCommands()},
@@ -647,8 +648,8 @@ TEST_F(FileCommands, ReportWindows)
          [&]
          {
              CEventLocatorDoc* doc = OpenEventReport(
-                 Report("CVR00002.txt", "Corvath Event Locator\n045421 events: 08/26/2009\n"),
-                 db, workingSet);
+                 Report("CVR00002.txt", "Corvath Event Locator\n045421 events: 08/26/2009\n"), db,
+                 workingSet);
              return doc ? doc->GetFirstView()->GetFrame() : nullptr;
          },
          "045421 events: 08/26/2009", ReportCommands()},
@@ -700,16 +701,23 @@ TEST_F(FileCommands, GraphWindows)
     const std::vector<std::string> footnotes = {"Wx Observations",
                                                 std::string("CV+") + reports::kProgramVersion};
     const Kind kinds[] = {
-        {"CSplitterFrame", graphWindow, "",
+        {"CSplitterFrame",
+         graphWindow,
+         "",
          {{graphcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {graphcmd::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
           {graphcmd::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape, {}, footnotes},
-          {graphcmd::ID_PRINT_PERCENTILES, "File > Print > Percentiles", Gives::Landscape,
-           {}, footnotes},
+          {graphcmd::ID_PRINT_PERCENTILES,
+           "File > Print > Percentiles",
+           Gives::Landscape,
+           {},
+           footnotes},
           {graphcmd::ID_PREVIEW_GRAPH, "File > Print Preview > Graph", Gives::Preview},
           {graphcmd::ID_PREVIEW_PERCENTILES, "File > Print Preview > Percentiles",
            Gives::Preview}}},
-        {"CMergedFrame", mergedWindow, "",
+        {"CMergedFrame",
+         mergedWindow,
+         "",
          {{mergecmd::ID_SAVE_AS, "File > Save As", Gives::Image, kCardImage},
           {mergecmd::ID_PRINT, "File > Print", Gives::PrintedDrawing}}},
     };
@@ -735,7 +743,8 @@ TEST_F(FileCommands, RoseCardAndDiurnalWindows)
              return view ? view->GetFrame() : nullptr;
          },
          "", DrawingCommands(Gives::Landscape)},
-        {"CDiurnalFrame", [&] { return DiurnalWindow(); },
+        {"CDiurnalFrame",
+         [&] { return DiurnalWindow(); },
          "Corvath Diurnal Report",
          {{diurnalcmd::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {diurnalcmd::ID_SAVE_REPORT, "File > Save > Report", Gives::TextFile},
@@ -767,12 +776,16 @@ TEST_F(FileCommands, FireWindows)
         return nullptr;
     };
     const Kind kinds[] = {
-        {"CFireStatFrame", fireWindow, "Corvath Fires Analysis",
+        {"CFireStatFrame",
+         fireWindow,
+         "Corvath Fires Analysis",
          {{wxID_SAVEAS, "File > Save > Report", Gives::TextFile},
           {fireui::ID_SAVE_GRAPH, "File > Save > Graph", Gives::Image, kGraphImage},
           {fireui::ID_PRINT_REPORT, "File > Print > Report", Gives::PrintedText},
           {fireui::ID_PRINT_GRAPH, "File > Print > Graph", Gives::Landscape}}},
-        {"CCumulativeFrame", [&] { return ofKind("CCumulativeFrame"); }, "",
+        {"CCumulativeFrame",
+         [&] { return ofKind("CCumulativeFrame"); },
+         "",
          {{fireui::ID_SAVE_BARS, "File > Save > Bars", Gives::Image, kGraphImage},
           {fireui::ID_SAVE_PERCENTILES, "File > Save > Percentiles", Gives::Image, kGraphImage},
           {fireui::ID_PRINT_BARS, "File > Print > Bars", Gives::Landscape},
@@ -793,8 +806,7 @@ TEST_F(FileCommands, FireWindows)
           {fireui::ID_DP_SAVE_BARS, "File > Save > Graph > Class Percentages", Gives::Image,
            wxSize(480, 640)},
           {wxID_PRINT, "File > Print > Report", Gives::PrintedText},
-          {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles",
-           Gives::Landscape},
+          {fireui::ID_DP_PRINT_PERCENTILES, "File > Print > Graph > Percentiles", Gives::Landscape},
           {fireui::ID_DP_PRINT_PROBABILITIES, "File > Print > Graph > Probabilities",
            Gives::Landscape},
           {fireui::ID_DP_PRINT_BARS, "File > Print > Graph > Class Percentages",
@@ -831,13 +843,19 @@ TEST_F(FileCommands, BatchOutputWindow)
         };
     };
     const Kind kinds[] = {
-        {"CBatchOutputFrame", tab(kTabStatsTable), "045421",
+        {"CBatchOutputFrame",
+         tab(kTabStatsTable),
+         "045421",
          {{save, "File > Save (Stats Table)", Gives::TextFile},
           {print, "File > Print (Stats Table)", Gives::PrintedText}}},
-        {"CBatchOutputFrame", tab(kTabStatsGraph), "",
+        {"CBatchOutputFrame",
+         tab(kTabStatsGraph),
+         "",
          {{save, "File > Save (Stats Graph)", Gives::Image, kGraphImage},
           {print, "File > Print (Stats Graph)", Gives::Landscape}}},
-        {"CBatchOutputFrame", tab(kTabPocketCard), "",
+        {"CBatchOutputFrame",
+         tab(kTabPocketCard),
+         "",
          {{save, "File > Save (Pocket Card)", Gives::Image, kCardImage},
           {print, "File > Print (Pocket Card)", Gives::Landscape}}},
     };
@@ -967,7 +985,8 @@ TEST_F(FileCommands, RecordWindows)
              CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
              return view ? view->GetFrame() : nullptr;
          },
-         "045421", {{wxobscmd::ID_PRINT, "Data > Print", Gives::PrintedText}}},
+         "045421",
+         {{wxobscmd::ID_PRINT, "Data > Print", Gives::PrintedText}}},
         {"CFiresFrame",
          [&]() -> wxWindow*
          {
@@ -977,7 +996,8 @@ TEST_F(FileCommands, RecordWindows)
              CFiresView* view = firesui::OpenFiresWindow(Manager(), std::move(set), workingSet);
              return view ? view->GetFrame() : nullptr;
          },
-         "LIME KILN CANYON", {{firecmd::ID_FIRES_PRINT, "Data > Print", Gives::PrintedText}}},
+         "LIME KILN CANYON",
+         {{firecmd::ID_FIRES_PRINT, "Data > Print", Gives::PrintedText}}},
         {"CCandidatesFrame",
          [&]() -> wxWindow*
          {
@@ -1041,8 +1061,8 @@ double RowShare(const wxImage& image, int y, int x0, int x1, PixelKind kind)
 
 // The runs of rows from top to bottom (excluded) that hold a pixel of the kind between x0 and
 // x1, as first and last row.
-std::vector<std::pair<int, int>> RowRuns(const wxImage& image, int x0, int x1, int top,
-                                         int bottom, PixelKind kind)
+std::vector<std::pair<int, int>> RowRuns(const wxImage& image, int x0, int x1, int top, int bottom,
+                                         PixelKind kind)
 {
     std::vector<std::pair<int, int>> runs;
     for (int y = top; y < bottom; ++y)
@@ -1148,7 +1168,8 @@ Marks MarksOf(const wxImage& image, PixelKind kind)
                 ++pixels;
                 left = std::min(left, p.x), right = std::max(right, p.x);
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-                for (const wxPoint d : {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)})
+                for (const wxPoint d :
+                     {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)})
                 {
                     const wxPoint q = p + d;
                     if (q.x < 0 || q.y < 0 || q.x >= W || q.y >= H)
@@ -1338,8 +1359,7 @@ TEST_F(FileCommands, PrintedMarksAndCurvesAsInTheImage)
     wxWindow* term = TermWindow();
     ASSERT_NE(term, nullptr);
     const wxImage termImage = Saved(term, cmd::Historical(32827), "term");
-    const wxImage termPage =
-        UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi);
+    const wxImage termPage = UprightPage(Printed(term, cmd::Historical(32825), "term"), kPageDpi);
     ASSERT_TRUE(termImage.IsOk() && termPage.IsOk());
     const Marks shown = MarksOf(termImage, Cyan);
     const Marks printed = MarksOf(termPage, Cyan);
@@ -1355,8 +1375,7 @@ TEST_F(FileCommands, PrintedMarksAndCurvesAsInTheImage)
     wxWindow* fire = FireAnalysisWindow();
     ASSERT_NE(fire, nullptr);
     const wxImage fireImage = Saved(fire, fireui::ID_SAVE_GRAPH, "fire");
-    const wxImage firePage =
-        UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi);
+    const wxImage firePage = UprightPage(Printed(fire, fireui::ID_PRINT_GRAPH, "fire"), kPageDpi);
     ASSERT_TRUE(fireImage.IsOk() && firePage.IsOk());
     const double imageHeight = DrawingBox(fireImage).GetHeight();
     const double pageHeight = DrawingBox(firePage).GetHeight();
@@ -1417,8 +1436,8 @@ TEST_F(FileCommands, WideReportsPrintEveryLineWhole)
 
     wxWindow* diurnal = DiurnalWindow();
     ASSERT_NE(diurnal, nullptr);
-    auto* view = dynamic_cast<CDiurnalView*>(
-        dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
+    auto* view =
+        dynamic_cast<CDiurnalView*>(dynamic_cast<wxDocChildFrameAnyBase*>(diurnal)->GetView());
     ASSERT_NE(view, nullptr);
     expectWhole(Printed(diurnal, wxID_PRINT, "diurnal"), view->ReportText());
 }
@@ -1629,8 +1648,8 @@ TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
         for (const rlim_t room : {rlim_t{0}, rlim_t{3000}})
             for (const bool existing : {false, true})
             {
-                SCOPED_TRACE(print.what + ", room for " + std::to_string(room) +
-                             " bytes" + (existing ? ", over a file" : ""));
+                SCOPED_TRACE(print.what + ", room for " + std::to_string(room) + " bytes" +
+                             (existing ? ", over a file" : ""));
                 const fs::path ps = existing ? kept : folder / "out" / "new.ps";
                 if (existing)
                     std::ofstream(kept) << "kept\n";
@@ -1704,6 +1723,71 @@ TEST_F(FileCommands, ClimatologyRunOnAFullDiskSaysTheOutputsCouldNotBeStored)
     EXPECT_EQ(CMainFrame::Get()->ChildFrames().size(), windows) << "a report opened";
     EXPECT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
     EXPECT_TRUE(CMainFrame::Get()->IsEnabled());
+}
+
+// Run with run saving on, on a full disk, after an earlier run stored the chosen outputs (so that
+// nothing new is written before the run is recorded): the recording cannot be stored, and the
+// program ended at the database error nobody caught. The window says so, runs nothing, and the
+// database keeps every row it held.
+TEST_F(FileCommands, ClimatologyRunWithRunSavingOnAFullDiskSaysSoAndRunsNothing)
+{
+    CMainFrame* main = CMainFrame::Get();
+    const fs::path file = folder / "Commands Demo.cvr";
+    if (apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts") != "1")
+    {
+        ASSERT_TRUE(wxtest::SendMenu(main, cmd::ID_ENABLE_RUN_SAVING));
+    }
+    ASSERT_EQ(apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts"), "1");
+    ASSERT_TRUE(wxtest::SendMenu(main, cmd::ID_WEATHER_CLIMATOLOGY));
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    ClimateCUG* grid = climate->Grid();
+    int erc = -1;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        if (grid->GetCellValue(row, ClimateCUG::kVariable) == "Energy Release Component")
+            erc = row;
+    ASSERT_GE(erc, 0);
+    if (!grid->IsChecked(erc, ClimateCUG::kStatsTable))
+    {
+        wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, erc,
+                          ClimateCUG::kStatsTable);
+        grid->ProcessWindowEvent(click);
+    }
+    ASSERT_TRUE(grid->IsChecked(erc, ClimateCUG::kStatsTable));
+
+    // The first run stores the outputs and a saved run, and opens its report.
+    Front(climate->GetFrame());
+    const std::string runsBefore = apptest::Stored(file, "SELECT COUNT(*) FROM cvrRuns");
+    EXPECT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+    wxtest::Flush();
+    ASSERT_NE(apptest::Stored(file, "SELECT COUNT(*) FROM cvrRuns"), runsBefore);
+
+    Front(climate->GetFrame());
+    const std::size_t windows = main->ChildFrames().size();
+    const wxtest::TableRows before = wxtest::StoredRows(file);
+    headless.services.ClearMessages();
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        EXPECT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+        wxtest::Flush();
+    }
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    const std::string told = headless.services.Messages()[0].text;
+    EXPECT_EQ(told.rfind("ERROR: The run could not be saved in the database, so the climatology "
+                         "was not run.\n",
+                         0),
+              0u)
+        << told;
+    // The database's own words follow: "database or disk is full" on a full disk; the
+    // file-size limit that stands in for one here reads "disk I/O error".
+    EXPECT_GT(told.size(), std::string("ERROR: The run could not be saved in the database, so the "
+                                       "climatology was not run.\n")
+                               .size());
+    EXPECT_EQ(main->ChildFrames().size(), windows) << "a report opened";
+    EXPECT_TRUE(main->IsEnabled());
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 }
 
 // Fires > Data > Export, "Export ESRI shapefile (shp/shx/dbf)" over a shapefile written before,
@@ -1845,8 +1929,7 @@ TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
         for (const char* format : {"pdf", "ps"})
             for (const bool existing : {false, true})
             {
-                SCOPED_TRACE(print.what + " as " + format +
-                             (existing ? ", over a file" : ""));
+                SCOPED_TRACE(print.what + " as " + format + (existing ? ", over a file" : ""));
                 const fs::path file =
                     folder / "out" /
                     ((existing ? "kept-" : "full-") + std::to_string(++step) + "." + format);

@@ -10,6 +10,7 @@
 #include "tests/app/view_steps.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
@@ -64,59 +65,6 @@ const char* const kFarYearsFile = "\"Term\",\"\",\"Version 6.00\"\n"
                                   "\"0.02\"\n"
                                   "\"12/01/1900\",\"first\"\n"
                                   "\"1/15/3000\",\"last\"\n";
-
-// The modal dialogs a command opens, answered: a file dialog gets a path instead of being shown;
-// a dialog of a type given a step is shown and the step runs inside its modal loop (once, in the
-// order given). Every other dialog is shown as it is.
-class ModalSteps : public wxModalDialogHook
-{
-public:
-    ModalSteps() { Register(); }
-    ~ModalSteps() override { Unregister(); }
-
-    fs::path path; // what a file dialog is given
-
-    template <class Dialog> void On(std::function<void(Dialog&)> step)
-    {
-        m_steps.push_back(
-            [step](wxDialog* dialog)
-            {
-                auto* typed = dynamic_cast<Dialog*>(dialog);
-                if (!typed)
-                    return false;
-                // Inside the dialog's own modal loop, once it is shown.
-                wxTheApp->CallAfter([step, typed] { step(*typed); });
-                return true;
-            });
-    }
-    // Steps given but never met.
-    std::size_t Waiting() const { return m_steps.size(); }
-    void Clear() { m_steps.clear(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
-        {
-            // The desktop's file chooser takes the name once it has read the folder.
-            const wxString name = wxString::FromUTF8(path.string());
-            files->SetPath(name);
-            wxtest::PumpUntil([&] { return files->GetPath() == name; });
-            return wxID_OK;
-        }
-        for (auto step = m_steps.begin(); step != m_steps.end(); ++step)
-            if ((*step)(dialog))
-            {
-                m_steps.erase(step);
-                break;
-            }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::vector<std::function<bool(wxDialog*)>> m_steps;
-};
 
 template <class Window> Window* TopLevel()
 {
@@ -274,7 +222,7 @@ protected:
     }
 
     platform::ScopedHeadless headless;
-    ModalSteps steps;
+    wxtest::ModalSteps steps;
     fs::path folder;
     fs::path file;
     wxDocument* doc = nullptr;
@@ -701,7 +649,7 @@ TEST_F(TermEditorsKeepStoredRows, DatesAcrossTheNewYearSurviveSaveExportAndImpor
     EXPECT_EQ(wxtest::RowChanges(before, wxtest::StoredRows(file)), "");
     auto* report = OpenDocument<CRichTermDoc>();
     ASSERT_NE(report, nullptr);
-    EXPECT_NE(report->Text().find("\n1986    1/ 4      65    Added from Event Locator\n"),
+    EXPECT_NE(report->Text().find("\n1986    1/ 4      64    Added from Event Locator\n"),
               std::string::npos)
         << report->Text();
 

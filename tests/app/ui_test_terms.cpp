@@ -177,8 +177,10 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     const std::string text = doc->Text();
     EXPECT_NE(text.find("Corvath Term Report"), std::string::npos);
     EXPECT_NE(text.find("Term Name: Fall rains"), std::string::npos);
-    EXPECT_NE(text.find("1990   10/20      20    wet, \"soaking\" week"), std::string::npos);
-    EXPECT_NE(text.find("1999    1/ 5      97"), std::string::npos);
+    // Waiting days from 1 October (day 274): 20 October is day 293 - 274 = 19, and 5 January
+    // day 5 - 274 + 365 = 96.
+    EXPECT_NE(text.find("1990   10/20      19    wet, \"soaking\" week"), std::string::npos);
+    EXPECT_NE(text.find("1999    1/ 5      96"), std::string::npos);
     EXPECT_NE(text.find("Key Probabilities"), std::string::npos);
 
     // File > Save > Graph writes a 640 x 480 image; the pointer readout reads the axis.

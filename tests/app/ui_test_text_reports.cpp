@@ -10,8 +10,8 @@
 #include "app/RichView.h"
 #include "app/TextPrintout.h"
 #include "app/TextReport.h"
-#include "tests/app/support_printed_text.h"
 #include "gui/core/AppState.h"
+#include "tests/app/support_printed_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -19,13 +19,14 @@
 #include <wx/generic/printps.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -195,6 +196,45 @@ TEST_F(TextReportTest, SaveInPlaceUneditedKeepsTheFile)
     EXPECT_EQ(Read(report), "report\n");
 }
 
+// Ctrl+S pressed on the keyboard in a report window that was not edited saves the text onto the
+// report's own file, which then survives the window: with the focus in the text, and with the
+// focus on the window's tab (after a click there), where only the window's menu was asked and it
+// has no Save item.
+TEST_F(TextReportTest, CtrlSOnAnUneditedReportKeepsItsFile)
+{
+    if (ownWorkbench)
+        GTEST_SKIP() << "needs the workbench's main frame";
+    for (const bool onTheTab : {false, true})
+    {
+        SCOPED_TRACE(onTheTab ? "focus on the tab" : "focus in the text");
+        const fs::path report = Write(onTheTab ? "CVR00009.txt" : "CVR00008.txt", "unedited\n");
+        wxDocument* doc = OpenTextReport(report, true, "Report");
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CRichView*>(doc->GetFirstView());
+        ASSERT_TRUE(view && view->TextCtrl());
+        auto* window = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
+        ASSERT_NE(window, nullptr);
+        window->Activate();
+        wxWindow* focus = view->TextCtrl();
+        if (onTheTab)
+            focus = CMainFrame::Get()->GetClientWindow();
+        focus->SetFocus();
+        wxtest::PumpUntil([&] { return wxWindow::FindFocus() == focus; }, 2000);
+        if (wxWindow::FindFocus() != focus)
+            GTEST_SKIP() << "the virtual display gave the window no focus";
+        ASSERT_FALSE(doc->IsModified());
+
+        wxUIActionSimulator keys;
+        keys.Char('s', wxMOD_CONTROL);
+        auto* rich = dynamic_cast<CRichDoc*>(doc);
+        wxtest::PumpUntil([&] { return !rich->IsTemporary(); }, 2000);
+        EXPECT_FALSE(rich->IsTemporary()) << "Ctrl+S saved nothing";
+        Close(doc);
+        EXPECT_EQ(Read(report), "unedited\n");
+    }
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
 TEST_F(TextReportTest, ClosePromptOnEditedReport)
 {
     struct Case
@@ -353,7 +393,8 @@ TEST_F(TextReportTest, PrintedReportHoldsEveryLineOnItsPagesInTheChosenOrientati
         for (const std::string& page : pages)
         {
             printed += page;
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& line)
                                     { return page.rfind(printedtext::Squeezed(line), 0) == 0; }));
         }
         EXPECT_EQ(printed, printedtext::Squeezed(text));

@@ -238,14 +238,15 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
         {wxID_SAVEAS, F::Sig, true},
         {wxID_SAVEAS, F::Report, true},
         {wxID_SAVEAS, F::None, false},
-        // The hourly analyses, Nelson's hourly values among them: only for a station with hourly
-        // records.
+        // The hourly analyses: only for a station with hourly records. Nelson's Hourly Values
+        // stays enabled in the working-set window (its run refuses a SIG itself).
         {cmd::ID_NELSON_HOURLY, F::StationWithHourly, true},
-        {cmd::ID_NELSON_HOURLY, F::StationWithoutHourly, false},
-        {cmd::ID_NELSON_HOURLY, F::Sig, false},
+        {cmd::ID_NELSON_HOURLY, F::StationWithoutHourly, true},
+        {cmd::ID_NELSON_HOURLY, F::Sig, true},
         {cmd::ID_NELSON_HOURLY, F::None, false},
         {cmd::ID_NELSON_COMPARE_ALL, F::StationWithHourly, true},
         {cmd::ID_NELSON_COMPARE_ALL, F::StationWithoutHourly, false},
+        {cmd::ID_NELSON_COMPARE_ALL, F::Sig, false},
         {cmd::ID_HOURLY_LISTINGS, F::StationWithHourly, true},
         {cmd::ID_HOURLY_LISTINGS, F::Sig, false},
         // The calculator belongs to the working-set window.
@@ -297,6 +298,29 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
     headless.services.QueueAnswer(platform::Answer::Ok);
     CloseEverything();
     check(Front::None, "no window");
+}
+
+// Weather > Hourly Data Analysis > Nelson Dead Fuel Moistures > Hourly Values with a SIG in the
+// working set: the command runs (after the working set is saved) and the Nelson run refuses the
+// SIG with its own message, opening no report.
+TEST(ViewCommands, HourlyValuesOfASigAreRefusedByTheNelsonRun)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = DemoCopy({"UPDATE cvrDescription SET StartYear = 2020, EndYear = 2020"});
+    ASSERT_FALSE(file.empty());
+    CCorvathView* view = OpenView(file);
+    ASSERT_NE(view, nullptr);
+    Select(view, "SIG - Washington RAWS");
+    ASSERT_TRUE(Enabled(cmd::ID_NELSON_HOURLY));
+    const std::size_t documents = App().GetDocManager()->GetDocumentsVector().size();
+    headless.services.ClearMessages();
+    Command(cmd::ID_NELSON_HOURLY);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), documents);
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM [cvrDescription]"), "SIG - Washington RAWS");
+    CloseEverything();
 }
 
 // The toolbar's first button in the working-set window runs the database's Save As (its file

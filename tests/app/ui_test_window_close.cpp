@@ -6,6 +6,8 @@
 // window of a run. Where a window asks before it closes it still asks: an edited report, a
 // database window with windows that depend on it.
 //
+// The main window's caption names the database of each kind of window.
+//
 // With CORVATH_SHOT_DIR set the tab bar with its close buttons is saved there as a picture.
 // Runs on the application object that the shell's window tests start (same program).
 #include "tests/app/window_makers.h"
@@ -270,6 +272,47 @@ protected:
 };
 
 } // namespace
+
+// The main window's caption with each kind of window in front: "Corvath", the database the
+// window was made from, named once, and the window's title. Every kind that keeps the database's
+// connection carries its name, as do reports; the diurnal and wind-rose windows keep none.
+TEST_F(WindowClose, MainCaptionNamesTheDatabaseOfEveryWindowOnIt)
+{
+    const std::set<wxString> withoutDatabase = {"CDiurnalFrame", "CWindRoseFrame"};
+    const wxString name = "Close Demo.cvr";
+    std::vector<wxMDIChildFrame*> frames = OpenEveryKind();
+    frames.push_back(databaseWindow);
+    for (wxMDIChildFrame* frame : frames)
+    {
+        const wxString kind = Kind(frame);
+        SCOPED_TRACE(kind.utf8_string());
+        frame->Activate();
+        wxtest::Flush();
+        ASSERT_EQ(Main()->GetActiveChild(), frame);
+        Main()->UpdateWindowMenu();
+        const wxString caption = Main()->GetTitle();
+        auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
+        const wxString title = docFrame && docFrame->GetDocument()
+                                   ? docFrame->GetDocument()->GetUserReadableName()
+                                   : frame->GetTitle();
+        ASSERT_FALSE(title.empty());
+        EXPECT_TRUE(caption.EndsWith(" - " + title)) << caption << " | " << title;
+        std::size_t named = 0;
+        for (std::size_t at = caption.find(name); at != wxString::npos;
+             at = caption.find(name, at + 1))
+            ++named;
+        if (withoutDatabase.count(kind))
+        {
+            EXPECT_EQ(caption, "Corvath - " + title);
+            EXPECT_EQ(named, 0u) << caption;
+        }
+        else
+        {
+            EXPECT_TRUE(caption.StartsWith("Corvath - " + name + " - ")) << caption;
+            EXPECT_EQ(named, 1u) << caption;
+        }
+    }
+}
 
 // File > Close, with the window in front: the menu of every kind carries it with Ctrl+W, it is
 // enabled, and the window closes alone.

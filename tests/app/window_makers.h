@@ -113,7 +113,7 @@ inline CRichTermDoc* OpenFallRainsReport(CDatabase& db, int seasonMonth, double 
         const int year = 2001 + i;
         term->m_years.push_back(year);
         term->m_dates.push_back(COleDateTime(year, seasonMonth, 1, 0, 0, 0) +
-                                COleDateTimeSpan(static_cast<double>(waits[i] - 1)));
+                                COleDateTimeSpan(static_cast<double>(waits[i])));
         term->m_dateComments.emplace_back();
         term->m_waits.push_back(waits[i]);
         term->m_sortedWaits.push_back(waits[i]);

@@ -1,8 +1,13 @@
 #include "db/Compact.h"
 #include "db/Database.h"
+#include "platform/OutputFile.h"
 #include "support_db.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -42,13 +47,27 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     const auto src = folder.file("a.cvr");
     MakeDatabase(src, 20000);
     const auto before = std::filesystem::file_size(src);
-    // What a killed compaction left beside the file (no write holds it) goes with the next one.
+    // What killed compactions left beside the file (no write holds it) goes with the next one:
+    // their copies and the journals the database engine kept beside them, also a journal whose
+    // copy an earlier compaction removed.
+    for (const char* left : {"a.cvr.999999-0.partial", "a.cvr.999999-0.partial-journal",
+                             "a.cvr.999998-3.partial-journal", "a.cvr.999997-1.partial-wal"})
     {
-        std::ofstream left(folder.file("a.cvr.999999-0.partial"), std::ios::binary);
-        left << std::string(5000, 'x');
+        std::ofstream out(folder.file(left), std::ios::binary);
+        out << std::string(5000, 'x');
     }
+    // A compaction that is running (its copy is held) keeps its copy and its journal.
+    std::filesystem::path running;
+    const int held = platform::CreatePartialFile(src, running);
+    ASSERT_GE(held, 0);
+    std::ofstream(running.string() + "-journal", std::ios::binary) << "journal";
     std::string message;
     ASSERT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_OK) << message;
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(running.string() + "-journal"));
+    ::close(held);
+    std::filesystem::remove(running);
+    std::filesystem::remove(running.string() + "-journal");
     EXPECT_LT(std::filesystem::file_size(src), before);
     CDatabase db;
     db.Open(src);
@@ -121,4 +140,58 @@ TEST(Compact, ADatabaseStillOpenElsewhereIsNotReplaced)
     CDatabase again;
     again.Open(src);
     EXPECT_EQ(Scalar(again, "SELECT Count(*) FROM T WHERE [ID] = 1000"), "1");
+}
+
+// Compactions killed while the database engine writes their copy: each leaves the copy and the
+// journal beside it; the next compaction removes them all and leaves only the database.
+TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
+{
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 400000);
+    auto leftovers = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            if (e.path().filename() != "a.cvr")
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    int killed = 0;
+    for (int attempt = 0; attempt < 6 && killed < 2; ++attempt)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CompactDatabaseInPlace(src);
+            ::_exit(0);
+        }
+        // Killed as soon as the copy's journal is there.
+        bool journal = false;
+        for (int i = 0; i < 20000 && !journal; ++i)
+        {
+            for (const std::string& name : leftovers())
+                journal |= name.find(".partial-journal") != std::string::npos;
+            if (!journal)
+                ::usleep(100);
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (journal && WIFSIGNALED(status))
+            ++killed;
+    }
+    ASSERT_EQ(killed, 2) << "the compactions ended before they could be killed";
+    int journals = 0;
+    for (const std::string& name : leftovers())
+        journals += name.find(".partial-journal") != std::string::npos;
+    EXPECT_GE(journals, 1);
+
+    std::string message;
+    ASSERT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_OK) << message;
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
+    CDatabase db;
+    db.Open(src);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "200000");
 }

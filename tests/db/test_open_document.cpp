@@ -6,8 +6,10 @@
 #include "db/Schema.h"
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
+#include "engine/SowSets.h"
 #include "platform/Headless.h"
 #include "support_open.h"
+#include "tests/support/damaged_index.h"
 
 #include <gtest/gtest.h>
 
@@ -225,20 +227,68 @@ TEST_F(OpenTest, OlderLayoutIsUpgradedAfterConsentWithBackupAndThenStaysPut)
     EXPECT_EQ(Picture(file), upgraded);
 }
 
+// Observation columns of every kind: measured (the solar radiation, the snow flag) and derived
+// for every observation at the open (the hour, the daily mark, the state of weather).
 TEST_F(OpenTest, DatabaseLackingOnlyColumnsIsAskedAndBackedUpToo)
 {
-    const auto file = NewUserDatabase(folder, "Cols.cvr");
+    const char* const columns[] = {"SolarRadiation", "SnowFlag", "Hour", "DailyObs", "SR_SOW"};
+    for (const char* column : columns)
+    {
+        SCOPED_TRACE(column);
+        ui.services.ClearMessages();
+        const auto file = NewUserDatabase(folder, std::string(column) + ".cvr");
+        {
+            auto db = Connect(file);
+            db->ExecuteDirect("DROP INDEX IF EXISTS WXObs_DailyObs");
+            db->ExecuteDirect(std::string("ALTER TABLE WXObs DROP COLUMN ") + column);
+        }
+        const std::string before = Picture(file);
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_TRUE(Asked());
+        EXPECT_EQ(Said("Updated database"), std::string(column) == "SolarRadiation");
+        doc.OnCloseDocument();
+        EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+        EXPECT_TRUE(HasColumn(*Connect(file), "WXObs", column));
+    }
+}
+
+// The demo database without the derived observation columns of this release: asked, backed up,
+// and every derived column filled as the imports filled it (the hour, the daily mark, the hourly
+// precipitation of the gauge readings), the calculated state of weather and wet flag as the
+// station's "Recalculate SR_SOW/SR_WetFlag" gives them (the demo's stations got their latitudes
+// after their records were imported).
+TEST_F(OpenTest, MissingDerivedObservationColumnsAreFilledForEveryObservation)
+{
+    const auto file = folder.path() / "Derived.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", file);
+    const std::string derived =
+        "SELECT group_concat(x, ';') FROM (SELECT rowid || ':' || coalesce(Hour, 'n') || '/' || "
+        "coalesce(DailyObs, 'n') || '/' || coalesce(HourlyPrecip, 'n') || '/' || coalesce(SR_SOW, "
+        "'n') || '/' || coalesce(SR_WetFlag, 'n') AS x FROM WXObs ORDER BY rowid)";
+    std::string imported;
     {
         auto db = Connect(file);
-        db->ExecuteDirect("ALTER TABLE WXObs DROP COLUMN SolarRadiation");
+        for (const char* station : {"045421", "452701", "452918"})
+            RecalcSowWetFlag(*db, station, "[ObsDate]");
+        imported = Text(*db, derived);
+        ASSERT_GT(Int(*db, "SELECT count(SR_SOW) FROM WXObs"), 1000);
+        ASSERT_GT(Int(*db, "SELECT count(HourlyPrecip) FROM WXObs"), 1000);
+        db->ExecuteDirect("DROP INDEX WXObs_DailyObs");
+        for (const char* column : {"Hour", "DailyObs", "HourlyPrecip", "SR_SOW", "SR_WetFlag"})
+            db->ExecuteDirect(std::string("ALTER TABLE WXObs DROP COLUMN ") + column);
     }
     const std::string before = Picture(file);
-    CCorvathDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(file));
+    {
+        CCorvathDoc doc;
+        doc.m_deriveStateOfWeather = [](CDatabase& db, const std::string& station)
+        { RecalcSowWetFlag(db, station, "[ObsDate]"); };
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        doc.OnCloseDocument();
+    }
     EXPECT_TRUE(Asked());
-    EXPECT_TRUE(Said("Updated database"));
-    doc.OnCloseDocument();
     EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+    EXPECT_EQ(Text(*Connect(file), derived), imported);
 }
 
 TEST_F(OpenTest, DeclinedUpgradeChangesNothing)
@@ -246,10 +296,14 @@ TEST_F(OpenTest, DeclinedUpgradeChangesNothing)
     const auto file = NewUserDatabase(folder, "Keep.cvr");
     MakeOlderLayout(file);
     const std::string before = Picture(file);
-    ui.services.QueueAnswer(platform::Answer::No);
+    ui.services.QueueAnswer(platform::Answer::Cancel); // "Exit without updating"
     CCorvathDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
+    const auto& asked = ui.services.Messages().front();
+    EXPECT_EQ(asked.buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(asked.labels.first, "Upgrade database");
+    EXPECT_EQ(asked.labels.second, "Exit without updating");
     EXPECT_EQ(doc.m_pDatabase, nullptr);
     EXPECT_EQ(ui.services.Messages().size(), 1u);
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
@@ -431,6 +485,91 @@ TEST_F(OpenTest, DamagedDatabaseIsReportedAndLeftAsItWas)
     for (const char* beside : {"-wal", "-journal", "-shm"})
         EXPECT_FALSE(fs::exists(file.string() + beside)) << beside;
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
+}
+
+// An index whose key no longer matches its row passes the page check; the open's full check
+// finds it before anything is written. On No the file stays as it was, byte for byte; on Yes the
+// indexes are rebuilt and the row is found through its index again.
+TEST_F(OpenTest, DamagedIndexIsFoundAtTheOpenAndRebuiltOnlyWhenAsked)
+{
+    const auto file = NewUserDatabase(folder, "Index.cvr");
+    const std::string lookUp = "SELECT count(*) FROM WXObs INDEXED BY WXObs_iStationObsDate WHERE "
+                               "StationID = 'S00001' AND ObsDate = '1990-06-20 13:00:00'";
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n "
+                          "< 2999) INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp, Hour, "
+                          "DailyObs) SELECT 'S00001', datetime('1990-01-01 13:00:00', '+' || n || "
+                          "' days'), 'O', 60, 13, 1 FROM d");
+        ASSERT_EQ(Int(*db, lookUp), 1);
+    }
+    RollbackJournal(file);
+    ASSERT_TRUE(testsupport::DamageIndexKey(
+        file, "WXObs_iStationObsDate", "S000011990-06-20 13:00:00", "S000011990-06-20 13:30:00"));
+    ASSERT_EQ(DatabaseDamage(*Connect(file)), std::vector<std::string>()); // the page check passes
+    const std::string before = Bytes(file);
+
+    ui.services.QueueAnswer(platform::Answer::No);
+    {
+        CCorvathDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        EXPECT_EQ(doc.m_pDatabase, nullptr);
+    }
+    ASSERT_EQ(ui.services.Messages().size(), 1u);
+    const auto& told = ui.services.Messages().front();
+    EXPECT_EQ(told.text.rfind("Error: The database is damaged:\n" + file.string() + "\n", 0), 0u)
+        << told.text;
+    EXPECT_NE(told.text.find("WXObs_iStationObsDate"), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("Rebuild the indexes now?"), std::string::npos) << told.text;
+    EXPECT_EQ(told.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(Bytes(file), before);
+    for (const char* beside : {"-wal", "-journal", "-shm"})
+        EXPECT_FALSE(fs::exists(file.string() + beside)) << beside;
+
+    ui.services.ClearMessages();
+    ui.services.QueueAnswer(platform::Answer::Yes);
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        doc.OnCloseDocument();
+    }
+    EXPECT_EQ(ui.services.Messages().size(), 1u);
+    auto db = Connect(file);
+    EXPECT_EQ(FullDamage(*db), std::vector<std::string>());
+    EXPECT_EQ(Int(*db, lookUp), 1);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs"), 3000);
+}
+
+// Rebuilding the indexes cannot repair a table whose own page is broken: the rebuild is taken
+// back, the user is told, nothing goes on and the file stays as it was.
+TEST_F(OpenTest, RebuildThatDoesNotRepairIsTakenBack)
+{
+    const auto file = folder.path() / "Broken.cvr";
+    {
+        CDatabase db;
+        db.Open(file, false, false, true);
+        db.ExecuteDirect("CREATE TABLE T (ID INTEGER, Name TEXT); CREATE INDEX iName ON T (Name); "
+                         "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n "
+                         "< 1999) INSERT INTO T SELECT n, printf('name%05d', n) FROM d");
+    }
+    ASSERT_TRUE(testsupport::DamageTablePage(file, "T"));
+    const std::string before = Bytes(file);
+    {
+        CDatabase db;
+        db.Open(file, false, true, true);
+        ui.services.QueueAnswer(platform::Answer::Yes);
+        EXPECT_FALSE(ReadyToWrite(db, {"T"}, "the import"));
+        ui.services.QueueAnswer(platform::Answer::No);
+        EXPECT_FALSE(ReadyToWrite(db, {"T"}, "the import")); // asked again: not found sound
+    }
+    ASSERT_EQ(ui.services.Messages().size(), 3u);
+    EXPECT_EQ(ui.services.Messages()[1].text.rfind(
+                  "Error: Rebuilding the indexes does not repair the database:\n" + file.string() +
+                      "\n\nThe check of the table T still finds:\n",
+                  0),
+              0u)
+        << ui.services.Messages()[1].text;
+    EXPECT_EQ(Bytes(file), before);
 }
 
 // An upgrade that fails part way (here: the template it needs is missing) takes back everything

@@ -220,18 +220,21 @@ TEST(UpgradeWeather, EmptyObservationsAskForRecalcButFillNothing)
     EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 0);
 }
 
-TEST(UpgradeRuns, PocketCardOfTheOldLayoutLosesItsKeyAndKeepsItsRows)
+// An old card keyed by its station keeps the station: it goes over into SIG/Station before the
+// key column goes.
+TEST(UpgradeRuns, PocketCardOfTheOldLayoutLosesItsKeyAndKeepsItsRowsAndStations)
 {
     platform::ScopedHeadless ui;
     ScratchFolder folder;
     auto db = NewDatabase(folder, "p.cvr");
     db->ExecuteSQL("CREATE TABLE [cvrPocketCard] ([StationID] CHAR(6),[FireDangerArea] CHAR(30),"
                    "CONSTRAINT PrimaryKey PRIMARY KEY ([StationID]))");
-    Exec(*db, "INSERT INTO cvrPocketCard VALUES ('A', 'Ridge')");
+    Exec(*db, "INSERT INTO cvrPocketCard VALUES ('045421', 'Ridge'), ('452701', 'Saddle')");
     upgrade::UpgradePocketCardTable(*db);
-    EXPECT_EQ(Text(*db, "SELECT FireDangerArea || '/' || coalesce([SIG/Station], 'null') || '/' "
-                        "|| NWCGStd FROM cvrPocketCard"),
-              "Ridge/null/0");
+    EXPECT_EQ(Text(*db, "SELECT group_concat(x, ',') FROM (SELECT FireDangerArea || '/' || "
+                        "coalesce([SIG/Station], 'null') || '/' || NWCGStd AS x FROM "
+                        "cvrPocketCard ORDER BY rowid)"),
+              "Ridge/045421/0,Saddle/452701/0");
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM pragma_table_info('cvrPocketCard') WHERE "
                        "name = 'StationID'"),
               0);

@@ -173,7 +173,9 @@ std::vector<Reader> Readers()
          [](CDatabase& db)
          {
              if (!db.TableExists("cvrUserVals"))
+             {
                  ASSERT_TRUE(CreateUserValsTable(db));
+             }
              db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD [1] REAL");
          }});
     readers.push_back(

@@ -271,34 +271,78 @@ TEST_F(NasfImportTest, FiresOfANewDatabaseAreFiledUnderTheirStateAndCounty)
                         "u.Name = c.CountyID || ' ' || coalesce(c.CountyName, '')"));
 }
 
-// A database made from the earlier template, whose NASF agency had three regional groupings and
-// a unit per state: the file is refused whole until the database is opened, which adds the
-// regions and counties; then it is read.
+// Databases made from an earlier template: one whose NASF agency had three regional groupings
+// and a unit per state, and one whose agency 6 is an agency of its own (it lacks the NASF agency).
+// The file is refused whole until the database is opened, which adds the NASF agency with its
+// regions and counties (moving the agency of its own to 206); then it is read. Further opens add
+// nothing.
 TEST_F(NasfImportTest, EarlierTemplateDatabaseReadsTheFileOnceOpened)
 {
-    db->ExecuteDirect("DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions "
-                      "WHERE AgencyID = 6 AND RegionID > 55); DELETE FROM FireRegions WHERE "
-                      "AgencyID = 6 AND RegionID > 55; PRAGMA user_version = 0");
+    struct Case
+    {
+        const char* name;
+        const char* earlier; // makes the template's database an earlier template's
+    };
+    const Case cases[] = {
+        {"regional groupings",
+         "DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions WHERE "
+         "AgencyID = 6 AND RegionID > 55); DELETE FROM FireRegions WHERE AgencyID = 6 AND "
+         "RegionID > 55"},
+        {"agency 6 of its own",
+         "DELETE FROM FireUnits WHERE RegionID IN (SELECT RegionID FROM FireRegions WHERE "
+         "AgencyID = 6); DELETE FROM FireRegions WHERE AgencyID = 6; UPDATE FireAgency SET Name "
+         "= 'Tribal Lands' WHERE AgencyID = 6; INSERT INTO FireRegions (RegionID, AgencyID, Name) "
+         "VALUES (60, 6, 'North'); INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (1300, "
+         "60, 'Lake')"},
+    };
     const std::string file = std::string(kHeader) + "A,07/04/2019,,N,OR,003,Benton,,1,1,,,,,U1\n"
                                                     "B,07/04/2019,,N,CA,037,Los Angeles,,1,1,,,,,"
                                                     "U2\n";
-    EXPECT_EQ(2, Import(file));
-    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 1, Invalid Region for state: OR\n"));
-
-    db.reset();
-    headless.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+    const std::string hierarchy =
+        "SELECT (SELECT group_concat(AgencyID || ' ' || Name) FROM FireAgency) || '/' || (SELECT "
+        "count(*) FROM FireRegions) || '/' || (SELECT count(*) FROM FireUnits)";
+    for (const Case& c : cases)
     {
-        CCorvathDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(folder / "Test.cvr"));
-        doc.OnCloseDocument();
+        SCOPED_TRACE(c.name);
+        db.reset();
+        std::filesystem::remove(folder / "Test.cvr");
+        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
+                                   folder / "Test.cvr");
+        db = std::make_unique<CDatabase>();
+        db->Open(folder / "Test.cvr");
+        db->ExecuteDirect(std::string(c.earlier) + "; PRAGMA user_version = 0");
+        EXPECT_EQ(2, Import(file));
+        EXPECT_NE(std::string::npos,
+                  logText.find("\tRecord Number 1, Invalid Region for state: OR\n"));
+
+        db.reset();
+        headless.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+        std::string added;
+        for (int open = 1; open <= 2; ++open)
+        {
+            CCorvathDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(folder / "Test.cvr"));
+            doc.OnCloseDocument();
+            CDatabase opened;
+            opened.Open(folder / "Test.cvr");
+            if (open == 1)
+                added = Rows(opened, hierarchy);
+            else
+                EXPECT_EQ(Rows(opened, hierarchy), added);
+        }
+        db = std::make_unique<CDatabase>();
+        db->Open(folder / "Test.cvr");
+        EXPECT_EQ(0, Import(file)) << logText;
+        EXPECT_EQ("A|6|OR Oregon|3 Benton\nB|6|CA California|37 Los Angeles",
+                  Rows(*db, "SELECT FireNumber, f.AgencyID, r.Name, u.Name FROM Fire f JOIN "
+                            "FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits u ON "
+                            "u.UnitID = f.UnitID ORDER BY FireID"));
+        db->ExecuteDirect("DELETE FROM Fire");
     }
-    db = std::make_unique<CDatabase>();
-    db->Open(folder / "Test.cvr");
-    EXPECT_EQ(0, Import(file)) << logText;
-    EXPECT_EQ("A|OR Oregon|3 Benton\nB|CA California|37 Los Angeles",
-              Rows(*db, "SELECT FireNumber, r.Name, u.Name FROM Fire f JOIN FireRegions r ON "
-                        "r.RegionID = f.RegionID JOIN FireUnits u ON u.UnitID = f.UnitID ORDER "
-                        "BY FireID"));
+    // The agency of its own keeps its region and unit under 206.
+    EXPECT_EQ("206|North|Lake", Rows(*db, "SELECT r.AgencyID, r.Name, u.Name FROM FireRegions r "
+                                          "JOIN FireUnits u ON u.RegionID = r.RegionID WHERE "
+                                          "r.AgencyID = 206"));
 }
 
 // A full disk (the database may grow by a few pages): the log names the database error, nothing

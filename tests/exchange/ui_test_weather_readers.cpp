@@ -37,12 +37,18 @@ protected:
         {
             message = done.m_strMessage;
             logText = ReadText(done.m_strLogPath);
+            done.TransferDataToWindow(); // as showing it does
+            doneWidth = done.GetSize().GetWidth();
+            titleWidth = done.TitleBarWidth();
             done.OnOK();
         };
         (dialog.*command)();
         return message;
     }
     std::string logText;
+    // The "Import Complete" box's width and the width its title needs.
+    int doneWidth = 0;
+    int titleWidth = 0;
 };
 
 void Choose(wxListBox* list, const wxString& text)
@@ -147,6 +153,8 @@ TEST_F(WeatherCommands, WrccFwxAndCatalogCommands)
     EXPECT_EQ(Run(dialog, &CImportDialog::OnWrccFiles, folder / "raws.dat"),
               "Import Complete.\n0 errors were encountered.");
     EXPECT_EQ(logText.rfind("Corvath WRCC RAWS File Import Log\nStarted: ", 0), 0u);
+    // Its short summary leaves the box as wide as its title "Import Complete" needs.
+    EXPECT_GE(doneWidth, titleWidth);
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [StationID]='452701'"), "2");
 
     // A short WRCC id of that station: the question (dialog 398) sends the rows to it.

@@ -6,7 +6,9 @@
 #include "db/FireSets.h"
 #include "db/WorkingSet.h"
 #include "fires/FireAnalysisRun.h"
+#include "fires/FireGraphs.h"
 #include "fires/FireOptions.h"
+#include "graphs/RecordingCanvas.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,39 @@ TEST_F(DemoFireAnalysis, TanbarkErcWithAngelesFires)
     EXPECT_NE(report.find("Variable: ERC\n"), std::string::npos);
     EXPECT_NE(report.find("Chi-Squared Goodness of Fit Tests for Fire-Day\n"), std::string::npos);
     EXPECT_NE(report.find("Large-Fire-Day: (Conditional on Fire-Day)"), std::string::npos);
+}
+
+// A multiple-fire day of 30000 fires never happened in the Angeles: that model cannot be fitted.
+// The report says so and why where its equation would stand (its zero coefficients would read
+// as P = 1 / (1 + exp(0)) = 0.5), and the probability graph draws the other two curves only.
+TEST_F(DemoFireAnalysis, AnUnfittedModelIsNamedInTheReportAndDrawsNoCurve)
+{
+    FireAnalysisSettings settings = Settings();
+    settings.days.mfdFires = 30000;
+    FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, settings);
+    ASSERT_EQ(r.status, FireAnalysisStatus::Done);
+    ASSERT_EQ(r.counts.nMultiFireDays, 0);
+    ASSERT_TRUE(r.probability);
+    const CFireStats& s = *r.probability;
+    EXPECT_TRUE(s.ModelFitted(1));
+    EXPECT_TRUE(s.ModelFitted(2));
+    EXPECT_FALSE(s.ModelFitted(3));
+    const std::string report = s.AnalysisReportText(false, false, 5);
+    EXPECT_NE(report.find("\nMultiple-Fire-Day: (Conditional on Fire-Day)\n    The model could not "
+                          "be fitted: no Multiple-Fire-Days among the " +
+                          std::to_string(r.counts.nFireDays) + " Fire-Days.\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("P(Multiple-Fire-Day)"), std::string::npos);
+    EXPECT_NE(report.find("P(Fire-Day) = 1 / (1 + exp("), std::string::npos);
+
+    graphs::RecordingCanvas canvas({640, 480});
+    fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
+    int curves = 0;
+    for (const graphs::DrawOp& op : canvas.OpsOf(graphs::DrawOp::Kind::StrokePath))
+        if (op.path.figures.size() == 1 && op.path.figures[0].points.size() > 100)
+            ++curves;
+    EXPECT_EQ(curves, 2);
 }
 
 TEST_F(DemoFireAnalysis, OptionsRowWithDefaultsAndNoFires)

@@ -1,8 +1,9 @@
 // Geometry of the fire analysis graphs on a recording canvas: the probability graph's value
-// axis (empty, positive and negative values, a zero range), a failed model's flat curve, the
+// axis (empty, positive and negative values, a zero range), no curve for a model not fitted, the
 // cause line, the readouts, and the classes and readouts of the cumulative graphs.
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
+#include "fires/LogisticRegression.h"
 #include "graphs/RecordingCanvas.h"
 #include "tests/support/canvas_boxes.h"
 
@@ -85,27 +86,42 @@ TEST(ProbabilityGraph, ValueAxis)
     EXPECT_EQ(labels.back(), "1.0 ");
 }
 
-TEST(ProbabilityGraph, FailedModelIsFlatAtHalfAndCurvesAreSinglePaths)
+// The curves of the fitted models, each one path; a model that could not be fitted (its fit
+// failed, or no day of the analysis is its event) draws no curve, where its zero coefficients
+// drew a flat line at 50 %.
+TEST(ProbabilityGraph, OnlyFittedModelsDrawACurveEachASinglePath)
 {
-    CFireStats s = Stats({0, 50, 100});
+    CFireStats s = Stats({0, 50, 100, 120});
+    s.nFireDays = 2;
+    s.nLargeFireDays = 1;
+    s.nMultiFireDays = 0; // no multiple-fire day
+    s.fdIntercept = -2.0;
+    s.fdSlope = 0.03;
     s.lfdIntercept = -5.0;
     s.lfdSlope = 0.1;
-    RecordingCanvas canvas({640, 480});
-    fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
-    std::vector<DrawOp> curves;
-    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::StrokePath))
-        if (op.path.figures.size() == 1 && op.path.figures[0].points.size() > 100)
-            curves.push_back(op);
-    ASSERT_EQ(curves.size(), 3u);
-    const int pB = 480 - 96;
-    const int PH = pB - 48;
-    for (const graphs::Point& p : curves[0].path.figures[0].points) // fire day: b0 = b1 = 0
-        EXPECT_EQ(p.y, pB - PH / 2);
-    const auto& large = curves[1].path.figures[0].points;
+    auto curves = [&s]
+    {
+        RecordingCanvas canvas({640, 480});
+        fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, s);
+        std::vector<DrawOp> found;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::StrokePath))
+            if (op.path.figures.size() == 1 && op.path.figures[0].points.size() > 100)
+                found.push_back(op);
+        return found;
+    };
+    const std::vector<DrawOp> fitted = curves();
+    ASSERT_EQ(fitted.size(), 2u);
+    EXPECT_TRUE(fitted[0].pen.dashes.empty()); // fire day, solid
+    const auto& large = fitted[1].path.figures[0].points;
     EXPECT_EQ(large.front().x, 64);
     EXPECT_GT(large.front().y, large.back().y); // rising with the value
-    EXPECT_EQ(curves[1].pen.dashes, (std::vector<int>{6, 6}));
-    EXPECT_EQ(curves[2].pen.dashes, (std::vector<int>{1, 6}));
+    EXPECT_EQ(fitted[1].pen.dashes, (std::vector<int>{6, 6}));
+
+    // The fire-day fit did not converge: only the large-fire-day curve is left.
+    s.fdStatus = CLogisticRegression::kNoConvergence;
+    const std::vector<DrawOp> one = curves();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].pen.dashes, (std::vector<int>{6, 6}));
 }
 
 TEST(ProbabilityGraph, HeadingsAndCauseLine)

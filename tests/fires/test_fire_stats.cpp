@@ -88,9 +88,15 @@ TEST(FireStats, BuildSortsValuesFitsGroupsAndWritesSections)
     // totals, dashes, statistics heading and line, two empty lines.
     EXPECT_EQ(CountOf(fire, "\n"), 2 + 1 + 2 + 1 + 3 + 10 + 1 + 1 + 1 + 2 + 2);
 
-    // No multiple-fire day: the section says the model is invalid.
+    // No multiple-fire day: the section says the model could not be fitted, and why, instead of
+    // an equation, and that it is invalid.
     const std::string multi = s.ModelSectionText(3, true, true);
-    EXPECT_NE(multi.find("Multiple-Fire-Day: (Conditional on Fire-Day)\n"), std::string::npos);
+    EXPECT_NE(multi.find("Multiple-Fire-Day: (Conditional on Fire-Day)\n    The model could not be "
+                         "fitted: no Multiple-Fire-Days among the " +
+                         std::to_string(s.nFireDays) + " Fire-Days.\n"),
+              std::string::npos)
+        << multi;
+    EXPECT_EQ(multi.find("exp("), std::string::npos) << multi;
     EXPECT_NE(multi.find("Error: Zero observed Multiple-Fire-Days.\nModel for Multiple-Fire-Day "
                          "is invalid\n\n"),
               std::string::npos);
@@ -99,15 +105,58 @@ TEST(FireStats, BuildSortsValuesFitsGroupsAndWritesSections)
 
 TEST(FireStats, FewGroupsPrintNotApplicable)
 {
-    // A failed fit (coefficients 0) predicts 0.5 everywhere: one group, no degrees of freedom.
+    // A model that was not fitted (coefficients 0) predicts 0.5 everywhere: one group, no
+    // degrees of freedom; the section names no equation.
     FireDayArrays a = SyntheticDays();
     CFireStats s("ERC", a.Days(), Count(a.fireFlags), 0, 0, false, 18);
     s.varLabel = "ERC";
     s.Build(nullptr, true, false, a, nullptr, nullptr, nullptr);
     EXPECT_EQ(s.fdGroupCount, 1);
     const std::string text = s.ModelSectionText(1, false, true);
-    EXPECT_NE(text.find("1 / (1 + exp(-1 * 0.0000 + (-1 * 0.0000) * ERC))"), std::string::npos);
+    EXPECT_NE(text.find("\nFire-Day:\n    The model could not be fitted: no model was fitted.\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("     NA       NA       NA  NA\n"), std::string::npos);
+}
+
+// A fit that failed keeps zero coefficients, which would read as P = 1 / (1 + exp(0)) = 0.5 on
+// every day: each failure has its reason in the section in place of the equation, and a model
+// without both kinds of day is never taken as fitted, whatever its fit's status.
+TEST(FireStats, ModelsThatCouldNotBeFittedSayWhyInsteadOfAnEquation)
+{
+    CFireStats s("ERC", 200, 40, 5, 0, false, 18);
+    s.varLabel = "ERC";
+    const std::pair<int, std::string> statuses[] = {
+        {CLogisticRegression::kFitted, ""},
+        {CLogisticRegression::kTooFewObs, "it needs more days than its two parameters"},
+        {CLogisticRegression::kSingular, "the values of ERC do not vary"},
+        {CLogisticRegression::kPerfectFit,
+         "the values of ERC separate the Fire-Days from the other days completely"},
+        {CLogisticRegression::kNoConvergence, "it did not converge within 10 iterations"},
+        {CFireStats::kNoFit, "no model was fitted"},
+    };
+    for (const auto& [status, reason] : statuses)
+    {
+        s.fdStatus = status;
+        EXPECT_EQ(s.UnfittedReason(1), reason) << status;
+        EXPECT_EQ(s.ModelFitted(1), reason.empty()) << status;
+        const std::string text = s.ModelSectionText(1, false, true);
+        EXPECT_EQ(text.find("exp(") != std::string::npos, reason.empty()) << text;
+        if (!reason.empty())
+        {
+            EXPECT_NE(text.find("    The model could not be fitted: " + reason + ".\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
+    // Events on none, or on every one, of the model's days: nothing to tell apart.
+    s.conditional = true;
+    EXPECT_EQ(s.UnfittedReason(3), "no Multiple-Fire-Days among the 40 Fire-Days");
+    s.nLargeFireDays = 40;
+    EXPECT_EQ(s.UnfittedReason(2), "every one of the 40 Fire-Days is a Large-Fire-Day");
+    s.conditional = false;
+    s.nLargeFireDays = 5;
+    EXPECT_TRUE(s.ModelFitted(2));
 }
 
 TEST(FireStats, GroupRowsAndRainRanges)

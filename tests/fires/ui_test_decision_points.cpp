@@ -307,4 +307,15 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     // A comment typed into the grid is stored.
     grid->SetCellValue(1, fires::CCandidatesDataSource::kCommentColumn, "second run");
     EXPECT_EQ(grid->GetCellValue(1, fires::CCandidatesDataSource::kCommentColumn), "second run");
+
+    // Opened anew on its rows, the window locks the station to the model from its first load,
+    // before any reload.
+    EXPECT_TRUE(manager->CloseDocument(doc, true));
+    wxtest::Flush();
+    CCandidatesView* again = firesui::OpenCandidatesView(manager, &db);
+    ASSERT_TRUE(again && again->Grid());
+    wxtest::Flush();
+    ASSERT_EQ(again->Grid()->GetNumberRows(), 2);
+    EXPECT_EQ(again->Grid()->GetNumberFrozenCols(), 5);
+    EXPECT_EQ(again->Grid()->GetNumberFrozenRows(), 0);
 }

@@ -10,6 +10,7 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/core/AppState.h"
 #include "tests/fires/FireWindowsFixture.h"
+#include "tests/support/control_events.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -126,6 +127,18 @@ TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
     up.SetPosition(wxPoint(size.x / 10, size.y / 10));
     frame->GraphPane()->GetEventHandler()->ProcessEvent(up);
     EXPECT_EQ(frame->Readout(4), "100");
+
+    // A double-click on the graph gives it the window but 4 pixels of the report's column; so
+    // does a second one (the splitter is not dragged back by it).
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(frame->GraphPane()->GetParent());
+    ASSERT_NE(splitter, nullptr);
+    for (int click = 1; click <= 2; ++click)
+    {
+        wxtest::DoubleClick(frame->GraphPane(), wxPoint(size.x / 2, size.y / 2));
+        wxtest::Flush();
+        EXPECT_EQ(splitter->GetSashPosition(), 4) << "double-click " << click;
+        EXPECT_EQ(frame->ReportPane()->GetSize().GetWidth(), 4) << "double-click " << click;
+    }
 
     // The graph as an image is 640 x 480.
     const fs::path image = folder / "graph.png";

@@ -16,6 +16,7 @@
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"
 #include "tests/graphs/options_db.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ TEST_F(GraphOptionsTest, ColourAndStyleAppliedToAllAreKeptWhenTheSheetReopens)
     // Apply To All stored nothing.
     EXPECT_EQ(data.Value("SELECT [Horizontal Line Style] FROM cvrGraphOptions"), "Dot");
     Shot("graph_after_apply_to_all");
-    sheet->OnSetAsDefault();
+    ASSERT_TRUE(wxtest::Click(sheet, 1164)); // Set As Default
     EXPECT_EQ(data.Value("SELECT [Horizontal Line Style] || '/' || LineColor || '/' || "
                          "[Line Width] || '/' || InitBargraph FROM cvrGraphOptions"),
               "DashDot/255/3/0");
@@ -224,6 +225,47 @@ TEST_F(GraphOptionsTest, ActivationKeepsEditsUntilTheFollowedGraphChanges)
     EXPECT_TRUE(sheet->GeneralPage()->m_bars->GetValue());
     EXPECT_EQ(style->GetStringSelection(), "Dot");
     EXPECT_TRUE(sheet->ApplyButton()->IsEnabled());
+}
+
+// Set As Default stores what the pages show at the press, also a value typed back to the one
+// shown before an earlier press: the Line At Average width and the Fires page's large-fire acres,
+// typed and pressed through the sheet's own controls.
+TEST_F(GraphOptionsTest, SetAsDefaultStoresWhatThePageShowsAtEachPress)
+{
+    CGraphPropSheet* sheet = OpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowPage(2);
+    sheet->ShowPage(3);
+    // Each page keeps its control ids: the width on the Line At Average page (220), the acres
+    // on the Fires page (208).
+    wxWindow* line = sheet->FindWindow(220);
+    wxWindow* fires = sheet->FindWindow(208);
+    ASSERT_TRUE(line && fires);
+    const std::string shownWidth = wxtest::EditOf(line, 1433)->GetValue().utf8_string();
+    const std::string shownAcres = wxtest::EditOf(fires, 1435)->GetValue().utf8_string();
+    ASSERT_NE(shownWidth, "3");
+    ASSERT_NE(shownAcres, "77");
+
+    struct Press
+    {
+        wxString width, acres;
+        std::string stored;
+    };
+    const Press presses[] = {{"3", "77", "3/77"},
+                             {wxString::FromUTF8(shownWidth), wxString::FromUTF8(shownAcres),
+                              shownWidth + "/" + shownAcres},
+                             {"3", "77", "3/77"}};
+    for (const Press& p : presses)
+    {
+        ASSERT_TRUE(wxtest::TypeInto(line, 1433, p.width));  // Line At Average: Average width
+        ASSERT_TRUE(wxtest::TypeInto(fires, 1435, p.acres)); // Fires: Large Fire (Acres)
+        ASSERT_TRUE(wxtest::Click(sheet, 1164));             // Set As Default
+        EXPECT_EQ(data.Value("SELECT [Line Width] || '/' || [LFDAcres] FROM cvrGraphOptions"),
+                  p.stored)
+            << "typed " << p.width << " and " << p.acres;
+    }
+    sheet->Destroy();
+    wxtest::Flush();
 }
 
 TEST_F(GraphOptionsTest, SheetLetsGoOfItsDatabaseWhenDestroyed)

@@ -156,6 +156,77 @@ TEST_F(HourlyListing, ExportFillsHLOutputWithoutDelimiters)
     EXPECT_THROW(db.Prepare("SELECT [Temp] FROM [HL_Output]"), CDBException);
 }
 
+// The station's first record is a reading (10:00 of 1 July 2020), three hours before its first
+// daily observation: the listing's library takes its full moisture step there, with the
+// first-record flag, and its hourly step on the readings of 11:00 and 12:00, so those lines list
+// the 1-hour moisture and ERC and HL_Output stores them. The oracle drives the library with the
+// calls of the listing in their order, from the station and the records as stored.
+TEST_F(HourlyListing, FirstRecordsBeforeTheFirstDailyObservationCarryMoistures)
+{
+    // The station: 1978 model, climate class 2, freeze 15 October and green-up 15 April (days
+    // 289 and 106 of the 366-day year), latitude 45, perennial herbs, deciduous shrubs, 1-hour
+    // apart from 10-hour, 1000-hour start 20 (15 for the 100-hour), KBDI 100, 20 inches of
+    // annual precipitation, fuel model G, slope class 1; no 10-hour sticks read.
+    Vornex oracle;
+    oracle.iInitialize(78, 2, 289, 106, 45, 0, 1, 0, 15.0, 20.0, 100, 20.0);
+    oracle.iSetFuelModel('G', 0);
+    oracle.iSetAnnualInit(106, 20.0, 100);
+    double fm1 = 0, fm10 = 0, fm100 = 0, fm1000 = 0, fmHerb = 0, fmWood = 0, cured = 0, x1000 = 0;
+    double ros = 0, erc = 0, flame = 0;
+    int stage = 0, rain = 0, kbdi = 0, sc = 0, intensity = 0, bi = 0;
+    std::vector<std::pair<double, double>> expected; // FM1 and ERC of 10:00, 11:00 and 12:00
+    for (int h = 10; h <= 12; ++h)
+    {
+        // The fixture's readings: temperature 71 + h, RH 40 - h, wind h - 5 (none at noon),
+        // extremes 88/55 and 70/20, no precipitation; 1 July 2020 is day 183.
+        const short temp = static_cast<short>(71 + h), rh = static_cast<short>(40 - h);
+        const short wind = static_cast<short>(h == 12 ? 0 : h - 5);
+        if (h == 10)
+        {
+            oracle.iCalcMoistWetFlagSnowFlag(1, temp, rh, 88, 70, 55, 20, 0, 0.0, 0, -1000.0, 183,
+                                             2020, 0, 0, 0, 0, 0, 0, 0, &fm1, &fm10, &fm100,
+                                             &fm1000, &fmHerb, &fmWood, &stage, &cured, &x1000,
+                                             &rain, &kbdi);
+        }
+        else
+        {
+            const double fullHerb = fmHerb;
+            oracle.iCalcMoistWetFlagSnowFlag2(0, temp, rh, 88, 70, 55, 20, 0, 0.0, 0, -1000.0, 183,
+                                              2020, 0, 0, 0, 0, 0, 0, 0, &fm1, &fm10, &stage,
+                                              &cured, &x1000, &rain);
+            const double herb = stage == 1 || stage == 5 || stage == 6 ? fm1 : fullHerb;
+            oracle.iSetMoistures(fm1, fm10, fm100, fm1000, fmWood, herb, static_cast<short>(rain),
+                                 static_cast<short>(kbdi), 0, 0, 0, 0);
+        }
+        oracle.iCalcIndexes(wind, 1, &ros, &sc, &erc, &flame, &intensity, &bi);
+        expected.emplace_back(fm1, erc);
+    }
+
+    request.exportToTable = true;
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    const std::string text = ReadAll(outcome.file);
+    CStatement rows = db.Prepare("SELECT [ObsDate],[FM1],[ERC] FROM [HL_Output] ORDER BY [ID]");
+    for (int h = 10; h <= 12; ++h)
+    {
+        const auto& [moisture, component] = expected[static_cast<std::size_t>(h - 10)];
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%5.0f %5.0f \n", moisture, component);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:00", h);
+        const auto line = text.find(std::string("07/01/2020 ") + time);
+        ASSERT_NE(line, std::string::npos) << time;
+        EXPECT_EQ(text.substr(line, text.find('\n', line) + 1 - line).substr(41), printed) << time;
+        ASSERT_TRUE(rows.Step());
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0)),
+                     (std::string("07/01/2020 ") + time).c_str());
+        ASSERT_NE(sqlite3_column_type(rows.get(), 1), SQLITE_NULL) << time;
+        ASSERT_NE(sqlite3_column_type(rows.get(), 2), SQLITE_NULL) << time;
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(rows.get(), 1), std::strtod(printed, nullptr));
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(rows.get(), 2), std::strtod(printed + 6, nullptr));
+    }
+}
+
 TEST_F(HourlyListing, AFailedExportIsReportedAndNotClaimed)
 {
     request.exportToTable = true;

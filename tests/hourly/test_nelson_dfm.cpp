@@ -490,8 +490,9 @@ TEST_F(NelsonDriver, RefusalsSayWhy)
     climfixture::AddObs(db, "200002", 2020, 7, 1, obs);
     const Case cases[] = {
         {"999999", hourly::NelsonRun::HourlyReport, "ERROR: Weather station data not found."},
+        // A SIG is named as one whether or not a station row carries its key.
         {"SIG - NOWHERE", hourly::NelsonRun::HourlyReport,
-         "ERROR: Weather station data not found."},
+         "The Nelson Dead Fuel Moisture report cannot be run on a SIG."},
         {"SIG - LONG NAME", hourly::NelsonRun::HourlyReport,
          "The Nelson Dead Fuel Moisture report cannot be run on a SIG."},
         {"200002", hourly::NelsonRun::HourlyReport,

@@ -117,6 +117,44 @@ TEST_F(OptionsTables, SaveLeavesOneRowAndTheListInOrder)
     EXPECT_EQ(copy.LineColor, 0xFF00FFu);
 }
 
+// A window that read the options before another window stored a new line width: its save stores
+// only what was changed in it, onto the row as stored now; the width, the whole percents of an
+// older row and the list it did not change stay; without a change nothing is written.
+TEST_F(OptionsTables, SaveChangesKeepsWhatAnotherWindowStored)
+{
+    db.ExecuteSQL("DELETE FROM [cvrFxOpts]");
+    db.ExecuteSQL("INSERT INTO [cvrFxOpts] VALUES (0,90,10,90,0,9,0)");
+    db.ExecuteSQL("INSERT INTO [cvrFxVars] VALUES (13),(12)");
+    CProjectionOptions read;
+    read.Load(db);
+    db.ExecuteSQL("UPDATE [cvrFxOpts] SET [LineWidth] = 5"); // another window
+
+    CProjectionOptions unchanged = read;
+    EXPECT_FALSE(unchanged.SaveChanges(db, read));
+    EXPECT_EQ(Value(db, "SELECT AddType||'/'||TempPct||'/'||LineWidth||'/'||LineStyle FROM "
+                        "cvrFxOpts"),
+              "0/90.0/5/0");
+
+    CProjectionOptions edited = read;
+    edited.LineStyle = 2;
+    edited.AddType = 1;
+    EXPECT_TRUE(edited.SaveChanges(db, read));
+    EXPECT_EQ(Value(db, "SELECT AddType||'/'||TempPct||'/'||RHPct||'/'||LineWidth||'/'||"
+                        "LineStyle FROM cvrFxOpts"),
+              "1/90.0/10.0/5/2");
+    EXPECT_EQ(Value(db, "SELECT VarID FROM cvrFxVars ORDER BY rowid"), "13|12");
+
+    edited.m_varIDs = {31};
+    EXPECT_TRUE(edited.SaveChanges(db, read));
+    EXPECT_EQ(Value(db, "SELECT VarID FROM cvrFxVars ORDER BY rowid"), "31");
+    EXPECT_EQ(Value(db, "SELECT LineWidth FROM cvrFxOpts"), "5");
+
+    // No row stored: the whole record is written.
+    db.ExecuteSQL("DELETE FROM [cvrFxOpts]");
+    EXPECT_TRUE(edited.SaveChanges(db, read));
+    EXPECT_EQ(Value(db, "SELECT COUNT(*)||'/'||LineWidth||'/'||LineStyle FROM cvrFxOpts"), "1/9/2");
+}
+
 // ---- the projected days by period ------------------------------------------------------------
 
 namespace

@@ -17,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
@@ -137,6 +138,54 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     wxtest::Flush();
     EXPECT_TRUE(gone);
     EXPECT_FALSE(std::filesystem::exists(folder / "400401.nfd"));
+}
+
+// Without an output column chosen (a new database has none) Calculate says so and shows no
+// table of dates alone; once a column is chosen it calculates. Taken away again after a
+// Calculate, Reports && Graphs says so too and opens nothing.
+TEST_F(ProjectionWindow, NoOutputColumnGivesAMessageAndNoTableOfDates)
+{
+    db.ExecuteSQL("DELETE FROM cvrFxVars");
+    auto* dialog = new CForecastDialog(nullptr, nullptr, analysis, [] {});
+    dialog->OnAddDay();
+    EXPECT_FALSE(dialog->OnCalculate());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: No output columns are chosen.\nChoose the outputs to calculate under "
+              "Options >>>, Output Columns.");
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
+    EXPECT_FALSE(dialog->m_reports->IsEnabled());
+
+    dialog->Options().m_varIDs = {13};
+    dialog->ApplyOutputColumns();
+    ASSERT_TRUE(dialog->OnCalculate());
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 1);
+
+    headless.services.ClearMessages();
+    dialog->Options().m_varIDs.clear();
+    dialog->ApplyOutputColumns();
+    // The output picker would be answered with Cancel before it shows.
+    struct PickerHook : wxModalDialogHook
+    {
+        PickerHook() { Register(); }
+        ~PickerHook() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (!dynamic_cast<CForcastGraphsDialog*>(dialog))
+                return wxID_NONE;
+            shown = true;
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        bool shown = false;
+    } picker;
+    dialog->OnReportsAndGraphs();
+    EXPECT_FALSE(picker.shown);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text.rfind("ERROR: No output columns are chosen.", 0),
+              0u);
+    dialog->CloseWindow();
+    wxtest::Flush();
 }
 
 // A SIG member without observations has no state: Calculate, pressed as the button does it,

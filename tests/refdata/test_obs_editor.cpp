@@ -288,4 +288,25 @@ TEST_F(ObsEditor, DeletesARangeInTheGridsOrder)
     EXPECT_EQ(source.GetCell(1, 1), "07/09/99 13:00");
 }
 
+// Rows another window deleted or added: a value typed into a deleted row is refused and adds no
+// row; read again, the rows are those stored now and each grid row finds its stored row.
+TEST_F(ObsEditor, RowsDeletedElsewhereAreNotWrittenAgain)
+{
+    const std::int64_t third = source.RowKey(2);
+    Exec("DELETE FROM WXObs WHERE ObsDate = '1999-07-03 13:00:00'");
+    const std::string message = source.SetCell(2, 4, "55");
+    EXPECT_NE(message.find("deleted in another window"), std::string::npos) << message;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM WXObs"), 9);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM WXObs WHERE Temp = 55"), 0);
+
+    Obs("100001", "1999-07-11 13:00:00", "R", 13, 0, 1);
+    source.ReadAgain();
+    EXPECT_EQ(source.Rows(), 10);
+    EXPECT_EQ(source.RowOfKey(third), -1);
+    EXPECT_EQ(source.GetCell(2, 1), "07/04/99 13:00");
+    EXPECT_EQ(source.GetCell(9, 1), "07/11/99 13:00");
+    EXPECT_EQ(source.RowOfKey(source.RowKey(9)), 9);
+    EXPECT_EQ(source.RowKey(10), 0);
+}
+
 } // namespace

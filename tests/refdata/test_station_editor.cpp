@@ -366,6 +366,8 @@ TEST_F(StationEditor, DeleteRemovesExactlyTheStationsRecords)
               "Delete Station: 045421 - TANBARK?\nWARNING! This will delete all weather records "
               "for\nStation 045421 from the weather observations database.\nThis action is "
               "permanent with no recovery available.\nProceed?");
+    // A station without a name keeps the question's form: the id, " - ", no name, "?".
+    EXPECT_EQ(DeleteStationQuestion("045421", "").substr(0, 27), "Delete Station: 045421 - ?\n");
     const StationDeleteCounts counts = DeleteStationRecords(db, "045421");
     EXPECT_EQ(counts.observations, 2);
     EXPECT_EQ(counts.userValues, 1);

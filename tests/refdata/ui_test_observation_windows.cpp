@@ -199,6 +199,9 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     ASSERT_EQ(4, browse.Grid()->GetNumberCols());
     EXPECT_EQ("MaxTemp", browse.Grid()->GetColLabelValue(2));
     EXPECT_EQ("07/04/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
+    // New variables have 0 decimal places: their values show none.
+    EXPECT_EQ("3", browse.Grid()->GetCellValue(0, 2));
+    EXPECT_EQ("4", browse.Grid()->GetCellValue(0, 3));
     browse.SortBy(2, false);
     EXPECT_EQ("07/05/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
     {
@@ -213,6 +216,23 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     EXPECT_EQ("<null>", Text("SELECT [2] FROM cvrUserVals WHERE ObsDate LIKE '1999-07-05%'"));
     EXPECT_TRUE(browse.DeleteRange(1, 1));
     EXPECT_EQ(1, browse.Grid()->GetNumberRows());
+
+    // A variable of 3 decimal places with a long name: its values show three, and its column is
+    // as wide as the name.
+    Exec("UPDATE cvrUserVars SET [Decimals] = 3, [Variable Name] = 'Afternoon Dew Point "
+         "Depression' WHERE [UserVarID] = 1");
+    {
+        CUserBrowseDialog wide(nullptr, db, "[StationID] = '100001'");
+        ASSERT_EQ(1, wide.Grid()->GetNumberRows());
+        EXPECT_EQ("3.000", wide.Grid()->GetCellValue(0, 2));
+        EXPECT_EQ("4", wide.Grid()->GetCellValue(0, 3));
+        const wxString name = wide.Grid()->GetColLabelValue(2);
+        EXPECT_EQ("Afternoon Dew Point Depression", name);
+        const wxFont font = wide.Grid()->GetLabelFont();
+        int width = 0, height = 0;
+        wide.Grid()->GetTextExtent(name, &width, &height, nullptr, nullptr, &font);
+        EXPECT_GT(wide.Grid()->GetColSize(2), width);
+    }
     EXPECT_FALSE(browse.DeleteRange(1, 1)); // nothing left: the browser would close
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -42,18 +43,25 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    long AddTerm(long id, const std::string& key = "TEST01", int month = 3, int day = 1)
+    long AddTerm(long id, const std::string& key = "TEST01", int month = 3, int day = 1,
+                 int year = 1985)
     {
         db.ExecuteSQL("INSERT INTO [cvrTerm] ([TermID],[SIG_Station],[Name],[StartDate],[Comment])"
                       " VALUES (" +
                       std::to_string(id) + ",'" + key + "','Rains','" +
-                      COleDateTime(1985, month, day, 0, 0, 0).ToIsoText() + "','')");
+                      COleDateTime(year, month, day, 0, 0, 0).ToIsoText() + "','')");
         return id;
     }
-    void AddDate(long id, int year, int month, int day, const std::string& comment = "")
+    // A row of the year; its date in that year, or in dateYear when given (a season across the
+    // new year files its January event under the year the season began).
+    void AddDate(long id, int year, int month, int day, const std::string& comment = "",
+                 int dateYear = 0)
     {
         const std::string date =
-            month ? "'" + COleDateTime(year, month, day, 0, 0, 0).ToIsoText() + "'" : "NULL";
+            month
+                ? "'" + COleDateTime(dateYear ? dateYear : year, month, day, 0, 0, 0).ToIsoText() +
+                      "'"
+                : "NULL";
         db.ExecuteSQL("INSERT INTO [cvrTermDates] ([TermID],[Year],[Date],[Comment]) VALUES (" +
                       std::to_string(id) + "," + std::to_string(year) + "," + date + "," +
                       SqlQuote(comment) + ")");
@@ -127,30 +135,149 @@ TEST_F(TermDb, NewTermsReceiveTheDefaultsOnlyWhenTheyHaveNone)
     EXPECT_TRUE(LoadTermProbabilities(db, CreateTerm(db, "TEST01", COleDateTime())).empty());
 }
 
+// Dates and key probabilities left under a free id (by a window that wrote them after its term
+// was deleted, or by an older release) do not pass to a new term, a copy or an imported term of
+// that id.
+TEST_F(TermDb, ATermMadeUnderAFreedIdStartsWithoutTheRowsLeftThere)
+{
+    AddTerm(1);
+    AddDate(2, 1990, 5, 3, "left behind");
+    db.ExecuteSQL("INSERT INTO [cvrTermPercentiles] ([TermID],[Percentile]) VALUES (2, 0.33)");
+    const long created = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
+    ASSERT_EQ(created, 2);
+    EXPECT_TRUE(LoadTermDateRows(db, created).empty());
+    EXPECT_EQ(LoadTermProbabilities(db, created),
+              (std::vector<double>{0.25, 0.5, 0.75, 0.9, 0.99}));
+
+    AddDate(3, 1991, 6, 1, "left behind too");
+    const long copy = CopyTerm(db, 1);
+    ASSERT_EQ(copy, 3);
+    EXPECT_TRUE(LoadTermDateRows(db, copy).empty());
+}
+
+// Two dialogs read the same term; the first saves a change, the second (which read the term
+// before) saves another. The second writes only what was changed in it, onto the rows as stored
+// now: the first's change stays, a row the first added stays, a row removed in the second goes.
+// A term deleted meanwhile is written nothing.
+TEST_F(TermDb, SaveWithWhatWasReadKeepsAnotherWindowsChanges)
+{
+    AddTerm(1, "TEST01", 11, 1);
+    AddDate(1, 1986, 11, 20, "first");
+    AddDate(1, 1987, 12, 2, "second");
+    AddDate(1, 1988, 0, 0);
+    TermAsRead read;
+    std::string key;
+    ASSERT_TRUE(LoadTermEdit(db, 1, read.edit, key));
+    read.rows = LoadTermDateRows(db, 1);
+    ASSERT_EQ(read.rows.size(), 3u);
+
+    // The first dialog: a new name, 1986's date moved, a row of 1989 added.
+    {
+        TermEdit edit = read.edit;
+        edit.name = "Fall rains";
+        std::vector<TermDateRow> rows = read.rows;
+        rows[0].day = "11/25";
+        rows.push_back({1989, "11/30", "added"});
+        ASSERT_TRUE(SaveTermEdit(db, 1, edit, rows, &read));
+    }
+    // The second dialog, still showing what it read: 1987's comment, the season start, and the
+    // 1988 row removed (Apply over 1986-1987).
+    TermEdit edit = read.edit;
+    edit.startMonth = 10;
+    std::vector<TermDateRow> rows = {read.rows[0], read.rows[1]};
+    rows[1].comment = "second, wet";
+    ASSERT_TRUE(SaveTermEdit(db, 1, edit, rows, &read));
+
+    EXPECT_EQ(Scalar("SELECT [Name] || '|' || [StartDate] FROM [cvrTerm]"),
+              "Fall rains|1985-10-01 00:00:00");
+    EXPECT_EQ(Scalar("SELECT group_concat([Year] || ' ' || ifnull([Date], '-') || ' ' || "
+                     "[Comment], '; ') FROM (SELECT * FROM [cvrTermDates] ORDER BY [Year])"),
+              "1986 1986-11-25 00:00:00 first; 1987 1987-12-02 00:00:00 second, wet; "
+              "1989 1989-11-30 00:00:00 added");
+
+    // Deleted under the dialog: nothing is written, no date row without its term.
+    DeleteTerm(db, 1);
+    rows[0].comment = "typed after the delete";
+    EXPECT_FALSE(SaveTermEdit(db, 1, edit, rows, &read));
+    EXPECT_FALSE(SaveTermEdit(db, 1, edit, rows));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
+}
+
+// What a dialog shows after it read its term again: each field typed there stays, the others take
+// the stored values; rows deleted elsewhere go unless changed there; a row of the same year that
+// another window added takes the place of the dialog's own new row; rows removed there stay
+// removed; rows added elsewhere appear, in year order.
+TEST(TermDates, ReReadRowsKeepWhatWasTypedInTheDialog)
+{
+    const std::vector<TermDateRow> read = {{1986, "11/20", "first", 11},
+                                           {1987, "12/02", "second", 12},
+                                           {1988, "", "", 13},
+                                           {1989, "11/05", "deleted elsewhere", 14},
+                                           {1990, "11/06", "removed here", 15}};
+    const std::vector<TermDateRow> shown = {
+        {1986, "11/20", "first, typed", 11},      {1987, "12/02", "second", 12}, {1988, "", "", 13},
+        {1989, "11/05", "deleted elsewhere", 14}, {1991, "11/10", "", 0},        {1992, "", "", 0}};
+    const std::vector<TermDateRow> stored = {{1986, "11/25", "first, elsewhere", 11},
+                                             {1987, "12/09", "second", 12},
+                                             {1988, "", "", 13},
+                                             {1990, "11/06", "removed here", 15},
+                                             {1991, "11/11", "from the event locator", 21},
+                                             {1993, "11/12", "added elsewhere", 22}};
+    const std::vector<TermDateRow> kept = KeptTermRows(read, shown, stored);
+    auto text = [](const std::vector<TermDateRow>& rows)
+    {
+        std::string out;
+        for (const TermDateRow& r : rows)
+            out += std::to_string(r.year) + " " + r.day + " " + r.comment + " #" +
+                   std::to_string(r.stored) + "; ";
+        return out;
+    };
+    EXPECT_EQ(text(kept), "1986 11/25 first, typed #11; 1987 12/09 second #12; 1988   #13; "
+                          "1991 11/10 from the event locator #21; 1992   #0; "
+                          "1993 11/12 added elsewhere #22; ");
+
+    // A row deleted elsewhere that was changed in the dialog stays, as a row to add.
+    std::vector<TermDateRow> changed = shown;
+    changed[3].comment = "typed";
+    const auto again = KeptTermRows(read, changed, stored);
+    const auto row1989 = std::find_if(again.begin(), again.end(),
+                                      [](const TermDateRow& r) { return r.year == 1989; });
+    ASSERT_NE(row1989, again.end());
+    EXPECT_EQ(row1989->stored, 0);
+    EXPECT_EQ(row1989->comment, "typed");
+}
+
 // ---- waiting days ----
 
-TEST(TermWaitingDay, CountsTheSeasonStartAsDayOneOnTheRealCalendar)
+// Day of year of the event minus that of the season start, plus 365 when negative: the season
+// start is day 0. The season start counts as in a common year, whatever year it is stored with;
+// the event counts in its own year, so a leap year adds a day after February.
+TEST(TermWaitingDay, DayOfYearOfTheEventMinusThatOfTheSeasonStart)
 {
     struct Case
     {
-        int startMonth, startDay, year, month, day, expected;
+        int startYear, startMonth, startDay, year, month, day, expected;
     };
     const Case cases[] = {
-        {3, 1, 1990, 3, 1, 1},     // the season start itself
-        {3, 1, 1990, 2, 28, 365},  // the day before, no 29 February in between
-        {1, 1, 1988, 12, 31, 366}, // the last day of a leap year
-        {3, 1, 1988, 3, 15, 15},   // a leap year does not shift events after February
-        {3, 1, 1989, 3, 15, 15},
-        {10, 1, 1990, 1, 15, 107}, // a season running across the new year
-        {2, 29, 1990, 3, 1, 2},    // 29 February starts on the 28th in other years
+        {1985, 3, 1, 1990, 3, 1, 0},     // the season start itself: 60 - 60
+        {1985, 3, 1, 1990, 2, 28, 364},  // the day before: 59 - 60 + 365
+        {1985, 1, 1, 1988, 12, 31, 365}, // the last day of a leap year: 366 - 1
+        {1985, 3, 1, 1988, 3, 15, 15},   // a leap year: 75 - 60 (14 days on the calendar)
+        {1985, 3, 1, 1989, 3, 15, 14},   // 74 - 60
+        {1985, 10, 1, 1990, 1, 15, 106}, // across the new year: 15 - 274 + 365
+        {1988, 11, 1, 1990, 11, 1, 0},   // a start stored in a leap year: 305 - 305
+        {1988, 11, 1, 1992, 11, 1, 1},   // 306 - 305
+        {2008, 2, 29, 1990, 3, 1, 0},    // a start on 29 February is day 60: 60 - 60
+        {2008, 2, 29, 1992, 2, 29, 0},   {2008, 2, 29, 1990, 2, 28, 364}, // 59 - 60 + 365
     };
     for (const Case& c : cases)
-        EXPECT_EQ(
-            TermWaitingDay(COleDateTime(1985, c.startMonth, c.startMonth == 2 ? 28 : 1, 0, 0, 0) +
-                               COleDateTimeSpan(c.startDay == 29 ? 0.0 : c.startDay - 1.0),
-                           COleDateTime(c.year, c.month, c.day, 0, 0, 0)),
-            c.expected)
-            << c.month << "/" << c.day << "/" << c.year;
+        EXPECT_EQ(TermWaitingDay(COleDateTime(c.startYear, c.startMonth, c.startDay, 0, 0, 0),
+                                 COleDateTime(c.year, c.month, c.day, 0, 0, 0)),
+                  c.expected)
+            << c.month << "/" << c.day << "/" << c.year << " from " << c.startMonth << "/"
+            << c.startDay << "/" << c.startYear;
+    EXPECT_EQ(TermWaitingDay(COleDateTime::Null(), COleDateTime(1990, 3, 1, 0, 0, 0)), 0);
 }
 
 // ---- the Weibull fit ----
@@ -169,19 +296,35 @@ TEST(WeibullFit, RecoversKnownShapeAndScaleFromExactPoints)
     }
 }
 
-TEST(WeibullFit, AgreesWithAnIndependentLeastSquaresFit)
+namespace
+{
+// The independent least-squares fits (tests/data/reference/weibull/make_reference.py), by key.
+std::map<std::string, std::string> WeibullReference()
 {
     std::ifstream in(std::string(CORVATH_TEST_DATA_DIR) + "/reference/weibull/reference.csv");
-    ASSERT_TRUE(in) << "reference data missing";
     std::map<std::string, std::string> ref;
     std::string line;
     while (std::getline(in, line))
         if (const auto comma = line.find(','); comma != std::string::npos)
             ref[line.substr(0, comma)] = line.substr(comma + 1);
+    return ref;
+}
+
+std::vector<int> DayList(const std::string& text)
+{
     std::vector<int> days;
-    std::istringstream list(ref["days"]);
+    std::istringstream list(text);
     for (int d; list >> d;)
         days.push_back(d);
+    return days;
+}
+} // namespace
+
+TEST(WeibullFit, AgreesWithAnIndependentLeastSquaresFit)
+{
+    std::map<std::string, std::string> ref = WeibullReference();
+    ASSERT_FALSE(ref.empty()) << "reference data missing";
+    const std::vector<int> days = DayList(ref["days"]);
     ASSERT_EQ(days.size(), 25u);
 
     CWeibullFit fit;
@@ -204,6 +347,15 @@ TEST(WeibullFit, RSquaredByHand)
     fit.AddPoint(20, 0.75);
     fit.AddPoint(40, 1.0);
     EXPECT_NEAR(fit.RSquared(2.0, 0.03), 1.0 - 0.2834222892630196 / 0.296875, 1e-12);
+
+    // A point on day 0 (an event on the season start) enters the fit but not R-squared, whose
+    // days start at 1: with points on days 0 and 20 at 1/2 and 1, the mean fraction is 3/4 and
+    // only day 20 counts: F(20) = 1 - exp(-(0.1 x 20)^2) = 1 - exp(-4), SSE = exp(-8),
+    // SST = (1 - 3/4)^2.
+    CWeibullFit start;
+    start.AddPoint(0, 0.5);
+    start.AddPoint(20, 1.0);
+    EXPECT_NEAR(start.RSquared(2.0, 0.1), 1.0 - std::exp(-8.0) / 0.0625, 1e-12);
 
     // No points, and one point (no spread): 0, never a division by zero.
     CWeibullFit empty;
@@ -232,13 +384,13 @@ TEST(WeibullFit, HoldsEveryPointGiven)
 
 // ---- the term report ----
 
-TEST(KeyProbabilityDays, FirstSeasonDayReachingEachProbability)
+TEST(KeyProbabilityDays, FirstDayFromTheSeasonStartReachingEachProbability)
 {
     // F(d) = 1 - exp(-(0.02 d)^2) reaches 0.5 at d = sqrt(ln 2) / 0.02 = 41.6 and 0.9 at
-    // sqrt(ln 10) / 0.02 = 75.9; any model reaches 0 on the season start (day 1).
-    EXPECT_EQ(KeyProbabilityDays({0.0, 0.5, 0.9}, 2.0, 0.02), (std::vector<int>{1, 42, 76}));
+    // sqrt(ln 10) / 0.02 = 75.9; any model reaches 0 on the season start (day 0).
+    EXPECT_EQ(KeyProbabilityDays({0.0, 0.5, 0.9}, 2.0, 0.02), (std::vector<int>{0, 42, 76}));
     // With shape 1 and scale 0.005, 0.99 would need ln 100 / 0.005 = 921 days.
-    EXPECT_EQ(KeyProbabilityDays({0.5, 0.99, 0.999}, 1.0, 0.005), (std::vector<int>{139, 0, 0}));
+    EXPECT_EQ(KeyProbabilityDays({0.5, 0.99, 0.999}, 1.0, 0.005), (std::vector<int>{139, -1, -1}));
 }
 
 TEST_F(TermDb, TermReportNamesDaysDatesAndKeyProbabilities)
@@ -258,12 +410,12 @@ TEST_F(TermDb, TermReportNamesDaysDatesAndKeyProbabilities)
     EXPECT_NE(text.find("Station: TEST01 - Golden Ridge\n"), std::string::npos);
     EXPECT_NE(text.find("Season Start Day: 3\\1\n"), std::string::npos);
     EXPECT_NE(text.find("Data Years: 1990 - 1992\n"), std::string::npos);
-    // The waiting days of the report are the fit's: the start is day 1, and 1992 has 29 Feb.
-    EXPECT_NE(text.find("1990    3/ 1       1    on the start\n"), std::string::npos);
-    EXPECT_NE(text.find("1992    2/28     365    day before\n"), std::string::npos);
+    // The waiting days of the report are the fit's: the start is day 0, the day before 364.
+    EXPECT_NE(text.find("1990    3/ 1       0    on the start\n"), std::string::npos);
+    EXPECT_NE(text.find("1992    2/28     364    day before\n"), std::string::npos);
     EXPECT_EQ(text.find("1991"), std::string::npos);
-    // Day 139 of a season starting 1 March is 17 July; 0.99 is not reached in the year.
-    EXPECT_NE(text.find(" 0.50          July 17\n"), std::string::npos);
+    // 1 March + 139 days is 18 July; 0.99 is not reached in the year.
+    EXPECT_NE(text.find(" 0.50          July 18\n"), std::string::npos);
     EXPECT_NE(text.find(" 0.99          Not achieved in 365 days\n"), std::string::npos);
     // The comment breaks after the first blank at or beyond 80 characters, and again at 160.
     const auto comment = text.find("Comment:\n") + 9;
@@ -276,6 +428,117 @@ TEST_F(TermDb, TermReportNamesDaysDatesAndKeyProbabilities)
     EXPECT_EQ(analysis.FormatReport().find("Key Probabilities"), std::string::npos);
     db.ExecuteSQL("UPDATE [cvrTermDates] SET [Date] = NULL");
     EXPECT_FALSE(analysis.Load(db, 1));
+}
+
+// A start term and an end term, each with events across the new year and in leap years: the
+// "#Days" of the report, the stored fit and the key-probability dates follow the waiting days
+// counted by hand from the calendar (day of year of the event minus that of the season start,
+// plus 365 when negative).
+TEST_F(TermDb, TermReportsCountWaitingDaysFromTheSeasonStartAsDayZero)
+{
+    struct Event
+    {
+        int row, year, month, day, days; // days: counted by hand
+        const char* line;                // the report's line of the row
+    };
+    struct Term
+    {
+        int startYear, startMonth, startDay;
+        std::vector<Event> events;
+        const char* seasonLine;
+        bool reference; // an independent fit of these days is in reference.csv
+    };
+    const Term terms[] = {
+        // An end term from 1 September (day of year 244), stored in a common year.
+        {1985,
+         9,
+         1,
+         {{1990, 1990, 10, 15, 288 - 244, "1990   10/15      44    \n"},
+          {1991, 1991, 11, 2, 306 - 244, "1991   11/ 2      62    \n"},
+          {1992, 1992, 10, 1, 275 - 244, "1992   10/ 1      31    \n"}, // leap: 30 on the calendar
+          {1993, 1993, 12, 20, 354 - 244, "1993   12/20     110    \n"},
+          {1994, 1994, 9, 1, 0, "1994    9/ 1       0    \n"}, // the season start itself
+          {1995, 1996, 1, 10, 10 - 244 + 365, "1995    1/10     131    \n"}, // across the new year
+          {1996, 1996, 11, 30, 335 - 244, "1996   11/30      91    \n"},     // leap
+          {1997, 1997, 10, 8, 281 - 244, "1997   10/ 8      37    \n"},
+          {1999, 1999, 10, 20, 293 - 244, "1999   10/20      49    \n"}},
+         "Season Start Day: 9\\1\n",
+         true},
+        // A start term from 1 November, stored in a leap year as a term of the event locator is
+        // (its working set began in 1988): the season start still counts as day 305.
+        {1988,
+         11,
+         1,
+         {{1986, 1986, 11, 20, 324 - 305, "1986   11/20      19    \n"},
+          {1987, 1987, 12, 5, 339 - 305, "1987   12/ 5      34    \n"},
+          {1988, 1989, 1, 20, 20 - 305 + 365, "1988    1/20      80    \n"},
+          {1990, 1990, 11, 1, 0, "1990   11/ 1       0    \n"},
+          {1991, 1992, 3, 1, 61 - 305 + 365, "1991    3/ 1     121    \n"},    // leap
+          {1992, 1992, 11, 1, 306 - 305, "1992   11/ 1       1    \n"},        // leap
+          {1993, 1994, 10, 31, 304 - 305 + 365, "1993   10/31     364    \n"}, // the day before
+          {1994, 1994, 12, 25, 359 - 305, "1994   12/25      54    \n"},
+          {1995, 1996, 2, 29, 60 - 305 + 365, "1995    2/29     120    \n"}},
+         "Season Start Day: 11\\1\n",
+         false},
+    };
+    const std::vector<double> probabilities = {0.0, 0.25, 0.5, 0.9, 0.999};
+    long id = 0;
+    for (const Term& term : terms)
+    {
+        AddTerm(++id, "TEST01", term.startMonth, term.startDay, term.startYear);
+        std::vector<int> days;
+        for (const Event& e : term.events)
+        {
+            AddDate(id, e.row, e.month, e.day, "", e.year);
+            days.push_back(e.days);
+        }
+        AddDate(id, 1989 + static_cast<int>(id) * 9, 0, 0); // a year without the event
+        SaveTermProbabilities(db, id, probabilities);
+        ASSERT_EQ(RunTermFit(db, id), "");
+
+        CTermAnalysis analysis;
+        ASSERT_TRUE(analysis.Load(db, id));
+        const std::string text = analysis.FormatReport();
+        EXPECT_NE(text.find(term.seasonLine), std::string::npos) << text;
+        for (const Event& e : term.events)
+            EXPECT_NE(text.find(e.line), std::string::npos) << e.line << "in\n" << text;
+
+        // The stored fit is the fit of the days counted by hand.
+        CWeibullFit fit;
+        AddTermPoints(fit, days);
+        fit.Fit();
+        EXPECT_EQ(analysis.m_shape, fit.GetShape()) << id;
+        EXPECT_EQ(analysis.m_scale, fit.GetScale()) << id;
+        if (term.reference)
+        {
+            std::map<std::string, std::string> ref = WeibullReference();
+            std::vector<int> sorted = days;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(DayList(ref["term_days"]), sorted);
+            EXPECT_NEAR(analysis.m_shape, std::stod(ref["term_shape"]),
+                        1e-4 * std::stod(ref["term_shape"]));
+            EXPECT_NEAR(analysis.m_scale, std::stod(ref["term_scale"]),
+                        1e-4 * std::stod(ref["term_scale"]));
+        }
+
+        // Each key probability p is first reached h days after the season start, the smallest
+        // whole h >= 0 with 1 - exp(-(beta h)^alpha) >= p: h = ceil((-ln(1 - p))^(1/alpha) / beta).
+        const COleDateTime start(term.startYear, term.startMonth, term.startDay, 0, 0, 0);
+        for (double p : probabilities)
+        {
+            const double h = p == 0.0
+                                 ? 0.0
+                                 : std::ceil(std::pow(-std::log(1.0 - p), 1.0 / analysis.m_shape) /
+                                             analysis.m_scale);
+            char line[96];
+            if (h <= 364.0)
+                std::snprintf(line, sizeof line, " %0.2f          %s\n", p,
+                              (start + COleDateTimeSpan(h)).Format("%B %d").c_str());
+            else
+                std::snprintf(line, sizeof line, " %0.2f          Not achieved in 365 days\n", p);
+            EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+        }
+    }
 }
 
 // ---- term files ----
@@ -359,7 +622,9 @@ TEST_F(TermDb, DatesAcrossTheNewYearGoOutAsTheyAreAndComeBackToTheirRows)
     ASSERT_TRUE(original.Load(db, 1));
     ASSERT_TRUE(back.Load(db, 2));
     EXPECT_EQ(back.m_waits, original.m_waits);
-    EXPECT_EQ(back.m_waits, (std::vector<int>{101, 20, 65}));
+    // From 1 November (day 305): 9 February (40 - 305 + 365), 20 November of a leap year
+    // (325 - 305) and 4 January (4 - 305 + 365).
+    EXPECT_EQ(back.m_waits, (std::vector<int>{100, 20, 64}));
     EXPECT_EQ(back.m_shape, 1.7);
     EXPECT_EQ(back.m_scale, 0.0123);
 }
@@ -588,14 +853,15 @@ CTermAnalysis GraphAnalysis(std::vector<int> waits, double shape, double scale)
 
 TEST(TermGraph, AxisLengthNeverLeavesTheDayStepUndefined)
 {
-    // F = 1 - exp(-(d/50)^4) reaches 0.9901 at 50 (ln 101)^(1/4) = 73.2, day 74, axis day 73:
-    // 1.1 x 73 = 80 days.
-    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40, 60}, 4.0, 0.02)), 80);
-    // A model that never gets there spans the year; an event on day 366 widens it to 366.
+    // F = 1 - exp(-(d/50)^4) reaches 0.9901 at 50 (ln 101)^(1/4) = 73.2, so on day 74:
+    // 1.1 x 74 = 81 days.
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40, 60}, 4.0, 0.02)), 81);
+    // A model that never gets there spans the year; an event on day 365 (31 December of a leap
+    // year from 1 January) widens it to 366.
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40}, 1.0, 0.001)), 365);
-    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({366}, 1.0, 0.001)), 366);
-    // One day, or none, with a model already at 1 on the season start: still two axis days.
-    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({1}, 5.0, 5.0)), 2);
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({365}, 1.0, 0.001)), 366);
+    // One day, or none, with a model at 1 a day after the season start: still two axis days.
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({0}, 5.0, 5.0)), 2);
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({}, 5.0, 5.0)), 2);
 }
 
@@ -606,8 +872,8 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
     graphs::RecordingCanvas canvas({800, 600});
     graphs::DrawTermGraph(canvas, rect, a);
     const auto area = graphs::TermPlotArea::Of(rect);
-    // 80 axis days over the plot's width: day j at PL + trunc(j x PW / 79).
-    const double step = area.PW / 79.0;
+    // 81 axis days over the plot's width: day j at PL + trunc(j x PW / 80).
+    const double step = area.PW / 80.0;
     const auto dayX = [&](int j) { return area.PL + static_cast<int>(j * step); };
     // The probability scale: 0 on the axis, 1 below the title standing on the plot's top (the
     // title's cell reaches 5 + 60/2/5 = 11 pixels below the top; the points are 4 pixels
@@ -615,19 +881,19 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
     const auto title = canvas.FindText("Waiting Time to Term Event");
     ASSERT_TRUE(title.has_value());
     const int top = area.PT + 5 + 6 + 4 + 1;
-    // The points: the i-th smallest waiting day w at day w - 1, height i / n.
+    // The points: the i-th smallest waiting day w at axis day w, height i / n.
     const auto ellipses = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
     ASSERT_EQ(ellipses.size(), 3u); // the legend marker and two points
-    EXPECT_EQ(ellipses[1].rect.left + 4, dayX(39));
+    EXPECT_EQ(ellipses[1].rect.left + 4, dayX(40));
     EXPECT_EQ(ellipses[1].rect.top + 4, area.PB - (area.PB - top) / 2);
-    EXPECT_EQ(ellipses[2].rect.left + 4, dayX(59));
+    EXPECT_EQ(ellipses[2].rect.left + 4, dayX(60));
     EXPECT_EQ(ellipses[2].rect.top + 4, top);
     // The curve starts at the origin, has one vertex per axis day, and its last day stands at
     // the right end of the axis.
     const auto lines = canvas.OpsOf(graphs::DrawOp::Kind::Lines);
     const auto curve =
         std::find_if(lines.begin(), lines.end(),
-                     [](const graphs::DrawOp& op) { return op.points.size() == 81; });
+                     [](const graphs::DrawOp& op) { return op.points.size() == 82; });
     ASSERT_NE(curve, lines.end());
     EXPECT_EQ(curve->points.front(), (graphs::Point{area.PL, area.PB}));
     EXPECT_EQ(curve->points.back().x, area.PR);
@@ -649,13 +915,13 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
     EXPECT_FALSE(canvas.FindText("3/2").has_value());
 
     EXPECT_EQ(graphs::TermGraphReadout(a, rect, 0).date, "March 01");
-    EXPECT_EQ(graphs::TermGraphReadout(a, rect, 799).date, "May 19"); // axis day 79
-    const auto mid = graphs::TermGraphReadout(a, rect, dayX(39));
-    EXPECT_EQ(mid.date, "April 09");
-    EXPECT_EQ(mid.probability, "0.34"); // season day 40: 1 - exp(-(0.02 x 40)^4) = 0.336
-    EXPECT_EQ(graphs::TermGraphReadout(a, rect, area.PR).date, "May 19");
+    EXPECT_EQ(graphs::TermGraphReadout(a, rect, 799).date, "May 20"); // axis day 80
+    const auto mid = graphs::TermGraphReadout(a, rect, dayX(40));
+    EXPECT_EQ(mid.date, "April 10");
+    EXPECT_EQ(mid.probability, "0.34"); // day 40: 1 - exp(-(0.02 x 40)^4) = 0.336
+    EXPECT_EQ(graphs::TermGraphReadout(a, rect, area.PR).date, "May 20");
     // Every day's column reads that day.
-    for (int j = 0; j < 80; ++j)
+    for (int j = 0; j < 81; ++j)
     {
         const COleDateTime day = a.m_seasonStart + COleDateTimeSpan(static_cast<double>(j));
         EXPECT_EQ(graphs::TermGraphReadout(a, rect, dayX(j)).date, day.Format("%B %d")) << j;
@@ -663,8 +929,8 @@ TEST(TermGraph, PointsCurveAndReadoutShareTheAxis)
 
     // A single event on the season start draws without trouble on a tiny rectangle.
     graphs::RecordingCanvas tiny({5, 5});
-    graphs::DrawTermGraph(tiny, {0, 0, 5, 5}, GraphAnalysis({1}, 5.0, 5.0));
-    EXPECT_EQ(graphs::TermGraphReadout(GraphAnalysis({1}, 5.0, 5.0), {0, 0, 5, 5}, 3).date,
+    graphs::DrawTermGraph(tiny, {0, 0, 5, 5}, GraphAnalysis({0}, 5.0, 5.0));
+    EXPECT_EQ(graphs::TermGraphReadout(GraphAnalysis({0}, 5.0, 5.0), {0, 0, 5, 5}, 3).date,
               "March 01");
 }
 
@@ -813,7 +1079,7 @@ TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
     EXPECT_EQ(RunTermFit(db, id), "Error! At least one date needed to run Term module.");
     TermEdit edit{"Spring green-up", "A comment", 3, 1};
     std::vector<TermDateRow> rows;
-    // Waiting days 30, 40, ..., 120 from 1 March: a fit of roughly known shape.
+    // Events 29, 39, ..., 119 days after 1 March: a fit of roughly known shape.
     for (int k = 0; k < 10; ++k)
     {
         const COleDateTime date =
@@ -831,8 +1097,8 @@ TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
     CTermAnalysis analysis;
     ASSERT_TRUE(analysis.Load(db, id));
     EXPECT_EQ(analysis.m_name, "Spring green-up");
-    EXPECT_EQ(analysis.m_sortedWaits.front(), 30);
-    EXPECT_EQ(analysis.m_sortedWaits.back(), 120);
+    // Their days of year less 60 (1 March): one more in the leap years 1980, 1984 and 1988.
+    EXPECT_EQ(analysis.m_waits, (std::vector<int>{30, 39, 49, 59, 70, 79, 89, 99, 110, 119}));
     // The stored coefficients are those of a fit to the same points.
     CWeibullFit fit;
     AddTermPoints(fit, analysis.m_waits);

@@ -253,6 +253,20 @@ inline void ClickCell(wxGrid* grid, int row, int col)
     }
 }
 
+// Double-clicks the left button at `at` (client coordinates of the window) with the events the
+// toolkit sends for it: press, release, double-click, release.
+inline void DoubleClick(wxWindow* window, const wxPoint& at)
+{
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
+    {
+        wxMouseEvent click(type);
+        click.SetPosition(at);
+        click.SetEventObject(window);
+        click.m_leftDown = type != wxEVT_LEFT_UP;
+        window->GetEventHandler()->ProcessEvent(click);
+    }
+}
+
 // Opens the cell's editor, types `text` and commits it by clicking another cell. False (with a
 // failure) when the cell has no editor.
 inline bool EditCellThenClick(wxGrid* grid, int row, int col, const wxString& text, int toRow,

@@ -135,7 +135,8 @@ TEST_F(MonthDayEditorTest, EscapeAndThePickOfTheSameDayChangeNothing)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ("3/9", Typed());
 
-    Editor()->OpenCalendar();
+    wxtest::ClickDropButton(Editor());
+    ASSERT_TRUE(Editor()->IsCalendarShown());
     ASSERT_TRUE(wxtest::ClickDay(calendar, wxDateTime(20, wxDateTime::Mar, 2015)));
     EXPECT_EQ("03/20", Typed());
     wxtest::PressKey(wxtest::ShownCellEditor(grid), WXK_ESCAPE);
@@ -203,7 +204,8 @@ TEST_F(MonthDayEditorTest, OpensOnTheRowsYearAndTheDayTyped)
     EXPECT_FALSE(Editor(1)->IsCalendarShown());
     ASSERT_TRUE(grid->IsCellEditControlShown());
     EXPECT_EQ("04/08", Typed(1));
-    Editor(1)->OpenCalendar();
+    wxtest::ClickDropButton(Editor(1));
+    ASSERT_TRUE(Editor(1)->IsCalendarShown());
     wxtest::PressKey(calendar, WXK_UP);
     wxtest::PressKey(calendar, WXK_LEFT);
     wxtest::PressKey(calendar, WXK_TAB);

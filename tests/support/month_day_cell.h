@@ -58,6 +58,15 @@ inline void ClickAt(wxWindow* window, const wxPoint& point, bool real)
     }
 }
 
+// A click on the button of the editor being shown.
+inline void ClickDropButton(CMonthDayCellEditor* editor, bool real = false)
+{
+    wxWindow* button = editor->DropButton();
+    const wxSize size = button->GetClientSize();
+    ClickAt(button, wxPoint(size.x / 2, size.y / 2), real);
+    Flush();
+}
+
 // Opens the cell's editor and its calendar by a click on the editor's button: the calendar shown,
 // or null with a failure.
 inline wxGenericCalendarCtrl* OpenCellCalendar(wxGrid* grid, int row, int col, bool real = false)
@@ -68,12 +77,9 @@ inline wxGenericCalendarCtrl* OpenCellCalendar(wxGrid* grid, int row, int col, b
         ADD_FAILURE() << "no editor opened at row " << row << ", column " << col;
         return nullptr;
     }
-    wxWindow* button = editor->DropButton();
     if (real)
         Pump(100);
-    const wxSize size = button->GetClientSize();
-    ClickAt(button, wxPoint(size.x / 2, size.y / 2), real);
-    Flush();
+    ClickDropButton(editor, real);
     if (!editor->IsCalendarShown())
     {
         ADD_FAILURE() << "the button did not open the calendar";

@@ -19,14 +19,60 @@ function(corvath_needs_program_data name)
   endforeach()
 endfunction()
 
+# Test programs are compiled with light optimisation: what they test is built optimised in its
+# libraries, and a test file (GoogleTest macros, long test bodies) takes half as long again to
+# build at -O2 for nothing the tests need; -O1 still inlines the small functions of the
+# helpers that compare whole databases, which run several times slower without it. The headers nearly every test file reads are parsed once,
+# into a precompiled header shared by every test program: one for the logic tests (GoogleTest
+# and the standard library), one for the window tests (the same and wxWidgets). Each is built by
+# a small program whose compile flags equal those of the test files.
+function(corvath_test_flags target)
+  target_compile_definitions(${target} PRIVATE
+      CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      CORVATH_TEST_DATA_DIR="${CORVATH_TEST_DATA_DIR}"
+      CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
+  # GCC 12 at -O1 warns of string copies past the bounds of strings it has not followed through
+  # the library (a false alarm of that version); the libraries keep the warning.
+  target_compile_options(${target} PRIVATE -O1 -Wno-array-bounds -Wno-stringop-overflow)
+endfunction()
+
+set(CORVATH_TEST_PCH_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <set> <sstream> <string> <vector>)
+set(CORVATH_UI_TEST_PCH_HEADERS
+    ${CORVATH_TEST_PCH_HEADERS}
+    <wx/wx.h> <wx/docmdi.h> <wx/grid.h> <wx/spinctrl.h> <wx/modalhook.h> <wx/image.h>)
+
+function(corvath_test_pch target headers_var)
+  if(TARGET ${target})
+    return()
+  endif()
+  set(anchor ${CMAKE_BINARY_DIR}/${target}.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor}
+         "// Builds the precompiled header the test programs share.\nint main() { return 0; }\n")
+  endif()
+  # An executable, like the test programs, so that it is compiled with their flags (-fPIE).
+  add_executable(${target} ${anchor})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${wxWidgets_LIBRARIES})
+  corvath_test_flags(${target})
+  target_precompile_headers(${target} PRIVATE ${${headers_var}})
+endfunction()
+
 function(corvath_add_test name)
   cmake_parse_arguments(T "UI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-      CORVATH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      CORVATH_TEST_DATA_DIR="${CORVATH_TEST_DATA_DIR}"
-      CORVATH_PROGRAM_DIR="${CORVATH_PROGRAM_DIR}")
+  corvath_test_flags(${name})
+  if(T_UI)
+    corvath_test_pch(corvath_ui_test_pch CORVATH_UI_TEST_PCH_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM corvath_ui_test_pch)
+  else()
+    corvath_test_pch(corvath_test_pch CORVATH_TEST_PCH_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM corvath_test_pch)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   corvath_needs_program_data(${name})
   if(T_UI)

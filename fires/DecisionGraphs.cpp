@@ -476,18 +476,23 @@ void DrawDecisionProbabilities(Canvas& canvas, const Rect& areaIn, const Decisio
     for (int which = 1; which <= 3; ++which)
     {
         const Pen pen = Pen::Solid(colours[which - 1], 1);
-        const double b0 = stats.Intercept(which);
-        const double b1 = stats.Slope(which);
-        std::vector<Point> points;
-        points.reserve(static_cast<size_t>(l.PW) + 1);
-        for (int x = l.pL; x <= l.pR; ++x)
+        // A model that could not be fitted draws no curve (its zero coefficients would draw a
+        // flat 50 % line); its groups' markers still show what was observed.
+        if (stats.ModelFitted(which))
         {
-            const double a = axis.min + static_cast<double>(x - l.pL) / l.PW * axis.Range();
-            const double p = 1.0 / (1.0 + std::exp(-b0 - b1 * a));
-            points.push_back({x, l.pB - Trunc(l.PH * p)});
+            const double b0 = stats.Intercept(which);
+            const double b1 = stats.Slope(which);
+            std::vector<Point> points;
+            points.reserve(static_cast<size_t>(l.PW) + 1);
+            for (int x = l.pL; x <= l.pR; ++x)
+            {
+                const double a = axis.min + static_cast<double>(x - l.pL) / l.PW * axis.Range();
+                const double p = 1.0 / (1.0 + std::exp(-b0 - b1 * a));
+                points.push_back({x, l.pB - Trunc(l.PH * p)});
+            }
+            canvas.SetPen(pen);
+            canvas.DrawLines(points);
         }
-        canvas.SetPen(pen);
-        canvas.DrawLines(points);
         for (const GroupRecord& g : stats.Groups(which))
         {
             const int members = g.events + g.nonEvents;

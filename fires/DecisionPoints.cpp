@@ -290,10 +290,10 @@ std::string DecisionReportText(const DecisionClasses& c, const CFireStats& s,
     std::string text = header;
     const char* wholeLine =
         " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f "
-        "%3.0f %3.0f    %3.0f-%3.0f  %3.0f-%3.0f  %3.0f-%3.0f\n";
+        "%3.0f %3.0f    %s  %s  %s\n";
     const char* decimalLine =
         " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f "
-        "%3.0f %3.0f    %3.0f-%3.0f  %3.0f-%3.0f  %3.0f-%3.0f\n";
+        "%3.0f %3.0f    %s  %s  %s\n";
     for (int k = 0; k < c.classCount; ++k)
     {
         const ClassRange r = DecisionClassRange(c, s, k, wholeNumbers);
@@ -304,17 +304,22 @@ std::string DecisionReportText(const DecisionClasses& c, const CFireStats& s,
         const long fire = c.classFireDays[k];
         const long large = c.classLargeFireDays[k];
         const long multi = c.classMultiFireDays[k];
-        text += FireFormat(wholeNumbers ? wholeLine : decimalLine, k + 1, r.low, r.high, days,
-                           Percent(days, c.totalDays), fire, Percent(fire, c.totalFireDays),
-                           Percent(fire, days), large, Percent(large, c.totalLargeFireDays),
-                           Percent(large, fire), Percent(large, days), multi,
-                           Percent(multi, c.totalMultiFireDays), Percent(multi, fire),
-                           Percent(multi, days), ModelPercent(s.fdIntercept, s.fdSlope, modelLow),
-                           ModelPercent(s.fdIntercept, s.fdSlope, modelHigh),
-                           ModelPercent(s.lfdIntercept, s.lfdSlope, modelLow),
-                           ModelPercent(s.lfdIntercept, s.lfdSlope, modelHigh),
-                           ModelPercent(s.mfdIntercept, s.mfdSlope, modelLow),
-                           ModelPercent(s.mfdIntercept, s.mfdSlope, modelHigh));
+        // A model that could not be fitted has no probabilities (its zero coefficients would
+        // read as 50 % in every class): its columns say so, and the lines below the table why.
+        auto model = [&](int which)
+        {
+            if (!s.ModelFitted(which))
+                return std::string("    n/a");
+            return FireFormat("%3.0f-%3.0f",
+                              ModelPercent(s.Intercept(which), s.Slope(which), modelLow),
+                              ModelPercent(s.Intercept(which), s.Slope(which), modelHigh));
+        };
+        text += FireFormat(
+            wholeNumbers ? wholeLine : decimalLine, k + 1, r.low, r.high, days,
+            Percent(days, c.totalDays), fire, Percent(fire, c.totalFireDays), Percent(fire, days),
+            large, Percent(large, c.totalLargeFireDays), Percent(large, fire), Percent(large, days),
+            multi, Percent(multi, c.totalMultiFireDays), Percent(multi, fire), Percent(multi, days),
+            model(1).c_str(), model(2).c_str(), model(3).c_str());
     }
     text += kRule;
     text += FireFormat("              %6ld     %6ld         %6ld             %6ld\n",
@@ -322,6 +327,11 @@ std::string DecisionReportText(const DecisionClasses& c, const CFireStats& s,
                        static_cast<long>(c.totalLargeFireDays),
                        static_cast<long>(c.totalMultiFireDays));
     text += "Values in columns denoted by an * are displayed in the bar charts.\n";
+    const char* const modelNames[3] = {"Fire-Day", "Large-Fire-Day", "Multiple-Fire-Day"};
+    for (int which = 1; which <= 3; ++which)
+        if (const std::string why = s.UnfittedReason(which); !why.empty())
+            text += FireFormat("n/a: the %s model could not be fitted: %s.\n",
+                               modelNames[which - 1], why.c_str());
     return text;
 }
 

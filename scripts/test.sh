@@ -20,10 +20,13 @@ fi
 "$root/scripts/build.sh" "$@"
 cd "$build"
 jobs="$(nproc)"
+# A test that runs past its limit (a window left waiting for an answer that never comes) fails
+# instead of holding up the rest.
 status=0
-ctest --output-on-failure -j "$jobs" -LE ui || status=1
+ctest --output-on-failure --timeout 900 -j "$jobs" -LE ui || status=1
 if ctest -N -L ui | grep -q "Total Tests: [1-9]"; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 1 -L ui || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure --timeout 300 -j 1 -L ui || status=1
 fi
 if [ $status -eq 0 ]; then
   echo "All tests passed."

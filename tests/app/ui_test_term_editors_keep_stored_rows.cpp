@@ -108,12 +108,22 @@ protected:
         ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
         frame = view->GetFrame();
 
-        // Weather > Event Locator with its defaults (two days of rain adding up to 2 inches).
+        // Weather > Event Locator with its defaults (two days of rain adding up to 2 inches):
+        // Yes to "Load default event criteria?", whose default button is No.
         steps.On<CEventLocatorDialog>(
-            [](CEventLocatorDialog& dialog)
+            [this](CEventLocatorDialog& dialog)
             {
+                headless.services.QueueAnswer(platform::Answer::Yes);
                 wxtest::Click(&dialog, kLoadDefaults);
                 wxtest::Click(&dialog, wxID_OK);
+                if (dialog.IsModal()) // refused: said, and closed so that the test goes on
+                {
+                    ADD_FAILURE() << "the event locator refused its defaults: "
+                                  << (headless.services.Messages().empty()
+                                          ? std::string()
+                                          : headless.services.Messages().back().text);
+                    wxtest::Click(&dialog, wxID_CANCEL);
+                }
             });
         ASSERT_TRUE(DatabaseMenu(32834));
         wxtest::Flush();

@@ -317,7 +317,8 @@ TEST_F(WindowPairs, TermDeletedUnderItsDatesDialog)
     CTermDatesDialog* dates = DatesDialogs()[0];
     ASSERT_TRUE(wxtest::EditCell(dates->Grid(), 2, 1, "11/28"));
 
-    TermList(kTermDelete, id); // the question is answered Yes
+    headless.services.QueueAnswer(platform::Answer::Yes); // the question defaults to No
+    TermList(kTermDelete, id);
     ASSERT_EQ(Stored("SELECT COUNT(*) FROM [cvrTerm] WHERE [TermID] = " + std::to_string(id)), "0");
     headless.services.ClearMessages();
 
@@ -519,8 +520,9 @@ TEST_F(WindowPairs, TwoObservationWindowsOnOneStation)
     auto deleteFirstRecord = [this, first]
     {
         steps.On<CDelRecsDialog>(
-            [](CDelRecsDialog& dialog)
+            [this](CDelRecsDialog& dialog)
             {
+                headless.services.QueueAnswer(platform::Answer::Yes);
                 wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_START, "1");
                 wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_END, "1");
                 wxtest::Click(&dialog, wxID_OK);
@@ -582,10 +584,20 @@ TEST_F(WindowPairs, TwoFiresBrowsers)
     auto deleteFirstRecord = [this, first]
     {
         first->Grid()->SetGridCursor(0, 1);
-        steps.On<firesui::CDeleteRangeDialog>([](firesui::CDeleteRangeDialog& dialog)
-                                              { wxtest::Click(&dialog, wxID_OK); });
+        // OK to the question, whose default button is Cancel.
+        steps.On<firesui::CDeleteRangeDialog>(
+            [this](firesui::CDeleteRangeDialog& dialog)
+            {
+                headless.services.QueueAnswer(platform::Answer::Ok);
+                wxtest::Click(&dialog, wxID_OK);
+                if (dialog.IsModal()) // refused: closed so that the test goes on
+                {
+                    ADD_FAILURE() << "the deletion was refused";
+                    wxtest::Click(&dialog, wxID_CANCEL);
+                }
+            });
         ASSERT_TRUE(Menu(first->GetFrame(), firecmd::ID_FIRES_DELETE));
-        headless.services.ClearMessages(); // the question, answered OK
+        headless.services.ClearMessages(); // the question
     };
 
     ASSERT_NO_FATAL_FAILURE(deleteFirstRecord());

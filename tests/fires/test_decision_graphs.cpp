@@ -21,6 +21,7 @@ namespace
 constexpr graphs::Colour kBlue = graphs::Rgb(0, 0, 220);
 constexpr graphs::Colour kTeal = graphs::Rgb(0, 200, 200);
 constexpr graphs::Colour kRed = graphs::Rgb(200, 0, 0);
+constexpr graphs::Colour kMagenta = graphs::Rgb(200, 0, 200);
 
 CFireStats Stats(int varId, std::vector<double> all, std::vector<double> fire = {},
                  std::vector<double> large = {})
@@ -224,6 +225,10 @@ TEST(DecisionProbabilities, ModelCurveAndGroupMarkers)
     EXPECT_EQ(curves[0].points.size(), 571u);
     EXPECT_TRUE(std::all_of(curves[0].points.begin(), curves[0].points.end(),
                             [](const Point& p) { return p.y == 216; }));
+    // No large or multiple fire day: those models could not be fitted and draw no curve (their
+    // zero coefficients once drew two more flat 50 % lines).
+    EXPECT_TRUE(PolylinesIn(canvas, kMagenta).empty());
+    EXPECT_TRUE(PolylinesIn(canvas, kRed).empty());
     // One marker for the group with members: 1 in 4 at the median 5, radius 640 / 200 = 3.
     int markers = 0;
     for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Ellipse))

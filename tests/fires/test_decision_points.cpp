@@ -194,7 +194,8 @@ TEST(DecisionClasses, CheckedLimits)
 
 TEST(DecisionReport, WholeNumberLinesAndShares)
 {
-    // Twenty days 1..20, fire days 2, 5 and 15; both models flat at 50 %.
+    // Twenty days 1..20, fire days 2, 5 and 15; the fire-day model flat at 50 %, and no large
+    // or multiple fire day, so that those two models could not be fitted: no probabilities.
     CFireStats s = Stats(13, Range(1, 1, 20), {2, 5, 15});
     DecisionClasses c;
     c.classCount = 2;
@@ -207,14 +208,20 @@ TEST(DecisionReport, WholeNumberLinesAndShares)
     EXPECT_EQ(ClassLine(report, 1), std::string(" 1") + "    " + "  0- 12" + "  " + "   12" +
                                         "  60" + "  " + "    2" + "  67" + "  17" + "  " + "    0" +
                                         "   0   0   0" + "  " + "    0" + "   0   0   0" + "    " +
-                                        " 50- 50" + "  " + " 50- 50" + "  " + " 50- 50");
+                                        " 50- 50" + "  " + "    n/a" + "  " + "    n/a");
     // Class 2 starts at 13 and, being the last, reaches the largest value 20.
     EXPECT_EQ(ClassLine(report, 2).substr(0, 13), " 2     13- 20");
     const std::string totals = std::string(14, ' ') + "    20" + std::string(5, ' ') + "     3" +
                                std::string(9, ' ') + "     0" + std::string(13, ' ') + "     0";
     EXPECT_NE(report.find("\n" + totals + "\n"), std::string::npos);
-    EXPECT_NE(report.find("Values in columns denoted by an * are displayed in the bar charts.\n"),
-              std::string::npos);
+    EXPECT_NE(report.find("Values in columns denoted by an * are displayed in the bar charts.\n"
+                          "n/a: the Large-Fire-Day model could not be fitted: no Large-Fire-Days "
+                          "among the 20 Weather-Days.\n"
+                          "n/a: the Multiple-Fire-Day model could not be fitted: no "
+                          "Multiple-Fire-Days among the 20 Weather-Days.\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("the Fire-Day model"), std::string::npos);
 }
 
 TEST(DecisionReport, TwoDecimalsAndReverseRanges)
@@ -233,7 +240,7 @@ TEST(DecisionReport, TwoDecimalsAndReverseRanges)
 
     // Fine-fuel moisture (reverse): each class shows its own range, low to high, and the models
     // are taken at its two ends; the last class goes down to the smallest value, never to -1.
-    CFireStats fm = Stats(17, {3, 4, 6, 8, 12, 20});
+    CFireStats fm = Stats(17, {3, 4, 6, 8, 12, 20}, {4, 12}); // fire days: a model to show
     EXPECT_TRUE(fires::DecisionWholeNumbers(fm));
     fm.fdIntercept = 0.0;
     fm.fdSlope = -0.5;

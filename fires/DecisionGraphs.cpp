@@ -183,7 +183,14 @@ void ClassLines(Canvas& canvas, const LineLayout& l, const DecisionClasses& clas
     for (int i = 0; i < classes.classCount; ++i)
     {
         const int x = l.pL + Trunc((classes.limits[i] - axis.min) / axis.Range() * l.PW);
-        canvas.DrawText(std::to_string(i + 1), {x + 1, l.pT}, align);
+        const std::string number = std::to_string(i + 1);
+        // A reverse variable's number stands left of its line; for a limit at the axis's start
+        // it ran over the "100" tick and label left of the axis: it ends then where it stays
+        // right of the axis.
+        int end = x + 1;
+        if (classes.reverse)
+            end = std::max(end, l.pL + 2 + canvas.GetTextExtent(number).width);
+        canvas.DrawText(number, {end, l.pT}, align);
         canvas.DrawLine({x, l.pB}, {x, l.pT});
     }
 }

@@ -62,6 +62,39 @@ Rect CentredTextBox(Canvas& canvas, const std::string& text, Point at)
     return {at.x - e.width / 2, at.y - e.Ascent(), at.x + e.width - e.width / 2, at.y + e.descent};
 }
 
+// Where a text centred on its baseline at `at` covers none of the boxes to keep clear of: `at`
+// itself when it covers none, else the nearest place to the side, with the text between `left`
+// and `right`; `at` when there is no such place.
+Point CentredClearOf(Canvas& canvas, const std::string& text, Point at,
+                     const std::vector<Rect>& keepOut, int left, int right)
+{
+    const Rect box = CentredTextBox(canvas, text, at);
+    const auto clear = [&](int dx)
+    {
+        const Rect moved{box.left + dx, box.top, box.right + dx, box.bottom};
+        return moved.left >= left && moved.right <= right &&
+               std::none_of(keepOut.begin(), keepOut.end(),
+                            [&](const Rect& k)
+                            {
+                                return moved.left < k.right && k.left < moved.right &&
+                                       moved.top < k.bottom && k.top < moved.bottom;
+                            });
+    };
+    if (clear(0))
+        return at;
+    std::vector<int> moves;
+    for (const Rect& k : keepOut)
+    {
+        moves.push_back(k.right - box.left);
+        moves.push_back(k.left - box.right);
+    }
+    std::sort(moves.begin(), moves.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
+    for (int dx : moves)
+        if (clear(dx))
+            return {at.x + dx, at.y};
+    return at;
+}
+
 // A text at its left top corner `at`. Where it would run into `keepOut` (the axis title below
 // the plot) it is drawn in a smaller font that ends before it.
 void DrawLeftOf(Canvas& canvas, const std::string& text, Point at, const Rect& keepOut)
@@ -236,16 +269,37 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
 
     Background(canvas, a, pL, pR, pT, pB, 2);
 
-    // Headings.
+    // The value axis and the markers of the goodness-of-fit groups (drawn with the curves).
+    const ValueAxis axis = ProbabilityValueAxis(stats);
+    const double range = axis.Range();
+    auto xOf = [&](double value) { return pL + Trunc((value - axis.min) / range * PW); };
+    std::vector<Rect> markers; // with their pens' width
+    for (int which = 1; which <= 3; ++which)
+        for (const GroupRecord& g : stats.Groups(which))
+            if (const int members = g.events + g.nonEvents; members > 0)
+            {
+                const int radius = std::max(W / 200, 2) + 1;
+                const Point c{xOf(g.xMedian), pB - Trunc(PH * g.events / double(members))};
+                markers.push_back({c.x - radius, c.y - radius, c.x + radius + 1, c.y + radius + 1});
+            }
+
+    // Headings. A group whose days were all events has its marker on the plot's top edge, which
+    // the season's line crosses (and, in a wide graph, the years' line above it): a heading
+    // that would lie under a marker moves aside to the nearest place clear of the markers.
     const int cx = pL + PW / 2;
     const TextAlign centreBase{HAlign::Centre, VAlign::Baseline};
     canvas.SetFont(f1);
-    canvas.DrawText(stats.siteName, {cx, a.top + 1 + (pT - a.top) / 3}, centreBase);
-    canvas.DrawText(Years(stats), {cx, a.top + 4 + 2 * ((pT - a.top) / 3)}, centreBase);
+    const auto heading = [&](const std::string& text, int y)
+    {
+        canvas.DrawText(text, CentredClearOf(canvas, text, {cx, y}, markers, a.left, a.right),
+                        centreBase);
+    };
+    heading(stats.siteName, a.top + 1 + (pT - a.top) / 3);
+    heading(Years(stats), a.top + 4 + 2 * ((pT - a.top) / 3));
     char window[64];
     std::snprintf(window, sizeof window, "%d/%d - %d/%d", stats.startDate.month,
                   stats.startDate.day, stats.endDate.month, stats.endDate.day);
-    canvas.DrawText(window, {cx, pT + 5}, centreBase);
+    heading(window, pT + 5);
     const Point varAt{cx, pB + 2 * ((a.bottom - pB) / 3)};
     canvas.DrawText(stats.varName, varAt, centreBase);
     const Rect varBox = CentredTextBox(canvas, stats.varName, varAt);
@@ -268,8 +322,6 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     }
 
     // Value axis.
-    const ValueAxis axis = ProbabilityValueAxis(stats);
-    const double range = axis.Range();
     const double step = ChooseAxisStep(range);
     int c0 = 0;
     if (axis.min < 0.0)
@@ -278,7 +330,6 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     const double first = c0 * step;
     const int valueTick = (a.bottom - pB) / 10;
     const char* labelFormat = step < 1.0 ? "%.1f " : "%.0f ";
-    auto xOf = [&](double value) { return pL + Trunc((value - axis.min) / range * PW); };
     for (int k = 0;; ++k)
     {
         const double value = first + k * step;

@@ -70,13 +70,16 @@ void RecordingCanvas::DrawText(std::string_view text, Point at, TextAlign align)
     op.text = std::string(text);
     op.points = {at};
     op.align = align;
+    op.extent = GetTextExtent(text);
 }
 
 TextExtent RecordingCanvas::GetTextExtent(std::string_view text)
 {
     const Font& font = GetFont();
     const int charWidth = font.width > 0 ? font.width : std::max(1, font.height / 2);
-    return {static_cast<int>(text.size()) * charWidth, font.height, font.height / 5};
+    const int height =
+        m_narrowed && font.width > 0 && 2 * font.width < font.height ? 2 * font.width : font.height;
+    return {static_cast<int>(text.size()) * charWidth, height, height / 5};
 }
 
 void RecordingCanvas::SetClipRect(const Rect& rect)

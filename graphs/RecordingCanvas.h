@@ -3,6 +3,8 @@
 //
 // Text extents follow a fixed model: every character is the font's width wide (half its height
 // when the font gives no width), the height is the font's height and the descent a fifth of it.
+// With narrowed cells, a font whose width is less than half its height is the face scaled down
+// to that width, as the desktop's canvas sets it: its cell is then twice the width high.
 #pragma once
 
 #include "graphs/Canvas.h"
@@ -38,6 +40,7 @@ struct DrawOp
     Path path;
     std::string text;
     TextAlign align;
+    TextExtent extent; // of a text, as the canvas measured it
     double startDegrees = 0.0;
     double endDegrees = 0.0;
     Pen pen;
@@ -72,6 +75,9 @@ public:
     void ResetClip() override;
     void DrawImage(const Image& image, const Rect& target) override;
 
+    // Measures texts with narrowed cells (see above); off at first.
+    void SetNarrowedCells(bool narrowed) { m_narrowed = narrowed; }
+
     const std::vector<DrawOp>& Ops() const { return m_ops; }
     void Clear() { m_ops.clear(); }
 
@@ -88,6 +94,7 @@ private:
     Size m_page;
     bool m_printing;
     double m_scale;
+    bool m_narrowed = false;
     std::vector<DrawOp> m_ops;
 };
 

@@ -391,6 +391,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
     const int w = m.width;
     m_observations = 0;
     int overlaysDrawn = 0;
+    // How far the rows under the period labels (legends, model, count and stamp) move down.
+    int rowShift = 0;
     double S = n > 1 ? static_cast<double>(PW) / (n - 1) : PW / 2;
 
     if (n > 0)
@@ -637,6 +639,18 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             }
         }
 
+        // The rows of the small font under the axis (the overlays' and the projection's legends
+        // from the fourth row, the model, count and stamp lines under them) lie below the
+        // period labels where the font has its full height. Narrowed to a narrow graph's width
+        // (a pane beside the percentile view), the font is lower and its rows rose into the
+        // labels: a year's legend over "2/1", "Model: ..." over "12/1". They start under the
+        // labels then.
+        {
+            const int labelsBottom = y1 + (B - y1) / 10 + (labels > 1 ? 2 : labels) * h;
+            const int firstRowTop = y1 + 3 * h + h / 2 - h + m.descent;
+            rowShift = std::max(0, labelsBottom - firstRowTop);
+        }
+
         // Overlays.
         const int hw = std::max(w / 3, 1);
         const int hh = std::max(h / 2, 1);
@@ -746,8 +760,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             // Legend entry.
             const int row = 3 + overlaysDrawn;
             canvas.BeginPath();
-            dashed.MoveTo(x0, y1 + row * h);
-            dashed.LineTo(x0 + PW / 20, y1 + row * h);
+            dashed.MoveTo(x0, y1 + rowShift + row * h);
+            dashed.LineTo(x0 + PW / 20, y1 + rowShift + row * h);
             canvas.EndPath();
             StrokeCurrentPath(colour, canvas, true, width);
             std::string text = std::to_string(overlay.year);
@@ -765,19 +779,19 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                     text += (c ? "/" : "") + counts[c];
                 text += ")";
             }
-            canvas.DrawText(text, {x0 + 2 + PW / 20, y1 + row * h + h / 2}, bottomLeft);
+            canvas.DrawText(text, {x0 + 2 + PW / 20, y1 + rowShift + row * h + h / 2}, bottomLeft);
             ++overlaysDrawn;
         }
 
         // Model, observation count and stamp.
         const TextAlign bottomRight{HAlign::Right, VAlign::Bottom};
         if (m_optionType == 1 && m_run && !m_run->modelText.empty())
-            canvas.DrawText("Model: " + m_run->modelText, {x1, y1 + 4 * h}, bottomRight);
-        canvas.DrawText(std::to_string(m_observations) + " Wx Observations", {x1, y1 + 5 * h},
-                        bottomRight);
+            canvas.DrawText("Model: " + m_run->modelText, {x1, y1 + rowShift + 4 * h}, bottomRight);
+        canvas.DrawText(std::to_string(m_observations) + " Wx Observations",
+                        {x1, y1 + rowShift + 5 * h}, bottomRight);
         canvas.DrawText(std::string("CV+") + reports::kProgramVersion + " " +
                             platform::FormatTime(m_run ? m_run->created : 0, "%m/%d/%Y-%H:%M"),
-                        {x1, y1 + 6 * h}, bottomRight);
+                        {x1, y1 + rowShift + 6 * h}, bottomRight);
 
         // Marker legend.
         if (overlaysDrawn > 0)
@@ -848,11 +862,12 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
             const int shift = overlaysDrawn == 3 ? PW / 7 : 0;
             const int rowIndex = overlaysDrawn == 3 ? 3 : row;
             canvas.BeginPath();
-            dashed.MoveTo(x0 + shift, y1 + rowIndex * h);
-            dashed.LineTo(x0 + shift + PW / 20, y1 + rowIndex * h);
+            const int rowY = y1 + rowShift + rowIndex * h;
+            dashed.MoveTo(x0 + shift, rowY);
+            dashed.LineTo(x0 + shift + PW / 20, rowY);
             canvas.EndPath();
             StrokeCurrentPath(colour, canvas, false, width);
-            canvas.DrawText("Projected", {x0 + shift + 2 + PW / 20, y1 + rowIndex * h + h / 2},
+            canvas.DrawText("Projected", {x0 + shift + 2 + PW / 20, rowY + h / 2},
                             {HAlign::Left, VAlign::Bottom});
         }
     }

@@ -307,11 +307,7 @@ void PreviewDrawing(wxWindow* parent, const wxString& title, const Drawing& draw
         platform::ShowWarning("The print preview could not be shown.");
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, title + " - Print Preview", wxDefaultPosition,
-                                     wxSize(900, 700));
-    frame->Centre(wxBOTH);
-    frame->InitializeWithModality(wxPreviewFrame_NonModal);
-    frame->Show();
+    gui::ShowPreviewFrame(preview, parent, title + " - Print Preview", wxPreviewFrame_NonModal);
 }
 
 } // namespace graphs

@@ -350,4 +350,17 @@ bool PrintPreview::Print(bool interactive)
     return RunPrintJob(printer, GetFrame(), *printout, interactive) == PrintResult::Printed;
 }
 
+void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& title,
+                      wxPreviewFrameModalityKind modality)
+{
+    auto* frame = new wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
+    frame->InitializeWithModality(modality);
+    // While a modal dialog is open the toolkit drops the close of every other top-level window's
+    // title bar but a dialog's, and a preview asked for from a dialog (record printing) could
+    // not be closed there: the preview frame is marked as a dialog for it.
+    frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+    frame->Centre(wxBOTH);
+    frame->Show();
+}
+
 } // namespace gui

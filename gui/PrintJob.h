@@ -38,4 +38,10 @@ public:
     bool Print(bool interactive) override;
 };
 
+// Shows a print preview (one that IsOk) in a frame of its own over `parent`, centred, with the
+// modality asked for; the frame owns the preview. Its title bar's close closes it also while a
+// modal dialog is open below it (a preview asked for from a dialog).
+void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& title,
+                      wxPreviewFrameModalityKind modality);
+
 } // namespace gui

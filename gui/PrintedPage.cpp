@@ -100,4 +100,19 @@ PrintedPaper LayOutPaper(wxPrintout& printout, double marginInches)
     return page;
 }
 
+wxSize ScreenUnitsInsideMargins(wxPrintout& printout, double marginInches)
+{
+    int mmX = 0, mmY = 0, ppiX = 0, ppiY = 0;
+    printout.GetPageSizeMM(&mmX, &mmY);
+    printout.GetPPIScreen(&ppiX, &ppiY);
+    constexpr double kMillimetresPerInch = 25.4;
+    const auto inside = [marginInches](int mm, int ppi)
+    {
+        const int paper = static_cast<int>(std::floor(mm * ppi / kMillimetresPerInch));
+        const int margin = static_cast<int>(std::lround(marginInches * ppi));
+        return std::max(0, paper - 2 * margin);
+    };
+    return {inside(mmX, ppiX), inside(mmY, ppiY)};
+}
+
 } // namespace gui

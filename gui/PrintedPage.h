@@ -29,6 +29,13 @@ struct PrintedPaper
 // rectangles without a context.
 PrintedPaper LayOutPaper(wxPrintout& printout, double marginInches = kPageMarginInches);
 
+// The paper less margins of `marginInches`, in the logical units of a printout that maps screen
+// pixels onto the paper (MapScreenSizeToPaper): from the paper's size in millimetres and the
+// screen's resolution, not from the printout's context. A print preview's context rounds its
+// scale apart from the printer's (a page a unit or two shorter), so what is laid out on this
+// size pages alike in the preview and on paper.
+wxSize ScreenUnitsInsideMargins(wxPrintout& printout, double marginInches = kPageMarginInches);
+
 // Where the paper's top-left corner lies, in the device units of a printer's context, against
 // where the context's own paper rectangle puts it: (0, 0) but for the desktop's printer, whose
 // drawing starts where its page setup's margins (of the other orientation, on landscape pages)

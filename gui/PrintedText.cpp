@@ -52,4 +52,14 @@ wxFont FontFittingLines(const wxFont& font, const std::vector<wxString>& lines, 
     return fitted;
 }
 
+int ScreenLineHeight(const wxFont& font)
+{
+    wxBitmap one(1, 1);
+    wxMemoryDC screen(one);
+    wxCoord w = 0;
+    wxCoord h = 0;
+    screen.GetTextExtent("M", &w, &h, nullptr, nullptr, &font);
+    return h;
+}
+
 } // namespace graphs

@@ -17,4 +17,9 @@ namespace graphs
 // unchanged; a smaller one has a whole number of points. Empty lines need no room.
 wxFont FontFittingLines(const wxFont& font, const std::vector<wxString>& lines, int width);
 
+// The height of a line of the font as the screen sets it, in screen pixels: the line height of
+// a printout that maps screen pixels onto the paper, the same for a print and its preview
+// (whose contexts measure a font each at a size of their own).
+int ScreenLineHeight(const wxFont& font);
+
 } // namespace graphs

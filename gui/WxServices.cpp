@@ -4,13 +4,65 @@
 #include "gui/core/AppState.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
+
+namespace
+{
+
+// A window a message can stand over: shown, not closing, taking input.
+bool Usable(wxWindow* window)
+{
+    return window && window->IsShown() && !window->IsBeingDeleted() && window->IsEnabled();
+}
+
+bool Within(wxWindow* window, wxWindow* ancestor)
+{
+    for (; window; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+wxWindow* MessageParent()
+{
+    // The window that raised the message: the top-level window holding the focus (a command's
+    // button, a field left), but for a modal dialog's run, which the message comes from unless
+    // the focus is in a window opened over the dialog. A message parented on the application's
+    // main window instead opened behind a modeless sheet (Graph Options) or behind the main
+    // window, and the program looked frozen.
+    wxWindow* modal = nullptr;
+    wxWindow* active = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && Usable(dialog))
+            modal = dialog; // the innermost, opened last
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); Usable(top) && top->IsActive())
+            active = top;
+    }
+    wxWindow* focused = nullptr;
+    if (wxWindow* focus = wxWindow::FindFocus())
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(focus)); Usable(top))
+            focused = top;
+    if (modal)
+        return focused && Within(focused, modal) ? focused : modal;
+    if (focused)
+        return focused;
+    // Without a focus (a step run later), the active window, else the main window.
+    if (active)
+        return active;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 WxServices::WxServices(std::function<wxFrame*()> statusFrame)
     : m_statusFrame(std::move(statusFrame))
@@ -70,8 +122,8 @@ Answer WxServices::Message(const std::string& text, const std::string& caption, 
         style |= buttons == Buttons::Ok ? wxICON_EXCLAMATION : wxICON_NONE;
         break;
     }
-    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    wxMessageDialog dialog(MessageParent(), wxString::FromUTF8(text), wxString::FromUTF8(caption),
+                           style);
     if (buttons == Buttons::RetryCancel)
         dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
     // Buttons of their own texts.

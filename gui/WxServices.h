@@ -8,6 +8,12 @@
 #include <functional>
 
 class wxFrame;
+class wxWindow;
+
+// The window a message box opens over: the top-level window that holds the focus (the window
+// that raised the message), else the active top-level window, else the application's main
+// window.
+wxWindow* MessageParent();
 
 class WxServices : public platform::Services
 {

@@ -258,6 +258,168 @@ std::vector<std::string> WrapWords(Canvas& canvas, const std::string& text, int 
     return lines;
 }
 
+// A fire's marker on the lower plot: its centre and size.
+struct FireMarker
+{
+    int x = 0;
+    int y = 0;
+    int size = 0;
+};
+
+// The lower plot that the fire names stay inside, and the percentile line across it.
+struct FireNamePlot
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    int percentileY = 0;
+};
+
+// Where a fire's name stands: its box, anchor and alignment, which of the places next to the
+// marker it took (see PlaceFireNames), and for a name moved up or down past what was in the way
+// how far its box's bottom lies above the marker's centre.
+struct FireNameSpot
+{
+    Rect box;
+    Point at;
+    TextAlign align;
+    int place = 0;
+    int lift = 0;
+};
+
+// What a name must not cover: the other names and markers and the percentile line; it stays
+// inside the plot. A name stands next to its own marker: above it where there is room, else
+// beside it (right, then left), below it, or at one of its corners; only when all of these are
+// taken does it move up past what is in the way (or down from below the marker), and it is left
+// out when it finds no room at all. A name with a place to `prefer` (the place it has on
+// another card) takes that place first where it is free.
+std::vector<std::optional<FireNameSpot>>
+PlaceFireNames(const std::vector<FireMarker>& markers,
+               const std::vector<graphs::TextExtent>& extents, const FireNamePlot& plot,
+               const std::vector<std::optional<FireNameSpot>>& prefer)
+{
+    constexpr int kMovedUp = 8;
+    constexpr int kMovedDown = 9;
+    std::vector<Rect> taken;
+    for (const FireMarker& m : markers)
+    {
+        const int s = m.size % 2 != 0 ? m.size + 1 : m.size;
+        taken.push_back({m.x - s, m.y - 2 * s / 3, m.x + s + 1, m.y + 2 * s / 3 + 1});
+    }
+    const auto overlaps = [](const Rect& a, const Rect& b)
+    { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
+    const auto clear = [&](const Rect& r)
+    {
+        if (r.top < plot.top || r.bottom > plot.bottom || r.left < plot.left ||
+            r.right > plot.right || (r.top <= plot.percentileY && plot.percentileY < r.bottom))
+            return false;
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const Rect& t) { return overlaps(r, t); });
+    };
+    std::vector<std::optional<FireNameSpot>> placed(markers.size());
+    for (std::size_t k = 0; k < markers.size(); ++k)
+    {
+        const FireMarker& fire = markers[k];
+        const graphs::TextExtent& e = extents[k];
+        // Centred on the marker where the plot leaves room (the axis labels stand left of it).
+        const int half = (e.width + 1) / 2;
+        const int centre = std::clamp(fire.x, plot.left + half,
+                                      std::max(plot.left + half, plot.right - (e.width - half)));
+        const int left = centre - half;
+        const int s = fire.size % 2 != 0 ? fire.size + 1 : fire.size;
+        const int gap = std::max(1, s / 3);
+        const int above = fire.y - fire.size; // the bottom of a name above the marker
+        const int below = fire.y + fire.size; // the top of a name below it
+        const int middle = fire.y - e.height / 2;
+        const int right = fire.x + s + gap;   // the left of a name right of the marker
+        const int leftEnd = fire.x - s - gap; // the right of a name left of it
+        const auto centred = [&](int bottom, int place)
+        {
+            return FireNameSpot{{left, bottom - e.height, left + e.width, bottom},
+                                {centre, bottom},
+                                TextAlign{HAlign::Centre, VAlign::Bottom},
+                                place,
+                                fire.y - bottom};
+        };
+        const auto fromLeft = [&](int x0, int bottom, int place)
+        {
+            return FireNameSpot{{x0, bottom - e.height, x0 + e.width, bottom},
+                                {x0, bottom},
+                                TextAlign{HAlign::Left, VAlign::Bottom},
+                                place,
+                                fire.y - bottom};
+        };
+        const auto toRight = [&](int x1, int bottom, int place)
+        {
+            return FireNameSpot{{x1 - e.width, bottom - e.height, x1, bottom},
+                                {x1, bottom},
+                                TextAlign{HAlign::Right, VAlign::Bottom},
+                                place,
+                                fire.y - bottom};
+        };
+        const FireNameSpot beside[] = {
+            centred(above, 0),
+            fromLeft(right, middle + e.height, 1),
+            toRight(leftEnd, middle + e.height, 2),
+            centred(below + e.height, 3),
+            fromLeft(fire.x + gap, above, 4),
+            toRight(fire.x - gap, above, 5),
+            fromLeft(fire.x + gap, below + e.height, 6),
+            toRight(fire.x - gap, below + e.height, 7),
+        };
+        std::optional<FireNameSpot> chosen;
+        if (k < prefer.size() && prefer[k])
+        {
+            const FireNameSpot wanted = prefer[k]->place < kMovedUp
+                                            ? beside[prefer[k]->place]
+                                            : centred(fire.y - prefer[k]->lift, prefer[k]->place);
+            if (clear(wanted.box))
+                chosen = wanted;
+        }
+        for (const FireNameSpot& spot : beside)
+            if (!chosen && clear(spot.box))
+                chosen = spot;
+        if (!chosen)
+        {
+            // Upward past whatever is in the way.
+            FireNameSpot spot = centred(above, kMovedUp);
+            while (!clear(spot.box) && spot.box.top >= plot.top)
+            {
+                int bottom = spot.box.top;
+                if (spot.box.top <= plot.percentileY && plot.percentileY < spot.box.bottom)
+                    bottom = std::min(bottom, plot.percentileY);
+                for (const Rect& t : taken)
+                    if (overlaps(spot.box, t))
+                        bottom = std::min(bottom, t.top);
+                spot = centred(bottom, kMovedUp);
+            }
+            if (!clear(spot.box))
+            {
+                // Downward from below the marker.
+                spot = centred(below + e.height, kMovedDown);
+                while (!clear(spot.box) && spot.box.bottom <= plot.bottom)
+                {
+                    int top = spot.box.bottom;
+                    if (spot.box.top <= plot.percentileY && plot.percentileY < spot.box.bottom)
+                        top = std::max(top, plot.percentileY + 1);
+                    for (const Rect& t : taken)
+                        if (overlaps(spot.box, t))
+                            top = std::max(top, t.bottom);
+                    spot = centred(top + e.height, kMovedDown);
+                }
+            }
+            if (clear(spot.box))
+                chosen = spot;
+        }
+        if (!chosen)
+            continue;
+        taken.push_back(chosen->box);
+        placed[k] = chosen;
+    }
+    return placed;
+}
+
 } // namespace
 
 bool IsInvertedCardVariable(int id)
@@ -574,9 +736,11 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
                 break;
             const double value = (k0 + j) * step;
             const std::string label = step < 1.0 ? Format("%.1f ", value) : Format("%.0f ", value);
-            canvas.DrawText(label, {L.xL, y}, right);
+            // The label ends where its tick begins: ended at the axis, its trailing blank (narrower
+            // than the tick in the desktop's fonts) left the digits over the tick.
+            canvas.DrawText(label, {L.xL - tick, y}, right);
             canvas.DrawLine({L.xL - tick, y}, {L.xL, y});
-            canvas.DrawText(label, {L.xL, y + hh}, right);
+            canvas.DrawText(label, {L.xL - tick, y + hh}, right);
             canvas.DrawLine({L.xL - tick, y + hh}, {L.xL, y + hh});
         }
     }
@@ -615,145 +779,64 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
         } marks[] = {{O.m_strFire1, O.m_dFire1Value, O.m_dtFire1Date},
                      {O.m_strFire2, O.m_dFire2Value, O.m_dtFire2Date},
                      {O.m_strFire3, O.m_dFire3Value, O.m_dtFire3Date}};
-        // What a name must not cover: the other names and markers and the percentile line; it
-        // stays inside the plot. A name stands next to its own marker: above it where there is
-        // room, else beside it (right, then left), below it, or at one of its corners; only
-        // when all of these are taken does it move up past what is in the way (or down from
-        // below the marker), and it is left out when it finds no room at all.
-        std::vector<Rect> taken;
-        const int percentileY = scale.Y(V.m_dPercentileValue, L.yT, L.yB) + hh;
-        const auto overlaps = [](const Rect& a, const Rect& b)
-        { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
-        const auto clear = [&](const Rect& r)
-        {
-            if (r.top < L.yTl || r.bottom > L.yBl || r.left < L.xL || r.right > L.xR ||
-                (r.top <= percentileY && percentileY < r.bottom))
-                return false;
-            return std::none_of(taken.begin(), taken.end(),
-                                [&](const Rect& t) { return overlaps(r, t); });
-        };
-        struct Placed
+        // The fires on the card: their names, values and periods.
+        struct Fire
         {
             const std::string* name;
-            int x, y, size;
+            double value;
+            int period;
         };
-        std::vector<Placed> placed;
+        std::vector<Fire> fires;
         for (const auto& fire : marks)
         {
             if (fire.name.empty() || !fire.date.IsValid())
                 continue;
-            int at = -1;
             for (int i = 0; i < n && i < static_cast<int>(periods.size()); ++i)
                 if (periods[i].month == fire.date.GetMonth() &&
                     periods[i].startDay <= fire.date.GetDay() &&
                     fire.date.GetDay() <= periods[i].endDay)
                 {
-                    at = i;
+                    fires.push_back({&fire.name, fire.value, i});
                     break;
                 }
-            if (at < 0)
-                continue;
-            const int x = L.X(at);
-            const int y = scale.Y(fire.value, L.yTl, L.yBl);
-            const int size = (L.yBl - L.yTl) / 32;
-            DrawAsterisk(canvas, x, y, size);
-            const int s = size % 2 != 0 ? size + 1 : size;
-            taken.push_back({x - s, y - 2 * s / 3, x + s + 1, y + 2 * s / 3 + 1});
-            placed.push_back({&fire.name, x, y, size});
         }
-        for (const Placed& fire : placed)
+        // The markers and names on a card of the layout's size, the names measured in `font`.
+        const auto namesOn = [&](const Layout& at, const Font& font,
+                                 const std::vector<std::optional<FireNameSpot>>& prefer)
         {
-            const graphs::TextExtent e = canvas.GetTextExtent(*fire.name);
-            // Centred on the marker where the plot leaves room (the axis labels stand left of it).
-            const int half = (e.width + 1) / 2;
-            const int centre =
-                std::clamp(fire.x, L.xL + half, std::max(L.xL + half, L.xR - (e.width - half)));
-            const int left = centre - half;
-            const int s = fire.size % 2 != 0 ? fire.size + 1 : fire.size;
-            const int gap = std::max(1, s / 3);
-            const int above = fire.y - fire.size; // the bottom of a name above the marker
-            const int below = fire.y + fire.size; // the top of a name below it
-            const int middle = fire.y - e.height / 2;
-            const int right = fire.x + s + gap;   // the left of a name right of the marker
-            const int leftEnd = fire.x - s - gap; // the right of a name left of it
-            struct Spot
+            std::vector<FireMarker> markers;
+            std::vector<graphs::TextExtent> extents;
+            canvas.SetFont(font);
+            for (const Fire& fire : fires)
             {
-                Rect box;
-                graphs::Point at;
-                TextAlign align;
-            };
-            const auto centred = [&](int bottom)
-            {
-                return Spot{{left, bottom - e.height, left + e.width, bottom},
-                            {centre, bottom},
-                            TextAlign{HAlign::Centre, VAlign::Bottom}};
-            };
-            const auto fromLeft = [&](int x0, int bottom)
-            {
-                return Spot{{x0, bottom - e.height, x0 + e.width, bottom},
-                            {x0, bottom},
-                            TextAlign{HAlign::Left, VAlign::Bottom}};
-            };
-            const auto toRight = [&](int x1, int bottom)
-            {
-                return Spot{{x1 - e.width, bottom - e.height, x1, bottom},
-                            {x1, bottom},
-                            TextAlign{HAlign::Right, VAlign::Bottom}};
-            };
-            const Spot beside[] = {
-                centred(above),
-                fromLeft(right, middle + e.height),
-                toRight(leftEnd, middle + e.height),
-                centred(below + e.height),
-                fromLeft(fire.x + gap, above),
-                toRight(fire.x - gap, above),
-                fromLeft(fire.x + gap, below + e.height),
-                toRight(fire.x - gap, below + e.height),
-            };
-            std::optional<Spot> chosen;
-            for (const Spot& spot : beside)
-                if (clear(spot.box))
-                {
-                    chosen = spot;
-                    break;
-                }
-            if (!chosen)
-            {
-                // Upward past whatever is in the way.
-                Spot spot = centred(above);
-                while (!clear(spot.box) && spot.box.top >= L.yTl)
-                {
-                    int bottom = spot.box.top;
-                    if (spot.box.top <= percentileY && percentileY < spot.box.bottom)
-                        bottom = std::min(bottom, percentileY);
-                    for (const Rect& t : taken)
-                        if (overlaps(spot.box, t))
-                            bottom = std::min(bottom, t.top);
-                    spot = centred(bottom);
-                }
-                if (!clear(spot.box))
-                {
-                    // Downward from below the marker.
-                    spot = centred(below + e.height);
-                    while (!clear(spot.box) && spot.box.bottom <= L.yBl)
-                    {
-                        int top = spot.box.bottom;
-                        if (spot.box.top <= percentileY && percentileY < spot.box.bottom)
-                            top = std::max(top, percentileY + 1);
-                        for (const Rect& t : taken)
-                            if (overlaps(spot.box, t))
-                                top = std::max(top, t.bottom);
-                        spot = centred(top + e.height);
-                    }
-                }
-                if (clear(spot.box))
-                    chosen = spot;
+                markers.push_back({at.X(fire.period), scale.Y(fire.value, at.yTl, at.yBl),
+                                   (at.yBl - at.yTl) / 32});
+                extents.push_back(canvas.GetTextExtent(*fire.name));
             }
-            if (!chosen)
-                continue;
-            canvas.DrawText(*fire.name, chosen->at, chosen->align);
-            taken.push_back(chosen->box);
+            canvas.SetFont(F1);
+            const FireNamePlot plot{at.xL, at.xR, at.yTl, at.yBl,
+                                    scale.Y(V.m_dPercentileValue, at.yT, at.yB) + at.hh};
+            return std::pair{markers, PlaceFireNames(markers, extents, plot, prefer)};
+        };
+        // A name stands where it stands on the screen's card (above its marker, beside it ...),
+        // whatever the size of the card, where that place is free on this card too: placed on
+        // a card of its own proportions, a printed page or an image put it elsewhere (under its
+        // marker, over the curves) where the screen has it above.
+        std::vector<std::optional<FireNameSpot>> screen(fires.size());
+        if (W != kPocketCardScreenSize.width || H != kPocketCardScreenSize.height)
+        {
+            const Layout S(kPocketCardScreenSize.width, kPocketCardScreenSize.height, n);
+            screen = namesOn(S, MakeFont(S.hh / 20, S.hw / 45, true), {}).second;
+            for (std::optional<FireNameSpot>& spot : screen)
+                if (spot)
+                    spot->lift = spot->lift * H / kPocketCardScreenSize.height;
         }
+        const auto [markers, names] = namesOn(L, F1, screen);
+        for (const FireMarker& marker : markers)
+            DrawAsterisk(canvas, marker.x, marker.y, marker.size);
+        for (std::size_t i = 0; i < fires.size(); ++i)
+            if (names[i])
+                canvas.DrawText(*fires[i].name, names[i]->at, names[i]->align);
     }
 
     // Area block.

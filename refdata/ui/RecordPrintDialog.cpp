@@ -39,18 +39,21 @@ void CRecordPrintout::Prepare(wxDC& dc)
     // One logical unit is a screen pixel mapped to the paper, so the font has its size in
     // points. The table lies on the paper inside the page margins, as every printout does; a
     // line wider than the room between them makes the font smaller (in whole points) until it
-    // fits, so that every column of every record prints.
+    // fits, so that every column of every record prints. The pages are laid out on the paper's
+    // size and the font as the screen measures it, not on this context's: a preview's context
+    // rounds its scale and sets the font apart from the printer's, and counted on its own it
+    // had more pages than were printed.
     MapScreenSizeToPaper();
     m_area = gui::LayOutPaper(*this).inside;
+    const wxSize room = gui::ScreenUnitsInsideMargins(*this);
+    m_area.SetSize(room);
     const refdata::PrintOptions& options = m_lines->Options();
     const std::size_t width = refdata::HeadingLine(m_lines->Kind(), options).size();
     const wxFont font =
-        graphs::FontFittingLines(m_font, {wxString(width, 'M')}, std::max(1, m_area.width));
+        graphs::FontFittingLines(m_font, {wxString(width, 'M')}, std::max(1, room.x));
     dc.SetFont(font);
     dc.SetTextForeground(*wxBLACK);
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent("M", &w, &h);
-    m_lineHeight = std::max(1, static_cast<int>(h + 4));
+    m_lineHeight = std::max(1, graphs::ScreenLineHeight(font) + 4);
 }
 
 void CRecordPrintout::OnPreparePrinting()
@@ -146,11 +149,7 @@ void ShowPreview(wxWindow* parent, wxPrintout* preview, wxPrintout* print)
                             "settings.");
         return;
     }
-    auto* frame =
-        new wxPreviewFrame(pv, parent, "Print Preview", wxDefaultPosition, wxSize(900, 700));
-    frame->InitializeWithModality(wxPreviewFrame_AppModal);
-    frame->Centre();
-    frame->Show();
+    gui::ShowPreviewFrame(pv, parent, "Print Preview", wxPreviewFrame_AppModal);
 }
 } // namespace
 

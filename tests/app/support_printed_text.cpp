@@ -1,5 +1,6 @@
 #include "tests/app/support_printed_text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,19 @@ Paper PaperOf(const fs::path& file)
     paper.width = paper.landscape ? longer : shorter;
     paper.height = paper.landscape ? shorter : longer;
     return paper;
+}
+
+int PageCount(const fs::path& file)
+{
+    const std::string text = ReadFile(file);
+    const bool pdf = text.rfind("%PDF", 0) == 0;
+    const std::string mark = pdf ? "/Type /Page" : "\n%%Page: ";
+    int pages = 0;
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        if (!pdf || at + mark.size() >= text.size() ||
+            !std::isalpha(static_cast<unsigned char>(text[at + mark.size()])))
+            ++pages; // not "/Type /Pages"
+    return pages;
 }
 
 std::vector<std::vector<Run>> PrintedRuns(const fs::path& file)

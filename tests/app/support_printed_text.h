@@ -29,6 +29,10 @@ struct Paper
 };
 Paper PaperOf(const std::filesystem::path& file);
 
+// The number of pages of a printed file (PostScript of the toolkit's printer, or PDF); 0 when
+// it cannot be read.
+int PageCount(const std::filesystem::path& file);
+
 // A run of text on a printed page with its place on the upright paper, in points from the
 // paper's top-left corner: from its left to its right end, on its baseline.
 struct Run

@@ -13,10 +13,12 @@
 #include "tests/app/stored_value.h"
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
+#include "tests/support/canvas_boxes.h"
 #include "tests/support/control_events.h"
 #include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/stored_rows.h"
+#include "tests/support/title_bar.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
@@ -48,13 +50,16 @@
 #include "fires/ui/FireCommands.h"
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
+#include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/WindRoseWindow.h"
+#include "gui/DcCanvas.h"
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
+#include "projections/PocketCardOptions.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/WeatherWindow.h"
@@ -79,11 +84,13 @@
 #include <wx/prntbase.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -170,6 +177,9 @@ public:
     bool recordOptions = false;          // record printing with headings, page and record numbers
     std::vector<wxString> titles;        // the dialogs met
     std::function<void(wxDialog*)> also; // a step of the test's own on each dialog met
+    // A step of the test's own inside the record-printing dialog's run, in place of Select All
+    // and OK (the step ends the dialog).
+    std::function<void(CWthrPrintDialog*)> duringRecords;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -203,6 +213,11 @@ protected:
             data.SetAllPages(true);
             data.SetFromPage(1);
             data.SetToPage(std::numeric_limits<int>::max());
+        }
+        if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog); fields && duringRecords)
+        {
+            wxTheApp->CallAfter([this, fields] { duringRecords(fields); });
+            return wxID_NONE;
         }
         if (auto* fields = dynamic_cast<CWthrPrintDialog*>(dialog))
         {
@@ -439,6 +454,58 @@ protected:
     }
 
     wxDocManager* Manager() const { return app->GetDocManager(); }
+
+    // Sends Data > Print (`id`) to a record window's frame and, inside the record-printing
+    // dialog's run, chooses every field with headings, page and record numbers, opens the Print
+    // Preview, notes its page count, closes it from its title bar, then presses OK, which
+    // prints. The preview's page count (-1 without one) and whether it closed.
+    std::pair<int, bool> PreviewThenPrintRecords(wxWindow* frame, int id)
+    {
+        int pages = -1;
+        bool closed = false;
+        answers.duringRecords = [&](CWthrPrintDialog* dialog)
+        {
+            wxtest::Click(dialog, CWthrPrintDialog::IDC_SELECT_ALL);
+            for (const int option :
+                 {CWthrPrintDialog::IDC_HEADERS, CWthrPrintDialog::IDC_PAGE_NUMBERS,
+                  CWthrPrintDialog::IDC_RECORD_NUMBERS})
+                wxtest::SetCheck(dialog, option, true);
+            wxtest::Click(dialog, wxID_PREVIEW);
+            wxtest::Flush();
+            // Closing a preview takes it out of the list of top-level windows.
+            std::vector<wxPreviewFrame*> previews;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* preview = dynamic_cast<wxPreviewFrame*>(w);
+                    preview && !preview->IsBeingDeleted())
+                    previews.push_back(preview);
+            for (wxPreviewFrame* preview : previews)
+            {
+                for (wxWindow* child : preview->GetChildren())
+                    if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child);
+                        bar && bar->GetPrintPreview())
+                        pages = bar->GetPrintPreview()->GetMaxPage();
+                closed = wxtest::CloseFromTitleBar(preview);
+                if (!closed)
+                    preview->Close(true);
+                wxtest::Flush();
+            }
+            wxtest::Click(dialog, wxID_OK);
+        };
+        Send(frame, id);
+        answers.duringRecords = nullptr;
+        return {pages, closed};
+    }
+
+    // The weather observations window of TANBARK in 2008.
+    wxWindow* TanbarkObservations2008()
+    {
+        auto set = std::make_unique<CWxSet>(db);
+        set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
+        set->m_strSort = "[ObsDate]";
+        set->Open();
+        CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
+        return view ? view->GetFrame() : nullptr;
+    }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
     // what it holds.
@@ -1635,6 +1702,29 @@ TEST_F(FileCommands, RecordPrintingKeepsThePageMargins)
     }
 }
 
+// The observations' Print Preview, asked for from the record-printing dialog, counts the pages
+// that the print then has, on portrait and on landscape paper, and closes from its title bar
+// while the dialog stays open below it. It counted the lines of a page with the font and paper
+// as its own context measures them ("Page 1 of 136" for 123 printed pages, 246 for 223), and
+// the close of its title bar did nothing while the dialog was open.
+TEST_F(FileCommands, RecordPreviewCountsThePrintedPagesAndClosesFromItsTitleBar)
+{
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path ps = folder / "out" / ("preview-" + name + ".ps");
+        ApplicationPrintData().SetFilename(wxString::FromUTF8(ps.string()));
+        ApplicationPrintData().SetOrientation(orientation);
+        const auto [pages, closed] = PreviewThenPrintRecords(observations, wxobscmd::ID_PRINT);
+        EXPECT_TRUE(closed) << "the preview stayed open";
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(printedtext::PageCount(ps), pages);
+    }
+}
+
 // Printed into a PostScript file on a full disk (no room at all, or room for part of the pages),
 // a report, a statistics graph and a pocket card say that the disk is full and leave no file; a
 // file that was there keeps what it held. The pages were written unchecked, and an empty or cut
@@ -1875,6 +1965,130 @@ protected:
     wxtest::DesktopPrintToFile desktop{ApplicationPrintData()};
 };
 
+// A drawing recorded with its texts measured as the screen sets them.
+class ScreenMeasuredCanvas : public graphs::RecordingCanvas
+{
+public:
+    explicit ScreenMeasuredCanvas(graphs::Size page) : RecordingCanvas(page) {}
+    graphs::TextExtent GetTextExtent(std::string_view text) override
+    {
+        m_screen.SetFont(GetFont());
+        return m_screen.GetTextExtent(text);
+    }
+
+private:
+    wxBitmap m_bitmap{1, 1};
+    wxMemoryDC m_dc{m_bitmap};
+    graphs::DcCanvas m_screen{m_dc};
+};
+
+// A text of a pocket card: its baseline, the top of its capitals and its right end.
+struct CardText
+{
+    std::string text;
+    double baseline = 0;
+    double top = 0;
+    double right = 0;
+};
+
+// Where each of `names` stands against its fire's value (`values`) on the lower plot of a
+// pocket card whose texts are `texts`: "above", "below" or "level" (across the value's height);
+// "none" for a name not drawn. The value's height is read off the lower plot's value axis, whose
+// labels (the most whole numbers that end at one place) stand on their ticks.
+std::vector<std::string> CardNameSides(const std::vector<CardText>& texts,
+                                       const std::vector<std::string>& names,
+                                       const std::vector<double>& values)
+{
+    std::vector<const CardText*> numbers;
+    for (const CardText& t : texts)
+    {
+        const std::string label = printedtext::Squeezed(t.text);
+        if (!label.empty() && label.find_first_not_of("-0123456789") == std::string::npos &&
+            label != "-")
+            numbers.push_back(&t);
+    }
+    const auto endingAt = [&](double right)
+    {
+        return std::count_if(numbers.begin(), numbers.end(),
+                             [right](const CardText* t)
+                             { return std::abs(t->right - right) < 1.5; });
+    };
+    double axisEnd = 0;
+    for (const CardText* t : numbers)
+        if (endingAt(t->right) > endingAt(axisEnd))
+            axisEnd = t->right;
+    std::map<double, double> axis; // value -> its height on the lower plot
+    for (const CardText* t : numbers)
+        if (std::abs(t->right - axisEnd) < 1.5)
+        {
+            const double value = std::stod(printedtext::Squeezed(t->text));
+            axis[value] = std::max(axis[value], t->baseline);
+        }
+    std::vector<std::string> sides;
+    if (axis.size() < 2)
+        return sides;
+    const auto [v0, y0] = *axis.begin();
+    const auto [v1, y1] = *axis.rbegin();
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const double y = y0 + (values[i] - v0) * (y1 - y0) / (v1 - v0);
+        const auto name = std::find_if(texts.begin(), texts.end(),
+                                       [&](const CardText& t)
+                                       { return printedtext::Squeezed(t.text) == names[i]; });
+        sides.push_back(name == texts.end()   ? "none"
+                        : name->baseline <= y ? "above"
+                        : name->top >= y      ? "below"
+                                              : "level");
+    }
+    return sides;
+}
+
+// The texts of the card as the screen's window draws it.
+std::vector<CardText> ScreenCardTexts(const CPocketCardView& card)
+{
+    ScreenMeasuredCanvas screen(kPocketCardScreenSize);
+    card.Draw(screen, {0, 0, kPocketCardScreenSize.width, kPocketCardScreenSize.height});
+    std::vector<CardText> texts;
+    for (const graphs::DrawOp& op : screen.OpsOf(graphs::DrawOp::Kind::Text))
+    {
+        const graphs::Point at = graphs::TextTopLeft(op.points[0], op.extent, op.align, 0.0);
+        const graphs::Rect box = canvasboxes::TextBox(op);
+        texts.push_back({op.text, at.y + op.extent.height - op.extent.descent + 0.0, box.top + 0.0,
+                         box.right + 0.0});
+    }
+    return texts;
+}
+
+// The texts of the first page of a PDF file of the desktop's printer, which sets each character
+// apart: the characters of a font on one baseline, each beginning where the one before ends,
+// are one text.
+std::vector<CardText> PrintedCardTexts(const fs::path& pdf)
+{
+    const std::vector<std::vector<printedtext::Run>> pages = printedtext::PrintedRuns(pdf);
+    std::vector<CardText> texts;
+    if (pages.empty())
+        return texts;
+    std::vector<printedtext::Run> runs = pages[0];
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const printedtext::Run& a, const printedtext::Run& b)
+                     { return std::lround(a.baseline) < std::lround(b.baseline); });
+    const printedtext::Run* last = nullptr;
+    for (const printedtext::Run& r : runs)
+    {
+        if (last && std::abs(r.baseline - last->baseline) < 0.5 && r.size == last->size &&
+            std::abs(r.left - last->right) < 0.3 * r.size)
+        {
+            texts.back().text += r.text;
+            if (r.text != " ")
+                texts.back().right = r.right;
+        }
+        else // the capitals about three quarters of the font's size high
+            texts.push_back({r.text, r.baseline, r.baseline - 0.75 * r.size, r.right});
+        last = &r;
+    }
+    return texts;
+}
+
 // The messages logged while it lives.
 class LoggedMessages : public wxLog
 {
@@ -1915,6 +2129,103 @@ TEST_F(DesktopPrints, PrintToFileKeepsHalfInchMarginsInEitherOrientation)
     ExpectSummaryAndReportInsideMargins(
         [this](wxWindow* frame, int id, const std::string& stem, wxPrintOrientation orientation)
         { return PrintedToFile(frame, id, "desktop-" + stem, "pdf", orientation); });
+}
+
+// A pocket card printed by the desktop's printer into a PDF file has each fire's name where the
+// screen's card has it against the fire's marker: placed on the printed card's own proportions,
+// a name printed beside its marker or under it (over the curves) where the screen has it above.
+// Fires on days 0, 2 and 5 of a stretch, the second a little above the others: on the curve in
+// April, and low on the plot in July.
+TEST_F(DesktopPrints, PocketCardPrintsTheFireNamesWhereTheScreenHasThem)
+{
+    const std::vector<std::string> names = {"Station", "Bobcat", "Sayre"};
+    const struct
+    {
+        int month, day;
+        std::optional<double> value; // on the curve without one
+    } cases[] = {{4, 3, std::nullopt}, {7, 5, 5.0}};
+    const std::shared_ptr<CClimAnalysis> run = Run({12});
+    for (const auto& c : cases)
+    {
+        const COleDateTime first(2001, c.month, c.day, 0, 0, 0);
+        SCOPED_TRACE(first.Format("%m/%d"));
+        std::vector<double> values;
+        const auto fires = [&](CPocketCardOptions& options)
+        {
+            std::string* name[] = {&options.m_strFire1, &options.m_strFire2, &options.m_strFire3};
+            COleDateTime* date[] = {&options.m_dtFire1Date, &options.m_dtFire2Date,
+                                    &options.m_dtFire3Date};
+            double* value[] = {&options.m_dFire1Value, &options.m_dFire2Value,
+                               &options.m_dFire3Value};
+            const int days[] = {0, 2, 5};
+            for (std::size_t i = 0; i < 3; ++i)
+            {
+                *name[i] = names[i];
+                *date[i] = first + COleDateTimeSpan(days[i], 0, 0, 0);
+                *value[i] = c.value.value_or(GetValueOnDate(*run, 12, *date[i])) + (i == 1 ? 3 : 0);
+                values.push_back(*value[i]);
+            }
+        };
+        CPocketCardView* card = apptest::ShowTanbarkPocketCard(run, db, fires);
+        ASSERT_NE(card, nullptr);
+        const std::vector<std::string> onScreen =
+            CardNameSides(ScreenCardTexts(*card), names, values);
+        ASSERT_EQ(onScreen.size(), names.size()) << "no value axis on the screen's card";
+        const fs::path pdf = PrintedToFile(card->GetFrame(), wxID_PRINT, "card-fire-names", "pdf");
+        EXPECT_EQ(CardNameSides(PrintedCardTexts(pdf), names, values), onScreen);
+        card->GetFrame()->Destroy();
+        wxtest::Flush();
+    }
+}
+
+// The same through the desktop's printer and its print dialog, printing into PDF files.
+TEST_F(DesktopPrints, RecordPreviewCountsThePrintedPagesAndClosesFromItsTitleBar)
+{
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+    {
+        const std::string name = orientation == wxPORTRAIT ? "portrait" : "landscape";
+        SCOPED_TRACE(name);
+        const fs::path pdf = folder / "out" / ("preview-" + name + ".pdf");
+        desktop.PrintInto(pdf, "pdf", orientation);
+        const int answered = desktop.Answered();
+        const auto [pages, closed] = PreviewThenPrintRecords(observations, wxobscmd::ID_PRINT);
+        EXPECT_EQ(desktop.Answered(), answered + 1) << "no print dialog";
+        EXPECT_TRUE(closed) << "the preview stayed open";
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(printedtext::PageCount(pdf), pages);
+    }
+}
+
+// The fire records and the observations printed twice in a row through the desktop's print
+// dialog, on portrait and at once on landscape paper: each print is whole, on its paper. The
+// second print once ended the program inside the toolkit, and the sanitized run found memory
+// used after it was freed in the print dialog.
+TEST_F(DesktopPrints, RecordsPrintTwiceInARowPortraitThenLandscape)
+{
+    auto fires = std::make_unique<CFireEditSet>(db);
+    fires->m_strSort = "[Discovery]";
+    fires->Open();
+    CFiresView* firesView = firesui::OpenFiresWindow(Manager(), std::move(fires), workingSet);
+    ASSERT_NE(firesView, nullptr);
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    answers.recordOptions = true;
+    const std::pair<const char*, std::pair<wxWindow*, int>> windows[] = {
+        {"fires", {firesView->GetFrame(), firecmd::ID_FIRES_PRINT}},
+        {"observations", {observations, wxobscmd::ID_PRINT}}};
+    for (const auto& [what, command] : windows)
+        for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE})
+        {
+            const std::string name =
+                std::string(what) + (orientation == wxPORTRAIT ? "-portrait" : "-landscape");
+            SCOPED_TRACE(name);
+            const fs::path pdf =
+                PrintedToFile(command.first, command.second, "twice-" + name, "pdf", orientation);
+            EXPECT_EQ(printedtext::PaperOf(pdf).landscape, orientation == wxLANDSCAPE);
+            EXPECT_GT(printedtext::PageCount(pdf), 0);
+        }
 }
 
 // Print to File onto a full disk, in PDF and in PostScript, from a report, a statistics graph

@@ -444,7 +444,7 @@ TEST_F(TermEditorsKeepStoredRows, UnchangedCommitsAndRefusedValuesLeaveEveryStor
          low,
          "x",
          {wxID_CANCEL},
-         "ERROR: Value out of range for LOW.",
+         "LOW percentile: \"x\" is not a number. Enter a whole number from 0 to 100.",
          true},
         {"Moderate breakpoint 97",
          Editor::Percentile,

@@ -516,13 +516,13 @@ TEST_F(WindowPairs, TwoObservationWindowsOnOneStation)
     const wxString secondDate = grid->GetCellValue(1, 1);
     const std::string count = Stored("SELECT COUNT(*) FROM [WXObs]");
 
-    // Data > Delete Records in the first window: records 1 to 1 (its question answered Yes).
+    // Data > Delete Records in the first window: records 1 to 1 (its question answered OK).
     auto deleteFirstRecord = [this, first]
     {
         steps.On<CDelRecsDialog>(
             [this](CDelRecsDialog& dialog)
             {
-                headless.services.QueueAnswer(platform::Answer::Yes);
+                headless.services.QueueAnswer(platform::Answer::Ok);
                 wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_START, "1");
                 wxtest::TypeInto(&dialog, CDelRecsDialog::IDC_END, "1");
                 wxtest::Click(&dialog, wxID_OK);

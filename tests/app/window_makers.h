@@ -29,6 +29,7 @@
 #include <wx/grid.h>
 #include <wx/listbox.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,8 +98,8 @@ inline bool MergeAverages(CPeriodDoc* graphs, wxWindow** opened = nullptr)
 // days into the season (the season's first day counting as 1; waits in rising order), with the
 // probability (i + 1) / (n + 1) of n events. The fit is a Weibull distribution of `shape` and
 // `scale`.
-inline CRichTermDoc* OpenFallRainsReport(CDatabase& db, int seasonMonth, double shape,
-                                         double scale, const std::vector<int>& waits)
+inline CRichTermDoc* OpenFallRainsReport(CDatabase& db, int seasonMonth, double shape, double scale,
+                                         const std::vector<int>& waits)
 {
     auto term = std::make_unique<reports::CTermAnalysis>();
     term->m_key = "045421";
@@ -155,15 +156,18 @@ inline CWindRoseView* ShowWindRoseOf(CDatabase& db, const CCorvathSet& workingSe
 }
 
 // The pocket card of a run's energy release component with TANBARK's card settings (made when
-// there are none).
-inline CPocketCardView* ShowTanbarkPocketCard(std::shared_ptr<CClimAnalysis> analysis,
-                                              CDatabase* db)
+// there are none), changed by `adjust` when one is given.
+inline CPocketCardView*
+ShowTanbarkPocketCard(std::shared_ptr<CClimAnalysis> analysis, CDatabase* db,
+                      const std::function<void(CPocketCardOptions&)>& adjust = nullptr)
 {
     CPocketCardSet settings(db);
     settings.FindOrCreate("045421");
     auto options = std::make_unique<CPocketCardOptions>();
     LoadPocketCardOptions(*analysis, settings, 12, *options);
     settings.Close();
+    if (adjust)
+        adjust(*options);
     return pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
 }
 

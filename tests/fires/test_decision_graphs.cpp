@@ -5,6 +5,7 @@
 #include "fires/DecisionGraphs.h"
 #include "fires/FireStats.h"
 #include "graphs/RecordingCanvas.h"
+#include "tests/support/canvas_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +238,54 @@ TEST(DecisionProbabilities, ModelCurveAndGroupMarkers)
     EXPECT_EQ(canvas.OpsOf(DrawOp::Kind::Ellipse).size(), 2u); // the marker and the legend's
     EXPECT_TRUE(canvas.FindText("Probability"));
     EXPECT_TRUE(canvas.FindText("5/1 - 11/30"));
+}
+
+// A reverse variable's class numbers stand left of their lines, and a class limit at the axis's
+// start put its number over the "100" tick and label left of the axis. In the percentile and the
+// probability graph, at the window's and narrow sizes: the number stays right of the axis, clear
+// of the percent axis' ticks and labels, at the top of its line.
+TEST(DecisionLines, ReverseClassNumbersStayClearOfThePercentAxis)
+{
+    const CFireStats s = Stats(17, {0, 3, 4, 6, 8, 12, 20});
+    fires::DecisionClasses c;
+    c.reverse = true;
+    c.classCount = 3;
+    c.limits[0] = 20;
+    c.limits[1] = 10;
+    c.limits[2] = 0; // at the axis's start
+    using Draw =
+        void (*)(graphs::Canvas&, const Rect&, const fires::DecisionClasses&, const CFireStats&);
+    const std::pair<const char*, Draw> graphs[] = {
+        {"percentiles", fires::DrawDecisionPercentiles},
+        {"probabilities", fires::DrawDecisionProbabilities}};
+    for (const auto& [name, draw] : graphs)
+        for (const Rect area : {Rect{0, 0, 640, 480}, Rect{0, 0, 300, 480}, Rect{0, 0, 240, 600}})
+        {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(area.right) + " x " +
+                         std::to_string(area.bottom));
+            RecordingCanvas canvas({area.right, area.bottom});
+            draw(canvas, area, c, s);
+            const int pL = area.left + area.Width() / 10;
+            const int pT = area.top + area.Height() / 10;
+            const auto number = canvas.FindText("3");
+            ASSERT_TRUE(number);
+            const Rect box = canvasboxes::TextBox(*number);
+            EXPECT_GT(box.left, pL) << canvasboxes::Where(*number);
+            EXPECT_EQ(number->points[0].y, pT);
+            // The percent axis' labels and ticks lie left of it.
+            for (const DrawOp& op : canvas.Ops())
+            {
+                const bool label = op.kind == DrawOp::Kind::Text &&
+                                   op.align.horizontal == graphs::HAlign::Right &&
+                                   op.align.vertical == graphs::VAlign::Baseline;
+                const bool tick =
+                    op.kind == DrawOp::Kind::Line && op.points[0].x == pL && op.points[1].x < pL;
+                if (label || tick)
+                {
+                    EXPECT_FALSE(canvasboxes::Overlap(box, *canvasboxes::Box(op)))
+                        << canvasboxes::Where(*number) << " covers "
+                        << (label ? "the label " + op.text : "a tick");
+                }
+            }
+        }
 }

@@ -185,6 +185,52 @@ TEST(FireGraphs, CauseLineKeepsClearOfTheAxisTitle)
     EXPECT_EQ(s.GraphCauseText(), "Cause = Human");
 }
 
+// A goodness-of-fit group whose days were all fire days has its marker on the plot's top edge,
+// where the season's heading stands, and in a wide graph the marker reaches the years above it:
+// a marker was drawn over the heading. Groups at 100 % around the middle of the axis, in an image,
+// on a printed page and in wide panes: no heading covers a marker.
+TEST(ProbabilityGraph, HeadingsStayClearOfTheMarkers)
+{
+    CFireStats s = Stats({0, 25, 50, 75, 100});
+    const auto group = [](int events, int nonEvents, double median)
+    {
+        GroupRecord g;
+        g.events = events;
+        g.nonEvents = nonEvents;
+        g.xMedian = median;
+        return g;
+    };
+    s.fdGroups = {group(2, 8, 20), group(5, 0, 48), group(6, 0, 55)};
+    s.lfdGroups = {group(3, 0, 50)};
+    s.mfdGroups = {group(4, 0, 45), group(1, 3, 70)};
+    const std::string headings[] = {s.siteName, "1986 - 2019", "6/1 - 9/30"};
+    for (const graphs::Rect area : {graphs::Rect{0, 0, 640, 480}, graphs::Rect{0, 0, 720, 540},
+                                    graphs::Rect{0, 0, 1200, 400}, graphs::Rect{0, 0, 1600, 400}})
+    {
+        SCOPED_TRACE(std::to_string(area.right) + " x " + std::to_string(area.bottom));
+        RecordingCanvas canvas({area.right, area.bottom});
+        fires::DrawProbabilityGraph(canvas, area, s);
+        std::vector<graphs::Rect> markers;
+        for (const DrawOp& op : canvas.Ops())
+            if ((op.kind == DrawOp::Kind::Ellipse && op.brush.colour == graphs::Rgb(0, 200, 200)) ||
+                (op.kind == DrawOp::Kind::Lines && op.points.size() == 5 &&
+                 op.pen.colour != graphs::kBlack))
+                markers.push_back(*canvasboxes::Box(op));
+        ASSERT_GE(markers.size(), 6u);
+        for (const std::string& text : headings)
+        {
+            const auto heading = canvas.FindText(text);
+            ASSERT_TRUE(heading) << text;
+            const graphs::Rect box = canvasboxes::TextBox(*heading);
+            EXPECT_TRUE(canvasboxes::Inside(box, area)) << text;
+            for (const graphs::Rect& marker : markers)
+                EXPECT_FALSE(canvasboxes::Overlap(box, marker))
+                    << text << " (" << canvasboxes::Where(*heading) << ") under a marker at "
+                    << marker.left << "," << marker.top;
+        }
+    }
+}
+
 TEST(ProbabilityGraph, Readout)
 {
     CFireStats s = Stats({0, 80});

@@ -427,6 +427,69 @@ TEST(StatisticsGraph, DroughtIndexBarsStayInTheirFrameAcrossTheWholePlot)
     }
 }
 
+// In a narrow pane beside the percentile view the small font is narrowed to the pane's width and
+// its rows are lower than the room under the axis gives them: the model, count and stamp lines
+// rose into the period labels ("Model: 7G2P2" over "12/1") and so did an overlay's legend
+// ("2002 (0)" over "2/1"). A year of one-day periods, bars and line, at narrow sizes: no text
+// under the axis covers a period label.
+TEST(StatisticsGraph, RowsUnderTheAxisStayClearOfThePeriodLabelsInANarrowPane)
+{
+    ClimWorkingSet ws = graphfixture::SummerWorkingSet(2001, 2003, "1");
+    ws.startMonth = "January";
+    ws.endMonth = "December";
+    auto analysis = std::make_shared<CClimAnalysis>(nullptr);
+    const int erc = 12;
+    analysis->PrepareResults({erc}, ws);
+    for (int p = 0; p < analysis->GetPeriodCount(); ++p)
+        for (const auto& [year, value] :
+             {std::pair{2001, 80.0 + p % 7}, {2002, 79.0}, {2003, 10.0}})
+            analysis->AddResultValue(erc, p, year, value);
+    analysis->CloseResults();
+    auto run = std::make_shared<CGraphRun>(analysis);
+    run->title = "045421-TANBARK";
+    run->periodLength = 1;
+    run->modelText = "7G2P2";
+    run->overlays[0] = OverlaySlot{2002, 0x0000FF, 2, 0};
+    const Size sizes[] = {{160, 300}, {200, 480}, {250, 600}, {300, 600}, {250, 800}};
+    for (const bool bars : {true, false})
+        for (const Size size : sizes)
+        {
+            SCOPED_TRACE(std::string(bars ? "bars " : "line ") + std::to_string(size.width) +
+                         " x " + std::to_string(size.height));
+            CGraphOptions o;
+            o.variable = erc;
+            o.variableName = "Energy Release Component";
+            o.optionType = 1;
+            o.statisticalBars = bars;
+            o.fireDays = 1;
+            CStatisticsGraph graph(run, o);
+            graph.ComputeStatistics();
+            RecordingCanvas canvas(size);
+            canvas.SetNarrowedCells(true);
+            graph.Draw(canvas, {0, 0, size.width, size.height});
+            const int y1 = PlotLayout::Of({0, 0, size.width, size.height}, 8).y1;
+            std::vector<DrawOp> labels;
+            std::vector<DrawOp> rows;
+            for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Text))
+            {
+                if (op.points[0].y <= y1 || op.font.angle != 0.0)
+                    continue;
+                const bool label = op.text.find('/') != std::string::npos &&
+                                   op.text.find_first_not_of("0123456789/") == std::string::npos;
+                (label ? labels : rows).push_back(op);
+            }
+            ASSERT_EQ(labels.size(), 12u);
+            EXPECT_TRUE(canvas.FindText("Model: 7G2P2"));
+            EXPECT_TRUE(canvas.FindText("2002 (0)"));
+            for (const DrawOp& row : rows)
+                for (const DrawOp& label : labels)
+                    EXPECT_FALSE(canvasboxes::Overlap(canvasboxes::TextBox(row),
+                                                      canvasboxes::TextBox(label)))
+                        << '"' << row.text << "\" (" << canvasboxes::Where(row) << ") covers \""
+                        << label.text << "\" (" << canvasboxes::Where(label) << ")";
+        }
+}
+
 TEST(StatisticsGraph, Readouts)
 {
     auto run = graphfixture::MakeRun();

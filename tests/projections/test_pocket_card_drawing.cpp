@@ -8,6 +8,7 @@
 #include "tests/support/canvas_boxes.h"
 
 #include <algorithm>
+#include <cmath>
 
 using card_test::CardFixture;
 using graphs::DrawOp;
@@ -176,14 +177,22 @@ TEST_F(PocketCardDrawing, CurvesPercentileLineAndAxesLieOnTheValueScale)
     EXPECT_EQ((Point{376, 86}), dashed[0].points[1]);
     EXPECT_EQ(386, dashed[1].points[0].y);
 
-    // Value axis in steps of 10 from 0 at the plot bottom; labels right-aligned at the frame.
+    // Value axis in steps of 10 from 0 at the plot bottom; ticks (425 / 9) / 10 = 4 long left of
+    // the frame, the labels right-aligned where their ticks begin: ended at the frame, a label's
+    // trailing blank (narrower than the tick in the desktop's fonts) left its digits over the
+    // tick.
     const int expectedY[] = {252, 220, 188, 155, 123, 91, 58};
     for (int j = 0; j < 7; ++j)
     {
         const auto label = canvas.FindText(std::to_string(10 * j) + " ");
         ASSERT_TRUE(label) << j;
-        EXPECT_EQ((Point{47, expectedY[j]}), label->points[0]);
+        EXPECT_EQ((Point{43, expectedY[j]}), label->points[0]);
         EXPECT_EQ(graphs::HAlign::Right, label->align.horizontal);
+        bool tick = false;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+            tick = tick || (op.points[0] == Point{43, expectedY[j]} &&
+                            op.points[1] == Point{47, expectedY[j]});
+        EXPECT_TRUE(tick) << j;
     }
     EXPECT_FALSE(canvas.FindText("70 "));
 
@@ -201,7 +210,7 @@ TEST_F(PocketCardDrawing, NegativeMinimumStartsTheAxisBelowIt)
     const RecordingCanvas canvas = Draw();
     const auto first = canvas.FindText("-4 ");
     ASSERT_TRUE(first);
-    EXPECT_EQ((Point{47, 252}), first->points[0]);
+    EXPECT_EQ((Point{43, 252}), first->points[0]);
 }
 
 TEST_F(PocketCardDrawing, FireInsideTheWindowIsMarkedOnTheLowerPlot)
@@ -343,6 +352,102 @@ TEST_F(PocketCardDrawing, FireNamesStayNextToTheirOwnMarkers)
             for (std::size_t b = a + 1; b < 3; ++b)
                 EXPECT_FALSE(canvasboxes::Overlap(labels[a], labels[b]))
                     << names[a] << " covers " << names[b];
+    }
+}
+
+// Where each fire's name stands against its marker, in the fires' order: above, level with or
+// below it, and left of, over or right of it.
+std::vector<std::string> NameSides(const RecordingCanvas& canvas,
+                                   const std::vector<std::string>& names)
+{
+    // A marker is three strokes of one black pen wider than the frame's.
+    std::vector<Rect> markers;
+    std::vector<DrawOp> strokes;
+    for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Line))
+        if (op.pen.width >= 2 && op.pen.colour == graphs::kBlack)
+            strokes.push_back(op);
+    for (std::size_t m = 0; m + 2 < strokes.size(); m += 3)
+    {
+        Rect box = *canvasboxes::Box(strokes[m]);
+        for (std::size_t k = 1; k < 3; ++k)
+        {
+            const Rect more = *canvasboxes::Box(strokes[m + k]);
+            box = {std::min(box.left, more.left), std::min(box.top, more.top),
+                   std::max(box.right, more.right), std::max(box.bottom, more.bottom)};
+        }
+        markers.push_back(box);
+    }
+    std::vector<std::string> sides;
+    for (std::size_t i = 0; i < names.size() && i < markers.size(); ++i)
+    {
+        const auto label = canvas.FindText(names[i]);
+        if (!label)
+        {
+            sides.push_back("none");
+            continue;
+        }
+        const Rect box = canvasboxes::TextBox(*label);
+        const Rect& m = markers[i];
+        const std::string vertical = box.bottom <= m.top   ? "above"
+                                     : box.top >= m.bottom ? "below"
+                                                           : "level";
+        const std::string horizontal = box.right <= m.left   ? "-left"
+                                       : box.left >= m.right ? "-right"
+                                                             : "";
+        sides.push_back(vertical + horizontal);
+    }
+    return sides;
+}
+
+// A fire's name stands next to its marker where it stands on the screen's card, on printed
+// pages and images of other proportions too. Placed on each card's own proportions, fires a few
+// days apart had a name under its marker (over the curves) on a printed page where the screen
+// has it above or beside the marker. Three fires, on the screen, on letter and A4 pages (their
+// printable parts in points) and in images.
+TEST_F(PocketCardDrawing, FireNamesStandWhereTheScreenHasThem)
+{
+    const std::vector<std::string> names = {"Station", "Bobcat", "Sayre"};
+    // A year of one-day periods: a fire's day is a pixel or two from the next one's.
+    ClimWorkingSet year = ClimWorkingSet::FromRow(*ws);
+    year.startMonth = "January";
+    year.endMonth = "December";
+    year.startDay = 1;
+    year.endDay = 31;
+    run = std::make_unique<CClimAnalysis>(db.get());
+    run->PrepareResults({12}, year);
+    for (int p = 0; p < run->GetPeriodCount(); ++p)
+        for (int y = year.startYear; y <= year.endYear; ++y)
+            run->AddResultValue(12, p, y, 40.0 + 30.0 * std::sin(p / 20.0) + 10.0 * (y - 2000));
+    run->CloseResults();
+    options.m_nPeriods = run->GetPeriodCount();
+    std::string* name[] = {&options.m_strFire1, &options.m_strFire2, &options.m_strFire3};
+    COleDateTime* date[] = {&options.m_dtFire1Date, &options.m_dtFire2Date, &options.m_dtFire3Date};
+    double* value[] = {&options.m_dFire1Value, &options.m_dFire2Value, &options.m_dFire3Value};
+    // Fires on days 0, 2 and 5 of a stretch, the second 3 above the curve.
+    for (const COleDateTime first :
+         {COleDateTime(2001, 4, 20, 0, 0, 0), COleDateTime(2001, 10, 1, 0, 0, 0)})
+    {
+        SCOPED_TRACE(first.Format("%m/%d"));
+        for (int i = 0; i < 3; ++i)
+        {
+            *name[i] = names[static_cast<std::size_t>(i)];
+            *date[i] = first + COleDateTimeSpan(i == 0 ? 0 : i == 1 ? 2 : 5, 0, 0, 0);
+            *value[i] = GetValueOnDate(*run, 12, *date[i]) + (i == 1 ? 3 : 0);
+        }
+        const PocketCardStats stats = PrepareCard(*run, options);
+        RecordingCanvas screen({850, 600});
+        DrawCard(screen, {0, 0, 850, 600}, *run, options, stats, pictures);
+        const std::vector<std::string> onScreen = NameSides(screen, names);
+        ASSERT_EQ(onScreen.size(), 3u);
+        for (const graphs::Size size : {graphs::Size{720, 540}, graphs::Size{770, 523},
+                                        graphs::Size{800, 600}, graphs::Size{640, 450}})
+        {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+            const bool page = size.width == 720 || size.width == 770;
+            RecordingCanvas canvas(size, page);
+            DrawCard(canvas, {0, 0, size.width, size.height}, *run, options, stats, pictures);
+            EXPECT_EQ(NameSides(canvas, names), onScreen);
+        }
     }
 }
 

@@ -21,16 +21,22 @@ using graphs::Rect;
 // canvas's cell is the font's height, a fifth of it below the baseline).
 inline Rect TextBox(const DrawOp& op)
 {
-    graphs::RecordingCanvas measure;
-    measure.SetFont(op.font);
-    const graphs::TextExtent e = measure.GetTextExtent(op.text);
+    // The extent the canvas measured (every character alike wide), or the recording model's.
+    graphs::TextExtent e = op.extent;
+    if (e.height <= 0)
+    {
+        graphs::RecordingCanvas measure;
+        measure.SetFont(op.font);
+        e = measure.GetTextExtent(op.text);
+    }
     const graphs::Point at = graphs::TextTopLeft(op.points.at(0), e, op.align, op.font.angle);
     const std::size_t first = op.text.find_first_not_of(' ');
     const std::size_t last = op.text.find_last_not_of(' ');
     if (first == std::string::npos)
         return {at.x, at.y, at.x, at.y};
-    const int before = measure.GetTextExtent(op.text.substr(0, first)).width;
-    const int after = measure.GetTextExtent(op.text.substr(last + 1)).width;
+    const int charWidth = op.text.empty() ? 0 : e.width / static_cast<int>(op.text.size());
+    const int before = static_cast<int>(first) * charWidth;
+    const int after = static_cast<int>(op.text.size() - 1 - last) * charWidth;
     // Turned by a quarter, the text runs upward from its corner: the toolkit places the corner
     // of the unturned text, which ends up at the bottom left of what is drawn.
     if (op.font.angle == 90.0)

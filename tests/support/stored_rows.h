@@ -13,6 +13,8 @@
 
 #include "db/SchemaSql.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -27,41 +29,85 @@ namespace wxtest
 // Table name -> its rows in rowid order, each as "value|value|...".
 using TableRows = std::map<std::string, std::vector<std::string>>;
 
-inline std::string StoredValueText(const schema_sql::Value& v)
-{
-    if (schema_sql::IsNull(v))
-        return "NULL";
-    if (const double* d = std::get_if<double>(&v))
-    {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", *d);
-        return text;
-    }
-    return schema_sql::AsText(v);
-}
-
 inline TableRows StoredRows(const std::filesystem::path& file,
                             const std::set<std::string>& skip = {})
 {
+    // Straight through SQLite's own interface: window tests take a picture of the whole demo
+    // database before and after each step, so that this runs thousands of times a suite.
     TableRows out;
-    auto db = schema_sql::OpenReadOnly(file);
-    for (const auto& t : schema_sql::Query(
-             *db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                  "'sqlite_%' ORDER BY name"))
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     {
-        const std::string table = schema_sql::AsText(t[0]);
-        if (skip.count(table))
-            continue;
-        auto& rows = out[table];
-        for (const auto& row :
-             schema_sql::Query(*db, "SELECT * FROM [" + table + "] ORDER BY rowid"))
+        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw schema_sql::Error("StoredRows: " + file.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 5000); // a window's write in progress ends first
+    auto rowsOf = [db](const std::string& sql, auto&& each)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw schema_sql::Error("StoredRows: " + sql + ": " + sqlite3_errmsg(db));
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            each(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw schema_sql::Error("StoredRows: " + sql + ": " + sqlite3_errmsg(db));
+    };
+    std::vector<std::string> tables;
+    rowsOf("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+           "ORDER BY name",
+           [&tables](sqlite3_stmt* stmt)
+           { tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))); });
+    try
+    {
+        for (const std::string& table : tables)
         {
+            if (skip.count(table))
+                continue;
+            auto& rows = out[table];
             std::string line;
-            for (const auto& v : row)
-                line += StoredValueText(v) + "|";
-            rows.push_back(line);
+            rowsOf("SELECT * FROM [" + table + "] ORDER BY rowid",
+                   [&rows, &line](sqlite3_stmt* stmt)
+                   {
+                       line.clear();
+                       const int n = sqlite3_column_count(stmt);
+                       for (int i = 0; i < n; ++i)
+                       {
+                           char number[40];
+                           switch (sqlite3_column_type(stmt, i))
+                           {
+                           case SQLITE_NULL:
+                               line += "NULL";
+                               break;
+                           case SQLITE_FLOAT:
+                               std::snprintf(number, sizeof number, "%.17g",
+                                             sqlite3_column_double(stmt, i));
+                               line += number;
+                               break;
+                           case SQLITE_INTEGER:
+                               std::snprintf(number, sizeof number, "%lld",
+                                             static_cast<long long>(sqlite3_column_int64(stmt, i)));
+                               line += number;
+                               break;
+                           default:
+                               line.append(
+                                   reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+                           }
+                           line += '|';
+                       }
+                       rows.push_back(line);
+                   });
         }
     }
+    catch (...)
+    {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
 #include "gui/GridEditors.h"
+#include "gui/MonthDayCellEditor.h"
+#include "gui/core/MonthDayText.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
@@ -212,7 +214,10 @@ void CVRViewCUG::OnSetup()
         }
         else if (IsDateColumn(col))
         {
-            attr->SetEditor(new CMonthDayCellEditor(Wx(kColumns[col].heading)));
+            attr->SetEditor(new CMonthDayCellEditor(
+                [](const std::string& text, int& month, int& day)
+                { return corvath::ReadMonthDay(text, month, day); },
+                {}, Wx(kColumns[col].heading)));
             attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
         else if (NumericColumnDigits(col, intDigits, fracDigits, decimals))

@@ -2,6 +2,7 @@
 
 #include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/MonthDayCellEditor.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -172,12 +173,24 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             attr->SetReadOnly(true);
             attr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         }
-        else if (info.date || info.numeric)
+        else if (info.date)
+            // A day typed as month/day or picked in a calendar of the row's year; the text
+            // reaches the check below as it is. (The toolkit's date editor closed as soon as its
+            // own text box took the focus, and the day picked in it was never stored.)
+            attr->SetEditor(new CMonthDayCellEditor(
+                [](const std::string& text, int& month, int& day)
+                { return ParseMonthDay(text, month, day); },
+                [](const wxGrid& grid, int row)
+                {
+                    long year = 0;
+                    return grid.GetCellValue(row, kInitColYear).ToLong(&year)
+                               ? static_cast<int>(std::clamp(year, 0L, 9999L))
+                               : 0;
+                }));
+        else if (info.numeric)
             // The text as typed reaches the check (a float editor drops a text that is no
             // number unseen, and rewrites a stored value of more decimals than it shows; a
-            // length limit would blank a longer stored value). A date is typed as month/day:
-            // the toolkit's date editor closes as soon as its own text box takes the focus, and
-            // the day picked in it was never stored.
+            // length limit would blank a longer stored value).
             attr->SetEditor(new wxGridCellTextEditor);
         SetColAttr(col, attr);
     }

@@ -6,6 +6,7 @@
 #include "tests/app/view_steps.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
+#include "tests/support/month_day_cell.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
@@ -15,6 +16,7 @@
 #include "app/ProjectionTargets.h"
 #include "app/core/StationMetadata.h"
 #include "db/Database.h"
+#include "db/StationSets.h"
 #include "db/ValueRules.h"
 #include "engine/StationOptionsValidation.h"
 #include "engine/ui/CustomInitsDialog.h"
@@ -615,6 +617,22 @@ protected:
     CCorvathView* view = nullptr;
 };
 
+// The month and day stored in a date column of TANBARK's first custom initialisation, as
+// "month/day" ("none" without a row).
+std::string StoredInitDay(const fs::path& file, int col)
+{
+    CDatabase db;
+    db.Open(file);
+    CCustomInitSet set(&db);
+    set.m_strFilter = "[SIG_Station] = '045421'";
+    set.m_strSort = "[Year]";
+    set.Open();
+    if (set.IsEOF())
+        return "none";
+    const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
+    return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
+}
+
 // A message of the editor that names the field and its bounds.
 bool Named(const platform::HeadlessServices& services, const NumberField& field)
 {
@@ -731,20 +749,7 @@ TEST_F(EditorsKeepStoredRows, EscapeLeavesACheckCellAsStored)
 TEST_F(EditorsKeepStoredRows, DateTypedInACustomInitCellIsStored)
 {
     Workbench w{headless.services, file, view};
-    // The month and day stored in the first row of TANBARK.
-    const auto stored = [this](int col)
-    {
-        CDatabase db;
-        db.Open(file);
-        CCustomInitSet set(&db);
-        set.m_strFilter = "[SIG_Station] = '045421'";
-        set.m_strSort = "[Year]";
-        set.Open();
-        if (set.IsEOF())
-            return std::string("none");
-        const COleDateTime& d = col == kInitColGreenup ? set.m_GreenJulian : set.m_StartUpDay;
-        return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
-    };
+    const auto stored = [this](int col) { return StoredInitDay(file, col); };
     const struct
     {
         int col;
@@ -786,6 +791,121 @@ TEST_F(EditorsKeepStoredRows, DateTypedInACustomInitCellIsStored)
         EXPECT_TRUE(headless.services.HasMessageContaining("Error: Greenup \""));
         EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
     }
+}
+
+// A Greenup or CFDRS Start Day picked in the calendar of the grid's date cell (the cell's button
+// clicked, a day clicked) is written into the cell as month/day and stored when Enter, Tab or a
+// click on another cell commits it, and the grid shows it as stored. Escape after the pick leaves
+// the row as it was, and so does the stored day picked again. The fault fixed: the toolkit's date
+// editor closed as soon as the focus moved into it, the cell went back to 3/9 and nothing was
+// stored.
+TEST_F(EditorsKeepStoredRows, DatePickedInACustomInitCellIsStored)
+{
+    Workbench w{headless.services, file, view};
+    const struct
+    {
+        int col;
+        wxDateTime opens; // the row's day, in the row's year
+        wxDateTime picked;
+        const char* stored;
+        std::function<void(wxGrid*)> commit;
+    } picks[] = {
+        {kInitColGreenup, wxDateTime(9, wxDateTime::Mar, 2015),
+         wxDateTime(15, wxDateTime::Apr, 2015), "4/15",
+         [](wxGrid* g) { wxtest::PressKey(wxtest::ShownCellEditor(g), WXK_RETURN); }},
+        {kInitColStartUpDay, wxDateTime(1, wxDateTime::Apr, 2015),
+         wxDateTime(2, wxDateTime::May, 2015), "5/2",
+         [](wxGrid* g) { wxtest::PressKey(wxtest::ShownCellEditor(g), WXK_TAB); }},
+        {kInitColGreenup, wxDateTime(15, wxDateTime::Apr, 2015),
+         wxDateTime(28, wxDateTime::Feb, 2015), "2/28",
+         [](wxGrid* g) { wxtest::ClickCell(g, 0, kInitColFFMC); }},
+    };
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE(pick.stored);
+        headless.services.ClearMessages();
+        InCustomInits(w,
+                      [&](CCustomInitsDialog& list)
+                      {
+                          wxGrid* grid = list.Grid();
+                          ASSERT_GT(grid->GetNumberRows(), 0);
+                          wxGenericCalendarCtrl* calendar =
+                              wxtest::OpenCellCalendar(grid, 0, pick.col);
+                          ASSERT_NE(calendar, nullptr);
+                          EXPECT_TRUE(calendar->GetDate().IsSameDate(pick.opens))
+                              << calendar->GetDate().FormatISODate();
+                          ASSERT_TRUE(wxtest::ClickDay(calendar, pick.picked));
+                          ASSERT_TRUE(grid->IsCellEditControlShown());
+                          EXPECT_EQ(pick.picked.Format("%m/%d"),
+                                    wxtest::MonthDayEditor(grid, 0, pick.col)->GetValue());
+                          pick.commit(grid);
+                          wxtest::Flush();
+                          EXPECT_FALSE(grid->IsCellEditControlEnabled());
+                          EXPECT_EQ(pick.stored, grid->GetCellValue(0, pick.col));
+                          Click(&list, wxID_OK);
+                      });
+        EXPECT_EQ(pick.stored, StoredInitDay(file, pick.col));
+        EXPECT_EQ("", AllMessages(headless.services));
+    }
+
+    // Escape after a pick, and the stored day picked again and committed, change nothing.
+    const auto before = wxtest::StoredRows(file);
+    InCustomInits(
+        w,
+        [&](CCustomInitsDialog& list)
+        {
+            wxGrid* grid = list.Grid();
+            wxGenericCalendarCtrl* calendar = wxtest::OpenCellCalendar(grid, 0, kInitColStartUpDay);
+            ASSERT_NE(calendar, nullptr);
+            ASSERT_TRUE(wxtest::ClickDay(calendar, wxDateTime(9, wxDateTime::Jun, 2015)));
+            wxtest::PressKey(wxtest::ShownCellEditor(grid), WXK_ESCAPE);
+            wxtest::Flush();
+            EXPECT_FALSE(grid->IsCellEditControlEnabled());
+            EXPECT_TRUE(list.IsModal()) << "Escape closed the dialog";
+            EXPECT_EQ("5/2", grid->GetCellValue(0, kInitColStartUpDay));
+
+            calendar = wxtest::OpenCellCalendar(grid, 0, kInitColGreenup);
+            ASSERT_NE(calendar, nullptr);
+            ASSERT_TRUE(wxtest::ClickDay(calendar, wxDateTime(28, wxDateTime::Feb, 2015)));
+            wxtest::PressKey(wxtest::ShownCellEditor(grid), WXK_RETURN);
+            wxtest::Flush();
+            EXPECT_FALSE(grid->IsCellEditControlEnabled());
+            Click(&list, wxID_OK);
+        });
+    EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+}
+
+// A Greenup picked in the calendar of the station metadata grid's date cell is written into the
+// cell as MM/DD and stored by Save; the same editor refuses a typed text that is no date (the
+// table of refused values above).
+TEST_F(EditorsKeepStoredRows, DatePickedInTheStationGridIsStored)
+{
+    Workbench w{headless.services, file, view};
+    wxGrid* grid = w.view->m_grid;
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    const std::string station = grid->GetCellValue(0, corvath::kColStationID).utf8_string();
+    wxGenericCalendarCtrl* calendar = wxtest::OpenCellCalendar(grid, 0, corvath::kColGreenup);
+    ASSERT_NE(calendar, nullptr);
+    // A day of the month the calendar opened on, other than the stored one.
+    wxDateTime picked = calendar->GetDate();
+    picked.SetDay(picked.GetDay() == 2 ? 3 : 2);
+    ASSERT_TRUE(wxtest::ClickDay(calendar, picked));
+    wxtest::PressKey(wxtest::ShownCellEditor(grid), WXK_RETURN);
+    wxtest::Flush();
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(picked.Format("%m/%d"), grid->GetCellValue(0, corvath::kColGreenup));
+    wxtest::SendMenu(w.Frame(), wxID_SAVE);
+    wxtest::Flush();
+    EXPECT_EQ("", AllMessages(headless.services));
+
+    CDatabase db;
+    db.Open(file);
+    CSIGStationSet set(&db);
+    set.m_strFilter = "[StationID] = '" + station + "'";
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(picked.GetMonth() + 1, set.m_GreenJulian.GetMonth());
+    EXPECT_EQ(picked.GetDay(), set.m_GreenJulian.GetDay());
 }
 
 // The station editor of a new database, whose station type and observing agency lists are

@@ -13,9 +13,9 @@
 #include "db/WorkingSet.h"
 #include "gui/GridEditors.h"
 #include "gui/MonthDayCellEditor.h"
-#include "gui/core/MonthDayText.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -214,10 +214,8 @@ void CVRViewCUG::OnSetup()
         }
         else if (IsDateColumn(col))
         {
-            attr->SetEditor(new CMonthDayCellEditor(
-                [](const std::string& text, int& month, int& day)
-                { return corvath::ReadMonthDay(text, month, day); },
-                {}, Wx(kColumns[col].heading)));
+            attr->SetEditor(
+                new CMonthDayCellEditor(fieldtext::MonthDay, {}, Wx(kColumns[col].heading)));
             attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
         else if (NumericColumnDigits(col, intDigits, fracDigits, decimals))

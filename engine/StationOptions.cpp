@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/ValueRules.h"
 #include "db/WxSet.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -236,7 +237,7 @@ bool WriteCustomInitCell(CCustomInitSet& set, int column, const std::string& tex
     if (info.date)
     {
         int month = 0, day = 0;
-        if (!ParseMonthDay(text, month, day))
+        if (!fieldtext::MonthDay(text, month, day))
             return false;
         const int year = set.IsFieldNull(&set.m_Year) ? 2000 : static_cast<int>(set.m_Year);
         COleDateTime d = MonthDayInYear(year, month, day);

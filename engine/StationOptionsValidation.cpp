@@ -2,6 +2,7 @@
 
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
+#include "platform/FieldText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,7 +59,7 @@ std::string CheckCustomInitCell(int column, const std::string& text, std::string
     {
         // A day of the year as month/day ("3/9", "03/09"); anything else is refused by name.
         int month = 0, day = 0;
-        if (ParseMonthDay(text, month, day))
+        if (fieldtext::MonthDay(text, month, day))
             return {};
         return "Error: " + std::string(info.heading) + " \"" + rules::TrimBlanks(text) +
                "\" is not a day of the year. Enter the month and day as month/day, for example "
@@ -123,20 +124,6 @@ std::string FormatMonthDay(int month, int day)
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", month, day);
     return text;
-}
-
-bool ParseMonthDay(const std::string& text, int& month, int& day)
-{
-    int m = 0, d = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), " %d/%d %c", &m, &d, &rest) != 2)
-        return false;
-    static const int lengths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1 || d > lengths[m - 1])
-        return false;
-    month = m;
-    day = d;
-    return true;
 }
 
 std::string ValidateCustomInitYears(int startYear, int endYear, int currentYear)

@@ -63,10 +63,9 @@ struct GridCellPos
 GridCellPos NextCustomInitCell(GridCellPos cell, long rowCount);
 GridCellPos PreviousCustomInitCell(GridCellPos cell, long rowCount);
 
-// Month and day as the grid shows them ("%d/%d"), and "%m/%d" typed or picked back into
-// month and day; false for text that is not a valid month and day.
+// Month and day as the grid shows them ("%d/%d"). (What is typed or picked back is read by
+// fieldtext::MonthDay, platform/FieldText.h.)
 std::string FormatMonthDay(int month, int day);
-bool ParseMonthDay(const std::string& text, int& month, int& day);
 
 // The year range of the create dialog (Y the current year).
 constexpr int kFirstCustomInitYear = 1960;

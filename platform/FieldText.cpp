@@ -168,6 +168,25 @@ bool Digits(std::string_view text)
     return true;
 }
 
+bool MonthDay(std::string_view text, int& month, int& day)
+{
+    const std::string_view inner = Inner(text);
+    const std::size_t slash = inner.find('/');
+    if (slash == std::string_view::npos)
+        return false;
+    const std::string_view m = inner.substr(0, slash), d = inner.substr(slash + 1);
+    if (m.size() > 2 || d.size() > 2 || !Digits(m) || !Digits(d))
+        return false;
+    const int mm = m.size() == 1 ? m[0] - '0' : (m[0] - '0') * 10 + (m[1] - '0');
+    const int dd = d.size() == 1 ? d[0] - '0' : (d[0] - '0') * 10 + (d[1] - '0');
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mm < 1 || mm > 12 || dd < 1 || dd > kDays[mm - 1])
+        return false;
+    month = mm;
+    day = dd;
+    return true;
+}
+
 std::size_t ControlByte(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -43,6 +43,12 @@ Read WholePart(std::string_view text, long& value, bool exponent = false);
 // date or time written digit by digit.
 bool Digits(std::string_view text);
 
+// A day of the year typed month first, "M/D" or "MM/DD", blanks around it allowed: false for any
+// other text ("13/45", "3/9/2020", "3-9", "3/ 9", "003/09", "abc", "") and for a day its month
+// never has (29 February is a day of February). Every grid and field that takes a month and day
+// reads it by this rule.
+bool MonthDay(std::string_view text, int& month, int& day);
+
 // The position of the first control byte of the text (0x00-0x1F but the tab, and 0x7F), or
 // std::string_view::npos when it has none.
 std::size_t ControlByte(std::string_view text);

@@ -7,6 +7,7 @@
 #include "db/StationSets.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
@@ -127,25 +128,7 @@ bool ParseMonthDay(const std::string& text, int year, COleDateTime& out)
 {
     int month = 0;
     int day = 0;
-    std::size_t i = 0;
-    auto digits = [&](int& value)
-    {
-        const std::size_t start = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
-               i - start < 2)
-            value = value * 10 + (text[i++] - '0');
-        return i > start;
-    };
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (!digits(month) || i >= text.size() || text[i] != '/')
-        return false;
-    ++i;
-    if (!digits(day))
-        return false;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (i != text.size())
+    if (!fieldtext::MonthDay(text, month, day))
         return false;
     COleDateTime date;
     if (date.SetDateTime(year, month, day, 0, 0, 0) != 0 || !date.IsValid())

@@ -3,6 +3,7 @@
 #include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/MonthDayCellEditor.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -178,8 +179,7 @@ void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
             // reaches the check below as it is. (The toolkit's date editor closed as soon as its
             // own text box took the focus, and the day picked in it was never stored.)
             attr->SetEditor(new CMonthDayCellEditor(
-                [](const std::string& text, int& month, int& day)
-                { return ParseMonthDay(text, month, day); },
+                fieldtext::MonthDay,
                 [](const wxGrid& grid, int row)
                 {
                     long year = 0;

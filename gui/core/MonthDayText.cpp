@@ -13,45 +13,7 @@ bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
-
-// One or two digits at `at`; false for none or for more.
-bool ReadPart(std::string_view text, std::size_t& at, int& value)
-{
-    value = 0;
-    std::size_t digits = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-    {
-        value = value * 10 + (text[at] - '0');
-        ++at;
-        if (++digits > 2)
-            return false;
-    }
-    return digits > 0;
-}
 } // namespace
-
-bool ReadMonthDay(std::string_view text, int& month, int& day)
-{
-    std::size_t at = 0;
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    int m = 0, d = 0;
-    if (!ReadPart(text, at, m) || at >= text.size() || text[at] != '/')
-        return false;
-    ++at;
-    if (!ReadPart(text, at, d))
-        return false;
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    if (at != text.size())
-        return false;
-    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1])
-        return false;
-    month = m;
-    day = d;
-    return true;
-}
 
 std::string MonthDayCellText(int month, int day)
 {

@@ -2,6 +2,7 @@
 // rows they create, change and delete on a small database.
 #include "engine/StationOptions.h"
 #include "engine/StationOptionsValidation.h"
+#include "platform/FieldText.h"
 #include "platform/Headless.h"
 #include "tests/engine/station_options_fixture.h"
 
@@ -108,13 +109,13 @@ TEST(StationOptionsValidation, GridTabOrderPassesTheSeparator)
 TEST(StationOptionsValidation, MonthDayText)
 {
     int m = 0, d = 0;
-    EXPECT_TRUE(ParseMonthDay("04/15", m, d));
+    EXPECT_TRUE(fieldtext::MonthDay("04/15", m, d));
     EXPECT_EQ(m, 4);
     EXPECT_EQ(d, 15);
     EXPECT_EQ(FormatMonthDay(m, d), "4/15");
-    EXPECT_TRUE(ParseMonthDay("2/29", m, d));
+    EXPECT_TRUE(fieldtext::MonthDay("2/29", m, d));
     for (const char* bad : {"", "4", "13/1", "4/31", "0/10", "4/15/2000", "x/y"})
-        EXPECT_FALSE(ParseMonthDay(bad, m, d)) << bad;
+        EXPECT_FALSE(fieldtext::MonthDay(bad, m, d)) << bad;
 }
 
 TEST(StationOptionsValidation, CreateYears)

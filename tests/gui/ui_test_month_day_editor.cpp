@@ -8,22 +8,15 @@
 #include "tests/support/month_day_cell.h"
 
 #include "gui/BaseDialog.h"
+#include "platform/FieldText.h"
 
 #include <wx/sizer.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-bool ReadMonthDay(const std::string& text, int& month, int& day)
-{
-    char rest = 0;
-    return std::sscanf(text.c_str(), " %d/%d %c", &month, &day, &rest) == 2 && month >= 1 &&
-           month <= 12 && day >= 1 && day <= 31;
-}
 
 constexpr int kYear = 0, kDay = 1, kNote = 2;
 
@@ -40,7 +33,7 @@ struct MonthDayEditorTest : ::testing::Test
             for (int c = 0; c < 3; ++c)
                 grid->SetCellValue(r, c, rows[r][c]);
         auto* attr = new wxGridCellAttr;
-        attr->SetEditor(new CMonthDayCellEditor(ReadMonthDay,
+        attr->SetEditor(new CMonthDayCellEditor(fieldtext::MonthDay,
                                                 [](const wxGrid& g, int row)
                                                 {
                                                     long year = 0;

@@ -124,6 +124,32 @@ TEST(FieldText, WholePartDropsDecimalsOfANumberOnly)
     EXPECT_EQ(fieldtext::WholePart("14.6x", v), Read::NotANumber);
 }
 
+// A month and day is read month first, one or two digits each, blanks only around it.
+TEST(FieldText, MonthDay)
+{
+    const struct
+    {
+        const char* text;
+        int month, day; // 0: refused
+    } cases[] = {
+        {"3/9", 3, 9},   {"03/09", 3, 9}, {" 12/31\t", 12, 31}, {"2/29", 2, 29},
+        {"13/45", 0, 0}, {"2/30", 0, 0},  {"4/31", 0, 0},       {"0/12", 0, 0},
+        {"3/9/2020", 0, 0}, {"3-9", 0, 0}, {"3/ 9", 0, 0},      {"003/09", 0, 0},
+        {"+3/9", 0, 0},  {"3/", 0, 0},    {"", 0, 0},           {"abc", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int month = -1, day = -1;
+        const bool read = fieldtext::MonthDay(c.text, month, day);
+        EXPECT_EQ(read, c.month != 0) << '"' << c.text << '"';
+        if (read)
+        {
+            EXPECT_EQ(month, c.month) << c.text;
+            EXPECT_EQ(day, c.day) << c.text;
+        }
+    }
+}
+
 TEST(FieldText, DigitsAndControlBytes)
 {
     EXPECT_TRUE(fieldtext::Digits("0507"));

@@ -15,6 +15,7 @@
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
 #include "refdata/ui/SelectionDialogs.h"
 #include "reports/TermFile.h"
@@ -430,7 +431,7 @@ void CTermDatesDialog::OnApply()
 bool CTermDatesDialog::ReadEdit(reports::TermEdit& edit)
 {
     m_grid->SaveEditControlValue();
-    if (!reports::ParseMonthDay(S(m_startDay->GetValue()), edit.startMonth, edit.startDay))
+    if (!fieldtext::MonthDay(S(m_startDay->GetValue()), edit.startMonth, edit.startDay))
     {
         Error("Error! The Start Day must be a month and day (MM/dd).");
         return false;

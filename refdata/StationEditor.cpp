@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/ValueRules.h"
+#include "platform/FieldText.h"
 #include "refdata/RefSql.h"
 
 #include <sqlite3.h>
@@ -277,9 +278,7 @@ std::string MonthDayText(const COleDateTime& date)
 bool ParseMonthDayText(const std::string& text, const COleDateTime& base, COleDateTime& out)
 {
     int month = 0, day = 0;
-    char slash = 0, extra = 0;
-    if (std::sscanf(text.c_str(), " %d %c %d %c", &month, &slash, &day, &extra) != 3 ||
-        slash != '/' || month < 1 || month > 12 || day < 1 || day > 31)
+    if (!fieldtext::MonthDay(text, month, day))
         return false;
     int year, hour = 0, minute = 0, second = 0;
     if (base.IsValid())

@@ -1,6 +1,7 @@
 #include "reports/TermDates.h"
 
 #include "db/ValueRules.h"
+#include "platform/FieldText.h"
 
 #include "reports/TermAnalysis.h"
 #include "reports/Terms.h"
@@ -87,22 +88,6 @@ bool SameDay(const COleDateTime& a, const COleDateTime& b)
 
 } // namespace
 
-bool ParseMonthDay(const std::string& text, int& month, int& day)
-{
-    const auto slash = text.find('/');
-    if (slash == std::string::npos)
-        return false;
-    int m = 0;
-    int d = 0;
-    if (!ReadInt(text.substr(0, slash), m) || !ReadInt(text.substr(slash + 1), d))
-        return false;
-    if (d < 1 || d > DaysInMonth(2000, m))
-        return false;
-    month = m;
-    day = d;
-    return true;
-}
-
 std::string MonthDayText(const COleDateTime& date)
 {
     if (!date.IsValid())
@@ -131,7 +116,7 @@ bool ParseTermDay(const std::string& text, int rowYear, COleDateTime& date)
     int year = rowYear;
     int month = 0;
     int day = 0;
-    if (!ParseMonthDay(text.substr(0, second), month, day))
+    if (!fieldtext::MonthDay(text.substr(0, second), month, day))
         return false;
     if (second != std::string::npos &&
         (!ReadInt(text.substr(second + 1), year) || !TermDateFitsRow(rowYear, year)))

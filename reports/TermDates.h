@@ -35,8 +35,6 @@ struct TermEdit
     int startDay = 1;
 };
 
-// "m/d" read month first; the day must exist in that month of a leap year.
-bool ParseMonthDay(const std::string& text, int& month, int& day);
 // "%m/%d" of a date; empty for one that is not valid.
 std::string MonthDayText(const COleDateTime& date);
 // A row's date as the dialog shows it: "%m/%d" in the row's year, "%m/%d/%Y" in another year;

@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/TermGraph.h"
+#include "platform/FieldText.h"
 #include "reports/TermAnalysis.h"
 #include "reports/TermDates.h"
 #include "reports/TermFile.h"
@@ -958,12 +959,12 @@ TEST(TermDates, ApplyRebuildsTheYearRange)
 TEST(TermDates, DaysReadMonthFirstAndMustExistInTheirYear)
 {
     int month = 0, day = 0;
-    EXPECT_TRUE(ParseMonthDay("3/1", month, day));
+    EXPECT_TRUE(fieldtext::MonthDay("3/1", month, day));
     EXPECT_EQ(month, 3);
     EXPECT_EQ(day, 1);
-    EXPECT_TRUE(ParseMonthDay(" 02/29 ", month, day));
+    EXPECT_TRUE(fieldtext::MonthDay(" 02/29 ", month, day));
     for (const char* bad : {"13/01", "4/31", "1.3", "3", "/", "3/x"})
-        EXPECT_FALSE(ParseMonthDay(bad, month, day)) << bad;
+        EXPECT_FALSE(fieldtext::MonthDay(bad, month, day)) << bad;
     EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "", ""}}), "");
     EXPECT_EQ(CheckTermDateRows({{1988, "02/29", ""}, {1990, "02/29", ""}}),
               "Error! Row 2: \"02/29\" is not a day (month/day) of 1990.");

@@ -1,8 +1,11 @@
 // The open and close of a user database.
 #include "db/CorvathDoc.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +19,7 @@
 #include "db/NasfHierarchy.h"
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
+#include "db/SchemaLayout.h"
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
 #include "db/TemplateLevel.h"
@@ -119,6 +123,38 @@ bool IEquals(const std::string& a, const std::string& b)
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+// Whether the file can be opened for writing, tried by opening it so (permission bits do not tell
+// for every user, nor for an immutable file or one on a read-only mount). Nothing is written.
+bool FileTakesWrites(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Whether a new file can be made in the folder, tried by making one and removing it again.
+bool FolderTakesNewFiles(const fs::path& folder)
+{
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const fs::path probe = where / (".corvath-write-test-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(attempt));
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // What a connection has changed so far: its row changes and the schema's version.
@@ -283,13 +319,22 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         return false;
     }
     if (::access(path.c_str(), W_OK) != 0)
-    {
         fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-        if (ec || ::access(path.c_str(), W_OK) != 0)
-        {
-            Plain("Error: Could not gain write access to the file:\n" + path.string());
-            return false;
-        }
+    if (!FileTakesWrites(path))
+    {
+        Plain("Error: Could not gain write access to the file:\n" + path.string());
+        return false;
+    }
+    // The database engine keeps its journal beside the file while it writes: a folder that takes
+    // no new file would let the open read the database and then fail at its first write.
+    if (!FolderTakesNewFiles(path.parent_path()))
+    {
+        Plain("Error: The database cannot be opened, because its folder does not allow new "
+              "files:\n" +
+              path.parent_path().string() +
+              "\n\nWhile the database is written, its journal is kept in a file beside it. Copy "
+              "the database into a folder that you can write to and open it there.");
+        return false;
     }
 
     // An empty file is no database of any release: opening it would make a new one in its
@@ -354,6 +399,18 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
                   std::string(table) + "):\n" + path.string());
             return false;
         }
+    // Tables that come with the template database: the open cannot make them up.
+    if (const std::vector<std::string> lacking = MissingTemplateTables(*db); !lacking.empty())
+    {
+        std::string names;
+        for (const std::string& t : lacking)
+            names += (names.empty() ? "" : ", ") + t;
+        Plain("Error: The database cannot be opened, because it lacks " +
+              std::string(lacking.size() == 1 ? "a table" : "tables") +
+              " that the program reads: " + names + "\n" + path.string() +
+              "\n\nThe file has not been changed.");
+        return false;
+    }
     if (full && damage.empty() && !ReadyToWrite(*db, {}, "the open"))
         return false;
     Release();
@@ -428,9 +485,16 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     changes.reset();
     if (ok)
     {
-        conn.EnableWriteAheadLog();
         try
         {
+            // Tried once before the switch to the write-ahead log, so that an open refused here
+            // leaves the file in its own journal mode too.
+            {
+                CCorvathSet trial(&conn);
+                trial.Open(CRecordset::dynaset, "SELECT * FROM cvrDescription");
+                trial.Close();
+            }
+            conn.EnableWriteAheadLog();
             m_pWorkingSet = new CCorvathSet(&conn);
             m_pWorkingSet->Open(CRecordset::dynaset, "SELECT * FROM cvrDescription");
         }
@@ -505,7 +569,10 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // Consent and backup before anything is changed, also when only columns are missing or the
     // open would rewrite rows of existing tables.
     m_bBackupMade = false;
-    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) || RowUpgradePending(isMissing))
+    // Columns that the program reads and that the file lacks (of an older release, or taken out
+    // of it) are added by the upgrade too, after the column upgrades of their tables.
+    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) || !MissingLayoutColumns(db).empty() ||
+        RowUpgradePending(isMissing))
     {
         if (platform::Get().Message(
                 kUpgradeText, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,
@@ -599,6 +666,11 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     OnTable("cvrRunWxStation", [&] { upgrade::UpgradeRunWxStationTable(db, working); });
     OnTable("cvrOpts", [&] { upgrade::UpgradeOptsTable(db); });
     OnTable("cvrLFI", [&] { upgrade::UpgradeLFITable(db, m_flags); });
+    if (!MissingLayoutColumns(db).empty())
+    {
+        CompleteLayoutColumns(db);
+        m_flags.needsUpgrade = true;
+    }
     SyncFlags(m_flags);
 
     // Agency and cause rows.

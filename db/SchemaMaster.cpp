@@ -5,6 +5,8 @@
 #include "db/SchemaSql.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -95,19 +97,50 @@ void Follow(CDatabase& db, const char* table, const char* column, std::int64_t o
 
 struct Level
 {
-    const char* table; // FireSubunits, FireUnits, FireRegions
-    const char* id;    // SubunitID, UnitID, RegionID
-    long lastMasterId; // 660, 1230, 49
-    const char* child; // the table whose rows name this level's entries (or null)
+    const char* table;  // FireSubunits, FireUnits, FireRegions
+    const char* id;     // SubunitID, UnitID, RegionID
+    const char* parent; // UnitID, RegionID, AgencyID
+    long lastMasterId;  // 660, 1230, 49
+    const char* child;  // the table whose rows name this level's entries (or null)
 };
 
-// Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
-// the child level's rows, the fires and the fire associations follow each shifted id.
-void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
+std::string TrimRight(const std::string& s)
 {
+    const std::size_t end = s.find_last_not_of(" \t");
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// A text of a row for comparison: NULL apart from every text, trailing blanks ignored.
+std::string Comparable(const Value& v)
+{
+    return IsNull(v) ? std::string("\x01null") : TrimRight(schema_sql::AsText(v));
+}
+
+// The entries of a master level, by id: each id with the parent and name of each of its rows.
+std::multimap<std::int64_t, std::pair<std::string, std::string>>
+MasterEntries(CDatabase& master, const Level& level)
+{
+    std::multimap<std::int64_t, std::pair<std::string, std::string>> entries;
+    for (const Row& row : schema_sql::Query(master, std::string("SELECT [") + level.id + "], [" +
+                                                        level.parent + "], [Name] FROM [" +
+                                                        level.table + "] WHERE [" + level.id +
+                                                        "] IS NOT NULL"))
+        entries.emplace(AsInt(row[0]), std::make_pair(Comparable(row[1]), Comparable(row[2])));
+    return entries;
+}
+
+// Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
+// the child level's rows, the fires and the fire associations follow each shifted id. A row that
+// is the master's own entry as the master holds it (same id, parent and name: a database made
+// from the template holds the template's entries above the id range too) is the master's and
+// stays as it is; the master's rows are then merged into it, not added beside a shifted copy.
+void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long offset)
+{
+    const auto masterEntries = MasterEntries(master, level);
     const std::vector<Row> rows = schema_sql::Query(
-        db, std::string("SELECT rowid, [") + level.id + "] FROM [" + level.table + "] WHERE [" +
-                level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
+        db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent +
+                "], [Name] FROM [" + level.table + "] WHERE [" + level.id +
+                "] IS NOT NULL ORDER BY [" + level.id + "]");
     for (const Row& row : rows)
     {
         const std::int64_t rowid = AsInt(row[0]);
@@ -118,6 +151,10 @@ void ShiftUserLevel(CDatabase& db, const Level& level, long offset)
                 db, std::string("DELETE FROM [") + level.table + "] WHERE rowid = ?", {Int(rowid)});
             continue;
         }
+        const auto same = std::make_pair(Comparable(row[2]), Comparable(row[3]));
+        const auto [first, last] = masterEntries.equal_range(oldId);
+        if (std::any_of(first, last, [&](const auto& entry) { return entry.second == same; }))
+            continue;
         const std::int64_t newId = oldId + offset;
         schema_sql::ExecuteBound(db,
                                  std::string("UPDATE [") + level.table + "] SET [" + level.id +
@@ -277,11 +314,16 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         CopyRows(db, *mdb, "refDOIUnits",
                  "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
         const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
-        ShiftUserLevel(db, {"FireSubunits", "SubunitID", kMasterLastSubunitID, nullptr},
+        // Children before parents: a row is compared with the master's while its parent still
+        // has the id it had.
+        ShiftUserLevel(db, *mdb,
+                       {"FireSubunits", "SubunitID", "UnitID", kMasterLastSubunitID, nullptr},
                        offsets.subunit);
-        ShiftUserLevel(db, {"FireUnits", "UnitID", kMasterLastUnitID, "FireSubunits"},
+        ShiftUserLevel(db, *mdb,
+                       {"FireUnits", "UnitID", "RegionID", kMasterLastUnitID, "FireSubunits"},
                        offsets.unit);
-        ShiftUserLevel(db, {"FireRegions", "RegionID", kMasterLastRegionID, "FireUnits"},
+        ShiftUserLevel(db, *mdb,
+                       {"FireRegions", "RegionID", "AgencyID", kMasterLastRegionID, "FireUnits"},
                        offsets.region);
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");

@@ -23,7 +23,11 @@ constexpr long kMasterLastSubunitID = 660;
 // Creates refDOIUnits and fills it from the master; then gives the user's own regions, units and
 // subunits new ids above every id of the master and of the user's tables (fires and fire
 // associations follow), and adds or updates the master's regions, units and subunits by id, with
-// the master's agencies of those regions that the user's database lacks.
+// the master's agencies of those regions that the user's database lacks. A user's row within the
+// master's id range is replaced by the master's; above it, a row that the master holds as it
+// stands (same id, parent and name: the template's own entries numbered above the range, which
+// a database made from the template carries) is the master's and keeps its id, so that every
+// master entry is in the database once.
 // The copy and the renumbering are one transaction: on a database error nothing of them stays,
 // the new table is dropped again (so that the next open tries again), the driver's message is
 // shown and the result is false. A missing master shows "Error: Master Database does not

@@ -4,6 +4,7 @@
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/SchemaLayout.h"
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "engine/SowSets.h"
@@ -17,6 +18,11 @@
 #include <iterator>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace schema_test;
 using namespace open_test;
@@ -697,6 +703,264 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
                         "FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits u ON "
                         "u.UnitID = f.UnitID WHERE f.FireNumber = 'T1'"),
               "206/North/Lake");
+}
+
+// A database of the current template without the unit codes: the upgrade copies them and takes
+// every region and unit of the template once (the template's own ids run far above the ranges of
+// the user's entries); the user's own entries are renumbered above every id, with their fire.
+TEST_F(OpenTest, UnitCodesCopiedWithEveryTemplateEntryOnce)
+{
+    const auto file = NewUserDatabase(folder, "NoUnitCodes.cvr");
+    const auto entries = [](CDatabase& db, const char* table, const char* id, const char* parent)
+    {
+        return Text(db, std::string("SELECT group_concat(") + id + " || ':' || " + parent +
+                            " || ':' || Name, ';') FROM (SELECT * FROM " + table +
+                            " WHERE Name NOT LIKE 'My %' ORDER BY " + id + ")");
+    };
+    std::string regions, units;
+    std::int64_t templateRegions = 0, templateUnits = 0;
+    {
+        auto db = Connect(file);
+        regions = entries(*db, "FireRegions", "RegionID", "AgencyID");
+        units = entries(*db, "FireUnits", "UnitID", "RegionID");
+        templateRegions = Int(*db, "SELECT count(*) FROM FireRegions");
+        templateUnits = Int(*db, "SELECT count(*) FROM FireUnits");
+        ASSERT_GT(Int(*db, "SELECT count(*) FROM FireRegions WHERE RegionID > 49"), 0);
+        ASSERT_LT(Int(*db, "SELECT max(RegionID) FROM FireRegions"), 5000);
+        ASSERT_LT(Int(*db, "SELECT max(UnitID) FROM FireUnits"), 900000);
+        db->ExecuteDirect("DROP TABLE refDOIUnits");
+        db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (5000, 1, "
+                          "'My region')");
+        db->ExecuteDirect(
+            "INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (900000, 5000, 'My unit')");
+        db->ExecuteDirect("INSERT INTO Fire (FireID, FireNumber, AgencyID, RegionID, UnitID) "
+                          "VALUES (1, 'M1', 1, 5000, 900000)");
+    }
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    doc.OnCloseDocument();
+
+    auto db = Connect(file);
+    EXPECT_EQ(entries(*db, "FireRegions", "RegionID", "AgencyID"), regions);
+    EXPECT_EQ(entries(*db, "FireUnits", "UnitID", "RegionID"), units);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireRegions"), templateRegions + 1);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM FireUnits"), templateUnits + 1);
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM (SELECT Name FROM FireRegions GROUP BY AgencyID, "
+                       "Name HAVING count(*) > 1)"),
+              0);
+    // Offsets 5001 and 900001: the user's largest ids lie above the template's.
+    EXPECT_EQ(Text(*db, "SELECT r.RegionID || ':' || r.Name || '/' || u.UnitID || ':' || u.Name "
+                        "FROM Fire f JOIN FireRegions r ON r.RegionID = f.RegionID JOIN FireUnits "
+                        "u ON u.UnitID = f.UnitID WHERE f.FireNumber = 'M1'"),
+              "10001:My region/1800001:My unit");
+}
+
+// A database without a column that the program reads, one that no upgrade of an older release
+// adds (the station's elevation taken out of the file): asked, backed up and added, the rows kept;
+// declined, the file is as it was, journal mode included.
+TEST_F(OpenTest, MissingStationColumnIsAskedForAndAdded)
+{
+    const auto file = NewUserDatabase(folder, "NoElevation.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, Elevation, RegSchedObs, "
+                          "GreenJulian, FreezeJulian) VALUES ('452701', 'Ridge', 5200, 13, "
+                          "'2008-01-01 13:00:00', '2008-12-31 13:00:00')");
+        db->ExecuteDirect("ALTER TABLE WxStation DROP COLUMN Elevation");
+    }
+    const std::string picture = Picture(file);
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+
+    ui.services.QueueAnswer(platform::Answer::Cancel); // "Exit without updating"
+    {
+        CCorvathDoc declined;
+        EXPECT_FALSE(declined.OnOpenDocument(file));
+    }
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_EQ(JournalMode(file), "delete");
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+
+    ui.services.ClearMessages();
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("Updated database"));
+    std::string count;
+    EXPECT_NO_THROW(
+        doc.m_pDatabase->QueryScalar("SELECT count(*) FROM WxStation WHERE Elevation IS NULL", count));
+    EXPECT_EQ(count, "1");
+    doc.OnCloseDocument();
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), picture);
+    auto db = Connect(file);
+    EXPECT_EQ(Text(*db, "SELECT StationID || ' ' || Name FROM WxStation"), "452701 Ridge");
+}
+
+// Every column of every table the program reads is checked, not only the station's: with one
+// column taken out of each table, a single open adds them all, and a second open asks nothing.
+TEST_F(OpenTest, EveryMissingColumnOfEveryTableIsAdded)
+{
+    const auto file = NewUserDatabase(folder, "Gaps.cvr");
+    std::vector<std::string> dropped;
+    {
+        auto db = Connect(file);
+        for (const LayoutTable& table : CurrentLayout())
+            for (auto c = table.columns.rbegin(); c != table.columns.rend(); ++c)
+            {
+                // The last column that the engine lets go (one in an index or key is kept).
+                try
+                {
+                    db->ExecuteDirect("ALTER TABLE [" + table.name + "] DROP COLUMN [" + c->name +
+                                      "]");
+                    dropped.push_back(table.name + "." + c->name);
+                    break;
+                }
+                catch (const CDBException&)
+                {
+                }
+            }
+        EXPECT_EQ(MissingLayoutColumns(*db), dropped);
+    }
+    ASSERT_GT(dropped.size(), 40u);
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_TRUE(Asked());
+        EXPECT_TRUE(MissingLayoutColumns(*doc.m_pDatabase).empty());
+        doc.OnCloseDocument();
+    }
+    ui.services.ClearMessages();
+    CCorvathDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(file));
+    EXPECT_FALSE(Asked());
+    again.OnCloseDocument();
+}
+
+// A table that comes with the template database cannot be made up by the open: the database is
+// refused with the tables named, before any question, and no byte of it changes.
+TEST_F(OpenTest, MissingTemplateTablesAreRefusedByName)
+{
+    const auto file = NewUserDatabase(folder, "NoCounties.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("DROP TABLE refCounty");
+        db->ExecuteDirect("DROP TABLE cvrClimateOptions");
+        db->ExecuteDirect("DROP TABLE cvrUserVals"); // made where it is first used
+    }
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+    CCorvathDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(file));
+    EXPECT_FALSE(Asked());
+    ASSERT_EQ(ui.services.Messages().size(), 1u);
+    EXPECT_EQ(ui.services.Messages()[0].text,
+              "Error: The database cannot be opened, because it lacks tables that the program "
+              "reads: refCounty, cvrClimateOptions\n" +
+                  file.string() + "\n\nThe file has not been changed.");
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_EQ(JournalMode(file), "delete");
+}
+
+namespace
+{
+
+// Makes a file or folder immutable for as long as it lives (root included: nothing in the folder
+// can be made or removed, the file cannot be opened for writing). Needs a file system that keeps
+// the flag and the right to set it; ok() tells whether it was set.
+class Immutable
+{
+public:
+    explicit Immutable(const fs::path& path) : m_path(path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags |= FS_IMMUTABLE_FL;
+            m_set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+    }
+    ~Immutable()
+    {
+        if (!m_set)
+            return;
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool ok() const { return m_set; }
+
+private:
+    fs::path m_path;
+    bool m_set = false;
+};
+
+} // namespace
+
+// A database the program cannot write to is refused at the open with one clear message, and no
+// byte of it changes: a folder that takes no new file (the database engine's journal goes there)
+// and a file that cannot be opened for writing. The folder's or file's permission bits would not
+// stop the tests' root user, so both are made immutable.
+TEST_F(OpenTest, UnwritableFolderOrFileIsRefusedUntouched)
+{
+    const fs::path sub = folder / "locked";
+    fs::create_directory(sub);
+    const auto file = NewUserDatabase(folder, "locked/Locked.cvr");
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+    {
+        Immutable locked(sub);
+        if (!locked.ok())
+            GTEST_SKIP() << "the file system of " << sub
+                         << " does not let this user mark a folder immutable";
+        CCorvathDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        ASSERT_EQ(ui.services.Messages().size(), 1u);
+        EXPECT_EQ(ui.services.Messages()[0].text,
+                  "Error: The database cannot be opened, because its folder does not allow new "
+                  "files:\n" +
+                      sub.string() +
+                      "\n\nWhile the database is written, its journal is kept in a file beside "
+                      "it. Copy the database into a folder that you can write to and open it "
+                      "there.");
+        EXPECT_FALSE(Asked());
+        EXPECT_EQ(doc.m_pDatabase, nullptr);
+        EXPECT_EQ(fs::directory_iterator(sub)->path(), file); // nothing made beside it
+    }
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_EQ(JournalMode(file), "delete");
+
+    ui.services.ClearMessages();
+    {
+        Immutable locked(file);
+        ASSERT_TRUE(locked.ok());
+        CCorvathDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        ASSERT_EQ(ui.services.Messages().size(), 1u);
+        EXPECT_EQ(ui.services.Messages()[0].text,
+                  "Error: Could not gain write access to the file:\n" + file.string());
+    }
+    EXPECT_TRUE(Bytes(file) == before);
+
+    // Writable again, it opens.
+    ui.services.ClearMessages();
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+    doc.OnCloseDocument();
 }
 
 // A database made from the earlier template (the NASF agency with three regional groupings and a

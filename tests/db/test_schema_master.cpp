@@ -165,6 +165,53 @@ TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
     EXPECT_EQ(Int(*user, "SELECT MAX(RegionID) FROM FireRegions"), 115);
 }
 
+// A database made from a template whose own entries lie above the id ranges (state regions
+// numbered 1000 and up, county units 100000 and up) holds those entries already: they stay as
+// they are and the master's rows are merged into them, each once. A row of such an id that is not
+// the master's (another name or parent) is the user's and is shifted like every other.
+TEST_F(MasterFixture, TemplateEntriesAboveTheRangesAreTakenOnce)
+{
+    for (CDatabase* db : {master.get(), user.get()})
+    {
+        AddRegion(*db, 53, 6, "Southern");
+        AddRegion(*db, 1001, 6, "AL Alabama");
+        AddUnit(*db, 1101, 53, "AL Alabama");
+        AddUnit(*db, 101001, 1001, "1 Autauga");
+        AddSubunit(*db, 700, 101001, "North");
+    }
+    AddRegion(*master, 1002, 6, "AK Alaska");
+    AddUnit(*master, 101003, 1001, "3 Baldwin");
+    // The user's own: a region whose id the master gives another region, a unit under the
+    // template's region and a region above every id.
+    AddRegion(*user, 1002, 1, "My district");
+    AddUnit(*user, 101002, 1001, "My county office");
+    AddRegion(*user, 1500, 1, "My region");
+    AddUnit(*user, 101500, 1500, "My unit");
+    AddFire(*user, 1, 6, 1001, 101001, 700);
+    AddFire(*user, 2, 1, 1002, 101002, 0);
+    AddFire(*user, 3, 1, 1500, 101500, 0);
+
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_TRUE(headless.services.Messages().empty());
+
+    // Offsets: region 1501 (user 1500 above master 1002), unit 101501, subunit 700.
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || AgencyID || ':' || Name, ';') "
+                          "FROM (SELECT * FROM FireRegions ORDER BY RegionID)"),
+              "53:6:Southern;1001:6:AL Alabama;1002:6:AK Alaska;2503:1:My district;"
+              "3001:1:My region");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(UnitID || ':' || RegionID || ':' || Name, ';') FROM "
+                          "(SELECT * FROM FireUnits ORDER BY UnitID)"),
+              "1101:53:AL Alabama;101001:1001:1 Autauga;101003:1001:3 Baldwin;"
+              "202503:1001:My county office;203001:3001:My unit");
+    EXPECT_EQ(Text(*user,
+                   "SELECT group_concat(SubunitID || ':' || UnitID || ':' || Name, ';') FROM "
+                   "FireSubunits"),
+              "700:101001:North");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ',' || UnitID || ',' || SubunitID, ';') "
+                          "FROM (SELECT * FROM Fire ORDER BY FireID)"),
+              "1001,101001,700;2503,202503,0;3001,203001,0");
+}
+
 // Region offset 121 when the user's largest region is 120: region 50 becomes 171, 120 becomes 241.
 TEST_F(MasterFixture, UserRegionAboveTheMastersRaisesTheOffset)
 {

@@ -120,3 +120,45 @@ TEST(DamagedDatabase, IndexDamageIsToldBeforeAnyWriteAndTheRepairedImportStoresN
     EXPECT_EQ(Count(file, june), juneRows);
     fs::remove_all(folder);
 }
+
+// A copy of the demo database whose station table lost its Elevation column: the open through
+// File > Open asks to upgrade, adds the column, and the working set's SIG/Station list holds the
+// demo's stations as before. Declined, no window opens and not a byte of the file changes.
+TEST(DamagedDatabase, StationTableWithoutAColumnIsRepairedByTheUpgrade)
+{
+    platform::ScopedHeadless headless;
+    const fs::path folder = wxtest::CopyDemoDatabase("corvath_no_elevation_");
+    ASSERT_FALSE(folder.empty());
+    const fs::path file = folder / "Demo.cvr";
+    {
+        CDatabase db;
+        db.Open(file, false, true, true);
+        db.ExecuteDirect("ALTER TABLE WxStation DROP COLUMN Elevation");
+        db.ExecuteDirect("PRAGMA journal_mode=DELETE");
+    }
+    const std::string before = Bytes(file);
+    const long long stations = Count(file, "SELECT count(*) FROM WxStation");
+    ASSERT_GT(stations, 0);
+
+    auto& app = dynamic_cast<CCorvathApp&>(*wxTheApp);
+    headless.services.QueueAnswer(platform::Answer::Cancel); // "Exit without updating"
+    EXPECT_EQ(app.OpenDatabase(file), nullptr);
+    wxtest::Flush();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].caption, "Upgrade Database?");
+    EXPECT_TRUE(Bytes(file) == before);
+
+    headless.services.ClearMessages();
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    ASSERT_GE(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].caption, "Upgrade Database?");
+    for (const auto& m : headless.services.Messages())
+        EXPECT_EQ(m.text.find("no such column"), std::string::npos) << m.text;
+    EXPECT_GE(static_cast<long long>(view->m_station->GetCount()), stations);
+    CMainFrame::Get()->CloseAllWindows();
+    wxtest::Flush();
+    EXPECT_EQ(Count(file, "SELECT count(Elevation IS NULL) FROM WxStation"), stations);
+    fs::remove_all(folder);
+}

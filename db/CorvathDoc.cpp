@@ -571,8 +571,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     m_bBackupMade = false;
     // Columns that the program reads and that the file lacks (of an older release, or taken out
     // of it) are added by the upgrade too, after the column upgrades of their tables.
-    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) || !MissingLayoutColumns(db).empty() ||
-        RowUpgradePending(isMissing))
+    if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) ||
+        !MissingLayoutColumns(db).empty() || RowUpgradePending(isMissing))
     {
         if (platform::Get().Message(
                 kUpgradeText, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,

@@ -111,24 +111,26 @@ std::vector<std::string> MissingLayoutColumns(CDatabase& db)
 
 void CompleteLayoutColumns(CDatabase& db)
 {
-    ForEachMissingColumn(
-        db,
-        [&](const LayoutTable& table, const LayoutColumn& column)
-        {
-            std::string sql = "ALTER TABLE [" + table.name + "] ADD COLUMN [" + column.name + "]";
-            if (!column.type.empty())
-                sql += " " + column.type;
-            if (!column.defaultValue.empty())
-                sql += " DEFAULT " + column.defaultValue;
-            try
-            {
-                db.ExecuteDirect(sql);
-            }
-            catch (const CDBException& e)
-            {
-                throw CDBException("Error: The column " + column.name + " could not be added to "
-                                       "the table " + table.name + ":\n" + e.m_strError,
-                                   e.m_nRetCode);
-            }
-        });
+    ForEachMissingColumn(db,
+                         [&](const LayoutTable& table, const LayoutColumn& column)
+                         {
+                             std::string sql = "ALTER TABLE [" + table.name + "] ADD COLUMN [" +
+                                               column.name + "]";
+                             if (!column.type.empty())
+                                 sql += " " + column.type;
+                             if (!column.defaultValue.empty())
+                                 sql += " DEFAULT " + column.defaultValue;
+                             try
+                             {
+                                 db.ExecuteDirect(sql);
+                             }
+                             catch (const CDBException& e)
+                             {
+                                 throw CDBException("Error: The column " + column.name +
+                                                        " could not be added to "
+                                                        "the table " +
+                                                        table.name + ":\n" + e.m_strError,
+                                                    e.m_nRetCode);
+                             }
+                         });
 }

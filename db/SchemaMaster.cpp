@@ -117,14 +117,14 @@ std::string Comparable(const Value& v)
 }
 
 // The entries of a master level, by id: each id with the parent and name of each of its rows.
-std::multimap<std::int64_t, std::pair<std::string, std::string>>
-MasterEntries(CDatabase& master, const Level& level)
+std::multimap<std::int64_t, std::pair<std::string, std::string>> MasterEntries(CDatabase& master,
+                                                                               const Level& level)
 {
     std::multimap<std::int64_t, std::pair<std::string, std::string>> entries;
-    for (const Row& row : schema_sql::Query(master, std::string("SELECT [") + level.id + "], [" +
-                                                        level.parent + "], [Name] FROM [" +
-                                                        level.table + "] WHERE [" + level.id +
-                                                        "] IS NOT NULL"))
+    for (const Row& row :
+         schema_sql::Query(master, std::string("SELECT [") + level.id + "], [" + level.parent +
+                                       "], [Name] FROM [" + level.table + "] WHERE [" + level.id +
+                                       "] IS NOT NULL"))
         entries.emplace(AsInt(row[0]), std::make_pair(Comparable(row[1]), Comparable(row[2])));
     return entries;
 }
@@ -138,9 +138,8 @@ void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long o
 {
     const auto masterEntries = MasterEntries(master, level);
     const std::vector<Row> rows = schema_sql::Query(
-        db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent +
-                "], [Name] FROM [" + level.table + "] WHERE [" + level.id +
-                "] IS NOT NULL ORDER BY [" + level.id + "]");
+        db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent + "], [Name] FROM [" +
+                level.table + "] WHERE [" + level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
     for (const Row& row : rows)
     {
         const std::int64_t rowid = AsInt(row[0]);

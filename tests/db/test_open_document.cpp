@@ -789,8 +789,8 @@ TEST_F(OpenTest, MissingStationColumnIsAskedForAndAdded)
     EXPECT_TRUE(Asked());
     EXPECT_TRUE(Said("Updated database"));
     std::string count;
-    EXPECT_NO_THROW(
-        doc.m_pDatabase->QueryScalar("SELECT count(*) FROM WxStation WHERE Elevation IS NULL", count));
+    EXPECT_NO_THROW(doc.m_pDatabase->QueryScalar(
+        "SELECT count(*) FROM WxStation WHERE Elevation IS NULL", count));
     EXPECT_EQ(count, "1");
     doc.OnCloseDocument();
     EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), picture);

@@ -1128,6 +1128,34 @@ TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
         EXPECT_EQ(CheckTermProbabilities(cells, values), message);
 }
 
+// A season start kept with the year 2011 runs across 29 February 2012 on the real calendar;
+// the axis and its readout name the dates of the waiting days instead: day 150 is 28 February,
+// day 151 1 March, and an event of 15 March 2012 (day 165) stands over "March 15".
+TEST(TermGraph, AxisDatesAreThoseOfTheWaitingDaysAcrossALeapYear)
+{
+    CTermAnalysis a = GraphAnalysis({TermWaitingDay(COleDateTime(2011, 10, 1, 0, 0, 0),
+                                                    COleDateTime(2012, 3, 15, 0, 0, 0))},
+                                    3.0, 0.005);
+    a.m_seasonStart = COleDateTime(2011, 10, 1, 0, 0, 0);
+    ASSERT_EQ(a.m_sortedWaits, (std::vector<int>{165}));
+    const int N = graphs::TermGraphDays(a);
+    ASSERT_EQ(N, 365);
+    const graphs::Rect rect{0, 0, 1600, 600};
+    const auto area = graphs::TermPlotArea::Of(rect);
+    const double step = graphs::DayStep(area, N);
+    const auto dateAt = [&](int j)
+    { return graphs::TermGraphReadout(a, rect, graphs::DayX(area, step, j)).date; };
+    EXPECT_EQ(dateAt(150), "February 28");
+    EXPECT_EQ(dateAt(151), "March 01");
+    EXPECT_EQ(dateAt(165), "March 15");
+    EXPECT_EQ(dateAt(364), "September 30");
+    graphs::RecordingCanvas canvas({1600, 600});
+    graphs::DrawTermGraph(canvas, rect, a);
+    const auto ellipses = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
+    ASSERT_EQ(ellipses.size(), 2u); // the legend marker and the event
+    EXPECT_EQ(ellipses[1].rect.left + 4, graphs::DayX(area, step, 165));
+}
+
 TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
 {
     const long id = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));

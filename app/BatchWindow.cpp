@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "engine/Variables.h"
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
 #include "fires/FireSummary.h"
@@ -586,6 +587,16 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
 {
     CClimAnalysis& a = *m_batch->m_pAnalysis;
     const int id = m_batch->m_nVar;
+    // The data set holds every variable, but a tab reports one: its report is the one a
+    // climatology run of that variable writes, whose SIG member lines name the stations' fuel
+    // models only for a variable of the fire-danger library.
+    struct ModelsOfReport
+    {
+        CClimAnalysis& analysis;
+        ModelFlags kept;
+        ~ModelsOfReport() { analysis.m_models = kept; }
+    } models{a, a.m_models};
+    a.m_models = ModelFlagsFor({id});
     double critical = 0.0;
     if (a.m_pClimateSet)
     {
@@ -614,8 +625,13 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         oneDay.m_nRunID = 0;
         oneDay.RunFromRawClim(*m_batch->m_pCurrent, false, "1");
         oneDay.m_pClimateSet = a.m_pClimateSet;
-        return reports::WriteDailyListingReport(oneDay, ListingOptionsOfApp(),
-                                                ListingVariables(oneDay, id), false, false);
+        const std::vector<reports::ListedVariable> listed = ListingVariables(oneDay, id);
+        std::vector<int> listedIds;
+        for (const reports::ListedVariable& v : listed)
+            listedIds.push_back(v.id);
+        oneDay.m_models = ModelFlagsFor(listedIds);
+        return reports::WriteDailyListingReport(oneDay, ListingOptionsOfApp(), listed, false,
+                                                false);
     }
     default:
         return std::string();

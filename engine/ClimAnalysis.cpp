@@ -1149,6 +1149,15 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
         if (const CRawVariable* block = data.FindVariable(id))
             blocks.emplace_back(block, &m_bins[id]);
     }
+    // A SIG's days are those of the annual window: the climatology's SIG pass combines its
+    // members on one-day periods of the window, so a last period that runs past the window's
+    // end day (kept whole) holds only the window's days of it, whereas a station's holds all.
+    std::optional<PeriodDayTable> sigDays;
+    if (m_workingSet.IsSIG())
+        sigDays.emplace(CutAnnualWindow(MonthFromName(m_workingSet.startMonth),
+                                        m_workingSet.startDay,
+                                        MonthFromName(m_workingSet.endMonth),
+                                        m_workingSet.endDay, 1));
     for (int y = m_firstYear; y <= m_lastYear; ++y)
     {
         if (m_bAuxiliary && y >= m_workingSet.startYear && y <= m_workingSet.endYear)
@@ -1156,25 +1165,25 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
         const int h = y - data.m_nFirstYear;
         if (h < 0 || h >= data.m_nYears)
             continue;
+        // The records of the year, read inside the window or not, as the climatology run counts
+        // the records of its station (or member) passes.
+        if (h < static_cast<int>(data.m_recordsPerYear.size()))
+            m_nRecordsProcessed += data.m_recordsPerYear[static_cast<std::size_t>(h)];
         const bool leap = clim::IsLeapYear(y);
         for (int d = 1; d <= 366; ++d)
         {
             if (d == 60 && !leap)
                 continue;
             const int period = m_dayTable.PeriodOfDay366(d);
-            if (period < 0)
+            if (period < 0 || (sigDays && sigDays->PeriodOfDay366(d) < 0))
                 continue;
-            bool any = false;
             for (const auto& [block, bins] : blocks)
             {
                 const float v = block->Get(h, d - 1);
                 if (v == kRawMissing)
                     continue;
                 (*bins)[period].Add(static_cast<double>(v), y);
-                any = true;
             }
-            if (any)
-                ++m_nRecordsProcessed;
         }
     }
     if (CountUserVariables() > 0 && !m_workingSet.IsSIG())

@@ -157,6 +157,7 @@ void CRawClim::Free()
     }
     m_pVars.clear();
     m_pFireDays.clear();
+    m_recordsPerYear.clear();
     m_nYears = 0;
     m_nFirstYear = 0;
 }
@@ -309,6 +310,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
     }
 
     DailyRecordOrder order(true);
+    m_recordsPerYear.assign(static_cast<std::size_t>(m_nYears), 0);
     bool firstDay = true;
     for (std::size_t i = 0; i < records.size(); i = NextDailyRecord(records, i))
     {
@@ -325,6 +327,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
         const int d = record.day366 - 1;
         if (y < 0 || y >= m_nYears || d < 0 || d >= 366)
             continue;
+        ++m_recordsPerYear[static_cast<std::size_t>(y)];
         DayValues values(record, models);
         for (int id = 0; id < kComputedVariables; ++id)
         {
@@ -464,24 +467,54 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
     m_nYears = last < first ? 0 : last - first + 1;
     MakeBlocks(rows);
 
-    // Per day, year and block: the weighted mean of the members that have a value.
+    // The records read are the members' records, year by year, as the climatology run counts
+    // those of its member passes.
+    m_recordsPerYear.assign(static_cast<std::size_t>(m_nYears), 0);
+    for (const Compiled& c : compiled)
+        for (int my = 0; my < static_cast<int>(c.data->m_recordsPerYear.size()); ++my)
+        {
+            const int y = c.data->m_nFirstYear + my - m_nFirstYear;
+            if (y >= 0 && y < m_nYears)
+                m_recordsPerYear[static_cast<std::size_t>(y)] +=
+                    c.data->m_recordsPerYear[static_cast<std::size_t>(my)];
+        }
+
+    // Per day, year and block: the weighted mean of the members that have a value. A SIG has no
+    // 29 February of its own: as in the climatology's SIG pass, a member's 28 February of a
+    // leap year is the mean of its values of 28 and 29 February, and the SIG's 29 February
+    // stays missing.
+    constexpr int kFeb28 = 58, kFeb29 = 59;
     for (std::size_t k = 0; k < m_pVars.size(); ++k)
     {
         CRawVariable& out = *m_pVars[k];
         for (int y = 0; y < m_nYears; ++y)
             for (int d = 0; d < 366; ++d)
             {
+                if (d == kFeb29)
+                    continue;
                 double weights = 0.0, sum = 0.0;
                 for (const Compiled& c : compiled)
                 {
                     const int my = m_nFirstYear + y - c.data->m_nFirstYear;
                     if (my < 0 || my >= c.data->m_nYears || k >= c.data->m_pVars.size())
                         continue;
-                    const float v = c.data->m_pVars[k]->Get(my, d);
-                    if (v == kRawMissing)
+                    const CRawVariable& member = *c.data->m_pVars[k];
+                    double value = 0.0;
+                    int count = 0;
+                    for (int day : {d, d == kFeb28 ? kFeb29 : -1})
+                    {
+                        if (day < 0)
+                            continue;
+                        const float v = member.Get(my, day);
+                        if (v == kRawMissing)
+                            continue;
+                        value += static_cast<double>(v);
+                        ++count;
+                    }
+                    if (count == 0)
                         continue;
                     weights += c.weight;
-                    sum += c.weight * static_cast<double>(v);
+                    sum += c.weight * (value / count);
                 }
                 if (weights > 0)
                     out.Set(y, d, static_cast<float>(sum / weights));

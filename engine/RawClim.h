@@ -5,7 +5,8 @@
 //
 // The station compile runs the same daily models as the climatology run (DayModels, DayValues)
 // over every daily observation of the station; a SIG compiles each member and keeps, per day,
-// the weighted mean of the members that have a value. Each compiled data set owns a temporary
+// the weighted mean of the members that have a value, 29 February taken into 28 February as the
+// climatology's SIG pass takes it (a SIG value is never dated 29 February). Each compiled data set owns a temporary
 // "Quick Batch" row of cvrDescription (its working set), which Free deletes.
 #pragma once
 
@@ -111,6 +112,9 @@ public:
     std::unique_ptr<CCorvathSet> m_pWorkingSet; // on the data set's own "Quick Batch" row
     std::unique_ptr<CClimateSet> m_pClimateSet; // cvrClimateOptions sorted by [VarID]
     std::vector<std::array<CFireDay, 366>> m_pFireDays;
+    // Per year index, the daily records the compile took (for a SIG, those of all its members):
+    // the "records processed" of a climatology over those years.
+    std::vector<long> m_recordsPerYear;
     // The message of a compile that did not end with Done (empty otherwise).
     std::string m_strError;
 

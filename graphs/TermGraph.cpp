@@ -1,6 +1,7 @@
 #include "graphs/TermGraph.h"
 
 #include "reports/TermAnalysis.h"
+#include "reports/Terms.h"
 #include "reports/WeibullFit.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ int TermGraphDays(const reports::CTermAnalysis& analysis)
     }
     int n = std::min(365, static_cast<int>(1.1 * e));
     n = std::max({n, m + 1, 2});
-    return std::min(n, 366);
+    return std::min(n, 365);
 }
 
 double DayStep(const TermPlotArea& area, int days)
@@ -150,10 +151,10 @@ void DrawTermGraph(Canvas& canvas, const Rect& rectIn, const reports::CTermAnaly
     // (every day when there are at most 11). The days spread over the whole axis: the last one
     // stands at its right end.
     const double S = DayStep(a, N);
-    COleDateTime day = analysis.m_seasonStart;
     int labels = 0;
-    for (int j = 0; j < N; ++j, day += COleDateTimeSpan(1.0))
+    for (int j = 0; j < N; ++j)
     {
+        const COleDateTime day = reports::TermDayDate(analysis.m_seasonStart, j);
         const int x = DayX(a, S, j);
         if (N > 11 && j > 0 && day.GetDay() != 1)
             canvas.DrawLine({x, PB}, {x, PB + (B - PB) / 15});
@@ -214,7 +215,7 @@ TermReadout TermGraphReadout(const reports::CTermAnalysis& analysis, const Rect&
     if (x < a.PL)
         j = 0;
     j = std::clamp(j, 0, N - 1);
-    const COleDateTime date = analysis.m_seasonStart + COleDateTimeSpan(static_cast<double>(j));
+    const COleDateTime date = reports::TermDayDate(analysis.m_seasonStart, j);
     return {date.Format("%B %d"), Printf("%.2f", Model(analysis, j))};
 }
 

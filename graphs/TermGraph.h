@@ -1,8 +1,9 @@
 // The term graph "Waiting Time to Term Event": a term's empirical cumulative distribution of
 // waiting days as points and its fitted Weibull distribution function as a red curve, against
 // the days of the season labelled with calendar dates. Day j of the axis (j = 0 .. N - 1) is
-// the date season start + j, the waiting day j, so the curve there is F(j) and an event of
-// waiting day w stands at j = w. All pixel arithmetic truncates toward zero.
+// the waiting day j, labelled with its date on the terms' calendar (reports::TermDayDate), so
+// the curve there is F(j) and an event of waiting day w stands at j = w. All pixel arithmetic
+// truncates toward zero.
 #pragma once
 
 #include "graphs/Canvas.h"
@@ -18,8 +19,8 @@ namespace graphs
 {
 
 // The number of days on the axis: 1.1 times the day on which the model first reaches 0.9901
-// (365 at most, or 366 when an event falls on waiting day 365), and never fewer than the last
-// event needs nor fewer than two, so the day step is always defined.
+// (365 at most, a whole season), and never fewer than the last event needs nor fewer than two, so
+// the day step is always defined.
 int TermGraphDays(const reports::CTermAnalysis& analysis);
 
 struct TermPlotArea

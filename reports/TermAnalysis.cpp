@@ -141,8 +141,7 @@ std::string CTermAnalysis::FormatReport() const
         {
             if (days[i] >= 0)
             {
-                const COleDateTime date =
-                    m_seasonStart + COleDateTimeSpan(static_cast<double>(days[i]));
+                const COleDateTime date = TermDayDate(m_seasonStart, days[i]);
                 out += Format(" %0.2f          %s\n", m_probabilities[i],
                               date.Format("%B %d").c_str());
             }

@@ -313,21 +313,39 @@ COleDateTime SeasonStartDate(const COleDateTime& stored)
     return DayInYear(stored.GetYear(), stored.GetMonth(), stored.GetDay());
 }
 
+namespace
+{
+// A common year followed by another: every date of the terms' calendar, and the 364 days after
+// it, exist there without a 29 February.
+constexpr int kTermCalendarYear = 2001;
+} // namespace
+
+int TermCalendarDay(const COleDateTime& date)
+{
+    if (!date.IsValid())
+        return 0;
+    const int day = date.GetMonth() == 2 && date.GetDay() == 29 ? 28 : date.GetDay();
+    return COleDateTime(kTermCalendarYear, date.GetMonth(), day, 0, 0, 0).GetDayOfYear();
+}
+
 int SeasonStartDayOfYear(const COleDateTime& seasonStart)
 {
-    if (!seasonStart.IsValid())
-        return 0;
-    if (seasonStart.GetMonth() == 2 && seasonStart.GetDay() == 29)
-        return 60;
-    return COleDateTime(1985, seasonStart.GetMonth(), seasonStart.GetDay(), 0, 0, 0).GetDayOfYear();
+    return TermCalendarDay(seasonStart);
 }
 
 int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event)
 {
     if (!seasonStart.IsValid() || !event.IsValid())
         return 0;
-    const int days = event.GetDayOfYear() - SeasonStartDayOfYear(seasonStart);
+    const int days = TermCalendarDay(event) - SeasonStartDayOfYear(seasonStart);
     return days < 0 ? days + 365 : days;
+}
+
+COleDateTime TermDayDate(const COleDateTime& seasonStart, int days)
+{
+    const int start = seasonStart.IsValid() ? SeasonStartDayOfYear(seasonStart) : 1;
+    return COleDateTime(kTermCalendarYear, 1, 1, 0, 0, 0) +
+           COleDateTimeSpan(static_cast<double>(start - 1 + days));
 }
 
 std::string TermStationText(CDatabase& db, const std::string& key)

@@ -110,21 +110,31 @@ void SaveTermProbabilities(CDatabase& db, long termId, const std::vector<double>
 // 1 January 1985.
 COleDateTime SeasonStartDate(const COleDateTime& stored);
 
-// The day of year of a season start day: its month and day in a common year (1 January = 1),
-// and 60 for 29 February. The year a term stores with its season start is not shown anywhere
-// (1985 for new terms, 2009 for imported ones, the working set's first year for a term of the
-// event locator), so a leap year there does not move the season start.
+// Terms count their days on the calendar of a common year, whatever year a date lies in:
+// 1 January is day 1 and 31 December day 365, and 29 February is 28 February's day (as every
+// seasonal count of the program takes it). The same month and day thus always give the same
+// day, in leap years and in others. 0 for a date that is not valid.
+int TermCalendarDay(const COleDateTime& date);
+
+// The day of a season start on that calendar (TermCalendarDay). The year a term stores with its
+// season start is not shown anywhere (1985 for new terms, 2009 for imported ones, the working
+// set's first year for a term of the event locator), so it never moves the season start.
 int SeasonStartDayOfYear(const COleDateTime& seasonStart);
 
-// The waiting day of an event: the day of year of the event in its own year (1 January = 1)
-// minus that of the season start (SeasonStartDayOfYear), plus 365 when that is negative. The
-// season start itself is day 0 and the day before it day 364; a season start of 1 October gives
-// an event on 15 January the day 106, and an event after 28 February of a leap year one day more
-// than the same date of another year. 0 to 365; 0 when either date is not valid. The fit, the
-// report's "#Days", the key probabilities, the graph and the coefficients stored in terms and
-// term files all count the days this way: F(w) of the fitted model is the probability that the
-// event has happened within w days of the season start.
+// The waiting day of an event: its day on the terms' calendar minus that of the season start,
+// plus 365 when that is negative. The season start itself is day 0 in every year and the day
+// before it day 364; a season start of 1 October gives an event on 15 January the day 106, and
+// an event on 15 March the day 165, in a leap year as in any other (29 February shares 28
+// February's day). 0 to 364; 0 when either date is not valid. The fit, the report's "#Days",
+// the key probabilities, the graph and the coefficients stored in terms and term files all
+// count the days this way: F(w) of the fitted model is the probability that the event has
+// happened within w days of the season start.
 int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event);
+
+// The calendar date (month and day, in a common year) of waiting day `days` of a season: the
+// inverse of TermWaitingDay, used wherever a waiting day is shown as a date (the key
+// probabilities, the graph's axis and its pointer readout).
+COleDateTime TermDayDate(const COleDateTime& seasonStart, int days);
 
 // The key of a station or SIG as shown: a station (six characters or fewer) as "id - name",
 // a SIG key alone; blanks trimmed.

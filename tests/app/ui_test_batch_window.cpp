@@ -17,6 +17,9 @@
 #include "app/MainFrame.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "engine/ClimAnalysis.h"
+#include "engine/ClimateSet.h"
+#include "reports/SeasonReports.h"
 #include "graphs/GraphRun.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphOptionsSheet.h"
@@ -44,7 +47,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -294,6 +299,81 @@ TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
                         "'Quick Batch'"),
               0);
     EXPECT_EQ(TempReports(demo->folder), 0);
+}
+
+// The lines of a report without the one that says when it was printed.
+std::vector<std::string> ReportLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("printed on:") == std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// The demo SIG over 2020-2021 (29 February 2020 inside), Temperature in one-day periods: the
+// batch's Stats Table is the report the climatology writes for the same working set, line for
+// line apart from the time it was printed. The SIG's 28 February 2020 is one value, the mean of
+// the day's 56.5 and 29 February's 50.5; the records are the two members' 349 each; and without
+// a fire-danger library variable the member lines name no fuel model.
+TEST_F(BatchWindow, SIGStatsTableEqualsTheClimatologysReport)
+{
+    CDatabase& db = *demo->db;
+    const std::string key = "SIG - Washington RAWS";
+    ClimWorkingSet ws;
+    ws.key = key;
+    ws.startYear = 2020;
+    ws.endYear = 2021;
+    auto batch = std::make_unique<CQuickBatch>(&db, ws);
+    batch->m_selection = {key};
+    ASSERT_TRUE(batch->CompileAll(nullptr));
+    CRawClim* sig = batch->m_dataSets.at(0).get();
+    CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+    ASSERT_NE(frame, nullptr);
+    wxtest::Flush();
+    frame->Select(sig, 0);
+    ChooseTab(frame, kTabStatsTable);
+    ASSERT_TRUE(frame->PaneIsText());
+    const std::string tab = frame->PaneText();
+
+    // Weather > Climatology on the database window's working set made the same.
+    auto* document = dynamic_cast<CDatabaseDocument*>(demo->doc);
+    ASSERT_NE(document, nullptr);
+    CCorvathSet& row = *document->WorkingSet();
+    row.Edit();
+    row.m_SIGStation = key;
+    row.m_StartYear = 2020;
+    row.m_EndYear = 2021;
+    row.m_StartMonth = "January";
+    row.m_StartDay = 1;
+    row.m_EndMonth = "December";
+    row.m_EndDay = 31;
+    row.m_PeriodLength = "1";
+    row.Update();
+    CClimateSet options(&db);
+    options.m_strFilter = "[VarID] = 1";
+    options.Open();
+    ASSERT_FALSE(options.IsEOF());
+    CClimAnalysis climatology(&db);
+    climatology.m_pClimateSet = &options;
+    ASSERT_EQ(climatology.Run({0}, row), kClimDone);
+    const std::string path = reports::WriteStatsSummaryReport(
+        climatology, 0, false, options.m_CriticalPercentile / 100.0);
+    ASSERT_FALSE(path.empty());
+    std::ifstream in(path);
+    std::stringstream report;
+    report << in.rdbuf();
+    in.close();
+    fs::remove(path);
+
+    EXPECT_NE(report.str().find("348 weather observations used. 698 records processed."),
+              std::string::npos)
+        << report.str();
+    EXPECT_EQ(report.str().find("Model:"), std::string::npos);
+    EXPECT_EQ(ReportLines(tab), ReportLines(report.str())) << tab << "\n----\n" << report.str();
+    frame->Destroy();
+    wxtest::Flush();
 }
 
 TEST_F(BatchWindow, WorkingSetDialogWritesNothingOnOpening)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -56,7 +57,9 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
             continue;
         const auto it = b.find(key);
         ASSERT_NE(it, b.end()) << "variable " << std::get<0>(key) << " period " << std::get<1>(key);
-        ASSERT_EQ(values.size(), it->second.size());
+        ASSERT_EQ(values.size(), it->second.size())
+            << "variable " << std::get<0>(key) << " period " << std::get<1>(key) << " year "
+            << std::get<2>(key);
         for (std::size_t i = 0; i < values.size(); ++i)
         {
             if (tolerance == 0)
@@ -74,12 +77,9 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
         }
     }
     EXPECT_GT(compared, 0);
-    // The direct run counts every record it reads, inside the window or not, and a SIG's
-    // member records; only a whole-year station run counts the same days.
-    if (!skip)
-    {
-        EXPECT_EQ(direct.m_nRecordsProcessed, rebuilt.m_nRecordsProcessed);
-    }
+    // Both count every record of the years read, inside the window or not, and for a SIG the
+    // records of its members.
+    EXPECT_EQ(direct.m_nRecordsProcessed, rebuilt.m_nRecordsProcessed);
     EXPECT_EQ(direct.m_strFuelModel, rebuilt.m_strFuelModel);
 
     ASSERT_EQ(direct.GetFireYears(), rebuilt.GetFireYears());
@@ -178,11 +178,27 @@ TEST_F(DemoRawClim, SIGEqualsTheDirectRunAtSinglePrecision)
     EXPECT_EQ(data.m_strName, "Saddle Mountain and Wellpinit, 2020");
     EXPECT_EQ(data.m_nFirstYear, 2020);
     EXPECT_EQ(data.m_nYears, 2);
-    // The members' values are kept at single precision before they are weighted. The direct
-    // SIG pass merges 29 February into 28 February (one mean value) in a leap year; the data set
-    // keeps both days, so that period of 2020 is left out.
-    const Skip leapDay = [](int, int period, int year) { return period == 58 && year == 0; };
-    Compare(data, Window{"January", 1, "December", 31, "1"}, 1e-5, leapDay);
+    // The members' values are kept at single precision before they are weighted. Both take a
+    // member's 29 February of 2020 into its 28 February (one mean value for the SIG's day), and
+    // count the members' records: 2 x 349.
+    Compare(data, Window{"January", 1, "December", 31, "1"}, 1e-5);
+    CClimAnalysis rebuilt(&db);
+    ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);
+    EXPECT_EQ(rebuilt.m_nRecordsProcessed, 698);
+    // 28 February 2020: the SIG's 56.5 of that day and 50.5 of 29 February make one value.
+    std::vector<double> feb28;
+    rebuilt.Bins(0)[58].ForEachValue(
+        [&](int y, double v)
+        {
+            if (y == 0)
+                feb28.push_back(v);
+        });
+    ASSERT_EQ(feb28.size(), 1u);
+    EXPECT_NEAR(feb28[0], (56.5 + 50.5) / 2, 1e-4);
+    // Another window: its last period (8-14 March, kept whole) holds only the window's days up
+    // to 10 March, as the climatology's SIG pass combines its members on the window's days.
+    const Skip herbaceous = [](int id, int, int) { return id == 42; };
+    Compare(data, Window{"February", 20, "March", 10, "7"}, 1e-5, herbaceous);
 }
 
 TEST_F(DemoRawClim, FreeDeletesTheWorkingSetRow)
@@ -291,6 +307,51 @@ TEST_F(RawClimFixture, SIGWeightsMembersAndTakesTheirYearsOnly)
     EXPECT_EQ(data.m_pWorkingSet->m_SIGStation, "SIG - " + sig);
     EXPECT_EQ(data.m_pWorkingSet->m_StartYear, 2010);
     EXPECT_EQ(data.m_pWorkingSet->m_EndYear, 2012);
+}
+
+// A SIG has no 29 February: a member's 28 February of a leap year is the mean of its two days,
+// then weighted with the other members, as the climatology's SIG pass combines them.
+TEST_F(RawClimFixture, SIGTakes29FebruaryInto28February)
+{
+    AddSIG("Leap");
+    AddMember(db, "Leap", "100001", 1.0);
+    AddMember(db, "Leap", "100002", 3.0);
+    AddObs(db, "100001", 2004, 2, 28, TempRH(40, 50));
+    AddObs(db, "100001", 2004, 2, 29, TempRH(50, 30));
+    AddObs(db, "100002", 2004, 2, 28, TempRH(60, 40)); // no 29 February
+    AddObs(db, "100002", 2004, 3, 1, TempRH(70, 20));
+    AddObs(db, "100001", 2005, 2, 28, TempRH(44, 50));
+    CRawClim data(&db, "SIG - Leap");
+    ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
+    const CRawVariable* temp = data.FindVariable(0);
+    // (1 x (40 + 50) / 2 + 3 x 60) / 4 = 56.25; RH (1 x (50 + 30) / 2 + 3 x 40) / 4 = 40.
+    EXPECT_FLOAT_EQ(temp->Get(0, RawDayIndex(2004, 2, 28)), 56.25f);
+    EXPECT_FLOAT_EQ(data.FindVariable(4)->Get(0, RawDayIndex(2004, 2, 28)), 40.0f);
+    EXPECT_EQ(temp->Get(0, RawDayIndex(2004, 2, 29)), kRawMissing);
+    EXPECT_FLOAT_EQ(temp->Get(0, RawDayIndex(2004, 3, 1)), 70.0f);
+    EXPECT_FLOAT_EQ(temp->Get(1, RawDayIndex(2005, 2, 28)), 44.0f);
+    // The records read: the members' own, year by year.
+    EXPECT_EQ(data.m_recordsPerYear, (std::vector<long>{4, 1}));
+
+    // The climatology of the data set equals the direct run's: one value of 28 February 2004.
+    std::vector<int> ids;
+    for (const auto& block : data.m_pVars)
+        ids.push_back(block->EngineId());
+    ClimWorkingSet ws = ClimWorkingSet::FromRow(*data.m_pWorkingSet);
+    CClimAnalysis direct(&db);
+    ASSERT_EQ(direct.Run(ids, ws), kClimDone);
+    CClimAnalysis rebuilt(&db);
+    ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);
+    const int feb28 = rebuilt.GetPeriodIndex(COleDateTime(2004, 2, 28, 0, 0, 0));
+    ASSERT_GE(feb28, 0);
+    for (const CClimAnalysis* run : {&direct, &rebuilt})
+    {
+        std::vector<double> values;
+        run->Bins(0)[feb28].ForEachValue([&](int, double v) { values.push_back(v); });
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(values, (std::vector<double>{44.0, 56.25}));
+        EXPECT_EQ(run->m_nRecordsProcessed, 5);
+    }
 }
 
 TEST_F(RawClimFixture, DayOfOnlyWeightlessMembersStaysMissing)

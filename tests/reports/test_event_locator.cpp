@@ -726,9 +726,9 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
         EXPECT_EQ(storedDate(year), expected) << year;
     }
 
-    // The waiting days of the fit: the event's day of year minus that of 1 November (305, the
-    // season start as in a common year, although the term was stored with the leap year 2000),
-    // plus 365 when negative.
+    // The waiting days of the fit: the event's day on the calendar of a common year minus that
+    // of 1 November (305, although the term was stored with the leap year 2000), plus 365 when
+    // negative; the leap years' events count as the same dates of any other year.
     reports::CTermAnalysis analysis;
     ASSERT_TRUE(analysis.Load(db, id));
     ASSERT_EQ(analysis.m_years.size(), first.size());
@@ -736,8 +736,9 @@ TEST(EventSearchDemo, TanbarkWintersFollowTheCalendar)
     {
         const int season = analysis.m_years[i];
         const Day event = first[season];
+        const Day onCommonYear{2001, event[1], event[1] == 2 && event[2] == 29 ? 28 : event[2]};
         int dayOfYear = 1;
-        for (Day d{event[0], 1, 1}; d != event; d = NextDay(d))
+        for (Day d{2001, 1, 1}; d != onCommonYear; d = NextDay(d))
             ++dayOfYear;
         const int days = dayOfYear - 305 < 0 ? dayOfYear - 305 + 365 : dayOfYear - 305;
         EXPECT_EQ(analysis.m_waits[i], days) << season;

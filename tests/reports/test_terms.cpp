@@ -251,26 +251,45 @@ TEST(TermDates, ReReadRowsKeepWhatWasTypedInTheDialog)
 
 // ---- waiting days ----
 
-// Day of year of the event minus that of the season start, plus 365 when negative: the season
-// start is day 0. The season start counts as in a common year, whatever year it is stored with;
-// the event counts in its own year, so a leap year adds a day after February.
-TEST(TermWaitingDay, DayOfYearOfTheEventMinusThatOfTheSeasonStart)
+// Waiting days counted by hand on the calendar of a common year (1 January = 1, 1 March = 60,
+// 1 October = 274, 1 December = 335, 31 December = 365): the event's day minus the season
+// start's, plus 365 when negative. The season start is day 0 whatever the year of either date,
+// and 29 February takes 28 February's day.
+TEST(TermWaitingDay, SameCalendarDayGivesTheSameWaitingDayInEveryYear)
 {
     struct Case
     {
         int startYear, startMonth, startDay, year, month, day, expected;
     };
     const Case cases[] = {
-        {1985, 3, 1, 1990, 3, 1, 0},     // the season start itself: 60 - 60
+        // The season start itself, in a leap and in a common year: day 0 both times.
+        {1985, 12, 1, 2012, 12, 1, 0},   // 336 in the leap year's own count
+        {1985, 12, 1, 2014, 12, 1, 0},
+        {2012, 12, 1, 2014, 12, 1, 0},   // a start stored in a leap year
+        {2012, 12, 1, 2012, 12, 1, 0},
+        {1985, 3, 1, 1990, 3, 1, 0},     // 60 - 60
+        {1985, 3, 1, 1992, 3, 1, 0},     // a leap year: still 60 - 60
         {1985, 3, 1, 1990, 2, 28, 364},  // the day before: 59 - 60 + 365
-        {1985, 1, 1, 1988, 12, 31, 365}, // the last day of a leap year: 366 - 1
-        {1985, 3, 1, 1988, 3, 15, 15},   // a leap year: 75 - 60 (14 days on the calendar)
-        {1985, 3, 1, 1989, 3, 15, 14},   // 74 - 60
-        {1985, 10, 1, 1990, 1, 15, 106}, // across the new year: 15 - 274 + 365
-        {1988, 11, 1, 1990, 11, 1, 0},   // a start stored in a leap year: 305 - 305
-        {1988, 11, 1, 1992, 11, 1, 1},   // 306 - 305
-        {2008, 2, 29, 1990, 3, 1, 0},    // a start on 29 February is day 60: 60 - 60
-        {2008, 2, 29, 1992, 2, 29, 0},   {2008, 2, 29, 1990, 2, 28, 364}, // 59 - 60 + 365
+        {1985, 3, 1, 1992, 2, 29, 364},  // 29 February is 28 February's day
+        {1985, 3, 1, 1992, 3, 15, 14},   // 74 - 60, in a leap year as in another
+        {1985, 3, 1, 1989, 3, 15, 14},
+        // Seasons across the new year, 29 February inside them.
+        {1985, 10, 1, 1990, 1, 15, 106}, // 15 - 274 + 365
+        {1985, 10, 1, 1992, 1, 15, 106},
+        {1985, 10, 1, 1991, 3, 15, 165}, // 74 - 274 + 365
+        {1985, 10, 1, 1992, 3, 15, 165}, // the season of 1991 holds 29 February 1992
+        {1985, 10, 1, 1992, 2, 28, 150}, // 59 - 274 + 365
+        {1985, 10, 1, 1992, 2, 29, 150},
+        {1985, 10, 1, 1992, 9, 30, 364}, // 273 - 274 + 365
+        {1985, 12, 1, 2013, 1, 1, 31},   // 1 - 335 + 365
+        {1985, 1, 1, 1988, 12, 31, 364}, // the last day of a leap year: 365 - 1
+        {1985, 1, 1, 1989, 12, 31, 364},
+        // A season start on 29 February (kept by a term stored in a leap year) is 28 February.
+        {2008, 2, 29, 1990, 2, 28, 0},
+        {2008, 2, 29, 1992, 2, 29, 0},
+        {2008, 2, 29, 1990, 3, 1, 1},
+        {2008, 2, 29, 1992, 3, 1, 1},
+        {2008, 2, 29, 1990, 2, 27, 364},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TermWaitingDay(COleDateTime(c.startYear, c.startMonth, c.startDay, 0, 0, 0),
@@ -279,6 +298,40 @@ TEST(TermWaitingDay, DayOfYearOfTheEventMinusThatOfTheSeasonStart)
             << c.month << "/" << c.day << "/" << c.year << " from " << c.startMonth << "/"
             << c.startDay << "/" << c.startYear;
     EXPECT_EQ(TermWaitingDay(COleDateTime::Null(), COleDateTime(1990, 3, 1, 0, 0, 0)), 0);
+}
+
+// The date shown for a waiting day is the one that gives it back: the key probabilities and the
+// graph's axis name the same day as the report's "#Days", however the season start was stored.
+TEST(TermWaitingDay, DateOfAWaitingDayGivesItBack)
+{
+    struct Case
+    {
+        int startYear, startMonth, startDay, days;
+        const char* date;
+    };
+    const Case cases[] = {
+        {2012, 12, 1, 0, "December 01"},  {1985, 12, 1, 0, "December 01"},
+        {2011, 10, 1, 150, "February 28"}, // never 29 February
+        {2011, 10, 1, 151, "March 01"},    {2008, 2, 29, 0, "February 28"},
+        {2008, 2, 29, 1, "March 01"},      {1985, 1, 1, 364, "December 31"},
+    };
+    for (const Case& c : cases)
+    {
+        const COleDateTime start(c.startYear, c.startMonth, c.startDay, 0, 0, 0);
+        const COleDateTime date = TermDayDate(start, c.days);
+        EXPECT_EQ(date.Format("%B %d"), c.date) << c.startYear << " + " << c.days;
+    }
+    for (int startYear : {2011, 2012})
+        for (int days = 0; days < 365; ++days)
+        {
+            const COleDateTime start(startYear, 11, 15, 0, 0, 0);
+            const COleDateTime date = TermDayDate(start, days);
+            for (int year : {2011, 2012})
+                ASSERT_EQ(TermWaitingDay(start, COleDateTime(year, date.GetMonth(), date.GetDay(),
+                                                             0, 0, 0)),
+                          days)
+                    << startYear << " " << year << " " << days;
+        }
 }
 
 // ---- the Weibull fit ----
@@ -433,8 +486,8 @@ TEST_F(TermDb, TermReportNamesDaysDatesAndKeyProbabilities)
 
 // A start term and an end term, each with events across the new year and in leap years: the
 // "#Days" of the report, the stored fit and the key-probability dates follow the waiting days
-// counted by hand from the calendar (day of year of the event minus that of the season start,
-// plus 365 when negative).
+// counted by hand on the calendar of a common year (day of the event minus that of the season
+// start, plus 365 when negative; 29 February as 28 February).
 TEST_F(TermDb, TermReportsCountWaitingDaysFromTheSeasonStartAsDayZero)
 {
     struct Event
@@ -456,17 +509,18 @@ TEST_F(TermDb, TermReportsCountWaitingDaysFromTheSeasonStartAsDayZero)
          1,
          {{1990, 1990, 10, 15, 288 - 244, "1990   10/15      44    \n"},
           {1991, 1991, 11, 2, 306 - 244, "1991   11/ 2      62    \n"},
-          {1992, 1992, 10, 1, 275 - 244, "1992   10/ 1      31    \n"}, // leap: 30 on the calendar
+          {1992, 1992, 10, 2, 275 - 244, "1992   10/ 2      31    \n"}, // leap: as in any year
           {1993, 1993, 12, 20, 354 - 244, "1993   12/20     110    \n"},
           {1994, 1994, 9, 1, 0, "1994    9/ 1       0    \n"}, // the season start itself
           {1995, 1996, 1, 10, 10 - 244 + 365, "1995    1/10     131    \n"}, // across the new year
-          {1996, 1996, 11, 30, 335 - 244, "1996   11/30      91    \n"},     // leap
+          {1996, 1996, 12, 1, 335 - 244, "1996   12/ 1      91    \n"},     // leap
           {1997, 1997, 10, 8, 281 - 244, "1997   10/ 8      37    \n"},
           {1999, 1999, 10, 20, 293 - 244, "1999   10/20      49    \n"}},
          "Season Start Day: 9\\1\n",
          true},
         // A start term from 1 November, stored in a leap year as a term of the event locator is
-        // (its working set began in 1988): the season start still counts as day 305.
+        // (its working set began in 1988): the season start still counts as day 305, and is day
+        // 0 in a leap year too.
         {1988,
          11,
          1,
@@ -474,11 +528,11 @@ TEST_F(TermDb, TermReportsCountWaitingDaysFromTheSeasonStartAsDayZero)
           {1987, 1987, 12, 5, 339 - 305, "1987   12/ 5      34    \n"},
           {1988, 1989, 1, 20, 20 - 305 + 365, "1988    1/20      80    \n"},
           {1990, 1990, 11, 1, 0, "1990   11/ 1       0    \n"},
-          {1991, 1992, 3, 1, 61 - 305 + 365, "1991    3/ 1     121    \n"},    // leap
-          {1992, 1992, 11, 1, 306 - 305, "1992   11/ 1       1    \n"},        // leap
+          {1991, 1992, 3, 1, 60 - 305 + 365, "1991    3/ 1     120    \n"},    // leap
+          {1992, 1992, 11, 1, 0, "1992   11/ 1       0    \n"},                // leap
           {1993, 1994, 10, 31, 304 - 305 + 365, "1993   10/31     364    \n"}, // the day before
           {1994, 1994, 12, 25, 359 - 305, "1994   12/25      54    \n"},
-          {1995, 1996, 2, 29, 60 - 305 + 365, "1995    2/29     120    \n"}},
+          {1995, 1996, 2, 29, 59 - 305 + 365, "1995    2/29     119    \n"}},
          "Season Start Day: 11\\1\n",
          false},
     };
@@ -523,8 +577,9 @@ TEST_F(TermDb, TermReportsCountWaitingDaysFromTheSeasonStartAsDayZero)
         }
 
         // Each key probability p is first reached h days after the season start, the smallest
-        // whole h >= 0 with 1 - exp(-(beta h)^alpha) >= p: h = ceil((-ln(1 - p))^(1/alpha) / beta).
-        const COleDateTime start(term.startYear, term.startMonth, term.startDay, 0, 0, 0);
+        // whole h >= 0 with 1 - exp(-(beta h)^alpha) >= p: h = ceil((-ln(1 - p))^(1/alpha) / beta),
+        // named as the date h days after the season start in a common year (2001).
+        const COleDateTime start(2001, term.startMonth, term.startDay, 0, 0, 0);
         for (double p : probabilities)
         {
             const double h = p == 0.0
@@ -624,8 +679,8 @@ TEST_F(TermDb, DatesAcrossTheNewYearGoOutAsTheyAreAndComeBackToTheirRows)
     ASSERT_TRUE(back.Load(db, 2));
     EXPECT_EQ(back.m_waits, original.m_waits);
     // From 1 November (day 305): 9 February (40 - 305 + 365), 20 November of a leap year
-    // (325 - 305) and 4 January (4 - 305 + 365).
-    EXPECT_EQ(back.m_waits, (std::vector<int>{100, 20, 64}));
+    // (324 - 305, as in any year) and 4 January (4 - 305 + 365).
+    EXPECT_EQ(back.m_waits, (std::vector<int>{100, 19, 64}));
     EXPECT_EQ(back.m_shape, 1.7);
     EXPECT_EQ(back.m_scale, 0.0123);
 }
@@ -857,10 +912,9 @@ TEST(TermGraph, AxisLengthNeverLeavesTheDayStepUndefined)
     // F = 1 - exp(-(d/50)^4) reaches 0.9901 at 50 (ln 101)^(1/4) = 73.2, so on day 74:
     // 1.1 x 74 = 81 days.
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40, 60}, 4.0, 0.02)), 81);
-    // A model that never gets there spans the year; an event on day 365 (31 December of a leap
-    // year from 1 January) widens it to 366.
+    // A model that never gets there spans the year, which the last waiting day (364) fills.
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({40}, 1.0, 0.001)), 365);
-    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({365}, 1.0, 0.001)), 366);
+    EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({364}, 1.0, 0.001)), 365);
     // One day, or none, with a model at 1 a day after the season start: still two axis days.
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({0}, 5.0, 5.0)), 2);
     EXPECT_EQ(graphs::TermGraphDays(GraphAnalysis({}, 5.0, 5.0)), 2);
@@ -1074,6 +1128,34 @@ TEST(TermDates, KeyProbabilitiesAreCheckedRowByRow)
         EXPECT_EQ(CheckTermProbabilities(cells, values), message);
 }
 
+// A season start kept with the year 2011 runs across 29 February 2012 on the real calendar;
+// the axis and its readout name the dates of the waiting days instead: day 150 is 28 February,
+// day 151 1 March, and an event of 15 March 2012 (day 165) stands over "March 15".
+TEST(TermGraph, AxisDatesAreThoseOfTheWaitingDaysAcrossALeapYear)
+{
+    CTermAnalysis a = GraphAnalysis({TermWaitingDay(COleDateTime(2011, 10, 1, 0, 0, 0),
+                                                    COleDateTime(2012, 3, 15, 0, 0, 0))},
+                                    3.0, 0.005);
+    a.m_seasonStart = COleDateTime(2011, 10, 1, 0, 0, 0);
+    ASSERT_EQ(a.m_sortedWaits, (std::vector<int>{165}));
+    const int N = graphs::TermGraphDays(a);
+    ASSERT_EQ(N, 365);
+    const graphs::Rect rect{0, 0, 1600, 600};
+    const auto area = graphs::TermPlotArea::Of(rect);
+    const double step = graphs::DayStep(area, N);
+    const auto dateAt = [&](int j)
+    { return graphs::TermGraphReadout(a, rect, graphs::DayX(area, step, j)).date; };
+    EXPECT_EQ(dateAt(150), "February 28");
+    EXPECT_EQ(dateAt(151), "March 01");
+    EXPECT_EQ(dateAt(165), "March 15");
+    EXPECT_EQ(dateAt(364), "September 30");
+    graphs::RecordingCanvas canvas({1600, 600});
+    graphs::DrawTermGraph(canvas, rect, a);
+    const auto ellipses = canvas.OpsOf(graphs::DrawOp::Kind::Ellipse);
+    ASSERT_EQ(ellipses.size(), 2u); // the legend marker and the event
+    EXPECT_EQ(ellipses[1].rect.left + 4, graphs::DayX(area, step, 165));
+}
+
 TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
 {
     const long id = CreateTerm(db, "TEST01", COleDateTime(1985, 1, 1, 0, 0, 0));
@@ -1098,8 +1180,9 @@ TEST_F(TermDb, SaveAndRunStoresRowsAndTheFit)
     CTermAnalysis analysis;
     ASSERT_TRUE(analysis.Load(db, id));
     EXPECT_EQ(analysis.m_name, "Spring green-up");
-    // Their days of year less 60 (1 March): one more in the leap years 1980, 1984 and 1988.
-    EXPECT_EQ(analysis.m_waits, (std::vector<int>{30, 39, 49, 59, 70, 79, 89, 99, 110, 119}));
+    // Their days less 60 (1 March) on a common year's calendar: 29, 39, ..., 119 in the leap
+    // years 1980, 1984 and 1988 as in the others.
+    EXPECT_EQ(analysis.m_waits, (std::vector<int>{29, 39, 49, 59, 69, 79, 89, 99, 109, 119}));
     // The stored coefficients are those of a fit to the same points.
     CWeibullFit fit;
     AddTermPoints(fit, analysis.m_waits);

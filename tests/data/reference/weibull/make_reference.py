@@ -67,9 +67,9 @@ print("sse,%.12e" % nm.fun)
 print("shape_trf,%.10f" % trf.x[0])
 print("scale_trf,%.12f" % trf.x[1])
 
-# The end term: 15 Oct 1990, 2 Nov 1991, 1 Oct 1992 (a leap year), 20 Dec 1993, 1 Sep 1994 (the
-# season start itself), 10 Jan 1996 (the season of 1995), 30 Nov 1996 (a leap year), 8 Oct 1997
-# and 20 Oct 1999, from 1 September (day of year 244).
+# The end term: 15 Oct 1990, 2 Nov 1991, 2 Oct 1992 (a leap year), 20 Dec 1993, 1 Sep 1994 (the
+# season start itself), 10 Jan 1996 (the season of 1995), 1 Dec 1996 (a leap year), 8 Oct 1997
+# and 20 Oct 1999, from 1 September (day 244), each counted on the calendar of a common year.
 term_days = [44, 62, 31, 110, 0, 131, 91, 37, 49]
 nm, trf = fit(term_days)
 print("term_days," + " ".join(str(d) for d in sorted(term_days)))

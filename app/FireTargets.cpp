@@ -1,4 +1,5 @@
 #include "app/FireTargets.h"
+#include "db/Filters.h"
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
@@ -135,7 +136,7 @@ void InstallFireTargets(wxDocManager* manager)
                     return;
                 }
                 RecordRun(ws);
-                const std::string caption = key.size() > 6
+                const std::string caption = filters::IsSigEntry(key)
                                                 ? "Select Fires for Summary for " + key
                                                 : "Select Fires for Summary for Station " + key;
                 {

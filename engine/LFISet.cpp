@@ -1,4 +1,5 @@
 #include "engine/LFISet.h"
+#include "db/Filters.h"
 
 CLFISet::CLFISet(CDatabase* pDatabase) : CRecordset(pDatabase)
 {
@@ -139,7 +140,7 @@ void CLFISet::CopyColumnsFrom(const CLFISet& o)
 bool LoadLFIParameters(CDatabase& database, const std::string& key, LFIParameters& parameters)
 {
     // A key of six characters or fewer is a station id; a longer one is a SIG.
-    const std::string rowKey = key.size() < 7 ? key.substr(0, 6) : key;
+    const std::string& rowKey = key;
     CLFISet set(&database);
     set.m_strFilter = "[SIG_Station] = " + SqlQuote(rowKey);
     set.Open();

@@ -1,4 +1,5 @@
 #include "engine/StationOptionsValidation.h"
+#include "db/Filters.h"
 
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
@@ -28,7 +29,7 @@ const char* const kCustomInitSigMessage =
 
 bool CustomInitsAllowedFor(const std::string& key)
 {
-    return !key.empty() && key.size() <= 6;
+    return !key.empty() && !filters::IsSigEntry(key);
 }
 
 const CustomInitColumnInfo& CustomInitColumnInfoOf(int column)

@@ -174,7 +174,7 @@ DoiUnitNames DoiSearchNames(const std::string& unitName)
         names.alternative = before;
         names.hasAlternative = true;
     }
-    names.search = name.substr(0, 15);
+    names.search = textcoding::FirstCharacters(name, 15);
     return names;
 }
 
@@ -243,8 +243,8 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
                     continue;
                 // No control byte reaches a stored code or a name sought.
-                if (FireFieldHasControlByte(log, processed, "the unit code", f[0]) ||
-                    FireFieldHasControlByte(log, processed, "the unit name", f[3]))
+                if (FireFieldHasControlByte(log, processed, "the unit code", f[0], true) ||
+                    FireFieldHasControlByte(log, processed, "the unit name", f[3], true))
                 {
                     ++rejected;
                     continue;

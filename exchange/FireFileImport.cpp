@@ -63,9 +63,9 @@ FireTypeFilter FireTypeFilter::All()
 }
 
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text)
+                             const std::string& text, bool key)
 {
-    const std::size_t at = ControlByte(text);
+    const std::size_t at = key ? KeyControlByte(text) : ControlByte(text);
     if (at == std::string::npos)
         return false;
     FireLog(log, "\tRecord Number %ld, %s holds the control byte %s.\n", recordNo, field,

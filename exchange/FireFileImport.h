@@ -20,10 +20,11 @@ void FireLog(std::FILE* log, const char* format, ...)
     ;
 
 // A field of a record that holds a control byte (NUL or another byte below a blank but the tab,
-// or DEL): logs "\tRecord Number <n>, <field> holds the control byte <byte>.\n" and answers
-// true, so that the reader refuses the record. Such bytes never reach a stored key or name.
+// or DEL; in a key or a name, `key`, the tab as well): logs "\tRecord Number <n>, <field> holds
+// the control byte <byte>.\n" and answers true, so that the reader refuses the record. Such bytes
+// never reach a stored key or name.
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text);
+                             const std::string& text, bool key = false);
 
 // Logs a line longer than the reader reads: "\tError: Line Number <n> is longer than <limit>
 // characters: it was not read.\n".

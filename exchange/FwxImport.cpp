@@ -175,7 +175,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     // A line with a station id and a date where the layout has them.
                     if (!Blank(idField) && fieldtext::Digits(Columns(line, 6, 6)))
                         ++records;
-                    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
+                    if (const std::size_t at = KeyControlByte(idField); at != std::string::npos)
                     {
                         Log(log,
                             "\tLine Number %ld, the station id holds a control byte (%s) in "

@@ -307,15 +307,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     FireRow& row = rec.row;
     const long n = rec.number;
 
-    // No control byte reaches a stored key, code or name.
+    // No control byte reaches a stored key, code or name; in those a tab is one too.
     for (int f : m_layout.fields)
     {
         const std::string& text = t[static_cast<std::size_t>(f)];
-        if (ControlByte(text) != std::string::npos)
-        {
-            FireFieldHasControlByte(log, n, FieldName(f).c_str(), text);
+        const bool key = f == kGfRegion || f == kGfUnit || f == kGfSubunit ||
+                         f == kGfFireNumber || f == kGfFireName || f == kGfState;
+        if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), text, key))
             return false;
-        }
     }
 
     if (t[kGfFireNumber].empty())
@@ -385,7 +384,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (!t[kGfFireName].empty())
     {
-        std::string name = t[kGfFireName].substr(0, 25);
+        std::string name = textcoding::FirstCharacters(t[kGfFireName], 25);
         for (char& c : name)
             if (c == ';')
                 c = ',';

@@ -372,11 +372,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     ++rejected;
                     return true;
                 };
-                // No control byte reaches a stored key or name.
+                // No control byte (a tab among them) reaches a stored key or name.
                 bool control = false;
                 for (int i = 0; i < kInputs && !control; ++i)
                     control = FireFieldHasControlByte(log, n, kInputNames[i],
-                                                      f[static_cast<std::size_t>(i)]);
+                                                      f[static_cast<std::size_t>(i)], true);
                 if (control && reject())
                     continue;
 

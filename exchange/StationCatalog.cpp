@@ -160,7 +160,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     // A key or name holding a control byte is not stored.
     auto clean = [&](const char* what, const std::string& text)
     {
-        const std::size_t at = ControlByte(text);
+        const std::size_t at = KeyControlByte(text);
         if (at == std::string::npos)
             return true;
         Log(log, "\tError: The %s '%s' holds a control byte (%s): not stored\n", what,
@@ -620,6 +620,23 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
+        // A catalog is printable text in fixed columns: a control byte (a tab among them) has
+        // damaged its line, and a label or value it hides would be read as missing. The
+        // station's block is not read, and the line is named.
+        bool damaged = false;
+        for (std::size_t i = starts[b]; i < end && !damaged; ++i)
+            if (const std::size_t at = KeyControlByte(lines[i]); at != std::string::npos)
+            {
+                Log(log,
+                    "\tError: Line Number %zu holds a control byte (%s) in column %zu: the "
+                    "station of its block is not read\n",
+                    i + 1, ControlByteName(static_cast<unsigned char>(lines[i][at])).c_str(),
+                    at + 1);
+                ++errors;
+                damaged = true;
+            }
+        if (damaged)
+            continue;
         std::vector<std::string> block;
         for (std::size_t i = starts[b] + 1; i < end; ++i)
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)

@@ -152,12 +152,13 @@ public:
     void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
     {
         const long n = processed;
-        // No control byte reaches a stored key, code or name (the rest of the line is not read).
+        // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
+        // is not read).
         for (std::size_t i = 0; i + 1 < kFieldCount; ++i)
-            if (ControlByte(f[i]) != std::string::npos)
+            if (KeyControlByte(f[i]) != std::string::npos)
             {
                 const std::string name = "field " + std::to_string(i + 1);
-                FireFieldHasControlByte(m_log, n, name.c_str(), f[i]);
+                FireFieldHasControlByte(m_log, n, name.c_str(), f[i], true);
                 ++rejected;
                 return;
             }

@@ -533,6 +533,16 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.nonWeather;
         return false;
     }
+    // A weather record is printable text in fixed columns: a control byte (a tab among them) has
+    // damaged or shifted its columns, so even its type column cannot be trusted. It is refused
+    // with its line, never counted among the disregarded types.
+    if (const std::size_t at = KeyControlByte(rec); at != std::string::npos)
+    {
+        Log(log, "\tError: Line Number %ld, the record holds a control byte (%s) in column %zu\n",
+            lineNo, ControlByteName(static_cast<unsigned char>(rec[at])).c_str(), at + 1);
+        ++c.errors;
+        return false;
+    }
     const char type = Field(rec, 22, 22)[0];
     if (type == 'F')
     {
@@ -548,7 +558,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     }
 
     const std::string idField = Field(rec, 4, 9);
-    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
+    if (const std::size_t at = KeyControlByte(idField); at != std::string::npos)
     {
         Log(log,
             "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",

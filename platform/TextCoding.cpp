@@ -104,6 +104,16 @@ bool ToUtf8(std::string& text)
     return true;
 }
 
+std::size_t Characters(std::string_view text)
+{
+    if (!IsUtf8(text))
+        return text.size();
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size(); ++n)
+        at += CharacterLength(text, at);
+    return n;
+}
+
 std::string FirstCharacters(std::string_view text, std::size_t count)
 {
     if (!IsUtf8(text))

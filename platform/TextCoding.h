@@ -25,6 +25,10 @@ std::string Utf8Text(std::string_view text);
 // The same in place; true when the text was converted.
 bool ToUtf8(std::string& text);
 
+// The number of characters of a UTF-8 text (of a text that is not UTF-8, its bytes): the length
+// of a key or name against the characters its column holds.
+std::size_t Characters(std::string_view text);
+
 // The first `count` characters of a UTF-8 text (of a text that is not UTF-8, the first `count`
 // bytes): a cut that never splits a character.
 std::string FirstCharacters(std::string_view text, std::size_t count);

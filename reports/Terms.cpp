@@ -1,4 +1,5 @@
 #include "reports/Terms.h"
+#include "db/Filters.h"
 
 #include "db/StationSets.h"
 
@@ -333,7 +334,7 @@ int TermWaitingDay(const COleDateTime& seasonStart, const COleDateTime& event)
 std::string TermStationText(CDatabase& db, const std::string& key)
 {
     const std::string id = Trimmed(key);
-    if (id.size() > 6)
+    if (filters::IsSigEntry(id))
         return id;
     std::string name;
     if (db.IsOpen())

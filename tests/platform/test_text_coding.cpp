@@ -54,6 +54,12 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(FirstBytes(canon, 4), "CA\xC3\x91");
     EXPECT_EQ(FirstBytes("452701 ", 6), "452701");
 
+    // Lengths count characters: the id AAAAAÑ is six, in seven bytes.
+    EXPECT_EQ(Characters("AAAAA\xC3\x91"), 6u);
+    EXPECT_EQ(Characters(canon), 5u);
+    EXPECT_EQ(Characters("CA\xD1ON"), 5u); // not UTF-8: bytes
+    EXPECT_EQ(Characters(""), 0u);
+
     // Columns of a fixed-column line: characters of a UTF-8 line, bytes of another.
     EXPECT_EQ(TextColumns("Name: CA\xC3\x91ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
     EXPECT_EQ(TextColumns("Name: CA\xD1ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");

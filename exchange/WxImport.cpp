@@ -536,6 +536,14 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     // A weather record is printable text in fixed columns: a control byte (a tab among them) has
     // damaged or shifted its columns, so even its type column cannot be trusted. It is refused
     // with its line, never counted among the disregarded types.
+    if (const std::size_t at = KeyControlByte(Field(rec, 4, 9)); at != std::string::npos)
+    {
+        Log(log,
+            "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
+            lineNo, ControlByteName(static_cast<unsigned char>(rec[at + 3])).c_str(), at + 4);
+        ++c.errors;
+        return false;
+    }
     if (const std::size_t at = KeyControlByte(rec); at != std::string::npos)
     {
         Log(log, "\tError: Line Number %ld, the record holds a control byte (%s) in column %zu\n",
@@ -558,14 +566,6 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     }
 
     const std::string idField = Field(rec, 4, 9);
-    if (const std::size_t at = KeyControlByte(idField); at != std::string::npos)
-    {
-        Log(log,
-            "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
-            lineNo, ControlByteName(static_cast<unsigned char>(idField[at])).c_str(), at + 4);
-        ++c.errors;
-        return false;
-    }
     std::string id = Lower(Trim(idField));
     if (id.empty())
     {

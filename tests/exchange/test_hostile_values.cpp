@@ -456,9 +456,9 @@ const std::vector<Case>& Cases()
         // name (a station id, a fire number, a fire's name), and anywhere in a record of fixed
         // columns, where it shifts the columns after it. Nothing of the line is stored.
         {"FW13", kControl, "station", "45\t701",
-         "Line Number 1, the record holds a control byte (TAB) in column 6"},
+         "Line Number 1, the station id holds a control byte (TAB) in column 6"},
         {"FW13", kControl, "station", kNul + "452701",
-         "Line Number 1, the record holds a control byte (NUL) in column 4"},
+         "Line Number 1, the station id holds a control byte (NUL) in column 4"},
         {"FW13", kControl, "temp", " 7" + kNul,
          "Line Number 1, the record holds a control byte (NUL) in column 26"},
         {"FWX", kControl, "ws", " 1" + kNul, "Line Number 1, "},
@@ -472,10 +472,9 @@ const std::vector<Case>& Cases()
          "Error line 1: a field holds the control byte NUL."},
         {"station catalog", kControl, "ruler",
          "   - -- - ---" + kNul + "----- --------- - - - -  -- -- --- --- --- ---",
-         "Error: Line Number 8 holds a control byte (NUL) in column 14: the station of its block "
-         "is not read"},
+         "Error: Line Number 8 holds a control byte (NUL) in column 14\n", "NFDRSFM"},
         {"station catalog", kControl, "elev", "26\t00",
-         "Error: Line Number 6 holds a control byte (TAB) in column 20"},
+         "Error: Line Number 6 holds a control byte (TAB) in column 20\n", "Elevation"},
         {"generic fire", kControl, "number", "F\t1",
          "Record Number 1, Fire Number holds the control byte TAB."},
         {"generic fire", kControl, "name", "Alder\tCreek",

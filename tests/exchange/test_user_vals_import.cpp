@@ -171,7 +171,7 @@ TEST_F(UserValsImport, StationIdsAreKeptWholeOrRefused)
                                "AAAAA\xc3\x91; 07/01/1999; 3\n"
                                "CA\xd1ONX; 07/02/1999; 4\n"
                                "AB\tCDEF; 07/03/1999; 5\n",
-                               {{}, ";", uservals::kSlashedMonthFirst, "", {"StationID", "ObsDate", "2"}});
+                               {{}, "; ", uservals::kSlashedMonthFirst, "", {"StationID", "ObsDate", "2"}});
     EXPECT_EQ(result.lines, 5);
     EXPECT_EQ(result.rejected, 3);
     EXPECT_EQ(result.errors, 3);

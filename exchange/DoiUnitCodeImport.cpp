@@ -198,6 +198,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     long processed = 0, added = 0, rejected = 0, fileErrors = 0;
+    std::vector<std::pair<long, std::string>> spoiledAgency; // record number, agency field
     bool cancelled = false;
     if (!in)
     {
@@ -239,6 +240,14 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 // among the stored ones, which are UTF-8).
                 textcoding::ToUtf8(line);
                 const std::array<std::string, 5> f = SplitFields(line);
+                // An agency code a control byte spoils is not passed over as another agency's
+                // line: it is named once the file has shown itself a unit-code file (in binary
+                // data or UTF-16 text every line would hold one).
+                if (KeyControlByte(f[1]) != std::string::npos)
+                {
+                    spoiledAgency.emplace_back(processed, f[1]);
+                    continue;
+                }
                 const std::string agencyCode = firefield::Trim(f[1]);
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
                     continue;
@@ -294,6 +303,9 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             }
             else if (!cancelled)
             {
+                for (const auto& [number, text] : spoiledAgency)
+                    if (FireFieldHasControlByte(log, number, "the agency code", text, true))
+                        ++rejected;
                 transaction.Commit();
                 run.tableEmptied = true;
             }

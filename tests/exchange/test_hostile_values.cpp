@@ -119,11 +119,12 @@ std::vector<Reader> Readers()
          }});
     readers.push_back(
         {"WRCC",
-         Template(":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,w/m2\n"
+         Template(":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,{units}\n"
                   ":Date/Time,Precip,Wind,Wind,Av Air,Fuel,Rel,Mx Gust,Dir,Fuel,Solar\n"
                   ":YYMMDDhhmm,Total,Speed,Direc,Temp,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n"
                   "{dt},0.000,{ws},180,70,72,40,{gspd},{gdir},10.0,{solar}{tail}\n"),
-         {{"dt", "1907011300"},
+         {{"units", "w/m2"},
+          {"dt", "1907011300"},
           {"ws", "5"},
           {"gspd", "12"},
           {"gdir", "190"},
@@ -463,6 +464,11 @@ const std::vector<Case>& Cases()
          "Line Number 1, the record holds a control byte (NUL) in column 26"},
         {"FWX", kControl, "ws", " 1" + kNul, "Line Number 1, "},
         {"WRCC", kControl, "ws", "5" + kNul, "Record Number 1, "},
+        // A header line spoiled by a control byte cannot tell its columns ("in.Hg" would read
+        // as "in", a precipitation): the data under it are not read.
+        {"WRCC", kControl, "units", "in.H" + kNul + "g",
+         "Error: Line Number 1, the header line holds a control byte (NUL) in column 45: the "
+         "data under it are not read"},
         {"generic weather", kControl, "station", "45\t701",
          "Record Number 1, StationID '45\t701' holds a control byte (TAB)"},
         {"generic weather", kControl, "temp", "7" + kNul, "Record Number 1, "},

@@ -22,7 +22,8 @@ constexpr std::size_t kMaxLine = 4095;
 // Stands for "no alternative name" in the search: no unit name contains it.
 constexpr const char* kNoAlternative = "2359203580923509852";
 
-// Fields 1 to 5, each cut to 249 characters; the fifth is the rest of the line.
+// Fields 1 to 5, each of at most 250 bytes (one past the longest field taken, so that a code too
+// long to take whole is told); the fifth is the rest of the line.
 std::array<std::string, 5> SplitFields(const std::string& line)
 {
     std::array<std::string, 5> fields;
@@ -31,7 +32,8 @@ std::array<std::string, 5> SplitFields(const std::string& line)
     {
         const std::size_t bar = i + 1 < fields.size() ? line.find('|', start) : std::string::npos;
         const std::size_t end = bar == std::string::npos ? line.size() : bar;
-        fields[i] = line.substr(start, std::min(end - start, kMaxField));
+        // One byte past the longest field tells a code too long to take whole.
+        fields[i] = line.substr(start, std::min(end - start, kMaxField + 1));
         if (bar == std::string::npos)
             break;
         start = bar + 1;
@@ -252,7 +254,8 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
                     continue;
                 // No control byte reaches a stored code or a name sought.
-                if (FireFieldHasControlByte(log, processed, "the unit code", f[0], true) ||
+                if (FireFieldTooLong(log, processed, "the unit code", f[0], kMaxField) ||
+                    FireFieldHasControlByte(log, processed, "the unit code", f[0], true) ||
                     FireFieldHasControlByte(log, processed, "the unit name", f[3], true))
                 {
                     ++rejected;

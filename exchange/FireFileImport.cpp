@@ -73,6 +73,16 @@ bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
     return true;
 }
 
+bool FireFieldTooLong(std::FILE* log, long recordNo, const char* field, const std::string& text,
+                      std::size_t limit)
+{
+    if (text.size() <= limit)
+        return false;
+    FireLog(log, "\tRecord Number %ld, %s is longer than %zu characters: the record is not read.\n",
+            recordNo, field, limit);
+    return true;
+}
+
 void LogFireLineTooLong(std::FILE* log, long lineNo, std::size_t limit)
 {
     FireLog(log, "\tError: Line Number %ld is longer than %zu characters: it was not read.\n",

@@ -26,6 +26,13 @@ void FireLog(std::FILE* log, const char* format, ...)
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
                              const std::string& text, bool key = false);
 
+// A field longer than the reader takes (`limit` bytes; the reader keeps one byte more to tell):
+// logs "\tRecord Number <n>, <field> is longer than <limit> characters: the record is not
+// read.\n" and answers true. A field is never cut: a fire number or a code cut to its first
+// characters would be taken for another that begins with them.
+bool FireFieldTooLong(std::FILE* log, long recordNo, const char* field, const std::string& text,
+                      std::size_t limit);
+
 // Logs a line longer than the reader reads: "\tError: Line Number <n> is longer than <limit>
 // characters: it was not read.\n".
 void LogFireLineTooLong(std::FILE* log, long lineNo, std::size_t limit);

@@ -172,6 +172,8 @@ TEST_F(DoiUnitCodeTest, AFileWithoutCodesKeepsTheTable)
          "\tRecord Number 1, the unit code holds the control byte 0x02.\n"},
         {"NUL in the name", std::string("CAANF|BLM|x|Angeles") + '\0' + " National Forest\n", 2,
          "\tRecord Number 1, the unit name holds the control byte NUL.\n"},
+        {"a code too long to take whole", std::string(250, 'C') + "|BLM|x|Angeles National Forest\n",
+         2, "\tRecord Number 1, the unit code is longer than 249 characters: the record is not read.\n"},
         {"tab in the code", "CA\tNF|BLM|x|Angeles National Forest\n", 2,
          "\tRecord Number 1, the unit code holds the control byte TAB.\n"},
     };

@@ -307,6 +307,7 @@ enum Kind
     kTime,  // a time that is not whole
     kExtra, // one field more than the layout (read without it, or refused)
     kControl, // a control byte in a field; in a key or a name a tab is one
+    kLong,    // a field longer than the reader takes: refused, never cut to a shorter key
     kMark,  // a UTF-8 byte-order mark before the first line
 };
 
@@ -493,6 +494,15 @@ const std::vector<Case>& Cases()
          "Record Number 1, field 5 holds the control byte TAB."},
         {"FWS short", kControl, "number", "FN\t001",
          "Record Number 1, FIRENUM holds the control byte TAB."},
+        {"generic fire", kLong, "number", std::string(250, 'F'),
+         "Record Number 1, Fire Number is longer than 249 characters: the record is not read."},
+        {"NASF", kLong, "number", std::string(250, 'F'),
+         "Record Number 1, Local Incident ID is longer than 249 characters: the record is not "
+         "read."},
+        {"WFMI", kLong, "name", std::string(250, 'D'),
+         "Record Number 1, field 5 is longer than 249 characters: the record is not read."},
+        {"FWS short", kLong, "number", std::string(80, 'F'),
+         "Record Number 1, FIRENUM is longer than 79 characters: the record is not read."},
     };
     return cases;
 }

@@ -8,6 +8,7 @@
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "platform/Platform.h"
 
 #include <cctype>
@@ -170,6 +171,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         ++errors;
                         continue;
                     }
+                    // A line written in UTF-8 is read one character a column.
+                    line = textcoding::OneByteColumns(line);
 
                     const std::string idField = Columns(line, 0, 6);
                     // A line with a station id and a date where the layout has them.

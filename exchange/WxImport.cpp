@@ -14,6 +14,7 @@
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -511,6 +512,9 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
             ++c.errors;
             continue;
         }
+        // A line written in UTF-8 is read one character a column.
+        if (!wide)
+            record = textcoding::OneByteColumns(record);
         StageRecord(record, c.lines, log, c);
     }
     return true;

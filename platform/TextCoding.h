@@ -37,6 +37,12 @@ std::string FirstCharacters(std::string_view text, std::size_t count);
 // its lookups compare.
 std::string FirstBytes(std::string_view text, std::size_t bytes);
 
+// A line of fixed columns as one byte a column: a UTF-8 line beyond ASCII whose every character
+// the Windows Western code page has is written in that page (its texts are read back with
+// Utf8Text); any other line as it stands. A reader of byte columns then finds the columns of a
+// line written in UTF-8 where the format puts them ("W13" + "04542Ñ" is a six-character id).
+std::string OneByteColumns(std::string_view line);
+
 // The text of `count` columns of a fixed-column line from column `from` (from 0), as UTF-8: in a
 // line written in UTF-8 a column is a character, in one written in the Western code page a byte.
 std::string TextColumns(std::string_view line, std::size_t from, std::size_t count);

@@ -1,9 +1,9 @@
 #include "app/ExportTargets.h"
-#include "db/Filters.h"
 
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/TextReport.h"
+#include "db/Filters.h"
 #include "db/WorkingSet.h"
 #include "exchange/ui/StreamExportDialog.h"
 #include "platform/Platform.h"

@@ -1,11 +1,11 @@
 #include "app/FireTargets.h"
-#include "db/Filters.h"
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/Menus.h"
+#include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
 #include "fires/FireSummary.h"

@@ -1,7 +1,7 @@
 #include "engine/ClimAnalysis.h"
-#include "db/Filters.h"
 
 #include "db/CorvathDoc.h"
+#include "db/Filters.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"

@@ -1,5 +1,4 @@
 #include "engine/LFISet.h"
-#include "db/Filters.h"
 
 CLFISet::CLFISet(CDatabase* pDatabase) : CRecordset(pDatabase)
 {
@@ -139,7 +138,7 @@ void CLFISet::CopyColumnsFrom(const CLFISet& o)
 
 bool LoadLFIParameters(CDatabase& database, const std::string& key, LFIParameters& parameters)
 {
-    // A key of six characters or fewer is a station id; a longer one is a SIG.
+    // A station's rows are kept under its id, a SIG's under its whole key ("SIG - <name>").
     const std::string& rowKey = key;
     CLFISet set(&database);
     set.m_strFilter = "[SIG_Station] = " + SqlQuote(rowKey);

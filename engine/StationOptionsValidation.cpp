@@ -1,6 +1,6 @@
 #include "engine/StationOptionsValidation.h"
-#include "db/Filters.h"
 
+#include "db/Filters.h"
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
 #include "platform/FieldText.h"

@@ -1,6 +1,6 @@
 #include "fires/FireDays.h"
-#include "db/Filters.h"
 
+#include "db/Filters.h"
 #include "db/FireSets.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/FireDay.h"

@@ -1,7 +1,7 @@
 #include "fires/FireStats.h"
-#include "db/Filters.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"

@@ -1,7 +1,7 @@
 #include "hourly/NelsonDFM.h"
-#include "db/Filters.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "engine/SowSets.h"
 #include "engine/SqlColumns.h"
 #include "engine/WeatherFunctions.h"

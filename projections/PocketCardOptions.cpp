@@ -1,6 +1,6 @@
 #include "projections/PocketCardOptions.h"
-#include "db/Filters.h"
 
+#include "db/Filters.h"
 #include "vornex/FuelModelNames.h"
 
 #include "db/Database.h"

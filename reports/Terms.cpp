@@ -1,6 +1,6 @@
 #include "reports/Terms.h"
-#include "db/Filters.h"
 
+#include "db/Filters.h"
 #include "db/StationSets.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "runs/RunSave.h"
-#include "db/Filters.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "db/OptionSets.h"
 #include "db/WorkingSet.h"
 #include "engine/CurrentRun.h"

@@ -1,4 +1,5 @@
 #include "app/BatchWindow.h"
+#include "db/Filters.h"
 #include "gui/WindowCommands.h"
 
 #include "app/BatchDialogs.h"
@@ -433,7 +434,7 @@ void CBatchOutputFrame::BuildTree()
     for (const auto& data : m_batch->m_dataSets)
     {
         const std::string text =
-            data->m_strID.size() > 6 ? data->m_strID : data->m_strID + " - " + data->m_strName;
+            filters::IsSigEntry(data->m_strID) ? data->m_strID : data->m_strID + " - " + data->m_strName;
         const wxTreeItemId node = m_tree->AppendItem(root, wxString::FromUTF8(text), 0, 0,
                                                      new CTreeItem(1, data.get(), -1));
         m_tree->SetItemBold(node);

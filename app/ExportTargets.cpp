@@ -3,6 +3,7 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/TextReport.h"
+#include "db/Filters.h"
 #include "db/WorkingSet.h"
 #include "exchange/ui/StreamExportDialog.h"
 #include "platform/Platform.h"
@@ -22,7 +23,7 @@ void StreamExports(CCorvathView& view)
         platform::ShowError("Error: the database has no working set.");
         return;
     }
-    if (workingSet->m_SIGStation.size() > 6)
+    if (filters::IsSigEntry(workingSet->m_SIGStation))
     {
         platform::ShowError("ERROR: Weather streams are written for one station.\nSelect a "
                             "station, not a SIG, in the working set.");

@@ -5,6 +5,7 @@
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/Menus.h"
+#include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
 #include "fires/FireSummary.h"
@@ -135,7 +136,7 @@ void InstallFireTargets(wxDocManager* manager)
                     return;
                 }
                 RecordRun(ws);
-                const std::string caption = key.size() > 6
+                const std::string caption = filters::IsSigEntry(key)
                                                 ? "Select Fires for Summary for " + key
                                                 : "Select Fires for Summary for Station " + key;
                 {

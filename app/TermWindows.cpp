@@ -1,4 +1,5 @@
 #include "app/TermWindows.h"
+#include "db/Filters.h"
 #include "gui/WindowCommands.h"
 
 #include "app/CommandIds.h"
@@ -209,7 +210,7 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
         });
     m_read = reports::TermAsRead{edit, rows};
     const std::string key = Trim(m_key);
-    SetTitle(U(key.size() < 7 ? "Edit Term Data for Station " + key : "Edit Term Data for " + key));
+    SetTitle(U(!filters::IsSigEntry(key) ? "Edit Term Data for Station " + key : "Edit Term Data for " + key));
 
     auto* form = new wxFlexGridSizer(4, wxSize(8, 6));
     form->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -710,7 +711,7 @@ CTermsDialog::CTermsDialog(wxWindow* parent, CDatabase& db, const std::string& k
 {
     const std::string shown = Trim(key);
     SetTitle(U(key.empty()        ? std::string("All Terms")
-               : shown.size() < 7 ? "Terms for Station " + shown
+               : !filters::IsSigEntry(shown) ? "Terms for Station " + shown
                                   : "Terms for " + shown));
     m_grid = MakeGrid(this, {"", "SIG/Station", "Name", "Start", "Comment"});
     m_grid->SetMinSize(wxSize(640, 280));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/Database.h"
+#include "platform/TextCoding.h"
 
 int MonthFromName(const std::string& name)
 {
@@ -44,7 +45,8 @@ std::string Format(const char* format, auto... args)
 
 std::string CutAndTrim(const std::string& text, std::size_t width)
 {
-    std::string out = text.substr(0, width);
+    // Characters, not bytes: a letter beyond ASCII is one character and never cut in two.
+    std::string out = textcoding::FirstCharacters(text, width);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
@@ -107,9 +109,14 @@ std::string SigKey(const std::string& name)
     return CutAndTrim(name, 20);
 }
 
+bool IsSigEntry(std::string_view sigStation)
+{
+    return textcoding::Characters(sigStation) > 6;
+}
+
 std::string AssociationKey(const std::string& sigStation)
 {
-    if (sigStation.size() > 6)
+    if (IsSigEntry(sigStation))
         return SigKey(sigStation.substr(6));
     return StationKey(sigStation);
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Month number of a month name: "January" to "November" (any case) give 1 to 11; any other
@@ -29,6 +30,10 @@ std::string DateCondition(const std::string& column, long y1, long y2, int start
 std::string StationKey(const std::string& id);
 // A SIG name as its key: cut to twenty characters ("%-20.20s"), trailing blanks removed.
 std::string SigKey(const std::string& name);
+
+// True when a working-set entry ("SIG - <name>" or a station id) names a SIG: it is longer than
+// six characters (a letter beyond ASCII is one character however many bytes it takes).
+bool IsSigEntry(std::string_view sigStation);
 
 // The key under which a working-set entry keeps its fire associations: for "SIG - <name>" (an
 // entry longer than six characters) the SIG name after the first six characters, cut to the

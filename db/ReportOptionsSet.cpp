@@ -41,12 +41,12 @@ const char* YesNo(long value)
 // A key longer than six characters names a SIG ("SIG - " and the name).
 bool IsSigKey(const std::string& key)
 {
-    return key.size() > 6;
+    return filters::IsSigEntry(key);
 }
 
 std::string SigNameOfKey(const std::string& key)
 {
-    return key.size() > 6 ? key.substr(6) : std::string();
+    return filters::IsSigEntry(key) ? key.substr(6) : std::string();
 }
 
 // The calculated state-of-weather usage codes of one station (cvrSowOptions). Only the two

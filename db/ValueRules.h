@@ -111,6 +111,7 @@ Checked ReadWithin(std::string_view text, const Range& range, double& value);
 // reader follows.
 using fieldtext::ControlByte;
 using fieldtext::ControlByteName;
+using fieldtext::KeyControlByte;
 
 namespace rules
 {

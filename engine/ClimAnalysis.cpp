@@ -1,6 +1,7 @@
 #include "engine/ClimAnalysis.h"
 
 #include "db/CorvathDoc.h"
+#include "db/Filters.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
@@ -76,7 +77,7 @@ int MonthDays366(int month)
 
 bool ClimWorkingSet::IsSIG() const
 {
-    return TrimRight(key).size() > 6;
+    return filters::IsSigEntry(TrimRight(key));
 }
 
 ClimWorkingSet ClimWorkingSet::FromRow(const CCorvathSet& row)
@@ -97,7 +98,7 @@ ClimWorkingSet ClimWorkingSet::FromRow(const CCorvathSet& row)
 
 std::string ClimWorkingSet::SIGName() const
 {
-    if (key.size() <= 6)
+    if (!filters::IsSigEntry(key))
         return std::string();
     return TrimRight(key.substr(6, 20));
 }

@@ -138,8 +138,8 @@ void CLFISet::CopyColumnsFrom(const CLFISet& o)
 
 bool LoadLFIParameters(CDatabase& database, const std::string& key, LFIParameters& parameters)
 {
-    // A key of six characters or fewer is a station id; a longer one is a SIG.
-    const std::string rowKey = key.size() < 7 ? key.substr(0, 6) : key;
+    // A station's rows are kept under its id, a SIG's under its whole key ("SIG - <name>").
+    const std::string& rowKey = key;
     CLFISet set(&database);
     set.m_strFilter = "[SIG_Station] = " + SqlQuote(rowKey);
     set.Open();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "engine/FireDay.h"
 
 #include <array>
@@ -91,7 +92,7 @@ public:
     // frees every array. Safe on an empty data set.
     void Free();
 
-    bool IsSIG() const { return m_strID.size() > 6; }
+    bool IsSIG() const { return filters::IsSigEntry(m_strID); }
     // The SIG name (the id after "SIG - "); empty for a station.
     std::string SIGName() const;
     int LastYear() const { return m_nFirstYear + m_nYears - 1; }

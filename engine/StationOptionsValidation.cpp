@@ -1,5 +1,6 @@
 #include "engine/StationOptionsValidation.h"
 
+#include "db/Filters.h"
 #include "db/ValueRules.h"
 #include "engine/LFIEngine.h"
 #include "platform/FieldText.h"
@@ -28,7 +29,7 @@ const char* const kCustomInitSigMessage =
 
 bool CustomInitsAllowedFor(const std::string& key)
 {
-    return !key.empty() && key.size() <= 6;
+    return !key.empty() && !filters::IsSigEntry(key);
 }
 
 const CustomInitColumnInfo& CustomInitColumnInfoOf(int column)

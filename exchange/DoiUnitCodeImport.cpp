@@ -22,7 +22,8 @@ constexpr std::size_t kMaxLine = 4095;
 // Stands for "no alternative name" in the search: no unit name contains it.
 constexpr const char* kNoAlternative = "2359203580923509852";
 
-// Fields 1 to 5, each cut to 249 characters; the fifth is the rest of the line.
+// Fields 1 to 5, each of at most 250 bytes (one past the longest field taken, so that a code too
+// long to take whole is told); the fifth is the rest of the line.
 std::array<std::string, 5> SplitFields(const std::string& line)
 {
     std::array<std::string, 5> fields;
@@ -31,7 +32,8 @@ std::array<std::string, 5> SplitFields(const std::string& line)
     {
         const std::size_t bar = i + 1 < fields.size() ? line.find('|', start) : std::string::npos;
         const std::size_t end = bar == std::string::npos ? line.size() : bar;
-        fields[i] = line.substr(start, std::min(end - start, kMaxField));
+        // One byte past the longest field tells a code too long to take whole.
+        fields[i] = line.substr(start, std::min(end - start, kMaxField + 1));
         if (bar == std::string::npos)
             break;
         start = bar + 1;
@@ -174,7 +176,7 @@ DoiUnitNames DoiSearchNames(const std::string& unitName)
         names.alternative = before;
         names.hasAlternative = true;
     }
-    names.search = name.substr(0, 15);
+    names.search = textcoding::FirstCharacters(name, 15);
     return names;
 }
 
@@ -198,6 +200,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     long processed = 0, added = 0, rejected = 0, fileErrors = 0;
+    std::vector<std::pair<long, std::string>> spoiledAgency; // record number, agency field
     bool cancelled = false;
     if (!in)
     {
@@ -239,12 +242,21 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 // among the stored ones, which are UTF-8).
                 textcoding::ToUtf8(line);
                 const std::array<std::string, 5> f = SplitFields(line);
+                // An agency code a control byte spoils is not passed over as another agency's
+                // line: it is named once the file has shown itself a unit-code file (in binary
+                // data or UTF-16 text every line would hold one).
+                if (KeyControlByte(f[1]) != std::string::npos)
+                {
+                    spoiledAgency.emplace_back(processed, f[1]);
+                    continue;
+                }
                 const std::string agencyCode = firefield::Trim(f[1]);
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
                     continue;
                 // No control byte reaches a stored code or a name sought.
-                if (FireFieldHasControlByte(log, processed, "the unit code", f[0]) ||
-                    FireFieldHasControlByte(log, processed, "the unit name", f[3]))
+                if (FireFieldTooLong(log, processed, "the unit code", f[0], kMaxField) ||
+                    FireFieldHasControlByte(log, processed, "the unit code", f[0], true) ||
+                    FireFieldHasControlByte(log, processed, "the unit name", f[3], true))
                 {
                     ++rejected;
                     continue;
@@ -294,6 +306,9 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             }
             else if (!cancelled)
             {
+                for (const auto& [number, text] : spoiledAgency)
+                    if (FireFieldHasControlByte(log, number, "the agency code", text, true))
+                        ++rejected;
                 transaction.Commit();
                 run.tableEmptied = true;
             }

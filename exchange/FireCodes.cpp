@@ -1,4 +1,5 @@
 #include "exchange/FireCodes.h"
+#include "platform/TextCoding.h"
 
 #include "db/AgencyIds.h"
 #include "db/AgencySets.h"
@@ -65,9 +66,8 @@ std::string Padded(const std::string& code, int width)
 
 std::string Cut40(std::string name)
 {
-    if (name.size() > 40)
-        name.resize(40);
-    return name;
+    // Forty characters, a letter beyond ASCII never cut in two.
+    return textcoding::FirstCharacters(name, 40);
 }
 } // namespace
 

@@ -63,13 +63,23 @@ FireTypeFilter FireTypeFilter::All()
 }
 
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text)
+                             const std::string& text, bool key)
 {
-    const std::size_t at = ControlByte(text);
+    const std::size_t at = key ? KeyControlByte(text) : ControlByte(text);
     if (at == std::string::npos)
         return false;
     FireLog(log, "\tRecord Number %ld, %s holds the control byte %s.\n", recordNo, field,
             ControlByteName(static_cast<unsigned char>(text[at])).c_str());
+    return true;
+}
+
+bool FireFieldTooLong(std::FILE* log, long recordNo, const char* field, const std::string& text,
+                      std::size_t limit)
+{
+    if (text.size() <= limit)
+        return false;
+    FireLog(log, "\tRecord Number %ld, %s is longer than %zu characters: the record is not read.\n",
+            recordNo, field, limit);
     return true;
 }
 

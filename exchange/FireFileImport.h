@@ -20,10 +20,18 @@ void FireLog(std::FILE* log, const char* format, ...)
     ;
 
 // A field of a record that holds a control byte (NUL or another byte below a blank but the tab,
-// or DEL): logs "\tRecord Number <n>, <field> holds the control byte <byte>.\n" and answers
-// true, so that the reader refuses the record. Such bytes never reach a stored key or name.
+// or DEL; in a key or a name, `key`, the tab as well): logs "\tRecord Number <n>, <field> holds
+// the control byte <byte>.\n" and answers true, so that the reader refuses the record. Such bytes
+// never reach a stored key or name.
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text);
+                             const std::string& text, bool key = false);
+
+// A field longer than the reader takes (`limit` bytes; the reader keeps one byte more to tell):
+// logs "\tRecord Number <n>, <field> is longer than <limit> characters: the record is not
+// read.\n" and answers true. A field is never cut: a fire number or a code cut to its first
+// characters would be taken for another that begins with them.
+bool FireFieldTooLong(std::FILE* log, long recordNo, const char* field, const std::string& text,
+                      std::size_t limit);
 
 // Logs a line longer than the reader reads: "\tError: Line Number <n> is longer than <limit>
 // characters: it was not read.\n".

@@ -6,6 +6,7 @@
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,15 @@ int DirectionCode(int d)
 int CodeToDegrees(int code)
 {
     return winds::CodeToDegrees(code);
+}
+
+std::string StationColumns(const std::string& id)
+{
+    std::string six = textcoding::FirstCharacters(id, 6);
+    const std::size_t length = textcoding::Characters(six);
+    if (length < 6)
+        six.insert(0, 6 - length, ' ');
+    return six;
 }
 
 std::string Field(const std::string& record, int first, int last)
@@ -379,8 +389,7 @@ std::string FormatRecord(CWxSet& s, bool fw13)
     char buf[64];
     // The station id fills its six columns whatever its length (a shorter id right-aligned, as
     // the reader trims it), so that every later field keeps its columns.
-    std::snprintf(buf, sizeof buf, "%6.6s", s.m_StationID.c_str());
-    out += buf;
+    out += StationColumns(s.m_StationID);
     const COleDateTime& t = s.m_ObsDate;
     std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
                   t.GetHour(), t.GetMinute());

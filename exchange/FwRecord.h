@@ -22,6 +22,11 @@ int CodeToDegrees(int code);
 
 // Column a..b (1-based, inclusive) of a record; columns past its end read as blanks.
 std::string Field(const std::string& record, int first, int last);
+
+// A station id in its six columns, as the records and exports write it: its first six
+// characters, a shorter id right-aligned. Characters, not bytes: "AAAAAÑ" fills the six columns
+// whole (a byte cut would split its last letter).
+std::string StationColumns(const std::string& id);
 bool IsBlank(const std::string& field);
 
 // The text that rejects a record for a numeric field holding something else, naming the field,

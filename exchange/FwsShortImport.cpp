@@ -86,16 +86,19 @@ public:
         }
         std::array<std::string, kFieldCount> f;
         for (int i = 0; i < kFieldCount; ++i)
-            f[static_cast<std::size_t>(i)] =
-                textcoding::FirstBytes(GetTildeField(line, i), kMaxField);
+            f[static_cast<std::size_t>(i)] = GetTildeField(line, i);
 
-        // No control byte reaches a stored key, code or name (the unit identifier is not read).
+        // No control byte (a tab among them) reaches a stored key, code or name (the unit identifier
+        // is not read).
         static const char* const kNames[kFieldCount] = {
             "ORGCODE",       "UNITIDENTIFIER",    "FIRENAME", "FIRENUM",   "FIRESUBTYPE",
             "IGNITIONCAUSE", "DISCOVERYDATETIME", "LATITUDE", "LONGITUDE", "TOTALACRES"};
         for (int i = 0; i < kFieldCount; ++i)
             if (i != kUnitIdentifier &&
-                FireFieldHasControlByte(m_log, recordNo, kNames[i], f[static_cast<std::size_t>(i)]))
+                (FireFieldTooLong(m_log, recordNo, kNames[i], f[static_cast<std::size_t>(i)],
+                                  kMaxField) ||
+                 FireFieldHasControlByte(m_log, recordNo, kNames[i], f[static_cast<std::size_t>(i)],
+                                         true)))
                 return kRejected;
 
         static const std::pair<Field, const char*> kRequired[] = {

@@ -8,6 +8,7 @@
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "platform/Platform.h"
 
 #include <cctype>
@@ -170,12 +171,14 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         ++errors;
                         continue;
                     }
+                    // A line written in UTF-8 is read one character a column.
+                    line = textcoding::OneByteColumns(line);
 
                     const std::string idField = Columns(line, 0, 6);
                     // A line with a station id and a date where the layout has them.
                     if (!Blank(idField) && fieldtext::Digits(Columns(line, 6, 6)))
                         ++records;
-                    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
+                    if (const std::size_t at = KeyControlByte(idField); at != std::string::npos)
                     {
                         Log(log,
                             "\tLine Number %ld, the station id holds a control byte (%s) in "

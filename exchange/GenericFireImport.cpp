@@ -307,15 +307,18 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     FireRow& row = rec.row;
     const long n = rec.number;
 
-    // No control byte reaches a stored key, code or name.
+    // No control byte reaches a stored key, code or name; in those a tab is one too. Nor is a
+    // field cut to the longest the reader takes.
     for (int f : m_layout.fields)
     {
-        const std::string& text = t[static_cast<std::size_t>(f)];
-        if (ControlByte(text) != std::string::npos)
-        {
-            FireFieldHasControlByte(log, n, FieldName(f).c_str(), text);
+        if (FireFieldTooLong(log, n, FieldName(f).c_str(), t[static_cast<std::size_t>(f)],
+                             kMaxField))
             return false;
-        }
+        const std::string& text = t[static_cast<std::size_t>(f)];
+        const bool key = f == kGfRegion || f == kGfUnit || f == kGfSubunit ||
+                         f == kGfFireNumber || f == kGfFireName || f == kGfState;
+        if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), text, key))
+            return false;
     }
 
     if (t[kGfFireNumber].empty())
@@ -385,7 +388,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (!t[kGfFireName].empty())
     {
-        std::string name = t[kGfFireName].substr(0, 25);
+        std::string name = textcoding::FirstCharacters(t[kGfFireName], 25);
         for (char& c : name)
             if (c == ';')
                 c = ',';
@@ -612,8 +615,9 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                         break;
                     const std::size_t hit = line.find(delimiter, pos);
                     const std::size_t end = hit == std::string::npos ? line.size() : hit;
-                    rec.text[static_cast<std::size_t>(f)] = textcoding::FirstBytes(
-                        std::string_view(line).substr(pos, end - pos), kMaxField);
+                    // One byte past the longest field tells a field too long to take whole.
+                    rec.text[static_cast<std::size_t>(f)] =
+                        line.substr(pos, std::min(end - pos, kMaxField + 1));
                     pos = end + 1;
                 }
                 std::string refused;

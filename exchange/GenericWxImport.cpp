@@ -291,8 +291,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     }
                     if (line.empty() || line[0] == '#')
                         continue;
-                    // Text written in the Western code page is read as such (a station id of
-                    // accented letters is then longer than its six characters and refused).
+                    // Text written in the Western code page is read as such.
                     textcoding::ToUtf8(line);
 
                     for (std::string& t : token)
@@ -345,15 +344,21 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         ++rejected;
                         continue;
                     }
-                    if (const std::size_t at = ControlByte(station); at != std::string::npos)
+                    // A tab is a control byte in an id too (one that delimits the fields is no
+                    // part of one); blanks around the id are none of it.
+                    const std::string& idText =
+                        token[fStationId].empty() ? station : token[fStationId];
+                    if (const std::size_t at = KeyControlByte(idText); at != std::string::npos)
                     {
                         Log(log, "\tRecord Number %ld, StationID '%s' holds a control byte (%s)\n",
                             records, daycheck::Printable(station).c_str(),
-                            ControlByteName(static_cast<unsigned char>(station[at])).c_str());
+                            ControlByteName(static_cast<unsigned char>(idText[at])).c_str());
                         ++rejected;
                         continue;
                     }
-                    if (station.size() < 6)
+                    // Characters, not bytes: six letters beyond ASCII are six characters.
+                    const std::size_t idLength = textcoding::Characters(station);
+                    if (idLength < 6)
                     {
                         reject("\tRecord Number %ld, StationID '%s' is not 6 chars in length\n",
                                station);
@@ -361,7 +366,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     }
                     // Station ids are kept and looked up by their first six characters: a longer
                     // id would be stored where no lookup finds it.
-                    if (station.size() > 6)
+                    if (idLength > 6)
                     {
                         reject("\tRecord Number %ld, StationID '%s' is longer than 6 chars\n",
                                station);

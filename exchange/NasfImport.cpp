@@ -133,7 +133,8 @@ std::vector<std::string> SplitLine(std::string line)
     {
         const std::size_t comma = line.find(',', start);
         const std::size_t end = comma == std::string::npos ? line.size() : comma;
-        std::string f = line.substr(start, std::min(end - start, kMaxField));
+        // One byte past the longest field tells a field too long to take whole.
+        std::string f = line.substr(start, std::min(end - start, kMaxField + 1));
         if (!f.empty() && (f[0] == '#' || f[0] == '\r' || f[0] == '\n'))
             f.clear();
         fields.push_back(std::move(f));
@@ -372,11 +373,13 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     ++rejected;
                     return true;
                 };
-                // No control byte reaches a stored key or name.
+                // No control byte (a tab among them) reaches a stored key or name.
                 bool control = false;
                 for (int i = 0; i < kInputs && !control; ++i)
-                    control = FireFieldHasControlByte(log, n, kInputNames[i],
-                                                      f[static_cast<std::size_t>(i)]);
+                    control = FireFieldTooLong(log, n, kInputNames[i],
+                                               f[static_cast<std::size_t>(i)], kMaxField) ||
+                              FireFieldHasControlByte(log, n, kInputNames[i],
+                                                      f[static_cast<std::size_t>(i)], true);
                 if (control && reject())
                     continue;
 

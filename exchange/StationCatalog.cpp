@@ -157,16 +157,16 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         Log(log, format, daycheck::Printable(text).c_str());
         ++errors;
     };
-    // A key or name holding a control byte is not stored.
+    // A key or name holding a control byte is not stored (its line was named and counted as an
+    // error already).
     auto clean = [&](const char* what, const std::string& text)
     {
-        const std::size_t at = ControlByte(text);
+        const std::size_t at = KeyControlByte(text);
         if (at == std::string::npos)
             return true;
         Log(log, "\tError: The %s '%s' holds a control byte (%s): not stored\n", what,
             daycheck::Printable(text).c_str(),
             ControlByteName(static_cast<unsigned char>(text[at])).c_str());
-        ++errors;
         return false;
     };
     auto find = [&](const char* label) -> const std::string*
@@ -620,6 +620,17 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
+        // A catalog is printable text in fixed columns: a control byte (a tab among them) has
+        // damaged its line, and a label or value it hides reads as missing. Each such line is
+        // named with its number and column (one error), before what the block then lacks.
+        for (std::size_t i = starts[b]; i < end; ++i)
+            if (const std::size_t at = KeyControlByte(lines[i]); at != std::string::npos)
+            {
+                Log(log, "\tError: Line Number %zu holds a control byte (%s) in column %zu\n",
+                    i + 1, ControlByteName(static_cast<unsigned char>(lines[i][at])).c_str(),
+                    at + 1);
+                ++errors;
+            }
         std::vector<std::string> block;
         for (std::size_t i = starts[b] + 1; i < end; ++i)
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)

@@ -63,11 +63,21 @@ struct Line
     std::vector<double> values;
 };
 
-// A station id as the lookups compare it: blanks around it are no part of it, its first six
-// characters count (a character is never cut in two), blanks at the end of those are trimmed.
+// The characters of a station id.
+constexpr std::size_t kStationIdWidth = 6;
+
+// A station id as the lookups compare it: blanks around it are no part of it.
 std::string StationOf(const std::string& field)
 {
-    return rules::TrimBlanks(textcoding::FirstBytes(rules::TrimBlanks(field), 6));
+    return rules::TrimBlanks(field);
+}
+
+// The station chosen for every line: its first six characters (a character is never cut in
+// two), blanks at the end of those trimmed.
+std::string SingleStationOf(const std::string& text)
+{
+    return rules::TrimBlanks(
+        textcoding::FirstCharacters(rules::TrimBlanks(text), kStationIdWidth));
 }
 
 // The key of a station and date as the table's lookups compare them: the station without
@@ -144,7 +154,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         return result;
     }
     const bool single = !options.singleStation.empty();
-    const std::string singleStation = StationOf(textcoding::Utf8Text(options.singleStation));
+    const std::string singleStation =
+        SingleStationOf(textcoding::Utf8Text(options.singleStation));
     long variables = 0;
     for (const std::string& c : options.columns)
         if (c != "StationID" && c != "ObsDate")
@@ -188,7 +199,10 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         for (std::size_t i = 0; i < options.columns.size() && i < fields.size() && control.empty();
              ++i)
         {
-            const std::size_t at = ControlByte(fields[i]);
+            // In a station id the tab is refused as well (a tab that delimits is no part of a
+            // field).
+            const std::size_t at = options.columns[i] == "StationID" ? KeyControlByte(fields[i])
+                                                                     : ControlByte(fields[i]);
             if (at != std::string::npos)
                 control = ControlByteName(static_cast<unsigned char>(fields[i][at]));
         }
@@ -246,6 +260,16 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         if (line.station.find_first_not_of(' ') == std::string::npos)
         {
             log << Format("Error line %ld: no station id.\n", result.lines);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        // A longer id is refused, never cut: two ids that share their first six characters
+        // would become one station and the later line's values would replace the earlier's.
+        if (textcoding::Characters(line.station) > kStationIdWidth)
+        {
+            log << Format("Error line %ld: the station id '%s' is longer than 6 characters.\n",
+                          result.lines, line.station);
             ++result.errors;
             ++result.rejected;
             continue;

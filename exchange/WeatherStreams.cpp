@@ -329,7 +329,7 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
 {
     StreamResult result;
     const std::string& key = workingSet.m_SIGStation;
-    if (key.size() > 6 || key.empty())
+    if (filters::IsSigEntry(key) || key.empty())
     {
         result.status = StreamResult::NotAStation;
         result.message = "ERROR: Weather streams are written for one station.\nSelect a station, "

@@ -40,7 +40,8 @@ std::vector<std::string> SplitFields(const std::string& line)
         }
         const std::size_t bar = line.find('|', start);
         const std::size_t end = bar == std::string::npos ? line.size() : bar;
-        fields[i] = line.substr(start, std::min(end - start, kMaxField));
+        // One byte past the longest field tells a field too long to take whole.
+        fields[i] = line.substr(start, std::min(end - start, kMaxField + 1));
         if (bar == std::string::npos)
             break;
         start = bar + 1;
@@ -152,12 +153,14 @@ public:
     void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
     {
         const long n = processed;
-        // No control byte reaches a stored key, code or name (the rest of the line is not read).
+        // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
+        // is not read).
         for (std::size_t i = 0; i + 1 < kFieldCount; ++i)
-            if (ControlByte(f[i]) != std::string::npos)
+            if (KeyControlByte(f[i]) != std::string::npos || f[i].size() > kMaxField)
             {
                 const std::string name = "field " + std::to_string(i + 1);
-                FireFieldHasControlByte(m_log, n, name.c_str(), f[i]);
+                if (!FireFieldTooLong(m_log, n, name.c_str(), f[i], kMaxField))
+                    FireFieldHasControlByte(m_log, n, name.c_str(), f[i], true);
                 ++rejected;
                 return;
             }

@@ -294,6 +294,24 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // before the next header is no loss).
             long dataEndLine = 0, unread = 0;
             std::string dataEndText;
+            // A header line holding a control byte cannot tell its columns (a unit such as
+            // "in.Hg" so spoiled would read as a precipitation): its data lines are not read,
+            // and the log names the line and, at the next header or the end, how many were
+            // passed over.
+            long damagedHeaderLine = 0, damagedUnread = 0;
+            auto tellDamagedHeader = [&]
+            {
+                if (damagedHeaderLine > 0 && damagedUnread > 0)
+                {
+                    Log(log,
+                        "\tError: the %ld data %s under the header of line %ld %s not read.\n",
+                        damagedUnread, damagedUnread == 1 ? "line" : "lines", damagedHeaderLine,
+                        damagedUnread == 1 ? "was" : "were");
+                    ++fileErrors;
+                }
+                damagedHeaderLine = 0;
+                damagedUnread = 0;
+            };
             auto tellDataEnd = [&](const char* upTo)
             {
                 if (dataEndLine > 0 && unread > 0)
@@ -364,16 +382,35 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (state == 1 && first == ':')
                 {
                     tellDataEnd(("line " + std::to_string(lineNo) + ", the next header,").c_str());
-                    ReadHeaderLine(text, 1, header, tokens);
-                    continue;
+                    tellDamagedHeader();
                 }
-                if (state == 2 || state == 3)
+                if ((state == 1 && first == ':') || state == 2 || state == 3)
                 {
+                    // The separator may be a tab; any other control byte spoils the header.
+                    if (const std::size_t at = fieldtext::ControlByte(text);
+                        at != std::string::npos && damagedHeaderLine == 0)
+                    {
+                        Log(log,
+                            "\tError: Line Number %ld, the header line holds a control byte (%s) "
+                            "in column %zu: the data under it are not read\n",
+                            lineNo,
+                            fieldtext::ControlByteName(static_cast<unsigned char>(text[at]))
+                                .c_str(),
+                            at + 1);
+                        ++fileErrors;
+                        damagedHeaderLine = lineNo;
+                    }
                     ReadHeaderLine(text, state, header, tokens);
                     continue;
                 }
                 if (state != 4)
                     continue;
+                if (damagedHeaderLine > 0)
+                {
+                    ++records;
+                    ++damagedUnread;
+                    continue;
+                }
 
                 // A data line, cut one token further than its header may name, so that a line
                 // with more fields than its header shows.
@@ -714,7 +751,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 ++fileErrors;
             }
             else if (!cancelled)
+            {
                 tellDataEnd("the end of the file");
+                tellDamagedHeader();
+            }
             if (!cancelled && extra.Count() > 0)
                 Log(log, "\tWarning: %s\n",
                     extra.Warning(static_cast<std::size_t>(extraLayout)).c_str());

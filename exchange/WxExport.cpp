@@ -83,11 +83,7 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     switch (index)
     {
     case 0:
-    {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%6.6s", s.m_StationID.c_str());
-        return buf;
-    }
+        return fwrecord::StationColumns(s.m_StationID);
     case 1: return DateField(s, o.dateFormat);
     case 2: return TimeField(s, o.timeFormat);
     case 3:

@@ -14,6 +14,7 @@
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "platform/Platform.h"
 
 #include <sqlite3.h>
@@ -511,6 +512,9 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
             ++c.errors;
             continue;
         }
+        // A line written in UTF-8 is read one character a column.
+        if (!wide)
+            record = textcoding::OneByteColumns(record);
         StageRecord(record, c.lines, log, c);
     }
     return true;
@@ -533,6 +537,24 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.nonWeather;
         return false;
     }
+    // A weather record is printable text in fixed columns: a control byte (a tab among them) has
+    // damaged or shifted its columns, so even its type column cannot be trusted. It is refused
+    // with its line, never counted among the disregarded types.
+    if (const std::size_t at = KeyControlByte(Field(rec, 4, 9)); at != std::string::npos)
+    {
+        Log(log,
+            "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
+            lineNo, ControlByteName(static_cast<unsigned char>(rec[at + 3])).c_str(), at + 4);
+        ++c.errors;
+        return false;
+    }
+    if (const std::size_t at = KeyControlByte(rec); at != std::string::npos)
+    {
+        Log(log, "\tError: Line Number %ld, the record holds a control byte (%s) in column %zu\n",
+            lineNo, ControlByteName(static_cast<unsigned char>(rec[at])).c_str(), at + 1);
+        ++c.errors;
+        return false;
+    }
     const char type = Field(rec, 22, 22)[0];
     if (type == 'F')
     {
@@ -548,14 +570,6 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     }
 
     const std::string idField = Field(rec, 4, 9);
-    if (const std::size_t at = ControlByte(idField); at != std::string::npos)
-    {
-        Log(log,
-            "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
-            lineNo, ControlByteName(static_cast<unsigned char>(idField[at])).c_str(), at + 4);
-        ++c.errors;
-        return false;
-    }
     std::string id = Lower(Trim(idField));
     if (id.empty())
     {

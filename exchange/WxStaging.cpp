@@ -33,7 +33,7 @@ bool IsMissingToken(std::string_view t)
 bool StationIdAsText(std::string& id)
 {
     textcoding::ToUtf8(id);
-    return id.size() <= 6;
+    return textcoding::Characters(id) <= 6;
 }
 
 int DirectionCode(long d)

@@ -160,7 +160,7 @@ void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats)
     // Green-up and freeze of the station, or of the SIG's first member.
     const std::string key = Trim(ws->m_SIGStation);
     std::string stationId;
-    if (key.size() <= 6)
+    if (!filters::IsSigEntry(key))
         stationId = key;
     else
     {

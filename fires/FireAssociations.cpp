@@ -310,7 +310,7 @@ std::string AssociationSelectionsText(CDatabase& db, const std::string& key)
     const std::vector<StoredRow> rows = StoredRows(db, key, 0, true);
     if (rows.empty())
         return {};
-    const bool station = key.size() <= 6 && key != "######";
+    const bool station = !filters::IsSigEntry(key) && key != "######";
     std::string out =
         "Fire Associations for " + std::string(station ? "station " : "") + key + ":\n\n";
     for (const StoredRow& row : rows)

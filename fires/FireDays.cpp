@@ -1,5 +1,6 @@
 #include "fires/FireDays.h"
 
+#include "db/Filters.h"
 #include "db/FireSets.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/FireDay.h"
@@ -230,7 +231,7 @@ FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int
     } finish{list, listed};
     if (file)
     {
-        const std::string site = src.key.size() > 6 ? src.key : "Station: " + src.key;
+        const std::string site = filters::IsSigEntry(src.key) ? src.key : "Station: " + src.key;
         std::fprintf(file, "Discards for %s\n", site.c_str());
         std::fprintf(file, "(Fire records with no corresponding weather record)\nVariable: %s\n",
                      shortName.c_str());

@@ -1,6 +1,7 @@
 #include "fires/FireStats.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
@@ -267,7 +268,7 @@ void CFireStats::ReadStations(CDatabase* database, const std::string& sigStation
         return;
     }
     CSIGStationSet station(database);
-    if (sigStation.size() <= 6)
+    if (!filters::IsSigEntry(sigStation))
     {
         station.m_strFilter = "[StationID] = " + SqlQuote(sigStation);
         station.Open();

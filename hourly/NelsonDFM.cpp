@@ -1,6 +1,7 @@
 #include "hourly/NelsonDFM.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "engine/SowSets.h"
 #include "engine/SqlColumns.h"
 #include "engine/WeatherFunctions.h"
@@ -150,7 +151,7 @@ bool CNelsonDFM::Prepare(CDatabase& db, const ClimWorkingSet& ws, NelsonRun run,
 
     // A SIG is refused by name first: its key is no station id, so the station lookup would
     // otherwise answer that the station's data were not found.
-    if (key.size() > 6)
+    if (filters::IsSigEntry(key))
     {
         platform::ShowError("The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
         return false;

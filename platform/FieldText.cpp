@@ -198,10 +198,23 @@ std::size_t ControlByte(std::string_view text)
     return std::string_view::npos;
 }
 
+std::size_t KeyControlByte(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 std::string ControlByteName(unsigned char byte)
 {
     if (byte == 0)
         return "NUL";
+    if (byte == '\t')
+        return "TAB";
     static const char kHex[] = "0123456789ABCDEF";
     return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
 }

@@ -53,7 +53,12 @@ bool MonthDay(std::string_view text, int& month, int& day);
 // std::string_view::npos when it has none.
 std::size_t ControlByte(std::string_view text);
 
-// A control byte as a log line names it: "NUL", "0x01" ... "0x1F", "0x7F".
+// The same for a key or a name (a station id, a fire number, a term's or a unit's name): there
+// the tab is a control byte like the others, since a key that holds one is no key a window shows
+// or a user types. A tab that separates the fields of a delimited line is no part of a field.
+std::size_t KeyControlByte(std::string_view text);
+
+// A control byte as a log line names it: "NUL", "0x01" ... "0x1F" (the tab "TAB"), "0x7F".
 std::string ControlByteName(unsigned char byte);
 
 // The text for a log line, each control byte shown by its name in angle brackets ("45<NUL>21").

@@ -104,6 +104,56 @@ bool ToUtf8(std::string& text)
     return true;
 }
 
+std::string OneByteColumns(std::string_view line)
+{
+    bool ascii = true;
+    for (const char c : line)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || !IsUtf8(line))
+        return std::string(line);
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t at = 0; at < line.size();)
+    {
+        const std::size_t n = CharacterLength(line, at);
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(line[at + i]); };
+        unsigned code = byte(0);
+        if (n == 2)
+            code = ((code & 0x1F) << 6) | (byte(1) & 0x3F);
+        else if (n == 3)
+            code = ((code & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        else if (n == 4)
+            return std::string(line); // beyond the page
+        at += n;
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        {
+            out += static_cast<char>(code);
+            continue;
+        }
+        // The page's additions at 0x80-0x9F (its unassigned bytes stand for their C1 character).
+        bool found = false;
+        for (unsigned b = 0; b < 32 && !found; ++b)
+            if ((kHigh[b] ? kHigh[b] : 0x80 + b) == code)
+            {
+                out += static_cast<char>(0x80 + b);
+                found = true;
+            }
+        if (!found)
+            return std::string(line);
+    }
+    return out;
+}
+
+std::size_t Characters(std::string_view text)
+{
+    if (!IsUtf8(text))
+        return text.size();
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size(); ++n)
+        at += CharacterLength(text, at);
+    return n;
+}
+
 std::string FirstCharacters(std::string_view text, std::size_t count)
 {
     if (!IsUtf8(text))

@@ -25,6 +25,10 @@ std::string Utf8Text(std::string_view text);
 // The same in place; true when the text was converted.
 bool ToUtf8(std::string& text);
 
+// The number of characters of a UTF-8 text (of a text that is not UTF-8, its bytes): the length
+// of a key or name against the characters its column holds.
+std::size_t Characters(std::string_view text);
+
 // The first `count` characters of a UTF-8 text (of a text that is not UTF-8, the first `count`
 // bytes): a cut that never splits a character.
 std::string FirstCharacters(std::string_view text, std::size_t count);
@@ -32,6 +36,12 @@ std::string FirstCharacters(std::string_view text, std::size_t count);
 // At most `bytes` bytes of a UTF-8 text without splitting a character: a key cut to the width
 // its lookups compare.
 std::string FirstBytes(std::string_view text, std::size_t bytes);
+
+// A line of fixed columns as one byte a column: a UTF-8 line beyond ASCII whose every character
+// the Windows Western code page has is written in that page (its texts are read back with
+// Utf8Text); any other line as it stands. A reader of byte columns then finds the columns of a
+// line written in UTF-8 where the format puts them ("W13" + "04542Ñ" is a six-character id).
+std::string OneByteColumns(std::string_view line);
 
 // The text of `count` columns of a fixed-column line from column `from` (from 0), as UTF-8: in a
 // line written in UTF-8 a column is a character, in one written in the Western code page a byte.

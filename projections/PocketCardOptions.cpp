@@ -1,5 +1,6 @@
 #include "projections/PocketCardOptions.h"
 
+#include "db/Filters.h"
 #include "vornex/FuelModelNames.h"
 
 #include "db/Database.h"
@@ -47,7 +48,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 // of its SIG.
 std::string CardStation(CDatabase& db, const ClimWorkingSet& workingSet)
 {
-    if (workingSet.key.size() < 7)
+    if (!filters::IsSigEntry(workingSet.key))
         return workingSet.key;
     CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ?1");
     s.Bind(1, workingSet.key.substr(6));

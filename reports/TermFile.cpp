@@ -130,16 +130,19 @@ bool ReadNumber(const std::string& text, double& value)
     return fieldtext::Decimal(text, value, true) == fieldtext::Read::Number;
 }
 
-// Why a text of the file cannot be stored: a control byte (a NUL among them), or more characters
-// than its column holds. Empty when it can.
-std::string Unstorable(const std::string& text, const char* what, std::size_t limit)
+// Why a text of the file cannot be stored: a control byte (a NUL among them; in a name, `key`, a
+// tab as well), or more characters than its column holds (a letter beyond ASCII is one character).
+// Empty when it can.
+std::string Unstorable(const std::string& text, const char* what, std::size_t limit,
+                       bool key = false)
 {
-    if (const std::size_t at = fieldtext::ControlByte(text); at != std::string::npos)
+    const std::size_t at = key ? fieldtext::KeyControlByte(text) : fieldtext::ControlByte(text);
+    if (at != std::string::npos)
         return std::string("holds the control byte ") +
                fieldtext::ControlByteName(static_cast<unsigned char>(text[at])) + " in the " +
                what + ".";
-    if (text.size() > limit)
-        return "holds a " + std::string(what) + " of " + std::to_string(text.size()) +
+    if (const std::size_t length = textcoding::Characters(text); length > limit)
+        return "holds a " + std::string(what) + " of " + std::to_string(length) +
                " characters: it has at most " + std::to_string(limit) + ".";
     return std::string();
 }
@@ -280,7 +283,7 @@ bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, s
         return error = incomplete, false;
     if (!SplitFields(lines[i], fields) || fields.size() != 1)
         return error = LineError(i, "does not hold a name in quotes."), false;
-    if (const std::string why = Unstorable(fields[0], "name", kTermNameWidth); !why.empty())
+    if (const std::string why = Unstorable(fields[0], "name", kTermNameWidth, true); !why.empty())
         return error = LineError(i, why), false;
     data.name = fields[0];
     ++i;
@@ -303,7 +306,7 @@ bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, s
         if (!SplitFields(lines[i], fields) || fields.size() != 1)
             return error = LineError(i, "is not a comment line in quotes."), false;
         comment.push_back(fields[0] == " " ? std::string() : fields[0]);
-        commentLength += comment.back().size() + (comment.size() > 1 ? 1 : 0);
+        commentLength += textcoding::Characters(comment.back()) + (comment.size() > 1 ? 1 : 0);
         if (const std::string why = Unstorable(comment.back(), "comment", kTermCommentLength);
             !why.empty())
             return error = LineError(i, why), false;

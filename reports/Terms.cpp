@@ -1,5 +1,6 @@
 #include "reports/Terms.h"
 
+#include "db/Filters.h"
 #include "db/StationSets.h"
 
 #include <algorithm>
@@ -351,7 +352,7 @@ COleDateTime TermDayDate(const COleDateTime& seasonStart, int days)
 std::string TermStationText(CDatabase& db, const std::string& key)
 {
     const std::string id = Trimmed(key);
-    if (id.size() > 6)
+    if (filters::IsSigEntry(id))
         return id;
     std::string name;
     if (db.IsOpen())

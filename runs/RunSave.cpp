@@ -1,6 +1,7 @@
 #include "runs/RunSave.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "db/OptionSets.h"
 #include "db/WorkingSet.h"
 #include "engine/CurrentRun.h"
@@ -422,7 +423,7 @@ bool CRunSave::SaveStations(CCorvathSet* pWorkingSet)
 
     // The stations: the SIG's members ("SIG - " and the name) or the one station.
     std::vector<std::string> stations;
-    if (key.size() > 6)
+    if (filters::IsSigEntry(key))
     {
         CStatement members =
             db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ? ORDER BY rowid");

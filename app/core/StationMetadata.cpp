@@ -675,7 +675,7 @@ std::vector<std::string> SigMembers(CDatabase& db, const std::string& sigName)
 
 bool ObservationStationClause(CDatabase& db, const std::string& key, std::string& clause)
 {
-    if (key.size() <= 6)
+    if (!filters::IsSigEntry(key))
     {
         clause = " and " + filters::EqualsText("StationID", filters::StationKey(key));
         return true;
@@ -701,7 +701,7 @@ bool ObservationFilter(CDatabase& db, const CCorvathSet& workingSet, int mode, s
         CSIGStationSet station(&db);
         station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(key));
         station.Open();
-        if (key.size() > 6 || station.IsEOF())
+        if (filters::IsSigEntry(key) || station.IsEOF())
             datePart += "([DailyObs] = 1)";
         else
             datePart += "([DailyObs] = 1 OR ([DailyObs] = 0 AND [Hour] = " +

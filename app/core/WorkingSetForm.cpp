@@ -182,7 +182,7 @@ bool IsSigEntry(const std::string& entry)
 
 std::string SigNameOfEntry(const std::string& entry)
 {
-    return entry.size() > 6 ? entry.substr(6) : std::string();
+    return filters::IsSigEntry(entry) ? entry.substr(6) : std::string();
 }
 
 std::string StationIdOfEntry(const std::string& entry)
@@ -217,7 +217,7 @@ const std::array<const char*, 3> kFireSummaryMessages = {
 
 std::string CommandRefusal(int historicalId, const std::string& key)
 {
-    const bool sig = key.size() > 6;
+    const bool sig = filters::IsSigEntry(key);
     if (historicalId == 32785 && sig)
         return "ERROR: Wendo analysis can not be done with SIGs.\n";
     if (historicalId == 32934 && (sig || key.empty()))

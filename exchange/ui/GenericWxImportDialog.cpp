@@ -1,4 +1,5 @@
 #include "exchange/ui/GenericWxImportDialog.h"
+#include "platform/TextCoding.h"
 
 #include "db/Database.h"
 #include "platform/Platform.h"
@@ -29,8 +30,9 @@ std::string Text(sqlite3_stmt* st, int i)
 // "%6.6s - %s" of a station row.
 std::string Entry(const std::string& id, const std::string& name)
 {
-    std::string six = id.substr(0, 6);
-    six.insert(0, six.size() < 6 ? 6 - six.size() : 0, ' ');
+    std::string six = textcoding::FirstCharacters(id, 6);
+    const std::size_t length = textcoding::Characters(six);
+    six.insert(0, length < 6 ? 6 - length : 0, ' ');
     return six + " - " + name;
 }
 } // namespace
@@ -217,8 +219,8 @@ void CGenericWxImportDialog::OnImportWxData()
         if (m_useStation->GetValue() && m_station->GetSelection() != wxNOT_FOUND)
             defaults.station =
                 m_station->GetString(static_cast<unsigned>(m_station->GetSelection()))
-                    .utf8_string()
-                    .substr(0, 6);
+                    .utf8_string();
+        defaults.station = textcoding::FirstCharacters(defaults.station, 6);
         // The entry shows the id right-aligned in six characters.
         const auto first = defaults.station.find_first_not_of(' ');
         defaults.station =

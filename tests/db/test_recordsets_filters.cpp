@@ -284,6 +284,13 @@ TEST(FireFilter, KeysAreCutBeforeQuoting)
     EXPECT_EQ(filters::SigKey("A SIG name of 26 letters."), "A SIG name of 26 let");
     EXPECT_EQ(filters::AssociationKey("SIG - North Zone"), "North Zone");
     EXPECT_EQ(filters::AssociationKey("AB1234"), "AB1234");
+    // Keys count characters: a six-letter id with a letter beyond ASCII (seven bytes) is a
+    // station, kept whole, never a SIG nor cut inside its last letter.
+    EXPECT_EQ(filters::StationKey("AAAAA\xC3\x91 - Name"), "AAAAA\xC3\x91");
+    EXPECT_FALSE(filters::IsSigEntry("AAAAA\xC3\x91"));
+    EXPECT_TRUE(filters::IsSigEntry("SIG - N"));
+    EXPECT_EQ(filters::AssociationKey("AAAAA\xC3\x91"), "AAAAA\xC3\x91");
+    EXPECT_EQ(filters::SigKey(std::string(19, 'n') + "\xC3\x91x"), std::string(19, 'n') + "\xC3\x91");
     // The cut comes first and the quote doubling after it, so a quote at the cut stays paired.
     EXPECT_EQ(filters::EqualsText("SIG/Station", filters::SigKey("O'Hara's Ridge zone x'yz")),
               "[SIG/Station] = 'O''Hara''s Ridge zone'");

@@ -18,8 +18,10 @@
 namespace fuzz
 {
 
-// Fails when a text column of the query holds a control byte.
-inline void CheckNoControlBytes(CDatabase& db, const std::string& sql, const char* what)
+// Fails when a text column of the query holds a control byte (with `key`, for keys and names,
+// a tab as well).
+inline void CheckNoControlBytes(CDatabase& db, const std::string& sql, const char* what,
+                                bool key = false)
 {
     CStatement st = db.Prepare(sql);
     while (st.Step())
@@ -28,7 +30,7 @@ inline void CheckNoControlBytes(CDatabase& db, const std::string& sql, const cha
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
             const std::string text(t ? t : "",
                                    static_cast<std::size_t>(sqlite3_column_bytes(st.get(), c)));
-            if (ControlByte(text) != std::string::npos)
+            if ((key ? KeyControlByte(text) : ControlByte(text)) != std::string::npos)
                 FuzzFail(std::string("a control byte stored in ") + what);
         }
 }
@@ -37,13 +39,15 @@ inline void CheckNoControlBytes(CDatabase& db, const std::string& sql, const cha
 inline void CheckFireImport(CDatabase& db, const std::string& log, double longitudeLimit = 180)
 {
     CheckNoControlBytes(db,
-                        "SELECT [Year],[FireNumber],[FireName],[State],[CauseNarr],[Township],"
+                        "SELECT [Year],[CauseNarr],[Township],"
                         "[Range],[SubSection],[SizeClass],[Slope],[Elevation],[Aspect],"
                         "[FuelModel],[FireType] FROM [Fire]",
                         "a fire");
-    CheckNoControlBytes(db, "SELECT [Name] FROM [FireUnits]", "a unit's name");
-    CheckNoControlBytes(db, "SELECT [Name] FROM [FireSubunits]", "a subunit's name");
-    CheckNoControlBytes(db, "SELECT [WFMIcode] FROM [refDOIUnits]", "a unit code");
+    CheckNoControlBytes(db, "SELECT [FireNumber],[FireName],[State] FROM [Fire]",
+                        "a fire's number, name or state", true);
+    CheckNoControlBytes(db, "SELECT [Name] FROM [FireUnits]", "a unit's name", true);
+    CheckNoControlBytes(db, "SELECT [Name] FROM [FireSubunits]", "a subunit's name", true);
+    CheckNoControlBytes(db, "SELECT [WFMIcode] FROM [refDOIUnits]", "a unit code", true);
     if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE abs([LatDD]) > 90 OR abs([LonDD]) > " +
                        std::to_string(longitudeLimit) +
                        " OR abs([LatMM]) > 59 OR abs([LatSS]) > 59 OR abs([LonMM]) > 59 OR "

@@ -11,6 +11,7 @@
 #include "db/ValueRules.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxRow.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -61,8 +62,10 @@ inline void CheckWeatherImport(CDatabase& db, const std::string& log)
                              static_cast<std::size_t>(sqlite3_column_bytes(ids.get(), 0)));
         if (id.empty())
             FuzzFail("a station id stored empty");
-        if (ControlByte(id) != std::string::npos)
+        if (KeyControlByte(id) != std::string::npos)
             FuzzFail("a station id stored with a control byte");
+        if (textcoding::Characters(id) > 6)
+            FuzzFail("a station id stored longer than its six characters");
     }
     if (Scalar(db, "SELECT count(*) FROM [WXObs] WHERE [StationID] NOT IN (SELECT [StationID] "
                    "FROM [WxStation])") != 0)

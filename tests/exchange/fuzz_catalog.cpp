@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i));
             const std::string text(t ? t : "",
                                    static_cast<std::size_t>(sqlite3_column_bytes(st.get(), i)));
-            if (ControlByte(text) != std::string::npos)
+            if (KeyControlByte(text) != std::string::npos)
                 FuzzFail("a station stored with a control byte in its id, name, unit or NESDIS id");
             if (i == 0 && (text.size() != 6 ||
                            text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv"

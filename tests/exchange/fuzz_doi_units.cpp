@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DoiUnitCodeRun run;
     ReadDoiUnitCodeFile(db, file, log, run);
     const std::string text = fixture.CloseLog();
-    fuzz::CheckNoControlBytes(db, "SELECT [WFMIcode] FROM [refDOIUnits]", "a unit code");
+    fuzz::CheckNoControlBytes(db, "SELECT [WFMIcode] FROM [refDOIUnits]", "a unit code", true);
     const long added = fuzz::SumOf(text, "\tAdded ");
     const long codes = fuzz::Scalar(db, "SELECT count(*) FROM [refDOIUnits]");
     // The row the table had (no code of a file matches unit 1).

@@ -1,6 +1,7 @@
 // Fuzz target of the user-variable import (seeds: fuzz/user_vals): station id, date and two
 // variables per line, comma or blank between them. No station id or value stored holds a control
-// byte or is not finite, and the rows stored are those the log says were appended.
+// byte (in an id a tab is one) or is not finite, no id is longer than its six characters, and the
+// rows stored are those the log says were appended.
 #include "FireFuzzChecks.h"
 #include "ImportFuzz.h"
 
@@ -23,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.columns = {"StationID", "ObsDate", "1", "2"};
     std::ostringstream log;
     uservals::ImportUserValues(db, options, log);
-    fuzz::CheckNoControlBytes(db, "SELECT [StationID] FROM [cvrUserVals]", "a station id");
-    fuzz::CheckNoControlBytes(db, "SELECT [StationID] FROM [WxStation]", "a station id");
+    fuzz::CheckNoControlBytes(db, "SELECT [StationID] FROM [cvrUserVals]", "a station id", true);
+    fuzz::CheckNoControlBytes(db, "SELECT [StationID] FROM [WxStation]", "a station id", true);
+    // An id is stored whole or not at all: never cut to its six characters.
+    if (fuzz::Scalar(db, "SELECT count(*) FROM [WxStation] WHERE length([StationID]) > 6") != 0)
+        FuzzFail("a station id stored longer than its six characters");
     if (fuzz::Scalar(db,
                      "SELECT count(*) FROM [cvrUserVals] WHERE abs([1]) > 1.7976931348623157e308 "
                      "OR abs([2]) > 1.7976931348623157e308") != 0)

@@ -172,6 +172,10 @@ TEST_F(DoiUnitCodeTest, AFileWithoutCodesKeepsTheTable)
          "\tRecord Number 1, the unit code holds the control byte 0x02.\n"},
         {"NUL in the name", std::string("CAANF|BLM|x|Angeles") + '\0' + " National Forest\n", 2,
          "\tRecord Number 1, the unit name holds the control byte NUL.\n"},
+        {"a code too long to take whole", std::string(250, 'C') + "|BLM|x|Angeles National Forest\n",
+         2, "\tRecord Number 1, the unit code is longer than 249 characters: the record is not read.\n"},
+        {"tab in the code", "CA\tNF|BLM|x|Angeles National Forest\n", 2,
+         "\tRecord Number 1, the unit code holds the control byte TAB.\n"},
     };
     for (const Case& c : cases)
     {
@@ -179,6 +183,16 @@ TEST_F(DoiUnitCodeTest, AFileWithoutCodesKeepsTheTable)
         EXPECT_EQ(c.errors, Import({c.file}, run)) << c.name << "\n" << logText;
         EXPECT_TRUE(Logged(c.log)) << c.name << "\n" << logText;
         EXPECT_EQ("OLD", Rows(*db, "SELECT WFMIcode FROM refDOIUnits")) << c.name;
+    }
+
+    // An agency code spoiled by a control byte is named in a file that gives codes.
+    {
+        DoiUnitCodeRun run;
+        EXPECT_EQ(1, Import({good + std::string("CASAW|BL") + '\0' + "M|x|Sawtooth\n"}, run))
+            << logText;
+        EXPECT_TRUE(Logged("\tRecord Number 2, the agency code holds the control byte NUL.\n"))
+            << logText;
+        EXPECT_EQ("CAANF", Rows(*db, "SELECT WFMIcode FROM refDOIUnits"));
     }
 
     // A file whose lines end in a carriage return alone gives its codes.

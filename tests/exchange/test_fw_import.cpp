@@ -243,7 +243,7 @@ TEST_F(FwImport, MalformedNumbersRejectTheirRecord)
               std::string("2\0"
                           "8",
                           3)),
-         "not a number in the temperature field (columns 24-26): \"2<NUL>8\""},
+         "the record holds a control byte (NUL) in column 25"},
         {With(kGood, 27, "9e9"), "not a number in the moisture field (columns 27-29): \"9e9\""},
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 // One table of hostile values, by the kind of field they attack, run against every import
 // reader: a number beyond a bound of its column, a date or a time that is not whole, a line with
-// one field more than its layout, and a byte-order mark at the start of the file. Each reader
+// one field more than its layout, a control byte in a field (a tab in a key or a name), and a
+// byte-order mark at the start of the file. Each reader
 // has a small file of one good record whose fields are named ("{temp}"); a case puts its value
 // into one of them. A case is logged with its line and stores nothing: no row of a reader that
 // refuses the record, no value where a fixed-column fire-weather record or a station catalog
@@ -80,7 +81,7 @@ std::string RawFile(const Values& values)
         {16, "     12.5"},   {71, values.at("lat")},
         {77, "1050715"},     {111, "MT"},
         {113, "049"},        {144, values.at("discovery")},
-        {228, "Alder Creek"}};
+        {228, values.at("name")}};
     for (const auto& [column, text] : fields)
         record.replace(column - 1, text.size(), text);
     record.resize(320, ' ');
@@ -118,11 +119,12 @@ std::vector<Reader> Readers()
          }});
     readers.push_back(
         {"WRCC",
-         Template(":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,w/m2\n"
+         Template(":LST,in,mph,Deg,Deg F,Deg F,%,mph,Deg,%,{units}\n"
                   ":Date/Time,Precip,Wind,Wind,Av Air,Fuel,Rel,Mx Gust,Dir,Fuel,Solar\n"
                   ":YYMMDDhhmm,Total,Speed,Direc,Temp,Temp,Humidty,Speed,MxGust,Moistur,Rad.\n"
                   "{dt},0.000,{ws},180,70,72,40,{gspd},{gdir},10.0,{solar}{tail}\n"),
-         {{"dt", "1907011300"},
+         {{"units", "w/m2"},
+          {"dt", "1907011300"},
           {"ws", "5"},
           {"gspd", "12"},
           {"gdir", "190"},
@@ -187,9 +189,12 @@ std::vector<Reader> Readers()
                   "Obs Agy: 1 (USDA FS )     Unit: ANF          Mnemonic: TNBRK      FS Reg:   5\n"
                   "Site: 2   Elev:  {elev}   Asp: 4   Ann Prec:  {precip}   Season:\n"
                   "   Wind Spd code: 1   KBDI: {kbdi}   One/Ten Fl: N\n"
-                  "   - -- - --------- --------- - - - -  -- -- --- --- --- ---\n"
+                  "{ruler}\n"
                   "   1 7B F 21-nov-19 09-mar-19 _ 3 A 2  BI 5  90 125  97 164\n"),
-         {{"elev", "2600"}, {"precip", "28.00"}, {"kbdi", "100"}},
+         {{"elev", "2600"},
+          {"precip", "28.00"},
+          {"kbdi", "100"},
+          {"ruler", "   - -- - --------- --------- - - - -  -- -- --- --- --- ---"}},
          "WxStation",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          { ImportStationCatalog(db, file, log); }});
@@ -201,8 +206,10 @@ std::vector<Reader> Readers()
             "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, 'ALL Area')");
     };
     readers.push_back({"generic fire",
-                       Template("F1,{date},{time},{acres},1,{lat},-120.25{tail}\n"),
-                       {{"date", "07/04/2019"},
+                       Template("{number},{date},{time},{acres},1,{lat},-120.25,{name}{tail}\n"),
+                       {{"number", "F1"},
+                        {"name", "Alder Creek"},
+                        {"date", "07/04/2019"},
                         {"time", "14:30"},
                         {"acres", "12.5"},
                         {"lat", "45.5"},
@@ -214,7 +221,7 @@ std::vector<Reader> Readers()
                            layout.agency = 7;
                            layout.fields = {kGfFireNumber, kGfDiscoveryDate,    kGfDiscoveryTime,
                                             kGfTotalAcres, kGfStatisticalCause, kGfLatitude,
-                                            kGfLongitude};
+                                            kGfLongitude,  kGfFireName};
                            GenericFireImport import(db, layout);
                            import.m_defaultRegion = 100;
                            import.ImportFile(file, log);
@@ -224,8 +231,9 @@ std::vector<Reader> Readers()
         {"NASF",
          Template("Local Incident ID,Fire Discovery Date,Fire Discovery Time,State,County FIPS,"
                   "Statistical Cause Code,Total Acres Burned,Latitude,Longitude\n"
-                  "OR-1,{date},{time},OR,003,1,{acres},{lat},-120.25{tail}\n"),
-         {{"date", "07/04/2019"},
+                  "{number},{date},{time},OR,003,1,{acres},{lat},-120.25{tail}\n"),
+         {{"number", "OR-1"},
+          {"date", "07/04/2019"},
           {"time", "1430"},
           {"acres", "12.5"},
           {"lat", "45.5"},
@@ -236,7 +244,7 @@ std::vector<Reader> Readers()
     readers.push_back(
         {"RAW",
          RawFile,
-         {{"lat", "454530"}, {"discovery", "201907041330"}},
+         {{"lat", "454530"}, {"discovery", "201907041330"}, {"name", "Alder Creek"}},
          "Fire",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          {
@@ -251,8 +259,8 @@ std::vector<Reader> Readers()
     readers.push_back(
         {"WFMI",
          Template("Export Name|PCHA Fire Reports|x|Unit|Name|Number|y|Type|Protection\n"
-                  "101|BLM|x|USCAPSD|Dry Creek|F0101||1|1|{start}|||12.5|1||{lat}|-120.25|||||\n"),
-         {{"start", "07/04/2003 14:30"}, {"lat", "45.5"}},
+                  "101|BLM|x|USCAPSD|{name}|F0101||1|1|{start}|||12.5|1||{lat}|-120.25|||||\n"),
+         {{"start", "07/04/2003 14:30"}, {"lat", "45.5"}, {"name", "Dry Creek"}},
          "Fire",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          { ReadWfmiFile(db, file, log, FireTypeFilter::All()); },
@@ -266,8 +274,8 @@ std::vector<Reader> Readers()
     readers.push_back(
         {"FWS short",
          Template(std::string(kFwsShortHeader) + "\n" +
-                  "21234~NM-BDR~Bosque~FN001~11~1~{discovery}~{lat}~-120.25~{acres}\n"),
-         {{"discovery", "07/04/2003 14:30"}, {"lat", "34.5"}, {"acres", "12.5"}},
+                  "21234~NM-BDR~Bosque~{number}~11~1~{discovery}~{lat}~-120.25~{acres}\n"),
+         {{"discovery", "07/04/2003 14:30"}, {"lat", "34.5"}, {"acres", "12.5"}, {"number", "FN001"}},
          "Fire",
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log)
          {
@@ -298,6 +306,8 @@ enum Kind
     kDate,  // a date that is not whole
     kTime,  // a time that is not whole
     kExtra, // one field more than the layout (read without it, or refused)
+    kControl, // a control byte in a field; in a key or a name a tab is one
+    kLong,    // a field longer than the reader takes: refused, never cut to a shorter key
     kMark,  // a UTF-8 byte-order mark before the first line
 };
 
@@ -415,8 +425,8 @@ const std::vector<Case>& Cases()
         {"generic fire", kTime, "time", "14:30abc",
          "Record Number 1, DiscoveryTime is not valid (bad format)."},
         {"generic fire", kExtra, "tail", ",X",
-         "Warning: Record Number 1 (line 1) holds more fields than the 7 of the layout: the "
-         "fields after the first 7 were not read.",
+         "Warning: Record Number 1 (line 1) holds more fields than the 8 of the layout: the "
+         "fields after the first 8 were not read.",
          "TotalAcres", "12.5"},
         {"generic fire", kMark, "", "", ""},
         {"NASF", kAbove, "lat", "95", "Record Number 1, Invalid field: Latitude '95'."},
@@ -444,6 +454,55 @@ const std::vector<Case>& Cases()
         {"FWS short", kExtra, "acres", "12.5~x",
          "Record Number 1, the line holds 11 fields, more than the 10 of its layout"},
         {"FWS short", kMark, "", "", ""},
+        // A control byte refuses its line, and the log names the line: a tab too in a key or a
+        // name (a station id, a fire number, a fire's name), and anywhere in a record of fixed
+        // columns, where it shifts the columns after it. Nothing of the line is stored.
+        {"FW13", kControl, "station", "45\t701",
+         "Line Number 1, the station id holds a control byte (TAB) in column 6"},
+        {"FW13", kControl, "station", kNul + "452701",
+         "Line Number 1, the station id holds a control byte (NUL) in column 4"},
+        {"FW13", kControl, "temp", " 7" + kNul,
+         "Line Number 1, the record holds a control byte (NUL) in column 26"},
+        {"FWX", kControl, "ws", " 1" + kNul, "Line Number 1, "},
+        {"WRCC", kControl, "ws", "5" + kNul, "Record Number 1, "},
+        // A header line spoiled by a control byte cannot tell its columns ("in.Hg" would read
+        // as "in", a precipitation): the data under it are not read.
+        {"WRCC", kControl, "units", "in.H" + kNul + "g",
+         "Error: Line Number 1, the header line holds a control byte (NUL) in column 45: the "
+         "data under it are not read"},
+        {"generic weather", kControl, "station", "45\t701",
+         "Record Number 1, StationID '45\t701' holds a control byte (TAB)"},
+        {"generic weather", kControl, "temp", "7" + kNul, "Record Number 1, "},
+        {"user variables", kControl, "station", "10\t001",
+         "Error line 1: a field holds the control byte TAB."},
+        {"user variables", kControl, "value", "2" + kNul,
+         "Error line 1: a field holds the control byte NUL."},
+        {"station catalog", kControl, "ruler",
+         "   - -- - ---" + kNul + "----- --------- - - - -  -- -- --- --- --- ---",
+         "Error: Line Number 8 holds a control byte (NUL) in column 14\n", "NFDRSFM"},
+        {"station catalog", kControl, "elev", "26\t00",
+         "Error: Line Number 6 holds a control byte (TAB) in column 20\n", "Elevation"},
+        {"generic fire", kControl, "number", "F\t1",
+         "Record Number 1, Fire Number holds the control byte TAB."},
+        {"generic fire", kControl, "name", "Alder\tCreek",
+         "Record Number 1, Fire Name holds the control byte TAB."},
+        {"NASF", kControl, "number", "OR\t1",
+         "Record Number 1, Local Incident ID holds the control byte TAB."},
+        {"RAW", kControl, "name", "Alder\tCreek",
+         "Record Number 1, Line Number 3 holds the byte TAB in column 73"},
+        {"WFMI", kControl, "name", "Dry\tCreek",
+         "Record Number 1, field 5 holds the control byte TAB."},
+        {"FWS short", kControl, "number", "FN\t001",
+         "Record Number 1, FIRENUM holds the control byte TAB."},
+        {"generic fire", kLong, "number", std::string(250, 'F'),
+         "Record Number 1, Fire Number is longer than 249 characters: the record is not read."},
+        {"NASF", kLong, "number", std::string(250, 'F'),
+         "Record Number 1, Local Incident ID is longer than 249 characters: the record is not "
+         "read."},
+        {"WFMI", kLong, "name", std::string(250, 'D'),
+         "Record Number 1, field 5 is longer than 249 characters: the record is not read."},
+        {"FWS short", kLong, "number", std::string(80, 'F'),
+         "Record Number 1, FIRENUM is longer than 79 characters: the record is not read."},
     };
     return cases;
 }

@@ -234,7 +234,7 @@ TEST_F(RawImportTest, ControlBytesRefuseTheirRecordInEitherForm)
          "\tRecord Number 1, Line Number 3 holds the byte NUL in column 72: a record is printable "
          "text.\n"},
         {"tab, three lines", ThreeLine({tab, good}),
-         "\tRecord Number 1, Line Number 3 holds the byte 0x09 in column 32: a record is "
+         "\tRecord Number 1, Line Number 3 holds the byte TAB in column 32: a record is "
          "printable text.\n"},
         {"byte above 127, 80 columns", Eighty({high, good}),
          "\tRecord Number 1, Line Number 3 holds the byte 0xE9 in column 72: a record is "

@@ -363,16 +363,29 @@ const std::vector<FileCase>& Cases()
                  "VALUES ('045421','2019-07-01 12:00:00',12,'R',1,0),"
                  "('045421','2019-07-01 13:00:00',13,'R',1,1)");
          }},
+        // Six characters, one of them in two bytes once read: kept whole.
         {"FW13: a station id in the Western code page",
          Text("W13"
               "04542\xD1"
               "201901011301O1 48 13307  6   50 38 28 13 0    0N    21  622 55 "
               "28N\n"),
          Fw13,
-         1,
-         "SELECT count(*) FROM [WXObs]",
-         "0",
-         {"\tError: Line Number 1, the station id '04542\xC3\x91' takes more than 6 characters\n"}},
+         0,
+         "SELECT [StationID], count(*) FROM [WXObs]",
+         "04542\xC3\x91|1",
+         {"Added Station: 04542\xC3\x91\n"}},
+        // The same written in UTF-8: six characters in seven bytes, the columns after the id
+        // where the layout puts them.
+        {"FW13: a station id in UTF-8",
+         Text("W13"
+              "04542\xC3\x91"
+              "201901011301O1 48 13307  6   50 38 28 13 0    0N    21  622 55 "
+              "28N\n"),
+         Fw13,
+         0,
+         "SELECT [StationID], [Hour], [Temp] FROM [WXObs]",
+         "04542\xC3\x91|13|48",
+         {"Added Station: 04542\xC3\x91\n"}},
         {"term file: a byte-order mark, carriage returns alone, a name in the Western code page",
          Text(kMark + reports::kTermFileHeader +
               "\r\"Ca\xF1on rains\"\r\"\"\r\"\"\r\"10\",\"1\"\r\"2.5\"\r\"30.0\"\r"

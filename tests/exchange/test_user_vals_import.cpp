@@ -110,7 +110,7 @@ TEST_F(UserValsImport, MergesOnlyTheImportedColumnAndUpdatesDatesInPlace)
 
 TEST_F(UserValsImport, CreatesMissingStationsAndReadsOneStationMode)
 {
-    const auto created = Import("STATION9;20010102;7\nSTATION9;20010103;8\n",
+    const auto created = Import("STATIO;20010102;7\nSTATIO;20010103;8\n",
                                 {{}, ";", uservals::kYearFirst, "", {"StationID", "ObsDate", "1"}});
     EXPECT_EQ(created.appended, 2);
     EXPECT_EQ(created.newStations, 1);
@@ -157,6 +157,38 @@ TEST_F(UserValsImport, BadLinesLogOneMessageALine)
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WxStation WHERE StationID LIKE '12%' OR StationID "
                         "= '654321'"),
               "1");
+}
+
+// An id is never cut to its column: two ids sharing their first six characters are both refused
+// with their lines (nothing merged or replaced); six characters with letters beyond ASCII are
+// six characters, kept whole; a tab inside an id refuses its line as any control byte does.
+TEST_F(UserValsImport, StationIdsAreKeptWholeOrRefused)
+{
+    db->ExecuteSQL("INSERT INTO cvrUserVals (StationID, ObsDate, [2]) VALUES "
+                   "('ABCDEF', '1999-07-01 00:00:00', 77)");
+    const auto result = Import("ABCDEF01; 07/01/1999; 1\n"
+                               "ABCDEF02; 07/01/1999; 2\n"
+                               "AAAAA\xc3\x91; 07/01/1999; 3\n"
+                               "CA\xd1ONX; 07/02/1999; 4\n"
+                               "AB\tCDEF; 07/03/1999; 5\n",
+                               {{}, "; ", uservals::kSlashedMonthFirst, "", {"StationID", "ObsDate", "2"}});
+    EXPECT_EQ(result.lines, 5);
+    EXPECT_EQ(result.rejected, 3);
+    EXPECT_EQ(result.errors, 3);
+    EXPECT_EQ(result.appended, 2);
+    EXPECT_EQ(result.updated, 0);
+    for (const char* line : {"Error line 1: the station id 'ABCDEF01' is longer than 6 characters.\n",
+                             "Error line 2: the station id 'ABCDEF02' is longer than 6 characters.\n",
+                             "Error line 5: a field holds the control byte TAB.\n"})
+        EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
+    EXPECT_EQ(Rows(*db, "SELECT StationID, date(ObsDate), [2] FROM cvrUserVals WHERE StationID "
+                        "NOT IN ('100001', '200002') ORDER BY ObsDate, StationID"),
+              "AAAAA\xc3\x91|1999-07-01|3.0\nABCDEF|1999-07-01|77.0\nCA\xc3\x91ONX|1999-07-02|4.0");
+    EXPECT_EQ(Rows(*db, "SELECT StationID FROM WxStation WHERE StationID NOT IN ('100001') "
+                        "ORDER BY StationID"),
+              "AAAAA\xc3\x91\nCA\xc3\x91ONX");
+    EXPECT_EQ(uservals::ImportSummary(result),
+              "Import Complete.\n2 records imported.\n3 errors were encountered.\n");
 }
 
 // A value is a number only when all its text is one: nothing is read by its leading digits, as

@@ -93,6 +93,20 @@ TEST_F(WxExport, ShortStationIdsKeepTheLayout)
               "abcd|13|85\na|14|85");
 }
 
+// An id of six characters beyond ASCII fills its six columns whole and comes back as it was.
+TEST_F(WxExport, IdsBeyondAsciiKeepTheirSixColumns)
+{
+    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp) VALUES "
+                      "('aaaa\xC3\x91', '2023-07-15 13:00:00', 'O', 85)");
+    const std::string fw13 = Export(wxexport::Format::Fw13);
+    EXPECT_EQ(fw13, "W13 aaaa\xC3\x91" "202307151300O  85                        0    0     21"
+                    "            \n");
+    WriteText(folder / "wide.fw13", fw13);
+    auto empty = NewDatabase(folder, "Wide.cvr");
+    EXPECT_EQ(Import(*empty, folder / "wide.fw13"), 0);
+    EXPECT_EQ(Rows(*empty, "SELECT StationID, Hour, Temp FROM WXObs"), "aaaa\xC3\x91|13|85");
+}
+
 TEST_F(WxExport, DelimitedLayout)
 {
     db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp, WDir, PPTAMT) VALUES "

@@ -503,8 +503,11 @@ TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
     EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true) +
                       CatalogBlock(std::string("12") + '\0' + "345", true, true) +
                       CatalogBlock("777777", true, true)),
-              2);
+              4);
     const std::string log = Log();
+    // The NUL is named on each line that holds it (the block's header and its station line),
+    // then the id it spoils.
+    EXPECT_NE(log.find("holds a control byte (NUL) in column"), std::string::npos) << log;
     EXPECT_NE(log.find("\tError: \tStationID '12'345' is invalid.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tError: \tStationID '12<NUL>345' is invalid.\n"), std::string::npos);
     EXPECT_NE(log.find("Imported 1 stations from "), std::string::npos);

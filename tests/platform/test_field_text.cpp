@@ -158,6 +158,12 @@ TEST(FieldText, DigitsAndControlBytes)
     EXPECT_FALSE(fieldtext::Digits("-7"));
     EXPECT_EQ(fieldtext::ControlByte("Alder\tCreek"), std::string::npos);
     EXPECT_EQ(fieldtext::ControlByte(std::string("Al\0der", 6)), 2u);
+    // In a key or a name the tab is a control byte like the others.
+    EXPECT_EQ(fieldtext::KeyControlByte("Alder\tCreek"), 5u);
+    EXPECT_EQ(fieldtext::KeyControlByte(std::string("Al\0der", 6)), 2u);
+    EXPECT_EQ(fieldtext::KeyControlByte("CA\xC3\x91ON \x7f"), 7u);
+    EXPECT_EQ(fieldtext::KeyControlByte("Alder Creek"), std::string::npos);
+    EXPECT_EQ(fieldtext::ControlByteName('\t'), "TAB");
     EXPECT_EQ(fieldtext::Shown(std::string("2\0"
                                            "8\x7f",
                                            4)),

@@ -54,6 +54,20 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(FirstBytes(canon, 4), "CA\xC3\x91");
     EXPECT_EQ(FirstBytes("452701 ", 6), "452701");
 
+    // Lengths count characters: the id AAAAAÑ is six, in seven bytes.
+    EXPECT_EQ(Characters("AAAAA\xC3\x91"), 6u);
+    EXPECT_EQ(Characters(canon), 5u);
+    EXPECT_EQ(Characters("CA\xD1ON"), 5u); // not UTF-8: bytes
+    EXPECT_EQ(Characters(""), 0u);
+
+    // A fixed-column line in UTF-8 as one byte a column, in the Western code page.
+    EXPECT_EQ(OneByteColumns("W1304542\xC3\x91 2019"), "W1304542\xD1 2019");
+    EXPECT_EQ(OneByteColumns("\xE2\x82\xAC" "1"), "\x80" "1"); // the euro sign is 0x80
+    EXPECT_EQ(OneByteColumns("W13452701 2019"), "W13452701 2019");
+    EXPECT_EQ(OneByteColumns("CA\xD1ON"), "CA\xD1ON");                   // not UTF-8: as it stands
+    EXPECT_EQ(OneByteColumns("A\xC5\x91B"), "A\xC5\x91B");             // no byte in the page
+    EXPECT_EQ(Utf8Text(OneByteColumns("04542\xC3\x91")), "04542\xC3\x91");
+
     // Columns of a fixed-column line: characters of a UTF-8 line, bytes of another.
     EXPECT_EQ(TextColumns("Name: CA\xC3\x91ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
     EXPECT_EQ(TextColumns("Name: CA\xD1ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");

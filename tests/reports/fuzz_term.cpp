@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "reports/TermFile.h"
 #include "reports/Terms.h"
 
@@ -51,12 +52,15 @@ std::string Tables(CDatabase& db)
 // The comment's lines are separated by line feeds; no other control byte is stored.
 void CheckText(std::string text, std::size_t limit, const char* what)
 {
-    const std::size_t length = text.size();
+    const std::size_t length = textcoding::Characters(text);
+    const bool name = std::string(what) == "name";
     if (std::string(what) == "comment")
         std::erase(text, '\n');
     if (length > limit)
         FuzzFail(std::string("a term's ") + what + " stored longer than its column");
-    if (fieldtext::ControlByte(text) != std::string::npos)
+    // In a name a tab is a control byte as well.
+    if ((name ? fieldtext::KeyControlByte(text) : fieldtext::ControlByte(text)) !=
+        std::string::npos)
         FuzzFail(std::string("a control byte stored in a term's ") + what);
 }
 

@@ -768,6 +768,8 @@ TEST_F(TermDb, TextsDatesAndNumbersATermCannotHoldAreRefusedWithTheirLine)
     } refused[] = {
         {"a NUL in the name", file(std::string("Fall\0rains", 10), "c", start, "2.5", date),
          "Line 2 of the term file holds the control byte NUL in the name."},
+        {"a tab in the name", file("Fall\trains", "c", start, "2.5", date),
+         "Line 2 of the term file holds the control byte TAB in the name."},
         {"a name of 41 characters", file(std::string(41, 'n'), "c", start, "2.5", date),
          "Line 2 of the term file holds a name of 41 characters: it has at most 40."},
         {"a comment of 2 MB", file("Fall", std::string(2 << 20, 'c'), start, "2.5", date),
@@ -818,8 +820,9 @@ TEST_F(TermDb, TextsDatesAndNumbersATermCannotHoldAreRefusedWithTheirLine)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "0");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
 
+    // Forty characters, one of them a letter beyond ASCII (41 bytes); a tab in a comment is text.
     std::ofstream(path, std::ios::binary)
-        << file(std::string(40, 'n'), std::string(6400, 'c'), start, "2.5e0",
+        << file(std::string(39, 'n') + "\xc3\x91", std::string(6399, 'c') + "\t", start, "2.5e0",
                 "\"12/31/3000\",\"" + std::string(150, 'w') + "\"\n\"1/1/1900\"");
     std::string error;
     ASSERT_EQ(ImportTermFile(db, path, "TEST01", error), 1) << error;

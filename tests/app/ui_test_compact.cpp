@@ -13,6 +13,9 @@
 #include "app/CompactDialog.h"
 #include "app/CorvathView.h"
 #include "app/MainFrame.h"
+#include "app/RichView.h"
+#include "app/TextReport.h"
+#include "engine/TempReport.h"
 #include "app/ReportOptionsSheet.h"
 #include "db/Compact.h"
 #include "db/Database.h"
@@ -323,6 +326,63 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
     EXPECT_EQ(Rows(source), "100,4950");
     EXPECT_EQ(FreePages(source), "0");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// A database opened by a relative path (as "corvath db/demo.cvr" names it), a report of it saved
+// into another folder, then File > Save As of the database: the path the window holds still
+// names the database, so the copy is written and opened; the report's temporary file is gone and
+// the recent-file list holds the whole path.
+TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedElsewhere)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(dir / "copies");
+    const fs::path workingFolder = fs::current_path();
+    struct Back
+    {
+        fs::path folder;
+        ~Back()
+        {
+            std::error_code ec;
+            fs::current_path(folder, ec);
+        }
+    } back{workingFolder};
+    fs::current_path(dir.parent_path());
+    wxDocument* doc = Open(dir.filename() / "Project.cvr");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(fs::path(doc->GetFilename().utf8_string()), source);
+    EXPECT_EQ(corvath::AppState().m_strDatabaseFolder, dir);
+    ASSERT_GT(manager->GetHistoryFilesCount(), 0u);
+    EXPECT_EQ(fs::path(manager->GetHistoryFile(0).utf8_string()), source);
+    // A relative name offered to the recent-file list is kept whole too.
+    manager->AddFileToHistory(wxString::FromUTF8((dir.filename() / "Other.cvr").string()));
+    EXPECT_EQ(fs::path(manager->GetHistoryFile(0).utf8_string()), dir / "Other.cvr");
+
+    // A report of the database, saved into another folder.
+    fs::path report;
+    ASSERT_EQ(WriteTempReportFile(corvath::AppState().m_strDatabaseFolder, "report\n", report), 0);
+    EXPECT_EQ(report, dir / "CVR00000.txt");
+    wxDocument* reportDoc = OpenTextReport(report, true, "Report");
+    ASSERT_NE(reportDoc, nullptr);
+    auto* view = dynamic_cast<CRichView*>(reportDoc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->OnFileSaveAs(wxString::FromUTF8((dir / "elsewhere" / "kept.txt").string()));
+    EXPECT_EQ(fs::current_path(), dir.parent_path());
+
+    // File > Save As of the database, from the path its window holds.
+    const fs::path destination = dir / "copies" / "Copy.cvr";
+    EXPECT_TRUE(SaveDatabaseAs(frame, fs::path(doc->GetFilename().utf8_string()), destination));
+    wxtest::Pump();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(OpenFile(), destination);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Rows(destination), "100,4950");
+    EXPECT_EQ(Rows(source), "100,4950");
+    EXPECT_TRUE(fs::exists(dir / "elsewhere" / "kept.txt"));
+    // Nothing of the report is left in the database folder.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.is_directory() || entry.path() == source) << entry.path();
 }
 
 TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)

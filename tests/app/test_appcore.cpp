@@ -5,6 +5,7 @@
 #include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
+#include "db/Database.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,12 @@ TEST(LastFolder, FolderOfChosenPath)
     state.SetLastFolder("/home/ann/fire/project.cvr");
     EXPECT_EQ(state.m_strLastFolder, fs::path("/home/ann/fire"));
     EXPECT_EQ(state.DialogFolder(), fs::path("/home/ann/fire"));
+    // A relative path is kept whole: it names the same folder whatever the working folder is
+    // later.
+    state.SetLastFolder("fire/../db/project.cvr");
+    EXPECT_EQ(state.m_strLastFolder, fs::current_path() / "db");
+    EXPECT_EQ(AbsolutePath("db/demo.cvr"), fs::current_path() / "db" / "demo.cvr");
+    EXPECT_EQ(AbsolutePath(""), fs::path());
 }
 
 TEST(AppState, InstalledStateIsTheOneLogicCodeSees)
@@ -292,6 +299,42 @@ TEST(NewDatabase, FailedCopyKeepsTheExistingFile)
                                       dir.path / "missing-folder" / "x.cvr", error));
     EXPECT_NE(error.find("Could not create"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(target), "stations and observations");
+}
+
+// At the open of a database, the empty report files that killed reports left go, unless another
+// program has a database of the folder open; reports the user kept stay.
+TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
+{
+    TempFolder dir;
+    const fs::path ours = dir.path / "project.cvr";
+    const fs::path other = dir.path / "other.cvr";
+    for (const fs::path& db : {ours, other})
+    {
+        CDatabase create;
+        create.Open(db);
+        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
+        create.Close();
+    }
+    WriteFile(dir.path / "CVR00001.txt", "");
+    WriteFile(dir.path / "CVR00002.txt", "a report the user saved under its own name\n");
+    WriteFile(dir.path / "notes.txt", "");
+    CDatabase open;
+    open.Open(ours);
+    {
+        // Another database of the folder in use: it may be about to fill an empty report.
+        CDatabase elsewhere;
+        elsewhere.Open(other);
+        elsewhere.ExecuteSQL("BEGIN IMMEDIATE");
+        EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 0);
+        EXPECT_TRUE(fs::exists(dir.path / "CVR00001.txt"));
+        elsewhere.ExecuteSQL("ROLLBACK");
+        elsewhere.Close();
+    }
+    EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 1);
+    EXPECT_FALSE(fs::exists(dir.path / "CVR00001.txt"));
+    EXPECT_EQ(ReadFile(dir.path / "CVR00002.txt"), "a report the user saved under its own name\n");
+    EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
+    open.Close();
 }
 
 TEST(StateFiles, OnlyNfdFilesOfTheFolderAreDeleted)

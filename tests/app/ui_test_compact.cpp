@@ -22,11 +22,15 @@
 #include "gui/core/AppState.h"
 
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/docview.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -328,16 +332,46 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
     EXPECT_TRUE(Leftovers().empty());
 }
 
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Answers each file dialog with the next path of a list, as a user picks a file and presses Save.
+class FileDialogAnswers : public wxModalDialogHook
+{
+public:
+    FileDialogAnswers() { Register(); }
+    ~FileDialogAnswers() override { Unregister(); }
+    std::vector<fs::path> files;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (!chooser || files.empty())
+            return wxID_CANCEL;
+        const wxString path = wxString::FromUTF8(files.front().string());
+        files.erase(files.begin());
+        // The desktop's file chooser takes the name once it has read the folder.
+        chooser->SetPath(path);
+        wxtest::PumpUntil([&] { return chooser->GetPath() == path; });
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 // A database opened by a relative path (as "corvath db/demo.cvr" names it), a report of it saved
-// into another folder, then File > Save As of the database: the path the window holds still
-// names the database, so the copy is written and opened; the report's temporary file is gone and
-// the recent-file list holds the whole path.
+// into another folder through the report window's File > Save As, then File > Save As of the
+// database: the path the window holds still names the database, so the copy is written and
+// opened; the report's temporary file is gone, nothing is left in the database's folder, and the
+// recent-file list holds whole paths.
 TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedElsewhere)
 {
     const fs::path source = MakeDatabase("Project.cvr");
     fs::create_directories(dir / "elsewhere");
     fs::create_directories(dir / "copies");
-    const fs::path workingFolder = fs::current_path();
     struct Back
     {
         fs::path folder;
@@ -346,7 +380,7 @@ TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedE
             std::error_code ec;
             fs::current_path(folder, ec);
         }
-    } back{workingFolder};
+    } back{fs::current_path()};
     fs::current_path(dir.parent_path());
     wxDocument* doc = Open(dir.filename() / "Project.cvr");
     ASSERT_NE(doc, nullptr);
@@ -364,23 +398,34 @@ TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedE
     EXPECT_EQ(report, dir / "CVR00000.txt");
     wxDocument* reportDoc = OpenTextReport(report, true, "Report");
     ASSERT_NE(reportDoc, nullptr);
-    auto* view = dynamic_cast<CRichView*>(reportDoc->GetFirstView());
-    ASSERT_NE(view, nullptr);
-    view->OnFileSaveAs(wxString::FromUTF8((dir / "elsewhere" / "kept.txt").string()));
+    wxWindow* reportFrame = reportDoc->GetFirstView()->GetFrame();
+    const fs::path kept = dir / "elsewhere" / "kept.txt";
+    const fs::path destination = dir / "copies" / "Copy.cvr";
+    FileDialogAnswers answers;
+    answers.files = {kept, destination};
+    wxCommandEvent saveReport(wxEVT_MENU, wxID_SAVEAS);
+    saveReport.SetEventObject(reportFrame);
+    reportFrame->ProcessWindowEvent(saveReport);
+    wxtest::Pump();
+    EXPECT_EQ(Read(kept), "report\n");
+    EXPECT_FALSE(fs::exists(report));
     EXPECT_EQ(fs::current_path(), dir.parent_path());
 
-    // File > Save As of the database, from the path its window holds.
-    const fs::path destination = dir / "copies" / "Copy.cvr";
-    EXPECT_TRUE(SaveDatabaseAs(frame, fs::path(doc->GetFilename().utf8_string()), destination));
+    // File > Save As of the database, from its window.
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(doc->GetFirstView()->GetFrame()))
+        child->Activate();
     wxtest::Pump();
+    EXPECT_TRUE(Command(cmd::ID_FILE_SAVE_AS_DB));
+    wxtest::Pump();
+    EXPECT_TRUE(answers.files.empty());
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(OpenFile(), destination);
     frame->CloseAllWindows();
     wxtest::Pump();
     EXPECT_EQ(Rows(destination), "100,4950");
     EXPECT_EQ(Rows(source), "100,4950");
-    EXPECT_TRUE(fs::exists(dir / "elsewhere" / "kept.txt"));
-    // Nothing of the report is left in the database folder.
+    EXPECT_EQ(Read(kept), "report\n");
+    // Nothing of the report, and no state file, is left in the database's folder.
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_TRUE(entry.is_directory() || entry.path() == source) << entry.path();
 }

@@ -97,7 +97,6 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     if (folder.empty())
         return 0;
     int removed = platform::RemoveAbandonedWrites(folder);
-    removed += platform::RemoveFilesOfEndedOwners(folder);
 
     std::error_code ec;
     std::vector<fs::path> empty;
@@ -125,8 +124,12 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
         if (!ours && DatabaseInUse(file))
             otherProgram = true;
     }
+    // Another program with a database of the folder open may own report files there (its windows
+    // are its own; a process id alone does not tell a program on another machine sharing the
+    // folder): nothing of the reports is touched then.
     if (ec || otherProgram)
         return removed;
+    removed += platform::RemoveFilesOfEndedOwners(folder);
     for (const fs::path& file : empty)
     {
         std::error_code fileError;

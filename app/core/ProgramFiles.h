@@ -28,8 +28,10 @@ int DeleteStateFiles(const std::filesystem::path& folder);
 // - temporary report files that a window of a killed session owned, each only while it is still
 //   what its owner took over (platform::RemoveFilesOfEndedOwners);
 // - empty report files ("CVR%05d.txt" of no byte: a name a report writer reserved and never
-//   filled), but only while no other program has a database of the folder open, since a running
-//   workbench may be about to fill one. `openHere` names the databases this program has open.
+//   filled).
+// The report files are touched only while no other program has a database of the folder open (a
+// running workbench may own some, or be about to fill an empty one). `openHere` names the
+// databases this program has open.
 // Report files the user kept (saved onto their own name) are never touched. Returns how many
 // files were removed.
 int RemoveAbandonedFiles(const std::filesystem::path& folder,

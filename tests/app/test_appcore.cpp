@@ -6,6 +6,7 @@
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
 #include "db/Database.h"
+#include "platform/OutputFile.h"
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include <fstream>
 #include <limits>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvath;
 namespace fs = std::filesystem;
@@ -301,8 +305,9 @@ TEST(NewDatabase, FailedCopyKeepsTheExistingFile)
     EXPECT_EQ(ReadFile(target), "stations and observations");
 }
 
-// At the open of a database, the empty report files that killed reports left go, unless another
-// program has a database of the folder open; reports the user kept stay.
+// At the open of a database, the empty report files that killed reports left and the reports a
+// killed session's windows owned go, unless another program has a database of the folder open;
+// reports the user kept stay.
 TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
 {
     TempFolder dir;
@@ -318,6 +323,17 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     WriteFile(dir.path / "CVR00001.txt", "");
     WriteFile(dir.path / "CVR00002.txt", "a report the user saved under its own name\n");
     WriteFile(dir.path / "notes.txt", "");
+    // A report that a window of a killed session had open.
+    WriteFile(dir.path / "CVR00003.txt", "a report of a killed session\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::MarkOwned(dir.path / "CVR00003.txt");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
     CDatabase open;
     open.Open(ours);
     {
@@ -327,11 +343,13 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
         elsewhere.ExecuteSQL("BEGIN IMMEDIATE");
         EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 0);
         EXPECT_TRUE(fs::exists(dir.path / "CVR00001.txt"));
+        EXPECT_TRUE(fs::exists(dir.path / "CVR00003.txt"));
         elsewhere.ExecuteSQL("ROLLBACK");
         elsewhere.Close();
     }
-    EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 1);
+    EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 2);
     EXPECT_FALSE(fs::exists(dir.path / "CVR00001.txt"));
+    EXPECT_FALSE(fs::exists(dir.path / "CVR00003.txt"));
     EXPECT_EQ(ReadFile(dir.path / "CVR00002.txt"), "a report the user saved under its own name\n");
     EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
     open.Close();

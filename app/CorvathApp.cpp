@@ -77,8 +77,8 @@ void CCorvathDocManager::OnUpdateDocumentCommand(wxUpdateUIEvent& event)
 void CCorvathDocManager::AddFileToHistory(const wxString& file)
 {
     // Kept absolute, so that an entry names the same file whatever the working folder.
-    const wxString absolute =
-        wxString::FromUTF8(corvath::AbsolutePath(std::filesystem::u8path(file.utf8_string())).string());
+    const wxString absolute = wxString::FromUTF8(
+        corvath::AbsolutePath(std::filesystem::u8path(file.utf8_string())).string());
     if (corvath::PassesRecentFileFilter(absolute.utf8_string()))
         wxDocManager::AddFileToHistory(absolute);
 }

@@ -142,7 +142,8 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& name)
     std::vector<fs::path> open{path};
     if (wxDocManager* manager = wxDocManager::GetDocumentManager())
         for (wxDocument* doc : manager->GetDocumentsVector())
-            if (auto* database = dynamic_cast<CDatabaseDocument*>(doc); database && database != this)
+            if (auto* database = dynamic_cast<CDatabaseDocument*>(doc);
+                database && database != this)
                 open.push_back(fs::u8path(database->GetFilename().utf8_string()));
     corvath::RemoveAbandonedFiles(m_strFolder, open);
 

@@ -174,7 +174,8 @@ bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
 
 std::string SaveImageFailedText(int errorNumber, const std::filesystem::path& path)
 {
-    const std::string what = "Save image failed.\nThe image was not written to " + path.string() + ".";
+    const std::string what =
+        "Save image failed.\nThe image was not written to " + path.string() + ".";
     if (errorNumber == kNoImageType)
         return what + "\nIts extension names none of the image types (BMP, PNG, JPG, TIF, GIF).";
     if (errorNumber == EINVAL)
@@ -190,8 +191,8 @@ bool SaveImageToFile(const wxImage& image, const std::filesystem::path& path)
         error = WriteImageFileError(image, path);
     }
     if (error != 0)
-        platform::Get().Message(SaveImageFailedText(error, path), "Corvath",
-                                platform::Buttons::Ok, platform::Icon::None);
+        platform::Get().Message(SaveImageFailedText(error, path), "Corvath", platform::Buttons::Ok,
+                                platform::Icon::None);
     return error == 0;
 }
 

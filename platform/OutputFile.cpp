@@ -320,9 +320,9 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
         FileStamp stamp;
         if (std::FILE* in = std::fopen(mark.c_str(), "r"))
         {
-            stamp.exists = std::fscanf(in, "%llu %llu %lld %lld %lld", &stamp.device,
-                                       &stamp.inode, &stamp.size, &stamp.changedSeconds,
-                                       &stamp.changedNanoseconds) == 5;
+            stamp.exists =
+                std::fscanf(in, "%llu %llu %lld %lld %lld", &stamp.device, &stamp.inode,
+                            &stamp.size, &stamp.changedSeconds, &stamp.changedNanoseconds) == 5;
             std::fclose(in);
         }
         if (RemoveIfUnchanged(file, stamp))

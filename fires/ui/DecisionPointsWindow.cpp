@@ -134,9 +134,8 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
     platform::OutputFile file(path);
     if (!file.IsOpen())
     {
-        platform::ShowError(platform::WriteFailureText("Error: Could not create file:\n" +
-                                                           path.string(),
-                                                       file.Error(), path.string()));
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not create file:\n" + path.string(), file.Error(), path.string()));
         return false;
     }
     file.Write(frame->ReportPane()->GetValue().utf8_string());

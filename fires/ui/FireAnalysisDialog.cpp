@@ -352,10 +352,10 @@ bool CFireAnalysisDialog::Run()
                                                          settings.maxMissing);
         if (report.empty())
         {
-            platform::ShowError(platform::WriteFailureText(
-                "The fires analysis report could not be written in " + settings.folder.string() +
-                    ".",
-                LastTempReportError(), settings.folder.string()));
+            platform::ShowError(
+                platform::WriteFailureText("The fires analysis report could not be written in " +
+                                               settings.folder.string() + ".",
+                                           LastTempReportError(), settings.folder.string()));
             return false;
         }
     }

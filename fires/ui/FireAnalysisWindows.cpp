@@ -221,8 +221,8 @@ bool CRichFireDoc::OnSaveDocument(const wxString& path)
     m_temporary = false;
     // Saved onto its own file, the file is the user's now.
     std::error_code same;
-    if (m_owned && std::filesystem::equivalent(std::filesystem::path(path.utf8_string()), m_opened,
-                                               same))
+    if (m_owned &&
+        std::filesystem::equivalent(std::filesystem::path(path.utf8_string()), m_opened, same))
     {
         m_owned = false;
         platform::UnmarkOwned(m_opened);

@@ -1,13 +1,13 @@
 // Services of the application that need no window: degree conversions, image types, the
 // recent-file filter, the last-used folder, captions, printer scale, new databases from the
 // template, state-file clean-up and the indicator bitmap reader.
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
 #include "db/Database.h"
-#include "platform/OutputFile.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
 

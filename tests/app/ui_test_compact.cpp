@@ -13,18 +13,18 @@
 #include "app/CompactDialog.h"
 #include "app/CorvathView.h"
 #include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
 #include "app/RichView.h"
 #include "app/TextReport.h"
-#include "engine/TempReport.h"
-#include "app/ReportOptionsSheet.h"
 #include "db/Compact.h"
 #include "db/Database.h"
+#include "engine/TempReport.h"
 #include "gui/core/AppState.h"
 
 #include <wx/checkbox.h>
+#include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
-#include <wx/docview.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 

@@ -988,8 +988,9 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
 }
 
 // On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
-// says "Save image failed." with the file and the cause, and neither leaves a file behind (each left one of 0 bytes); a file
-// that was there keeps what it held, and the report stays the window's own.
+// says "Save image failed." with the file and the cause, and neither leaves a file behind (each
+// left one of 0 bytes); a file that was there keeps what it held, and the report stays the window's
+// own.
 TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
 {
     const std::string text = "Corvath Report\n045421\n";

@@ -185,7 +185,8 @@ TEST(DrawingOutput, UnknownExtensionOrUnwritablePathFailsWithMessage)
     const auto folder = TempFolder();
     // The message says what was not written and why.
     const std::pair<std::filesystem::path, std::string> cases[] = {
-        {folder / "graph", "Its extension names none of the image types (BMP, PNG, JPG, TIF, GIF)."},
+        {folder / "graph",
+         "Its extension names none of the image types (BMP, PNG, JPG, TIF, GIF)."},
         {folder / "graph.txt",
          "Its extension names none of the image types (BMP, PNG, JPG, TIF, GIF)."},
         {folder / "missing" / "graph.png",

@@ -76,8 +76,11 @@ void CCorvathDocManager::OnUpdateDocumentCommand(wxUpdateUIEvent& event)
 
 void CCorvathDocManager::AddFileToHistory(const wxString& file)
 {
-    if (corvath::PassesRecentFileFilter(file.utf8_string()))
-        wxDocManager::AddFileToHistory(file);
+    // Kept absolute, so that an entry names the same file whatever the working folder.
+    const wxString absolute = wxString::FromUTF8(
+        corvath::AbsolutePath(std::filesystem::u8path(file.utf8_string())).string());
+    if (corvath::PassesRecentFileFilter(absolute.utf8_string()))
+        wxDocManager::AddFileToHistory(absolute);
 }
 
 wxDocTemplate* CCorvathDocManager::FindTemplateForPath(const wxString& path)
@@ -193,7 +196,7 @@ bool CCorvathApp::OnInit()
     // place of the most recent one.
     std::filesystem::path start;
     if (argc > 1)
-        start = argv[1].utf8_string();
+        start = corvath::AbsolutePath(std::filesystem::u8path(argv[1].utf8_string()));
     else if (m_docManager->GetHistoryFilesCount() > 0)
         start = m_docManager->GetHistoryFile(0).utf8_string();
     if (!start.empty() && std::ifstream(start).good())
@@ -304,7 +307,8 @@ void CCorvathApp::LoadRecentFiles()
     {
         wxString file;
         if (config->Read(wxString::Format("%s/File%d", kRecentGroup, i), &file) && !file.empty())
-            history->AddFileToHistory(file);
+            history->AddFileToHistory(wxString::FromUTF8(
+                corvath::AbsolutePath(std::filesystem::u8path(file.utf8_string())).string()));
     }
 }
 

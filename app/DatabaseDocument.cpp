@@ -107,9 +107,13 @@ bool CDatabaseDocument::OnNewDocument()
     return false;
 }
 
-bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
+bool CDatabaseDocument::OnOpenDocument(const wxString& name)
 {
-    const fs::path path = filename.utf8_string();
+    // The database's path is absolute from here on (a name given on the command line, in the
+    // recent-file list or by a test may be relative): no later change of the working folder
+    // can make it name another file.
+    const fs::path path = corvath::AbsolutePath(fs::u8path(name.utf8_string()));
+    const wxString filename = wxString::FromUTF8(path.string());
     // The options in force now are the start values of the new database's (a NULL column keeps
     // them).
     ProgramOptions current;
@@ -133,6 +137,16 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& filename)
     SetFilename(filename, true);
     SetTitle(wxString::FromUTF8(path.filename().string()));
     Modify(false);
+
+    // What killed sessions and interrupted writes left in the folder goes now.
+    std::vector<fs::path> open{path};
+    if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (auto* database = dynamic_cast<CDatabaseDocument*>(doc);
+                database && database != this)
+                open.push_back(fs::u8path(database->GetFilename().utf8_string()));
+    corvath::RemoveAbandonedFiles(m_strFolder, open);
+
     UpdateAllViews();
     return true;
 }

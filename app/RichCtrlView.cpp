@@ -70,12 +70,10 @@ bool CRichCtrlView::Create(wxWindow* parent, wxWindowID id)
 
 CRichCtrlView::~CRichCtrlView()
 {
-    // The pane owns its file; a pane that loaded none, or a file already gone, is ignored.
+    // The pane owns its file; a pane that loaded none, or a file already gone, is ignored, and
+    // a file that another window has written since the pane took it is the user's.
     if (m_bDeleteFile && !m_strFile.empty())
-    {
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::u8path(m_strFile), ec);
-    }
+        platform::ReleaseOwned(std::filesystem::u8path(m_strFile), m_stamp);
 }
 
 void CRichCtrlView::LoadTextFile(const std::string& path)
@@ -84,6 +82,8 @@ void CRichCtrlView::LoadTextFile(const std::string& path)
     m_strText.clear();
     if (!path.empty())
         corvath::ReadTextFile(std::filesystem::u8path(path), m_strText);
+    if (m_bDeleteFile && !path.empty())
+        m_stamp = platform::MarkOwned(std::filesystem::u8path(path));
     if (!m_ctrlText)
         return;
     m_ctrlText->SetFont(CRichView::ReportFont(corvath::kReportPointSize));
@@ -99,7 +99,11 @@ void CRichCtrlView::SaveCopyAs(const std::string& target)
     // Saved onto its own file, the file is the user's now: the pane no longer deletes it.
     if (CopyViewerFile(m_strFile, target) &&
         corvath::SameFile(std::filesystem::u8path(m_strFile), std::filesystem::u8path(target)))
+    {
+        if (m_bDeleteFile)
+            platform::UnmarkOwned(std::filesystem::u8path(m_strFile));
         m_bDeleteFile = false;
+    }
 }
 
 void CRichCtrlView::PrintText(wxPrinterBase* printer)

@@ -3,6 +3,8 @@
 // it goes (another report shown, or the window closed).
 #pragma once
 
+#include "platform/OutputFile.h"
+
 #include <wx/panel.h>
 
 #include <string>
@@ -40,6 +42,8 @@ public:
 
 private:
     wxTextCtrl* m_ctrlText = nullptr;
+    // The file as the pane took it over: a file that another window wrote since is kept.
+    platform::FileStamp m_stamp;
     wxDECLARE_DYNAMIC_CLASS(CRichCtrlView);
 };
 

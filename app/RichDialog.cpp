@@ -19,13 +19,6 @@ namespace
 {
 constexpr int kIdPrint = 1326;
 constexpr int kIdSaveAs = 1327;
-
-void SetCurrentFolder(const std::filesystem::path& folder)
-{
-    std::error_code ec;
-    if (!folder.empty())
-        std::filesystem::current_path(folder, ec);
-}
 } // namespace
 
 CRichDialog::CRichDialog(wxWindow* parent, const std::string& logFile)
@@ -69,7 +62,6 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
     if (m_strLogFile.empty())
         return;
     corvath::CAppState& state = corvath::AppState();
-    SetCurrentFolder(state.m_strLastFolder);
     std::string path = chosenPath;
     if (path.empty())
     {
@@ -91,5 +83,4 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
             m_bLogKept = true;
         state.SetLastFolder(path);
     }
-    SetCurrentFolder(state.m_strDatabaseFolder);
 }

@@ -4,8 +4,9 @@
 // A report writer that hands its temporary file over (OpenTextReport with ownsFile) makes the
 // document its owner: closing the window deletes the file, unless the text was saved before;
 // a save under another name deletes the temporary file at once, a save onto the file itself
-// (by any spelling of its path) keeps it. Edits reach a file only through Save As, Save or the
-// "Save changes to %1?" prompt at closing.
+// (by any spelling of its path) keeps it. A file that another window has saved its text into
+// since is the user's: the document gives it up and never deletes it. Edits reach a file only
+// through Save As, Save or the "Save changes to %1?" prompt at closing.
 #pragma once
 
 #include "app/core/ReportFiles.h"

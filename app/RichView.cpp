@@ -23,19 +23,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichView, wxView);
 
-namespace
-{
-
-void SetCurrentFolder(const std::filesystem::path& folder)
-{
-    if (folder.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-}
-
-} // namespace
-
 wxFont CRichView::ReportFont(int pointSize)
 {
     wxFontInfo info(pointSize);
@@ -105,7 +92,6 @@ bool CRichView::OnClose(bool deleteWindow)
 void CRichView::OnFileSaveAs(const wxString& chosenPath)
 {
     corvath::CAppState& state = corvath::AppState();
-    SetCurrentFolder(state.m_strLastFolder);
     wxString path = chosenPath;
     if (path.empty())
     {
@@ -126,7 +112,6 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
             doc->OnSaveDocument(path);
         state.SetLastFolder(path.utf8_string());
     }
-    SetCurrentFolder(state.m_strDatabaseFolder);
 }
 
 wxPrintout* CRichView::CreatePrintout()

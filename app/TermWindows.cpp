@@ -17,6 +17,7 @@
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppState.h"
 #include "platform/FieldText.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "refdata/ui/SelectionDialogs.h"
 #include "reports/TermFile.h"
@@ -1124,12 +1125,7 @@ bool CTermFrame::SaveGraph(const std::string& chosen)
         path = graphs::AskImagePath(this);
     if (path.empty())
         return false;
-    const bool saved =
-        graphs::SaveDrawingToFile(path, {640, 480}, TermDrawing(m_graph->Analysis()));
-    std::error_code ignored;
-    if (!DatabaseFolder().empty())
-        std::filesystem::current_path(DatabaseFolder(), ignored);
-    return saved;
+    return graphs::SaveDrawingToFile(path, {640, 480}, TermDrawing(m_graph->Analysis()));
 }
 
 void CTermFrame::PrintGraph()
@@ -1217,10 +1213,13 @@ CRichTermDoc* OpenTermReport(std::unique_ptr<reports::CTermAnalysis> analysis, C
     wxDocTemplate* temp = FindTermTemplate();
     if (!temp || !analysis)
         return nullptr;
-    const std::filesystem::path path = analysis->WriteReport(DatabaseFolder());
+    int error = 0;
+    const std::filesystem::path path = analysis->WriteReport(DatabaseFolder(), &error);
     if (path.empty())
     {
-        Error("ERROR: Unable to create the term report file in\n" + DatabaseFolder().string());
+        Error(platform::WriteFailureText("ERROR: Unable to create the term report file in\n" +
+                                             DatabaseFolder().string(),
+                                         error, DatabaseFolder().string()));
         return nullptr;
     }
     const wxString file = U(path.string());

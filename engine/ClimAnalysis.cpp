@@ -142,13 +142,17 @@ bool CClimAnalysis::Pump()
 void CClimAnalysis::ReportDatabaseError(const CDBException& e)
 {
     m_databaseError = true;
+    // What was not done, then why: the database's own words ("database or disk is full" when
+    // the disk has no room for the engine's working files).
+    const std::string text =
+        "ERROR: The analysis stopped at a database error, so no report was made.\n" +
+        e.GetErrorMessage();
     if (m_pBatchProgress)
     {
-        m_pBatchProgress->Report(e.GetErrorMessage());
+        m_pBatchProgress->Report(text);
         return;
     }
-    platform::Get().Message(e.GetErrorMessage(), "Corvath", platform::Buttons::Ok,
-                            platform::Icon::Warning);
+    platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 // ---- readers of a finished run ---------------------------------------------------------------

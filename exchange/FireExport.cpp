@@ -446,6 +446,8 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     for (const char* extension : {".shp", ".shx"})
         platform::RemoveAbandonedPartials(r.shpPath, extension);
     platform::RemoveAbandonedPartials(r.dbfPath, ".dbf");
+    // And what killed exports of other files left in the same folder.
+    platform::RemoveAbandonedWrites(std::filesystem::path(r.shpPath).parent_path());
     const std::string shapeBase = platform::PartialFileName(r.shpPath).string();
     const std::string partShp = shapeBase + ".shp";
     const std::string partShx = shapeBase + ".shx";

@@ -352,7 +352,8 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         if (!file->Open(std::filesystem::path(*path)))
         {
             result.status = StreamResult::CannotCreate;
-            result.message = "ERROR:  Can not create output file:\n" + *path;
+            result.message = platform::WriteFailureText(
+                "ERROR:  Can not create output file:\n" + *path, file->Error(), *path);
             return result;
         }
     }

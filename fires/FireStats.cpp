@@ -57,12 +57,23 @@ std::string FireFormat(const char* format, ...)
     return out;
 }
 
+namespace
+{
+thread_local int t_lastTempReportError = 0;
+}
+
 std::filesystem::path WriteTempReport(const std::filesystem::path& folder, const std::string& text)
 {
     std::filesystem::path path;
-    if (WriteTempReportFile(folder, text, path) != 0)
+    t_lastTempReportError = WriteTempReportFile(folder, text, path);
+    if (t_lastTempReportError != 0)
         return {};
     return path;
+}
+
+int LastTempReportError()
+{
+    return t_lastTempReportError;
 }
 
 CFireStats::CFireStats(const std::string& name, int days, int fireDays, int largeFireDays,

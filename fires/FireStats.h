@@ -166,6 +166,9 @@ std::string FireFormat(const char* format, ...) __attribute__((format(printf, 1,
 
 // Writes text into a new "CVR%05d.txt" of the folder; its path, or empty when it failed.
 std::filesystem::path WriteTempReport(const std::filesystem::path& folder, const std::string& text);
+// Why the last WriteTempReport of this thread could not write its file (a system error number;
+// 0 when it wrote it), for the message that says so.
+int LastTempReportError();
 
 // The header-information report of a fire analysis window.
 std::string FireHeaderInfoText(CCorvathSet* workingSet);

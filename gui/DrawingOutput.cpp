@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -146,35 +147,53 @@ bool EncodeImage(const wxImage& image, wxBitmapType type, wxMemoryOutputStream& 
 
 } // namespace
 
-bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
+int WriteImageFileError(const wxImage& image, const std::filesystem::path& path)
 {
     const std::optional<wxBitmapType> type = ImageTypeFromPath(path);
-    if (!type || !image.IsOk())
-        return false;
+    if (!type)
+        return kNoImageType;
+    if (!image.IsOk())
+        return EINVAL;
     EnsureImageHandlers();
     wxLogNull quiet; // failures are reported by the caller
     // Encoded first, then written through the checked write: an image the disk cannot take
     // whole leaves no file (and a file that was there keeps what it held).
     wxMemoryOutputStream encoded;
     if (!EncodeImage(image, *type, encoded) || !encoded.IsOk())
-        return false;
+        return EINVAL;
     const wxStreamBuffer* buffer = encoded.GetOutputStreamBuffer();
     const std::string_view bytes(static_cast<const char*>(buffer->GetBufferStart()),
                                  static_cast<std::size_t>(encoded.GetLength()));
-    return platform::WriteWholeFile(path, bytes) == 0;
+    return platform::WriteWholeFile(path, bytes);
+}
+
+bool WriteImageFile(const wxImage& image, const std::filesystem::path& path)
+{
+    return WriteImageFileError(image, path) == 0;
+}
+
+std::string SaveImageFailedText(int errorNumber, const std::filesystem::path& path)
+{
+    const std::string what =
+        "Save image failed.\nThe image was not written to " + path.string() + ".";
+    if (errorNumber == kNoImageType)
+        return what + "\nIts extension names none of the image types (BMP, PNG, JPG, TIF, GIF).";
+    if (errorNumber == EINVAL)
+        return what + "\nThe picture could not be encoded in the format of its file type.";
+    return platform::WriteFailureText(what, errorNumber, path.string());
 }
 
 bool SaveImageToFile(const wxImage& image, const std::filesystem::path& path)
 {
-    bool ok = false;
+    int error = 0;
     {
         wxBusyCursor wait;
-        ok = WriteImageFile(image, path);
+        error = WriteImageFileError(image, path);
     }
-    if (!ok)
-        platform::Get().Message("Save image failed.", "Corvath", platform::Buttons::Ok,
+    if (error != 0)
+        platform::Get().Message(SaveImageFailedText(error, path), "Corvath", platform::Buttons::Ok,
                                 platform::Icon::None);
-    return ok;
+    return error == 0;
 }
 
 bool SaveBitmapToFile(const wxBitmap& bitmap, const std::filesystem::path& path)

@@ -40,8 +40,16 @@ wxImage RenderToImage(Size size, const Drawing& draw);
 // whole or not at all. False when the extension names no image format, the image is invalid or
 // the file cannot be written whole (then no file of it is left); nothing is shown.
 bool WriteImageFile(const wxImage& image, const std::filesystem::path& path);
+// As WriteImageFile: 0 when the image was written, else why not (a system error number; EINVAL
+// when the image could not be encoded in the format of its extension, kNoImageType when the
+// extension names no image type).
+constexpr int kNoImageType = -1;
+int WriteImageFileError(const wxImage& image, const std::filesystem::path& path);
+// The message of an image that was not written: "Save image failed.", the file, and the cause.
+std::string SaveImageFailedText(int errorNumber, const std::filesystem::path& path);
 
-// As WriteImageFile, under the wait cursor, and shows "Save image failed." when it fails.
+// As WriteImageFile, under the wait cursor, and shows "Save image failed." with the file and the
+// cause when it fails (SaveImageFailedText).
 bool SaveBitmapToFile(const wxBitmap& bitmap, const std::filesystem::path& path);
 bool SaveImageToFile(const wxImage& image, const std::filesystem::path& path);
 

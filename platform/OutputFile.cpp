@@ -169,6 +169,169 @@ int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
     return removed;
 }
 
+namespace
+{
+
+// Whether `name` is what a write of some file left: "<name>.<pid>-<n>.partial" with an optional
+// tail that begins with "." or "-", or ".<name>.<pid>-<n>.part"; the process id in `pid`.
+bool LeftByAWrite(const std::string& name, long& pid)
+{
+    auto numbered = [&](std::size_t end) // ".<pid>-<n>" ends at `end`, a head before it
+    {
+        const std::size_t dot = name.rfind('.', end == 0 ? 0 : end - 1);
+        if (dot == std::string::npos || dot == 0)
+            return false;
+        const std::string middle = name.substr(dot + 1, end - dot - 1);
+        const std::size_t dash = middle.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
+            return false;
+        for (std::size_t i = 0; i < middle.size(); ++i)
+            if (i != dash && (middle[i] < '0' || middle[i] > '9'))
+                return false;
+        pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
+        return true;
+    };
+    for (std::size_t at = name.find(".partial"); at != std::string::npos;
+         at = name.find(".partial", at + 1))
+    {
+        const std::size_t after = at + 8;
+        if ((after == name.size() || name[after] == '.' || name[after] == '-') && numbered(at))
+            return true;
+    }
+    const std::string part = ".part";
+    return name.size() > part.size() + 1 && name[0] == '.' &&
+           name.compare(name.size() - part.size(), part.size(), part) == 0 &&
+           numbered(name.size() - part.size());
+}
+
+} // namespace
+
+int RemoveAbandonedWrites(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec)
+        return 0;
+    std::vector<fs::path> abandoned;
+    for (const fs::directory_entry& entry : it)
+    {
+        long pid = 0;
+        if (LeftByAWrite(entry.path().filename().string(), pid) && pid > 0 && !ProcessRuns(pid))
+            abandoned.push_back(entry.path());
+    }
+    int removed = 0;
+    for (const fs::path& file : abandoned)
+        if (RemoveUnheld(file))
+            ++removed;
+    return removed;
+}
+
+FileStamp StampOf(const fs::path& path)
+{
+    FileStamp stamp;
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedSeconds = st.st_mtim.tv_sec;
+    stamp.changedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool RemoveIfUnchanged(const fs::path& path, const FileStamp& stamp)
+{
+    if (!stamp.exists || !(StampOf(path) == stamp))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+namespace
+{
+
+fs::path OwnerMark(const fs::path& file, long pid)
+{
+    return file.parent_path() /
+           ("." + file.filename().string() + "." + std::to_string(pid) + ".owner");
+}
+
+} // namespace
+
+FileStamp MarkOwned(const fs::path& file)
+{
+    const FileStamp stamp = StampOf(file);
+    if (!stamp.exists)
+        return stamp;
+    std::FILE* mark = std::fopen(OwnerMark(file, ::getpid()).c_str(), "w");
+    if (mark)
+    {
+        std::fprintf(mark, "%llu %llu %lld %lld %lld\n", stamp.device, stamp.inode, stamp.size,
+                     stamp.changedSeconds, stamp.changedNanoseconds);
+        std::fclose(mark);
+    }
+    return stamp;
+}
+
+void UnmarkOwned(const fs::path& file)
+{
+    ::unlink(OwnerMark(file, ::getpid()).c_str());
+}
+
+bool ReleaseOwned(const fs::path& file, const FileStamp& stamp)
+{
+    const bool removed = RemoveIfUnchanged(file, stamp);
+    UnmarkOwned(file);
+    return removed;
+}
+
+int RemoveFilesOfEndedOwners(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec)
+        return 0;
+    const std::string tail = ".owner";
+    std::vector<std::pair<fs::path, fs::path>> ended; // a mark and its file
+    for (const fs::directory_entry& entry : it)
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 1 + tail.size() || name[0] != '.' ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string inner = name.substr(1, name.size() - 1 - tail.size());
+        const std::size_t dot = inner.rfind('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == inner.size())
+            continue;
+        const std::string digits = inner.substr(dot + 1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        if (pid <= 0 || ProcessRuns(pid))
+            continue;
+        ended.emplace_back(entry.path(), entry.path().parent_path() / inner.substr(0, dot));
+    }
+    int removed = 0;
+    for (const auto& [mark, file] : ended)
+    {
+        FileStamp stamp;
+        if (std::FILE* in = std::fopen(mark.c_str(), "r"))
+        {
+            stamp.exists =
+                std::fscanf(in, "%llu %llu %lld %lld %lld", &stamp.device, &stamp.inode,
+                            &stamp.size, &stamp.changedSeconds, &stamp.changedNanoseconds) == 5;
+            std::fclose(in);
+        }
+        if (RemoveIfUnchanged(file, stamp))
+            ++removed;
+        ::unlink(mark.c_str());
+    }
+    return removed;
+}
+
 ssize_t OutputFile::WriteCookie(void* cookie, const char* data, std::size_t size)
 {
     auto* self = static_cast<OutputFile*>(cookie);
@@ -241,8 +404,10 @@ bool OutputFile::Open(const fs::path& target)
     int fd = -1;
     if (!inPlace)
     {
-        // What writes of this target that were killed left beside it goes now.
+        // What writes of this target that were killed left beside it goes now, and what killed
+        // writes of other files left in the same folder.
         RemoveAbandonedPartials(m_target);
+        RemoveAbandonedWrites(m_target.parent_path());
         fd = CreateBeside(m_target, exists ? &st : nullptr, m_temporary);
         if (fd < 0)
         {

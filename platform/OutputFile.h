@@ -100,6 +100,47 @@ bool HoldPartialFile(int fd);
 int RemoveAbandonedPartials(const std::filesystem::path& target,
                             const std::string& suffix = std::string());
 
+// Removes from `folder` what writes that never finished left there, whatever file they were
+// writing: files named "<name>.<process id>-<n>.partial", with whatever a writer put after that
+// (a shapefile part's extension, a database engine's journal), and the hidden
+// ".<name>.<process id>-<n>.part" of earlier releases, when the process named is no longer
+// running and no descriptor holds the file. A running program's files (this one's included) are
+// never touched. Returns how many were removed.
+int RemoveAbandonedWrites(const std::filesystem::path& folder);
+
+// What identifies one content of a file: the file itself (device and inode), its size and the
+// time of its last change. A write through an OutputFile gives a target a new identity; a write
+// in place changes its time and most often its size.
+struct FileStamp
+{
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path (exists false when there is none).
+FileStamp StampOf(const std::filesystem::path& path);
+// Removes the file at path when it is still what `stamp` says: a file that another window or
+// program has written since is kept. True when the file was removed.
+bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp);
+
+// Temporary files that a window of this program owns (a report it deletes when it closes). The
+// owner leaves a mark beside the file, ".<file's name>.<process id>.owner", holding the file's
+// stamp, and takes it away when it gives the file up: a file whose owner was killed can then be
+// told from a file the user kept under the same kind of name.
+//
+// Stamps the file and marks it as owned by this process; the stamp is returned.
+FileStamp MarkOwned(const std::filesystem::path& file);
+// Takes this process's mark of the file away.
+void UnmarkOwned(const std::filesystem::path& file);
+// Gives an owned file up: removes it when it is still what `stamp` says (RemoveIfUnchanged), and
+// takes the mark away. True when the file was removed.
+bool ReleaseOwned(const std::filesystem::path& file, const FileStamp& stamp);
+// Removes from `folder` the files whose owners ended without giving them up (the process of the
+// mark no longer runs), each only when it is still what its mark says, and those marks. Marks of
+// running programs are left alone. Returns how many files were removed.
+int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
+
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).
 int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes);

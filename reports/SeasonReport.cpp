@@ -259,8 +259,26 @@ void SeasonReport::WriteStampFooter()
     m_text += Format("\n%s\n", FormatVersionStamp().c_str());
 }
 
+namespace
+{
+ReportReplaceHook& ReplaceHook()
+{
+    static ReportReplaceHook hook;
+    return hook;
+}
+} // namespace
+
+ReportReplaceHook SetReportReplaceHook(ReportReplaceHook hook)
+{
+    ReportReplaceHook previous = std::move(ReplaceHook());
+    ReplaceHook() = std::move(hook);
+    return previous;
+}
+
 bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target)
 {
+    if (ReplaceHook())
+        ReplaceHook()(from, target);
     std::error_code ec;
     std::filesystem::rename(from, target, ec);
     if (!ec)

@@ -154,10 +154,14 @@ std::string CTermAnalysis::FormatReport() const
     return out;
 }
 
-std::filesystem::path CTermAnalysis::WriteReport(const std::filesystem::path& folder) const
+std::filesystem::path CTermAnalysis::WriteReport(const std::filesystem::path& folder,
+                                                 int* error) const
 {
     std::filesystem::path path;
-    if (WriteTempReportFile(folder, FormatReport(), path) != 0)
+    const int failed = WriteTempReportFile(folder, FormatReport(), path);
+    if (error)
+        *error = failed;
+    if (failed != 0)
         return {};
     return path;
 }

@@ -39,7 +39,9 @@ public:
     // The report text, and the report written to a new temporary file "CVR%05d.txt" in the
     // folder: its path, or an empty path when the file could not be written.
     std::string FormatReport() const;
-    std::filesystem::path WriteReport(const std::filesystem::path& folder) const;
+    // `error`, when given, receives why the file could not be written (0 when it was).
+    std::filesystem::path WriteReport(const std::filesystem::path& folder,
+                                      int* error = nullptr) const;
 
     // The largest waiting day (0 without dates).
     int LongestWait() const;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvath
 {
@@ -20,5 +21,20 @@ bool CopyTemplateDatabase(const std::filesystem::path& templatePath,
 // Deletes every "*.nfd" file directly in folder; nothing when the folder is empty or missing.
 // Returns the number of files deleted.
 int DeleteStateFiles(const std::filesystem::path& folder);
+
+// What interrupted writes and killed sessions left in a database folder, removed when a database
+// of the folder is opened:
+// - the partial files of writes whose process no longer runs (platform::RemoveAbandonedWrites);
+// - temporary report files that a window of a killed session owned, each only while it is still
+//   what its owner took over (platform::RemoveFilesOfEndedOwners);
+// - empty report files ("CVR%05d.txt" of no byte: a name a report writer reserved and never
+//   filled).
+// The report files are touched only while no other program has a database of the folder open (a
+// running workbench may own some, or be about to fill an empty one). `openHere` names the
+// databases this program has open.
+// Report files the user kept (saved onto their own name) are never touched. Returns how many
+// files were removed.
+int RemoveAbandonedFiles(const std::filesystem::path& folder,
+                         const std::vector<std::filesystem::path>& openHere);
 
 } // namespace corvath

@@ -32,8 +32,18 @@ bool SameFile(const fs::path& a, const fs::path& b)
 
 void ReportFileOwner::Opened(const fs::path& path)
 {
+    if (m_temporary)
+        platform::UnmarkOwned(m_openedPath);
     m_openedPath = path;
     m_temporary = false;
+}
+
+void ReportFileOwner::MarkTemporary()
+{
+    if (m_temporary)
+        return;
+    m_temporary = true;
+    m_stamp = platform::MarkOwned(m_openedPath);
 }
 
 bool ReportFileOwner::Saved(const fs::path& target)
@@ -43,9 +53,12 @@ bool ReportFileOwner::Saved(const fs::path& target)
     m_temporary = false;
     // The file just written is never the one deleted.
     if (SameFile(target, m_openedPath))
+    {
+        platform::UnmarkOwned(m_openedPath);
         return false;
-    std::error_code ec;
-    return fs::remove(m_openedPath, ec);
+    }
+    // Nor is a file that another window saved its text into meanwhile.
+    return platform::ReleaseOwned(m_openedPath, m_stamp);
 }
 
 bool ReportFileOwner::Closed()
@@ -53,8 +66,7 @@ bool ReportFileOwner::Closed()
     if (!m_temporary)
         return false;
     m_temporary = false;
-    std::error_code ec;
-    return fs::remove(m_openedPath, ec);
+    return platform::ReleaseOwned(m_openedPath, m_stamp);
 }
 
 bool ReadTextFile(const fs::path& path, std::string& text)

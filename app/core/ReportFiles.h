@@ -3,12 +3,15 @@
 // - a text-report document may own its report file (a temporary report written into the
 //   database folder): a save under another name deletes the temporary file at once, a save
 //   onto the file itself (by whatever spelling of its path) keeps it, and otherwise closing
-//   the window deletes it;
+//   the window deletes it; a file that another window or program has written since the
+//   document took it over is the user's and is never deleted (the document gives it up);
 // - the batch output pane and the import-log viewer read a file whole and save a copy of it
 //   character by character;
 // - printing lays unwrapped text out page after page and never loops on a page that takes
 //   nothing.
 #pragma once
+
+#include "platform/OutputFile.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -29,15 +32,19 @@ class ReportFileOwner
 public:
     // A document opened from path; it owns nothing until MarkTemporary.
     void Opened(const std::filesystem::path& path);
-    // The opener hands the file over: closing the window will delete it.
-    void MarkTemporary() { m_temporary = true; }
+    // The opener hands the file over: closing the window will delete it, as long as nothing
+    // else writes it meanwhile. The file is stamped and marked as this process's (so that a
+    // killed session's files can be found later, platform::RemoveFilesOfEndedOwners).
+    void MarkTemporary();
 
     // After a successful save to target: the document no longer owns a file; when the target
-    // is another file than the opened one, the temporary file is deleted now. Returns whether
-    // a file was deleted. A failed save must not call this.
+    // is another file than the opened one, the temporary file is deleted now, unless another
+    // window has written it since. Returns whether a file was deleted. A failed save must not
+    // call this.
     bool Saved(const std::filesystem::path& target);
-    // At close: deletes the opened file when the document still owns it (a file already gone
-    // is ignored). Returns whether a file was deleted.
+    // At close: deletes the opened file when the document still owns it and nothing else has
+    // written it since it was handed over (a file already gone is ignored). Returns whether a
+    // file was deleted.
     bool Closed();
 
     bool Temporary() const { return m_temporary; }
@@ -46,6 +53,7 @@ public:
 private:
     std::filesystem::path m_openedPath;
     bool m_temporary = false;
+    platform::FileStamp m_stamp; // the file as it was handed over
 };
 
 // Reads a text file whole (lines of any length). False, and an empty text, when it cannot be

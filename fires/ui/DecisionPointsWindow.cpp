@@ -134,10 +134,8 @@ bool CDPReportView::SaveToFile(const std::filesystem::path& path) const
     platform::OutputFile file(path);
     if (!file.IsOpen())
     {
-        char text[1200];
-        std::snprintf(text, sizeof text, "Error: Could not create file:\n%s\n",
-                      path.string().c_str());
-        platform::ShowError(text);
+        platform::ShowError(platform::WriteFailureText(
+            "Error: Could not create file:\n" + path.string(), file.Error(), path.string()));
         return false;
     }
     file.Write(frame->ReportPane()->GetValue().utf8_string());

@@ -8,6 +8,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/ClimatologyOptions.h"
 
@@ -351,8 +352,10 @@ bool CFireAnalysisDialog::Run()
                                                          settings.maxMissing);
         if (report.empty())
         {
-            platform::ShowError("The fires analysis report could not be written in " +
-                                settings.folder.string() + ".");
+            platform::ShowError(
+                platform::WriteFailureText("The fires analysis report could not be written in " +
+                                               settings.folder.string() + ".",
+                                           LastTempReportError(), settings.folder.string()));
             return false;
         }
     }

@@ -85,7 +85,9 @@ void OpenText(const std::filesystem::path& path, const std::string& title, bool 
 {
     if (path.empty())
     {
-        platform::ShowError("The report file could not be written.");
+        platform::ShowError(platform::WriteFailureText(
+            "The report file could not be written in " + DatabaseFolder().string() + ".",
+            LastTempReportError(), DatabaseFolder().string()));
         return;
     }
     if (Opener())
@@ -217,6 +219,14 @@ bool CRichFireDoc::OnSaveDocument(const wxString& path)
         return false;
     }
     m_temporary = false;
+    // Saved onto its own file, the file is the user's now.
+    std::error_code same;
+    if (m_owned &&
+        std::filesystem::equivalent(std::filesystem::path(path.utf8_string()), m_opened, same))
+    {
+        m_owned = false;
+        platform::UnmarkOwned(m_opened);
+    }
     SetFilename(path, true);
     Modify(false);
     return true;
@@ -224,21 +234,30 @@ bool CRichFireDoc::OnSaveDocument(const wxString& path)
 
 bool CRichFireDoc::OnCloseDocument()
 {
-    std::error_code ec;
     if (!m_discarded.empty())
-        std::filesystem::remove(m_discarded, ec);
+        platform::ReleaseOwned(m_discarded, m_discardedStamp);
     m_discarded.clear();
-    const bool temporary = m_temporary;
+    const bool owned = m_owned;
     const std::filesystem::path opened = m_opened;
-    const wxString current = GetFilename();
     if (!wxDocument::OnCloseDocument())
         return false;
-    // A report never saved, or saved under another name, leaves no temporary file behind.
-    if (!opened.empty() &&
-        (temporary || !current.IsSameAs(wxString::FromUTF8(opened.string()), false)))
-        std::filesystem::remove(opened, ec);
+    // A report never saved, or saved under another name, leaves no temporary file behind; a
+    // file that another window has written since is the user's and stays.
+    if (owned && !opened.empty())
+        platform::ReleaseOwned(opened, m_openedStamp);
+    m_owned = false;
     m_opened.clear();
     return true;
+}
+
+void CRichFireDoc::SetTemporary(bool temporary)
+{
+    m_temporary = temporary;
+    if (temporary && !m_owned && !m_opened.empty())
+    {
+        m_owned = true;
+        m_openedStamp = platform::MarkOwned(m_opened);
+    }
 }
 
 void CRichFireDoc::SetFireStats(std::unique_ptr<CFireStats> stats)
@@ -259,6 +278,7 @@ void CRichFireDoc::SetLargeFireHistogram(int n, const int* counts)
 
 void CRichFireDoc::SetDiscardedFiles(const std::filesystem::path& path)
 {
+    m_discardedStamp = platform::MarkOwned(path);
     m_discarded = path;
 }
 

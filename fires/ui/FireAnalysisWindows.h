@@ -11,6 +11,7 @@
 #include "fires/FireAnalysisRun.h"
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
+#include "platform/OutputFile.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -89,7 +90,9 @@ public:
     CFireStats* FireStats() const { return m_stats.get(); }
     void SetLargeFireHistogram(int n, const int* counts);
     const std::vector<int>& LargeFireHistogram() const { return m_histogram; }
-    void SetTemporary(bool temporary) { m_temporary = temporary; }
+    // The document takes its report file over (closing the window deletes it, unless another
+    // window has written it since).
+    void SetTemporary(bool temporary);
     void SetWorkingSet(CCorvathSet* workingSet) { m_workingSet = workingSet; }
     CCorvathSet* WorkingSet() const { return m_workingSet; }
     // Keeps a discarded-fires file (deleted when the document closes); empty: none.
@@ -106,8 +109,10 @@ public:
 
 private:
     bool m_temporary = false;
+    bool m_owned = false; // the opened file goes at close (while it is still as handed over)
     std::filesystem::path m_opened;
     std::filesystem::path m_discarded;
+    platform::FileStamp m_openedStamp, m_discardedStamp;
     std::unique_ptr<CFireStats> m_stats;
     CCorvathSet* m_workingSet = nullptr;
     std::vector<int> m_histogram;

@@ -49,6 +49,10 @@ bool PassesRecentFileFilter(const std::string& path);
 // The folder part of a chosen path (the text before its last '/'); a path without a separator
 // is returned whole, a path directly under the root gives "/".
 std::string FolderOfPath(const std::string& path);
+// The path made absolute (against the working folder of this moment) and normalised: every path
+// the program keeps (databases, recent files, folders) is absolute from the moment it is taken,
+// so nothing depends on the working folder later. An empty path stays empty.
+std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 
 // The status-bar caption of a variable sort order (0 id, 1 alphabetical, 2 group).
 std::string SortOrderCaption(int order);

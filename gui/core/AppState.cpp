@@ -27,7 +27,8 @@ CAppState* InstallAppState(CAppState* state)
 
 void CAppState::SetLastFolder(const std::string& chosenPath)
 {
-    m_strLastFolder = FolderOfPath(chosenPath);
+    // Kept absolute: nothing in the program depends on its working folder.
+    m_strLastFolder = FolderOfPath(AbsolutePath(std::filesystem::u8path(chosenPath)).string());
 }
 
 std::string CAppState::GetImageFilter() const

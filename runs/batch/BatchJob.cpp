@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <type_traits>
 
@@ -188,19 +189,26 @@ std::string ImageExtension(long fileType)
     }
 }
 
-// A file of the run folder is replaced by the report: the old one goes first, so that a file
-// found afterwards is this batch's.
-void RemoveOld(const fs::path& file)
+// The files of a run folder that the replay is to write, as they were before it. A report takes
+// the place of the old file of its name in one step (a rename), so nothing removes the old one
+// first and a replay stopped at any point leaves the old report or the new one; a file counts as
+// this replay's only when it is not the file that was there before.
+class RunFiles
 {
-    std::error_code ec;
-    fs::remove(file, ec);
-}
+public:
+    void Remember(const fs::path& file) { m_before[file] = platform::StampOf(file); }
+    bool Made(const fs::path& file) const
+    {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0)
+            return false;
+        const auto old = m_before.find(file);
+        return old == m_before.end() || !(platform::StampOf(file) == old->second);
+    }
 
-bool Made(const fs::path& file)
-{
-    std::error_code ec;
-    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0;
-}
+private:
+    std::map<fs::path, platform::FileStamp> m_before;
+};
 
 // Writes the four restore steps for one run.
 void RestoreRun(long runID, CCorvathSet& ws)
@@ -699,6 +707,8 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
     a.m_strBatchFolder = folder;
     const bool window = !files;
     std::vector<std::string> expected;
+    RunFiles runFiles;
+    const auto Remember = [&](const fs::path& file) { runFiles.Remember(file); };
     const TemporaryPeriodLength period(ws, OneDayReport(id));
     switch (id)
     {
@@ -711,7 +721,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
             expected = ClimatologyFileNames(
                 m_db, a, ImageExtension(savedruns::ReadAutoSaveOptions(m_db, false).fileType));
             for (const std::string& f : expected)
-                RemoveOld(fs::path(folder) / f);
+                Remember(fs::path(folder) / f);
         }
         reports::WriteClimatologyReports(item.analysis, options);
         a.m_pClimateSet = nullptr;
@@ -721,7 +731,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
         expected = {"PersistenceProbability.txt"};
         reports::StoreSeasonClasses(m_db, item.varID, item.classes1);
         if (files)
-            RemoveOld(fs::path(folder) / expected[0]);
+            Remember(fs::path(folder) / expected[0]);
         reports::WritePersistenceReport(a, item.varID - 1, item.classes1, window);
         break;
     case kSeverityListReport:
@@ -730,7 +740,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
         const bool summaryReport = id == kSeveritySummaryReport;
         expected = {summaryReport ? "SeveritySummary.txt" : "Severity List.txt"};
         if (files)
-            RemoveOld(fs::path(folder) / expected[0]);
+            Remember(fs::path(folder) / expected[0]);
         if (summaryReport)
             reports::WriteSeveritySummaryReport(a, item.varID - 1, item.percentile, item.lessThan,
                                                 window);
@@ -744,14 +754,14 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
         reports::StoreSeasonClasses(m_db, item.varID, item.classes1);
         reports::StoreSeasonClasses(m_db, item.varID2, item.classes2);
         if (files)
-            RemoveOld(fs::path(folder) / expected[0]);
+            Remember(fs::path(folder) / expected[0]);
         reports::WriteProbabilityAnalysisReport(a, item.varID - 1, item.varID2 - 1, item.classes1,
                                                 item.classes2, window);
         break;
     case kDailyListingReport:
         expected = {"DailyListing.txt"};
         if (files)
-            RemoveOld(fs::path(folder) / expected[0]);
+            Remember(fs::path(folder) / expected[0]);
         reports::WriteDailyListingReport(a, item.listing, window, item.exportListing);
         break;
     case kPocketCardReport:
@@ -774,7 +784,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
             const savedruns::AutoSaveOptions image = savedruns::ReadAutoSaveOptions(m_db, false);
             expected = {"PocketCard." + ImageExtension(image.fileType)};
             const fs::path file = fs::path(folder) / expected[0];
-            RemoveOld(file);
+            Remember(file);
             if (output.save)
                 output.save(a, *options, file,
                             {static_cast<int>(image.width), static_cast<int>(image.height)});
@@ -791,7 +801,7 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
     int made = 0;
     for (const std::string& f : expected)
     {
-        if (Made(fs::path(folder) / f))
+        if (runFiles.Made(fs::path(folder) / f))
             ++made;
         else
             summary.problems.push_back(label + ": " + f + " was not written.");

@@ -1,11 +1,13 @@
 // Services of the application that need no window: degree conversions, image types, the
 // recent-file filter, the last-used folder, captions, printer scale, new databases from the
 // template, state-file clean-up and the indicator bitmap reader.
-#include "gui/core/AppServices.h"
-#include "gui/core/AppState.h"
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
+#include "db/Database.h"
+#include "gui/core/AppServices.h"
+#include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,9 @@
 #include <fstream>
 #include <limits>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvath;
 namespace fs = std::filesystem;
@@ -195,6 +200,12 @@ TEST(LastFolder, FolderOfChosenPath)
     state.SetLastFolder("/home/ann/fire/project.cvr");
     EXPECT_EQ(state.m_strLastFolder, fs::path("/home/ann/fire"));
     EXPECT_EQ(state.DialogFolder(), fs::path("/home/ann/fire"));
+    // A relative path is kept whole: it names the same folder whatever the working folder is
+    // later.
+    state.SetLastFolder("fire/../db/project.cvr");
+    EXPECT_EQ(state.m_strLastFolder, fs::current_path() / "db");
+    EXPECT_EQ(AbsolutePath("db/demo.cvr"), fs::current_path() / "db" / "demo.cvr");
+    EXPECT_EQ(AbsolutePath(""), fs::path());
 }
 
 TEST(AppState, InstalledStateIsTheOneLogicCodeSees)
@@ -292,6 +303,56 @@ TEST(NewDatabase, FailedCopyKeepsTheExistingFile)
                                       dir.path / "missing-folder" / "x.cvr", error));
     EXPECT_NE(error.find("Could not create"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(target), "stations and observations");
+}
+
+// At the open of a database, the empty report files that killed reports left and the reports a
+// killed session's windows owned go, unless another program has a database of the folder open;
+// reports the user kept stay.
+TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
+{
+    TempFolder dir;
+    const fs::path ours = dir.path / "project.cvr";
+    const fs::path other = dir.path / "other.cvr";
+    for (const fs::path& db : {ours, other})
+    {
+        CDatabase create;
+        create.Open(db);
+        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
+        create.Close();
+    }
+    WriteFile(dir.path / "CVR00001.txt", "");
+    WriteFile(dir.path / "CVR00002.txt", "a report the user saved under its own name\n");
+    WriteFile(dir.path / "notes.txt", "");
+    // A report that a window of a killed session had open.
+    WriteFile(dir.path / "CVR00003.txt", "a report of a killed session\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::MarkOwned(dir.path / "CVR00003.txt");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CDatabase open;
+    open.Open(ours);
+    {
+        // Another database of the folder in use: it may be about to fill an empty report.
+        CDatabase elsewhere;
+        elsewhere.Open(other);
+        elsewhere.ExecuteSQL("BEGIN IMMEDIATE");
+        EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 0);
+        EXPECT_TRUE(fs::exists(dir.path / "CVR00001.txt"));
+        EXPECT_TRUE(fs::exists(dir.path / "CVR00003.txt"));
+        elsewhere.ExecuteSQL("ROLLBACK");
+        elsewhere.Close();
+    }
+    EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 2);
+    EXPECT_FALSE(fs::exists(dir.path / "CVR00001.txt"));
+    EXPECT_FALSE(fs::exists(dir.path / "CVR00003.txt"));
+    EXPECT_EQ(ReadFile(dir.path / "CVR00002.txt"), "a report the user saved under its own name\n");
+    EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
+    open.Close();
 }
 
 TEST(StateFiles, OnlyNfdFilesOfTheFolderAreDeleted)

@@ -1,6 +1,7 @@
 // The files of text-report windows: which file survives which sequence of saves and closes, the
 // copies of the batch pane and the log viewer, and the page loop of printing.
 #include "app/core/ReportFiles.h"
+#include "platform/OutputFile.h"
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,40 @@ TEST_F(ReportFilesTest, OwnershipTable)
             EXPECT_EQ(Read(dir / c.copyName), "report text\n");
         }
         EXPECT_FALSE(owner.Temporary());
+    }
+}
+
+// Two report windows: A saves its text under B's file name; B, unedited, then closes (or saves
+// elsewhere): the file holds A's text and stays.
+TEST_F(ReportFilesTest, AFileAnotherWindowSavedOverIsNeverDeleted)
+{
+    for (const bool saveElsewhere : {false, true})
+    {
+        SCOPED_TRACE(saveElsewhere ? "B saved elsewhere" : "B closed");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path a = dir / "CVR00000.txt";
+        const fs::path b = dir / "CVR00002.txt";
+        Write(a, "A\n");
+        Write(b, "B\n");
+        ReportFileOwner ownerA, ownerB;
+        ownerA.Opened(a);
+        ownerA.MarkTemporary();
+        ownerB.Opened(b);
+        ownerB.MarkTemporary();
+
+        ASSERT_EQ(platform::WriteWholeFile(b, "A edited\n"), 0);
+        EXPECT_TRUE(ownerA.Saved(b));
+        EXPECT_FALSE(fs::exists(a));
+        if (saveElsewhere)
+        {
+            Write(dir / "copy.txt", "B\n");
+            EXPECT_FALSE(ownerB.Saved(dir / "copy.txt"));
+        }
+        else
+            EXPECT_FALSE(ownerB.Closed());
+        EXPECT_EQ(Read(b), "A edited\n");
+        EXPECT_FALSE(ownerB.Temporary());
     }
 }
 

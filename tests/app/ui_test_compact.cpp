@@ -14,16 +14,23 @@
 #include "app/CorvathView.h"
 #include "app/MainFrame.h"
 #include "app/ReportOptionsSheet.h"
+#include "app/RichView.h"
+#include "app/TextReport.h"
 #include "db/Compact.h"
 #include "db/Database.h"
+#include "engine/TempReport.h"
 #include "gui/core/AppState.h"
 
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -323,6 +330,104 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
     EXPECT_EQ(Rows(source), "100,4950");
     EXPECT_EQ(FreePages(source), "0");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Answers each file dialog with the next path of a list, as a user picks a file and presses Save.
+class FileDialogAnswers : public wxModalDialogHook
+{
+public:
+    FileDialogAnswers() { Register(); }
+    ~FileDialogAnswers() override { Unregister(); }
+    std::vector<fs::path> files;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (!chooser || files.empty())
+            return wxID_CANCEL;
+        const wxString path = wxString::FromUTF8(files.front().string());
+        files.erase(files.begin());
+        // The desktop's file chooser takes the name once it has read the folder.
+        chooser->SetPath(path);
+        wxtest::PumpUntil([&] { return chooser->GetPath() == path; });
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A database opened by a relative path (as "corvath db/demo.cvr" names it), a report of it saved
+// into another folder through the report window's File > Save As, then File > Save As of the
+// database: the path the window holds still names the database, so the copy is written and
+// opened; the report's temporary file is gone, nothing is left in the database's folder, and the
+// recent-file list holds whole paths.
+TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedElsewhere)
+{
+    const fs::path source = MakeDatabase("Project.cvr");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(dir / "copies");
+    struct Back
+    {
+        fs::path folder;
+        ~Back()
+        {
+            std::error_code ec;
+            fs::current_path(folder, ec);
+        }
+    } back{fs::current_path()};
+    fs::current_path(dir.parent_path());
+    wxDocument* doc = Open(dir.filename() / "Project.cvr");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(fs::path(doc->GetFilename().utf8_string()), source);
+    EXPECT_EQ(corvath::AppState().m_strDatabaseFolder, dir);
+    ASSERT_GT(manager->GetHistoryFilesCount(), 0u);
+    EXPECT_EQ(fs::path(manager->GetHistoryFile(0).utf8_string()), source);
+    // A relative name offered to the recent-file list is kept whole too.
+    manager->AddFileToHistory(wxString::FromUTF8((dir.filename() / "Other.cvr").string()));
+    EXPECT_EQ(fs::path(manager->GetHistoryFile(0).utf8_string()), dir / "Other.cvr");
+
+    // A report of the database, saved into another folder.
+    fs::path report;
+    ASSERT_EQ(WriteTempReportFile(corvath::AppState().m_strDatabaseFolder, "report\n", report), 0);
+    EXPECT_EQ(report, dir / "CVR00000.txt");
+    wxDocument* reportDoc = OpenTextReport(report, true, "Report");
+    ASSERT_NE(reportDoc, nullptr);
+    wxWindow* reportFrame = reportDoc->GetFirstView()->GetFrame();
+    const fs::path kept = dir / "elsewhere" / "kept.txt";
+    const fs::path destination = dir / "copies" / "Copy.cvr";
+    FileDialogAnswers answers;
+    answers.files = {kept, destination};
+    wxCommandEvent saveReport(wxEVT_MENU, wxID_SAVEAS);
+    saveReport.SetEventObject(reportFrame);
+    reportFrame->ProcessWindowEvent(saveReport);
+    wxtest::Pump();
+    EXPECT_EQ(Read(kept), "report\n");
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(fs::current_path(), dir.parent_path());
+
+    // File > Save As of the database, from its window.
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(doc->GetFirstView()->GetFrame()))
+        child->Activate();
+    wxtest::Pump();
+    EXPECT_TRUE(Command(cmd::ID_FILE_SAVE_AS_DB));
+    wxtest::Pump();
+    EXPECT_TRUE(answers.files.empty());
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(OpenFile(), destination);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_EQ(Rows(destination), "100,4950");
+    EXPECT_EQ(Rows(source), "100,4950");
+    EXPECT_EQ(Read(kept), "report\n");
+    // Nothing of the report, and no state file, is left in the database's folder.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.is_directory() || entry.path() == source) << entry.path();
 }
 
 TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)

@@ -988,8 +988,9 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
 }
 
 // On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
-// says "Save image failed.", and neither leaves a file behind (each left one of 0 bytes); a file
-// that was there keeps what it held, and the report stays the window's own.
+// says "Save image failed." with the file and the cause, and neither leaves a file behind (each
+// left one of 0 bytes); a file that was there keeps what it held, and the report stays the window's
+// own.
 TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
 {
     const std::string text = "Corvath Report\n045421\n";
@@ -1034,7 +1035,9 @@ TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
     sendFull(frame, cmd::Historical(32929));
     wxtest::Flush();
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Save image failed.\nThe image was not written to " +
+                  (folder / "out" / "graph.png").string() + ".\nDestination disk drive is full.");
     EXPECT_FALSE(fs::exists(folder / "out" / "graph.png"));
 }
 

@@ -160,16 +160,51 @@ TEST_F(TextReportTest, SaveAsElsewhereDeletesTheTemporaryFileAtOnce)
 
     const fs::path copy = dir / "kept" / "copy.txt";
     fs::create_directories(copy.parent_path());
+    const fs::path workingFolder = fs::current_path();
     view->OnFileSaveAs(wxString::FromUTF8(copy.string()));
     EXPECT_EQ(Read(copy), "report\nedited\n");
     EXPECT_FALSE(fs::exists(report));
     EXPECT_EQ(view->GetFrame()->GetLabel(), "Report");
     EXPECT_EQ(corvath::AppState().m_strLastFolder, copy.parent_path());
-    EXPECT_EQ(fs::current_path(), dir);
+    // The program's working folder is not moved by a file dialog.
+    EXPECT_EQ(fs::current_path(), workingFolder);
 
     Close(doc);
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+// Two report windows, A on CVR00000.txt and B on CVR00002.txt: A is edited and saved as
+// CVR00002.txt (the replace confirmed in the dialog); B, unedited, closes: the file holds A's
+// saved text and stays, and A's own temporary file is gone.
+TEST_F(TextReportTest, ReportSavedOverAnotherWindowsFileStaysWhenThatWindowCloses)
+{
+    const fs::path fileA = Write("CVR00000.txt", "report A\n");
+    const fs::path fileB = Write("CVR00002.txt", "report B\n");
+    wxDocument* a = OpenTextReport(fileA, true, "Report A");
+    wxDocument* b = OpenTextReport(fileB, true, "Report B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto* viewA = dynamic_cast<CRichView*>(a->GetFirstView());
+    ASSERT_NE(viewA, nullptr);
+    viewA->TextCtrl()->AppendText("edited in A\n");
+
+    viewA->OnFileSaveAs(wxString::FromUTF8(fileB.string()));
+    EXPECT_EQ(Read(fileB), "report A\nedited in A\n");
+    EXPECT_FALSE(fs::exists(fileA));
+
+    EXPECT_FALSE(b->IsModified());
+    Close(b);
+    EXPECT_EQ(ReportCount(), 1u);
+    EXPECT_EQ(Read(fileB), "report A\nedited in A\n");
+    Close(a);
+    EXPECT_EQ(Read(fileB), "report A\nedited in A\n");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    // No mark of ownership is left beside the file.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"CVR00002.txt"}));
 }
 
 TEST_F(TextReportTest, SaveAsOntoItselfByAnotherPathKeepsTheFile)

@@ -120,9 +120,11 @@ TEST_F(ViewersTest, LogViewerShowsReadOnlyAndSavesACopy)
         EXPECT_EQ(dialog.GetTitle(), "Import Error Log");
         EXPECT_FALSE(dialog.TextCtrl()->IsEditable());
         EXPECT_EQ(dialog.TextCtrl()->GetValue(), "line 1\nline 2\n");
+        const fs::path workingFolder = fs::current_path();
         dialog.OnSaveLogAs((dir / "last" / "saved.txt").string());
         EXPECT_EQ(Read(dir / "last" / "saved.txt"), "line 1\nline 2\n");
-        EXPECT_EQ(fs::current_path(), dir);
+        // The dialog does not move the program's working folder.
+        EXPECT_EQ(fs::current_path(), workingFolder);
     }
     // The viewer does not own the log.
     EXPECT_TRUE(fs::exists(log));

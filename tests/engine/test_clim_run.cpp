@@ -257,6 +257,10 @@ TEST_F(ClimRun, DatabaseErrorIsNotNoData)
     EXPECT_FALSE(headless.services.HasMessageContaining("No valid data"));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].icon, platform::Icon::Warning);
+    // What was not done, then the database's own words.
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "ERROR: The analysis stopped at a database error, so no report was made.\n"
+              "no such table: WXObs");
 }
 
 TEST_F(ClimRun, CancelEndsTheRun)

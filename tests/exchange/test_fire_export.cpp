@@ -6,11 +6,15 @@
 #include "db/WorkingSet.h"
 #include "exchange/FireExport.h"
 #include "exchange/GenericFireImport.h"
+#include "platform/OutputFile.h"
 #include "tests/support/full_disk.h"
 
 #include <shapefil.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace exchange_test;
 using exchange::FireExportOptions;
@@ -203,6 +207,62 @@ TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
         EXPECT_EQ(name.rfind("New.", 0), std::string::npos) << name;
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     }
+}
+
+// What killed exports left (a delimited file's and a shapefile's partial files, held by no one
+// since their program ended) goes with the next export into the folder, whatever its name.
+TEST_F(FireExportTest, KilledExportsLeaveNothingAfterTheNextExport)
+{
+    FireExportOptions options;
+    options.fields = AllFields();
+    db->ExecuteDirect("INSERT INTO cvrFireAssociations ([SIG/Station], AgencyID, RegionID, "
+                      "UnitID) VALUES ('######', 7, 100, 11)");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // Killed while writing: the partial files exist under the names the exports give them.
+        platform::OutputFile text(folder / "fires.txt");
+        text.Write("Corvath Fires Textfile Export");
+        std::fflush(text.Stream());
+        const std::string shape = platform::PartialFileName(folder / "Fires.shp").string();
+        for (const std::string& part :
+             {shape + ".shp", shape + ".shx",
+              platform::PartialFileName(folder / "Fires.dbf").string() + ".dbf"})
+            std::ofstream(part) << "part";
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto partials = [&]
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().find(".partial") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    ASSERT_EQ(partials().size(), 4u);
+
+    ASSERT_TRUE(exchange::ExportFireText(*db, fires, options, (folder / "other.txt").string(),
+                                         nullptr, "now", 0)
+                    .ok);
+    EXPECT_TRUE(partials().empty()) << partials().front();
+    EXPECT_FALSE(std::filesystem::exists(folder / "fires.txt"));
+
+    // The same after a shapefile export.
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0)
+    {
+        std::ofstream(platform::PartialFileName(folder / "Fires.shp").string() + ".shx") << "x";
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    ASSERT_EQ(partials().size(), 1u);
+    ASSERT_TRUE(
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "Other.shp").string()).ok);
+    EXPECT_TRUE(partials().empty());
 }
 
 TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)

@@ -323,7 +323,10 @@ TEST_F(Streams, RefusedOptionsAndFailures)
     std::ofstream(o.weatherPath) << "an older weather file\n";
     StreamResult r = streams::ExportStreams(*db, *WorkingSet(), o);
     EXPECT_EQ(r.status, StreamResult::CannotCreate);
-    EXPECT_EQ(r.message, "ERROR:  Can not create output file:\n" + o.windPath);
+    // What was not done, then why.
+    EXPECT_EQ(r.message, "ERROR:  Can not create output file:\n" + o.windPath + "\n" + o.windPath +
+                             "\nCannot find this file.\nVerify that the correct path and file name "
+                             "are given.");
     EXPECT_EQ(ReadText(o.weatherPath), "an older weather file\n");
     EXPECT_FALSE(std::filesystem::exists(o.streamPath));
     std::filesystem::remove(o.weatherPath);

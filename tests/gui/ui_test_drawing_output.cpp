@@ -18,6 +18,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 using namespace graphs;
 
@@ -182,20 +183,32 @@ TEST(DrawingOutput, UnknownExtensionOrUnwritablePathFailsWithMessage)
     ASSERT_TRUE(wxtest::EnsureApp());
     platform::ScopedHeadless headless;
     const auto folder = TempFolder();
-    for (const auto& path :
-         {folder / "graph", folder / "graph.txt", folder / "missing" / "graph.png"})
+    // The message says what was not written and why.
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {folder / "graph",
+         "Its extension names none of the image types (BMP, PNG, JPG, TIF, GIF)."},
+        {folder / "graph.txt",
+         "Its extension names none of the image types (BMP, PNG, JPG, TIF, GIF)."},
+        {folder / "missing" / "graph.png",
+         (folder / "missing" / "graph.png").string() +
+             "\nCannot find this file.\nVerify that the correct path and file name are given."},
+    };
+    for (const auto& [path, cause] : cases)
     {
         headless.services.ClearMessages();
         EXPECT_FALSE(SaveDrawingToFile(path, {50, 50}, Sample)) << path;
         ASSERT_EQ(headless.services.Messages().size(), 1u) << path;
-        EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  "Save image failed.\nThe image was not written to " + path.string() + ".\n" +
+                      cause);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(headless.services.BusyDepth(), 0);
     std::filesystem::remove_all(folder);
 }
 
-// An image the disk cannot take: "Save image failed." and no empty image file (the image was
+// An image the disk cannot take: "Save image failed." with the file and the cause, and no empty
+// image file (the image was
 // reported as written and left a file of 0 bytes); a file that was there keeps what it held.
 TEST(DrawingOutput, FullDiskFailsWithMessageAndLeavesNoFile)
 {
@@ -214,7 +227,9 @@ TEST(DrawingOutput, FullDiskFailsWithMessageAndLeavesNoFile)
         }
         EXPECT_FALSE(saved) << name;
         ASSERT_EQ(headless.services.Messages().size(), 1u) << name;
-        EXPECT_EQ(headless.services.Messages()[0].text, "Save image failed.");
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  "Save image failed.\nThe image was not written to " + (folder / name).string() +
+                      ".\nDestination disk drive is full.");
     }
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -177,6 +177,84 @@ TEST_F(OutputFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
     EXPECT_EQ(Names(), (std::set<std::string>{"export.fw13", "export.fw13.notes.partial"}));
 }
 
+// What killed writes of other files left in the folder goes with the next write there; a file
+// of a running program (this one's, unheld) stays, and so does a name that is no write's.
+TEST_F(OutputFileTest, KilledWritesOfOtherFilesGoWithTheNextWriteInTheFolder)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::OutputFile fw13(dir / "stations.fw13");
+        fw13.Write("half a file");
+        std::fflush(fw13.Stream());
+        // A shapefile part keeps the library's extension after the partial name.
+        std::ofstream(platform::PartialFileName(dir / "Fires.shp").string() + ".shx") << "x";
+        ::_exit(0); // killed before either took its name
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(Names().size(), 2u);
+    const std::string mine =
+        "report.txt." + std::to_string(::getpid()) + "-999.partial"; // a running program's
+    Put(dir / mine, "still being written");
+    Put(dir / "notes.1-2.partially", "not one of ours");
+
+    EXPECT_EQ(platform::WriteWholeFile(dir / "other.csv", "a,b\n"), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"other.csv", mine, "notes.1-2.partially"}));
+}
+
+// A file a window owns is removed at its close only while it is what the window took over; the
+// owner's mark lets the next session remove what a killed one owned, and only that.
+TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
+{
+    const fs::path kept = dir / "CVR00000.txt";
+    Put(kept, "report");
+    platform::FileStamp stamp = platform::MarkOwned(kept);
+    ASSERT_TRUE(stamp.exists);
+    // Another window saves its text under the same name (a new file takes the name).
+    ASSERT_EQ(platform::WriteWholeFile(kept, "the user's text"), 0);
+    EXPECT_FALSE(platform::ReleaseOwned(kept, stamp));
+    EXPECT_EQ(Read(kept), "the user's text");
+    const fs::path same = dir / "CVR00001.txt";
+    Put(same, "report");
+    stamp = platform::MarkOwned(same);
+    EXPECT_TRUE(platform::ReleaseOwned(same, stamp));
+    EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt"})); // no mark is left either
+
+    // A session killed while it owned three files: one unchanged, one written since by another
+    // program, one given a new name's content in place.
+    for (const char* name : {"CVR00002.txt", "CVR00003.txt", "CVR00004.txt"})
+        Put(dir / name, "owned");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        for (const char* name : {"CVR00002.txt", "CVR00003.txt", "CVR00004.txt"})
+            platform::MarkOwned(dir / name);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(platform::WriteWholeFile(dir / "CVR00003.txt", "saved over"), 0);
+    {
+        std::ofstream in_place(dir / "CVR00004.txt", std::ios::app);
+        in_place << " and more";
+    }
+    // This program owns one too: a running owner's file stays.
+    Put(dir / "CVR00005.txt", "open here");
+    const platform::FileStamp running = platform::MarkOwned(dir / "CVR00005.txt");
+
+    EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
+    std::set<std::string> names = Names();
+    EXPECT_EQ(names.count("CVR00002.txt"), 0u);
+    EXPECT_EQ(Read(dir / "CVR00003.txt"), "saved over");
+    EXPECT_EQ(Read(dir / "CVR00004.txt"), "owned and more");
+    EXPECT_EQ(names.count("CVR00005.txt"), 1u);
+    EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00005.txt", running));
+    EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "CVR00003.txt", "CVR00004.txt"}));
+}
+
 TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
 {
     // Through a link to the file it names: the link stays a link.

@@ -10,6 +10,7 @@
 #include "projections/PocketCardSettings.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonCommands.h"
+#include "reports/SeasonReport.h"
 #include "runs/RunRecording.h"
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
@@ -197,6 +198,46 @@ TEST_F(BatchJobTest, FilesEqualTheInteractiveReportsAndTheUsersSettingsComeBack)
     ScriptedProgress again;
     EXPECT_EQ(RunBatch(again).outputs, 4);
     EXPECT_EQ(ReadAll(out / "Batch1" / "Run2" / "Severity List.txt"), interactive[2].second);
+}
+
+// A replay stopped just before a new report takes its place (where a kill may come): the run
+// folder still holds the old report, whole; nothing removed it before the new one was ready.
+TEST_F(BatchJobTest, ReplayStoppedBeforeAReportTakesItsPlaceKeepsTheOldReport)
+{
+    MakeInteractiveRuns();
+    ScriptedProgress first;
+    ASSERT_EQ(RunBatch(first).outputs, 4);
+    const fs::path severity = out / "Batch1" / "Run2" / "Severity List.txt";
+    const fs::path table = out / "Batch1" / "Run1" / "TempStatsTable.txt";
+    std::ofstream(severity) << "the first batch's list\n";
+    std::ofstream(table) << "the first batch's table\n";
+
+    struct Stopped
+    {
+    };
+    std::vector<std::string> seen; // what the run folder held at the stop
+    const reports::ReportReplaceHook previous = reports::SetReportReplaceHook(
+        [&](const fs::path&, const fs::path& target)
+        {
+            if (target.filename() != "Severity List.txt")
+                return;
+            seen.push_back(ReadAll(target));
+            throw Stopped{};
+        });
+    ScriptedProgress stopped;
+    EXPECT_THROW(RunBatch(stopped), Stopped);
+    reports::SetReportReplaceHook(previous);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"the first batch's list\n"}));
+    EXPECT_EQ(ReadAll(severity), "the first batch's list\n");
+    // Run 1 came before the stop and was replaced whole.
+    EXPECT_EQ(ReadAll(table), interactive[0].second);
+
+    // A replay that is not stopped replaces it, and counts it as its own.
+    ScriptedProgress again;
+    const batch::BatchSummary summary = RunBatch(again);
+    EXPECT_EQ(summary.outputs, 4) << summary.Message(batch::BatchMode::Files);
+    EXPECT_EQ(ReadAll(severity), interactive[2].second);
 }
 
 TEST_F(BatchJobTest, CancelInTheSecondRunKeepsTheFirstRunsFilesAndTheSettings)

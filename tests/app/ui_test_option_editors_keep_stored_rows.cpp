@@ -756,14 +756,14 @@ std::vector<OptionEditor> Editors()
     }
 
     // The state-of-weather thresholds of TANBARK (Calculated SOW/WetFlag > SR_SOW Thresholds): a
-    // drizzle amount with more decimals than its box shows.
+    // drizzle amount of 0.005, with more decimals than the box's two (shown as "0.005").
     {
         OptionEditor e;
         e.name = "state of weather thresholds";
         e.prime = true; // its command first saves the working set
         e.prepare = [](OptionEditorsKeepStoredRows& t)
         {
-            Sql(t.db, "UPDATE [cvrSowThresholds] SET [1HR_Drizzle] = 0.045 "
+            Sql(t.db, "UPDATE [cvrSowThresholds] SET [1HR_Drizzle] = 0.005 "
                       "WHERE [SIG_Station] = '045421'");
         };
         e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_SOW_THRESHOLDS); };

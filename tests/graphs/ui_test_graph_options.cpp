@@ -23,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -370,6 +371,23 @@ TEST_F(GraphOptionsTest, OverlayYearAndWidthTakeTypedValues)
                       wxString(c.typed).Strip(wxString::both));
         }
     }
+    // A key typed on the cell opens its editor with that key as the first character typed.
+    grid->SetGridCursor(0, 0);
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = '2';
+    key.m_uniChar = '2';
+    key.SetEventObject(grid->GetGridWindow());
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(key);
+    ASSERT_TRUE(grid->IsCellEditControlEnabled());
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetValue(), "2");
+    combo->AppendText("002");
+    grid->DisableCellEditControl();
+    EXPECT_EQ(grid->GetCellValue(0, 0), "2002");
+
     wxtest::Click(dialog, 1058); // Apply
     wxtest::Flush();
     EXPECT_EQ(doc->Run()->overlays[0].year, 2002);

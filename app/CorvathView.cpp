@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/StationSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "gui/GridEditors.h"
 #include "gui/MonthDayCellEditor.h"
@@ -30,9 +31,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <map>
 
@@ -537,7 +538,6 @@ void CCorvathView::CreateForm(wxWindow* parent)
     auto* years = new wxStaticBoxSizer(wxVERTICAL, ab, "Data Years");
     m_dataYears = years->GetStaticBox();
     auto* yearRow = new wxBoxSizer(wxHORIZONTAL);
-    wxValidator digits = wxTextValidator(wxFILTER_DIGITS);
     m_startYear =
         new wxTextCtrl(m_dataYears, IDC_START_YEAR, wxString(), wxDefaultPosition, wxSize(64, -1));
     m_startYearSpin = new wxSpinButton(m_dataYears, IDC_START_YEAR_SPIN, wxDefaultPosition,
@@ -577,10 +577,9 @@ void CCorvathView::CreateForm(wxWindow* parent)
         months.Add(month);
     m_startMonth = new wxChoice(an, IDC_START_MONTH, wxDefaultPosition, wxSize(130, -1), months);
     m_endMonth = new wxChoice(an, IDC_END_MONTH, wxDefaultPosition, wxSize(130, -1), months);
-    m_startDay =
-        new wxTextCtrl(an, IDC_START_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
-    m_endDay =
-        new wxTextCtrl(an, IDC_END_DAY, wxString(), wxDefaultPosition, wxSize(48, -1), 0, digits);
+    // The day boxes take every key: a day is read whole when the form is checked or saved.
+    m_startDay = new wxTextCtrl(an, IDC_START_DAY, wxString(), wxDefaultPosition, wxSize(48, -1));
+    m_endDay = new wxTextCtrl(an, IDC_END_DAY, wxString(), wxDefaultPosition, wxSize(48, -1));
     m_startDaySpin = new wxSpinButton(an, IDC_START_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
                                       wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_endDaySpin = new wxSpinButton(an, IDC_END_DAY_SPIN, wxDefaultPosition, wxDefaultSize,
@@ -734,32 +733,43 @@ bool CCorvathView::DoDataExchange(bool save)
         return true;
     }
 
-    // Every number field is checked before any field is stored.
+    // Every number field is checked before any field is stored: a whole number by the number
+    // rule that the record's column holds, else a message naming the field and its bounds.
     struct Number
     {
         wxTextCtrl* text;
         long* field;
+        const char* label;
+        long low, high;
         long value;
         bool null;
     };
-    Number numbers[] = {{m_startYear, &s.m_StartYear, 0, false},
-                        {m_endYear, &s.m_EndYear, 0, false},
-                        {m_startDay, &s.m_StartDay, 0, false},
-                        {m_endDay, &s.m_EndDay, 0, false}};
+    Number numbers[] = {{m_startYear, &s.m_StartYear, "Start Year", m_nYearLow, m_nYearHigh, 0, false},
+                        {m_endYear, &s.m_EndYear, "End Year", m_nYearLow, m_nYearHigh, 0, false},
+                        {m_startDay, &s.m_StartDay, "Start Day", 1, 31, 0, false},
+                        {m_endDay, &s.m_EndDay, "End Day", 1, 31, 0, false}};
     for (Number& n : numbers)
     {
-        const wxString text = n.text->GetValue().Strip(wxString::both);
+        const std::string text = Utf8(n.text->GetValue().Strip(wxString::both));
         if (text.empty())
         {
             n.null = true;
             continue;
         }
-        if (!text.ToLong(&n.value) || n.value < -32768 || n.value > 32767)
+        double value = 0;
+        if (rules::ReadNumber(text, value) == rules::Typed::Number && value == std::trunc(value) &&
+            value >= -32768 && value <= 32767)
         {
-            Say("Please enter an integer.");
-            n.text->SetFocus();
-            return false;
+            n.value = static_cast<long>(value);
+            continue;
         }
+        std::string message = NotAWholeNumber(text, n.label, n.low, n.high);
+        if (message.empty()) // a whole number beyond what the column holds
+            message = rules::ReadTypedField(n.label, static_cast<double>(n.low),
+                                            static_cast<double>(n.high), true, text, value);
+        Say(message);
+        n.text->SetFocus();
+        return false;
     }
     s.m_Description = Utf8(m_description->GetValue().Left(100));
     for (const Number& n : numbers)

@@ -144,24 +144,12 @@ std::string ValidateCustomInitYears(int startYear, int endYear, int currentYear)
 
 std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    std::size_t end = text.size();
-    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    if (i == end || end - i > 9)
+    // The rule of every typed whole number (rules::ReadTypedField): "12.0" is 12, "12.5" none.
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || value != std::trunc(value) ||
+        !(value >= static_cast<double>(lo) && value <= static_cast<double>(hi)))
         return std::nullopt;
-    long value = 0;
-    for (std::size_t k = i; k < end; ++k)
-    {
-        if (text[k] < '0' || text[k] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[k] - '0');
-    }
-    if (value < lo || value > hi)
-        return std::nullopt;
-    return value;
+    return static_cast<long>(value);
 }
 
 double ReadAmountText(const std::string& text)
@@ -187,6 +175,27 @@ SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])
     e.HR3_AMT_WetFlag = ReadAmountText(texts[7]);
     e.HR24_DUR_WetFlag = ReadUpDownText(texts[8], 1, 24);
     e.HR24_AMT_WetFlag = ReadAmountText(texts[9]);
+    // A text that is no whole number is named with its field and the bounds its check keeps.
+    struct Whole
+    {
+        int index;
+        const char* label;
+        double low, high;
+        const char* bounds;
+    } const wholes[] = {{0, "PCNT_Clear", 1, 100, ""},
+                        {1, "PCNT_Scattered", 1, 100, ""},
+                        {2, "PCNT_Broken", 1, 100, ""},
+                        {6, "3HR_DUR_WetFlag", 1, 3, ""},
+                        {8, "24HR_DUR_WetFlag", 1, 24, "3HR_DUR_WetFlag to 24"}};
+    for (const Whole& w : wholes)
+    {
+        double value = 0;
+        if (rules::ReadNumber(texts[w.index], value) == rules::Typed::Number &&
+            std::isfinite(value) && value == std::trunc(value))
+            continue; // a whole number: the field's own check says what is wrong with it
+        e.notWhole[w.index] =
+            rules::ReadTypedField(w.label, w.low, w.high, true, texts[w.index], value, w.bounds);
+    }
     return e;
 }
 
@@ -194,12 +203,15 @@ std::string ValidateSowThresholds(const SowThresholdEntry& e)
 {
     auto inRange = [](const std::optional<long>& v, long lo, long hi)
     { return v && *v >= lo && *v <= hi; };
+    // A field's own message, or the one that says its text is no whole number.
+    auto refused = [&e](int index, const char* message)
+    { return e.notWhole[index].empty() ? std::string(message) : e.notWhole[index]; };
     if (!inRange(e.PCNT_Clear, 1, 100))
-        return "Error: PCNT_Clear must be from 1..100";
+        return refused(0, "Error: PCNT_Clear must be from 1..100");
     if (!inRange(e.PCNT_Scattered, 1, 100))
-        return "Error: PCNT_Scattered must be from 1..100";
+        return refused(1, "Error: PCNT_Scattered must be from 1..100");
     if (!inRange(e.PCNT_Broken, 1, 100))
-        return "Error: PCNT_Broken must be from 1..100";
+        return refused(2, "Error: PCNT_Broken must be from 1..100");
     if (!(*e.PCNT_Clear > *e.PCNT_Scattered && *e.PCNT_Scattered > *e.PCNT_Broken))
         return "Error: PCNT_Clear, PCNT_Scattered, PCNT_Broken must be in descending order.";
     if (!(e.HR1_Drizzle > 0.0))
@@ -211,9 +223,9 @@ std::string ValidateSowThresholds(const SowThresholdEntry& e)
     if (!(e.HR1_Drizzle < e.HR1_Rain && e.HR1_Rain < e.HR1_Showers))
         return "Error: 1HR_Drizzle, 1HR_Rain, 1HR_Showers must be in ascending order.";
     if (!inRange(e.HR3_DUR_WetFlag, 1, 3))
-        return "Error: 3HR_DUR_WetFlag must be from 1 to 3";
+        return refused(6, "Error: 3HR_DUR_WetFlag must be from 1 to 3");
     if (!e.HR24_DUR_WetFlag || *e.HR24_DUR_WetFlag < *e.HR3_DUR_WetFlag || *e.HR24_DUR_WetFlag > 24)
-        return "Error: 24HR_DUR_WetFlag must be from 3HR_DUR_WetFlag to 24";
+        return refused(8, "Error: 24HR_DUR_WetFlag must be from 3HR_DUR_WetFlag to 24");
     if (!(e.HR3_AMT_WetFlag > 0.0))
         return "Error: 3HR_AMT_WetFlag must be > 0.0";
     if (!(e.HR24_AMT_WetFlag > 0.0))

@@ -74,7 +74,9 @@ std::string ValidateCustomInitYears(int startYear, int endYear, int currentYear)
 // ---- state of weather ----
 
 // The ten values of the thresholds dialog as read from its controls. A whole number that its
-// up-down cannot read (not a whole number, or outside the arrows' range) is empty.
+// up-down cannot read (not a whole number, or outside the arrows' range) is empty; when its text
+// is no whole number at all (empty, a fraction, not a number), `notWhole` holds the message that
+// names the field and its bounds, which the check of that field gives instead of its own.
 struct SowThresholdEntry
 {
     std::optional<long> PCNT_Clear, PCNT_Scattered, PCNT_Broken;
@@ -83,9 +85,12 @@ struct SowThresholdEntry
     double HR3_AMT_WetFlag = 0.0;
     std::optional<long> HR24_DUR_WetFlag;
     double HR24_AMT_WetFlag = 0.0;
+    // By the edits' order (see ReadSowThresholdTexts); only the whole-number fields have one.
+    std::string notWhole[10];
 };
 
-// The position an up-down reads from its edit: a whole number within lo..hi, else empty.
+// The position an up-down reads from its edit: the whole text a whole number (the number rule,
+// platform/FieldText.h) within lo..hi, else empty.
 std::optional<long> ReadUpDownText(const std::string& text, long lo, long hi);
 // The value a numeric spin reads from its edit: the whole text as a number, not a number (NaN)
 // when it is none.

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace fires
@@ -243,7 +244,8 @@ std::string CFireDataSource::ReadCell(int col, const std::string& text, double& 
         return refused;
     // A cause is a code of the statistical cause table, whatever number was typed.
     double typed = 0.0;
-    if (!refused.empty() && rules::ReadNumber(text, typed) != rules::Typed::Number)
+    if (!refused.empty() && (rules::ReadNumber(text, typed) != rules::Typed::Number ||
+                             (std::isfinite(typed) && typed != std::trunc(typed))))
         return refused;
     bool defined = false;
     if (refused.empty() && m_pFireSet)

@@ -12,10 +12,11 @@ std::string ReadTypedNumber(const std::string& text, const char* name, const rul
     if (empty)
         return {};
     double read = 0.0;
+    // A column of whole numbers takes whole numbers: a fraction is named, not cut unseen.
     std::string refused =
-        rules::ReadTypedField(name, range.low, range.high, false, text, read, range.text);
+        rules::ReadTypedField(name, range.low, range.high, whole, text, read, range.text);
     if (refused.empty())
-        value = whole ? std::trunc(read) : read;
+        value = read;
     return refused;
 }
 

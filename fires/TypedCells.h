@@ -1,8 +1,9 @@
 // What the fire editors' grids (the fires browser, the cause-code editors) take from a cell the
 // user typed into: a number only when the whole text is one and inside the bounds of its column
-// as typed (rules::ReadTypedField, the rule of every editor and dialog field), a text no longer
-// than its column and free of control bytes. A refused value gives a message that names the
-// column and its bounds; the caller then stores nothing and the stored value stays.
+// as typed (rules::ReadTypedField, the rule of every editor and dialog field), a whole number in
+// a column of whole numbers, a text no longer than its column and free of control bytes. A
+// refused value gives a message that names the column and its bounds; the caller then stores
+// nothing and the stored value stays.
 #pragma once
 
 #include "db/ValueRules.h"
@@ -14,8 +15,7 @@ namespace fires
 {
 
 // A number typed into the cell `name`. Empty text: "" with `empty` set (the caller stores NULL).
-// A number inside `range`: "" with `value` set, to its whole part when `whole` (a column of whole
-// numbers keeps the whole part of what is typed, once the value as typed is within bounds).
+// A number inside `range` (a whole number where `whole`): "" with `value` set.
 // Anything else: the message, and `value` is left as it was.
 std::string ReadTypedNumber(const std::string& text, const char* name, const rules::Range& range,
                             bool whole, double& value, bool& empty);

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 // The arrows are a wxSpinButton kept at position 0 of a wide range, so that both arrows always
 // report a press, whatever the value and whether or not the control wraps. The integer position
 // that the value has between the limits is kept in the model.
@@ -42,6 +44,7 @@ CNumSpinCtrl::~CNumSpinCtrl() = default;
 void CNumSpinCtrl::SetLimits(double minimum, double maximum, double step)
 {
     m_model.SetLimits(minimum, maximum, step, GetValue());
+    FitToLimits();
 }
 
 void CNumSpinCtrl::ApplyLimits()
@@ -76,6 +79,38 @@ void CNumSpinCtrl::DoStep(int delta)
     const double value = m_model.Step(GetValue(), delta, m_wrap);
     ShowValue(value);
     m_model.SetPos(value);
+}
+
+int CNumSpinCtrl::TextWidth() const
+{
+    wxString widest = m_text->GetValue();
+    for (const double limit : {m_model.Minimum(), m_model.Maximum()})
+    {
+        const wxString text = wxString::FromUTF8(m_model.Format(limit));
+        if (text.length() > widest.length())
+            widest = text;
+    }
+    // One character more for the caret.
+    return m_text->GetSizeFromTextSize(m_text->GetTextExtent(widest + "0").x).x;
+}
+
+int CNumSpinCtrl::ContentWidth() const
+{
+    return std::max(TextWidth(), m_text->GetBestSize().x) + 2 + m_spin->GetBestSize().x;
+}
+
+void CNumSpinCtrl::FitToLimits()
+{
+    m_text->SetMinSize(wxSize(std::max(TextWidth(), m_text->GetBestSize().x), -1));
+    InvalidateBestSize();
+    const wxSize min = GetMinSize();
+    wxPanel::SetMinSize(wxSize(std::max(min.x, ContentWidth()), min.y));
+}
+
+void CNumSpinCtrl::SetMinSize(const wxSize& size)
+{
+    wxPanel::SetMinSize(
+        wxSize(size.x < 0 ? size.x : std::max(size.x, ContentWidth()), size.y));
 }
 
 bool CNumSpinCtrl::Enable(bool enable)

@@ -19,7 +19,7 @@ public:
     ~CNumSpinCtrl() override;
 
     // Stores the limits and step; with a non-zero step the arrows' range and position follow
-    // (the position from the value in the edit box).
+    // (the position from the value in the edit box). The box widens to show the limits whole.
     void SetLimits(double minimum, double maximum, double step);
     void ApplyLimits();
     // Shows value and moves the position to it.
@@ -52,6 +52,11 @@ public:
     const widgets::NumSpinModel& Model() const { return m_model; }
 
     bool Enable(bool enable = true) override;
+    // A minimum size never narrower than the box needs to show the widest value of its limits
+    // (and what it shows now) whole: a caller's fixed width cannot clip "300" or "30000".
+    void SetMinSize(const wxSize& size) override;
+    // The narrowest width that shows those values whole, arrows included.
+    int ContentWidth() const;
     // Enables or disables the arrows (and the Up and Down keys) alone: the edit box still takes
     // typing.
     void EnableArrows(bool enable);
@@ -60,6 +65,10 @@ private:
     void OnSpinUp(wxSpinEvent& event);
     void OnSpinDown(wxSpinEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    // The edit box's width for the widest value of the limits (or the text shown now).
+    int TextWidth() const;
+    // Widens the edit box and the control to that width (never narrows them).
+    void FitToLimits();
 
     widgets::NumSpinModel m_model;
     bool m_wrap = false;

@@ -1,5 +1,7 @@
 #include "gui/GridEditors.h"
 
+#include <wx/combobox.h>
+
 wxGridActivationResult CCheckCellEditor::TryActivate(int row, int col, wxGrid* grid,
                                                      const wxGridActivationSource& source)
 {
@@ -43,4 +45,17 @@ void CCheckCellEditor::Reset()
 {
     m_cancelled = true;
     wxGridCellBoolEditor::Reset();
+}
+
+void CTypedChoiceCellEditor::StartingKey(wxKeyEvent& event)
+{
+    // The key that started the edit is typed over the cell's text, as in a text cell.
+    const wxChar typed = event.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < WXK_SPACE || typed == WXK_DELETE)
+    {
+        event.Skip();
+        return;
+    }
+    Combo()->SetValue(wxString(typed));
+    Combo()->SetInsertionPointEnd();
 }

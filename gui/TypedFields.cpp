@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 
 void CTypedFields::Add(wxTextCtrl* text, const std::string& label, double low, double high,
                        bool whole, const std::string& bounds)
@@ -116,6 +117,17 @@ void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit)
     box->SetMaxLength(static_cast<unsigned long>(std::max(limit, text.length())));
 }
 
+void ShowStoredValue(CNumSpinCtrl* spin, double value)
+{
+    spin->SetValue(value);
+    double shown = 0;
+    if (std::isfinite(value) &&
+        (rules::ReadNumber(spin->GetBuddy()->GetValue().utf8_string(), shown) !=
+             rules::Typed::Number ||
+         shown != value))
+        spin->GetBuddy()->ChangeValue(wxString::FromUTF8(rules::RoundTripText(value)));
+}
+
 CNumSpinCtrl* WholeSpin(wxWindow* parent, double low, double high, std::optional<long> value,
                         int id)
 {
@@ -132,7 +144,7 @@ CNumSpinCtrl* DecimalSpin(wxWindow* parent, double low, double high, double step
     spin->SetTrimTrailingZeros(false);
     spin->SetLimits(low, high, step);
     if (value)
-        spin->SetValue(*value);
+        ShowStoredValue(spin, *value);
     else
         spin->GetBuddy()->ChangeValue(wxString());
     return spin;

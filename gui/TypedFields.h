@@ -72,6 +72,12 @@ private:
 // is shown whole (the box then takes as many characters as it has) instead of being cut.
 void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit);
 
+// Shows a stored value in a number spin with the spin's decimals, or with as many as the value
+// needs when those would round it (0.005 in a box of two decimals shows as "0.005", not "0.01"):
+// the text shown reads back as the stored value, so that a field left as shown stores what was
+// stored. The arrows' position follows the value.
+void ShowStoredValue(CNumSpinCtrl* spin, double value);
+
 // A whole-number field with arrows between `low` and `high` that shows `value` as stored (also
 // outside the bounds), or nothing for no value: the arrows keep to the bounds, the typed text is
 // never clamped.

@@ -248,9 +248,10 @@ std::string CWxDataSource::CheckCell(int col, const std::string& text, double* s
     case rules::Checked::Within:
         break;
     }
-    // A whole-number column keeps the whole part of the value.
-    if (spec.kind == ColumnSpec::Integer)
-        value = std::trunc(value);
+    // A whole-number column takes whole numbers: a fraction is named, not cut unseen.
+    if (spec.kind == ColumnSpec::Integer && value != std::trunc(value))
+        return "Error: " + std::string(spec.heading) + " " + typed + " is not a whole number" +
+               bounds + ".\nThe value was not changed.";
     if (stored)
         *stored = value;
     return {};

@@ -232,9 +232,14 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
                            record, abbrev);
         double decimals = 0;
         bool empty = false;
-        // A whole number that the Decimals column (32 bits) holds.
-        if (!ParseCellNumber(r.decimals, decimals, empty) || empty || decimals < 0 ||
-            decimals != std::floor(decimals) || decimals > 2147483647.0)
+        // A whole number that the Decimals column (32 bits) holds: a fraction, or a text that is
+        // no number, is asked for as a whole number.
+        if (!ParseCellNumber(r.decimals, decimals, empty) || empty || !std::isfinite(decimals) ||
+            decimals != std::floor(decimals))
+            return Message("Error. Record %ld Decimals field must be a whole number greater than "
+                           "or equal to zero.",
+                           record);
+        if (decimals < 0 || decimals > 2147483647.0)
             return Message("Error. Record %ld Decimals field must be greater than or equal to "
                            "zero.",
                            record);

@@ -2,10 +2,12 @@
 
 #include "gui/core/AppServices.h"
 #include "db/Filters.h"
+#include "db/ValueRules.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace corvath
@@ -50,6 +52,16 @@ bool Blank(const std::string& text)
 
 } // namespace
 
+std::string NotAWholeNumber(const std::string& text, const char* label, long low, long high)
+{
+    double value = 0;
+    if (Trim(text).empty() ||
+        (rules::ReadNumber(text, value) == rules::Typed::Number && value == std::trunc(value)))
+        return {};
+    return rules::ReadTypedField(label, static_cast<double>(low), static_cast<double>(high), true,
+                                 text, value);
+}
+
 long LeadingInteger(const std::string& text)
 {
     std::size_t i = 0;
@@ -77,8 +89,14 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
 {
     if (!f.stationSelected)
         return "ERROR: No SIG or Station selected for Active Working Set.\n\n";
+    // A year or day that is no whole number (a fraction, or text after the digits) is named with
+    // its field and bounds before the checks below read its leading digits.
+    if (auto m = NotAWholeNumber(f.startYear, "Start Year", f.yearLow, f.yearHigh); !m.empty())
+        return m;
     if (Blank(f.startYear))
         return "ERROR: Start year can not zero or blank.\n\n";
+    if (auto m = NotAWholeNumber(f.endYear, "End Year", f.yearLow, f.yearHigh); !m.empty())
+        return m;
     if (Blank(f.endYear))
         return "ERROR: End year can not zero or blank.\n\n";
     const long startYear = LeadingInteger(f.startYear);
@@ -95,10 +113,14 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
         return "ERROR: Start month can not be blank.\n\n";
     if (!f.endMonthSelected)
         return "ERROR: End month can not be blank.\n\n";
+    if (auto m = NotAWholeNumber(f.startDay, "Start Day", 1, 31); !m.empty())
+        return m;
     if (Blank(f.startDay))
         return "ERROR: Start day can not be zero or blank.\n\n";
     if (LeadingInteger(f.startDay) > 31)
         return "ERROR: Start day can not be greater than 31.\n\n";
+    if (auto m = NotAWholeNumber(f.endDay, "End Day", 1, 31); !m.empty())
+        return m;
     if (Blank(f.endDay))
         return "ERROR: End day can not be zero or blank.\n\n";
     if (LeadingInteger(f.endDay) > 31)

@@ -48,6 +48,11 @@ struct WorkingSetForm
 // stops at the first other character. A text without such digits is 0.
 long LeadingInteger(const std::string& text);
 
+// The message for a year or day field whose text is not a whole number by the number rule
+// (a fraction, text after the digits, no number at all), naming the field and its bounds; the
+// empty text for a whole number or a blank text (which the checks refuse in their own words).
+std::string NotAWholeNumber(const std::string& text, const char* label, long low, long high);
+
 // The checks in their order; the message of the first that fails, or the empty text when the
 // form is valid.
 std::string ValidateWorkingSetForm(const WorkingSetForm& form);

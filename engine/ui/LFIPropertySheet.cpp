@@ -168,7 +168,7 @@ void CLFIPage::ShowValues(const LFIPageValues& v)
                                 v.DaylenMax, v.MaxGSI,  v.Greenup, v.MaxFM,  v.MinFM};
     for (int i = 0; i < 10; ++i)
         if (m_spins[i] != nullptr)
-            m_spins[i]->SetValue(numbers[i]);
+            ShowStoredValue(m_spins[i], numbers[i]);
     m_days->SetValue(v.DaysAvg);
     (v.UseVPDAvg ? m_vpdAvg : m_vpdMax)->SetValue(true);
     m_showing = false;

@@ -2,6 +2,7 @@
 
 #include "engine/StationOptions.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -11,7 +12,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
 
@@ -24,8 +24,9 @@ wxSpinButton* AddUpDown(wxWindow* parent, wxFlexGridSizer* grid, const char* lab
 {
     grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // Every key reaches the edit: what is typed is read whole when OK takes it.
     edit = new wxTextCtrl(parent, editId, wxString::Format("%ld", value), wxDefaultPosition,
-                          wxSize(60, -1), wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
+                          wxSize(60, -1), wxTE_RIGHT);
     auto* spin = new wxSpinButton(parent, upDownId, wxDefaultPosition, wxDefaultSize,
                                   wxSP_VERTICAL | wxSP_ARROW_KEYS);
     spin->SetRange(lo, hi);
@@ -48,7 +49,8 @@ wxSpinButton* AddUpDown(wxWindow* parent, wxFlexGridSizer* grid, const char* lab
     return spin;
 }
 
-// An amount: two decimals kept, 0.01 to 20.00 on the arrows only.
+// An amount: two decimals kept (more when the stored value has them), 0.01 to 20.00 on the
+// arrows only.
 CNumSpinCtrl* AddAmount(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id,
                         double value)
 {
@@ -57,7 +59,7 @@ CNumSpinCtrl* AddAmount(wxWindow* parent, wxFlexGridSizer* grid, const char* lab
     spin->SetDecimals(2);
     spin->SetTrimTrailingZeros(false);
     spin->SetLimits(0.01, 20.00, 0.01);
-    spin->SetValue(value);
+    ShowStoredValue(spin, value);
     grid->Add(spin, 0);
     return spin;
 }

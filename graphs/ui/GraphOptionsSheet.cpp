@@ -20,7 +20,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
 
@@ -351,13 +350,11 @@ CGraphAutoSaveProp::CGraphAutoSaveProp(wxWindow* parent) : wxPanel(parent, 194)
     m_folder = new wxTextCtrl(this, 1470, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
     m_folder->SetMaxLength(graphs::AutoSavePageValues::kMaxFolder);
     auto* browse = new wxButton(this, 1471, "Browse for folder");
-    // The size boxes take any length of typed text: the rule refuses what is not a size of
-    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
-    const wxTextValidator digits(wxFILTER_DIGITS);
-    m_width =
-        new wxTextCtrl(this, 1431, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
-    m_height =
-        new wxTextCtrl(this, 1432, wxEmptyString, wxDefaultPosition, wxSize(70, -1), 0, digits);
+    // The size boxes take every key and any length of typed text: the rule refuses what is not
+    // a size of 1..9999 as a whole, where a filter or a limit of four characters would drop
+    // characters unseen ("12.5" taken as 125).
+    m_width = new wxTextCtrl(this, 1431, wxEmptyString, wxDefaultPosition, wxSize(70, -1));
+    m_height = new wxTextCtrl(this, 1432, wxEmptyString, wxDefaultPosition, wxSize(70, -1));
     m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
                  graphs::AutoSavePageValues::kMaxSize, true);
     m_fields.Add(m_height, "Height", graphs::AutoSavePageValues::kMinSize,

@@ -1,6 +1,9 @@
 #include "graphs/ui/LineGrid.h"
 
+#include "db/ValueRules.h"
 #include "graphs/GraphOptionPages.h"
+#include "gui/GridEditors.h"
+#include "platform/Platform.h"
 
 #include <wx/colordlg.h>
 #include <wx/grid.h>
@@ -22,7 +25,7 @@ std::uint32_t FromColour(const wxColour& c)
            (static_cast<std::uint32_t>(c.Blue()) << 16);
 }
 
-void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices)
+void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices, bool typedFirst)
 {
     wxArrayString widths;
     for (int w = 1; w <= 10; ++w)
@@ -30,18 +33,38 @@ void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices)
     wxArrayString styles;
     for (const char* s : graphs::kLineStyleNames)
         styles.Add(s);
-    const auto column = [&grid](int c, const wxArrayString& items)
+    const auto column = [&grid](int c, wxGridCellEditor* editor)
     {
         auto* attr = new wxGridCellAttr;
-        attr->SetEditor(new wxGridCellChoiceEditor(items, false));
+        attr->SetEditor(editor);
         grid.SetColAttr(c, attr);
     };
-    column(0, firstChoices);
-    column(2, widths);
-    column(3, styles);
+    column(0, typedFirst ? new CTypedChoiceCellEditor(firstChoices)
+                         : new wxGridCellChoiceEditor(firstChoices, false));
+    column(2, new CTypedChoiceCellEditor(widths));
+    column(3, new wxGridCellChoiceEditor(styles, false));
     auto* colourColumn = new wxGridCellAttr;
     colourColumn->SetReadOnly(true);
     grid.SetColAttr(kColourColumn, colourColumn);
+    CheckTypedNumbers(grid, 2, "Width", 1, 10);
+}
+
+void CheckTypedNumbers(wxGrid& grid, int col, const std::string& label, int low, int high)
+{
+    grid.Bind(wxEVT_GRID_CELL_CHANGING,
+              [col, label, low, high](wxGridEvent& event)
+              {
+                  event.Skip();
+                  if (event.GetCol() != col)
+                      return;
+                  double value = 0;
+                  const std::string message = rules::ReadTypedField(
+                      label, low, high, true, event.GetString().utf8_string(), value);
+                  if (message.empty())
+                      return;
+                  event.Veto();
+                  platform::ShowError(message);
+              });
 }
 
 bool ChooseLineColour(wxWindow* parent, wxGrid& grid, int row)

@@ -7,6 +7,7 @@
 #include <wx/colour.h>
 
 #include <cstdint>
+#include <string>
 
 class wxGrid;
 class wxWindow;
@@ -18,9 +19,15 @@ namespace graphsui
 wxColour ToColour(std::uint32_t rgb);
 std::uint32_t FromColour(const wxColour& colour);
 
-// The columns' editors: the first column's choices, the colour column read-only, the widths
-// 1..10 and the line style names.
-void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices);
+// The columns' editors: the first column's choices (which also take a typed entry when
+// `typedFirst`), the colour column read-only, the widths 1..10 (picked or typed) and the line
+// style names. A typed width is checked as the cell changes (CheckTypedNumbers).
+void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices, bool typedFirst = false);
+
+// Checks what is typed into column `col` as the cell is about to change: a whole number from
+// `low` to `high` by the number rule, else the message that names the column (`label`) and its
+// bounds, and the cell keeps what it held.
+void CheckTypedNumbers(wxGrid& grid, int col, const std::string& label, int low, int high);
 
 // The colour column of a line grid.
 inline constexpr int kColourColumn = 1;

@@ -44,10 +44,16 @@ COverlayDialog::COverlayDialog(wxWindow* parent, COverlayOwner* owner, int varia
     m_grid->SetColSize(3, 4 * C);
 
     wxArrayString years;
+    std::vector<int> choices;
     if (m_owner && m_owner->OverlayRun())
-        for (int y : graphs::OverlayYearChoices(*m_owner->OverlayRun(), m_variable))
-            years.Add(wxString::Format("%d", y));
-    graphsui::SetLineColumns(*m_grid, years);
+        choices = graphs::OverlayYearChoices(*m_owner->OverlayRun(), m_variable);
+    for (int y : choices)
+        years.Add(wxString::Format("%d", y));
+    // A year is picked from the list or typed: a typed year is one of the list's years, else it
+    // is refused by name and the cell keeps its year.
+    graphsui::SetLineColumns(*m_grid, years, true);
+    if (!choices.empty())
+        graphsui::CheckTypedNumbers(*m_grid, 0, "Year", choices.front(), choices.back());
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &COverlayDialog::OnCellClick, this);
 
     if (m_owner && m_owner->OverlayRun())

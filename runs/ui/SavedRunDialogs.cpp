@@ -24,7 +24,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
 #include <functional>
@@ -225,8 +224,9 @@ CRunRestoreDialog::CRunRestoreDialog(wxWindow* parent, CCorvathSet* pWorkingSet)
     auto* select = new wxStaticBoxSizer(wxHORIZONTAL, this, "Select a run...");
     select->Add(new wxStaticText(select->GetStaticBox(), wxID_ANY, "Run ID:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_runId = new wxTextCtrl(select->GetStaticBox(), 1458, "0", wxDefaultPosition, wxSize(80, -1),
-                             0, wxTextValidator(wxFILTER_DIGITS));
+    // Every key reaches the box: the id is read whole when it is taken.
+    m_runId =
+        new wxTextCtrl(select->GetStaticBox(), 1458, "0", wxDefaultPosition, wxSize(80, -1));
     select->Add(m_runId, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(select, 0, wxRIGHT, 10);
     wxButton* filterButton = nullptr;
@@ -379,8 +379,7 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(wxWindow* parent, CCorvathS
         auto* box = new wxBoxSizer(wxVERTICAL);
         auto* line = new wxBoxSizer(wxHORIZONTAL);
         line->Add(new wxStaticText(this, wxID_ANY, "A maximum of "), 0, wxALIGN_CENTER_VERTICAL);
-        edit = new wxTextCtrl(this, id, limit, wxDefaultPosition, wxSize(70, -1), 0,
-                              wxTextValidator(wxFILTER_DIGITS));
+        edit = new wxTextCtrl(this, id, limit, wxDefaultPosition, wxSize(70, -1));
         line->Add(edit, 0, wxRIGHT, 4);
         line->Add(new wxStaticText(this, wxID_ANY, "runs will be saved in the database."), 0,
                   wxALIGN_CENTER_VERTICAL);
@@ -1233,14 +1232,13 @@ CBatchPropSheet::CBatchPropSheet(wxWindow* parent, CDatabase* db, int page)
     auto* size = new wxBoxSizer(wxHORIZONTAL);
     size->Add(new wxStaticText(autosave, wxID_ANY, "Save at resolution:"), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    // The size boxes take any length of typed text: the rule refuses what is not a size of
-    // 1..9999 as a whole, where a limit of four characters would cut or drop it unseen.
-    m_width = new wxTextCtrl(autosave, 1431, "", wxDefaultPosition, wxSize(60, -1), 0,
-                             wxTextValidator(wxFILTER_DIGITS));
+    // The size boxes take every key and any length of typed text: the rule refuses what is not
+    // a size of 1..9999 as a whole, where a filter or a limit of four characters would drop
+    // characters unseen ("12.5" taken as 125).
+    m_width = new wxTextCtrl(autosave, 1431, "", wxDefaultPosition, wxSize(60, -1));
     size->Add(m_width);
     size->Add(new wxStaticText(autosave, wxID_ANY, " x "), 0, wxALIGN_CENTER_VERTICAL);
-    m_height = new wxTextCtrl(autosave, 1432, "", wxDefaultPosition, wxSize(60, -1), 0,
-                              wxTextValidator(wxFILTER_DIGITS));
+    m_height = new wxTextCtrl(autosave, 1432, "", wxDefaultPosition, wxSize(60, -1));
     size->Add(m_height);
     m_fields.Add(m_width, "Width", graphs::AutoSavePageValues::kMinSize,
                  graphs::AutoSavePageValues::kMaxSize, true);

@@ -110,9 +110,35 @@ TEST(WorkingSetChecks, IntegersAreReadFromTheStartOfTheText)
     EXPECT_EQ(LeadingInteger("-12"), -12);
     EXPECT_EQ(LeadingInteger("x12"), 0);
     EXPECT_EQ(LeadingInteger(""), 0);
-    WorkingSetForm f = ValidForm();
-    f.startDay = "3rd";
-    EXPECT_EQ(ValidateWorkingSetForm(f), "");
+}
+
+// A year or day is read whole: one with a fraction or with text after its digits is named with
+// its field and bounds before the checks read its leading digits; a whole number in any number
+// form goes on to them.
+TEST(WorkingSetChecks, AYearOrDayThatIsNoWholeNumberIsNamed)
+{
+    const CheckCase cases[] = {
+        {"start day with text", [](auto& f) { f.startDay = "3rd"; },
+         "Start Day: \"3rd\" is not a number. Enter a whole number from 1 to 31."},
+        {"start day with a fraction", [](auto& f) { f.startDay = "12.5"; },
+         "Start Day: 12.5 is not a whole number. Enter a whole number from 1 to 31."},
+        {"end day with a fraction", [](auto& f) { f.endDay = "1.5"; },
+         "End Day: 1.5 is not a whole number. Enter a whole number from 1 to 31."},
+        {"start year with a fraction", [](auto& f) { f.startYear = "1990.5"; },
+         "Start Year: 1990.5 is not a whole number. Enter a whole number from 1985 to 2010."},
+        {"end year of letters", [](auto& f) { f.endYear = "abc"; },
+         "End Year: \"abc\" is not a number. Enter a whole number from 1985 to 2010."},
+        {"whole numbers in other forms", [](auto& f) { f.startDay = " 12.0 ", f.endDay = "+3"; },
+         ""},
+        {"blank keeps its own message", [](auto& f) { f.startDay = " "; },
+         "ERROR: Start day can not be zero or blank.\n\n"},
+    };
+    for (const CheckCase& c : cases)
+    {
+        WorkingSetForm f = ValidForm();
+        c.change(f);
+        EXPECT_EQ(ValidateWorkingSetForm(f), c.message) << c.what;
+    }
 }
 
 TEST(WorkingSetChecks, TypingMessagesOfYearAndDayFields)

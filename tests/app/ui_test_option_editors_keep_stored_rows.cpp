@@ -149,14 +149,14 @@ wxTextCtrl* Box(CNumSpinCtrl* spin)
     return spin ? spin->GetBuddy() : nullptr;
 }
 
-// Types into a field's control as the user does: a number spin's box, a text box, a spin
-// control's text.
+// Types into a field's control as the user does: a number spin's box and a text box key by key
+// (a box that dropped a key would be left with less than was typed), a spin control's text.
 void TypeInto(wxWindow* control, const wxString& text)
 {
     if (auto* spin = dynamic_cast<CNumSpinCtrl*>(control))
-        spin->GetBuddy()->SetValue(text);
+        wxtest::TypeKeys(spin->GetBuddy(), text);
     else if (auto* box = dynamic_cast<wxTextCtrl*>(control))
-        box->SetValue(text);
+        wxtest::TypeKeys(box, text);
     else if (auto* wxspin = dynamic_cast<wxSpinCtrl*>(control))
         wxspin->SetValue(text);
     else
@@ -517,7 +517,12 @@ std::vector<OptionEditor> Editors()
              {{"0", "outside 1 to 1000000"}, {"1000001", "outside"}}},
             {"Multi Fire Day (Fires)", control(3, 1434), "1 to 1000000", {{"2.5", "whole"}}},
             {"Line Width", control(4, 1436), "1 to 10", {{"11", "Line Width: 11 is outside"}}},
-            {"Width", control(5, 1431), "1 to 9999", {{"-1", "Width: -1 is outside 1 to 9999."}}},
+            {"Width",
+             control(5, 1431),
+             "1 to 9999",
+             {{"-1", "Width: -1 is outside 1 to 9999."},
+              {"12.5", "Width: 12.5 is not a whole number. Enter a whole number from 1 to 9999."},
+              {"1.5", "Width: 1.5 is not a whole number."}}},
             {"Height",
              control(5, 1432),
              "1 to 9999",
@@ -555,7 +560,9 @@ std::vector<OptionEditor> Editors()
             {"Width",
              box(&runsui::CBatchPropSheet::m_width),
              "1 to 9999",
-             {{"0", "Width: 0 is outside 1 to 9999."}, {"-5", "outside"}}},
+             {{"0", "Width: 0 is outside 1 to 9999."},
+              {"-5", "outside"},
+              {"12.5", "Width: 12.5 is not a whole number. Enter a whole number from 1 to 9999."}}},
             {"Height",
              box(&runsui::CBatchPropSheet::m_height),
              "1 to 9999",
@@ -749,14 +756,14 @@ std::vector<OptionEditor> Editors()
     }
 
     // The state-of-weather thresholds of TANBARK (Calculated SOW/WetFlag > SR_SOW Thresholds): a
-    // drizzle amount with more decimals than its box shows.
+    // drizzle amount of 0.005, with more decimals than the box's two (shown as "0.005").
     {
         OptionEditor e;
         e.name = "state of weather thresholds";
         e.prime = true; // its command first saves the working set
         e.prepare = [](OptionEditorsKeepStoredRows& t)
         {
-            Sql(t.db, "UPDATE [cvrSowThresholds] SET [1HR_Drizzle] = 0.045 "
+            Sql(t.db, "UPDATE [cvrSowThresholds] SET [1HR_Drizzle] = 0.005 "
                       "WHERE [SIG_Station] = '045421'");
         };
         e.open = [](OptionEditorsKeepStoredRows& t) { t.Command(cmd::ID_SOW_THRESHOLDS); };
@@ -769,16 +776,29 @@ std::vector<OptionEditor> Editors()
         e.fields = {
             {"PCNT_Clear",
              edit(0),
-             "1..100",
+             "1 to 100",
              {{"0", "Error: PCNT_Clear must be from 1..100"},
               {"101", "Error: PCNT_Clear must be from 1..100"},
-              {"85.5", "Error: PCNT_Clear must be from 1..100"}}},
-            {"PCNT_Broken", edit(2), "1..100", {}},
+              {"12.5",
+               "PCNT_Clear: 12.5 is not a whole number. Enter a whole number from 1 to 100."},
+              {"85.5", "PCNT_Clear: 85.5 is not a whole number."}}},
+            {"PCNT_Broken",
+             edit(2),
+             "1 to 100",
+             {{"1.5",
+               "PCNT_Broken: 1.5 is not a whole number. Enter a whole number from 1 to 100."}}},
             {"1HR_Drizzle", edit(3), "> 0.0", {{"0", "Error: 1HR_Drizzle must be > 0.0"}}},
             {"3HR_DUR_WetFlag",
              edit(6),
              "1 to 3",
-             {{"4", "Error: 3HR_DUR_WetFlag must be from 1 to 3"}}},
+             {{"4", "Error: 3HR_DUR_WetFlag must be from 1 to 3"},
+              {"1.5", "3HR_DUR_WetFlag: 1.5 is not a whole number. Enter a whole number from 1 "
+                      "to 3."}}},
+            {"24HR_DUR_WetFlag",
+             edit(8),
+             "3HR_DUR_WetFlag to 24",
+             {{"25", "Error: 24HR_DUR_WetFlag must be from 3HR_DUR_WetFlag to 24"},
+              {"12.5", "24HR_DUR_WetFlag: 12.5 is not a whole number."}}},
             {"24HR_AMT_WetFlag",
              edit(9),
              "> 0.0",

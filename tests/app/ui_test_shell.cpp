@@ -6,6 +6,7 @@
 #include "tests/app/stored_value.h"
 #include "tests/app/test_workbench.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/control_events.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/wx_test_app.h"
 
@@ -891,6 +892,58 @@ TEST(WorkingSetView, DayBoxesFollowTheirMonth)
     choose(view->m_startMonth, "April");
     EXPECT_EQ(view->m_startDay->GetValue(), "30");
     EXPECT_TRUE(headless.services.Messages().empty());
+    CloseEverything();
+}
+
+// The year and day boxes of the form take every key: a year or day typed with a fraction or text
+// after its digits is refused by its field's name and bounds, by File > Save and by a command
+// that checks the form first, and nothing is stored.
+TEST(WorkingSetView, TypedYearsAndDaysAreReadWhole)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("typed.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    Select(view, "1234 - Short"); // data years 2001 - 2003
+    wxtest::SendMenu(CMainFrame::Get(), wxID_SAVE);
+    wxtest::Flush();
+    const char* const kForm =
+        "SELECT [SIG/Station] || ',' || StartYear || ',' || EndYear || ',' || StartDay || ',' || "
+        "EndDay FROM cvrDescription";
+    const std::string stored = Stored(file, kForm);
+    struct Case
+    {
+        wxTextCtrl* CCorvathView::*box;
+        const char* typed;
+        const char* message;
+    } const cases[] = {
+        {&CCorvathView::m_startDay, "12.5",
+         "Start Day: 12.5 is not a whole number. Enter a whole number from 1 to 31."},
+        {&CCorvathView::m_endDay, "3rd",
+         "End Day: \"3rd\" is not a number. Enter a whole number from 1 to 31."},
+        {&CCorvathView::m_startYear, "2002.5",
+         "Start Year: 2002.5 is not a whole number. Enter a whole number from 2001 to 2003."},
+        {&CCorvathView::m_endYear, "2003.0x",
+         "End Year: \"2003.0x\" is not a number. Enter a whole number from 2001 to 2003."},
+    };
+    for (const Case& c : cases)
+        for (const int command : {static_cast<int>(wxID_SAVE), cmd::Historical(32771)})
+        {
+            SCOPED_TRACE(std::string(c.typed) + (command == wxID_SAVE ? " Save" : " Climatology"));
+            wxTextCtrl* box = view->*c.box;
+            const wxString shown = box->GetValue();
+            wxtest::TypeKeys(box, c.typed);
+            EXPECT_EQ(box->GetValue(), c.typed);
+            headless.services.ClearMessages();
+            wxtest::SendMenu(CMainFrame::Get(), command);
+            wxtest::Flush();
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+            EXPECT_EQ(Stored(file, kForm), stored);
+            box->ChangeValue(shown);
+        }
     CloseEverything();
 }
 

@@ -152,8 +152,25 @@ TEST(StationOptionsValidation, SowThresholdsInOrder)
          "Error: PCNT_Clear must be from 1..100"},
         {{"101", "75", "50", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
          "Error: PCNT_Clear must be from 1..100"},
+        // A whole number is read whole: text that is none, or a fraction, is named with its
+        // field and bounds (no digit is dropped: "12.5" is not 125, nor 12).
         {{"85", "x", "50", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
-         "Error: PCNT_Scattered must be from 1..100"},
+         "PCNT_Scattered: \"x\" is not a number. Enter a whole number from 1 to 100."},
+        {{"12.5", "75", "50", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
+         "PCNT_Clear: 12.5 is not a whole number. Enter a whole number from 1 to 100."},
+        {{"85", "75", "1.5", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
+         "PCNT_Broken: 1.5 is not a whole number. Enter a whole number from 1 to 100."},
+        {{"85", "75", "", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
+         "PCNT_Broken is empty. Enter a whole number from 1 to 100."},
+        {{"85", "75", "50", "0.05", "0.10", "0.25", "2.5", "0.50", "12", "1.00"},
+         "3HR_DUR_WetFlag: 2.5 is not a whole number. Enter a whole number from 1 to 3."},
+        {{"85", "75", "50", "0.05", "0.10", "0.25", "3", "0.50", "12abc", "1.00"},
+         "24HR_DUR_WetFlag: \"12abc\" is not a number. Enter a whole number from "
+         "3HR_DUR_WetFlag to 24."},
+        // Whole numbers in any number form; a whole number beyond the bounds keeps its message.
+        {{"+85", " 75 ", "50.0", "0.05", "0.10", "0.25", "3", "0.50", "1.2e1", "1.00"}, ""},
+        {{"1e400", "75", "50", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
+         "PCNT_Clear: 1e400 is outside 1 to 100. Enter a whole number from 1 to 100."},
         {{"85", "75", "0", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},
          "Error: PCNT_Broken must be from 1..100"},
         {{"75", "75", "50", "0.05", "0.10", "0.25", "3", "0.50", "12", "1.00"},

@@ -79,9 +79,8 @@ TEST_F(CauseCodesTest, DoiUserCodes)
               Rows("SELECT GeneralCause, SpecificCause, Abbr FROM refDOICause WHERE "
                    "GeneralCause = 10 ORDER BY SpecificCause"));
     EXPECT_TRUE(table.IsUserRow(first));
-    // A number typed into the Specific column keeps its whole part; an empty description
-    // stores NULL.
-    EXPECT_EQ("", table.SetCell(second, 1, " 7.9 "));
+    // A number typed into the Specific column is stored; an empty description stores NULL.
+    EXPECT_EQ("", table.SetCell(second, 1, " 7 "));
     EXPECT_EQ("", table.SetCell(second, 3, "Fireworks"));
     EXPECT_EQ("", table.SetCell(second, 3, ""));
     EXPECT_EQ("10|7|-", Rows("SELECT GeneralCause, SpecificCause, IFNULL(SpecificDescription, "
@@ -116,7 +115,8 @@ TEST_F(CauseCodesTest, UserCodeCellsRefuseWhatTheirColumnsCannotHold)
         const char* named;
     } cases[] = {
         {&doiTable, doiRow, 1, "abc",
-         "Specific: \"abc\" is not a number. Enter a number from 1 to 2147483647."},
+         "Specific: \"abc\" is not a number. Enter a whole number from 1 to 2147483647."},
+        {&doiTable, doiRow, 1, "7.9", "Specific: 7.9 is not a whole number"},
         {&doiTable, doiRow, 1, "12abc", "Specific: \"12abc\" is not a number"},
         {&doiTable, doiRow, 1, "0x10", "Specific: \"0x10\" is not a number"},
         {&doiTable, doiRow, 1, "NaN", "Specific: \"NaN\" is not a number"},

@@ -57,7 +57,7 @@ TEST_F(FireBrowserTest, EditsWriteTheirColumnsOnly)
     Exec("UPDATE Fire SET GeneralCause = 3");
     EXPECT_EQ("", source.SetCell(1, 2, "4"));
     EXPECT_EQ("", source.SetCell(1, 1, "12.5"));
-    EXPECT_EQ("", source.SetCell(1, 5, "45.9"));
+    EXPECT_EQ("", source.SetCell(1, 5, "45"));
     EXPECT_NE("", source.SetCell(1, 11, "Other agency"));
     EXPECT_NE("", source.SetCell(1, 0, "01/01/01"));
     EXPECT_EQ("4|3|12.5|45|7",
@@ -91,12 +91,14 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
         {1, "NaN", "Acres: \"NaN\" is not a number"},
         {1, "-0.5", "Acres: -0.5 is outside 0 to 99999999.9 acres"},
         {1, "100000000", "Acres: 100000000 is outside"},
-        {5, "90.5", "Lat. (Deg): 90.5 is outside -90 to 90 degrees"},
+        {5, "91", "Lat. (Deg): 91 is outside -90 to 90 degrees"},
         {6, "12abc", "Lat. (min): \"12abc\" is not a number"},
-        {7, "59.5", "Lat. (sec): 59.5 is outside -59 to 59"},
-        {8, "-360.5", "Lon. (Deg): -360.5 is outside -360 to 360 degrees"},
+        {7, "60", "Lat. (sec): 60 is outside -59 to 59"},
+        {8, "-361", "Lon. (Deg): -361 is outside -360 to 360 degrees"},
         {9, "60", "Lon. (min): 60 is outside -59 to 59"},
         {10, "-60", "Lon. (sec): -60 is outside -59 to 59"},
+        {10, "58.7", "Lon. (sec): 58.7 is not a whole number. Enter a whole number from -59 to 59"},
+        {2, "7.5", "Cause: 7.5 is not a whole number"},
         {3, "A name of twenty-six chars", "Fire Name holds at most 25 characters"},
         {4, "F\x01", "Fire Num holds a control character (0x01)"},
         {3, "Bad\x7fname", "Fire Name holds a control character (0x7F)"},
@@ -109,13 +111,12 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
     }
     EXPECT_EQ(stored, Rows("SELECT * FROM Fire ORDER BY FireID"));
 
-    // At the bounds, and blanks around a number, are taken (positions keep their whole part); a
-    // cause the user added is one.
+    // At the bounds, and blanks around a number, are taken; a cause the user added is one.
     Exec("INSERT INTO refFStatisticalCause (StatisticalCause, Abbr) VALUES (12, 'FW')");
     EXPECT_EQ("", source.SetCell(1, 2, " 12 "));
     EXPECT_EQ("", source.SetCell(1, 1, "99999999.9"));
     EXPECT_EQ("", source.SetCell(1, 5, "-90"));
-    EXPECT_EQ("", source.SetCell(1, 10, "58.7"));
+    EXPECT_EQ("", source.SetCell(1, 10, "58"));
     EXPECT_EQ("12|99999999.9|-90|58",
               Rows("SELECT StatisticalCause, TotalAcres, LatDD, LonSS FROM Fire WHERE Discovery "
                    "LIKE '2001-07-02%'"));

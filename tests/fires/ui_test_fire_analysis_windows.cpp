@@ -8,6 +8,7 @@
 #include "db/WorkingSet.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "tests/fires/FireWindowsFixture.h"
 #include "tests/support/control_events.h"
@@ -72,6 +73,14 @@ TEST_F(FireAnalysisWindows, DialogDefaultsAndCauseCodes)
     EXPECT_TRUE(dialog.Conditional()->GetValue());
     EXPECT_EQ(dialog.Variable()->GetStringSelection(), "Temperature");
     EXPECT_EQ(dialog.CauseMask(), 1022);
+    // The threshold boxes are wide enough for the largest value they take, "30000" (so "300"
+    // is never clipped), whatever width the dialog asks of them.
+    for (CNumSpinCtrl* spin : {dialog.LargeFireAcres(), dialog.MultiFireDay()})
+    {
+        wxTextCtrl* box = spin->GetBuddy();
+        const int needed = box->GetSizeFromTextSize(box->GetTextExtent("30000").x).x;
+        EXPECT_GE(spin->GetMinSize().x, needed + spin->GetSpinButton()->GetBestSize().x);
+    }
 
     fireui::CFireCauseFilterDialog causes(parent, -1);
     for (int i = 0; i < 9; ++i)

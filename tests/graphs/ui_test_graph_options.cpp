@@ -23,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/docmdi.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -317,6 +318,83 @@ TEST_F(GraphOptionsTest, OverlayDialogOnePerRunUpToThreeRowsGoneWithTheGraphs)
     manager->CloseDocuments(true);
     wxtest::Flush();
     EXPECT_EQ(data.Value("SELECT COUNT(*) FROM cvrOverlays WHERE runID = 0 AND Year <> 0"), "2");
+}
+
+// The Year and Width cells of the overlay dialog take a typed entry as well as a pick: a year
+// of the graph's years and a width of 1 to 10 are taken; anything else is refused by the cell's
+// name with its bounds, and the cell keeps what it held.
+TEST_F(GraphOptionsTest, OverlayYearAndWidthTakeTypedValues)
+{
+    CPeriodDoc* doc = OpenGraphs();
+    CSplitterFrame* frame = Frames(doc).at(0);
+    COverlayDialog* dialog = ShowOverlayDialog(frame, doc, 0);
+    ASSERT_NE(dialog, nullptr);
+    wxtest::Click(dialog, 1038); // New
+    wxGrid* grid = dialog->Grid();
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    ASSERT_EQ(grid->GetCellValue(0, 0), "2001");
+
+    struct Case
+    {
+        int col;
+        const char* typed;
+        const char* message; // "" when taken
+    } const cases[] = {
+        {0, "2003", ""},
+        {0, " 2002 ", ""},
+        {0, "1990", "Year: 1990 is outside 2001 to 2003. Enter a whole number from 2001 to 2003."},
+        {0, "2002.5", "Year: 2002.5 is not a whole number."},
+        {0, "abc", "Year: \"abc\" is not a number."},
+        {0, "", "Year is empty."},
+        {2, "7", ""},
+        {2, "11", "Width: 11 is outside 1 to 10."},
+        {2, "2.5", "Width: 2.5 is not a whole number."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const wxString before = grid->GetCellValue(0, c.col);
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::EditCell(grid, 0, c.col, c.typed));
+        wxtest::Flush();
+        if (*c.message)
+        {
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_NE(headless.services.Messages()[0].text.find(c.message), std::string::npos)
+                << headless.services.Messages()[0].text;
+            EXPECT_EQ(grid->GetCellValue(0, c.col), before);
+        }
+        else
+        {
+            EXPECT_TRUE(headless.services.Messages().empty());
+            EXPECT_EQ(grid->GetCellValue(0, c.col).Strip(wxString::both),
+                      wxString(c.typed).Strip(wxString::both));
+        }
+    }
+    // A key typed on the cell opens its editor with that key as the first character typed.
+    grid->SetGridCursor(0, 0);
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = '2';
+    key.m_uniChar = '2';
+    key.SetEventObject(grid->GetGridWindow());
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(key);
+    ASSERT_TRUE(grid->IsCellEditControlEnabled());
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetValue(), "2");
+    combo->AppendText("002");
+    grid->DisableCellEditControl();
+    EXPECT_EQ(grid->GetCellValue(0, 0), "2002");
+
+    wxtest::Click(dialog, 1058); // Apply
+    wxtest::Flush();
+    EXPECT_EQ(doc->Run()->overlays[0].year, 2002);
+    EXPECT_EQ(doc->Run()->overlays[0].width, 7);
+    EXPECT_EQ(data.Value("SELECT Year || ',' || Width FROM cvrOverlays WHERE runID = 0 "
+                         "ORDER BY rowid LIMIT 1"),
+              "2002,7");
 }
 
 TEST_F(GraphOptionsTest, MergeOfTwoVariablesOverTheAveragesAndAYear)

@@ -253,4 +253,85 @@ TEST(TypedTextSources, NoWindowReadsATypedNumberAroundTheRule)
     EXPECT_TRUE(found.empty()) << listed;
 }
 
+// ---- keystroke filters ----
+// No text box outside the shared window library drops a typed key: a validator that filters
+// characters (digits only, numeric, a list of characters), a number validator or number cell
+// editor of the toolkit, or a character handler of its own would turn "12.5" into 125 unseen. A typed number is read whole
+// when it is taken (the shared typed fields, the number rule).
+
+std::vector<Finding> KeystrokeFilters(const fs::path& file)
+{
+    const std::string code = CodeOnly(ReadFile(file));
+    std::vector<Finding> found;
+    const std::pair<std::regex, const char*> patterns[] = {
+        {std::regex(R"(\bwxFILTER_(DIGITS|NUMERIC|XDIGITS|ALPHA|ALPHANUMERIC|ASCII|SPACE|)"
+                    R"(INCLUDE_CHAR_LIST|INCLUDE_LIST|EXCLUDE_CHAR_LIST|EXCLUDE_LIST)\b)"),
+         "keystroke filter"},
+        {std::regex(R"(\bwx(Make)?(Integer|FloatingPoint|Num)Validator\b)"), "number validator"},
+        // The toolkit's number cell editors filter the keys of their boxes.
+        {std::regex(R"(\bwxGridCell(Number|Float)Editor\b)"), "number cell editor"},
+        {std::regex(R"(\b(wxEVT_CHAR|EVT_CHAR)\b(?!_))"), "character handler"},
+    };
+    for (const auto& [pattern, what] : patterns)
+        for (std::sregex_iterator m(code.begin(), code.end(), pattern), end; m != end; ++m)
+            found.push_back({file, LineOf(code, static_cast<std::size_t>(m->position(0))),
+                             std::string(what) + ": " + m->str(0)});
+    return found;
+}
+
+TEST(TypedTextSources, FindsKeystrokeFilters)
+{
+    const fs::path folder = fs::temp_directory_path() / "corvath_keystroke_filters";
+    fs::create_directories(folder);
+    const fs::path bad = folder / "bad.cpp";
+    std::ofstream(bad) << "void f() {\n"
+                          "    auto* a = new wxTextCtrl(p, 1, \"\", pos, size, 0,\n"
+                          "                             wxTextValidator(wxFILTER_DIGITS));\n"
+                          "    wxTextValidator v(wxFILTER_NUMERIC);\n"
+                          "    b->SetValidator(wxIntegerValidator<long>());\n"
+                          "    c->Bind(wxEVT_CHAR, &F::OnChar, this);\n"
+                          "    attr->SetEditor(new wxGridCellFloatEditor(-1, 2));\n"
+                          "}\n";
+    const fs::path good = folder / "good.cpp";
+    std::ofstream(good) << "// wxFILTER_DIGITS in a comment, \"wxEVT_CHAR\" in a text\n"
+                           "void g() {\n"
+                           "    Bind(wxEVT_CHAR_HOOK, &G::OnCharHook, this);\n"
+                           "    wxTextValidator none(wxFILTER_NONE, &value);\n"
+                           "    attr->SetRenderer(new wxGridCellFloatRenderer(-1, 2));\n"
+                           "}\n";
+    const std::vector<Finding> badFound = KeystrokeFilters(bad);
+    ASSERT_EQ(badFound.size(), 5u);
+    EXPECT_EQ(badFound[0].line, 3);
+    EXPECT_EQ(badFound[1].line, 4);
+    EXPECT_EQ(badFound[2].line, 5);
+    EXPECT_EQ(badFound[3].line, 7);
+    EXPECT_EQ(badFound[4].line, 6);
+    EXPECT_TRUE(KeystrokeFilters(good).empty());
+    fs::remove_all(folder);
+}
+
+TEST(TypedTextSources, NoTextBoxOutsideTheSharedWindowsFiltersKeystrokes)
+{
+    ASSERT_TRUE(fs::is_directory(kSource / "gui")) << kSource;
+    std::vector<Finding> found;
+    for (const fs::directory_entry& top : fs::directory_iterator(kSource))
+    {
+        const std::string name = top.path().filename().string();
+        if (!top.is_directory() || name.empty() || name[0] == '.' || name == "tests" ||
+            name == "gui" || name == "build" || name.rfind("build", 0) == 0 || name == "bench")
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
+            if (entry.is_regular_file() && IsSource(entry.path()))
+                for (Finding& f : KeystrokeFilters(entry.path()))
+                {
+                    f.file = fs::relative(entry.path(), kSource);
+                    found.push_back(f);
+                }
+    }
+    std::string listed;
+    for (const Finding& f : found)
+        listed += f.file.generic_string() + ":" + std::to_string(f.line) + ": " + f.what + "\n";
+    EXPECT_TRUE(found.empty()) << listed;
+}
+
 } // namespace

@@ -96,7 +96,9 @@ TEST_F(ObsEditor, EditsStoreNumbersNullsAndRefuseText)
         bool refused;
     };
     const Case cases[] = {
-        {"12.7", "12", false}, {"-3.9", "-3", false},   {"  41 ", "41", false},
+        {"12", "12", false},   {"-3", "-3", false},     {"  41 ", "41", false},
+        // A whole-number column refuses a fraction; the stored value stays.
+        {"12.7", "41", true},  {"-3.9", "41", true},    {"41.0", "41", false},
         {"", "<null>", false}, {"abc", "<null>", true}, {"12abc", "<null>", true},
     };
     for (const Case& c : cases)
@@ -176,6 +178,10 @@ TEST_F(ObsEditor, TypedValuesOutsideTheBoundsOfTheirColumnAreRefused)
         {4, "140.9", std::string("Error: Temp(F) 140.9 is outside -130 to 140 F") + kOutside},
         {8, "999.5", std::string("Error: Wind Speed 999.5 is outside 0 to 999 mph") + kOutside},
         {3, "-0.5", std::string("Error: SOW -0.5 is outside 0 to 9") + kOutside},
+        // A fraction in a whole-number column is named as one, not cut to its whole part.
+        {5, "99.9", std::string("Error: RH 99.9 is not a whole number (0 to 100 %)") + kOutside},
+        {22, "19.5",
+         std::string("Error: GreenHerb 19.5 is not a whole number (0 to 20)") + kOutside},
         {5, "0x10",
          std::string("Error: \"0x10\" is not a number for RH (0 to 100 %") + kNotANumber},
         {4, " nan ",
@@ -209,10 +215,10 @@ TEST_F(ObsEditor, TypedValuesOutsideTheBoundsOfTheirColumnAreRefused)
         const char* stored;
     };
     const Good good[] = {
-        {5, "100", "100"},    {5, " 0 ", "0"},      {5, "99.9", "99"},  {4, "-130", "-130"},
+        {5, "100", "100"},    {5, " 0 ", "0"},      {5, "99.0", "99"},  {4, "-130", "-130"},
         {4, "140", "140"},    {4, "+1.4e2", "140"}, {10, "360", "360"}, {8, "0", "0"},
         {20, "100", "100.0"}, {21, "4", "4"},       {15, "1", "1"},     {7, "24", "24"},
-        {3, "9", "9"},        {22, "19.5", "19"},   {6, "2.5", "2.5"},  {19, "0.05", "0.05"},
+        {3, "9", "9"},        {22, "19", "19"},     {6, "2.5", "2.5"},  {19, "0.05", "0.05"},
     };
     for (const Good& g : good)
     {

@@ -65,14 +65,14 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
     EXPECT_FALSE(grid->IsReadOnly(0, 4));
 
     // An edit through the grid's table is in the database at once.
-    grid->SetCellValue(0, 4, "12.7");
+    grid->SetCellValue(0, 4, "12");
     EXPECT_EQ(12, Count("SELECT Temp FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00'"));
 
     // A value typed into the cell's editor that the column does not take is refused when the
     // edit ends, with one message naming the column and its bounds; the cell keeps its value.
     {
         platform::ScopedHeadless headless;
-        for (const char* typed : {"150", "12abc"})
+        for (const char* typed : {"150", "12abc", "12.7"})
         {
             headless.services.ClearMessages();
             grid->SetGridCursor(0, 4);

@@ -83,6 +83,37 @@ inline void LeaveControl(wxWindow* control)
     control->GetEventHandler()->ProcessEvent(lost);
 }
 
+// Types `text` into a text box key by key as the keyboard does, replacing what it showed: each
+// character goes as the char hook (up to the box's dialog), a key-down and a character to the
+// box, and the toolkit puts it into the box only when no handler (nor the box's validator) took
+// one of them. A box that filters keystrokes is left without the characters it dropped.
+inline void TypeKeys(wxTextCtrl* box, const wxString& text)
+{
+    box->Clear();
+    for (const wxUniChar c : text)
+    {
+        const int code = static_cast<int>(c.GetValue());
+        auto key = [&](wxEventType type)
+        {
+            wxKeyEvent event(type);
+            event.m_keyCode = code;
+            event.m_uniChar = static_cast<wxChar>(code);
+            event.SetEventObject(box);
+            return event;
+        };
+        wxKeyEvent hook = key(wxEVT_CHAR_HOOK);
+        if (box->GetEventHandler()->ProcessEvent(hook) && !hook.IsNextEventAllowed())
+            continue;
+        wxKeyEvent down = key(wxEVT_KEY_DOWN);
+        if (box->GetEventHandler()->ProcessEvent(down))
+            continue;
+        wxKeyEvent ch = key(wxEVT_CHAR);
+        if (box->GetEventHandler()->ProcessEvent(ch))
+            continue;
+        box->WriteText(wxString(c));
+    }
+}
+
 // Types `text` into the control of `id` inside `window` as the keyboard does, replacing what it
 // showed, and with `leave` then leaves it. False (with a failure) when there is no such control.
 inline bool TypeInto(wxWindow* window, int id, const wxString& text, bool leave = true)

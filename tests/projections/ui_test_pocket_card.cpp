@@ -20,6 +20,8 @@
 #include "projections/ui/PocketCardDialog.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "runs/RunSave.h"
+#include "tests/support/control_events.h"
+#include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,55 @@ TEST_F(PocketCardWindows, SettingsDialogOpensOnTheDefaultsAndStoresWhatOkAccepts
     EXPECT_EQ("", dialog.FireName(0));
     EXPECT_TRUE(dialog.Apply());
     EXPECT_EQ(" ", One("SELECT [Fire1] FROM [cvrPocketCard]"));
+}
+
+// A fire date is read by the date rule as typed into its cell: a text that is no date is refused
+// with a message naming the fire's date, the dialog stays open, and nothing is stored (no
+// settings, no saved run); a real date typed then is stored as the day typed.
+TEST_F(PocketCardWindows, FireDatesThatAreNoDatesAreRefusedByName)
+{
+    const fs::path file = folder / "Demo.cvr";
+    const wxtest::TableRows before = wxtest::StoredRows(file);
+    CPocketCardDialog dialog(parent, *workingSet, *settings);
+    std::vector<std::string> said;
+    bool stayed = true;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            wxGrid* grid = dialog.FireGrid();
+            for (const char* typed : {"13/45/1994", "02/30/1995", "abc", ""})
+            {
+                headless.services.ClearMessages();
+                wxtest::EditCell(grid, 0, 0, "SCOUT");
+                wxtest::EditCell(grid, 0, 1, typed);
+                wxtest::Click(&dialog, wxID_OK);
+                wxtest::Flush(1);
+                stayed = stayed && dialog.IsModal();
+                said.push_back(headless.services.Messages().empty()
+                                   ? std::string()
+                                   : headless.services.Messages().back().text);
+            }
+            headless.services.ClearMessages();
+            wxtest::EditCell(grid, 0, 1, "8/26/2009");
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(stayed);
+    const std::string enter = " Enter the date as MM/DD/YYYY, for example 03/21/2019.";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Fire Date of fire 1: \"13/45/1994\" is not a date." + enter,
+                        "Fire Date of fire 1: \"02/30/1995\" is not a date." + enter,
+                        "Fire Date of fire 1: \"abc\" is not a date." + enter,
+                        "Fire Date of fire 1 is empty." + enter}));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    // Only OK with the real date stored: the settings and one saved run.
+    const std::string changes = wxtest::RowChanges(before, wxtest::StoredRows(file));
+    EXPECT_NE(changes.find("cvrPocketCard"), std::string::npos) << changes;
+    EXPECT_EQ("SCOUT|2009-08-26 00:00:00",
+              One("SELECT [Fire1] || '|' || [Fire1Date] FROM [cvrPocketCard]"));
+    EXPECT_EQ("1", One("SELECT COUNT(*) FROM [cvrRuns]"));
+    EXPECT_EQ("SCOUT|2009-08-26 00:00:00",
+              One("SELECT [Fire1] || '|' || [Fire1Date] FROM [cvrRunPocketCard]"));
 }
 
 TEST_F(PocketCardWindows, BandDialogRefusesPercentagesThatDoNotAddUp)

@@ -8,6 +8,7 @@
 #include "gui/DateBox.h"
 #include "platform/Headless.h"
 
+#include <wx/calctrl.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>

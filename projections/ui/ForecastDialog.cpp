@@ -1,5 +1,6 @@
 #include "projections/ui/ForecastDialog.h"
 
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
@@ -7,7 +8,6 @@
 #include "graphs/ui/GraphWindow.h"
 #include "gui/DateBox.h"
 #include "gui/core/AppState.h"
-#include "db/ValueRules.h"
 #include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"

@@ -136,4 +136,20 @@ std::string ReadTypedField(std::string_view label, double low, double high, bool
     return {};
 }
 
+std::string ReadTypedDate(std::string_view label, std::string_view text, int& year, int& month,
+                          int& day)
+{
+    const std::string enter = " Enter the date as MM/DD/YYYY, for example 03/21/2019.";
+    const std::string typed = TrimBlanks(text);
+    if (typed.empty())
+        return std::string(label) + " is empty." + enter;
+    int y = 0, m = 0, d = 0;
+    if (!fieldtext::Date(typed, y, m, d))
+        return std::string(label) + ": \"" + fieldtext::Shown(typed) + "\" is not a date." + enter;
+    year = y;
+    month = m;
+    day = d;
+    return {};
+}
+
 } // namespace rules

@@ -131,4 +131,12 @@ std::string BoundsText(double low, double high);
 std::string ReadTypedField(std::string_view label, double low, double high, bool whole,
                            std::string_view text, double& value, std::string_view bounds = {});
 
+// Reads a date typed into a dialog's field by the rule of every typed date (fieldtext::Date):
+// "" and the date when the text is one, else the message that names the field, for example
+//   Fire Date of fire 1: "13/45/1994" is not a date. Enter the date as MM/DD/YYYY, for example
+//   03/21/2019.
+//   Start Date is empty. Enter the date as MM/DD/YYYY, for example 03/21/2019.
+std::string ReadTypedDate(std::string_view label, std::string_view text, int& year, int& month,
+                          int& day);
+
 } // namespace rules

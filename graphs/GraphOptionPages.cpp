@@ -378,6 +378,108 @@ void AutoSavePageValues::Apply(CGraphSet* d) const
     d->m_AutoSaveLocation = folder;
 }
 
+// ---- what a page keeps when the stored defaults are read again ----
+
+namespace
+{
+// The field as the user left it when it differs from what was loaded, else as stored now.
+template <class T> void Keep(T& out, const T& loaded, const T& shown)
+{
+    if (!(shown == loaded))
+        out = shown;
+}
+} // namespace
+
+GeneralPageValues Kept(const GeneralPageValues& loaded, const GeneralPageValues& shown,
+                       const GeneralPageValues& stored)
+{
+    GeneralPageValues out = stored;
+    Keep(out.statisticalBars, loaded.statisticalBars, shown.statisticalBars);
+    Keep(out.horizontal, loaded.horizontal, shown.horizontal);
+    Keep(out.vertical, loaded.vertical, shown.vertical);
+    // A style list the user moved gives its entry's name (the stored name goes with the stored
+    // entry only).
+    if (shown.horizontalStyle != loaded.horizontalStyle)
+    {
+        out.horizontalStyle = shown.horizontalStyle;
+        out.horizontalName = StyleEntryName(shown.horizontalStyle);
+        out.loadedHorizontal = shown.horizontalStyle;
+    }
+    if (shown.verticalStyle != loaded.verticalStyle)
+    {
+        out.verticalStyle = shown.verticalStyle;
+        out.verticalName = StyleEntryName(shown.verticalStyle);
+        out.loadedVertical = shown.verticalStyle;
+    }
+    Keep(out.cp1, loaded.cp1, shown.cp1);
+    Keep(out.cp2, loaded.cp2, shown.cp2);
+    Keep(out.cp1Colour, loaded.cp1Colour, shown.cp1Colour);
+    Keep(out.cp2Colour, loaded.cp2Colour, shown.cp2Colour);
+    return out;
+}
+
+BarPageValues Kept(const BarPageValues& loaded, const BarPageValues& shown,
+                   const BarPageValues& stored)
+{
+    BarPageValues out = stored;
+    Keep(out.rangeTics, loaded.rangeTics, shown.rangeTics);
+    Keep(out.cpTics, loaded.cpTics, shown.cpTics);
+    return out;
+}
+
+LinePageValues Kept(const LinePageValues& loaded, const LinePageValues& shown,
+                    const LinePageValues& stored)
+{
+    LinePageValues out = stored;
+    for (std::size_t i = 0; i < out.shown.size(); ++i)
+    {
+        Keep(out.shown[i], loaded.shown[i], shown.shown[i]);
+        Keep(out.colour[i], loaded.colour[i], shown.colour[i]);
+        Keep(out.width[i], loaded.width[i], shown.width[i]);
+    }
+    return out;
+}
+
+FiresPageValues Kept(const FiresPageValues& loaded, const FiresPageValues& shown,
+                     const FiresPageValues& stored)
+{
+    FiresPageValues out = stored;
+    Keep(out.cause, loaded.cause, shown.cause);
+    Keep(out.fireDays, loaded.fireDays, shown.fireDays);
+    Keep(out.largeFireDays, loaded.largeFireDays, shown.largeFireDays);
+    Keep(out.multiFireDays, loaded.multiFireDays, shown.multiFireDays);
+    Keep(out.largeFireAcres, loaded.largeFireAcres, shown.largeFireAcres);
+    Keep(out.multiFireCount, loaded.multiFireCount, shown.multiFireCount);
+    return out;
+}
+
+ProjectionPageValues Kept(const ProjectionPageValues& loaded, const ProjectionPageValues& shown,
+                          const ProjectionPageValues& stored)
+{
+    ProjectionPageValues out = stored;
+    Keep(out.colour, loaded.colour, shown.colour);
+    Keep(out.width, loaded.width, shown.width);
+    // A style list the user moved gives its entry's code.
+    if (shown.style != loaded.style)
+    {
+        out.style = shown.style;
+        out.code = shown.StyleCode();
+        out.loadedStyle = shown.style;
+    }
+    return out;
+}
+
+AutoSavePageValues Kept(const AutoSavePageValues& loaded, const AutoSavePageValues& shown,
+                        const AutoSavePageValues& stored)
+{
+    AutoSavePageValues out = stored;
+    Keep(out.width, loaded.width, shown.width);
+    Keep(out.height, loaded.height, shown.height);
+    Keep(out.fileType, loaded.fileType, shown.fileType);
+    Keep(out.folder, loaded.folder, shown.folder);
+    return out;
+}
+
 // ---- the sheet's buttons ----
 
 SheetButtonStates SheetButtons(const std::vector<bool>& graphWindowsInOrder)
@@ -449,6 +551,105 @@ void CGraphSheetModel::Load(GraphPage page, const CGraphOptions* view,
         autoSave.Load(d);
         break;
     }
+    // What the page now shows is what "changed" is measured from.
+    m_fromDefaults[static_cast<std::size_t>(page)] = !view || page == GraphPage::AutoSave;
+    switch (page)
+    {
+    case GraphPage::General:
+        m_loaded.general = general;
+        break;
+    case GraphPage::BarGraph:
+        m_loaded.bar = bar;
+        break;
+    case GraphPage::LineAtAverage:
+        m_loaded.line = line;
+        break;
+    case GraphPage::Fires:
+        m_loaded.fires = fires;
+        break;
+    case GraphPage::Projections:
+        m_loaded.projection = projection;
+        break;
+    case GraphPage::AutoSave:
+        m_loaded.autoSave = autoSave;
+        break;
+    }
+}
+
+void CGraphSheetModel::LoadStored(GraphPage page, const corvath::ProgramOptions& program)
+{
+    CGraphSet* d = m_defaults.get();
+    // Fields a load leaves alone (no row) stay as loaded: they count as unchanged.
+    switch (page)
+    {
+    case GraphPage::General:
+        m_stored.general = m_loaded.general;
+        m_stored.general.Load(d, program);
+        break;
+    case GraphPage::BarGraph:
+        m_stored.bar = m_loaded.bar;
+        m_stored.bar.Load(d);
+        break;
+    case GraphPage::LineAtAverage:
+        m_stored.line = m_loaded.line;
+        m_stored.line.Load(d);
+        break;
+    case GraphPage::Fires:
+        m_stored.fires = m_loaded.fires;
+        m_stored.fires.Load(d);
+        break;
+    case GraphPage::Projections:
+        m_stored.projection = m_loaded.projection;
+        if (m_db)
+            m_stored.projection.Load(m_db);
+        break;
+    case GraphPage::AutoSave:
+        m_stored.autoSave = m_loaded.autoSave;
+        m_stored.autoSave.Load(d);
+        break;
+    }
+}
+
+void CGraphSheetModel::KeepEdits(GraphPage page)
+{
+    switch (page)
+    {
+    case GraphPage::General:
+        general = Kept(m_loaded.general, general, m_stored.general);
+        m_loaded.general = m_stored.general;
+        break;
+    case GraphPage::BarGraph:
+        bar = Kept(m_loaded.bar, bar, m_stored.bar);
+        m_loaded.bar = m_stored.bar;
+        break;
+    case GraphPage::LineAtAverage:
+        line = Kept(m_loaded.line, line, m_stored.line);
+        m_loaded.line = m_stored.line;
+        break;
+    case GraphPage::Fires:
+        fires = Kept(m_loaded.fires, fires, m_stored.fires);
+        m_loaded.fires = m_stored.fires;
+        break;
+    case GraphPage::Projections:
+        projection = Kept(m_loaded.projection, projection, m_stored.projection);
+        m_loaded.projection = m_stored.projection;
+        break;
+    case GraphPage::AutoSave:
+        autoSave = Kept(m_loaded.autoSave, autoSave, m_stored.autoSave);
+        m_loaded.autoSave = m_stored.autoSave;
+        break;
+    }
+}
+
+bool CGraphSheetModel::Reread(GraphPage page, const corvath::ProgramOptions& program)
+{
+    if (!Exists(page) || !FromDefaults(page))
+        return false;
+    if (m_defaults && m_defaults->IsOpen())
+        m_defaults->Requery();
+    LoadStored(page, program);
+    KeepEdits(page);
+    return true;
 }
 
 void CGraphSheetModel::LoadExisting(const CGraphOptions* view,
@@ -484,6 +685,16 @@ bool CGraphSheetModel::SetAsDefault(corvath::ProgramOptions& program)
     // the update, which writes only the columns that differ from the row it edits.
     d->Requery();
     const bool row = DefaultsAvailable(d);
+    // A page that shows the stored defaults writes its user's changes onto them as stored now.
+    for (int p = 0; p < kGraphPages; ++p)
+    {
+        const auto page = static_cast<GraphPage>(p);
+        if (Exists(page) && FromDefaults(page))
+        {
+            LoadStored(page, program);
+            KeepEdits(page);
+        }
+    }
     if (row)
         d->Edit();
     try
@@ -509,6 +720,19 @@ bool CGraphSheetModel::SetAsDefault(corvath::ProgramOptions& program)
             d->CancelUpdate();
         throw;
     }
+    // What the pages that show the stored defaults now show is stored.
+    if (FromDefaults(GraphPage::General))
+        m_loaded.general = general;
+    if (FromDefaults(GraphPage::BarGraph))
+        m_loaded.bar = bar;
+    if (FromDefaults(GraphPage::LineAtAverage))
+        m_loaded.line = line;
+    if (FromDefaults(GraphPage::Fires))
+        m_loaded.fires = fires;
+    if (FromDefaults(GraphPage::Projections))
+        m_loaded.projection = projection;
+    if (FromDefaults(GraphPage::AutoSave))
+        m_loaded.autoSave = autoSave;
     return true;
 }
 

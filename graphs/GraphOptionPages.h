@@ -71,6 +71,10 @@ struct GeneralPageValues
     // the program options' CP1, CP2, CP1Color and CP2Color always.
     void Apply(CGraphSet* defaults, corvath::ProgramOptions& program) const;
 };
+// The values a page shows after the stored defaults were read again: the stored value of every
+// field the user left as it was loaded (`loaded`), what the user chose (`shown`) in the others.
+GeneralPageValues Kept(const GeneralPageValues& loaded, const GeneralPageValues& shown,
+                       const GeneralPageValues& stored);
 
 // ---- Bar Graph ----
 struct BarPageValues
@@ -83,6 +87,9 @@ struct BarPageValues
     void Apply(CGraphOptions& view) const;
     void Apply(CGraphSet* defaults) const;
 };
+
+BarPageValues Kept(const BarPageValues& loaded, const BarPageValues& shown,
+                   const BarPageValues& stored);
 
 // ---- Line At Average ----
 // Rows: 0 average (no check box), 1 mins, 2 maxs, 3 CP 1, 4 CP 2. Widths are pixels; a typed
@@ -100,6 +107,9 @@ struct LinePageValues
     void Apply(CGraphOptions& view) const;
     void Apply(CGraphSet* defaults) const;
 };
+
+LinePageValues Kept(const LinePageValues& loaded, const LinePageValues& shown,
+                    const LinePageValues& stored);
 
 // ---- Fires ----
 struct FiresPageValues
@@ -121,6 +131,9 @@ struct FiresPageValues
     // The cause radio to check (0..2), or -1 when the radios stay as they were.
     int CauseRadio() const { return cause >= 0 && cause <= 2 ? cause : -1; }
 };
+
+FiresPageValues Kept(const FiresPageValues& loaded, const FiresPageValues& shown,
+                     const FiresPageValues& stored);
 
 // ---- Fire Danger Projections ----
 struct ProjectionPageValues
@@ -145,6 +158,9 @@ struct ProjectionPageValues
     void Apply(CDatabase* db) const;
 };
 
+ProjectionPageValues Kept(const ProjectionPageValues& loaded, const ProjectionPageValues& shown,
+                          const ProjectionPageValues& stored);
+
 // ---- Batch AutoSave ----
 struct AutoSavePageValues
 {
@@ -164,6 +180,9 @@ struct AutoSavePageValues
     // any other typed text first), the file type and the folder.
     void Apply(CGraphSet* defaults) const;
 };
+
+AutoSavePageValues Kept(const AutoSavePageValues& loaded, const AutoSavePageValues& shown,
+                        const AutoSavePageValues& stored);
 
 // The states of the sheet's Apply and Apply To All buttons for the document windows in window
 // order (the active one first), each marked true when it is a statistics graph window.
@@ -190,6 +209,11 @@ inline constexpr int kGraphPages = 6;
 // What the sheet does with its pages, on the graph-options row of one database connection. A
 // page takes part once it exists (the sheet marks it when the page is first shown); the others
 // are neither loaded, applied nor stored.
+//
+// A page loaded from the stored defaults (no graph window) stores only what its user changed:
+// Set As Default reads the defaults again and writes the user's changes onto them, so that what
+// another window stored meanwhile (the projection options' line width, say) stays. A page loaded
+// from a graph window stores what it shows, the graph's options, as the defaults.
 class CGraphSheetModel
 {
 public:
@@ -219,6 +243,15 @@ public:
     // page also into the program options, the projections page into the projection options.
     // False, storing nothing, when the sheet has no open row.
     bool SetAsDefault(corvath::ProgramOptions& program);
+    // After another window stored defaults: the page, when it exists and shows the stored
+    // defaults, takes them again, keeping what its user changed and has not stored (KeptEdits).
+    // False when the page was left as it was.
+    bool Reread(GraphPage page, const corvath::ProgramOptions& program);
+    // Whether the page was loaded from the stored defaults (not from a graph window).
+    bool FromDefaults(GraphPage page) const
+    {
+        return m_fromDefaults[static_cast<std::size_t>(page)];
+    }
 
     GeneralPageValues general;
     BarPageValues bar;
@@ -228,9 +261,27 @@ public:
     AutoSavePageValues autoSave;
 
 private:
+    // The stored defaults of a page as they are now, read into a copy of what the page loaded.
+    void LoadStored(GraphPage page, const corvath::ProgramOptions& program);
+    // The page's values are the user's changes onto the stored defaults now (`m_stored`).
+    void KeepEdits(GraphPage page);
+
     CDatabase* m_db = nullptr;
     std::unique_ptr<CGraphSet> m_defaults;
     std::array<bool, kGraphPages> m_exists{};
+    std::array<bool, kGraphPages> m_fromDefaults{};
+    // Each page's values as last loaded, and the stored defaults as just read again.
+    struct Pages
+    {
+        GeneralPageValues general;
+        BarPageValues bar;
+        LinePageValues line;
+        FiresPageValues fires;
+        ProjectionPageValues projection;
+        AutoSavePageValues autoSave;
+    };
+    Pages m_loaded;
+    Pages m_stored;
 };
 
 } // namespace graphs

@@ -75,6 +75,14 @@ std::string CTypedFields::Problem(const wxTextCtrl* text) const
                                  f->text->GetValue().utf8_string(), value, f->bounds);
 }
 
+bool CTypedFields::AllTaken() const
+{
+    for (const Field& f : m_fields)
+        if (!Problem(f.text).empty())
+            return false;
+    return true;
+}
+
 bool CTypedFields::Read(const wxTextCtrl* text, std::optional<double>& value) const
 {
     value.reset();

@@ -52,6 +52,8 @@ public:
 
     // The problem of a changed field, or "" (no message shown): for checks before showing one.
     std::string Problem(const wxTextCtrl* text) const;
+    // Whether every field would be taken by Read (no message shown).
+    bool AllTaken() const;
 
 private:
     struct Field

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace fieldtext
 {
@@ -185,6 +186,47 @@ bool MonthDay(std::string_view text, int& month, int& day)
     month = mm;
     day = dd;
     return true;
+}
+
+bool Date(std::string_view text, int& year, int& month, int& day)
+{
+    const std::string_view inner = Inner(text);
+    const std::size_t first = inner.find('/');
+    if (first == std::string_view::npos)
+        return false;
+    const std::size_t second = inner.find('/', first + 1);
+    if (second == std::string_view::npos)
+        return false;
+    const std::string_view m = inner.substr(0, first);
+    const std::string_view d = inner.substr(first + 1, second - first - 1);
+    const std::string_view y = inner.substr(second + 1);
+    if (m.empty() || d.empty() || m.size() > 2 || d.size() > 2 || y.size() != 4 || !Digits(m) ||
+        !Digits(d) || !Digits(y))
+        return false;
+    int mm = 0, dd = 0, yy = 0;
+    for (char c : m)
+        mm = mm * 10 + (c - '0');
+    for (char c : d)
+        dd = dd * 10 + (c - '0');
+    for (char c : y)
+        yy = yy * 10 + (c - '0');
+    if (yy < 1000 || mm < 1 || mm > 12 || dd < 1)
+        return false;
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (yy % 4 == 0 && yy % 100 != 0) || yy % 400 == 0;
+    if (dd > kDays[mm - 1] + (mm == 2 && leap ? 1 : 0))
+        return false;
+    year = yy;
+    month = mm;
+    day = dd;
+    return true;
+}
+
+std::string DateText(int year, int month, int day)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", month, day, year);
+    return buffer;
 }
 
 std::size_t ControlByte(std::string_view text)

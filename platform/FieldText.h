@@ -49,6 +49,15 @@ bool Digits(std::string_view text);
 // reads it by this rule.
 bool MonthDay(std::string_view text, int& month, int& day);
 
+// A calendar date typed month first, "M/D/YYYY" or "MM/DD/YYYY" with a four-digit year from 1000
+// to 9999, blanks around it allowed: false for any other text ("13/45/1994", "2/30/1995",
+// "3/9/20", "2020-03-09", "3/9/2020 14:00", "abc", "") and for a day its month does not have in
+// that year (29 February only in leap years). Every date typed into a dialog, a text box or a
+// grid cell is read by this rule, and every dialog writes its dates as "MM/DD/YYYY" (DateText).
+bool Date(std::string_view text, int& year, int& month, int& day);
+// A date as the dialogs write it and Date reads it back: "MM/DD/YYYY".
+std::string DateText(int year, int month, int day);
+
 // The position of the first control byte of the text (0x00-0x1F but the tab, and 0x7F), or
 // std::string_view::npos when it has none.
 std::size_t ControlByte(std::string_view text);

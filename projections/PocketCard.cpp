@@ -288,8 +288,8 @@ struct FireNameSpot
     int lift = 0;
 };
 
-// What a name must not cover: the other names and markers and the percentile line; it stays
-// inside the plot. A name stands next to its own marker: above it where there is room, else
+// What a name must not cover: the other names (with a blank's width beside each, see below) and
+// markers and the percentile line; it stays inside the plot. A name stands next to its own marker: above it where there is room, else
 // beside it (right, then left), below it, or at one of its corners; only when all of these are
 // taken does it move up past what is in the way (or down from below the marker), and it is left
 // out when it finds no room at all. A name with a place to `prefer` (the place it has on
@@ -414,7 +414,14 @@ PlaceFireNames(const std::vector<FireMarker>& markers,
         }
         if (!chosen)
             continue;
-        taken.push_back(chosen->box);
+        // Names never run into each other: beside a name, within a line above or below it, the
+        // next name keeps at least a blank's width away (a name right after another one, a line
+        // lower, read as one word).
+        const Rect& b = chosen->box;
+        const int blank = std::max(2, e.height / 3);
+        taken.push_back({b.left - blank, b.top, b.right + blank, b.bottom});
+        taken.push_back({b.left - blank, b.top - e.height, b.left, b.bottom + e.height});
+        taken.push_back({b.right, b.top - e.height, b.right + blank, b.bottom + e.height});
         placed[k] = chosen;
     }
     return placed;

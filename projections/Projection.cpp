@@ -402,7 +402,11 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
         if (!rows[r].date || !rows[r].date->IsValid() || rows[r].date->GetYear() < 1)
         {
             result.ok = false;
-            result.error = Format("Row %zu has no valid date: type it as mm/dd/yyyy.", r + 1);
+            int year = 0, month = 0, day = 0;
+            result.error = rules::ReadTypedDate(Format("Date of row %zu", r + 1), rows[r].dateText,
+                                                year, month, day);
+            if (result.error.empty())
+                result.error = Format("Date of row %zu is no date of the calendar.", r + 1);
             return result;
         }
     for (std::size_t r = 0; r < rows.size(); ++r)

@@ -79,6 +79,7 @@ std::string ReadInputCell(int col, const std::string& text, std::optional<double
 struct InputDay
 {
     std::optional<COleDateTime> date; // nullopt: the date cell holds no valid date
+    std::string dateText;             // the date cell as typed (for the message that refuses it)
     std::array<std::optional<double>, kInputColumns - 1> values{};
     // The first cell that ReadInputCell refused, and its text (column 0: none).
     int textColumn = 0;

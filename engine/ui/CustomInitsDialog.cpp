@@ -2,14 +2,13 @@
 
 #include "db/ValueRules.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/DateBox.h"
 #include "gui/MonthDayCellEditor.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <tuple>
 
 namespace
 {
@@ -32,7 +32,7 @@ int CurrentYear()
 wxDateTime ToWx(const COleDateTime& d)
 {
     if (!d.IsValid())
-        return wxDateTime::Today();
+        return wxDateTime();
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d.GetDay()),
                       static_cast<wxDateTime::Month>(d.GetMonth() - 1), d.GetYear());
 }
@@ -437,15 +437,13 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
         grid->Add(m_toYear, 0);
     }
     label("Green Up Date:");
-    m_green = new wxDatePickerCtrl(this, 1147, wxDefaultDateTime, wxDefaultPosition,
-                                   wxSize(130, -1), wxDP_DROPDOWN);
+    m_green = new CDateBox(this, 1147, "Green Up Date");
     grid->Add(m_green, 0);
     m_kbdi = amount("Start KBDI:", 0, 800);
     m_kbdi->SetDecimals(0);
     m_fm1000 = amount("Start FM 1000:", 0, 100);
     label("Start Up Day (Can):");
-    m_startUp = new wxDatePickerCtrl(this, 1148, wxDefaultDateTime, wxDefaultPosition,
-                                     wxSize(130, -1), wxDP_DROPDOWN);
+    m_startUp = new CDateBox(this, 1148, "Start Up Day (Can)");
     grid->Add(m_startUp, 0);
     m_ffmc = amount("FFMC (Can.):", 0, 101);
     m_dmc = amount("DMC (Can.):", 0, 2000);
@@ -469,8 +467,10 @@ CCustomInitFormDialog::CCustomInitFormDialog(wxWindow* parent, const wxString& t
 
 void CCustomInitFormDialog::ShowValues(const CustomInitValues& v)
 {
-    m_green->SetValue(ToWx(v.greenUp));
-    m_startUp->SetValue(ToWx(v.startUpDay));
+    m_green->SetDate(ToWx(v.greenUp));
+    m_startUp->SetDate(ToWx(v.startUpDay));
+    m_shownGreen = m_green->Text()->GetValue();
+    m_shownStartUp = m_startUp->Text()->GetValue();
     m_kbdi->SetValue(static_cast<double>(v.startKBDI));
     m_fm1000->SetValue(v.start1000);
     m_ffmc->SetValue(v.ffmc);
@@ -484,11 +484,20 @@ bool CCustomInitFormDialog::ReadValues(CustomInitValues& v, bool keepShown) cons
 {
     v = m_shownValues;
     // A date left as it was shown keeps the stored date (its year and time too).
-    const wxDateTime green = m_green->GetValue(), startUp = m_startUp->GetValue();
-    if (!keepShown || !green.IsSameDate(ToWx(m_shownValues.greenUp)))
-        v.greenUp = FromWx(green);
-    if (!keepShown || !startUp.IsSameDate(ToWx(m_shownValues.startUpDay)))
-        v.startUpDay = FromWx(startUp);
+    // A date typed is read by the rule of every typed date: text that is no date is refused with
+    // a message naming the field.
+    for (const auto& [box, shown, value] :
+         {std::tuple{m_green, &m_shownGreen, &v.greenUp},
+          std::tuple{m_startUp, &m_shownStartUp, &v.startUpDay}})
+    {
+        if (keepShown && box->Text()->GetValue() == *shown)
+            continue;
+        wxDateTime date;
+        if (!box->Read(date))
+            return false;
+        if (!keepShown || !value->IsValid() || !date.IsSameDate(ToWx(*value)))
+            *value = FromWx(date);
+    }
     // The numbers as typed: a text that is not wholly a number within its field's bounds is
     // refused with a message naming the field, never read from its leading digits.
     if (!m_fields.ReadAll())

@@ -14,7 +14,7 @@
 
 class CNumSpinCtrl;
 class wxCheckBox;
-class wxDatePickerCtrl;
+class CDateBox;
 
 // The grid's data source on the list's record set: the rows are counted from the first when it
 // binds; a cell read moves the set to its row, a cell write edits and updates that row.
@@ -125,8 +125,8 @@ protected:
 
     CNumSpinCtrl* m_fromYear = nullptr;
     CNumSpinCtrl* m_toYear = nullptr; // create only
-    wxDatePickerCtrl* m_green = nullptr;
-    wxDatePickerCtrl* m_startUp = nullptr;
+    CDateBox* m_green = nullptr;
+    CDateBox* m_startUp = nullptr;
     CNumSpinCtrl* m_kbdi = nullptr;
     CNumSpinCtrl* m_fm1000 = nullptr;
     CNumSpinCtrl* m_ffmc = nullptr;
@@ -137,6 +137,8 @@ private:
     // The number fields with their labels and bounds, and the values they were filled with.
     CTypedFields m_fields;
     CustomInitValues m_shownValues;
+    // The texts the date boxes were filled with.
+    wxString m_shownGreen, m_shownStartUp;
 };
 
 class CCustomInitCreateDialog : public CCustomInitFormDialog

@@ -500,6 +500,10 @@ void CGraphPropSheet::BuildPages(CDatabase* database)
         platform::ShowWarning(e.GetErrorMessage());
         m_model = std::make_unique<graphs::CGraphSheetModel>(nullptr);
     }
+    // What other windows store into the same rows is shown here too.
+    if (m_model->Database())
+        m_watch.Watch(m_model->Database(), {"cvrGraphOptions", "cvrFxOpts"},
+                      [this](const RowChange&) { OnDefaultsStoredElsewhere(); });
     m_book = new wxNotebook(this, wxID_ANY);
     m_general = new graphpages::CGeneralGraphProp(m_book, this);
     m_bar = new graphpages::CBargraphProp(m_book);
@@ -554,6 +558,7 @@ CGraphPropSheet::~CGraphPropSheet()
 bool CGraphPropSheet::Destroy()
 {
     m_destroying = true;
+    m_watch.Stop();
     if (m_model)
         m_model->Close();
     if (m_ownerSlot && *m_ownerSlot == this)
@@ -726,42 +731,99 @@ void CGraphPropSheet::ToControls(GraphPage page)
     }
 }
 
+const CTypedFields* CGraphPropSheet::TypedFieldsOf(GraphPage page) const
+{
+    switch (page)
+    {
+    case GraphPage::LineAtAverage:
+        return &m_line->m_fields;
+    case GraphPage::Fires:
+        return &m_fires->m_fields;
+    case GraphPage::Projections:
+        return &m_projection->m_fields;
+    case GraphPage::AutoSave:
+        return &m_autoSave->m_fields;
+    default:
+        return nullptr;
+    }
+}
+
+bool CGraphPropSheet::PageFromControls(GraphPage page)
+{
+    if (const CTypedFields* typed = TypedFieldsOf(page); typed && !typed->ReadAll())
+        return false;
+    switch (page)
+    {
+    case GraphPage::General:
+        m_general->FromControls(m_model->general);
+        break;
+    case GraphPage::BarGraph:
+        m_bar->FromControls(m_model->bar);
+        break;
+    case GraphPage::LineAtAverage:
+        m_line->FromControls(m_model->line);
+        m_line->m_fields.MarkShown();
+        break;
+    case GraphPage::Fires:
+        m_fires->FromControls(m_model->fires);
+        m_fires->m_fields.MarkShown();
+        break;
+    case GraphPage::Projections:
+        m_projection->FromControls(m_model->projection);
+        m_projection->m_fields.MarkShown();
+        break;
+    case GraphPage::AutoSave:
+        m_autoSave->FromControls(m_model->autoSave);
+        m_autoSave->MarkShown();
+        break;
+    }
+    return true;
+}
+
 bool CGraphPropSheet::FromControls()
 {
     // Every typed number of the shown pages is read before anything is taken.
-    const std::pair<GraphPage, const CTypedFields*> fields[] = {
-        {GraphPage::LineAtAverage, &m_line->m_fields},
-        {GraphPage::Fires, &m_fires->m_fields},
-        {GraphPage::Projections, &m_projection->m_fields},
-        {GraphPage::AutoSave, &m_autoSave->m_fields}};
-    for (const auto& [page, typed] : fields)
-        if (m_model->Exists(page))
+    for (int p = 0; p < graphs::kGraphPages; ++p)
+    {
+        const auto page = static_cast<GraphPage>(p);
+        const CTypedFields* typed = TypedFieldsOf(page);
+        if (m_model->Exists(page) && typed && !typed->ReadAll())
         {
-            if (!typed->ReadAll())
-            {
-                m_book->ChangeSelection(static_cast<std::size_t>(page));
-                return false;
-            }
+            m_book->ChangeSelection(static_cast<std::size_t>(page));
+            return false;
         }
-    if (m_model->Exists(GraphPage::General))
-        m_general->FromControls(m_model->general);
-    if (m_model->Exists(GraphPage::BarGraph))
-        m_bar->FromControls(m_model->bar);
-    if (m_model->Exists(GraphPage::LineAtAverage))
-        m_line->FromControls(m_model->line);
-    if (m_model->Exists(GraphPage::Fires))
-        m_fires->FromControls(m_model->fires);
-    if (m_model->Exists(GraphPage::Projections))
-        m_projection->FromControls(m_model->projection);
-    if (m_model->Exists(GraphPage::AutoSave))
-        m_autoSave->FromControls(m_model->autoSave);
+    }
     // The sheet now holds what the pages show: a field typed back to an earlier value afterwards
     // is a change again (Set As Default then stores it, not the value taken before).
-    m_line->m_fields.MarkShown();
-    m_fires->m_fields.MarkShown();
-    m_projection->m_fields.MarkShown();
-    m_autoSave->MarkShown();
+    for (int p = 0; p < graphs::kGraphPages; ++p)
+        if (m_model->Exists(static_cast<GraphPage>(p)))
+            PageFromControls(static_cast<GraphPage>(p));
     return true;
+}
+
+void CGraphPropSheet::OnDefaultsStoredElsewhere()
+{
+    if (m_destroying || !m_model || !m_model->Database())
+        return;
+    try
+    {
+        for (int p = 0; p < graphs::kGraphPages; ++p)
+        {
+            const auto page = static_cast<GraphPage>(p);
+            if (!m_model->Exists(page) || !m_model->FromDefaults(page))
+                continue;
+            const CTypedFields* typed = TypedFieldsOf(page);
+            if (typed && !typed->AllTaken())
+                continue;
+            PageFromControls(page);
+            if (m_model->Reread(page, corvath::AppState().m_opts))
+                ToControls(page);
+        }
+    }
+    catch (const CDBException& e)
+    {
+        platform::ShowWarning(e.GetErrorMessage());
+    }
 }
 
 void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
@@ -810,9 +872,9 @@ void CGraphPropSheet::OnSetAsDefault()
 
 void CGraphPropSheet::TellDefaultsStored()
 {
-    RowsChanged(m_model->Database(), "cvrGraphOptions");
+    m_watch.Tell("cvrGraphOptions");
     if (m_model->Exists(graphs::GraphPage::Projections))
-        RowsChanged(m_model->Database(), "cvrFxOpts");
+        m_watch.Tell("cvrFxOpts");
 }
 
 CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,

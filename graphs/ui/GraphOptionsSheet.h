@@ -9,6 +9,7 @@
 // destroyed before that connection closes (Destroy closes the row first).
 #pragma once
 
+#include "db/RowNotices.h"
 #include "graphs/GraphOptionPages.h"
 #include "gui/BaseDialog.h"
 #include "gui/ColorButton.h"
@@ -211,6 +212,14 @@ private:
     // Tells the other windows of the database that the stored graph (and projection line)
     // defaults changed.
     void TellDefaultsStored();
+    // Another window stored graph or projection-line defaults: the pages that show the stored
+    // defaults take them again and keep what their user changed. A page whose typed number would
+    // be refused is left as the user has it.
+    void OnDefaultsStoredElsewhere();
+    // One page's controls into the model (its typed numbers read; false when one is refused, its
+    // message shown).
+    bool PageFromControls(graphs::GraphPage page);
+    const CTypedFields* TypedFieldsOf(graphs::GraphPage page) const;
     void OnActivate(wxActivateEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void PageShown(int index);
@@ -242,6 +251,7 @@ private:
     wxWindow* m_loadedFrom = nullptr;
     graphs::CGraphOptions m_loadedOptions;
     bool m_destroying = false;
+    CRowWatch m_watch; // the stored defaults, written by other windows
 };
 
 // "Graph Options" of the interactive batch window: the sheet in record mode, run modally. OK

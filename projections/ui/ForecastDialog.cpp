@@ -1,11 +1,14 @@
 #include "projections/ui/ForecastDialog.h"
 
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
 #include "engine/TempReport.h"
 #include "graphs/ui/GraphWindow.h"
+#include "gui/DateBox.h"
 #include "gui/core/AppState.h"
+#include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "projections/Forecast.h"
@@ -15,8 +18,6 @@
 #include "reports/SeasonReports.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -64,8 +65,7 @@ CForecastDialog::CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
     auto* dateRow = new wxBoxSizer(wxHORIZONTAL);
     dateRow->Add(new wxStaticText(this, wxID_ANY, "Start Date:"), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_startDate = new wxDatePickerCtrl(this, IDC_START_DATE, wxDefaultDateTime, wxDefaultPosition,
-                                       wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_startDate = new CDateBox(this, IDC_START_DATE, "Start Date");
     dateRow->Add(m_startDate, 0, wxALIGN_CENTER_VERTICAL);
     dateRow->AddStretchSpacer();
     auto* options = new wxButton(this, IDC_OPTIONS, "Options >>>");
@@ -158,16 +158,16 @@ CForecastDialog::~CForecastDialog()
 void CForecastDialog::SetStartDate(const COleDateTime& date)
 {
     if (date.IsValid())
-        m_startDate->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
-                                         static_cast<wxDateTime::Month>(date.GetMonth() - 1),
-                                         date.GetYear()));
+        m_startDate->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
+                                        static_cast<wxDateTime::Month>(date.GetMonth() - 1),
+                                        date.GetYear()));
 }
 
 COleDateTime CForecastDialog::StartDate() const
 {
-    const wxDateTime d = m_startDate->GetValue();
+    const wxDateTime d = m_startDate->Date();
     if (!d.IsValid())
-        return m_projection.DefaultStartDate();
+        return COleDateTime::Null();
     return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
 }
 
@@ -212,10 +212,12 @@ std::vector<InputDay> CForecastDialog::InputRows() const
     for (int r = 0; r < m_input->GetNumberRows(); ++r)
     {
         InputDay day;
-        COleDateTime date;
-        const std::string text = m_input->GetCellValue(r, kInDate).ToStdString();
-        if (date.ParseDateTime(text) && date.IsValid())
-            day.date = date;
+        // The date by the rule of every typed date; a text that is no date stops the
+        // calculation with a message naming the row's date.
+        day.dateText = m_input->GetCellValue(r, kInDate).utf8_string();
+        int year = 0, month = 0, dayOfMonth = 0;
+        if (fieldtext::Date(day.dateText, year, month, dayOfMonth))
+            day.date = COleDateTime(year, month, dayOfMonth, 0, 0, 0);
         for (int c = 1; c < kInputColumns; ++c)
         {
             const std::string cell = m_input->GetCellValue(r, c).utf8_string();
@@ -235,8 +237,14 @@ std::vector<InputDay> CForecastDialog::InputRows() const
 void CForecastDialog::OnAddDay()
 {
     m_input->SaveEditControlValue();
+    // The start date as typed, refused with a message naming it when it is no date.
+    wxDateTime start;
+    if (!m_startDate->Read(start))
+        return;
     const int n = m_input->GetNumberRows();
-    const COleDateTime day = StartDate() + COleDateTimeSpan(static_cast<double>(n));
+    const COleDateTime day =
+        COleDateTime(start.GetYear(), start.GetMonth() + 1, start.GetDay(), 0, 0, 0) +
+        COleDateTimeSpan(static_cast<double>(n));
     std::vector<InputDay> rows;
     if (n > 0)
         rows = InputRows();
@@ -351,13 +359,21 @@ void CForecastDialog::OnOutputEdited(wxGridEvent& event)
     const int row = event.GetRow(), col = event.GetCol();
     if (row < 0 || row >= static_cast<int>(m_outputs.size()))
         return;
-    const std::string text = m_output->GetCellValue(row, col).ToStdString();
+    const std::string text = m_output->GetCellValue(row, col).utf8_string();
     if (col == 0)
     {
-        COleDateTime date;
-        if (date.ParseDateTime(text) && date.IsValid())
-            m_outputs[static_cast<std::size_t>(row)].date =
-                COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 14, 0, 0);
+        // A date by the rule of every typed date; anything else is refused by name and the cell
+        // shows the row's date again.
+        int year = 0, month = 0, day = 0;
+        const std::string problem = rules::ReadTypedDate(
+            "Date of output row " + std::to_string(row + 1), text, year, month, day);
+        if (!problem.empty())
+        {
+            m_output->SetCellValue(row, 0, DateText(m_outputs[static_cast<std::size_t>(row)].date));
+            platform::ShowError(problem);
+            return;
+        }
+        m_outputs[static_cast<std::size_t>(row)].date = COleDateTime(year, month, day, 14, 0, 0);
         return;
     }
     m_outputs[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(col - 1)] =
@@ -409,7 +425,10 @@ bool CForecastDialog::OpenGraphs(const std::vector<int>& ids)
 
     // The projection is the first overlay line of the graphs.
     corvath::ProgramOptions& program = corvath::AppState().m_opts;
-    program.OverlayYear[0] = StartDate().GetYear();
+    const COleDateTime start = StartDate();
+    program.OverlayYear[0] = start.IsValid() || m_outputs.empty()
+                                 ? start.GetYear()
+                                 : m_outputs.front().date.GetYear();
     program.OverlayColor[0] = 0xFF00FF; // magenta
     program.OverlayWidth[0] = 1;
     program.OverlayStyle[0] = 0;

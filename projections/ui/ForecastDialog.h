@@ -20,7 +20,7 @@
 class CClimAnalysis;
 class CCorvathSet;
 class wxButton;
-class wxDatePickerCtrl;
+class CDateBox;
 
 // A grid of the window: no row labels, Tab wraps to the next row, every cell editable.
 class FxGrid : public wxGrid
@@ -79,7 +79,7 @@ public:
 
     FxGrid* m_input = nullptr;
     FxGrid* m_output = nullptr;
-    wxDatePickerCtrl* m_startDate = nullptr;
+    CDateBox* m_startDate = nullptr;
     wxButton* m_reports = nullptr;
 
 private:

@@ -61,39 +61,22 @@ wxTextCtrl* Text(wxWindow* parent, const std::string& value, int maxLength, int 
     return text;
 }
 
-// The user's short date format, with four-digit years so that a fire of 1950 reads back as 1950.
-wxString DateFormat()
-{
-    wxString format = wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT);
-    if (format.empty())
-        format = "%m/%d/%Y";
-    format.Replace("%y", "%Y");
-    return format;
-}
-
-// The date of a fire as the user's locale writes a date.
+// The date of a fire as every dialog writes a date ("MM/DD/YYYY"), which the date rule reads back.
 wxString DateText(const COleDateTime& date)
 {
     if (!date.IsValid())
         return wxString();
-    const wxDateTime d(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
-                       static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear());
-    return d.Format(DateFormat());
+    return U(fieldtext::DateText(date.GetYear(), date.GetMonth(), date.GetDay()));
 }
 
+// A fire date cell's text by the date rule: the date, or null when it is no date (the dialog has
+// refused such a text before it reads the form).
 COleDateTime ParseDateText(const wxString& text)
 {
-    const wxString trimmed = wxString(text).Trim().Trim(false);
-    if (trimmed.empty())
+    int year = 0, month = 0, day = 0;
+    if (!fieldtext::Date(S(text), year, month, day))
         return COleDateTime::Null();
-    wxDateTime d;
-    wxString::const_iterator end;
-    if (!d.ParseFormat(trimmed, DateFormat(), &end) || end != trimmed.end())
-        if (!d.ParseDate(trimmed, &end))
-            return COleDateTime::Null();
-    if (!d.IsValid())
-        return COleDateTime::Null();
-    return COleDateTime(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay(), 0, 0, 0);
+    return COleDateTime(year, month, day, 0, 0, 0);
 }
 
 void StoreSortOrder(CDatabase& db, int order)
@@ -385,9 +368,38 @@ PocketCardForm CPocketCardDialog::ReadForm() const
     return f;
 }
 
+bool CPocketCardDialog::CheckFireDates()
+{
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->SaveEditControlValue();
+    for (int r = 0; r < 3; ++r)
+    {
+        // A fire as shown keeps its stored date; an empty row is no fire.
+        if (FireName(r) == m_shownFires[r].first && FireDate(r) == m_shownFires[r].second)
+            continue;
+        if (S(FireName(r)).find_first_not_of(" \t") == std::string::npos &&
+            S(FireDate(r)).find_first_not_of(" \t") == std::string::npos)
+            continue;
+        int year = 0, month = 0, day = 0;
+        const std::string problem = rules::ReadTypedDate(
+            "Fire Date of fire " + std::to_string(r + 1), S(FireDate(r)), year, month, day);
+        if (!problem.empty())
+        {
+            platform::ShowError(problem);
+            m_grid->SetFocus();
+            m_grid->SetGridCursor(r, 1);
+            m_grid->MakeCellVisible(r, 1);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CPocketCardDialog::Apply()
 {
     if (!m_fields.ReadAll())
+        return false;
+    if (!CheckFireDates())
         return false;
     const PocketCardForm form = ReadForm();
     const std::string error = ValidatePocketCardForm(form);

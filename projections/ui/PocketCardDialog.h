@@ -72,6 +72,9 @@ public:
 
 private:
     void FillVariables(const std::string& index, const std::string& extra, bool emptyFirst);
+    // The fire dates the user typed, each by the date rule: false, with a message naming the
+    // fire's date, when one is no date (an empty row is no fire and needs none).
+    bool CheckFireDates();
     void OnOK(wxCommandEvent& event);
 
     CCorvathSet& m_workingSet;

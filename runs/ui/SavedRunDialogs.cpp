@@ -2,6 +2,7 @@
 
 #include "db/DamageCheck.h"
 #include "db/Database.h"
+#include "db/RowNotices.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "graphs/GraphOptionPages.h"
@@ -1360,7 +1361,11 @@ void CBatchPropSheet::OnOKButton()
         try
         {
             if (m_autoSaveShown)
+            {
                 savedruns::WriteAutoSaveOptions(*m_db, autoSave);
+                // The graph options sheet shows the same columns.
+                RowsChanged(m_db, "cvrGraphOptions");
+            }
             if (m_generalShown && (general.runDescription || general.promptDescription))
                 savedruns::WriteGeneralOptionChanges(*m_db, general);
         }

@@ -30,6 +30,7 @@
 #include "exchange/ui/FireRiskExportDialog.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/DateBox.h"
 #include "gui/WxServices.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
@@ -161,6 +162,16 @@ void TypeInto(wxWindow* control, const wxString& text)
         wxspin->SetValue(text);
     else
         ADD_FAILURE() << "the field takes no typed text";
+}
+
+// The text box of a dialog's date box (by the box's id).
+std::function<wxWindow*(wxWindow&)> DateBoxText(int id)
+{
+    return [id](wxWindow& dialog) -> wxWindow*
+    {
+        auto* box = dynamic_cast<CDateBox*>(dialog.FindWindow(id));
+        return box ? box->Text() : nullptr;
+    };
 }
 
 // Runs an SQL statement on the test's copy of the database (the fixture of a row).
@@ -363,6 +374,20 @@ std::vector<OptionEditor> Editors()
              spin(&CPocketCardDialog::m_extraValue),
              "0 to 1000",
              {{"1001", "outside 0 to 1000"}}},
+            // A fire typed into the first row of the fire grid, its date through the cell's
+            // editor.
+            {"Fire Date of fire 1",
+             {},
+             "MM/DD/YYYY",
+             {{"13/45/1994", "Fire Date of fire 1: \"13/45/1994\" is not a date."},
+              {"02/30/1995", "\"02/30/1995\" is not a date"},
+              {"", "Fire Date of fire 1 is empty."}},
+             [](wxWindow& w, const wxString& text)
+             {
+                 wxGrid* grid = dynamic_cast<CPocketCardDialog&>(w).FireGrid();
+                 wxtest::EditCell(grid, 0, 0, "SCOUT");
+                 wxtest::EditCell(grid, 0, 1, text);
+             }},
         };
         editors.push_back(e);
     }
@@ -994,6 +1019,12 @@ std::vector<OptionEditor> Editors()
              spin(&CCustomInitFormDialog::ToYear),
              "1960 to " + thisYear,
              {{"3000", "Invalid ending year entered."}}},
+            {"Green Up Date",
+             DateBoxText(1147),
+             "MM/DD/YYYY",
+             {{"13/45/1994", "Green Up Date: \"13/45/1994\" is not a date."},
+              {"2/29/2019", "\"2/29/2019\" is not a date"}}},
+            {"Start Up Day (Can)", DateBoxText(1148), "MM/DD/YYYY", {{"02/30/1995", "not a date"}}},
         };
         editors.push_back(e);
     }

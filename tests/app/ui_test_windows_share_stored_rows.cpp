@@ -413,6 +413,73 @@ TEST_F(WindowPairs, ProjectionOptionsAgainstTheBatchGraphOptions)
         ADD_FAILURE() << m.text;
 }
 
+// Options > Graph Options open on the stored defaults (projected line width 3, Solid); the
+// projections window's Options >>> sets the width to 5, OK. The sheet's "Fire Danger
+// Projections" page shows 5; its style changed to Dash and Set As Default stores the style beside
+// the projections window's width (3 is not written back). A width typed on the sheet before the
+// other window stored is kept on the sheet and stored by its Set As Default.
+TEST_F(WindowPairs, ProjectionOptionsAgainstTheGraphOptionsSheet)
+{
+    db->ExecuteSQL("UPDATE [cvrFxOpts] SET [LineWidth] = 3, [LineStyle] = 0");
+    ClickTab(MainWindow());
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_START_YEAR, "2018"));
+    ASSERT_TRUE(wxtest::TypeInto(view->m_form, CCorvathView::IDC_END_YEAR, "2019"));
+    CMainFrame* main = CMainFrame::Get();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Menu(main, cmd::ID_GRAPH_OPTIONS));
+    auto* sheet = dynamic_cast<CGraphPropSheet*>(main->m_pGraphSheet);
+    ASSERT_NE(sheet, nullptr);
+    wxNotebook* book = nullptr;
+    for (wxWindow* child : sheet->GetChildren())
+        if (!book)
+            book = dynamic_cast<wxNotebook*>(child);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(wxtest::TurnToPage(book, "Fire Danger Projections"));
+    auto* page = dynamic_cast<graphpages::CFDProjPage*>(sheet->Page(4));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_width->GetBuddy()->GetValue(), "3");
+
+    ASSERT_TRUE(Menu(MainWindow(), cmd::Historical(kFireDangerProjections)));
+    CForecastDialog* projections = OpenProjectionsDialog(view);
+    ASSERT_NE(projections, nullptr);
+    const auto optionsWidth = [&](const char* width)
+    {
+        steps.On<CForecastOptionsDialog>(
+            [width](CForecastOptionsDialog& options)
+            {
+                wxtest::TypeInto(&options, CForecastOptionsDialog::IDC_WIDTH, width);
+                wxtest::Click(&options, wxID_OK);
+            });
+        ASSERT_TRUE(wxtest::Click(projections, CForecastDialog::IDC_OPTIONS));
+        wxtest::Flush();
+        EXPECT_EQ(steps.Waiting(), 0u);
+        steps.Clear();
+    };
+    optionsWidth("5");
+    ASSERT_EQ(Stored("SELECT [LineWidth] || ' ' || [LineStyle] FROM [cvrFxOpts]"), "5 0");
+    EXPECT_EQ(page->m_width->GetBuddy()->GetValue(), "5");
+
+    sheet->Raise();
+    wxtest::Flush();
+    ASSERT_TRUE(wxtest::ChooseEntry(page->m_style, "Dash"));
+    ASSERT_TRUE(wxtest::Click(sheet, 1164)); // Set As Default
+    wxtest::Flush();
+    EXPECT_EQ(Stored("SELECT [LineWidth] || ' ' || [LineStyle] FROM [cvrFxOpts]"), "5 1");
+
+    // A width typed on the sheet and not yet stored stays when the projections window stores a
+    // width of its own; the sheet's Set As Default then stores the typed width.
+    ASSERT_TRUE(wxtest::TypeInto(page, page->m_width->GetBuddy()->GetId(), "7"));
+    optionsWidth("8");
+    EXPECT_EQ(page->m_width->GetBuddy()->GetValue(), "7");
+    EXPECT_EQ(page->m_style->GetStringSelection(), "Dash");
+    ASSERT_TRUE(wxtest::Click(sheet, 1164));
+    wxtest::Flush();
+    EXPECT_EQ(Stored("SELECT [LineWidth] || ' ' || [LineStyle] FROM [cvrFxOpts]"), "7 1");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [cvrFxOpts]"), "1");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
 // The climatology options window open with TANBARK's drought index chosen (stored by a Run); a
 // saved run that chose the energy release component is restored; the window shows the restored
 // choice, and its Run stores and runs that and records a saved run with it.

@@ -236,6 +236,90 @@ TEST(GraphOptionPages, SetAsDefaultAfterApplyStoresTheAppliedAutoSaveSize)
     EXPECT_EQ(data.Value("SELECT AutoSaveWidth FROM cvrGraphOptions"), "1024");
 }
 
+// A page that shows the stored defaults stores only what its user changed, onto what another
+// window stored meanwhile: each case changes one field on the page and, through SQL as another
+// window would, another field of the same page; Set As Default keeps both. Reread then shows
+// what is stored, keeping a change the user has not stored.
+TEST(GraphOptionPages, SetAsDefaultKeepsWhatAnotherWindowStored)
+{
+    struct Case
+    {
+        GraphPage page;
+        void (*change)(CGraphSheetModel&);
+        const char* otherWindow;
+        const char* query;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {GraphPage::General, [](CGraphSheetModel& s) { s.general.horizontalStyle = 3; },
+         "UPDATE cvrGraphOptions SET [Vertical Line Style] = 'Solid', InitBargraph = 0",
+         "SELECT [Horizontal Line Style] || '/' || [Vertical Line Style] || '/' || InitBargraph "
+         "FROM cvrGraphOptions",
+         "DashDot/Solid/0"},
+        {GraphPage::BarGraph, [](CGraphSheetModel& s) { s.bar.cpTics = true; },
+         "UPDATE cvrGraphOptions SET [Range Tics] = 0",
+         "SELECT [Range Tics] || '/' || [CP Tics] FROM cvrGraphOptions", "0/1"},
+        {GraphPage::LineAtAverage, [](CGraphSheetModel& s) { s.line.width[2] = 7; },
+         "UPDATE cvrGraphOptions SET MinsWidth = 9",
+         "SELECT MinsWidth || '/' || MaxsWidth FROM cvrGraphOptions", "9/7"},
+        {GraphPage::Fires, [](CGraphSheetModel& s) { s.fires.cause = 2; },
+         "UPDATE cvrGraphOptions SET LFDAcres = 300",
+         "SELECT Cause || '/' || LFDAcres FROM cvrGraphOptions", "2/300"},
+        {GraphPage::Projections, [](CGraphSheetModel& s) { s.projection.style = 1; },
+         "UPDATE cvrFxOpts SET LineWidth = 5",
+         "SELECT LineWidth || '/' || LineStyle FROM cvrFxOpts", "5/1"},
+        {GraphPage::AutoSave, [](CGraphSheetModel& s) { s.autoSave.fileType = 1; },
+         "UPDATE cvrGraphOptions SET AutoSaveWidth = 1280",
+         "SELECT AutoSaveWidth || '/' || AutoSaveFileType FROM cvrGraphOptions", "1280/1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.query);
+        graphfixture::OptionsDatabase data("keep");
+        data.db.ExecuteDirect("UPDATE cvrFxOpts SET LineWidth = 3, LineStyle = 0");
+        corvath::ProgramOptions program;
+        CGraphSheetModel sheet(&data.db);
+        sheet.SetExists(c.page);
+        sheet.LoadExisting(nullptr, program);
+        c.change(sheet);
+        data.db.ExecuteDirect(c.otherWindow);
+        ASSERT_TRUE(sheet.SetAsDefault(program));
+        EXPECT_EQ(data.Value(c.query), c.stored);
+
+        // Another window stores again; the page shows it and keeps the user's next change.
+        data.db.ExecuteDirect("UPDATE cvrFxOpts SET LineColor = 255");
+        data.db.ExecuteDirect("UPDATE cvrGraphOptions SET MaxsColor = 255");
+        sheet.projection.width = 8;
+        ASSERT_TRUE(sheet.Reread(c.page, program));
+        if (c.page == GraphPage::Projections)
+        {
+            EXPECT_EQ(sheet.projection.colour, 255u);
+            EXPECT_EQ(sheet.projection.width, 8);
+            EXPECT_EQ(sheet.projection.style, 1);
+        }
+        if (c.page == GraphPage::LineAtAverage)
+        {
+            EXPECT_EQ(sheet.line.colour[2], 255u);
+            EXPECT_EQ(sheet.line.width[1], 9);
+            EXPECT_EQ(sheet.line.width[2], 7);
+        }
+    }
+
+    // A page that shows a graph's options stores them all as the defaults.
+    graphfixture::OptionsDatabase data("keepview");
+    corvath::ProgramOptions program;
+    CGraphSheetModel sheet(&data.db);
+    sheet.SetExists(GraphPage::Projections);
+    graphs::CGraphOptions view;
+    view.projectedWidth = 2;
+    view.projectedStyle = 3;
+    sheet.LoadExisting(&view, program);
+    EXPECT_FALSE(sheet.Reread(GraphPage::Projections, program));
+    data.db.ExecuteDirect("UPDATE cvrFxOpts SET LineWidth = 5");
+    ASSERT_TRUE(sheet.SetAsDefault(program));
+    EXPECT_EQ(data.Value("SELECT LineWidth || '/' || LineStyle FROM cvrFxOpts"), "2/3");
+}
+
 TEST(GraphOptionPages, SheetButtonsFollowTheWindowOrder)
 {
     struct Case

@@ -150,6 +150,42 @@ TEST(FieldText, MonthDay)
     }
 }
 
+// A full date is read month first with a four-digit year; a day its month lacks in that year is
+// no date (leap years by the Gregorian rule), and it is written back as it is read.
+TEST(FieldText, Date)
+{
+    const struct
+    {
+        const char* text;
+        int year, month, day; // 0: refused
+    } cases[] = {
+        {"3/9/2020", 2020, 3, 9},    {"03/09/2020", 2020, 3, 9}, {" 12/31/1994\t", 1994, 12, 31},
+        {"2/29/2000", 2000, 2, 29},  {"2/29/1996", 1996, 2, 29}, {"2/29/1900", 0, 0, 0},
+        {"2/29/1995", 0, 0, 0},      {"02/30/1995", 0, 0, 0},    {"13/45/1994", 0, 0, 0},
+        {"4/31/2001", 0, 0, 0},      {"0/12/2001", 0, 0, 0},     {"1/0/2001", 0, 0, 0},
+        {"3/9/20", 0, 0, 0},         {"3/9/02020", 0, 0, 0},     {"3/9/0999", 0, 0, 0},
+        {"2020/3/9", 0, 0, 0},       {"2020-03-09", 0, 0, 0},    {"3/9/2020 14:00", 0, 0, 0},
+        {"3/ 9/2020", 0, 0, 0},      {"+3/9/2020", 0, 0, 0},     {"3/9", 0, 0, 0},
+        {"abc", 0, 0, 0},            {"", 0, 0, 0},              {"//", 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int year = -1, month = -1, day = -1;
+        const bool read = fieldtext::Date(c.text, year, month, day);
+        EXPECT_EQ(read, c.year != 0) << '"' << c.text << '"';
+        if (read)
+        {
+            EXPECT_EQ(year, c.year) << c.text;
+            EXPECT_EQ(month, c.month) << c.text;
+            EXPECT_EQ(day, c.day) << c.text;
+            EXPECT_EQ(fieldtext::DateText(year, month, day),
+                      (month < 10 ? "0" : "") + std::to_string(month) + '/' +
+                          (day < 10 ? "0" : "") + std::to_string(day) + '/' +
+                          std::to_string(year));
+        }
+    }
+}
+
 TEST(FieldText, DigitsAndControlBytes)
 {
     EXPECT_TRUE(fieldtext::Digits("0507"));

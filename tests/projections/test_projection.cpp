@@ -304,10 +304,12 @@ TEST_F(Projection, RefusesWhatCannotBeProjected)
 
         InputDay noDate = rows[0];
         noDate.date.reset();
+        noDate.dateText = "13/45/1994";
         RunFor("200201");
         const CalculateResult d = p.Calculate({rows[0], noDate});
         EXPECT_FALSE(d.ok);
-        EXPECT_NE(d.error.find("Row 2"), std::string::npos) << d.error;
+        EXPECT_EQ(d.error, "Date of row 2: \"13/45/1994\" is not a date. Enter the date as "
+                           "MM/DD/YYYY, for example 03/21/2019.");
 
         // A cell whose text holds no number stops the run with a message naming it.
         InputDay typo = rows[0];

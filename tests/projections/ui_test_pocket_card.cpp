@@ -14,12 +14,17 @@
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
 #include "platform/Headless.h"
+#include "projections/PocketCard.h"
 #include "projections/PocketCardOptions.h"
 #include "projections/PocketCardSet.h"
 #include "projections/PocketCardSettings.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "runs/RunSave.h"
+#include "tests/support/canvas_boxes.h"
+#include "tests/support/control_events.h"
+#include "tests/support/screen_canvas.h"
+#include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +175,55 @@ TEST_F(PocketCardWindows, SettingsDialogOpensOnTheDefaultsAndStoresWhatOkAccepts
     EXPECT_EQ(" ", One("SELECT [Fire1] FROM [cvrPocketCard]"));
 }
 
+// A fire date is read by the date rule as typed into its cell: a text that is no date is refused
+// with a message naming the fire's date, the dialog stays open, and nothing is stored (no
+// settings, no saved run); a real date typed then is stored as the day typed.
+TEST_F(PocketCardWindows, FireDatesThatAreNoDatesAreRefusedByName)
+{
+    const fs::path file = folder / "Demo.cvr";
+    const wxtest::TableRows before = wxtest::StoredRows(file);
+    CPocketCardDialog dialog(parent, *workingSet, *settings);
+    std::vector<std::string> said;
+    bool stayed = true;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            wxGrid* grid = dialog.FireGrid();
+            for (const char* typed : {"13/45/1994", "02/30/1995", "abc", ""})
+            {
+                headless.services.ClearMessages();
+                wxtest::EditCell(grid, 0, 0, "SCOUT");
+                wxtest::EditCell(grid, 0, 1, typed);
+                wxtest::Click(&dialog, wxID_OK);
+                wxtest::Flush(1);
+                stayed = stayed && dialog.IsModal();
+                said.push_back(headless.services.Messages().empty()
+                                   ? std::string()
+                                   : headless.services.Messages().back().text);
+            }
+            headless.services.ClearMessages();
+            wxtest::EditCell(grid, 0, 1, "8/26/2009");
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(stayed);
+    const std::string enter = " Enter the date as MM/DD/YYYY, for example 03/21/2019.";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Fire Date of fire 1: \"13/45/1994\" is not a date." + enter,
+                        "Fire Date of fire 1: \"02/30/1995\" is not a date." + enter,
+                        "Fire Date of fire 1: \"abc\" is not a date." + enter,
+                        "Fire Date of fire 1 is empty." + enter}));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    // Only OK with the real date stored: the settings and one saved run.
+    const std::string changes = wxtest::RowChanges(before, wxtest::StoredRows(file));
+    EXPECT_NE(changes.find("cvrPocketCard"), std::string::npos) << changes;
+    EXPECT_EQ("SCOUT|2009-08-26 00:00:00",
+              One("SELECT [Fire1] || '|' || [Fire1Date] FROM [cvrPocketCard]"));
+    EXPECT_EQ("1", One("SELECT COUNT(*) FROM [cvrRuns]"));
+    EXPECT_EQ("SCOUT|2009-08-26 00:00:00",
+              One("SELECT [Fire1] || '|' || [Fire1Date] FROM [cvrRunPocketCard]"));
+}
+
 TEST_F(PocketCardWindows, BandDialogRefusesPercentagesThatDoNotAddUp)
 {
     CPcBgDiaolg dialog(parent, *settings);
@@ -298,6 +352,56 @@ TEST_F(PocketCardWindows, TanbarkCardPaintsSavesAndPrints)
     std::getline(in, first);
     EXPECT_EQ(0, first.rfind("%!PS", 0));
     EXPECT_GT(fs::file_size(ps), 10000u);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two fires 52 days apart in 1994 on TANBARK's card, SCOUT (25 June) and HEATON (16 August), as
+// the fire records have them: on the screen, a printed page and images their names stand apart,
+// with at least a blank's width between them where one is within a line of the other (each
+// centred over its marker, HEATON began a pixel after SCOUT ended, a line lower: "SCOUTHEATON").
+TEST_F(PocketCardWindows, FireNamesWeeksApartNeverRunTogether)
+{
+    settings->Edit();
+    settings->m_Index = "Energy Release Component";
+    settings->m_Year1 = 1994;
+    settings->m_Year2 = 1994;
+    settings->m_Fire1 = "SCOUT";
+    settings->m_Fire1Date = COleDateTime(1994, 6, 25, 13, 0, 0);
+    settings->m_Fire2 = "HEATON";
+    settings->m_Fire2Date = COleDateTime(1994, 8, 16, 13, 0, 0);
+    settings->m_Fire3 = " ";
+    settings->Update();
+    CClimAnalysis analysis(&db);
+    ASSERT_EQ(kClimDone, analysis.Run(std::vector<int>{12}, *workingSet));
+    CPocketCardOptions options;
+    LoadPocketCardOptions(analysis, *settings, 12, options);
+    const PocketCardStats stats = PrepareCard(analysis, options);
+    for (const graphs::Size size : {graphs::Size{850, 600}, graphs::Size{800, 600},
+                                    graphs::Size{720, 540}, graphs::Size{3300, 2550}})
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        wxtest::ScreenMeasuredCanvas canvas(size, size.width == 720);
+        DrawCard(canvas, {0, 0, size.width, size.height}, analysis, options, stats, {});
+        const auto scout = canvas.FindText("SCOUT");
+        const auto heaton = canvas.FindText("HEATON");
+        ASSERT_TRUE(scout && heaton);
+        const graphs::Rect a = canvasboxes::TextBox(*scout), b = canvasboxes::TextBox(*heaton);
+        EXPECT_FALSE(canvasboxes::Overlap(a, b));
+        // Within a line of each other (a name right after the other, a line lower, reads as one
+        // word with it).
+        const int line = a.bottom - a.top;
+        const bool sameLine = a.top < b.bottom + line && b.top < a.bottom + line;
+        const int between = std::max(b.left - a.right, a.left - b.right);
+        canvas.SetFont(scout->font);
+        const int blank = canvas.GetTextExtent(" ").width;
+        if (sameLine)
+            EXPECT_GE(between, blank) << "SCOUT " << a.left << ".." << a.right << ", HEATON "
+                                      << b.left << ".." << b.right;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // "Reports && Graphs" button's state, the options dialog's percent display and OK, the output
 // picker's refusal, and Close removing the run's state file.
 #include "gui/CNumSpinCtrl.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/Database.h"
@@ -131,13 +132,56 @@ TEST_F(ProjectionWindow, AddCalculateRemoveAndClose)
     dialog->m_input->SetCellValue(0, 0, "13/45/2019");
     EXPECT_FALSE(dialog->OnCalculate());
     ASSERT_EQ(headless.services.Messages().size(), 2u);
-    EXPECT_NE(headless.services.Messages()[1].text.find("Row 1"), std::string::npos);
+    EXPECT_EQ(headless.services.Messages()[1].text,
+              "Date of row 1: \"13/45/2019\" is not a date. Enter the date as MM/DD/YYYY, for "
+              "example 03/21/2019.");
 
     ASSERT_TRUE(std::filesystem::exists(folder / "400401.nfd"));
     dialog->CloseWindow();
     wxtest::Flush();
     EXPECT_TRUE(gone);
     EXPECT_FALSE(std::filesystem::exists(folder / "400401.nfd"));
+}
+
+// The start date and the dates of the input rows are read by the date rule as the user typed
+// them: a text that is no date is refused with a message naming the field, and nothing is added
+// or calculated from it; the start date keeps what was typed (it never goes back to an earlier
+// date unseen).
+TEST_F(ProjectionWindow, TypedDatesThatAreNoDatesAreRefusedByName)
+{
+    auto* dialog = new CForecastDialog(nullptr, nullptr, analysis, [] {});
+    dialog->Show();
+    for (const char* typed : {"13/45/1994", "02/30/1995", "abc", "7/1/19", ""})
+    {
+        SCOPED_TRACE(typed);
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::TypeInto(dialog, CForecastDialog::IDC_START_DATE, typed));
+        ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        const std::string message = headless.services.Messages()[0].text;
+        EXPECT_EQ(message.rfind("Start Date", 0), 0u) << message;
+        EXPECT_NE(message.find("MM/DD/YYYY"), std::string::npos) << message;
+        EXPECT_EQ(dialog->m_input->GetNumberRows(), 0);
+        EXPECT_EQ(wxtest::EditOf(dialog, CForecastDialog::IDC_START_DATE)->GetValue(), typed);
+    }
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::TypeInto(dialog, CForecastDialog::IDC_START_DATE, " 2/29/2020 "));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    ASSERT_EQ(dialog->m_input->GetNumberRows(), 2);
+    EXPECT_EQ(dialog->m_input->GetCellValue(1, 0), "03/01/2020");
+
+    // A row's date typed through its cell's editor: Calculate names it and calculates nothing.
+    ASSERT_TRUE(wxtest::EditCell(dialog->m_input, 1, 0, "02/30/2020"));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_CALCULATE));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Date of row 2: \"02/30/2020\" is not a date. Enter the date as MM/DD/YYYY, for "
+              "example 03/21/2019.");
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
+    dialog->CloseWindow();
+    wxtest::Flush();
 }
 
 // Without an output column chosen (a new database has none) Calculate says so and shows no

@@ -1,6 +1,7 @@
 #include "gui/PrintJob.h"
 
 #include "gui/DrawingOutput.h"
+#include "gui/FocusReturn.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
@@ -359,6 +360,13 @@ void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& t
     // title bar but a dialog's, and a preview asked for from a dialog (record printing) could
     // not be closed there: the preview frame is marked as a dialog for it.
     frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+    // The window it opened over (a dialog whose keys Escape and Enter are) gets the focus back.
+    frame->Bind(wxEVT_CLOSE_WINDOW,
+                [back = NoteFocus(parent)](wxCloseEvent& event)
+                {
+                    back();
+                    event.Skip();
+                });
     frame->Centre(wxBOTH);
     frame->Show();
 }

@@ -23,7 +23,9 @@
 #include "graphs/ui/GraphSaveDialog.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "refdata/ui/SigDialogs.h"
 #include "refdata/ui/StationDialogs.h"
+#include "reports/SeasonReport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -447,6 +449,77 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
 
     frame->Destroy();
     wxtest::Flush();
+}
+
+// Data > Edit SIG/Station, OK with nothing changed, on a station and on a SIG: nothing is stored,
+// the data set is not compiled again and its working-set row keeps its years.
+TEST_F(BatchWindow, EditSIGStationOKWithoutAChangeStoresNothing)
+{
+    CDatabase& db = *demo->db;
+    struct Case
+    {
+        const char* id;
+        int startYear;
+        int endYear;
+    };
+    const Case cases[] = {{"045421", 1986, 2015}, {"SIG - Washington RAWS", 2021, 2021}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        ws.startYear = c.startYear;
+        ws.endYear = c.endYear;
+        auto batch = std::make_unique<CQuickBatch>(&db, ws);
+        batch->m_selection = {c.id};
+        ASSERT_TRUE(batch->CompileAll(nullptr));
+        CRawClim* data = batch->m_dataSets.at(0).get();
+        CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+        ASSERT_NE(frame, nullptr);
+        wxtest::Flush();
+        ASSERT_EQ(data->m_pWorkingSet->m_StartYear, c.startYear);
+        const wxtest::TableRows stored = wxtest::StoredRows(demo->folder / "Batch Demo.cvr");
+        const CClimAnalysis* analysis = frame->Batch().m_pAnalysis.get();
+
+        const auto pressOK = [](wxDialog& editor) { wxtest::Click(&editor, wxID_OK); };
+        if (data->IsSIG())
+            wxtest::When<CSIGEditDialog>(pressOK);
+        else
+            wxtest::When<CEditStationDialog>(pressOK);
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32951)));
+        wxtest::Flush();
+        for (const auto& m : headless.services.Messages())
+            ADD_FAILURE() << m.text;
+        EXPECT_EQ(data->m_pWorkingSet->m_StartYear, c.startYear);
+        EXPECT_EQ(data->m_pWorkingSet->m_EndYear, c.endYear);
+        EXPECT_EQ(frame->Batch().m_pAnalysis.get(), analysis); // not rebuilt
+        EXPECT_EQ("",
+                  wxtest::RowChanges(stored, wxtest::StoredRows(demo->folder / "Batch Demo.cvr")));
+        frame->Destroy();
+        wxtest::Flush();
+    }
+}
+
+// The batch's text tabs come from no saved run: their headers say "(from run # 0)" whatever run
+// the program saved or restored last, and the program's run number is left as it was.
+TEST_F(BatchWindow, TextTabsNameNoSavedRun)
+{
+    reports::RunIdSource previous = reports::SetCurrentRunIdSource([] { return 2; });
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresAnalysisReport})
+    {
+        SCOPED_TRACE(tab);
+        ChooseTab(frame, tab);
+        ASSERT_TRUE(frame->PaneIsText());
+        EXPECT_NE(frame->PaneText().find("(from run # 0)"), std::string::npos);
+        EXPECT_EQ(frame->PaneText().find("(from run # 2)"), std::string::npos);
+    }
+    EXPECT_EQ(reports::CurrentRunId(), 2);
+    frame->Destroy();
+    wxtest::Flush();
+    reports::SetCurrentRunIdSource(std::move(previous));
 }
 
 // Data > Fires Options of the batch window, on TANBARK's stored options: OK without a change

@@ -508,7 +508,7 @@ TEST_F(BatchWindow, TextTabsNameNoSavedRun)
     CRawClim* tanbark = nullptr;
     CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
     ASSERT_NE(frame, nullptr);
-    for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresAnalysisReport})
+    for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresPercentiles})
     {
         SCOPED_TRACE(tab);
         ChooseTab(frame, tab);

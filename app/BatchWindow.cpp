@@ -1,4 +1,5 @@
 #include "app/BatchWindow.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "app/BatchDialogs.h"
@@ -846,11 +847,14 @@ void CBatchOutputFrame::OnSave()
     if (auto* view = dynamic_cast<CRichCtrlView*>(m_pane))
     {
         wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        const std::string path = dialog.GetPath().utf8_string();
+        std::string path = dialog.GetPath().utf8_string();
+        if (std::filesystem::u8path(path).extension().empty())
+            path += ".txt"; // the default extension
+        if (!gui::MayReplace(std::filesystem::u8path(path)))
+            return;
         view->SaveCopyAs(path);
         corvath::AppState().SetLastFolder(path);
         return;

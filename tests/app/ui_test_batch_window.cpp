@@ -5,6 +5,7 @@
 #include "tests/app/window_makers.h"
 #include "tests/support/canvas_boxes.h"
 #include "tests/support/control_events.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
@@ -46,7 +47,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -520,6 +523,45 @@ TEST_F(BatchWindow, TextTabsNameNoSavedRun)
     frame->Destroy();
     wxtest::Flush();
     reports::SetCurrentRunIdSource(std::move(previous));
+}
+
+// File > Save of a text tab onto a file that is there already asks first, with No as the answer
+// Enter gives: No keeps the file as it was; Yes replaces it. A name typed without its extension
+// is asked about as the file it will be (the desktop's own question looked at the name as typed).
+TEST_F(BatchWindow, SavingOverAFileAsksFirstAndEnterKeepsIt)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    ChooseTab(frame, kTabStatsTable);
+    const fs::path kept = demo->folder / "kept.txt";
+    const auto read = [&kept]
+    {
+        std::ifstream in(kept);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const fs::path& chosen : {kept, demo->folder / "kept"})
+    {
+        SCOPED_TRACE(chosen.string());
+        std::ofstream(kept) << "mine\n";
+        wxtest::ModalSteps steps;
+        steps.path = chosen;
+        headless.services.ClearMessages();
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32929))); // File > Save
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        const auto& question = headless.services.Messages()[0];
+        EXPECT_EQ(question.buttons, platform::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(question.text, kept.string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(read(), "mine\n");
+
+        headless.services.QueueAnswer(platform::Answer::Yes);
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32929)));
+        EXPECT_NE(read().find("045421"), std::string::npos);
+    }
+    frame->Destroy();
+    wxtest::Flush();
 }
 
 // Data > Fires Options of the batch window, on TANBARK's stored options: OK without a change

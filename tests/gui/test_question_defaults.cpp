@@ -2,10 +2,11 @@
 // deletes or overwrites must have No or Cancel as its default; a question whose default goes on
 // must be one that neither deletes nor overwrites. The source tree is searched for every way a
 // question is built (the platform's message boxes with more than one button, the Yes/No
-// shortcuts, the saved-run confirmations and a dialog's default button named for deleting) and
-// each one found must stand in the list below with the default it was built with. A new question
-// therefore fails here until it is listed and judged; a listed one that went away fails too, so
-// that the list stays the list of the program's questions.
+// shortcuts, the saved-run confirmations and a dialog's default button named for deleting; the
+// desktop's own replace question of a save dialog, which answers Enter with Replace, is refused)
+// and each one found must stand in the list below with the default it was built with. A new
+// question therefore fails here until it is listed and judged; a listed one that went away fails
+// too, so that the list stays the list of the program's questions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,8 @@ const Listed kQuestions[] = {
     {"app/ChildFrame.cpp", "\"The database you are attempting to close has dependent", Enter::Keeps,
      true, "closes the dependent windows without asking to save them"},
     // Overwriting.
+    {"gui/ReplaceQuestion.cpp", "already exists.\\nDo you want to replace it?", Enter::Keeps, true,
+     "replaces a file chosen in a save dialog"},
     {"runs/ui/SavedRunDialogs.cpp", "\"Restore settings from previously saved run...\"",
      Enter::Keeps, true, "overwrites the current settings and working set"},
     {"runs/ui/SavedRunDialogs.cpp", "\"Save batch information...\"", Enter::Keeps, true,
@@ -307,6 +310,12 @@ void Scan(const std::string& file, const std::string& text, std::vector<Found>& 
                                      "default button \"" + button[1].str() + "\"", Enter::GoesOn});
             }
         }
+    // The desktop's own replace question of a save dialog: its Enter answers Replace.
+    for (std::size_t at = code.find("wxFD_OVERWRITE_PROMPT"); at != std::string::npos;
+         at = code.find("wxFD_OVERWRITE_PROMPT", at + 1))
+        problems.push_back(
+            {file, LineOf(text, at),
+             "the desktop's replace question (Enter replaces): ask gui::MayReplace"});
     // Message boxes of the toolkit made anywhere but in the platform's services.
     const std::regex toolkitBox(
         R"(\b(wxMessageBox|wxMessageDialog|wxRichMessageDialog|wxGenericMessageDialog)\b)");
@@ -351,6 +360,7 @@ TEST(QuestionDefaults, TheSearchFindsEveryWayAQuestionIsBuilt)
         "    keep->SetDefault();\n"
         "    // platform::AskYesNo(\"in a comment\");\n"
         "    wxMessageBox(\"x\");\n"
+        "    wxFileDialog d(this, t, f, n, w, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);\n"
         "}\n";
     std::vector<Found> found;
     std::vector<Problem> problems;
@@ -363,8 +373,9 @@ TEST(QuestionDefaults, TheSearchFindsEveryWayAQuestionIsBuilt)
         {2, Enter::GoesOn}, {3, Enter::Keeps},  {4, Enter::GoesOn}, {7, Enter::Keeps},
         {8, Enter::Keeps},  {9, Enter::GoesOn}, {11, Enter::GoesOn}};
     EXPECT_EQ(got, expected);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].line, 15);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 16);
+    EXPECT_EQ(problems[1].line, 15);
 }
 
 TEST(QuestionDefaults, EveryQuestionIsListedAndOnlyHarmlessOnesDefaultToYes)

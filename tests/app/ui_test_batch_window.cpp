@@ -18,15 +18,18 @@
 #include "app/MainFrame.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "fires/ui/FireQuerySheet.h"
 #include "graphs/GraphRun.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "projections/ui/PocketCardDialog.h"
 #include "refdata/ui/SigDialogs.h"
 #include "refdata/ui/StationDialogs.h"
 #include "reports/SeasonReport.h"
+#include "reports/ui/SeasonDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -559,6 +562,59 @@ TEST_F(BatchWindow, SavingOverAFileAsksFirstAndEnterKeepsIt)
         headless.services.QueueAnswer(platform::Answer::Yes);
         EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32929)));
         EXPECT_NE(read().find("045421"), std::string::npos);
+    }
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// Every dialog of the batch window opened on stored data and closed with OK without a change
+// stores nothing: Working Set, Fire Associations, Graph Options, and the Properties of the pocket
+// card (whose settings row keeps its variable, the card showing the tree's) and of the daily
+// listing. (Fires Options has its own test: opening it adds the data set's missing row.)
+TEST_F(BatchWindow, EveryDialogOKWithoutAChangeStoresNothing)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    const fs::path file = demo->folder / "Batch Demo.cvr";
+    // OK; a dialog that refused what it shows (the daily listing without a listed variable) and
+    // stays open is then left with Cancel.
+    const auto pressOK = [](wxWindow& dialog)
+    {
+        wxtest::Click(&dialog, wxID_OK);
+        if (dialog.IsShown())
+            wxtest::Click(&dialog, wxID_CANCEL);
+    };
+    struct Case
+    {
+        const char* what;
+        int tab;
+        int command;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"Working Set", kTabStatsTable, cmd::Historical(32911),
+         [&] { wxtest::When<CBatchWorkingSetDialog>(pressOK); }},
+        {"Fire Associations", kTabStatsTable, cmd::Historical(32925),
+         [&] { wxtest::When<CFireQuerySheet>(pressOK); }},
+        {"Graph Options", kTabStatsGraph, cmd::Historical(32922),
+         [&] { wxtest::When<CQuickBatchGraphSheet>(pressOK); }},
+        {"Pocket Card properties", kTabPocketCard, cmd::Historical(32932),
+         [&] { wxtest::When<CPocketCardDialog>(pressOK); }},
+        {"Daily Listing properties", kTabDailyListing, cmd::Historical(32932),
+         [&] { wxtest::When<CListingDialog>(pressOK); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ChooseTab(frame, c.tab);
+        headless.services.ClearMessages();
+        const wxtest::TableRows before = wxtest::StoredRows(file);
+        c.answer();
+        EXPECT_TRUE(wxtest::SendMenu(frame, c.command));
+        wxtest::Flush();
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+        EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1986);
     }
     frame->Destroy();
     wxtest::Flush();

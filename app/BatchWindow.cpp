@@ -1,5 +1,6 @@
 #include "app/BatchWindow.h"
 #include "db/Filters.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "app/BatchDialogs.h"
@@ -39,6 +40,7 @@
 #include "refdata/ui/SigDialogs.h"
 #include "refdata/ui/StationDialogs.h"
 #include "reports/DailyListing.h"
+#include "reports/SeasonReport.h"
 #include "reports/SeasonReports.h"
 #include "reports/ui/SeasonDialogs.h"
 
@@ -206,6 +208,52 @@ std::string TrimmedId(const CRawClim& data)
     while (!id.empty() && id.back() == ' ')
         id.pop_back();
     return id;
+}
+
+// While it lives, the reports written name no saved run ("(from run # 0)"): the batch's data sets
+// come from no saved run, whatever run the program made or restored last.
+class FromNoSavedRun
+{
+public:
+    FromNoSavedRun() : m_previous(reports::SetCurrentRunIdSource([] { return 0; })) {}
+    ~FromNoSavedRun() { reports::SetCurrentRunIdSource(std::move(m_previous)); }
+    FromNoSavedRun(const FromNoSavedRun&) = delete;
+    FromNoSavedRun& operator=(const FromNoSavedRun&) = delete;
+
+private:
+    reports::RunIdSource m_previous;
+};
+
+// The stored rows of a station (its `WxStation` row) or of a SIG (its `cvrSIGS` row and its
+// members) as one text, to tell whether an editor stored anything.
+std::string StoredRowsOf(CDatabase& db, const CRawClim& data)
+{
+    std::string text;
+    const auto add = [&](const char* sql, const std::string& key)
+    {
+        CStatement s = db.Prepare(sql);
+        s.Bind(1, key);
+        while (s.Step())
+        {
+            const int columns = sqlite3_column_count(s.get());
+            for (int c = 0; c < columns; ++c)
+            {
+                const unsigned char* value = sqlite3_column_text(s.get(), c);
+                text += value ? "=" + std::string(reinterpret_cast<const char*>(value)) : "-";
+                text += '\x1f';
+            }
+            text += '\n';
+        }
+    };
+    if (data.IsSIG())
+    {
+        add("SELECT * FROM [cvrSIGS] WHERE RTRIM([SIG]) = ?1", data.SIGName());
+        add("SELECT * FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1 ORDER BY [StationID]",
+            data.SIGName());
+    }
+    else
+        add("SELECT * FROM [WxStation] WHERE [StationID] = ?1", TrimmedId(data));
+    return text;
 }
 
 // Reports the batch's messages (from a compile or a rebuild) and forgets them.
@@ -642,6 +690,7 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
 void CBatchOutputFrame::ShowTab(int tab)
 {
     wxBusyCursor busy;
+    const FromNoSavedRun fromNoSavedRun;
     if (m_pane)
     {
         m_host->GetSizer()->Detach(m_pane);
@@ -815,11 +864,14 @@ void CBatchOutputFrame::OnSave()
     if (auto* view = dynamic_cast<CRichCtrlView*>(m_pane))
     {
         wxFileDialog dialog(this, "Save As", corvath::AppState().DialogFolder().string(), "",
-                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        const std::string path = dialog.GetPath().utf8_string();
+        std::string path = dialog.GetPath().utf8_string();
+        if (std::filesystem::u8path(path).extension().empty())
+            path += ".txt"; // the default extension
+        if (!gui::MayReplace(std::filesystem::u8path(path)))
+            return;
         view->SaveCopyAs(path);
         corvath::AppState().SetLastFolder(path);
         return;
@@ -987,9 +1039,13 @@ void CBatchOutputFrame::OnEditSIGStation()
         return;
     CDatabase& db = *m_batch->m_pDatabase;
     const std::string id = TrimmedId(*data);
+    // OK on the editor recompiles the data set (its working-set row then covers all data years
+    // again) only when the editor stored something: OK with nothing changed leaves the batch's
+    // rows as they were.
     bool changed = false;
     try
     {
+        const std::string before = StoredRowsOf(db, *data);
         if (data->IsSIG())
         {
             const std::string sig = data->SIGName();
@@ -1010,6 +1066,7 @@ void CBatchOutputFrame::OnEditSIGStation()
             CEditStationDialog dialog(this, db, id, false);
             changed = dialog.ShowModal() == wxID_OK;
         }
+        changed = changed && StoredRowsOf(db, *data) != before;
     }
     catch (const CDBException& e)
     {

@@ -74,9 +74,9 @@ void CloseDependentWindows(const void* connection)
 bool CChildFrame::IsDependentKind(const wxString& name)
 {
     static const std::array<const char*, 14> kinds = {
-        "CMDIChildWnd",    "CSplitterFrame", "CMergedFrame",      "CPocketCardFrame",
-        "CFireStatFrame",  "CDPFrame",       "CBatchOutputFrame", "CCumulativeFrame",
-        "CTermFrame",      "CWeatherFrame",  "CFiresFrame",       "CEventFrame",
+        "CMDIChildWnd",     "CSplitterFrame", "CMergedFrame",      "CPocketCardFrame",
+        "CFireStatFrame",   "CDPFrame",       "CBatchOutputFrame", "CCumulativeFrame",
+        "CTermFrame",       "CWeatherFrame",  "CFiresFrame",       "CEventFrame",
         "CCandidatesFrame", "CFireSumWnd"};
     for (const char* kind : kinds)
         if (name == kind)
@@ -119,7 +119,8 @@ void CChildFrame::OnClose(wxCloseEvent& event)
             platform::Get().Message("The database you are attempting to close has dependent "
                                     "windows open.\nSelect OK to close the database and all "
                                     "dependent windows.",
-                                    "Corvath", platform::Buttons::OkCancel) != platform::Answer::Ok)
+                                    "Corvath", platform::Buttons::OkCancelDefaultCancel) !=
+                platform::Answer::Ok)
         {
             event.Veto();
             return;

@@ -1,4 +1,5 @@
 #include "CompactCommands.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "CommandIds.h"
 #include "CompactDialog.h"
@@ -81,13 +82,14 @@ void OnSaveAs(CMainFrame* frame)
         return;
     const fs::path source = doc->GetFilename().utf8_string();
     wxFileDialog dialog(frame, "Save As", ToWx(corvath::AppState().DialogFolder()), wxString(),
-                        "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     fs::path destination = dialog.GetPath().utf8_string();
     if (!destination.has_extension())
         destination += ".cvr";
+    if (!gui::MayReplace(destination))
+        return;
     SaveDatabaseAs(frame, source, destination);
 }
 

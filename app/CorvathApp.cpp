@@ -14,6 +14,7 @@
 #include "PocketCardTargets.h"
 #include "TermWindows.h"
 #include "WindTargets.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "AboutDialog.h"
 #include "BatchTargets.h"
@@ -402,13 +403,14 @@ void CCorvathApp::SetLandscapePrinter()
 void CCorvathApp::OnFileNew(wxCommandEvent&)
 {
     wxFileDialog dialog(GetTopWindow(), "New Corvath Database", ToWx(DialogFolder()),
-                        "untitled.cvr", "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        "untitled.cvr", "Corvath Files (*.cvr;*.mdb)|*.cvr;*.mdb", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     std::filesystem::path destination = dialog.GetPath().utf8_string();
     if (!destination.has_extension())
         destination += ".cvr";
+    if (!gui::MayReplace(destination))
+        return;
 
     platform::BusyCursor busy;
     // Every open database writes its options back first; the new file may replace one of them.

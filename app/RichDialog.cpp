@@ -1,4 +1,5 @@
 #include "RichDialog.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "RichCtrlView.h"
 #include "RichView.h"
@@ -66,13 +67,14 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
     if (path.empty())
     {
         wxFileDialog dialog(this, "Save As", wxString::FromUTF8(state.DialogFolder().string()),
-                            wxString(), "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            wxString(), "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
         if (dialog.ShowModal() == wxID_OK)
         {
             path = dialog.GetPath().utf8_string();
             if (std::filesystem::u8path(path).extension().empty())
                 path += ".txt";
+            if (!gui::MayReplace(std::filesystem::u8path(path)))
+                path.clear();
         }
     }
     if (!path.empty())

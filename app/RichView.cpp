@@ -1,4 +1,5 @@
 #include "RichView.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "RichDoc.h"
 #include "RichFrame.h"
@@ -95,15 +96,17 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
     wxString path = chosenPath;
     if (path.empty())
     {
-        wxFileDialog dialog(
-            GetFrame(), "Save As", wxString::FromUTF8(state.DialogFolder().string()), wxString(),
-            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(GetFrame(), "Save As",
+                            wxString::FromUTF8(state.DialogFolder().string()), wxString(),
+                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
         if (dialog.ShowModal() == wxID_OK)
         {
             path = dialog.GetPath();
             // The default extension when the name has none.
             if (std::filesystem::path(path.utf8_string()).extension().empty())
                 path += ".txt";
+            if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+                path.clear();
         }
     }
     if (!path.empty())

@@ -1,5 +1,6 @@
 #include "app/TermWindows.h"
 #include "db/Filters.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "app/CommandIds.h"
@@ -906,12 +907,14 @@ long ExportTermCommand(wxWindow* parent, CDatabase& db, long termId, const std::
     if (path.empty())
     {
         wxFileDialog dialog(parent, "Export Term", U(state.DialogFolder().string()), wxString(),
-                            kTermFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            kTermFilter, wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK)
             return -1;
         path = S(dialog.GetPath());
         if (std::filesystem::path(path).extension().empty())
             path += ".trm";
+        if (!gui::MayReplace(std::filesystem::path(path)))
+            return -1;
     }
     long count = -1;
     std::string error;

@@ -1,5 +1,7 @@
 #include "gui/BaseDialog.h"
 
+#include "gui/FocusReturn.h"
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -10,6 +12,7 @@ CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                          const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
+    gui::KeepFocusOverModals();
     BindEscape();
 }
 

@@ -1,4 +1,5 @@
 #include "gui/DrawingOutput.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "gui/DcCanvas.h"
 #include "gui/PrintJob.h"
@@ -216,12 +217,14 @@ std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title)
     corvath::CAppState& state = corvath::AppState();
     const wxString filter = wxString::FromUTF8(corvath::WxFilter(state.GetImageFilter()));
     wxFileDialog dialog(parent, title, wxString::FromUTF8(state.DialogFolder().string()),
-                        wxString(), filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        wxString(), filter, wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     std::filesystem::path path = dialog.GetPath().utf8_string();
     if (!path.has_extension())
         path += "." + state.GetImageExtension();
+    if (!gui::MayReplace(path))
+        return {};
     state.SetLastFolder(path.string());
     std::string ext = path.extension().string();
     if (!ext.empty())

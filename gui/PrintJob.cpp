@@ -1,6 +1,7 @@
 #include "gui/PrintJob.h"
 
 #include "gui/DrawingOutput.h"
+#include "gui/FocusReturn.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -353,12 +355,21 @@ bool PrintPreview::Print(bool interactive)
 void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& title,
                       wxPreviewFrameModalityKind modality)
 {
+    // The window it opens over (a dialog whose keys Escape and Enter are) gets the focus back when
+    // it closes: noted before the preview's own windows take it.
+    std::function<void()> back = NoteFocus(parent);
     auto* frame = new wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
     frame->InitializeWithModality(modality);
     // While a modal dialog is open the toolkit drops the close of every other top-level window's
     // title bar but a dialog's, and a preview asked for from a dialog (record printing) could
     // not be closed there: the preview frame is marked as a dialog for it.
     frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+    frame->Bind(wxEVT_CLOSE_WINDOW,
+                [back](wxCloseEvent& event)
+                {
+                    back();
+                    event.Skip();
+                });
     frame->Centre(wxBOTH);
     frame->Show();
 }

@@ -1,6 +1,7 @@
 #include "WxServices.h"
 
 #include "CancelDialog.h"
+#include "FocusReturn.h"
 #include "gui/core/AppState.h"
 
 #include <wx/app.h>
@@ -68,6 +69,7 @@ wxWindow* MessageParent()
 WxServices::WxServices(std::function<wxFrame*()> statusFrame)
     : m_statusFrame(std::move(statusFrame))
 {
+    gui::KeepFocusOverModals();
 }
 
 Answer ShowMessageBox(const std::string& text, const std::string& caption, Buttons buttons,

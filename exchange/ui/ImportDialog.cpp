@@ -1,4 +1,5 @@
 #include "exchange/ui/ImportDialog.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "db/AgencySets.h"
 #include "db/Database.h"
@@ -105,13 +106,14 @@ std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter
                                      const std::string& ext)
 {
     wxFileDialog dialog(parent, "Save As", corvath::AppState().DialogFolder().string(), "",
-                        wxString::FromUTF8(ToolkitFilter(filter)),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        wxString::FromUTF8(ToolkitFilter(filter)), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     std::filesystem::path p(dialog.GetPath().utf8_string());
     if (!p.has_extension())
         p += "." + ext;
+    if (!gui::MayReplace(p))
+        return {};
     return p;
 }
 

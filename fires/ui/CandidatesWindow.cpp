@@ -1,4 +1,5 @@
 #include "fires/ui/CandidatesWindow.h"
+#include "gui/ReplaceQuestion.h"
 
 #include "fires/ui/DeleteRangeDialog.h"
 #include "gui/RecordGrid.h"
@@ -291,13 +292,14 @@ bool CCandidatesView::Export(const std::filesystem::path& chosen)
     if (path.empty())
     {
         wxFileDialog dialog(GetFrame(), "Export", wxString::FromUTF8(app.DialogFolder().string()),
-                            wxEmptyString, "Comma Separated Values Files (*.csv)|*.csv",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                            wxEmptyString, "Comma Separated Values Files (*.csv)|*.csv", wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         path = std::filesystem::path(dialog.GetPath().utf8_string());
         if (!path.has_extension())
             path += ".csv";
+        if (!gui::MayReplace(path))
+            return false;
         app.SetLastFolder(path.string());
     }
     // Written whole or not at all: a file the disk cannot take whole is not left behind.

@@ -155,7 +155,7 @@ void CCauseCodeDialog::OnDelete()
     const int row = m_grid->GetGridCursorRow();
     if (m_table.Rows() == 0 || !m_table.IsUserRow(row))
         return;
-    if (!platform::AskYesNo(m_table.DeleteQuestion(row)))
+    if (!platform::AskYesNoDefaultNo(m_table.DeleteQuestion(row)))
         return;
     try
     {

@@ -1,4 +1,5 @@
 #include "fires/ui/DecisionPointsWindow.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "fires/DecisionGraphs.h"
@@ -333,13 +334,14 @@ void CDPFrame::SaveReportAs()
         return;
     corvath::CAppState& app = corvath::AppState();
     wxFileDialog dialog(this, "Save Report As", wxString::FromUTF8(app.DialogFolder().string()),
-                        wxEmptyString, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        wxEmptyString, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     std::filesystem::path path(dialog.GetPath().utf8_string());
     if (!path.has_extension())
         path += ".txt";
+    if (!gui::MayReplace(path))
+        return;
     view->SaveToFile(path);
     app.SetLastFolder(path.string());
 }

@@ -1,4 +1,5 @@
 #include "fires/ui/FireAnalysisWindows.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "db/WorkingSet.h"
@@ -456,9 +457,10 @@ void CFireStatFrame::SaveReportAs()
     if (!doc)
         return;
     wxFileDialog dialog(this, "Save Report As", wxString::FromUTF8(DatabaseFolder().string()),
-                        "report.txt", "Text files (*.txt)|*.txt|All files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        "report.txt", "Text files (*.txt)|*.txt|All files (*.*)|*.*", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (!gui::MayReplace(std::filesystem::path(dialog.GetPath().utf8_string())))
         return;
     doc->OnSaveDocument(dialog.GetPath());
 }

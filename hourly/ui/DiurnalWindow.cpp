@@ -1,4 +1,5 @@
 #include "hourly/ui/DiurnalWindow.h"
+#include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
 #include "gui/DcCanvas.h"
@@ -315,13 +316,14 @@ void CDiurnalView::SaveGraph()
 {
     corvath::CAppState& app = corvath::AppState();
     wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(), wxString(),
-                        U(corvath::WxFilter(app.GetImageFilter())),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        U(corvath::WxFilter(app.GetImageFilter())), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxString path = dialog.GetPath();
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND)
         path += "." + U(app.GetImageExtension());
+    if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+        return;
     if (SaveDiurnalGraphImage(m_graphInput, path))
     {
         app.SetLastFolder(path.ToStdString(wxConvUTF8));
@@ -333,13 +335,14 @@ void CDiurnalView::SaveReport()
 {
     corvath::CAppState& app = corvath::AppState();
     wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(), wxString(),
-                        "Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxString path = dialog.GetPath();
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND)
         path += ".txt";
+    if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+        return;
     wxBusyCursor busy;
     // Written whole or not at all: a file the disk cannot take whole is not left behind.
     platform::OutputFile out(std::filesystem::path(path.utf8_string()));

@@ -303,6 +303,7 @@ void CPocketCardDialog::LockVariable(int variableId)
         if (m_variables[i].varId == variableId + 1)
             m_index->SetSelection(static_cast<int>(i));
     m_index->Enable(false);
+    m_bVariableLocked = true;
 }
 
 void CPocketCardDialog::SetFireRow(int row, const std::string& name, const COleDateTime& date)
@@ -328,7 +329,9 @@ PocketCardForm CPocketCardDialog::ReadForm() const
     PocketCardForm f;
     f.area = S(m_area->GetValue());
     f.bitmap = S(m_bitmap->GetValue());
-    const int sel = m_index->GetSelection();
+    // A locked list shows the window's variable; the row keeps the one it stores.
+    const int stored = m_bVariableLocked ? FindIndexVariable(m_variables, m_storedIndex) : -1;
+    const int sel = stored >= 0 ? stored : m_index->GetSelection();
     f.variableId = sel >= 0 && sel < static_cast<int>(m_variables.size())
                        ? m_variables[static_cast<std::size_t>(sel)].varId - 1
                        : -1;

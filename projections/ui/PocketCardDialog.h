@@ -39,7 +39,8 @@ public:
     // After OK: the 0-based id of the chosen variable and whether the current year is wanted.
     int VariableId() const { return m_nVariableId; }
     bool YearToDate() const { return m_bYearToDate; }
-    // Locks the index list on the variable a window shows (the list is disabled).
+    // Locks the index list on the variable a window shows (the list is disabled). The settings
+    // row then keeps its stored variable: the window shows its own one whatever the row holds.
     void LockVariable(int variableId);
 
     // The values of the controls (what OK checks and stores).
@@ -86,6 +87,7 @@ private:
     bool m_bYearToDate = false;
     std::vector<CardVariable> m_variables;
     std::string m_storedIndex;
+    bool m_bVariableLocked = false;
     std::string m_storedExtra;
     CTypedFields m_fields;
     PocketCardForm m_stored; // the settings row as read

@@ -124,9 +124,19 @@ int CurrentRow(const wxGrid* grid)
     return row >= 0 && row < grid->GetNumberRows() ? row : -1;
 }
 
-// A confirmation with one line of text, the value in a read-only centred box and two buttons.
+// What Enter presses in a confirmation: the button that goes on, or the one that keeps things as
+// they are (every confirmation that deletes or overwrites).
+enum class EnterPresses
+{
+    GoOn,
+    Keep,
+};
+
+// A confirmation with one line of text, the value in a read-only centred box and two buttons. The
+// button Enter presses is the default one and has the focus, so that Enter in the box presses it
+// too.
 bool Confirm(wxWindow* parent, const wxString& caption, const wxString& text, const wxString& value,
-             const wxString& ok, const wxString& cancel)
+             const wxString& ok, const wxString& cancel, EnterPresses enter)
 {
     CBaseDialog dialog(parent, wxID_ANY, caption);
     auto* content = new wxBoxSizer(wxVERTICAL);
@@ -137,9 +147,11 @@ bool Confirm(wxWindow* parent, const wxString& caption, const wxString& text, co
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* yes = new wxButton(&dialog, wxID_OK, ok);
     buttons->Add(yes, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(&dialog, wxID_CANCEL, cancel), 0);
-    yes->SetDefault();
-    dialog.FinishLayout(content, buttons, yes);
+    auto* no = new wxButton(&dialog, wxID_CANCEL, cancel);
+    buttons->Add(no, 0);
+    wxButton* pressed = enter == EnterPresses::GoOn ? yes : no;
+    pressed->SetDefault();
+    dialog.FinishLayout(content, buttons, pressed);
     return dialog.ShowModal() == wxID_OK;
 }
 
@@ -254,7 +266,7 @@ CRunRestoreDialog::CRunRestoreDialog(wxWindow* parent, CCorvathSet* pWorkingSet)
     {
         return Confirm(this, "Restore settings from previously saved run...",
                        "You are about the restore the settings from a previously saved run ID:",
-                       W(std::to_string(runID)), "OK", "Cancel");
+                       W(std::to_string(runID)), "OK", "Cancel", EnterPresses::Keep);
     };
     OnFilterList();
     FinishLayout(content, buttons, m_runId);
@@ -277,25 +289,20 @@ void CRunRestoreDialog::OnReverseSort()
 
 bool CRunRestoreDialog::OnLoadSettings()
 {
-    // The typed id by the rule of every number field: text that is no whole number is refused
-    // (it never falls back to the highlighted run); an empty box goes on with the id read last.
-    const std::string typed = rules::TrimBlanks(U(m_runId));
-    if (typed.empty())
-        Tell("Enter an integer.");
-    else
+    // The typed id by the rule of every number field: text that is no whole number from 0 up (an
+    // empty box too) is refused with the field's name; nothing is restored and no question
+    // follows. 0 takes the run highlighted in the list.
+    double value = 0;
+    const std::string problem =
+        rules::ReadTypedField("Run ID", 0, kMaxRunLimit, true, U(m_runId), value);
+    if (!problem.empty())
     {
-        double value = 0;
-        const std::string problem =
-            rules::ReadTypedField("Run ID", 0, kMaxRunLimit, true, typed, value);
-        if (!problem.empty())
-        {
-            Tell(problem);
-            m_runId->SetFocus();
-            return false;
-        }
-        m_lastRunId = static_cast<long>(value);
+        platform::ShowError(problem);
+        m_runId->SetFocus();
+        m_runId->SelectAll();
+        return false;
     }
-    long id = m_lastRunId;
+    long id = static_cast<long>(value);
     if (id < 1)
     {
         const int row = CurrentRow(m_grid);
@@ -556,8 +563,10 @@ CRunMaintenanceManual::CRunMaintenanceManual(wxWindow* parent, CDatabase& db)
     buttons->AddStretchSpacer();
     auto* del = new wxButton(this, wxID_OK, "Delete Selected");
     buttons->Add(del, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
-    del->SetDefault();
+    // Enter closes: runs are deleted only by a press of the button that says so.
+    auto* close = new wxButton(this, wxID_CANCEL, "Close");
+    buttons->Add(close);
+    close->SetDefault();
 
     m_sort->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { SetSortOrder(e.GetSelection()); });
     Bind(
@@ -568,7 +577,7 @@ CRunMaintenanceManual::CRunMaintenanceManual(wxWindow* parent, CDatabase& db)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSelected(); }, wxID_OK);
     BindCheckColumn(m_grid, [this](int row) { Toggle(row); });
     Load();
-    FinishLayout(content, buttons, del);
+    FinishLayout(content, buttons, m_grid);
 }
 
 void CRunMaintenanceManual::Load()
@@ -766,9 +775,9 @@ CBatchEditDialog::CBatchEditDialog(wxWindow* parent, CDatabase& db, long batchID
         if (create)
             return Confirm(this, "Create new batch from saved runs...",
                            "A new batch will be created from the selected saved runs.", W(text),
-                           "Create now", "Cancel");
+                           "Create now", "Cancel", EnterPresses::GoOn);
         return Confirm(this, "Save batch information...", "Save batch information?", W(text),
-                       "Save changes", "Exit without saving");
+                       "Save changes", "Exit without saving", EnterPresses::Keep);
     };
     Reload();
     FinishLayout(content, buttons, m_description);
@@ -1045,7 +1054,8 @@ void CBatchManageDialog::OnDelete()
         }
         if (Confirm(this, "Delete batch",
                     "Delete this batch? (Runs associated with the batch will not be deleted.)",
-                    W(row.description), "Delete batch", "Exit without deleting"))
+                    W(row.description), "Delete batch", "Exit without deleting",
+                    EnterPresses::Keep))
         {
             if (savedruns::DeleteBatch(m_db, id))
                 Tell("Batch deleted.");

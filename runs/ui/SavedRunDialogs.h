@@ -56,7 +56,6 @@ public:
 
 private:
     CCorvathSet* m_pWorkingSet;
-    long m_lastRunId = 0; // the id read last (0: the highlighted run)
 };
 
 // Batch > Saved run maintenance.

@@ -5,6 +5,7 @@
 #include "tests/app/window_makers.h"
 #include "tests/support/canvas_boxes.h"
 #include "tests/support/control_events.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/wx_test_app.h"
 
@@ -20,13 +21,18 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
 #include "reports/SeasonReports.h"
+#include "fires/ui/FireQuerySheet.h"
 #include "graphs/GraphRun.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "refdata/ui/SigDialogs.h"
 #include "refdata/ui/StationDialogs.h"
+#include "reports/SeasonReport.h"
+#include "reports/ui/SeasonDialogs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -525,6 +531,169 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     EXPECT_EQ(tanbark->m_pWorkingSet->m_EndDay, 31);
     EXPECT_NE(frame->Batch().m_pAnalysis, nullptr);
 
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// Data > Edit SIG/Station, OK with nothing changed, on a station and on a SIG: nothing is stored,
+// the data set is not compiled again and its working-set row keeps its years.
+TEST_F(BatchWindow, EditSIGStationOKWithoutAChangeStoresNothing)
+{
+    CDatabase& db = *demo->db;
+    struct Case
+    {
+        const char* id;
+        int startYear;
+        int endYear;
+    };
+    const Case cases[] = {{"045421", 1986, 2015}, {"SIG - Washington RAWS", 2021, 2021}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        ws.startYear = c.startYear;
+        ws.endYear = c.endYear;
+        auto batch = std::make_unique<CQuickBatch>(&db, ws);
+        batch->m_selection = {c.id};
+        ASSERT_TRUE(batch->CompileAll(nullptr));
+        CRawClim* data = batch->m_dataSets.at(0).get();
+        CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
+        ASSERT_NE(frame, nullptr);
+        wxtest::Flush();
+        ASSERT_EQ(data->m_pWorkingSet->m_StartYear, c.startYear);
+        const wxtest::TableRows stored = wxtest::StoredRows(demo->folder / "Batch Demo.cvr");
+        const CClimAnalysis* analysis = frame->Batch().m_pAnalysis.get();
+
+        const auto pressOK = [](wxDialog& editor) { wxtest::Click(&editor, wxID_OK); };
+        if (data->IsSIG())
+            wxtest::When<CSIGEditDialog>(pressOK);
+        else
+            wxtest::When<CEditStationDialog>(pressOK);
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32951)));
+        wxtest::Flush();
+        for (const auto& m : headless.services.Messages())
+            ADD_FAILURE() << m.text;
+        EXPECT_EQ(data->m_pWorkingSet->m_StartYear, c.startYear);
+        EXPECT_EQ(data->m_pWorkingSet->m_EndYear, c.endYear);
+        EXPECT_EQ(frame->Batch().m_pAnalysis.get(), analysis); // not rebuilt
+        EXPECT_EQ("",
+                  wxtest::RowChanges(stored, wxtest::StoredRows(demo->folder / "Batch Demo.cvr")));
+        frame->Destroy();
+        wxtest::Flush();
+    }
+}
+
+// The batch's text tabs come from no saved run: their headers say "(from run # 0)" whatever run
+// the program saved or restored last, and the program's run number is left as it was.
+TEST_F(BatchWindow, TextTabsNameNoSavedRun)
+{
+    reports::RunIdSource previous = reports::SetCurrentRunIdSource([] { return 2; });
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresPercentiles})
+    {
+        SCOPED_TRACE(tab);
+        ChooseTab(frame, tab);
+        ASSERT_TRUE(frame->PaneIsText());
+        EXPECT_NE(frame->PaneText().find("(from run # 0)"), std::string::npos);
+        EXPECT_EQ(frame->PaneText().find("(from run # 2)"), std::string::npos);
+    }
+    EXPECT_EQ(reports::CurrentRunId(), 2);
+    frame->Destroy();
+    wxtest::Flush();
+    reports::SetCurrentRunIdSource(std::move(previous));
+}
+
+// File > Save of a text tab onto a file that is there already asks first, with No as the answer
+// Enter gives: No keeps the file as it was; Yes replaces it. A name typed without its extension
+// is asked about as the file it will be (the desktop's own question looked at the name as typed).
+TEST_F(BatchWindow, SavingOverAFileAsksFirstAndEnterKeepsIt)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    ChooseTab(frame, kTabStatsTable);
+    const fs::path kept = demo->folder / "kept.txt";
+    const auto read = [&kept]
+    {
+        std::ifstream in(kept);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const fs::path& chosen : {kept, demo->folder / "kept"})
+    {
+        SCOPED_TRACE(chosen.string());
+        std::ofstream(kept) << "mine\n";
+        wxtest::ModalSteps steps;
+        steps.path = chosen;
+        headless.services.ClearMessages();
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32929))); // File > Save
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        const auto& question = headless.services.Messages()[0];
+        EXPECT_EQ(question.buttons, platform::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(question.text, kept.string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(read(), "mine\n");
+
+        headless.services.QueueAnswer(platform::Answer::Yes);
+        EXPECT_TRUE(wxtest::SendMenu(frame, cmd::Historical(32929)));
+        EXPECT_NE(read().find("045421"), std::string::npos);
+    }
+    frame->Destroy();
+    wxtest::Flush();
+}
+
+// Every dialog of the batch window opened on stored data and closed with OK without a change
+// stores nothing: Working Set, Fire Associations, Graph Options, and the Properties of the pocket
+// card (whose settings row keeps its variable, the card showing the tree's) and of the daily
+// listing. (Fires Options has its own test: opening it adds the data set's missing row.)
+TEST_F(BatchWindow, EveryDialogOKWithoutAChangeStoresNothing)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
+    ASSERT_NE(frame, nullptr);
+    const fs::path file = demo->folder / "Batch Demo.cvr";
+    // OK; a dialog that refused what it shows (the daily listing without a listed variable) and
+    // stays open is then left with Cancel.
+    const auto pressOK = [](wxWindow& dialog)
+    {
+        wxtest::Click(&dialog, wxID_OK);
+        if (dialog.IsShown())
+            wxtest::Click(&dialog, wxID_CANCEL);
+    };
+    struct Case
+    {
+        const char* what;
+        int tab;
+        int command;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"Working Set", kTabStatsTable, cmd::Historical(32911),
+         [&] { wxtest::When<CBatchWorkingSetDialog>(pressOK); }},
+        {"Fire Associations", kTabStatsTable, cmd::Historical(32925),
+         [&] { wxtest::When<CFireQuerySheet>(pressOK); }},
+        {"Graph Options", kTabStatsGraph, cmd::Historical(32922),
+         [&] { wxtest::When<CQuickBatchGraphSheet>(pressOK); }},
+        {"Pocket Card properties", kTabPocketCard, cmd::Historical(32932),
+         [&] { wxtest::When<CPocketCardDialog>(pressOK); }},
+        {"Daily Listing properties", kTabDailyListing, cmd::Historical(32932),
+         [&] { wxtest::When<CListingDialog>(pressOK); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ChooseTab(frame, c.tab);
+        headless.services.ClearMessages();
+        const wxtest::TableRows before = wxtest::StoredRows(file);
+        c.answer();
+        EXPECT_TRUE(wxtest::SendMenu(frame, c.command));
+        wxtest::Flush();
+        EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
+        EXPECT_EQ(tanbark->m_pWorkingSet->m_StartYear, 1986);
+    }
     frame->Destroy();
     wxtest::Flush();
 }

@@ -934,6 +934,14 @@ TEST_F(FileCommands, BatchOutputWindow)
 // As..." of "Import Error Log") stay as they were, and are kept when the pane goes and when
 // "Import Complete" closes: the copy opened the file for writing after opening it for reading,
 // so it emptied it, and the pane and the dialog then deleted the emptied file.
+// The program's question before a save replaces a file that is there ("... already exists.\nDo
+// you want to replace it?", No by default); the tests that save onto a file answer it Yes.
+bool IsReplaceQuestion(const platform::RecordedMessage& m)
+{
+    return m.buttons == platform::Buttons::YesNoDefaultNo &&
+           m.text.find(" already exists.\nDo you want to replace it?") != std::string::npos;
+}
+
 TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
 {
     CBatchOutputFrame* frame = nullptr;
@@ -946,6 +954,7 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
     const std::string table = Read(shown);
     ASSERT_NE(table.find("045421"), std::string::npos);
     answers.file = shown;
+    headless.services.QueueAnswer(platform::Answer::Yes); // replace it
     wxCommandEvent save(wxEVT_MENU, cmd::Historical(32929));
     save.SetEventObject(frame);
     frame->ProcessWindowEvent(save);
@@ -954,12 +963,14 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
     frame->SetTab(kTabDataCount); // another report: the pane goes
     wxtest::Flush();
     EXPECT_EQ(Read(shown), table);
-    EXPECT_TRUE(headless.services.Messages().empty());
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_TRUE(IsReplaceQuestion(headless.services.Messages()[0]));
 
     // "Import Complete" > "View Log" > "Save As..." onto the log, then "Close".
     const std::string logText = "Corvath FW9/FW13 Weather File Import Log\n\t3: bad date\n";
     const fs::path log = Report("CVR00009.txt", logText);
     answers.file = log;
+    headless.services.QueueAnswer(platform::Answer::Yes); // replace it
     bool viewed = false;
     answers.also = [&](wxDialog* dialog)
     {
@@ -984,7 +995,8 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
     answers.also = nullptr;
     EXPECT_TRUE(viewed);
     EXPECT_EQ(Read(log), logText);
-    EXPECT_TRUE(headless.services.Messages().empty());
+    ASSERT_EQ(headless.services.Messages().size(), 2u);
+    EXPECT_TRUE(IsReplaceQuestion(headless.services.Messages()[1]));
 }
 
 // On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
@@ -1017,10 +1029,13 @@ TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
     {
         SCOPED_TRACE(target.string());
         answers.file = target;
+        const bool there = fs::exists(target);
+        if (there)
+            headless.services.QueueAnswer(platform::Answer::Yes); // replace it
         sendFull(reportFrame, wxID_SAVEAS);
         wxtest::Flush();
-        ASSERT_EQ(headless.services.Messages().size(), 1u);
-        EXPECT_EQ(headless.services.Messages()[0].text, "Destination disk drive is full.");
+        ASSERT_EQ(headless.services.Messages().size(), there ? 2u : 1u);
+        EXPECT_EQ(headless.services.Messages().back().text, "Destination disk drive is full.");
     }
     EXPECT_FALSE(fs::exists(fresh));
     EXPECT_EQ(Read(kept), "kept\n");
@@ -1920,10 +1935,12 @@ TEST_F(FileCommands, ShapefileOverAnExistingOneOnAFullDiskSaysTheDiskIsFull)
         SCOPED_TRACE("room for " + std::to_string(limit) + " bytes");
         room = limit;
         headless.services.ClearMessages();
+        headless.services.QueueAnswer(platform::Answer::Yes); // replace the shapefile
         ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), firecmd::ID_FIRES_EXPORT));
         wxtest::Flush();
-        ASSERT_EQ(headless.services.Messages().size(), 1u);
-        EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Unable to write shape file:\n" +
+        ASSERT_EQ(headless.services.Messages().size(), 2u);
+        EXPECT_TRUE(IsReplaceQuestion(headless.services.Messages()[0]));
+        EXPECT_EQ(headless.services.Messages()[1].text, "ERROR: Unable to write shape file:\n" +
                                                             shp.string() +
                                                             "\nDestination disk drive is full.");
         EXPECT_EQ(Read(shp), written);

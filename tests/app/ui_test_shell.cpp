@@ -693,7 +693,7 @@ TEST(Shell, ClosingADatabaseWindowAsksAboutItsDependentWindows)
     EXPECT_EQ(FrameKinds(), (std::vector<wxString>{"CChildFrame", "CChildFrame", "CMDIChildWnd",
                                                    "CMDIChildWnd"}));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(headless.services.Messages()[0].buttons, platform::Buttons::OkCancelDefaultCancel);
     EXPECT_NE(headless.services.Messages()[0].text.find("has dependent windows open"),
               std::string::npos);
 

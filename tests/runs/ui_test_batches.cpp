@@ -3,6 +3,7 @@
 // pocket card replayed as an image and into its window, the restore dialog, saved-run
 // maintenance and the create dialog's checks.
 #include "tests/reports/support_reports.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "graphs/ui/StatisticsGraphWindows.h"
@@ -23,12 +24,78 @@
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
 
 namespace fs = std::filesystem;
 using reportfixture::ReadAll;
 
 namespace
 {
+
+// Runs `step` on the modal dialog of `title` once it shows (looked for again while the event loops
+// run).
+void WhenDialogShown(const wxString& title, std::function<void(wxDialog&)> step, int tries = 600)
+{
+    wxTheApp->CallAfter(
+        [title, step, tries]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(w);
+                    d && d->IsShown() && d->IsModal() && d->GetTitle() == title)
+                {
+                    step(*d);
+                    return;
+                }
+            if (tries > 0)
+            {
+                wxMilliSleep(5);
+                WhenDialogShown(title, step, tries - 1);
+            }
+            else
+                ADD_FAILURE() << "\"" << title << "\" never opened";
+        });
+}
+
+// Presses Enter on the keyboard in the shown dialog, as the user does: what it presses is the
+// toolkit's (the focused button, else the default one). The dialog must close by the key; it is
+// closed with Cancel when it does not.
+void PressEnterIn(wxDialog& dialog)
+{
+    dialog.Raise();
+    wxUIActionSimulator keys;
+    // Without a window manager the keyboard goes to the window under the pointer.
+    keys.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(8, 8));
+    const bool focused = wxtest::PumpUntil(
+        [&]
+        {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && wxGetTopLevelParent(focus) == &dialog;
+        },
+        3000);
+    if (!focused)
+    {
+        ADD_FAILURE() << "the virtual display gave \"" << dialog.GetTitle() << "\" no focus";
+        dialog.EndModal(wxID_CANCEL);
+        return;
+    }
+    keys.Char(WXK_RETURN);
+    if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }, 3000))
+    {
+        ADD_FAILURE() << "Enter did not close \"" << dialog.GetTitle() << "\"";
+        dialog.EndModal(wxID_CANCEL);
+    }
+}
+
+// The buttons of a confirmation: the one Enter presses is the default one and has the focus.
+void ExpectEnterKeeps(wxDialog& dialog)
+{
+    auto* byDefault = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+    ASSERT_NE(byDefault, nullptr);
+    EXPECT_EQ(byDefault->GetId(), wxID_CANCEL) << byDefault->GetLabel();
+    EXPECT_EQ(wxWindow::FindFocus(), byDefault);
+}
 
 class BatchWindows : public reportfixture::ReportDatabase
 {
@@ -228,11 +295,21 @@ TEST_F(BatchWindows, RestoreDialogLoadsTheTypedRunOrTheHighlightedOne)
     dialog.m_runId->SetValue("2");
     EXPECT_FALSE(dialog.OnLoadSettings());
     EXPECT_EQ(LastMessage(), "ERROR: The selected run ID (2) was not found.");
-    // An empty box says so and goes on with the id read last.
-    dialog.m_runId->SetValue("");
-    EXPECT_FALSE(dialog.OnLoadSettings());
-    EXPECT_TRUE(headless.services.HasMessageContaining("Enter an integer."));
-    EXPECT_EQ(LastMessage(), "ERROR: The selected run ID (2) was not found.");
+    // A Run ID that is no whole number (an empty box too) is refused by name; nothing is
+    // restored and no question follows.
+    for (const char* typed : {"", "abc", "1.5", "-1"})
+    {
+        SCOPED_TRACE(typed);
+        headless.services.ClearMessages();
+        confirmed = 0;
+        ASSERT_TRUE(wxtest::TypeInto(&dialog, 1458, typed));
+        EXPECT_TRUE(wxtest::Click(&dialog, wxID_OK));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(LastMessage().rfind("Run ID", 0), 0u) << LastMessage();
+        EXPECT_NE(LastMessage().find("whole number from 0 to"), std::string::npos) << LastMessage();
+        EXPECT_EQ(confirmed, 0);
+    }
+    EXPECT_EQ(workingSet->m_StartYear, 2002);
     dialog.m_runId->SetValue("0");
     EXPECT_TRUE(dialog.OnLoadSettings()); // the highlighted row
     EXPECT_EQ(confirmed, 1);
@@ -270,6 +347,60 @@ TEST_F(BatchWindows, MaintenanceStoresTheChosenSchemeAndCreateChecksItsInput)
     EXPECT_EQ(LastMessage(), "ERROR: At least two (2) runs must be included in this batch.\n");
     create.Toggle(0); // untick the one run
     EXPECT_EQ(savedruns::CountIncludedRuns(db), 0);
+}
+
+// The batch list's Delete asks first; Enter in the question keeps the batch (its default and
+// focused button is "Exit without deleting"), and so does Enter in the restore question, which
+// would overwrite the current settings.
+TEST_F(BatchWindows, EnterInTheDeleteAndRestoreQuestionsKeepsEverything)
+{
+    db.ExecuteSQL("INSERT INTO [cvrBatch] VALUES (1,'2024/07/01-10:00:00',NULL,'Season')");
+    {
+        runsui::CBatchManageDialog manage(parent, db);
+        ASSERT_EQ(manage.m_grid->GetNumberRows(), 1);
+        WhenDialogShown("Delete batch",
+                        [](wxDialog& question)
+                        {
+                            ExpectEnterKeeps(question);
+                            PressEnterIn(question);
+                        });
+        wxTheApp->CallAfter(
+            [&]
+            {
+                wxtest::Click(&manage, 1476); // Delete
+                manage.EndModal(wxID_CANCEL);
+            });
+        manage.ShowModal();
+    }
+    EXPECT_EQ(savedruns::ListBatches(db).size(), 1u);
+    EXPECT_FALSE(headless.services.HasMessageContaining("Batch deleted."));
+
+    CRunSave save(workingSet.get());
+    ASSERT_TRUE(save.SaveRun("Climatology: Temp", workingSet.get()));
+    db.ExecuteSQL("UPDATE [cvrDescription] SET [StartYear] = 2002");
+    workingSet->Requery();
+    {
+        runsui::CRunRestoreDialog restore(parent, workingSet.get());
+        WhenDialogShown("Restore settings from previously saved run...",
+                        [](wxDialog& question)
+                        {
+                            ExpectEnterKeeps(question);
+                            PressEnterIn(question);
+                        });
+        bool stayedOpen = false;
+        wxTheApp->CallAfter(
+            [&]
+            {
+                wxtest::Click(&restore, wxID_OK); // Load settings, the highlighted run
+                stayedOpen = restore.IsShown();
+                restore.EndModal(wxID_CANCEL);
+            });
+        restore.ShowModal();
+        EXPECT_TRUE(stayedOpen);
+    }
+    workingSet->Requery();
+    EXPECT_EQ(workingSet->m_StartYear, 2002);
+    EXPECT_FALSE(headless.services.HasMessageContaining("Settings have been restored"));
 }
 
 } // namespace

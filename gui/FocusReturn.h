@@ -1,0 +1,24 @@
+// The focus comes back to the window that had it when a window opened over it closes: a modal
+// dialog (a message box, a colour or file chooser, a dialog of its own) or a print preview. While
+// such a window is open the toolkit disables the windows below it, and a disabled window loses
+// the focus for good; a dialog left without a focused window gets no keys, and Escape no longer
+// cancels it until the user clicks into it.
+#pragma once
+
+#include <functional>
+
+class wxWindow;
+
+namespace gui
+{
+
+// Watches every modal dialog of the program from now on (once; later calls do nothing). Every
+// dialog base and the programs' start call it.
+void KeepFocusOverModals();
+
+// Notes the window holding the focus now (without one, the window `over` which a window opens);
+// the returned step, run once the window opened over it has closed, gives the focus back to it
+// (or, when it is gone, to its top-level window) unless a window has taken the focus meanwhile.
+std::function<void()> NoteFocus(wxWindow* over = nullptr);
+
+} // namespace gui

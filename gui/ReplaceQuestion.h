@@ -1,0 +1,16 @@
+// A file chosen in a save dialog that is there already is replaced only when the user says so.
+// The question is the program's own, asked once the name is complete (a default extension added):
+// its default button is No, where the desktop's own question would answer Enter with Replace and
+// would look only at the name as typed.
+#pragma once
+
+#include <filesystem>
+
+namespace gui
+{
+
+// True when nothing is at `path`, or when the user answers Yes to "<path> already exists.\nDo you
+// want to replace it?"; false (nothing to be written) when the user keeps the file.
+bool MayReplace(const std::filesystem::path& path);
+
+} // namespace gui

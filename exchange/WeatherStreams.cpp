@@ -85,6 +85,15 @@ int RowCloudCover(CWxSet& s, const StationPlace& place)
     return CloudCover(solarRadiation, precip, potential);
 }
 
+// How a counted row's precipitation enters the day's rain.
+enum class RainRule
+{
+    Reading,     // a gauge reading: its rise is rain (a daily observation: see WeatherDays)
+    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain
+                 // (and, as every reading, the one the next rise is taken from)
+    CoveredHour, // an hourly row within the 24 hours of a daily observation: times the rain only
+};
+
 // Days of the daily weather file, fed the counted rows in time order.
 //
 // The day's rain comes from the rises of the precipitation reading (PPTAMT) from one counted row
@@ -106,15 +115,6 @@ int RowCloudCover(CWxSet& s, const StationPlace& place)
 // - a day is a calendar date: rows on one day of the year in different years are two days, not
 //   one day holding the rain of both;
 // - no line comes before the first counted row: nothing is known of the days before it.
-// How a counted row's precipitation enters the day's rain.
-enum class RainRule
-{
-    Reading,     // a gauge reading: its rise is rain (a daily observation: as said above)
-    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain
-                 // (and, as every reading, the one the next rise is taken from)
-    CoveredHour, // an hourly row within the 24 hours of a daily observation: times the rain only
-};
-
 class WeatherDays
 {
 public:

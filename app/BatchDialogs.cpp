@@ -383,6 +383,8 @@ bool CBatchWorkingSetDialog::Apply()
         metadataChanged = saved.changed;
         if (!saved.written.empty())
             RowsChanged(m_data.m_pDatabase, "WxStation", saved.written);
+        if (!saved.derived.empty())
+            RowsChanged(m_data.m_pDatabase, "WXObs", saved.derived);
         if (!saved.failed.empty() || !saved.missing.empty())
             platform::ShowError(corvath::StationSaveFailureMessage(saved));
         for (const corvath::StationGridRow& row : rows)

@@ -1015,6 +1015,8 @@ void CCorvathView::SaveStationGrid()
     }
     if (!result.written.empty())
         m_watch.Tell("WxStation", result.written);
+    if (!result.derived.empty())
+        m_watch.Tell("WXObs", result.derived);
     if (!result.failed.empty() || !result.missing.empty())
         platform::ShowWarning(StationSaveFailureMessage(result));
 }

@@ -704,13 +704,22 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // which the state of weather reads.
     if (m_flags.hourlyPrecipAdded)
         OnTable("WXObs", [&] { upgrade::FillHourlyPrecip(db, working); });
-    if (m_flags.stateOfWeatherAdded && m_deriveStateOfWeather)
+    // The state of weather is derived from the hourly precipitation, the station's latitude and
+    // its climate class: anew when any of them came in at this open.
+    if ((m_flags.stateOfWeatherAdded || m_flags.hourlyPrecipAdded) && m_deriveStateOfWeather)
         OnTable("WXObs",
                 [&]
                 {
                     upgrade::ForEveryStation(db, working, "Recalculating SR_SOW/SR_WetFlag",
                                              [&](const std::string& station)
                                              { m_deriveStateOfWeather(db, station); });
+                });
+    else if (!m_flags.stationsPlaced.empty() && m_deriveStateOfWeather)
+        OnTable("WXObs",
+                [&]
+                {
+                    for (const std::string& station : m_flags.stationsPlaced)
+                        m_deriveStateOfWeather(db, station);
                 });
 
     if (working)

@@ -34,6 +34,10 @@ struct UpgradeFlags
     // every station.
     bool hourlyPrecipAdded = false;
     bool stateOfWeatherAdded = false;
+    // Stations that the upgrade added from the template while observations of theirs were
+    // stored: their calculated state of weather, derived without their latitude and climate
+    // class, is derived again.
+    std::vector<std::string> stationsPlaced;
 };
 
 // One column of the catalog.

@@ -54,7 +54,7 @@ void PumpIgnoringCancel(platform::Working* working)
 }
 
 // Returns false when the master could not be connected (the driver's message was shown).
-bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
+bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                             const std::filesystem::path& master, bool wrccMissing,
                             bool regSchedMissing, bool nesdisMissing)
 {
@@ -109,6 +109,7 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
     const long n = static_cast<long>(rows.size());
     const long step = std::max(1L, n / 25);
 
+    const bool hasObservations = db.TableExists("WXObs");
     schema_sql::Transaction tx(db);
     long i = 0;
     long count = 0;
@@ -130,6 +131,11 @@ bool CopyStationsFromMaster(CDatabase& db, platform::Working* working,
         if (!exists)
         {
             schema_sql::ExecuteBound(db, insert, row);
+            if (hasObservations &&
+                schema_sql::QueryValue(db, "SELECT 1 FROM [WXObs] WHERE [StationID]=? LIMIT 1",
+                                       {id})
+                    .has_value())
+                flags.stationsPlaced.push_back(schema_sql::AsText(id));
         }
         else
         {
@@ -260,7 +266,7 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
             return;
         }
         // A master that could not be connected was reported; the defaults then wait too.
-        if (!CopyStationsFromMaster(db, working, master, wrccMissing, regSchedMissing,
+        if (!CopyStationsFromMaster(db, flags, working, master, wrccMissing, regSchedMissing,
                                     nesdisMissing))
             return;
     }

@@ -307,3 +307,81 @@ void ReadSowUsage(CDatabase& db, const std::string& stationId, int& sowUsage, in
         wetFlagUsage = static_cast<int>(options->m_WetFlag_Usage);
     }
 }
+
+StationSowBasis ReadStationSowBasis(CDatabase& database, const std::string& stationId)
+{
+    StationSowBasis basis;
+    basis.found = ReadStationSowInfo(database, stationId, basis.latitude, basis.climateClass);
+    return basis;
+}
+
+namespace
+{
+
+bool SameThresholds(const SowThresholds& a, const SowThresholds& b)
+{
+    const auto same = [](double x, double y) { return std::fabs(x - y) < 1e-9; };
+    return a.PCNT_Clear == b.PCNT_Clear && a.PCNT_Scattered == b.PCNT_Scattered &&
+           a.PCNT_Broken == b.PCNT_Broken && same(a.HR1_Drizzle, b.HR1_Drizzle) &&
+           same(a.HR1_Rain, b.HR1_Rain) && same(a.HR1_Showers, b.HR1_Showers) &&
+           a.HR3_DUR_WetFlag == b.HR3_DUR_WetFlag && same(a.HR3_AMT_WetFlag, b.HR3_AMT_WetFlag) &&
+           a.HR24_DUR_WetFlag == b.HR24_DUR_WetFlag &&
+           same(a.HR24_AMT_WetFlag, b.HR24_AMT_WetFlag);
+}
+
+// A thresholds row that still holds the defaults of the station's former class takes those of
+// its new class; a row with any value of the user's own stays as it is.
+void FollowClassDefaults(CDatabase& database, const std::string& stationId, int formerClass,
+                         int newClass)
+{
+    const SowThresholds former = DefaultSowThresholds(formerClass);
+    const SowThresholds now = DefaultSowThresholds(newClass);
+    if (SameThresholds(former, now))
+        return;
+    CSowThresholdsSet limits(&database);
+    limits.m_strFilter = "[SIG_Station] = " + SqlQuote(stationId);
+    limits.Open();
+    for (; !limits.IsEOF(); limits.MoveNext())
+    {
+        if (!SameThresholds(limits.Thresholds(), former))
+            continue;
+        limits.Edit();
+        limits.m_PCNT_Clear = now.PCNT_Clear;
+        limits.m_PCNT_Scattered = now.PCNT_Scattered;
+        limits.m_PCNT_Broken = now.PCNT_Broken;
+        limits.m_1HR_Drizzle = now.HR1_Drizzle;
+        limits.m_1HR_Rain = now.HR1_Rain;
+        limits.m_1HR_Showers = now.HR1_Showers;
+        limits.m_3HR_DUR_WetFlag = now.HR3_DUR_WetFlag;
+        limits.m_3HR_AMT_WetFlag = now.HR3_AMT_WetFlag;
+        limits.m_24HR_DUR_WetFlag = now.HR24_DUR_WetFlag;
+        limits.m_24HR_AMT_WetFlag = now.HR24_AMT_WetFlag;
+        limits.Update();
+    }
+    limits.Close();
+}
+
+} // namespace
+
+long RederiveStationSow(CDatabase& database, const std::string& stationId,
+                        const StationSowBasis& before)
+{
+    const StationSowBasis now = ReadStationSowBasis(database, stationId);
+    if (now == before)
+        return 0;
+    CTransactionScope transaction(database);
+    if (now.climateClass != before.climateClass && database.TableExists("cvrSowThresholds"))
+        FollowClassDefaults(database, stationId, before.climateClass, now.climateClass);
+    const long count = RederiveStationSow(database, stationId);
+    transaction.Commit();
+    return count;
+}
+
+long RederiveStationSow(CDatabase& database, const std::string& stationId)
+{
+    if (stationId.empty() || !database.TableExists("WXObs") ||
+        !database.TableExists("cvrSowThresholds"))
+        return 0;
+    // In time order, as the recalculation command and the imports visit the records.
+    return RecalcSowWetFlag(database, stationId, "[ObsDate]");
+}

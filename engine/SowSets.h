@@ -102,3 +102,28 @@ long RecalcSowWetFlag(CWxSet& set);
 // the imports).
 long RecalcSowWetFlag(CDatabase& database, const std::string& stationId,
                       const std::string& sort = std::string());
+
+// What a station's calculated state of weather rests on besides its observations and its
+// thresholds row: whether it has a row in WxStation, its latitude and its climate class (null
+// columns read as 0).
+struct StationSowBasis
+{
+    bool found = false;
+    double latitude = 0.0;
+    int climateClass = 0;
+    bool operator==(const StationSowBasis&) const = default;
+};
+StationSowBasis ReadStationSowBasis(CDatabase& database, const std::string& stationId);
+
+// Every road that changes a station's latitude or climate class (the station grid and editor,
+// the catalog import, the restore of a saved run's stations, the upgrade) reads the basis before
+// it writes and hands it here afterwards. When the basis changed, the station's SR_SOW and
+// SR_WetFlag are derived again from its records, as the recalculation command derives them, so
+// that no stored value stays computed for a latitude or class the station no longer has. A
+// change of climate class also brings a thresholds row that still holds the defaults of the old
+// class to the defaults of the new one (a row the user set is kept). Returns the records
+// updated; 0 when nothing changed. Database errors propagate.
+long RederiveStationSow(CDatabase& database, const std::string& stationId,
+                        const StationSowBasis& before);
+// The same without a condition: after the station's thresholds row was changed.
+long RederiveStationSow(CDatabase& database, const std::string& stationId);

@@ -34,6 +34,7 @@ struct SowThresholds
     double HR3_AMT_WetFlag = 0.5;
     int HR24_DUR_WetFlag = 12;
     double HR24_AMT_WetFlag = 1.0;
+    bool operator==(const SowThresholds&) const = default;
 };
 
 // The defaults of a climate class (1, 2, 4; class 3 and any other value share one set).

@@ -473,6 +473,7 @@ void OpenSowOptionsRow(CSowOptionsSet& set, const std::string& key)
 
 void StoreSowThresholds(CSowThresholdsSet& set, const SowThresholdEntry& e)
 {
+    const SowThresholds before = set.Thresholds();
     set.Edit();
     set.m_PCNT_Clear = e.PCNT_Clear.value_or(0);
     set.m_PCNT_Scattered = e.PCNT_Scattered.value_or(0);
@@ -484,8 +485,15 @@ void StoreSowThresholds(CSowThresholdsSet& set, const SowThresholdEntry& e)
     set.m_3HR_AMT_WetFlag = e.HR3_AMT_WetFlag;
     set.m_24HR_DUR_WetFlag = e.HR24_DUR_WetFlag.value_or(0);
     set.m_24HR_AMT_WetFlag = e.HR24_AMT_WetFlag;
+    const SowThresholds after = set.Thresholds();
+    std::string station = set.m_SIG_Station;
+    station.erase(station.find_last_not_of(' ') + 1);
     set.Update();
     set.Requery();
+    // The station's calculated state of weather follows its thresholds at once, as it follows a
+    // change of its latitude or climate class.
+    if (!(after == before))
+        RederiveStationSow(*set.m_pDatabase, station);
 }
 
 void StoreSowUsage(CSowOptionsSet& set, long sowUsage, long wetFlagUsage)

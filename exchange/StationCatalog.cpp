@@ -4,6 +4,7 @@
 #include "db/OleDateTime.h"
 #include "db/StoreGate.h"
 #include "db/ValueRules.h"
+#include "engine/SowSets.h"
 #include "exchange/DayChecks.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
@@ -541,6 +542,8 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     }
     // The station and the daily marks of its observations are written together.
     CTransactionScope transaction(db);
+    // The latitude and climate class that the calculated state of weather was derived for.
+    const StationSowBasis sowBasis = ReadStationSowBasis(db, id);
     CStatement write = db.Prepare(sql);
     write.Bind(1, id);
     for (std::size_t i = 0; i < f.values.size(); ++i)
@@ -560,6 +563,10 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
                     "%ld observations changed.\n",
                     id.c_str(), value.AsLong(), changed);
         }
+    // So does a new latitude or climate class their calculated state of weather.
+    if (const long changed = RederiveStationSow(db, id, sowBasis); changed > 0)
+        Log(log, "\tSR_SOW/SR_WetFlag of station %s calculated again: %ld observations.\n",
+            id.c_str(), changed);
     transaction.Commit();
     return errors;
 }

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -83,6 +85,15 @@ int RowCloudCover(CWxSet& s, const StationPlace& place)
     return CloudCover(solarRadiation, precip, potential);
 }
 
+// How a counted row's precipitation enters the day's rain.
+enum class RainRule
+{
+    Reading,     // a gauge reading: its rise is rain (a daily observation: see WeatherDays)
+    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain
+                 // (and, as every reading, the one the next rise is taken from)
+    CoveredHour, // an hourly row within the 24 hours of a daily observation: times the rain only
+};
+
 // Days of the daily weather file, fed the counted rows in time order.
 //
 // The day's rain comes from the rises of the precipitation reading (PPTAMT) from one counted row
@@ -98,6 +109,9 @@ int RowCloudCover(CWxSet& s, const StationPlace& place)
 // - a daily observation (an "O" row more than 20 hours after the row before it, or the first row
 //   at all) reports its 24-hour amount, not a gauge reading: that amount is the rain it adds,
 //   so that days of rain in a row each keep theirs;
+// - at a station with both kinds of record (RainRule below) the daily observation's 24-hour
+//   amount is the rain of its day, and the hourly rows of the 24 hours it covers add none: their
+//   rises are the same rain, and only tell when it fell (the rain's start and end);
 // - a day is a calendar date: rows on one day of the year in different years are two days, not
 //   one day holding the rain of both;
 // - no line comes before the first counted row: nothing is known of the days before it.
@@ -113,7 +127,7 @@ public:
     }
 
     void Add(const COleDateTime& t, long temp, long rh, std::optional<double> pptAmt,
-             bool observation)
+             bool observation, RainRule rule = RainRule::Reading)
     {
         const bool newDay = !m_started || Day(t) != Day(m_current);
         if (newDay && m_started)
@@ -137,6 +151,7 @@ public:
             m_minTime = m_maxTime = ClockTime(t);
             m_minRH = m_maxRH = rh;
             m_rain = 0.0;
+            m_timed = false;
             m_rainStart = static_cast<double>(t) + 1.0;
             m_rainEnd = static_cast<double>(t) - 1.0;
         }
@@ -157,14 +172,24 @@ public:
         }
         if (!pptAmt)
             return;
-        const double amount = daily ? std::max(0.0, *pptAmt) : *pptAmt - m_reading;
+        const double amount = rule == RainRule::DailyAmount ||
+                                      (daily && rule == RainRule::Reading)
+                                  ? std::max(0.0, *pptAmt)
+                                  : *pptAmt - m_reading;
         m_reading = *pptAmt;
         if (amount <= 0.0)
             return;
-        if (m_rain == 0.0)
+        if (!m_timed)
+        {
             m_rainStart = newDay ? static_cast<double>(t) : static_cast<double>(before);
-        m_rain += amount;
-        m_rainEnd = static_cast<double>(t);
+            m_rainEnd = static_cast<double>(t);
+            m_timed = true;
+        }
+        // The 24-hour amount keeps the end that the hourly rises gave the rain.
+        else if (rule != RainRule::DailyAmount)
+            m_rainEnd = static_cast<double>(t);
+        if (rule != RainRule::CoveredHour)
+            m_rain += amount;
     }
 
     // The line of the last day.
@@ -218,7 +243,76 @@ private:
     long m_minTemp = 0, m_maxTemp = 0, m_minRH = 0, m_maxRH = 0;
     int m_minTime = 0, m_maxTime = 0;
     double m_rain = 0.0, m_rainStart = 0.0, m_rainEnd = 0.0;
+    bool m_timed = false; // the day's rain has its start
     long m_lines = 0;
+};
+
+bool IsObservation(CWxSet& s)
+{
+    return !s.IsFieldNull(&s.m_ObsType) && s.m_ObsType.rfind('O', 0) == 0;
+}
+
+// The daily observations of a station that also has hourly records, each of which reports the
+// 24 hours up to its time: an hourly row within those 24 hours is part of that report.
+class DailyCover
+{
+public:
+    void AddObservation(double time) { m_times.push_back(time); }
+    void AddHour() { m_hours = true; }
+    // Both kinds of record are there (the times were added in time order).
+    bool Mixed() const { return m_hours && !m_times.empty(); }
+    // An hourly row at this time falls within the 24 hours of a daily observation.
+    bool Covers(double time) const
+    {
+        if (!Mixed())
+            return false;
+        const auto next = std::lower_bound(m_times.begin(), m_times.end(), time - kHalfSecond);
+        return next != m_times.end() && *next - time < 1.0 - kHalfSecond;
+    }
+
+private:
+    std::vector<double> m_times;
+    bool m_hours = false;
+};
+
+// An amount in hundredths of an inch as a line shows it ("%.2f").
+long Hundredths(double inches)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", inches);
+    return std::lround(std::strtod(text, nullptr) * 100.0);
+}
+
+// The hourly precipitation the stream writes for the rows of one station. At a station with both
+// kinds of record, a daily observation's stored hourly value holds its 24-hour amount, which the
+// hourly lines of those 24 hours already carry in part: its line carries the rest (the 24-hour
+// amount less the hourly lines written since 24 hours before it, never below 0), so that the
+// lines of each observation's 24 hours add up to its amount. A daily observation without hourly
+// lines before it keeps its stored value.
+class HourlyLines
+{
+public:
+    double Line(double time, bool observation, double hourly, std::optional<double> pptAmt)
+    {
+        while (!m_recent.empty() && m_recent.front().first <= time - 1.0 + kHalfSecond)
+            m_recent.pop_front();
+        if (!observation)
+        {
+            m_recent.emplace_back(time, hourly);
+            return hourly;
+        }
+        if (m_recent.empty() || !pptAmt)
+            return hourly;
+        // In hundredths, as the lines show them, so that the lines add up as shown.
+        long written = 0;
+        for (const auto& [when, value] : m_recent)
+            if (when < time && value > 0.0)
+                written += Hundredths(value);
+        return static_cast<double>(std::max(0L, Hundredths(*pptAmt) - written)) / 100.0;
+    }
+
+private:
+    std::deque<std::pair<double, double>> m_recent; // hourly lines of the last 24 hours
 };
 
 // The last precipitation reading before the working set's first day and the time of its row:
@@ -398,41 +492,76 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
                    stream.Stream());
     }
 
+    // The rows the export counts: a date, a temperature and a humidity, and a time more than
+    // half a second after the row counted before.
+    double lastTime = 0.0;
+    bool counted = false;
+    const auto counts = [&]()
+    {
+        if (set.IsFieldNull(&set.m_Temp) || set.IsFieldNull(&set.m_RH) ||
+            set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid())
+            return false;
+        const double t = static_cast<double>(set.m_ObsDate);
+        if (counted && t <= lastTime + kHalfSecond)
+            return false;
+        counted = true;
+        lastTime = t;
+        return true;
+    };
+
     std::optional<WeatherDays> days;
+    DailyCover cover;
     if (weather.IsOpen())
     {
         const Reading before = ReadingBefore(db, station, workingSet);
         days.emplace(weather.Stream(), place.elevation, before.value, before.time);
+        // Which rows are daily observations among hourly records: a look at every counted row
+        // first.
+        for (; !set.IsEOF(); set.MoveNext())
+            if (counts())
+            {
+                if (IsObservation(set))
+                    cover.AddObservation(static_cast<double>(set.m_ObsDate));
+                else
+                    cover.AddHour();
+            }
+        set.MoveFirst();
+        counted = false;
     }
-    double lastTime = 0.0;
-    bool counted = false;
+    HourlyLines hourlyLines;
     for (; !set.IsEOF(); set.MoveNext())
     {
-        if (set.IsFieldNull(&set.m_Temp) || set.IsFieldNull(&set.m_RH) ||
-            set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid())
+        if (!counts())
             continue;
         const COleDateTime t = set.m_ObsDate;
-        if (counted && static_cast<double>(t) <= lastTime + kHalfSecond)
-            continue;
-        counted = true;
-        lastTime = static_cast<double>(t);
+        const bool observation = IsObservation(set);
         const int cloud = RowCloudCover(set, place);
 
         if (stream.IsOpen())
         {
             const auto precip = Real(set, set.m_HourlyPrecip);
+            const double hourly =
+                precip ? hourlyLines.Line(static_cast<double>(t), observation, *precip,
+                                          Real(set, set.m_PPTAMT))
+                       : -9999.0;
             std::fprintf(stream.Stream(),
                          "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
                          t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp,
-                         set.m_RH, precip ? *precip : -9999.0,
+                         set.m_RH, hourly,
                          gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
                          gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2),
                          cloud);
             ++result.streamLines;
         }
         if (days)
-            days->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT),
-                      !set.IsFieldNull(&set.m_ObsType) && set.m_ObsType.rfind('O', 0) == 0);
+        {
+            RainRule rule = RainRule::Reading;
+            if (cover.Mixed())
+                rule = observation ? RainRule::DailyAmount
+                       : cover.Covers(static_cast<double>(t)) ? RainRule::CoveredHour
+                                                              : RainRule::Reading;
+            days->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT), observation, rule);
+        }
         if (wind.IsOpen())
         {
             std::fprintf(wind.Stream(), "%d %d %d %ld %ld %d\n", t.GetMonth(), t.GetDay(),
@@ -491,6 +620,7 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
 
     set.MoveFirst();
     const std::string headStation = onRow ? firstStation : set.m_StationID;
+    std::map<std::string, HourlyLines> hourlyLines; // by station
     std::fputs(StreamHeading(placeOf(headStation).elevation, gusts).c_str(), out.Stream());
     std::fputs("Year  Mth  Day   Time    Temp     RH  HrlyPcp   WindSpd  WindDir CloudCov\n",
                out.Stream());
@@ -511,10 +641,13 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
             direction = usable ? set.m_GustDir : -9999;
         }
         const COleDateTime t = set.m_ObsDate;
+        const double hourly = hourlyLines[set.m_StationID].Line(
+            static_cast<double>(t), IsObservation(set), static_cast<double>(set.m_HourlyPrecip),
+            Real(set, set.m_PPTAMT));
         std::fprintf(out.Stream(),
                      "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,
-                     static_cast<double>(set.m_HourlyPrecip), speed, direction,
+                     hourly, speed, direction,
                      RowCloudCover(set, placeOf(set.m_StationID)));
         ++count;
     }

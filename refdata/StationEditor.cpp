@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/ValueRules.h"
+#include "engine/SowSets.h"
 #include "platform/FieldText.h"
 #include "refdata/RefSql.h"
 
@@ -579,6 +580,9 @@ void SaveStation(CDatabase& db, const StationValues& v, bool adding, const Stati
 {
     const std::string key = adding ? v.stationId : filters::StationKey(v.stationId);
     CTransactionScope transaction(db);
+    // The latitude and climate class that the station's calculated state of weather was derived
+    // for.
+    const StationSowBasis sowBasis = ReadStationSowBasis(db, key);
     std::optional<long> previousHour;
     bool hadRow = false;
     if (!adding)
@@ -639,6 +643,7 @@ void SaveStation(CDatabase& db, const StationValues& v, bool adding, const Stati
     const long hour = v.regularHour.value_or(0);
     if (!hourKept && (adding || !hadRow || !previousHour || *previousHour != hour))
         RederiveDailyObs(db, key, hour);
+    RederiveStationSow(db, key, sowBasis);
     transaction.Commit();
 }
 

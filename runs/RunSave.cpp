@@ -5,6 +5,7 @@
 #include "db/OptionSets.h"
 #include "db/WorkingSet.h"
 #include "engine/CurrentRun.h"
+#include "engine/SowSets.h"
 #include "platform/Platform.h"
 #include "runs/RunSets.h"
 
@@ -656,7 +657,14 @@ bool CRunSave::RestoreStations(int runID, CCorvathSet* pWorkingSet)
         "LIMIT 1)";
     WriteGroup group(db, WriteGroup::kAllOrNothing);
     for (const auto& [rowid, station] : saved)
-        Write(db, update, {rowid, StationKey(station)});
+    {
+        // A restored latitude or climate class brings the station's calculated state of weather
+        // with it.
+        const std::string key = StationKey(station);
+        const StationSowBasis before = ReadStationSowBasis(db, key);
+        Write(db, update, {rowid, key});
+        RederiveStationSow(db, key, before);
+    }
     group.Commit();
     return true;
 }

@@ -219,8 +219,10 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
     CRunSave::RestoreFireOptions(runID, pWorkingSet);
     // The open windows read again what the restore replaced.
     RowsChanged(&db, "cvrDescription", {std::to_string(pWorkingSet->GetCurrentRowId())});
-    for (const char* table : {"cvrRuns", "cvrClimateOptions", "WxStation", "cvrFireOptions",
-                              "cvrFireAssociations", "cvrOverlays"})
+    // (The stations' calculated state of weather follows their restored latitude and class.)
+    for (const char* table : {"cvrRuns", "cvrClimateOptions", "WxStation", "WXObs",
+                              "cvrSowThresholds", "cvrFireOptions", "cvrFireAssociations",
+                              "cvrOverlays"})
         RowsChanged(&db, table);
 
     std::vector<std::string> missing;

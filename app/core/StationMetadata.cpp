@@ -7,6 +7,7 @@
 #include "db/StationSets.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
+#include "engine/SowSets.h"
 #include "platform/FieldText.h"
 
 #include <sqlite3.h>
@@ -448,6 +449,12 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
                 field = typed;
             };
 
+            // The latitude and climate class that the station's calculated state of weather was
+            // derived for.
+            const bool sowBasisEdited = edited(kColLatitude) || edited(kColClimateClass);
+            StationSowBasis sowBasis;
+            if (sowBasisEdited)
+                sowBasis = ReadStationSowBasis(db, row[kColStationID]);
             s.Edit();
             if (edited(kColName))
             {
@@ -492,6 +499,8 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
             if (s.Update())
                 result.written.push_back(row[kColStationID]);
             result.changed |= changed;
+            if (sowBasisEdited && RederiveStationSow(db, row[kColStationID], sowBasis) > 0)
+                result.derived.push_back(row[kColStationID]);
         }
         catch (const CDBException& e)
         {

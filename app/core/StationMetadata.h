@@ -103,9 +103,13 @@ struct StationSaveResult
     std::vector<std::string> failed;  // stations whose row could not be written
     std::vector<std::string> missing; // stations changed in the grid but no longer stored
     std::string error;                // the driver's text of the first failure
+    // Stations whose SR_SOW and SR_WetFlag were derived again for a new latitude or climate
+    // class (their observations changed).
+    std::vector<std::string> derived;
 };
 
-// Writes the rows to the station table. With `loaded`, the rows as they were read (matched by
+// Writes the rows to the station table. A station whose latitude or climate class changes has
+// its calculated state of weather derived again (engine/SowSets.h, RederiveStationSow). With `loaded`, the rows as they were read (matched by
 // station id), only the cells that differ from them are written, each onto the station's row as
 // stored now, and a changed row whose station is no longer in the table is named in `missing`;
 // without it every cell is written and such a row is skipped. Dates are read in `year`. A row

@@ -1,8 +1,8 @@
 // make_demo <template corvath4.cvr> <output .cvr> <demo folder>
 //
-// Builds the demo database from the files of the demo folder: a copy of the template, every FW13
-// file of the folder imported by the workbench's own importer (in name order), the stations'
-// metadata, a station group of the two Washington stations and a working set on TANBARK, then the
+// Builds the demo database from the files of the demo folder: a copy of the template, the
+// stations' metadata, every FW13 file of the folder imported by the workbench's own importer (in
+// name order), a station group of the two Washington stations and a working set on TANBARK, then the
 // fires of the Angeles National Forest (anf_fires.csv) by the user-defined fire import. Runs at
 // build time; prints the reason and exits with 1 when anything fails, leaving no output. The
 // import log is written as "demo_import.log" into the current directory.
@@ -81,8 +81,24 @@ const StationInfo kStations[] = {
 
 const char* const kSig = "Washington RAWS";
 
+// The stations come first, with the same defaults the importer gives a station it does not
+// know, so that the import derives every value that rests on a station's metadata (the
+// calculated state of weather on its latitude, the thresholds row on its climate class) from
+// the station as it will stay.
 void DescribeStations(CDatabase& db)
 {
+    CStatement add = db.Prepare(
+        "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],[Use88],"
+        "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],[Deciduous],[FM1Eq10],"
+        "[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],[GreenJulian],[FreezeJulian],"
+        "[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,0,0,0,0,0.0,0.0,0.0,0.0,"
+        "'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
+    for (const StationInfo& s : kStations)
+    {
+        add.Reset();
+        add.Bind(1, std::string(s.id));
+        add.Step();
+    }
     CStatement st = db.Prepare(
         "UPDATE [WxStation] SET [Name]=?2,[LatDegrees]=?3,[LonDegrees]=?4,[Elevation]=?5,"
         "[NFDRSFM]=?6,[ClimateCls]=?7,[SlopeCls]=?8,[GreenJulian]=?9,[FreezeJulian]=?10,"
@@ -110,7 +126,7 @@ void DescribeStations(CDatabase& db)
         st.Bind(17, static_cast<std::int64_t>(s.herbAnnual));
         st.Step();
         if (db.GetChanges() != 1)
-            throw std::runtime_error(std::string("station ") + s.id + " was not imported");
+            throw std::runtime_error(std::string("station ") + s.id + " was not stored");
     }
 
     // What else TANBARK's inventory block gives.
@@ -222,6 +238,16 @@ void BuildDemo(CDatabase& db, const std::filesystem::path& folder)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(std::fopen("demo_import.log", "w"),
                                                         &std::fclose);
+    db.BeginTrans();
+    DescribeStations(db);
+    db.CommitTrans();
+    const auto stationCount = [&db]()
+    {
+        CStatement count = db.Prepare("SELECT COUNT(*) FROM [WxStation]");
+        count.Step();
+        return sqlite3_column_int64(count.get(), 0);
+    };
+    const auto described = stationCount();
     CWxImport importer(db);
     for (const auto& file : Fw13Files(folder))
     {
@@ -235,8 +261,10 @@ void BuildDemo(CDatabase& db, const std::filesystem::path& folder)
         std::cout << "make_demo: " << file.filename().string() << ": " << importer.m_nRecords
                   << " observations imported, " << errors << " rejected\n";
     }
+    // Every observation belongs to a station described above.
+    if (stationCount() != described)
+        throw std::runtime_error("the FW13 files hold a station the demo does not describe");
     db.BeginTrans();
-    DescribeStations(db);
     AddWashingtonGroup(db);
     SetWorkingSet(db);
     db.CommitTrans();

@@ -4,6 +4,7 @@
 #include "engine/ui/CustomInitsDialog.h"
 #include "engine/ui/LFIPropertySheet.h"
 #include "engine/ui/SowDialogs.h"
+#include "db/RowNotices.h"
 #include "platform/Platform.h"
 
 namespace stationopts
@@ -24,7 +25,9 @@ void SowThresholds(wxWindow* parent, CDatabase& database, const std::string& key
         OpenSowThresholdsRow(set, key);
         {
             CSowThresholdsDlg dialog(parent, &set);
-            dialog.ShowModal();
+            // Saved thresholds derive the station's SR_SOW and SR_WetFlag again.
+            if (dialog.ShowModal() == wxID_OK)
+                RowsChanged(&database, "WXObs", {key.substr(0, 6)});
         }
         set.Close();
     }
@@ -54,7 +57,8 @@ void SowWetFlagOptions(wxWindow* parent, CDatabase& database, const std::string&
 
 void RecalculateSowWetFlag(CDatabase& database, const std::string& key)
 {
-    RecalculateSowWetFlagCommand(database, key);
+    if (RecalculateSowWetFlagCommand(database, key) > 0)
+        RowsChanged(&database, "WXObs", {key.substr(0, 6)});
 }
 
 void CustomYearlyInits(wxWindow* parent, CDatabase& database, const std::string& key)

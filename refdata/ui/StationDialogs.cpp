@@ -526,6 +526,9 @@ void CEditStationDialog::OnOK()
         platform::BusyCursor busy;
         refdata::SaveStation(m_db, values, m_bAddNew, m_bAddNew ? nullptr : &m_values);
         RowsChanged(&m_db, "WxStation", {values.stationId});
+        // Their daily marks and calculated state of weather follow the station's hour, latitude
+        // and climate class.
+        RowsChanged(&m_db, "WXObs", {values.stationId});
     }
     catch (const CDBException& e)
     {

@@ -262,8 +262,7 @@ TEST_F(OpenTest, DatabaseLackingOnlyColumnsIsAskedAndBackedUpToo)
 // The demo database without the derived observation columns of this release: asked, backed up,
 // and every derived column filled as the imports filled it (the hour, the daily mark, the hourly
 // precipitation of the gauge readings), the calculated state of weather and wet flag as the
-// station's "Recalculate SR_SOW/SR_WetFlag" gives them (the demo's stations got their latitudes
-// after their records were imported).
+// station's "Recalculate SR_SOW/SR_WetFlag" gives them.
 TEST_F(OpenTest, MissingDerivedObservationColumnsAreFilledForEveryObservation)
 {
     const auto file = folder.path() / "Derived.cvr";
@@ -295,6 +294,33 @@ TEST_F(OpenTest, MissingDerivedObservationColumnsAreFilledForEveryObservation)
     EXPECT_TRUE(Asked());
     EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
     EXPECT_EQ(Text(*Connect(file), derived), imported);
+}
+
+// The state of weather is derived from the hourly precipitation: when the open brings that
+// column in again, SR_SOW and SR_WetFlag are derived again with it (here from values that no
+// longer fit).
+TEST_F(OpenTest, AddedHourlyPrecipitationDerivesTheStateOfWeatherAgain)
+{
+    const auto file = folder.path() / "Hourly.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", file);
+    const std::string sow = "SELECT group_concat(x, ';') FROM (SELECT rowid || ':' || "
+                            "coalesce(SR_SOW, 'n') || '/' || coalesce(SR_WetFlag, 'n') AS x FROM "
+                            "WXObs ORDER BY rowid)";
+    std::string stored;
+    {
+        auto db = Connect(file);
+        stored = Text(*db, sow);
+        db->ExecuteDirect("UPDATE WXObs SET SR_SOW = 9, SR_WetFlag = 1 WHERE SR_SOW IS NOT NULL");
+        db->ExecuteDirect("ALTER TABLE WXObs DROP COLUMN HourlyPrecip");
+    }
+    {
+        CCorvathDoc doc;
+        doc.m_deriveStateOfWeather = [](CDatabase& db, const std::string& station)
+        { RecalcSowWetFlag(db, station, "[ObsDate]"); };
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        doc.OnCloseDocument();
+    }
+    EXPECT_EQ(Text(*Connect(file), sow), stored);
 }
 
 TEST_F(OpenTest, DeclinedUpgradeChangesNothing)

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace exchange_test;
@@ -212,14 +213,15 @@ TEST_F(Streams, WeatherFileRainIsTheRiseOfTheReadings)
     //   (end 0300); the gauge is emptied at 04:00 (0.00 adds nothing); the 05:00 row has no
     //   temperature and is passed over, its reading too; 06:00 reads 0.02 over 0.00: 0.22 in all,
     //   ending at 0600. Lowest 39 at 0300, highest 45 at 0400, humidity 60 to 99 (100 capped).
-    // 2 January: 00:00 reads 0.12 over 0.02, the first row of the day: 0.10 at 0000; 12:00 adds
-    //   nothing; the 13:00 daily observation an hour later is a reading like any other: 0.03 more,
-    //   0.13 ending at 1300.
+    // 2 January: the station has both kinds of record, and the 13:00 daily observation reports
+    //   the 24 hours before it: its 0.15 is the day's rain, and the hourly rows of those 24 hours
+    //   only tell when it fell: 00:00 reads 0.12 over 0.02, the first row of the day (start and
+    //   end 0000); 12:00 rises no more.
     // 3 and 4 January have no rows: they repeat 2 January without its rain.
     // 5 January: 0.30 over 0.15: 0.15 at 1300.
     EXPECT_EQ(WeatherLines("TS0002", 2021, 2021), (std::vector<std::string>{
                                                       "1 1 22 300 400 39 45 99 60 0 100 600",
-                                                      "1 2 13 0 1300 30 52 50 18 0 0 1300",
+                                                      "1 2 15 0 1300 30 52 50 18 0 0 0",
                                                       "1 3 0 0 1300 30 52 50 18 0",
                                                       "1 4 0 0 1300 30 52 50 18 0",
                                                       "1 5 15 1300 1300 55 55 40 40 0 1300 1300",
@@ -381,18 +383,21 @@ TEST(CloudCover, Rule)
 }
 
 // A real hourly station: Saddle Mountain, WA (452701) of the demo database, 2020 and the first
-// two days of 2021 (see data/demo/README). Days worked out by hand from its stored rows
-// (elevation 650 ft):
-// - 2 January 2020: readings 0 but 0.039 at 18:00, the day's first rise: 4 hundredths from 1700
-//   (the row before) to 1800; lowest 34 at 0000, highest 46 first at 1200, humidity 40 to 97;
-// - 23 January 2020: rises of 0.039 at 03:00, 11:00, 17:00 and 19:00 and 0.237 at the 13:00
-//   daily observation (0.276 over 0.039): 0.393 in, from 0200 to 1900; lowest 38 first at
-//   0300, highest 42 at 1500, humidity 96 to 99;
+// two days of 2021 (see data/demo/README), whose hourly records ("R") carry each hour's rain and
+// whose 13:00 daily observations ("O") the 24 hours' rain up to them. Days worked out by hand
+// from its stored rows (elevation 650 ft):
+// - 2 January 2020: the daily observation reports no rain; the 0.039 in at 18:00 is part of the
+//   next day's report: no rain, lowest 34 at 0000, highest 46 first at 1200, humidity 40 to 97;
+// - 23 January 2020: the daily observation reports 0.276 in (its 24 hours hold 0.039 in at each
+//   of 14:00 to 17:00 the day before and 03:00, 11:00 and 12:00): 28 hundredths, once; the
+//   hours with rain of the day give its start and end, 0200 (the row before 03:00) to 1900;
+//   lowest 38 first at 0300, highest 42 at 1500, humidity 96 to 99;
 // - 12 December 2020, the last day before 19 days without rows: no rain, lowest 28 at 0800,
-//   highest 42 first at 1300, humidity 63 to 94; 13 to 31 December repeat it;
-// - over 2020, 55 days with rain, 570 hundredths in all (the rule applied to the stored
-//   readings apart from the program).
-TEST(StreamsRealStation, SaddleMountainDaysFollowItsReadings)
+//   highest 42 first at 1300, humidity 63 to 94; 13 to 31 December repeat it.
+// Every day's rain is the 24-hour amount of its daily observation (every day with rows has
+// one), and in the weather stream the hourly lines of each observation's 24 hours add up to that
+// amount: the rain is counted once.
+TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
 {
     platform::ScopedHeadless headless;
     const auto folder = NewFolder("streams_demo");
@@ -413,8 +418,36 @@ TEST(StreamsRealStation, SaddleMountainDaysFollowItsReadings)
         StreamOptions o;
         o.weather = true;
         o.weatherPath = (folder / "saddle.wtr").string();
+        o.stream = true;
+        o.streamPath = (folder / "saddle.wxs").string();
         const StreamResult r = streams::ExportStreams(db, ws, o);
         ASSERT_EQ(r.status, StreamResult::Written) << r.message;
+
+        // The daily observations' 24-hour amounts by date, in hundredths as the column holds
+        // them (single precision), and their times.
+        std::map<std::chrono::sys_days, long> daily;
+        std::vector<std::pair<double, long>> observations; // days since 2020-01-01, hundredths
+        {
+            CStatement s = db.Prepare("SELECT [ObsDate], [PPTAMT] FROM [WXObs] WHERE "
+                                      "[StationID] = '452701' AND [ObsType] = 'O' ORDER BY 1");
+            while (s.Step())
+            {
+                const std::string when = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f",
+                              static_cast<double>(static_cast<float>(sqlite3_column_double(s.get(), 1))));
+                const long hundredths = std::lround(std::strtod(text, nullptr) * 100.0);
+                const std::chrono::sys_days day =
+                    std::chrono::year(std::stoi(when.substr(0, 4))) /
+                    std::stoi(when.substr(5, 2)) / std::stoi(when.substr(8, 2));
+                daily[day] = hundredths;
+                const double since =
+                    (day - std::chrono::sys_days(std::chrono::year(2020) / 1 / 1)).count() +
+                    std::stoi(when.substr(11, 2)) / 24.0;
+                observations.emplace_back(since, hundredths);
+            }
+        }
+        ASSERT_EQ(daily.size(), 349u);
 
         std::vector<std::string> lines;
         std::istringstream in(ReadText(o.weatherPath));
@@ -423,32 +456,51 @@ TEST(StreamsRealStation, SaddleMountainDaysFollowItsReadings)
         // A line for every day from 1 January 2020 to 2 January 2021, in order.
         ASSERT_EQ(lines.size(), 368u);
         std::chrono::sys_days day = std::chrono::year(2020) / 1 / 1;
+        long total = 0;
         for (const std::string& line : lines)
         {
             const std::chrono::year_month_day date(day);
-            std::istringstream fields(line);
-            unsigned month = 0, dayOfMonth = 0;
-            fields >> month >> dayOfMonth;
-            EXPECT_EQ(month, static_cast<unsigned>(date.month())) << line;
-            EXPECT_EQ(dayOfMonth, static_cast<unsigned>(date.day())) << line;
+            const auto numbers = Numbers(line + "\n");
+            ASSERT_EQ(numbers.size(), 1u) << line;
+            EXPECT_EQ(numbers[0][0], static_cast<unsigned>(date.month())) << line;
+            EXPECT_EQ(numbers[0][1], static_cast<unsigned>(date.day())) << line;
+            // A day without rows repeats the day before without its rain.
+            const auto found = daily.find(day);
+            EXPECT_EQ(numbers[0][2], found == daily.end() ? 0 : found->second) << line;
+            total += static_cast<long>(numbers[0][2]);
             day += std::chrono::days(1);
         }
-        EXPECT_EQ(lines[1], "1 2 4 0 1200 34 46 97 40 650 1700 1800");
-        EXPECT_EQ(lines[22], "1 23 39 300 1500 38 42 99 96 650 200 1900");
+        EXPECT_EQ(lines[1], "1 2 0 0 1200 34 46 97 40 650");
+        EXPECT_EQ(lines[22], "1 23 28 300 1500 38 42 99 96 650 200 1900");
         for (int d = 12; d <= 31; ++d)
             EXPECT_EQ(lines[static_cast<std::size_t>(334 + d)],
                       "12 " + std::to_string(d) + " 0 800 1300 28 42 94 63 650");
+        long reported = 0;
+        for (const auto& [date, hundredths] : daily)
+            reported += hundredths;
+        EXPECT_EQ(total, reported);
 
-        long rainy = 0, hundredths = 0;
-        for (std::size_t i = 0; i < 366; ++i)
+        // The stream: year, month, day, time, temperature, humidity, hourly rain, ...
+        std::vector<std::pair<double, long>> hours; // days since 2020-01-01, hundredths
+        for (const auto& row : Numbers(ReadText(o.streamPath)))
         {
-            const auto numbers = Numbers(lines[i] + "\n");
-            if (numbers[0][2] > 0)
-                ++rainy;
-            hundredths += static_cast<long>(numbers[0][2]);
+            ASSERT_EQ(row.size(), 10u);
+            const std::chrono::sys_days date = std::chrono::year(static_cast<int>(row[0])) /
+                                               static_cast<int>(row[1]) / static_cast<int>(row[2]);
+            const double since =
+                (date - std::chrono::sys_days(std::chrono::year(2020) / 1 / 1)).count() +
+                row[3] / 100.0 / 24.0;
+            hours.emplace_back(since, std::lround(row[6] * 100.0));
         }
-        EXPECT_EQ(rainy, 55);
-        EXPECT_EQ(hundredths, 570);
+        ASSERT_GT(hours.size(), 8000u);
+        for (const auto& [when, amount] : observations)
+        {
+            long sum = 0;
+            for (const auto& [time, hundredths] : hours)
+                if (time > when - 1.0 + 1e-6 && time <= when + 1e-6)
+                    sum += hundredths;
+            EXPECT_EQ(sum, amount) << "observation " << when;
+        }
     }
     std::filesystem::remove_all(folder);
 }

@@ -5,6 +5,7 @@
 
 #include "db/Recordset.h"
 #include "engine/ClimAnalysis.h"
+#include "engine/SowSets.h"
 #include "runs/RunRecording.h"
 #include "runs/RunSave.h"
 #include "runs/RunSets.h"
@@ -473,6 +474,23 @@ TEST_F(RunSaveTest, RestoreStationsSkipsDeletedMember)
     EXPECT_TRUE(CRunSave::RestoreStations(1, ws.get()));
     EXPECT_EQ(Rows("SELECT [StationID],[Name],[UseStick] FROM [WxStation]"),
               std::vector<std::string>{"452918|Wellpinit|1"});
+}
+
+// Restored stations bring their calculated state of weather with them: a daily record of
+// Saddle Mountain (352 W/m2 on 1 January at 13:00), derived while the station stood at latitude
+// 1 (28 % of clear sky: overcast, 3), holds after the restore what the recalculation gives at its
+// saved latitude 46.68 (76 %: scattered clouds, 1).
+TEST_F(RunSaveTest, RestoredStationsDeriveTheirStateOfWeather)
+{
+    ASSERT_TRUE(RecordClimatologyRun("Climatology: ERC", ws.get()));
+    Exec("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],[PPTAMT],[PPTDUR],"
+         "[HourlyPrecip],[SolarRadiation]) VALUES ('452701','2020-01-01 13:00:00','O',56,46,0,0,"
+         "0,352)");
+    ChangeEveryLiveOption();
+    RecalcSowWetFlag(*db, "452701", "[ObsDate]");
+    ASSERT_EQ(One("SELECT [SR_SOW] FROM [WXObs]"), "3");
+    EXPECT_TRUE(CRunSave::RestoreStations(1, ws.get()));
+    EXPECT_EQ(One("SELECT [SR_SOW] FROM [WXObs]"), "1");
 }
 
 // A restore that fails part-way leaves every live table as it was, and the working set too.

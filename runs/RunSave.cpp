@@ -6,6 +6,7 @@
 #include "db/WorkingSet.h"
 #include "engine/CurrentRun.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "runs/RunSets.h"
 
 #include <sqlite3.h>
@@ -397,7 +398,7 @@ constexpr const char* kLiveStationColumns =
 // A station id as the station table is searched for it: its first six characters.
 std::string StationKey(const std::string& id)
 {
-    return TrimRight(id.substr(0, 6));
+    return TrimRight(textcoding::FirstCharacters(id, 6));
 }
 
 // Adds the run's copy of one station; a station missing from WxStation is skipped.

@@ -3,6 +3,7 @@
 #include "gui/core/AppServices.h"
 #include "db/Filters.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -187,7 +188,7 @@ std::string SigNameOfEntry(const std::string& entry)
 
 std::string StationIdOfEntry(const std::string& entry)
 {
-    std::string id = entry.substr(0, 6);
+    std::string id = textcoding::FirstCharacters(entry, 6);
     // The separator of a shorter identifier lies within the first six characters.
     const std::size_t separator = entry.find(" -");
     if (separator != std::string::npos && separator < id.size())

@@ -199,7 +199,7 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
             return at + "\"" + row.day + "\" is not a day (month/day) of " +
                    std::to_string(row.year) + ".";
         }
-        const std::size_t length = TrimRight(row.comment).size();
+        const std::size_t length = textcoding::Characters(TrimRight(row.comment));
         if (length > static_cast<std::size_t>(kTermCommentWidth))
             return at + "the comment has " + std::to_string(length) +
                    " characters; it holds at most " + std::to_string(kTermCommentWidth) + ".";

@@ -533,7 +533,13 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
         const PeriodSpan& span = a.Periods()[static_cast<std::size_t>(step.period)];
         const int year = firstYear + step.yearIndex;
         if (o.stationIdEachRecord)
-            out += Format(sig ? "%-20s" : "  %6s", key.c_str()) + dText;
+        {
+            // Padded by characters, never cut: a key beyond ASCII keeps the column.
+            const std::size_t width = sig ? 20 : 6;
+            const std::string shown =
+                textcoding::Characters(key) < width ? textcoding::Padded(key, width, sig) : key;
+            out += (sig ? "" : "  ") + shown + dText;
+        }
         std::string date;
         switch (o.dateFormat)
         {

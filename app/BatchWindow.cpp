@@ -32,6 +32,7 @@
 #include "gui/UPDialog.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "projections/PocketCard.h"
 #include "projections/PocketCardOptions.h"
 #include "projections/PocketCardSet.h"
@@ -174,9 +175,7 @@ std::vector<reports::ListedVariable> ListingVariables(CClimAnalysis& analysis, i
             return vars;
     reports::ListedVariable v;
     v.id = id;
-    char label[16];
-    std::snprintf(label, sizeof label, "%5.5s", ReportVariableLabel(analysis, id).c_str());
-    v.label = label;
+    v.label = textcoding::Padded(ReportVariableLabel(analysis, id), 5, false);
     v.format = IsUserVariable(id) ? "%5.2f " : std::string("%") + GetVariableFormat(id) + " ";
     vars.push_back(v);
     return vars;

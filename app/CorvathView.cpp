@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/StationSets.h"
+#include "db/TypedNames.h"
 #include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "gui/GridEditors.h"
@@ -100,6 +101,32 @@ public:
 private:
     int m_column;
     std::string m_heading;
+};
+
+constexpr std::size_t kStationNameLength = 20;
+
+// The name cell: a name holds at most the twenty characters of the station dialog's Name box and
+// no control byte, the tab included; a name refused so is told with its column named, the stored
+// name kept.
+class CNameEditor : public wxGridCellTextEditor
+{
+public:
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
+                 wxString* newval) override
+    {
+        const wxString typed = Text()->GetValue();
+        if (typed == oldval)
+            return false;
+        const std::string refused = rules::CheckTypedName("Name", Utf8(typed), kStationNameLength);
+        if (!refused.empty())
+        {
+            platform::Get().Message(refused, "Corvath", platform::Buttons::Ok,
+                                    platform::Icon::Error);
+            return false;
+        }
+        return wxGridCellTextEditor::EndEdit(row, col, grid, oldval, newval);
+    }
+    wxGridCellEditor* Clone() const override { return new CNameEditor; }
 };
 
 wxArrayString Items(const std::vector<std::string>& items)
@@ -196,6 +223,8 @@ void CVRViewCUG::OnSetup()
         int intDigits = 0, fracDigits = 0, decimals = 0; // the digits are checked by the editor
         if (col == kColStationID)
             attr->SetReadOnly(true);
+        else if (col == kColName)
+            attr->SetEditor(new CNameEditor);
         else if (col == kColFuelModel)
             attr->SetEditor(new wxGridCellChoiceEditor(Items(FuelModelChoices())));
         else if (col == kColSlopeClass)

@@ -20,6 +20,7 @@
 #include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "refdata/ui/SelectionDialogs.h"
 #include "reports/TermFile.h"
 #include "reports/Terms.h"
@@ -417,7 +418,7 @@ void CTermDatesDialog::OnApply()
         std::string list;
         for (std::size_t i = 0; i < dropped.size() && i < 12; ++i)
             list += "\n" + std::to_string(dropped[i].year) + "  " + dropped[i].day + "  " +
-                    Trim(dropped[i].comment).substr(0, 40);
+                    textcoding::FirstCharacters(Trim(dropped[i].comment), 40);
         if (dropped.size() > 12)
             list += "\n... and " + std::to_string(dropped.size() - 12) + " more";
         const std::string question =

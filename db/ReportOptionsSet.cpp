@@ -3,10 +3,13 @@
 #include "db/Filters.h"
 #include "db/StationSets.h"
 #include "db/WorkingSet.h"
+#include "platform/TextCoding.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
+
+using textcoding::Padded;
 
 namespace
 {
@@ -124,8 +127,8 @@ void AppendStationBlock(std::string& text, CDatabase* db, const std::string& id,
 
     text += kRule;
     text += "Station Details:\n";
-    text += Format("   %s %-20.20s   Fuel model: %s   (Use 88?: %s)\n\n", stationId.c_str(),
-                   name.c_str(), fuelModel.c_str(), YesNo(use88));
+    text += Format("   %s %s   Fuel model: %s   (Use 88?: %s)\n\n", stationId.c_str(),
+                   Padded(name, 20, true).c_str(), fuelModel.c_str(), YesNo(use88));
     text += Format("   Slope class: %d   Climate class: %d   Greenup: %s   Freeze: %s\n",
                    static_cast<int>(slopeClass), static_cast<int>(climateClass), green.c_str(),
                    freeze.c_str());
@@ -245,7 +248,7 @@ void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* working
     *text += "Active Working Set:\n";
     if (IsSigKey(key))
     {
-        *text += Format("   SIG:     %-20.20s\n", key.c_str());
+        *text += Format("   SIG:     %s\n", Padded(key, 20, true).c_str());
     }
     else
     {
@@ -253,7 +256,7 @@ void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* working
         OpenStation(station, key);
         const std::string name = station.IsEOF() ? std::string() : station.m_Name;
         station.Close();
-        *text += Format("   Station: %s  - %-20.20s\n", key.c_str(), name.c_str());
+        *text += Format("   Station: %s  - %s\n", key.c_str(), Padded(name, 20, true).c_str());
     }
     *text += Format("   Data years:  %d - %d\n", static_cast<int>(workingSet->m_StartYear),
                     static_cast<int>(workingSet->m_EndYear));

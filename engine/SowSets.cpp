@@ -1,5 +1,7 @@
 #include "engine/SowSets.h"
 
+#include "platform/TextCoding.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +84,7 @@ bool ReadStationSowInfo(CDatabase& database, const std::string& stationId, doubl
     latitude = 0.0;
     climateClass = 0;
     CStationSowSet station(&database);
-    station.m_strFilter = "[StationID] = " + SqlQuote(stationId.substr(0, 6));
+    station.m_strFilter = "[StationID] = " + SqlQuote(textcoding::FirstCharacters(stationId, 6));
     station.Open();
     const bool found = !station.IsEOF();
     if (found)
@@ -160,7 +162,8 @@ void CSowOptionsHolder::LoadSowOptions(const std::string& stationId)
     if (!m_pOptions)
     {
         m_pOptions = std::make_unique<CSowOptionsSet>(m_pDatabase);
-        m_pOptions->m_strFilter = "[SIG_Station] = " + SqlQuote(stationId.substr(0, 6));
+        m_pOptions->m_strFilter =
+            "[SIG_Station] = " + SqlQuote(textcoding::FirstCharacters(stationId, 6));
         m_pOptions->Open();
         if (m_pOptions->IsBOF() || m_pOptions->IsEOF())
         {

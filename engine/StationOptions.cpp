@@ -5,6 +5,7 @@
 #include "db/WxSet.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -506,7 +507,7 @@ void StoreSowUsage(CSowOptionsSet& set, long sowUsage, long wetFlagUsage)
 
 long RecalculateSowWetFlagCommand(CDatabase& database, const std::string& key)
 {
-    const std::string station = key.substr(0, 6);
+    const std::string station = textcoding::FirstCharacters(key, 6);
     try
     {
         {

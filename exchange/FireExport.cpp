@@ -7,6 +7,7 @@
 #include "db/WorkingSet.h"
 #include "exchange/FireNumbers.h"
 #include "platform/OutputFile.h"
+#include "platform/TextCoding.h"
 
 #include <shapefil.h>
 #include <sqlite3.h>
@@ -169,8 +170,15 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
     case 2:
         if (null(&f.m_FireNumber))
             return text({});
-        // The shapefile's attribute holds 12 characters; the text file the whole number.
-        return text(shape ? Text("%12.12s", f.m_FireNumber.c_str()) : f.m_FireNumber);
+        // The shapefile's attribute holds 12 bytes, right-aligned, cut before a letter that would
+        // not fit whole; the text file the whole number.
+        if (shape)
+        {
+            std::string number = textcoding::FirstBytes(f.m_FireNumber, 12);
+            number.insert(0, 12 - number.size(), ' ');
+            return text(number);
+        }
+        return text(f.m_FireNumber);
     case 3:
         return integer(OrvaCause(f.m_AgencyID, f.m_StatisticalCause), null(&f.m_StatisticalCause));
     case 4:

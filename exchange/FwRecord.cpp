@@ -34,11 +34,7 @@ int CodeToDegrees(int code)
 
 std::string StationColumns(const std::string& id)
 {
-    std::string six = textcoding::FirstCharacters(id, 6);
-    const std::size_t length = textcoding::Characters(six);
-    if (length < 6)
-        six.insert(0, 6 - length, ' ');
-    return six;
+    return textcoding::Padded(id, 6, false);
 }
 
 std::string Field(const std::string& record, int first, int last)

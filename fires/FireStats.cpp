@@ -10,6 +10,7 @@
 #include "fires/LogisticRegression.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonReport.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+
+using textcoding::Padded;
 
 namespace
 {
@@ -288,7 +291,7 @@ void CFireStats::ReadStations(CDatabase* database, const std::string& sigStation
         const CSIGStationSet& row = found ? station : empty;
         const std::string model = ModelString(row);
         stationLines.push_back(
-            FireFormat("%-20.20s Model: %s\n", row.m_Name.c_str(), model.c_str()));
+            FireFormat("%s Model: %s\n", Padded(row.m_Name, 20, true).c_str(), model.c_str()));
         stationCount = 1;
         modelText = model;
         siteName = sigStation + "-" + (found ? station.m_Name : std::string());
@@ -310,9 +313,9 @@ void CFireStats::ReadStations(CDatabase* database, const std::string& sigStation
         CSIGStationSet empty(database);
         const CSIGStationSet& row = found ? station : empty;
         const std::string model = ModelString(row);
-        stationLines.push_back(FireFormat("%6.6s - %-20.20s Model: %s      Weight: %.2f\n",
-                                          members.m_StationID.c_str(), row.m_Name.c_str(),
-                                          model.c_str(), members.m_WeightFactor));
+        stationLines.push_back(FireFormat(
+            "%s - %s Model: %s      Weight: %.2f\n", Padded(members.m_StationID, 6, false).c_str(),
+            Padded(row.m_Name, 20, true).c_str(), model.c_str(), members.m_WeightFactor));
         if (stationCount == 0)
             modelText = model.size() > 2 ? model.substr(0, 2) : std::string();
         ++stationCount;
@@ -484,19 +487,19 @@ std::string CFireStats::PercentilesTableText(long style) const
         const char* row;
     };
     static const Style kStyles[] = {
-        {"          Percentiles\n%6.6s     All Days Fire-Day   Multi     Large\n",
+        {"          Percentiles\n%s     All Days Fire-Day   Multi     Large\n",
          " %5d    %6.2f    %6.2f    %6.2f    %6.2f\n"},
-        {"          Percentiles\n%6.6s\tAll Days\tFire-Day\tMulti\tLarge\n",
+        {"          Percentiles\n%s\tAll Days\tFire-Day\tMulti\tLarge\n",
          " %5d\t%6.2f\t%6.2f\t%6.2f\t%6.2f\n"},
-        {"          Percentiles\n%6.6s,All Days,Fire-Day,Multi,Large\n",
+        {"          Percentiles\n%s,All Days,Fire-Day,Multi,Large\n",
          " %5d,%6.2f,%6.2f,%6.2f,%6.2f\n"},
-        {"          Percentiles\n%6.6s|All Days|Fire-Day|Multi;Large\n",
+        {"          Percentiles\n%s|All Days|Fire-Day|Multi;Large\n",
          " %5d|%6.2f|%6.2f|%6.2f|%6.2f\n"},
     };
     if (style < 0 || style > 4)
         return {};
     const Style& s = kStyles[std::min<long>(style, 3)];
-    std::string out = FireFormat(s.heading, varName.c_str());
+    std::string out = FireFormat(s.heading, Padded(varName, 6, false).c_str());
 
     // Counts per whole number of the four kinds of day (all days, fire, multi, large).
     std::map<long long, std::array<long, 4>> counts;

@@ -1,5 +1,7 @@
 #include "fires/TypedCells.h"
 
+#include "db/TypedNames.h"
+
 #include <cmath>
 
 namespace fires
@@ -22,20 +24,7 @@ std::string ReadTypedNumber(const std::string& text, const char* name, const rul
 
 std::string CheckTypedText(const std::string& text, const char* name, std::size_t maxLength)
 {
-    if (const std::size_t at = ControlByte(text); at != std::string::npos)
-        return "Error: " + std::string(name) + " holds a control character (" +
-               ControlByteName(static_cast<unsigned char>(text[at])) +
-               ").\nThe value was not changed.";
-    // Characters, not bytes: a UTF-8 sequence counts once.
-    std::size_t characters = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++characters;
-    if (maxLength > 0 && characters > maxLength)
-        return "Error: " + std::string(name) + " holds at most " + std::to_string(maxLength) +
-               " characters; \"" + text + "\" has " + std::to_string(characters) +
-               ".\nThe value was not changed.";
-    return {};
+    return rules::CheckTypedName(name, text, maxLength);
 }
 
 } // namespace fires

@@ -1,7 +1,8 @@
 // What the fire editors' grids (the fires browser, the cause-code editors) take from a cell the
 // user typed into: a number only when the whole text is one and inside the bounds of its column
 // as typed (rules::ReadTypedField, the rule of every editor and dialog field), a whole number in
-// a column of whole numbers, a text no longer than its column and free of control bytes. A
+// a column of whole numbers, a text no longer than its column in characters and free of control
+// bytes, the tab included (rules::CheckTypedName, the rule of every key and name typed). A
 // refused value gives a message that names the column and its bounds; the caller then stores
 // nothing and the stored value stays.
 #pragma once

@@ -5,6 +5,7 @@
 #include "hourly/DiurnalAnalysis.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonReport.h"
 #include "vornex/Vornex.h"
 
@@ -365,8 +366,8 @@ CDiurnalAnalysis2::FormatEventReport(const std::vector<EventCriterion>& criteria
         if (c.varIndex >= 0 && c.varIndex < kComputedVariables)
             out += reports::Format("  %5.5s", GetVariableLabel(c.varIndex));
         else if (c.varIndex >= 0 && c.varIndex < kVariableSlots)
-            out +=
-                reports::Format(" %5.5s", userLabels[static_cast<std::size_t>(c.varIndex)].c_str());
+            out += " " +
+                   textcoding::Padded(userLabels[static_cast<std::size_t>(c.varIndex)], 5, false);
         else
             out += "       ";
     }

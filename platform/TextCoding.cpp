@@ -164,6 +164,15 @@ std::string FirstCharacters(std::string_view text, std::size_t count)
     return std::string(text.substr(0, at));
 }
 
+std::string Padded(std::string_view text, std::size_t width, bool leftAligned)
+{
+    std::string out = FirstCharacters(text, width);
+    const std::size_t length = Characters(out);
+    if (length < width)
+        out.insert(leftAligned ? out.size() : 0, width - length, ' ');
+    return out;
+}
+
 std::string FirstBytes(std::string_view text, std::size_t bytes)
 {
     std::size_t at = 0;

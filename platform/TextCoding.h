@@ -33,6 +33,13 @@ std::size_t Characters(std::string_view text);
 // bytes): a cut that never splits a character.
 std::string FirstCharacters(std::string_view text, std::size_t count);
 
+// The text in exactly `width` characters, as a report's heading prints an id or a name in its
+// column: its first `width` characters, a shorter text padded with blanks on the left
+// (`leftAligned` false, as "%6.6s" would) or on the right (`leftAligned` true, as "%-20.20s").
+// Characters, not bytes: "AAAAAÑ" fills six columns whole, where a byte cut would split its last
+// letter and leave no UTF-8 text, and the columns after it line up with an ASCII id's.
+std::string Padded(std::string_view text, std::size_t width, bool leftAligned);
+
 // At most `bytes` bytes of a UTF-8 text without splitting a character: a key cut to the width
 // its lookups compare.
 std::string FirstBytes(std::string_view text, std::size_t bytes);

@@ -6,6 +6,7 @@
 #include "engine/PeriodBin.h"
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonReport.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+using textcoding::Padded;
 
 namespace projection
 {
@@ -514,7 +517,8 @@ std::string CProjection::ReportText(const std::vector<InputDay>& inputs,
     std::string out = "Corvath Fire Danger Projection Report\n\n";
     if (!IsSIG())
     {
-        out += Format(" Station: %6.6s: %-20.20s\n", Key().c_str(), st.name.c_str());
+        out += Format(" Station: %s: %s\n", Padded(Key(), 6, false).c_str(),
+                      Padded(st.name, 20, true).c_str());
         out += Format(" Model: %d%s%ld%c%c%ld\n", model, st.nfdrsFM.c_str(),
                       st.slopeCls.value_or(0), st.herbAnnual.value_or(0) ? 'A' : 'P',
                       st.deciduous.value_or(0) ? 'D' : 'E', st.climateCls.value_or(0));

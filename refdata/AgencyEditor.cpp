@@ -1,6 +1,7 @@
 #include "refdata/AgencyEditor.h"
 
 #include "db/Database.h"
+#include "db/TypedNames.h"
 #include "refdata/RefSql.h"
 
 #include <algorithm>
@@ -135,6 +136,9 @@ std::vector<AgencyEntry> AgencyLevelEntries(CDatabase& db, AgencyLevel level, lo
 std::string CheckAgencyName(CDatabase& db, const std::string& name, bool adding, long id)
 {
     const std::string trimmed = Trim(name);
+    if (const std::string control = rules::KeyControlMessage("Agency Name", trimmed);
+        !control.empty())
+        return "ERROR: " + control + "\n";
     if (trimmed.empty())
         return "ERROR: Agency Name can not be blank!\n";
     CStatement s = db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1");
@@ -175,6 +179,11 @@ void SplitCodeName(const std::string& stored, std::string& code, std::string& na
 
 std::string CheckCodeName(const std::string& code, const std::string& name)
 {
+    // No control byte is stored in a code or a name, the tab included, as no import stores one.
+    for (const auto& [label, text] : {std::pair{"Code", &code}, std::pair{"Name", &name}})
+        if (const std::string control = rules::KeyControlMessage(label, Trim(*text));
+            !control.empty())
+            return "ERROR: " + control;
     if (Trim(code).empty())
         return "ERROR: The code field can not be blank!";
     if (Trim(name).empty())

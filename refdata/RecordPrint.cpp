@@ -2,6 +2,7 @@
 
 #include "db/FireSets.h"
 #include "db/WxSet.h"
+#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,17 +173,13 @@ std::string FireValue(CFireEditSet& s, int index)
         const auto b = name.find_first_not_of(" \t");
         name = b == std::string::npos ? std::string() : name.substr(b);
         name.erase(name.find_last_not_of(" \t") + 1);
-        char text[32];
-        std::snprintf(text, sizeof text, "%20.20s", name.c_str());
-        return text;
+        return textcoding::Padded(name, 20, false);
     }
     case 5:
     {
         if (s.IsFieldNull(&s.m_FireNumber))
             return std::string(8, ' ');
-        char text[32];
-        std::snprintf(text, sizeof text, "%8.8s", s.m_FireNumber.c_str());
-        return text;
+        return textcoding::Padded(s.m_FireNumber, 8, false);
     }
     default:
         return {};

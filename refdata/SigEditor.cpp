@@ -2,7 +2,9 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/TypedNames.h"
 #include "db/ValueRules.h"
+#include "platform/TextCoding.h"
 #include "refdata/RefSql.h"
 #include "refdata/StationEditor.h"
 
@@ -93,14 +95,22 @@ SigStations SigEditorStations(CDatabase& db, const std::string& sigName)
 std::string CheckSig(CDatabase& db, bool adding, const std::string& name,
                      const std::string& description, const std::vector<std::string>& included)
 {
-    if (description.size() > 50)
+    // Lengths in characters, as the boxes limit them: a letter beyond ASCII counts once.
+    if (textcoding::Characters(description) > 50)
         return "Enter no more than 50 characters.";
+    // No control byte is stored, as no import stores one; a name refuses the tab too.
+    if (const std::size_t at = ControlByte(description); at != std::string::npos)
+        return "ERROR: Description holds a control character (" +
+               ControlByteName(static_cast<unsigned char>(description[at])) + ").\n";
     if (adding)
     {
         const std::string trimmed = Trim(name);
+        if (const std::string control = rules::KeyControlMessage("SIG Name", trimmed);
+            !control.empty())
+            return "ERROR: " + control + "\n";
         if (trimmed.empty())
             return "ERROR: SIG Name can not be blank.\n";
-        if (trimmed.size() > 14)
+        if (textcoding::Characters(trimmed) > 14)
             return "ERROR: SIG Name can not exceed 14 characters.\n";
         if (CountWithText(db, "SELECT COUNT(*) FROM [cvrSIGS] WHERE [SIG] = ?1",
                           filters::SigKey(trimmed)) > 0)

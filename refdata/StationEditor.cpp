@@ -7,6 +7,7 @@
 #include "db/ValueRules.h"
 #include "engine/SowSets.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 #include "refdata/RefSql.h"
 
 #include <sqlite3.h>
@@ -411,12 +412,14 @@ std::string CheckStation(CDatabase& db, const StationValues& v, bool adding)
                           {"Agency Unit", &v.obsUnit, 20},
                           {"NESDIS ID", &v.nesdisId, 8},
                           {"WRCC ID", &v.wrccId, 4}};
+    // Lengths in characters, as the boxes limit them: a letter beyond ASCII counts once.
     for (const Text& t : texts)
-        if (t.limit > 0 && t.text->size() > t.limit)
+        if (t.limit > 0 && textcoding::Characters(*t.text) > t.limit)
             return "Enter no more than " + std::to_string(t.limit) + " characters.";
-    // No text is stored with a control byte in it, as no import stores one.
+    // No key or name is stored with a control byte in it, the tab included, as no import
+    // stores one.
     for (const Text& t : texts)
-        if (const std::size_t at = ControlByte(*t.text); at != std::string::npos)
+        if (const std::size_t at = KeyControlByte(*t.text); at != std::string::npos)
             return std::string("ERROR: ") + t.label + " holds a control character (" +
                    ControlByteName(static_cast<unsigned char>((*t.text)[at])) + ").\n";
     struct Bounded

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
+#include "platform/TextCoding.h"
 #include "refdata/ObsDataSource.h"
 
 #include <sqlite3.h>
@@ -215,7 +216,7 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
             return Message("Error: Record %ld Variable Full Name '%s' contains an invalid "
                            "character.\nOnly letters and numbers allowed",
                            record, name);
-        if (name.size() > 30)
+        if (textcoding::Characters(name) > 30)
             return Message("Error: Record %ld Variable Full Name '%s' is longer than 30 "
                            "characters.",
                            record, name);
@@ -226,7 +227,7 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
             return Message("Error: Record %ld Variable Abbreviation '%s' contains an invalid "
                            "character.\nOnly letters and numbers allowed",
                            record, abbrev);
-        if (abbrev.size() > 5)
+        if (textcoding::Characters(abbrev) > 5)
             return Message("Error: Record %ld Variable Abbreviation '%s' is longer than 5 "
                            "characters.",
                            record, abbrev);

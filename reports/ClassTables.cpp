@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/Variables.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -278,9 +279,8 @@ std::string WriteProbabilityAnalysisReport(const CClimAnalysis& a, int idA, int 
     out += Format("                                            %s\n", vb.name.c_str());
     out += kRule;
     WriteBoundsLine(out, classesB.min);
-    out +=
-        Format("%-26.26s   |     -    |     -    |     -    |     -    |     -    |     -    |\n",
-               va.name.c_str());
+    out += Format("%s   |     -    |     -    |     -    |     -    |     -    |     -    |\n",
+                  textcoding::Padded(va.name, 26, true).c_str());
     WriteBoundsLine(out, classesB.max);
 
     ClassTable t;

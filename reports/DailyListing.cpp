@@ -6,6 +6,7 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/Variables.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonAnalyses.h"
 #include "reports/SeasonReport.h"
 
@@ -343,7 +344,7 @@ std::vector<ListedVariable> ReadListedVariables(CDatabase& db)
                     decimals = sqlite3_column_int(u.get(), 1);
                 }
             }
-            v.label = Format("%5.5s", Trim(abbrev).c_str());
+            v.label = textcoding::Padded(Trim(abbrev), 5, false);
             v.format = Format("%%5.%df ", std::clamp(decimals, 0, 9));
         }
         vars.push_back(v);
@@ -449,7 +450,7 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
         else if (o.timeFormat == 1)
             out += "Time" + dText;
         for (const ListedVariable& v : vars)
-            out += Format("%5.5s", v.label.c_str()) + dText;
+            out += textcoding::Padded(v.label, 5, false) + dText;
         if (o.numberOfFires)
             out += "#Fires  " + dText;
         if (o.numberOfLargeFires)
@@ -532,7 +533,13 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
         const PeriodSpan& span = a.Periods()[static_cast<std::size_t>(step.period)];
         const int year = firstYear + step.yearIndex;
         if (o.stationIdEachRecord)
-            out += Format(sig ? "%-20s" : "  %6s", key.c_str()) + dText;
+        {
+            // Padded by characters, never cut: a key beyond ASCII keeps the column.
+            const std::size_t width = sig ? 20 : 6;
+            const std::string shown =
+                textcoding::Characters(key) < width ? textcoding::Padded(key, width, sig) : key;
+            out += (sig ? "" : "  ") + shown + dText;
+        }
         std::string date;
         switch (o.dateFormat)
         {

@@ -4,6 +4,7 @@
 #include "engine/ClimAnalysis.h"
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonAnalyses.h"
 #include "reports/SeasonReport.h"
 #include "reports/SqlText.h"
@@ -360,7 +361,7 @@ std::string FormatEventBody(const CClimAnalysis& analysis,
     for (const EventCriterion& c : criteria)
     {
         if (c.varID >= kComputedVariables && c.varID < kVariableSlots)
-            out += Format(" %5.5s", labels[static_cast<std::size_t>(c.varID)].c_str());
+            out += " " + textcoding::Padded(labels[static_cast<std::size_t>(c.varID)], 5, false);
         else
             out += Format("  %5.5s", GetVariableLabel(c.varID));
     }

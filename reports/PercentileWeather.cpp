@@ -4,11 +4,14 @@
 #include "engine/DailyPass.h"
 #include "engine/SqlColumns.h"
 #include "engine/WeatherFunctions.h"
+#include "platform/TextCoding.h"
 #include "reports/SeasonReport.h"
 #include "vornex/Vornex.h"
 
 #include <algorithm>
 #include <cmath>
+
+using textcoding::Padded;
 
 using namespace sqlcol;
 
@@ -229,7 +232,7 @@ PercentileLoad LoadPercentileWeather(CDatabase& db, const ClimWorkingSet& ws, in
     out = PercentileWeatherData{};
     out.varID = varID;
     out.shortName = WendoShortName(varID);
-    const std::string key = TrimKey(ws.key.substr(0, 6));
+    const std::string key = TrimKey(textcoding::FirstCharacters(ws.key, 6));
     const ClimStation station = ReadClimStation(db, key);
 
     // The regular observation hour: hourly records taken then, with a state of weather, count
@@ -656,8 +659,8 @@ std::string PercentileClasses::FormatReport(const ClimWorkingSet& ws) const
 {
     const WendoStation& st = m_data.station;
     std::string out = "Corvath Percentile Weather Report for WENDO\n\n";
-    out += Format(" Station: %6.6s: %-20.20s   Variable: %s\n", ws.key.c_str(), st.name.c_str(),
-                  m_data.shortName.c_str());
+    out += Format(" Station: %s: %s   Variable: %s\n", Padded(ws.key, 6, false).c_str(),
+                  Padded(st.name, 20, true).c_str(), m_data.shortName.c_str());
     out += Format(" Model: %s\n         Data Years: %d - %d\n", st.ModelText().c_str(),
                   ws.startYear, ws.endYear);
     out += Format("         Date Range: %s %d - %s %d\n", ws.startMonth.c_str(), ws.startDay,
@@ -682,7 +685,8 @@ std::string PercentileClasses::FormatReport(const ClimWorkingSet& ws) const
     out += Format("       Climatol. Probability        %2d        %2d        %2d        %2d\n",
                   m_percent[0], m_percent[1], m_percent[2], m_percent[3]);
     // A class without observations has no range: its cell is blank.
-    std::string mid = Format("          Mid-Point %6.6s   ", m_data.shortName.c_str());
+    std::string mid =
+        Format("          Mid-Point %s   ", Padded(m_data.shortName, 6, false).c_str());
     for (int c = 0; c < ClassCount; ++c)
     {
         const auto i = static_cast<std::size_t>(c);

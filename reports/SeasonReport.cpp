@@ -7,6 +7,7 @@
 #include "engine/TempReport.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+using textcoding::Padded;
 
 namespace reports
 {
@@ -155,12 +158,12 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
                     s.use88 = sqlite3_column_int(station.get(), 2);
             }
             if (analysis.m_models.library)
-                out += Format("    %6.6s - %-20.20s Model: %s      Weight: %.2f\n", id.c_str(),
-                              s.name.c_str(),
+                out += Format("    %s - %s Model: %s      Weight: %.2f\n",
+                              Padded(id, 6, false).c_str(), Padded(s.name, 20, true).c_str(),
                               s.found ? analysis.FormatModelDescriptor(s).c_str() : "", weight);
             else
-                out += Format("    %6.6s - %-20.20s Weight: %.2f\n", id.c_str(), s.name.c_str(),
-                              weight);
+                out += Format("    %s - %s Weight: %.2f\n", Padded(id, 6, false).c_str(),
+                              Padded(s.name, 20, true).c_str(), weight);
         }
     }
     catch (const CDBException& e)

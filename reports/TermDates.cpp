@@ -1,7 +1,9 @@
 #include "reports/TermDates.h"
 
+#include "db/TypedNames.h"
 #include "db/ValueRules.h"
 #include "platform/FieldText.h"
+#include "platform/TextCoding.h"
 
 #include "reports/TermAnalysis.h"
 #include "reports/Terms.h"
@@ -197,7 +199,7 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
             return at + "\"" + row.day + "\" is not a day (month/day) of " +
                    std::to_string(row.year) + ".";
         }
-        const std::size_t length = TrimRight(row.comment).size();
+        const std::size_t length = textcoding::Characters(TrimRight(row.comment));
         if (length > static_cast<std::size_t>(kTermCommentWidth))
             return at + "the comment has " + std::to_string(length) +
                    " characters; it holds at most " + std::to_string(kTermCommentWidth) + ".";
@@ -207,11 +209,21 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
 
 std::string CheckTermEdit(const TermEdit& edit)
 {
-    if (edit.name.size() > static_cast<std::size_t>(kTermNameWidth))
-        return "Error! The name has " + std::to_string(edit.name.size()) +
-               " characters; it holds at most " + std::to_string(kTermNameWidth) + ".";
-    if (edit.comment.size() > static_cast<std::size_t>(kTermCommentLength))
-        return "Error! The comment has " + std::to_string(edit.comment.size()) +
+    // Lengths in characters: a letter beyond ASCII counts once. No control byte is stored, as
+    // the term file's reader stores none; the name refuses the tab too.
+    if (const std::string control = rules::KeyControlMessage("The name", edit.name);
+        !control.empty())
+        return "Error! " + control;
+    if (const std::size_t at = fieldtext::ControlByte(edit.comment); at != std::string::npos)
+        return "Error! The comment holds a control character (" +
+               fieldtext::ControlByteName(static_cast<unsigned char>(edit.comment[at])) + ").";
+    const std::size_t name = textcoding::Characters(edit.name);
+    if (name > static_cast<std::size_t>(kTermNameWidth))
+        return "Error! The name has " + std::to_string(name) + " characters; it holds at most " +
+               std::to_string(kTermNameWidth) + ".";
+    const std::size_t comment = textcoding::Characters(edit.comment);
+    if (comment > static_cast<std::size_t>(kTermCommentLength))
+        return "Error! The comment has " + std::to_string(comment) +
                " characters; it holds at most " + std::to_string(kTermCommentLength) + ".";
     return std::string();
 }

@@ -7,6 +7,7 @@
 #include "engine/CurrentRun.h"
 #include "engine/SowSets.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 #include "runs/RunSets.h"
 
 #include <sqlite3.h>
@@ -398,7 +399,7 @@ constexpr const char* kLiveStationColumns =
 // A station id as the station table is searched for it: its first six characters.
 std::string StationKey(const std::string& id)
 {
-    return TrimRight(id.substr(0, 6));
+    return TrimRight(textcoding::FirstCharacters(id, 6));
 }
 
 // Adds the run's copy of one station; a station missing from WxStation is skipped.

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/RowNotices.h"
 #include "db/WorkingSet.h"
+#include "platform/TextCoding.h"
 #include "runs/RunSave.h"
 
 #include <sqlite3.h>
@@ -531,7 +532,7 @@ GeneralBatchOptions ReadGeneralOptions(CDatabase& db)
         db.Prepare("SELECT [runDesc],[PromptDesc] FROM [cvrBatchOptions] ORDER BY rowid LIMIT 1");
     if (s.Step())
     {
-        o.runDescription = TextOr(s, 0).substr(0, 70);
+        o.runDescription = textcoding::FirstCharacters(TextOr(s, 0), 70);
         o.promptDescription = LongAt(s, 1).value_or(0) != 0;
     }
     return o;

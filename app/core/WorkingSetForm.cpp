@@ -4,6 +4,7 @@
 #include "db/Filters.h"
 #include "db/ValueRules.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -209,7 +210,7 @@ std::string SigNameOfEntry(const std::string& entry)
 
 std::string StationIdOfEntry(const std::string& entry)
 {
-    std::string id = entry.substr(0, 6);
+    std::string id = textcoding::FirstCharacters(entry, 6);
     // The separator of a shorter identifier lies within the first six characters.
     const std::size_t separator = entry.find(" -");
     if (separator != std::string::npos && separator < id.size())

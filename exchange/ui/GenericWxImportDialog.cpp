@@ -30,10 +30,7 @@ std::string Text(sqlite3_stmt* st, int i)
 // "%6.6s - %s" of a station row.
 std::string Entry(const std::string& id, const std::string& name)
 {
-    std::string six = textcoding::FirstCharacters(id, 6);
-    const std::size_t length = textcoding::Characters(six);
-    six.insert(0, length < 6 ? 6 - length : 0, ' ');
-    return six + " - " + name;
+    return textcoding::Padded(id, 6, false) + " - " + name;
 }
 } // namespace
 

@@ -6,11 +6,13 @@
 // naming a folder, each step leaves a screenshot there.
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/core/StationMetadata.h"
 #include "db/Database.h"
 #include "db/WxSet.h"
 #include "gui/CNumSpinCtrl.h"
@@ -25,6 +27,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -317,6 +320,104 @@ TEST(RefDataEditors, StationEditorRefusesTypedNumbersOutsideTheirBounds)
     EXPECT_TRUE(view->RunCommand(32817));
     EXPECT_TRUE(edited);
     EXPECT_EQ(Stored(file, stored), "41.5:1500:250");
+
+    doc->DeleteAllViews();
+    wxtest::Flush();
+}
+
+// A station's name typed into the station grid or the station editor: a tab, like every other
+// control byte, is refused with a message naming the field and nothing is stored; the length is
+// counted in characters, so twenty letters beyond ASCII fit the twenty of the name.
+TEST(RefDataEditors, StationNamesRefuseATabAndCountCharacters)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = EditorsDatabase("names.cvr");
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    const std::string name = "SELECT Name FROM WxStation WHERE StationID = '041203'";
+    ASSERT_EQ(Stored(file, name), "Cedar");
+    wxGrid* grid = view->m_grid;
+    ASSERT_GE(grid->GetNumberRows(), 1);
+    ASSERT_EQ(grid->GetCellValue(0, corvath::kColStationID), "041203");
+
+    // The grid's name cell: the text arrives whole (pasted), then the cell is left.
+    const std::string twenty = []
+    {
+        std::string s;
+        for (int i = 0; i < 20; ++i)
+            s += "\xC3\x91";
+        return s;
+    }();
+    const struct
+    {
+        std::string typed;
+        const char* message; // empty: taken
+    } cells[] = {
+        {"Ce\tdar", "Error: Name holds a control character (TAB).\nThe value was not changed."},
+        {"Ce\x01"
+         "dar",
+         "Error: Name holds a control character (0x01).\nThe value was not changed."},
+        {twenty + "x", "holds at most 20 characters"},
+        {twenty, ""},
+    };
+    for (const auto& c : cells)
+    {
+        headless.services.ClearMessages();
+        auto* box = dynamic_cast<wxTextCtrl*>(wxtest::OpenCellEditor(grid, 0, corvath::kColName));
+        ASSERT_NE(box, nullptr);
+        box->ChangeValue(wxString::FromUTF8(c.typed));
+        grid->DisableCellEditControl();
+        wxtest::SendMenu(view->GetFrame(), wxID_SAVE);
+        if (*c.message)
+        {
+            ASSERT_EQ(headless.services.Messages().size(), 1u) << c.typed;
+            EXPECT_NE(headless.services.Messages()[0].text.find(c.message), std::string::npos)
+                << headless.services.Messages()[0].text;
+            EXPECT_EQ(grid->GetCellValue(0, corvath::kColName), "Cedar") << c.typed;
+            EXPECT_EQ(Stored(file, name), "Cedar") << c.typed;
+        }
+        else
+        {
+            EXPECT_TRUE(headless.services.Messages().empty()) << c.typed;
+            EXPECT_EQ(Stored(file, name), c.typed);
+        }
+    }
+
+    // The station editor: a tab in the name is refused at OK, the editor stays open.
+    bool edited = false;
+    When<CStationdialog>(
+        [&](CStationdialog& list)
+        {
+            When<CEditStationDialog>(
+                [&](CEditStationDialog& editor)
+                {
+                    auto* box =
+                        dynamic_cast<wxTextCtrl*>(editor.FindWindow(CEditStationDialog::IDC_NAME));
+                    ASSERT_NE(box, nullptr);
+                    EXPECT_EQ(box->GetValue().utf8_string(), twenty);
+                    headless.services.ClearMessages();
+                    box->ChangeValue("Ce\tdar");
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(editor.FindWindow(wxID_OK));
+                    editor.GetEventHandler()->ProcessEvent(ok);
+                    ASSERT_EQ(headless.services.Messages().size(), 1u);
+                    EXPECT_EQ(headless.services.Messages()[0].text,
+                              "ERROR: Name holds a control character (TAB).\n");
+                    EXPECT_TRUE(editor.IsShown());
+                    EXPECT_EQ(Stored(file, name), twenty);
+                    editor.EndModal(wxID_CANCEL);
+                    edited = true;
+                });
+            wxWindow* button = list.FindWindow(CStationdialog::IDC_EDIT);
+            wxCommandEvent edit(wxEVT_BUTTON, CStationdialog::IDC_EDIT);
+            edit.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(edit);
+            list.EndModal(wxID_OK);
+        });
+    EXPECT_TRUE(view->RunCommand(32817));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(Stored(file, name), twenty);
 
     doc->DeleteAllViews();
     wxtest::Flush();

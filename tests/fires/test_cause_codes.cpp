@@ -126,7 +126,8 @@ TEST_F(CauseCodesTest, UserCodeCellsRefuseWhatTheirColumnsCannotHold)
         {&doiTable, doiRow, 1, "1e400", "Specific: 1e400 is outside"},
         {&doiTable, doiRow, 4, "USERS", "Abbr holds at most 4 characters"},
         {&doiTable, doiRow, 2, std::string(16, 'g'), "General Description holds at most 15"},
-        {&orvaTable, orvaRow, 1, "AB\tC\x01", "Abbr holds a control character (0x01)"},
+        {&orvaTable, orvaRow, 1, "AB\tC\x01", "Abbr holds a control character (TAB)"},
+        {&orvaTable, orvaRow, 1, "ABC\x01", "Abbr holds a control character (0x01)"},
         {&orvaTable, orvaRow, 3, std::string(36, 'd'), "Description holds at most 35"},
     };
     for (const auto& c : cases)

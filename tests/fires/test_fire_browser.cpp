@@ -102,6 +102,14 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
         {3, "A name of twenty-six chars", "Fire Name holds at most 25 characters"},
         {4, "F\x01", "Fire Num holds a control character (0x01)"},
         {3, "Bad\x7fname", "Fire Name holds a control character (0x7F)"},
+        // A tab is a control byte in a key or a name, as the readers refuse it.
+        {3, "Big\tCreek", "Fire Name holds a control character (TAB)"},
+        {4, "2019\t0001", "Fire Num holds a control character (TAB)"},
+        // Twenty-six letters are too many whatever bytes they take.
+        {3,
+         "\xC3\x91"
+         "nnnnnnnnnnnnnnnnnnnnnnnnn",
+         "Fire Name holds at most 25 characters"},
     };
     for (const auto& c : cases)
     {
@@ -120,6 +128,11 @@ TEST_F(FireBrowserTest, EditsRefuseWhatTheColumnCannotHold)
     EXPECT_EQ("12|99999999.9|-90|58",
               Rows("SELECT StatisticalCause, TotalAcres, LatDD, LonSS FROM Fire WHERE Discovery "
                    "LIKE '2001-07-02%'"));
+
+    // Twenty-five letters fit the name, counted as characters (the first takes two bytes).
+    EXPECT_EQ("", source.SetCell(1, 3,
+                                 "\xC3\x91"
+                                 "nnnnnnnnnnnnnnnnnnnnnnnn"));
 
     // A fire number is kept whole, however long (it used to be refused past 12 characters).
     EXPECT_EQ("", source.SetCell(1, 4, "2019-ORBLM-000123"));

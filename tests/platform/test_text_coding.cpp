@@ -60,6 +60,38 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(Characters("CA\xD1ON"), 5u); // not UTF-8: bytes
     EXPECT_EQ(Characters(""), 0u);
 
+    // Padded to a width and cut by characters, aligned right ("%6.6s") or left ("%-20.20s").
+    struct Case
+    {
+        const char* text;
+        std::size_t width;
+        bool left;
+        const char* padded;
+    };
+    const Case cases[] = {
+        {"AAAAA\xC3\x91", 6, false, "AAAAA\xC3\x91"},  // six characters in seven bytes: whole
+        {"AAAAA\xC3\x91Z", 6, false, "AAAAA\xC3\x91"}, // one too many: the Z goes
+        {"\xC3\x91\xC3\x91", 6, false, "    \xC3\x91\xC3\x91"}, // two letters, four blanks
+        {"\xC3\x91\xC3\x91", 6, true, "\xC3\x91\xC3\x91    "},
+        {"CA\xC3\x91ON", 3, true, "CA\xC3\x91"},
+        {"\xE2\x82\xACz", 3, false, " \xE2\x82\xACz"}, // a three-byte letter is one column
+        {"452701", 6, false, "452701"},
+        {"abc", 6, true, "abc   "},
+        {"", 4, false, "    "},
+        {"abc", 0, true, ""},
+        {"CA\xD1ON", 4, false, "CA\xD1O"}, // not UTF-8: bytes
+    };
+    for (const Case& c : cases)
+    {
+        const std::string padded = Padded(c.text, c.width, c.left);
+        EXPECT_EQ(padded, c.padded) << c.text << " in " << c.width;
+        if (IsUtf8(c.text))
+        {
+            EXPECT_TRUE(IsUtf8(padded)) << c.text;
+            EXPECT_EQ(Characters(padded), c.width) << c.text;
+        }
+    }
+
     // A fixed-column line in UTF-8 as one byte a column, in the Western code page.
     EXPECT_EQ(OneByteColumns("W1304542\xC3\x91 2019"), "W1304542\xD1 2019");
     EXPECT_EQ(OneByteColumns("\xE2\x82\xAC" "1"), "\x80" "1"); // the euro sign is 0x80

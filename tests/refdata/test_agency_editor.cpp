@@ -77,6 +77,8 @@ TEST_F(AgencyEditor, AgencyNameChecks)
     EXPECT_EQ(CheckAgencyName(db, "CALFIRE", false, 7), "");
     EXPECT_EQ(CheckAgencyName(db, "USFS", false, 7), "ERROR: Agency Name 'USFS' already exists!\n");
     EXPECT_EQ(CheckAgencyName(db, "O'Neil", true, 8), "");
+    EXPECT_EQ(CheckAgencyName(db, "CAL\tFIRE", true, 8),
+              "ERROR: Agency Name holds a control character (TAB).\n");
     SaveAgency(db, true, 8, "  O'Neil ");
     EXPECT_EQ(Text("SELECT Name || ':' || Permanent FROM FireAgency WHERE AgencyID = 8"),
               "O'Neil:0");
@@ -88,6 +90,9 @@ TEST_F(AgencyEditor, CodeAndNameShareOneColumn)
     EXPECT_EQ(CheckCodeName("", ""), "ERROR: The code field can not be blank!");
     EXPECT_EQ(CheckCodeName("NW", " "), "ERROR: The name field can not be blank!");
     EXPECT_EQ(CheckCodeName("NW", "North West"), "");
+    EXPECT_EQ(CheckCodeName("N\tW", "North West"), "ERROR: Code holds a control character (TAB).");
+    EXPECT_EQ(CheckCodeName("NW", "North\x01West"),
+              "ERROR: Name holds a control character (0x01).");
 
     SaveLevelEntry(db, AgencyLevel::Region, true, 900, 7, " NW ", "North West");
     EXPECT_EQ(Text("SELECT Name FROM FireRegions WHERE RegionID = 900"), "NW North West");

@@ -59,9 +59,22 @@ TEST_F(SigEditor, ChecksOfOK)
         {false, "North", {}, "ERROR: At least one station must be selected.\n"},
         {true, "South", one, ""},
         {true, "O'Brien's", one, ""},
+        {true, "So\tuth", one, "ERROR: SIG Name holds a control character (TAB).\n"},
+        {true, "So\x01uth", one, "ERROR: SIG Name holds a control character (0x01).\n"},
+        // Fourteen letters fit, whatever bytes they take; fifteen do not.
+        {true, "Ca\xC3\xB1on Ca\xC3\xB1on ab", one, ""},
+        {true, "Ca\xC3\xB1on Ca\xC3\xB1on abc", one,
+         "ERROR: SIG Name can not exceed 14 characters.\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckSig(db, c.adding, c.name, "", c.included), c.message) << c.name;
+
+    // The description: fifty characters, no control byte (a tab in it is no key's).
+    const std::string fifty = std::string(48, 'd') + "\xC3\xA9\xC3\xA9";
+    EXPECT_EQ(CheckSig(db, true, "South", fifty, one), "");
+    EXPECT_EQ(CheckSig(db, true, "South", fifty + "d", one), "Enter no more than 50 characters.");
+    EXPECT_EQ(CheckSig(db, false, "North", "Two\x01stations", one),
+              "ERROR: Description holds a control character (0x01).\n");
 }
 
 TEST_F(SigEditor, EveryMemberIsListedAndKeptOnOK)

@@ -172,6 +172,13 @@ TEST_F(StationEditor, NaNValuesAndControlBytesAreRefused)
          "ERROR: NESDIS ID holds a control character (0x0A).\n"},
         {[](StationValues& v, double) { v.wrccId = "C\rA"; }, false,
          "ERROR: WRCC ID holds a control character (0x0D).\n"},
+        // A tab is a control byte in a key or a name, as the readers refuse it.
+        {[](StationValues& v, double) { v.name = "Tan\tbark"; }, false,
+         "ERROR: Name holds a control character (TAB).\n"},
+        {[](StationValues& v, double) { v.obsUnit = "ANF\t"; }, false,
+         "ERROR: Agency Unit holds a control character (TAB).\n"},
+        {[](StationValues& v, double) { v.nesdisId = "32\t63"; }, false,
+         "ERROR: NESDIS ID holds a control character (TAB).\n"},
     };
     for (const Case& c : cases)
     {

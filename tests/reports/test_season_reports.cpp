@@ -112,6 +112,27 @@ TEST_F(SeasonReports, SigMemberBlockShowsModelsOnlyForLibraryRuns)
                      "    TEST02 - Low Meadow           Model: 7C      Weight: 2.00\n");
 }
 
+// Ids and names beyond ASCII are cut and padded by characters: "AAAAA\xC3\x91" fills the six
+// columns whole, a long name keeps its first twenty letters whole, and the weights of every
+// member stand in the same column.
+TEST_F(SeasonReports, SigMemberBlockLinesUpIdsAndNamesBeyondAscii)
+{
+    climfixture::AddStation(db, "AAAAA\xC3\x91", "Ca\xC3\xB1on del R\xC3\xADo Grande Alto", 'G',
+                            44.5);
+    climfixture::AddStation(db, "\xC3\x91U", "\xC3\x91ire", 'G', 44.5);
+    climfixture::AddMember(db, "Golden", "AAAAA\xC3\x91", 3.0);
+    climfixture::AddMember(db, "Golden", "\xC3\x91U", 4.0);
+    UseKey("SIG - Golden");
+    RunIds({0});
+    std::string block;
+    reports::WriteSigStationsBlock(*analysis, block);
+    EXPECT_EQ(block, "\nStations in SIG - Golden\n"
+                     "    TEST01 - Golden Ridge         Weight: 1.00\n"
+                     "    TEST02 - Low Meadow           Weight: 2.00\n"
+                     "    AAAAA\xC3\x91 - Ca\xC3\xB1on del R\xC3\xADo Grande Weight: 3.00\n"
+                     "        \xC3\x91U - \xC3\x91ire                 Weight: 4.00\n");
+}
+
 TEST_F(SeasonReports, StationKeysOfSixCharactersGetNoMemberBlock)
 {
     RunIds({0});

@@ -1062,6 +1062,20 @@ TEST(TermDates, ADateOfTheNextYearShowsAndReadsWithItsYear)
               "Error! Row 1: the comment has 151 characters; it holds at most 150.");
     EXPECT_EQ(CheckTermEdit({std::string(41, 'n'), "", 1, 1}),
               "Error! The name has 41 characters; it holds at most 40.");
+    // Lengths in characters: forty letters of two bytes each fit the name.
+    std::string forty;
+    for (int i = 0; i < 40; ++i)
+        forty += "\xC3\x91";
+    EXPECT_EQ(CheckTermEdit({forty, "", 1, 1}), "");
+    EXPECT_EQ(CheckTermEdit({forty + "n", "", 1, 1}),
+              "Error! The name has 41 characters; it holds at most 40.");
+    EXPECT_EQ(CheckTermDateRows({{1986, "", std::string(148, 'c') + "\xC3\xA9\xC3\xA9"}}), "");
+    // A tab is refused in the name (a key), every other control byte in the comment too.
+    EXPECT_EQ(CheckTermEdit({"Winter\train", "", 1, 1}),
+              "Error! The name holds a control character (TAB).");
+    EXPECT_EQ(CheckTermEdit({"Winter rain", "wet\x01", 1, 1}),
+              "Error! The comment holds a control character (0x01).");
+    EXPECT_EQ(CheckTermEdit({"Winter rain", "wet\tand cold", 1, 1}), "");
 }
 
 // Save writes what changed and nothing else: the rows as loaded (a date of the next year, a

@@ -195,13 +195,15 @@ bool CCorvathApp::OnInit()
 
     // A database named on the command line (the run script passes the demo database) opens in
     // place of the most recent one.
-    std::filesystem::path start;
-    if (argc > 1)
-        start = corvath::AbsolutePath(std::filesystem::u8path(argv[1].utf8_string()));
-    else if (m_docManager->GetHistoryFilesCount() > 0)
-        start = m_docManager->GetHistoryFile(0).utf8_string();
-    if (!start.empty() && std::ifstream(start).good())
-        OpenDatabase(start);
+    const corvath::StartDatabase start = corvath::ChooseStartDatabase(
+        argc > 1 ? std::filesystem::u8path(argv[1].utf8_string()) : std::filesystem::path(),
+        m_docManager->GetHistoryFilesCount() > 0
+            ? std::filesystem::u8path(m_docManager->GetHistoryFile(0).utf8_string())
+            : std::filesystem::path());
+    if (!start.problem.empty())
+        platform::ShowError(start.problem);
+    if (!start.path.empty())
+        OpenDatabase(start.path);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <system_error>
 
 namespace corvath
@@ -111,6 +112,34 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path)
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     return ec ? path : absolute.lexically_normal();
+}
+
+StartDatabase ChooseStartDatabase(const std::filesystem::path& commandLine,
+                                  const std::filesystem::path& mostRecent)
+{
+    StartDatabase start;
+    if (commandLine.empty())
+    {
+        const std::filesystem::path recent = AbsolutePath(mostRecent);
+        if (!recent.empty() && std::ifstream(recent).good())
+            start.path = recent;
+        return start;
+    }
+    const std::filesystem::path named = AbsolutePath(commandLine);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(named, ec);
+    const bool folder = exists && std::filesystem::is_directory(named, ec);
+    if (exists && !folder && std::ifstream(named).good())
+    {
+        start.path = named;
+        return start;
+    }
+    const std::string cause = !exists ? "The file does not exist."
+                              : folder ? "It is a folder, not a database file."
+                                       : "The file cannot be read.";
+    start.problem = "Error: Could not open the database named on the command line:\n" +
+                    named.string() + "\n" + cause;
+    return start;
 }
 
 std::string SortOrderCaption(int order)

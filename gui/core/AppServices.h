@@ -54,6 +54,18 @@ std::string FolderOfPath(const std::string& path);
 // so nothing depends on the working folder later. An empty path stays empty.
 std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 
+// The database the program opens at start: the one named on the command line, else the most
+// recent one of the list. A recent database that can no longer be read is passed over without a
+// word (it may lie on a drive not mounted now); a database the user named on the command line that
+// cannot be read gives `problem`, a message naming the file and the cause, and nothing opens.
+struct StartDatabase
+{
+    std::filesystem::path path; // absolute; empty when nothing opens
+    std::string problem;        // empty unless a named database cannot be read
+};
+StartDatabase ChooseStartDatabase(const std::filesystem::path& commandLine,
+                                  const std::filesystem::path& mostRecent);
+
 // The status-bar caption of a variable sort order (0 id, 1 alphabetical, 2 group).
 std::string SortOrderCaption(int order);
 // The next variable sort order: 0 to 1, 1 to 2, 2 (and anything else) to 0.

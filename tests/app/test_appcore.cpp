@@ -208,6 +208,50 @@ TEST(LastFolder, FolderOfChosenPath)
     EXPECT_EQ(AbsolutePath(""), fs::path());
 }
 
+// The database opened at start: the command line's, made whole; a named file that cannot be
+// read is said with its path and cause and nothing opens; a recent file that is gone is passed
+// over without a word.
+TEST(StartDatabase, NamedFileOrMostRecent)
+{
+    TempFolder folder;
+    const fs::path db = folder.path / "demo.cvr";
+    WriteFile(db, "x");
+    const fs::path gone = folder.path / "gone.cvr";
+
+    StartDatabase start = ChooseStartDatabase(db, gone);
+    EXPECT_EQ(start.path, db);
+    EXPECT_EQ(start.problem, "");
+
+    start = ChooseStartDatabase("", db);
+    EXPECT_EQ(start.path, db);
+    EXPECT_EQ(start.problem, "");
+
+    start = ChooseStartDatabase("", gone);
+    EXPECT_EQ(start.path, fs::path());
+    EXPECT_EQ(start.problem, "");
+
+    struct Case
+    {
+        fs::path named;
+        const char* cause;
+    };
+    for (const Case& c : {Case{gone, "The file does not exist."},
+                          Case{folder.path, "It is a folder, not a database file."}})
+    {
+        start = ChooseStartDatabase(c.named, db);
+        EXPECT_EQ(start.path, fs::path()) << c.named;
+        EXPECT_EQ(start.problem, "Error: Could not open the database named on the command line:\n" +
+                                     c.named.lexically_normal().string() + "\n" + c.cause);
+    }
+
+    // A relative name is taken against the working folder of the start and kept whole.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path);
+    start = ChooseStartDatabase("demo.cvr", "");
+    fs::current_path(before);
+    EXPECT_EQ(start.path, db);
+}
+
 TEST(AppState, InstalledStateIsTheOneLogicCodeSees)
 {
     CAppState mine;

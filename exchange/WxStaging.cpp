@@ -546,6 +546,18 @@ std::string Trim(const std::string& s)
 }
 } // namespace
 
+void AddStationWithDefaults(CDatabase& db, const std::string& id)
+{
+    CStatement add = db.Prepare(
+        "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],[Use88],"
+        "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],[Deciduous],[FM1Eq10],"
+        "[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],[GreenJulian],[FreezeJulian],"
+        "[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,0,0,0,0,0.0,0.0,0.0,0.0,"
+        "'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
+    add.Bind(1, id);
+    add.Step();
+}
+
 bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
                   MatchResult& result)
 {
@@ -625,14 +637,7 @@ bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const Wr
     }
     else
     {
-        CStatement add = db.Prepare(
-            "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],[Use88],"
-            "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],[Deciduous],[FM1Eq10],"
-            "[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],[GreenJulian],[FreezeJulian],"
-            "[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,0,0,0,0,0.0,0.0,0.0,0.0,"
-            "'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
-        add.Bind(1, result.target);
-        add.Step();
+        AddStationWithDefaults(db, result.target);
         Log(log, "Added Station: %s\n", result.target.c_str());
     }
     // A station just added counts as having no regular hour.

@@ -141,6 +141,10 @@ private:
     bool m_inOrder = true; // every row was staged at or after the time of the one before
 };
 
+// Adds station `id` with the defaults a station the readers do not know is given (blank texts,
+// zero numbers, green-up and freeze dates, 13 as its regular hour).
+void AddStationWithDefaults(CDatabase& db, const std::string& id);
+
 // Station matching and creation of the fire-weather readers: a short (WRCC) id whose WRCC_ID
 // matches a station asks `choice` where its rows go (-1 skip, 0 the station's own id, 1 the WRCC
 // id); a station that does not exist is added with defaults, or with the metadata of a station

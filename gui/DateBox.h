@@ -8,6 +8,8 @@
 // names the field. (The toolkit's own date picker put its last date back without a word.)
 #pragma once
 
+#include "gui/CalendarDropDown.h"
+
 #include <wx/datetime.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
@@ -16,9 +18,8 @@
 
 class wxGenericCalendarCtrl;
 class wxTextCtrl;
-class CDateBoxPopup;
 
-class CDateBox : public wxPanel
+class CDateBox : public wxPanel, private CCalendarOwner
 {
 public:
     // `label` names the field in messages ("Start Date").
@@ -39,20 +40,19 @@ public:
     wxWindow* DropButton() const { return m_button; }
     void OpenCalendar();
     // Closes the calendar; unless `keep`, the box gets back the text it held when it opened.
-    void CloseCalendar(bool keep);
+    void CloseCalendar(bool keep) override;
     bool IsCalendarShown() const;
     wxGenericCalendarCtrl* Calendar() const;
 
 private:
-    friend class CDateBoxPopup;
-    void OnDayChosen(const wxDateTime& day);
+    void OnDayChosen(const wxDateTime& day) override;
     void OnTextKey(wxKeyEvent& event);
-    void OnCalendarKey(wxKeyEvent& event);
-    CDateBoxPopup* Popup() const;
+    void OnCalendarKey(wxKeyEvent& event) override;
+    CCalendarPopup* Popup() const;
 
     wxString m_label;
     wxTextCtrl* m_text = nullptr;
     wxWindow* m_button = nullptr;
-    wxWeakRef<wxWindow> m_popup; // a CDateBoxPopup
+    wxWeakRef<wxWindow> m_popup; // a CCalendarPopup
     wxString m_textOnOpen;
 };

@@ -1,80 +1,15 @@
 #include "gui/MonthDayCellEditor.h"
 
+#include "gui/CalendarDropDown.h"
 #include "gui/core/MonthDayText.h"
 #include "platform/Platform.h"
 
 #include <wx/calctrl.h>
-#include <wx/dcclient.h>
 #include <wx/generic/calctrlg.h>
-#include <wx/popupwin.h>
-#include <wx/renderer.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
-
-// The button at the right of the text box, drawn as the drop-down button of a combo box. It never
-// takes the focus, which stays in the text box; a press opens or closes the calendar.
-class CMonthDayDropButton : public wxWindow
-{
-public:
-    CMonthDayDropButton(wxWindow* parent, std::function<void()> press)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
-          m_press(std::move(press))
-    {
-        SetCanFocus(false);
-        Bind(wxEVT_PAINT, &CMonthDayDropButton::OnPaint, this);
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { m_press(); });
-        // The second press of a double click comes as a double click alone.
-        Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { m_press(); });
-    }
-    bool AcceptsFocus() const override { return false; }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
-    void SetPressed(bool pressed)
-    {
-        m_pressed = pressed;
-        Refresh();
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxPaintDC dc(this);
-        wxRendererNative::Get().DrawComboBoxDropButton(this, dc, wxRect(GetClientSize()),
-                                                       m_pressed ? int(wxCONTROL_PRESSED) : 0);
-    }
-
-    std::function<void()> m_press;
-    bool m_pressed = false;
-};
-
-// The calendar under the cell: a click outside it closes it, as it closes any drop-down list.
-class CMonthDayPopup : public wxPopupTransientWindow
-{
-public:
-    CMonthDayPopup(wxWindow* parent, CMonthDayCellEditor* owner)
-        : wxPopupTransientWindow(parent, wxBORDER_SIMPLE), m_owner(owner)
-    {
-        // Month and year change by the arrows of the heading: no list or spin control of its
-        // own inside the calendar.
-        m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
-                                               wxDefaultSize, wxCAL_SEQUENTIAL_MONTH_SELECTION);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_calendar, 1, wxEXPAND);
-        SetSizerAndFit(sizer);
-    }
-
-    wxGenericCalendarCtrl* m_calendar;
-    CMonthDayCellEditor* m_owner;
-
-protected:
-    void OnDismiss() override
-    {
-        if (m_owner)
-            m_owner->OnCalendarDismissed();
-    }
-};
 
 namespace
 {
@@ -110,7 +45,7 @@ wxGridCellEditor* CMonthDayCellEditor::Clone() const
 void CMonthDayCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler)
 {
     wxGridCellTextEditor::Create(parent, id, handler);
-    auto* button = new CMonthDayDropButton(parent,
+    auto* button = new CCalendarDropButton(parent,
                                            [this]
                                            {
                                                if (IsCalendarShown())
@@ -120,47 +55,9 @@ void CMonthDayCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* 
                                            });
     button->Hide();
     m_button = button;
-    auto* popup = new CMonthDayPopup(parent, this);
-    m_popup = popup;
     // The calendar's handlers reach the editor through its popup, which forgets the editor before
     // it goes (a popup is deleted a while after it was asked to).
-    wxGenericCalendarCtrl* calendar = popup->m_calendar;
-    calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED,
-                   [popup](wxCalendarEvent& event)
-                   {
-                       if (popup->m_owner)
-                           popup->m_owner->OnDayChosen(event.GetDate());
-                   });
-    calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
-                   [popup](wxCalendarEvent& event)
-                   {
-                       if (!popup->m_owner)
-                           return;
-                       popup->m_owner->OnDayChosen(event.GetDate());
-                       popup->m_owner->CloseCalendar(true);
-                   });
-    // A click on a day chose it when the button went down; its release closes the calendar
-    // (a click on the heading's arrows turns the month and leaves it open).
-    calendar->Bind(wxEVT_LEFT_UP,
-                   [popup](wxMouseEvent& event)
-                   {
-                       event.Skip();
-                       wxDateTime day;
-                       if (popup->m_owner &&
-                           popup->m_calendar->HitTest(event.GetPosition(), &day) ==
-                               wxCAL_HITTEST_DAY &&
-                           day.IsSameDate(popup->m_calendar->GetDate()))
-                           popup->m_owner->CloseCalendar(true);
-                   });
-    for (const auto& type : {wxEVT_CHAR_HOOK, wxEVT_KEY_DOWN})
-        calendar->Bind(type,
-                       [popup](wxKeyEvent& event)
-                       {
-                           if (popup->m_owner)
-                               popup->m_owner->OnCalendarKey(event);
-                           else
-                               event.Skip();
-                       });
+    m_popup = new CCalendarPopup(parent, this);
 
     // Ahead of the grid's own handling of the text box (bound handlers come before the table of
     // the grid's handler): keys that open and close the calendar, and the focus leaving the text
@@ -187,7 +84,7 @@ void CMonthDayCellEditor::Show(bool show, wxGridCellAttr* attr)
     {
         // (Closed without taking the focus back: the editor goes.)
         Popup()->Dismiss();
-        if (CMonthDayDropButton* button = Button())
+        if (CCalendarDropButton* button = Button())
             button->SetPressed(false);
     }
     wxGridCellTextEditor::Show(show, attr);
@@ -241,7 +138,7 @@ void CMonthDayCellEditor::Destroy()
 
 void CMonthDayCellEditor::DestroyCalendarAndButton()
 {
-    if (CMonthDayPopup* popup = Popup())
+    if (CCalendarPopup* popup = Popup())
     {
         popup->m_owner = nullptr;
         if (popup->IsShown())
@@ -258,7 +155,7 @@ void CMonthDayCellEditor::DestroyCalendarAndButton()
 
 void CMonthDayCellEditor::OpenCalendar()
 {
-    CMonthDayPopup* popup = Popup();
+    CCalendarPopup* popup = Popup();
     if (!popup || !m_control || !m_control->IsShown() || popup->IsShown())
         return;
     int year = m_year && m_grid ? m_year(*m_grid, m_row) : 0;
@@ -292,7 +189,7 @@ void CMonthDayCellEditor::OpenCalendar()
     const wxPoint origin = m_control->GetParent()->ClientToScreen(cell.GetTopLeft());
     popup->Position(origin, wxSize(0, cell.height));
     popup->Popup(calendar);
-    if (CMonthDayDropButton* button = Button())
+    if (CCalendarDropButton* button = Button())
         button->SetPressed(true);
 }
 
@@ -323,7 +220,7 @@ wxGenericCalendarCtrl* CMonthDayCellEditor::Calendar() const
 
 void CMonthDayCellEditor::OnCalendarDismissed()
 {
-    if (CMonthDayDropButton* button = Button())
+    if (CCalendarDropButton* button = Button())
         button->SetPressed(false);
     if (m_control && m_control->IsShown())
     {
@@ -425,14 +322,14 @@ void CMonthDayCellEditor::CloseUnlessFocusIsOurs()
     m_grid->DisableCellEditControl();
 }
 
-CMonthDayDropButton* CMonthDayCellEditor::Button() const
+CCalendarDropButton* CMonthDayCellEditor::Button() const
 {
-    return static_cast<CMonthDayDropButton*>(m_button.get());
+    return static_cast<CCalendarDropButton*>(m_button.get());
 }
 
-CMonthDayPopup* CMonthDayCellEditor::Popup() const
+CCalendarPopup* CMonthDayCellEditor::Popup() const
 {
-    return static_cast<CMonthDayPopup*>(m_popup.get());
+    return static_cast<CCalendarPopup*>(m_popup.get());
 }
 
 bool CMonthDayCellEditor::IsOurs(const wxWindow* window) const

@@ -14,6 +14,8 @@
 // table's own check.
 #pragma once
 
+#include "gui/CalendarDropDown.h"
+
 #include <wx/grid.h>
 #include <wx/weakref.h>
 
@@ -21,10 +23,8 @@
 #include <string>
 
 class wxGenericCalendarCtrl;
-class CMonthDayDropButton;
-class CMonthDayPopup;
 
-class CMonthDayCellEditor : public wxGridCellTextEditor
+class CMonthDayCellEditor : public wxGridCellTextEditor, private CCalendarOwner
 {
 public:
     // The grid's rule for a day typed as month/day: false when the text holds none.
@@ -50,7 +50,7 @@ public:
     void OpenCalendar();
     // Closes the calendar; unless `keep`, the text box gets back the text it held when the
     // calendar opened.
-    void CloseCalendar(bool keep);
+    void CloseCalendar(bool keep) override;
     bool IsCalendarShown() const;
 
     // The button that opens the calendar, and the calendar (null before Create).
@@ -61,11 +61,10 @@ protected:
     ~CMonthDayCellEditor() override; // DecRef deletes it
 
 private:
-    friend class CMonthDayPopup;
-    void OnCalendarDismissed();
-    void OnDayChosen(const wxDateTime& day);
+    void OnCalendarDismissed() override;
+    void OnDayChosen(const wxDateTime& day) override;
     void OnTextKey(wxKeyEvent& event);
-    void OnCalendarKey(wxKeyEvent& event);
+    void OnCalendarKey(wxKeyEvent& event) override;
     void OnTextFocusLost(wxFocusEvent& event);
     // Closes the editor, committing it as leaving the cell does, when the focus went to a window
     // that is not its own.
@@ -73,15 +72,15 @@ private:
     bool IsOurs(const wxWindow* window) const;
     void DestroyCalendarAndButton();
     // Null once the grid's window that holds them is gone.
-    CMonthDayDropButton* Button() const;
-    CMonthDayPopup* Popup() const;
+    CCalendarDropButton* Button() const;
+    CCalendarPopup* Popup() const;
 
     MonthDayReader m_read;
     RowYear m_year;
     wxString m_label; // the column, when the editor checks the day itself
     wxString m_value; // the text an ended edit writes
-    wxWeakRef<wxWindow> m_button; // a CMonthDayDropButton
-    wxWeakRef<wxWindow> m_popup;  // a CMonthDayPopup
+    wxWeakRef<wxWindow> m_button; // a CCalendarDropButton
+    wxWeakRef<wxWindow> m_popup;  // a CCalendarPopup
     wxGrid* m_grid = nullptr;     // of the edit under way
     int m_row = -1;
     wxString m_startText;  // the cell's text when the edit began

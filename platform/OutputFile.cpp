@@ -36,14 +36,9 @@ int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& 
     return fd;
 }
 
-// Whether `name` is `head`, a process id, "-", a count and `tail`; the process id in `pid`.
-bool PartialNamed(const std::string& name, const std::string& head, const std::string& tail,
-                  long& pid)
+// Whether `middle` is a process id, "-" and a count; the process id in `pid`.
+bool PidAndCount(const std::string& middle, long& pid)
 {
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
     const std::size_t dash = middle.find('-');
     if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
         return false;
@@ -52,6 +47,16 @@ bool PartialNamed(const std::string& name, const std::string& head, const std::s
             return false;
     pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
     return true;
+}
+
+// Whether `name` is `head`, a process id, "-", a count and `tail`; the process id in `pid`.
+bool PartialNamed(const std::string& name, const std::string& head, const std::string& tail,
+                  long& pid)
+{
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    return PidAndCount(name.substr(head.size(), name.size() - head.size() - tail.size()), pid);
 }
 
 bool ProcessRuns(long pid)
@@ -181,15 +186,7 @@ bool LeftByAWrite(const std::string& name, long& pid)
         const std::size_t dot = name.rfind('.', end == 0 ? 0 : end - 1);
         if (dot == std::string::npos || dot == 0)
             return false;
-        const std::string middle = name.substr(dot + 1, end - dot - 1);
-        const std::size_t dash = middle.find('-');
-        if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
-            return false;
-        for (std::size_t i = 0; i < middle.size(); ++i)
-            if (i != dash && (middle[i] < '0' || middle[i] > '9'))
-                return false;
-        pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
-        return true;
+        return PidAndCount(name.substr(dot + 1, end - dot - 1), pid);
     };
     for (std::size_t at = name.find(".partial"); at != std::string::npos;
          at = name.find(".partial", at + 1))

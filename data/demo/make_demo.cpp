@@ -12,6 +12,7 @@
 #include "db/Database.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/WxImport.h"
+#include "exchange/WxStaging.h"
 #include "platform/Headless.h"
 
 #include <algorithm>
@@ -87,18 +88,8 @@ const char* const kSig = "Washington RAWS";
 // the station as it will stay.
 void DescribeStations(CDatabase& db)
 {
-    CStatement add = db.Prepare(
-        "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Aspect],[PsnOnSlope],[Use88],"
-        "[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],[Deciduous],[FM1Eq10],"
-        "[LatDegrees],[LonDegrees],[AvgPrecip],[Start1000],[GreenJulian],[FreezeJulian],"
-        "[RegSchedObs]) VALUES (?1,' ',' ',' ',' ',0,0,0,0,0,0,0,0,0.0,0.0,0.0,0.0,"
-        "'1999-04-15 14:00:00','1999-10-15 14:00:00',13)");
     for (const StationInfo& s : kStations)
-    {
-        add.Reset();
-        add.Bind(1, std::string(s.id));
-        add.Step();
-    }
+        wxstage::AddStationWithDefaults(db, s.id);
     CStatement st = db.Prepare(
         "UPDATE [WxStation] SET [Name]=?2,[LatDegrees]=?3,[LonDegrees]=?4,[Elevation]=?5,"
         "[NFDRSFM]=?6,[ClimateCls]=?7,[SlopeCls]=?8,[GreenJulian]=?9,[FreezeJulian]=?10,"

@@ -17,6 +17,7 @@
 #include "tests/support/control_events.h"
 #include "tests/support/desktop_print.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/screen_canvas.h"
 #include "tests/support/stored_rows.h"
 #include "tests/support/title_bar.h"
 #include "tests/support/window_shot.h"
@@ -55,7 +56,6 @@
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/WindRoseWindow.h"
-#include "gui/DcCanvas.h"
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
@@ -75,7 +75,6 @@
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/grid.h>
@@ -1985,23 +1984,6 @@ protected:
     wxtest::DesktopPrintToFile desktop{ApplicationPrintData()};
 };
 
-// A drawing recorded with its texts measured as the screen sets them.
-class ScreenMeasuredCanvas : public graphs::RecordingCanvas
-{
-public:
-    explicit ScreenMeasuredCanvas(graphs::Size page) : RecordingCanvas(page) {}
-    graphs::TextExtent GetTextExtent(std::string_view text) override
-    {
-        m_screen.SetFont(GetFont());
-        return m_screen.GetTextExtent(text);
-    }
-
-private:
-    wxBitmap m_bitmap{1, 1};
-    wxMemoryDC m_dc{m_bitmap};
-    graphs::DcCanvas m_screen{m_dc};
-};
-
 // A text of a pocket card: its baseline, the top of its capitals and its right end.
 struct CardText
 {
@@ -2066,7 +2048,7 @@ std::vector<std::string> CardNameSides(const std::vector<CardText>& texts,
 // The texts of the card as the screen's window draws it.
 std::vector<CardText> ScreenCardTexts(const CPocketCardView& card)
 {
-    ScreenMeasuredCanvas screen(kPocketCardScreenSize);
+    wxtest::ScreenMeasuredCanvas screen(kPocketCardScreenSize);
     card.Draw(screen, {0, 0, kPocketCardScreenSize.width, kPocketCardScreenSize.height});
     std::vector<CardText> texts;
     for (const graphs::DrawOp& op : screen.OpsOf(graphs::DrawOp::Kind::Text))

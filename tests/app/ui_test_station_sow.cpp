@@ -3,6 +3,7 @@
 // what the recalculation command gives.
 #include "tests/app/view_steps.h"
 #include "tests/support/control_events.h"
+#include "tests/support/demo_database.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathView.h"
@@ -13,7 +14,6 @@
 #include "platform/Headless.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,24 +26,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Scalar(CDatabase& db, const std::string& sql)
-{
-    CStatement s = db.Prepare(sql);
-    if (!s.Step() || sqlite3_column_type(s.get(), 0) == SQLITE_NULL)
-        return "NULL";
-    return reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-}
-
-std::map<long long, std::string> StoredSow(CDatabase& db)
-{
-    std::map<long long, std::string> values;
-    CStatement s = db.Prepare("SELECT rowid, IFNULL([SR_SOW],'-') || ',' || "
-                              "IFNULL([SR_WetFlag],'-') FROM [WXObs]");
-    while (s.Step())
-        values[sqlite3_column_int64(s.get(), 0)] =
-            reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
-    return values;
-}
+using wxtest::Scalar;
+using wxtest::StoredSow;
 
 const char* const kNewYear =
     "SELECT [SR_SOW] FROM [WXObs] WHERE [StationID] = '452701' AND [ObsType] = 'O' AND "

@@ -8,6 +8,7 @@
 #include "engine/RawClim.h"
 #include "platform/Headless.h"
 #include "tests/engine/clim_fixture.h"
+#include "tests/support/demo_database.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -104,21 +105,10 @@ struct Window
     const char* periodLength;
 };
 
-class DemoRawClim : public ::testing::Test
+class DemoRawClim : public wxtest::DemoDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = FreshFolder("rawclim_demo");
-        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
-                      folder / "demo.cvr");
-        db.Open(folder / "demo.cvr");
-    }
-    void TearDown() override
-    {
-        db.Close();
-        fs::remove_all(folder);
-    }
+    DemoRawClim() : DemoDatabaseTest("corvath_rawclim_demo_") {}
 
     // The direct run over the data set's whole years in the given window, with every row of
     // the climate options, and the same run rebuilt from the data set.
@@ -146,8 +136,6 @@ protected:
     }
 
     platform::ScopedHeadless headless;
-    fs::path folder;
-    CDatabase db;
 };
 
 TEST_F(DemoRawClim, StationEqualsTheDirectRunValueForValue)

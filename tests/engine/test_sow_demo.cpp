@@ -1,61 +1,25 @@
 // The calculated state of weather of the demo database: stored as the recalculation gives it,
 // for the stations' own latitudes and the thresholds of their climate classes.
+#include "tests/support/demo_database.h"
+
 #include "db/Database.h"
 #include "engine/SowSets.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
-class DemoSow : public ::testing::Test
+class DemoSow : public wxtest::DemoDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("corvath-demo-sow-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
-                      folder / "demo.cvr");
-        db.Open(folder / "demo.cvr");
-    }
-    void TearDown() override
-    {
-        db.Close();
-        fs::remove_all(folder);
-    }
+    DemoSow() : DemoDatabaseTest("corvath-demo-sow-") {}
 
-    // SR_SOW and SR_WetFlag of every record, by row id.
-    std::map<long long, std::string> Stored()
-    {
-        std::map<long long, std::string> values;
-        CStatement s = db.Prepare("SELECT rowid, IFNULL([SR_SOW],'-') || ',' || "
-                                  "IFNULL([SR_WetFlag],'-') FROM [WXObs]");
-        while (s.Step())
-            values[sqlite3_column_int64(s.get(), 0)] =
-                reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
-        return values;
-    }
-
-    std::string Scalar(const std::string& sql)
-    {
-        CStatement s = db.Prepare(sql);
-        if (!s.Step() || sqlite3_column_type(s.get(), 0) == SQLITE_NULL)
-            return "NULL";
-        return reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-    }
-
-    fs::path folder;
-    CDatabase db;
+    std::map<long long, std::string> Stored() { return wxtest::StoredSow(db); }
+    std::string Scalar(const std::string& sql) { return wxtest::Scalar(db, sql); }
 };
 
 TEST_F(DemoSow, StoredValuesAreTheRecalculation)

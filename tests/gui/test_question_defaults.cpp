@@ -7,16 +7,16 @@
 // and each one found must stand in the list below with the default it was built with. A new
 // question therefore fails here until it is listed and judged; a listed one that went away fails
 // too, so that the list stays the list of the program's questions.
+#include "tests/support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const fs::path kSource = CORVATH_SOURCE_DIR;
+using namespace sourcetree;
+
+const fs::path& kSource = Root();
 
 enum class Enter
 {
@@ -112,86 +114,6 @@ const Listed kQuestions[] = {
     {"runs/ui/SavedRunDialogs.cpp", "\"Create new batch from saved runs...\"", Enter::GoesOn, false,
      "adds a batch"},
 };
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The code without its comments and the contents of its string and character literals, each
-// replaced by blanks (so that positions in it are positions in the file).
-std::string CodeOnly(const std::string& text)
-{
-    std::string out = text;
-    enum
-    {
-        Code,
-        Line,
-        Block,
-        String,
-        Char
-    } state = Code;
-    for (std::size_t i = 0; i < out.size(); ++i)
-    {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state)
-        {
-        case Code:
-            if (c == '/' && next == '/')
-                state = Line;
-            else if (c == '/' && next == '*')
-                state = Block;
-            else if (c == '"')
-                state = String;
-            else if (c == '\'' &&
-                     !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))
-                state = Char;
-            if (state == Line || state == Block)
-                out[i] = ' ';
-            continue;
-        case Line:
-            if (c == '\n')
-                state = Code;
-            else
-                out[i] = ' ';
-            continue;
-        case Block:
-            if (c == '*' && next == '/')
-            {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = Code;
-            }
-            else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        case String:
-        case Char:
-            if (c == '\\')
-            {
-                out[i] = ' ';
-                if (i + 1 < out.size() && text[i + 1] != '\n')
-                    out[++i] = ' ';
-            }
-            else if ((state == String && c == '"') || (state == Char && c == '\''))
-                state = Code;
-            else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        }
-    }
-    return out;
-}
-
-int LineOf(const std::string& text, std::size_t at)
-{
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-}
 
 // The end (one past the closing parenthesis) of the call whose opening parenthesis is at `open`.
 std::size_t CallEnd(const std::string& code, std::size_t open)
@@ -336,12 +258,6 @@ std::string Shown(const Found& f)
     return f.file + ":" + std::to_string(f.line) + ": " + call;
 }
 
-bool IsSource(const fs::path& file)
-{
-    const std::string ext = file.extension().string();
-    return ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc";
-}
-
 TEST(QuestionDefaults, TheSearchFindsEveryWayAQuestionIsBuilt)
 {
     const std::string text =
@@ -390,9 +306,7 @@ TEST(QuestionDefaults, EveryQuestionIsListedAndOnlyHarmlessOnesDefaultToYes)
     std::vector<Problem> problems;
     for (const fs::directory_entry& top : fs::directory_iterator(kSource))
     {
-        const std::string name = top.path().filename().string();
-        if (!top.is_directory() || name.empty() || name[0] == '.' || name == "tests" ||
-            name == "build" || name.rfind("build", 0) == 0 || name == "bench" || name == "platform")
+        if (!IsProgramFolder(top) || top.path().filename() == "platform")
             continue;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
             if (entry.is_regular_file() && IsSource(entry.path()))

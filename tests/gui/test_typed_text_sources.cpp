@@ -3,14 +3,13 @@
 // window library (it clamps a typed value beyond its range, or guesses one from text that is no
 // number, without a word), and in window code a C conversion that reads the leading number of a
 // text without looking where the number ended (atoi, atof, strtod(text, nullptr) ...).
+#include "tests/support/source_tree.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,87 +18,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const fs::path kSource = CORVATH_SOURCE_DIR;
+using namespace sourcetree;
 
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The code without its comments and the contents of its string and character literals, each
-// replaced by blanks (line breaks kept, so that line numbers stay).
-std::string CodeOnly(const std::string& text)
-{
-    std::string out = text;
-    enum
-    {
-        Code,
-        Line,
-        Block,
-        String,
-        Char
-    } state = Code;
-    for (std::size_t i = 0; i < out.size(); ++i)
-    {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state)
-        {
-        case Code:
-            if (c == '/' && next == '/')
-                state = Line;
-            else if (c == '/' && next == '*')
-                state = Block;
-            else if (c == '"')
-                state = String;
-            else if (c == '\'' &&
-                     !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))
-                state = Char;
-            if (state == Line || state == Block)
-                out[i] = ' ';
-            continue;
-        case Line:
-            if (c == '\n')
-                state = Code;
-            else
-                out[i] = ' ';
-            continue;
-        case Block:
-            if (c == '*' && next == '/')
-            {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = Code;
-            }
-            else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        case String:
-        case Char:
-            if (c == '\\')
-            {
-                out[i] = ' ';
-                if (i + 1 < out.size() && text[i + 1] != '\n')
-                    out[++i] = ' ';
-            }
-            else if ((state == String && c == '"') || (state == Char && c == '\''))
-                state = Code;
-            else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        }
-    }
-    return out;
-}
-
-int LineOf(const std::string& text, std::size_t at)
-{
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-}
+const fs::path& kSource = Root();
 
 // The arguments of the call whose opening parenthesis is at `open`, split at its own commas.
 std::vector<std::string> Arguments(const std::string& code, std::size_t open)
@@ -181,12 +102,6 @@ std::vector<Finding> Problems(const fs::path& file, bool spinsAllowed, bool wind
     return found;
 }
 
-bool IsSource(const fs::path& file)
-{
-    const std::string ext = file.extension().string();
-    return ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc";
-}
-
 TEST(TypedTextSources, FindsTheWaysAroundTheNumberRule)
 {
     // The search itself, on code that holds each way around and code that does not.
@@ -226,10 +141,9 @@ TEST(TypedTextSources, NoWindowReadsATypedNumberAroundTheRule)
     std::vector<Finding> found;
     for (const fs::directory_entry& top : fs::directory_iterator(kSource))
     {
-        const std::string name = top.path().filename().string();
-        if (!top.is_directory() || name.empty() || name[0] == '.' || name == "tests" ||
-            name == "build" || name.rfind("build", 0) == 0 || name == "bench")
+        if (!IsProgramFolder(top))
             continue;
+        const std::string name = top.path().filename().string();
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
         {
             if (!entry.is_regular_file() || !IsSource(entry.path()))
@@ -316,9 +230,7 @@ TEST(TypedTextSources, NoTextBoxOutsideTheSharedWindowsFiltersKeystrokes)
     std::vector<Finding> found;
     for (const fs::directory_entry& top : fs::directory_iterator(kSource))
     {
-        const std::string name = top.path().filename().string();
-        if (!top.is_directory() || name.empty() || name[0] == '.' || name == "tests" ||
-            name == "gui" || name == "build" || name.rfind("build", 0) == 0 || name == "bench")
+        if (!IsProgramFolder(top) || top.path().filename() == "gui")
             continue;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path()))
             if (entry.is_regular_file() && IsSource(entry.path()))

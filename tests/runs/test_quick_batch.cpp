@@ -1,6 +1,8 @@
 // The interactive batch without its windows, on a copy of the demo database: the selection
 // list, the fit of each data set's working set to the batch's, the checks of a data set's
 // working-set dialog, the fire caches and what the batch leaves behind.
+#include "tests/support/demo_database.h"
+
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "fires/FireStats.h"
@@ -11,31 +13,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <filesystem>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <string>
 
 namespace
 {
 
-class QuickBatchDemo : public ::testing::Test
+class QuickBatchDemo : public wxtest::DemoDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("corvath_quickbatch_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
-                      folder / "demo.cvr");
-        db.Open(folder / "demo.cvr");
-    }
-    void TearDown() override
-    {
-        db.Close();
-        fs::remove_all(folder);
-    }
+    QuickBatchDemo() : DemoDatabaseTest("corvath_quickbatch_") {}
+
     int Count(const std::string& sql)
     {
         CStatement s = db.Prepare(sql);
@@ -56,8 +43,6 @@ protected:
     }
 
     platform::ScopedHeadless headless;
-    fs::path folder;
-    CDatabase db;
 };
 
 TEST_F(QuickBatchDemo, CandidatesListStationsThenSIGsThenUserValueStations)

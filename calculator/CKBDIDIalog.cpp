@@ -3,6 +3,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "calculator/core/CalculatorInputs.h"
 #include "calculator/core/DayCalculation.h"
+#include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -70,14 +71,39 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
     Bind(wxEVT_CHAR_HOOK, &CKBDIDIalog::OnCharHook, this);
 }
 
+namespace
+{
+// A box of the drought calculator and the input it holds.
+struct KbdiBox
+{
+    CNumSpinCtrl* spin;
+    const char* name; // as its label and its messages name it
+    double KbdiInputs::*input;
+};
+} // namespace
+
 void CKBDIDIalog::OnCalculate()
 {
+    // Every box read whole; the first that holds no number (an empty one included) is named
+    // and nothing is computed.
+    const KbdiBox boxes[] = {
+        {m_prevKbdi, "Previous Day's KBDI", &KbdiInputs::prevKbdi},
+        {m_rainfall, "Current Day's Rainfall", &KbdiInputs::rainfall},
+        {m_maxTemp, "Max Temperature", &KbdiInputs::maxTemp},
+        {m_cumPrecip, "Cumulative Precip", &KbdiInputs::cumPrecip},
+        {m_annualPrecip, "Average Annual Precip", &KbdiInputs::annualPrecip},
+    };
     KbdiInputs in;
-    in.prevKbdi = m_prevKbdi->GetValue();
-    in.rainfall = m_rainfall->GetValue();
-    in.maxTemp = m_maxTemp->GetValue();
-    in.cumPrecip = m_cumPrecip->GetValue();
-    in.annualPrecip = m_annualPrecip->GetValue();
+    for (const KbdiBox& box : boxes)
+        if (auto message =
+                ReadNamedBox(box.name, box.spin->GetBuddy()->GetValue().utf8_string(), in.*box.input))
+        {
+            platform::Get().Message(*message, "Mireth", platform::Buttons::Ok,
+                                    platform::Icon::Error);
+            box.spin->GetBuddy()->SetFocus();
+            return;
+        }
+    m_accepted = in;
     m_calculated = ComputeKbdi(m_vornex, in);
     m_result->ChangeValue(wxString::Format("%ld", m_calculated));
     m_apply->Enable();
@@ -87,11 +113,22 @@ void CKBDIDIalog::StoreInputs()
 {
     if (!m_settings)
         return;
-    m_settings->prevKbdi = TruncToInt(m_prevKbdi->GetValue());
-    m_settings->cumPrecip = static_cast<float>(m_cumPrecip->GetValue());
-    m_settings->annualPrecip = static_cast<float>(m_annualPrecip->GetValue());
-    m_settings->rainfall = static_cast<float>(m_rainfall->GetValue());
-    m_settings->maxTemp = TruncToInt(m_maxTemp->GetValue());
+    // A box that holds no number keeps the value the last Calculate took from it, or the one it
+    // was shown at start.
+    const auto store = [this](const KbdiInputs& in)
+    {
+        StoreBoxValue(in.prevKbdi, m_settings->prevKbdi);
+        StoreBoxValue(in.cumPrecip, m_settings->cumPrecip);
+        StoreBoxValue(in.annualPrecip, m_settings->annualPrecip);
+        StoreBoxValue(in.rainfall, m_settings->rainfall);
+        StoreBoxValue(in.maxTemp, m_settings->maxTemp);
+    };
+    if (m_accepted)
+        store(*m_accepted);
+    const auto number = [](const CNumSpinCtrl* spin)
+    { return BoxNumber(spin->GetBuddy()->GetValue().utf8_string()); };
+    store({number(m_rainfall), number(m_maxTemp), number(m_cumPrecip), number(m_prevKbdi),
+           number(m_annualPrecip)});
 }
 
 void CKBDIDIalog::OnApply()

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "calculator/core/CalculatorSettings.h"
+#include "calculator/core/DayCalculation.h"
 #include "vornex/Vornex.h"
 
 #include "gui/BaseDialog.h"
+
+#include <optional>
 
 class CNumSpinCtrl;
 class wxButton;
@@ -54,6 +57,8 @@ private:
     calculator::CalculatorSettings* m_settings;
     Vornex m_vornex;
     long m_calculated = 0;
+    // The inputs the last Calculate took (none before the first).
+    std::optional<calculator::KbdiInputs> m_accepted;
     CNumSpinCtrl* m_prevKbdi = nullptr;
     CNumSpinCtrl* m_rainfall = nullptr;
     CNumSpinCtrl* m_maxTemp = nullptr;

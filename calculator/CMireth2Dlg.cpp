@@ -282,16 +282,20 @@ MainInputs CMireth2Dlg::ReadControls() const
     in.use88 = m_use88->GetValue();
     in.rainEvent = m_rainEvent->GetValue();
     in.deciduous = m_deciduous->GetValue();
-    in.fm1 = m_fm1->GetValue();
-    in.fm10 = m_fm10->GetValue();
-    in.fm100 = m_fm100->GetValue();
-    in.fm1000 = m_fm1000->GetValue();
-    in.fmHerb = m_fmHerb->GetValue();
-    in.fmWoody = m_fmWoody->GetValue();
-    in.temperature = m_temperature->GetValue();
-    in.windSpeed = m_wind->GetValue();
-    in.greenness = m_greenness->GetValue();
-    in.kbdi = m_kbdi->GetValue();
+    // Each box's text read whole: one that holds no number gives NaN, which Calculate refuses
+    // and closing does not store.
+    const auto number = [](const CNumSpinCtrl* spin)
+    { return BoxNumber(spin->GetBuddy()->GetValue().utf8_string()); };
+    in.fm1 = number(m_fm1);
+    in.fm10 = number(m_fm10);
+    in.fm100 = number(m_fm100);
+    in.fm1000 = number(m_fm1000);
+    in.fmHerb = number(m_fmHerb);
+    in.fmWoody = number(m_fmWoody);
+    in.temperature = number(m_temperature);
+    in.windSpeed = number(m_wind);
+    in.greenness = number(m_greenness);
+    in.kbdi = number(m_kbdi);
     return in;
 }
 
@@ -317,6 +321,8 @@ CNumSpinCtrl* CMireth2Dlg::Spin(InputField field) const
         return m_wind;
     case InputField::Greenness:
         return m_greenness;
+    case InputField::Kbdi:
+        return m_kbdi;
     default:
         return nullptr;
     }
@@ -329,20 +335,9 @@ void CMireth2Dlg::ShowError(const std::string& message)
 
 void CMireth2Dlg::OnCalculate()
 {
-    MainInputs inputs = ReadControls();
     // Calculate takes a box's text only when it is a number as a whole: "8X5" is refused with
     // the box's message, not read as 8.
-    const std::pair<double*, CNumSpinCtrl*> checked[] = {{&inputs.fm1, m_fm1},
-                                                         {&inputs.fm10, m_fm10},
-                                                         {&inputs.fm100, m_fm100},
-                                                         {&inputs.fm1000, m_fm1000},
-                                                         {&inputs.fmHerb, m_fmHerb},
-                                                         {&inputs.fmWoody, m_fmWoody},
-                                                         {&inputs.temperature, m_temperature},
-                                                         {&inputs.windSpeed, m_wind},
-                                                         {&inputs.greenness, m_greenness}};
-    for (const auto& [value, spin] : checked)
-        *value = BoxNumber(spin->GetBuddy()->GetValue().utf8_string());
+    const MainInputs inputs = ReadControls();
     if (auto failure = CheckMainInputs(inputs))
     {
         // No results of an earlier day stay on show beside inputs that were refused.
@@ -353,6 +348,7 @@ void CMireth2Dlg::OnCalculate()
             box->GetBuddy()->SetFocus();
         return;
     }
+    m_accepted = inputs;
     m_lastResult = ComputeDay(m_vornex, ToDayValues(inputs));
     m_results[0]->ChangeValue(wxString::Format("%d", m_lastResult.sc));
     m_results[1]->ChangeValue(wxString::Format("%d", RoundHalfUp(m_lastResult.erc)));
@@ -415,8 +411,14 @@ void CMireth2Dlg::OnAbout()
 
 void CMireth2Dlg::CloseAndStore()
 {
+    // A box that holds no number keeps the value the last Calculate took from it, or the one
+    // it was shown at start.
     if (m_settings)
+    {
+        if (m_accepted)
+            StoreMainValues(*m_accepted, *m_settings);
         StoreMainValues(ReadControls(), *m_settings);
+    }
     EndDialogWindow();
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CNumSpinCtrl;
 class CFMParamsDlg;
@@ -104,6 +105,8 @@ private:
     Vornex m_vornex;
     CFMParamsDlg* m_params = nullptr;
     calculator::DayIndices m_lastResult;
+    // The inputs the last Calculate took (none before the first).
+    std::optional<calculator::MainInputs> m_accepted;
 
     wxChoice* m_fuelModel = nullptr;
     wxChoice* m_slope = nullptr;

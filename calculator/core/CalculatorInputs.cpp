@@ -1,14 +1,12 @@
 #include "calculator/core/CalculatorInputs.h"
 
+#include "platform/FieldText.h"
 #include "vornex/FuelModelNames.h"
 
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace calculator
@@ -91,14 +89,13 @@ std::span<const char* const> SeasonEntries()
 
 int ListNumber(const std::string& entry)
 {
-    // The whole number the entry starts with ("3 - Summer", "1- Winter"); 0 for none.
-    int value = 0;
-    const char* first = entry.data();
-    const char* last = first + entry.size();
-    while (first != last && (*first == ' ' || *first == '\t'))
-        ++first;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end != first ? value : 0;
+    // The entry's number is all of its text before the separator ("3 - Summer", "1- Winter",
+    // "2 : 26 - 40%"); 0 when that is no whole number.
+    const std::string_view text(entry);
+    long value = 0;
+    if (fieldtext::Whole(text.substr(0, text.find_first_of("-:")), value) != fieldtext::Read::Number)
+        return 0;
+    return static_cast<int>(value);
 }
 
 int FindEntryStartingWith(std::span<const char* const> entries, const std::string& prefix)
@@ -133,17 +130,31 @@ int TruncToInt(double value)
 
 double BoxNumber(const std::string& text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::numeric_limits<double>::quiet_NaN();
-    const auto last = text.find_last_not_of(" \t");
-    const std::string number = text.substr(first, last - first + 1);
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || errno == ERANGE || !std::isfinite(value))
+    double value = 0;
+    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number || !std::isfinite(value))
         return std::numeric_limits<double>::quiet_NaN();
     return value;
+}
+
+std::optional<std::string> ReadNamedBox(const std::string& name, const std::string& text,
+                                        double& value)
+{
+    double read = 0;
+    switch (fieldtext::Decimal(text, read, true))
+    {
+    case fieldtext::Read::Number:
+        value = read;
+        return std::nullopt;
+    case fieldtext::Read::Blank:
+        return "Error: " + name + " can not be blank";
+    case fieldtext::Read::NotANumber:
+    case fieldtext::Read::TooLarge:
+        break;
+    }
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    return "Error: " + name + ": \"" + fieldtext::Shown(text.substr(first, last - first + 1)) +
+           "\" is not a number";
 }
 
 std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
@@ -189,6 +200,9 @@ std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
     if (!WholeWithin(in.greenness, in.use88 ? 0 : INT_MIN, 20))
         return CheckFailure{InputField::Greenness,
                             "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"};
+    // The drought index has no range, but a text that is no number is no index either.
+    if (std::isnan(in.kbdi))
+        return CheckFailure{InputField::Kbdi, "ERROR: KBDI must be a number"};
     return std::nullopt;
 }
 
@@ -232,23 +246,35 @@ std::string BlankMessage(CheckedBox box)
     return std::string("Error: ") + Rule(box).name + " can not be blank";
 }
 
+void StoreBoxValue(double value, int& field)
+{
+    if (!std::isnan(value))
+        field = TruncToInt(value);
+}
+
+void StoreBoxValue(double value, float& field)
+{
+    if (!std::isnan(value))
+        field = static_cast<float>(value);
+}
+
 void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
 {
     s.fuelModel = in.fuelModelText.empty() ? 0 : in.fuelModelText.front();
     s.slopeClass = ListNumber(in.slopeText);
     s.use88 = in.use88 ? 1 : 0;
-    s.temperature = TruncToInt(in.temperature);
-    s.windSpeed = TruncToInt(in.windSpeed);
+    StoreBoxValue(in.temperature, s.temperature);
+    StoreBoxValue(in.windSpeed, s.windSpeed);
     s.stateOfWeather = ListNumber(in.stateOfWeatherText);
-    s.fm1 = TruncToInt(in.fm1);
-    s.fm10 = TruncToInt(in.fm10);
-    s.fm100 = TruncToInt(in.fm100);
-    s.fm1000 = TruncToInt(in.fm1000);
-    s.fmHerb = TruncToInt(in.fmHerb);
-    s.fmWoody = TruncToInt(in.fmWoody);
+    StoreBoxValue(in.fm1, s.fm1);
+    StoreBoxValue(in.fm10, s.fm10);
+    StoreBoxValue(in.fm100, s.fm100);
+    StoreBoxValue(in.fm1000, s.fm1000);
+    StoreBoxValue(in.fmHerb, s.fmHerb);
+    StoreBoxValue(in.fmWoody, s.fmWoody);
     s.season = ListNumber(in.seasonText);
-    s.greenness = TruncToInt(in.greenness);
-    s.kbdi = TruncToInt(in.kbdi);
+    StoreBoxValue(in.greenness, s.greenness);
+    StoreBoxValue(in.kbdi, s.kbdi);
     s.rainEvent = in.rainEvent ? 1 : 0;
     s.deciduous = in.deciduous ? 1 : 0;
 }

@@ -18,8 +18,8 @@ std::span<const char* const> SlopeClassEntries();
 std::span<const char* const> StateOfWeatherEntries();
 std::span<const char* const> SeasonEntries();
 
-// The whole number at the start of a list entry ("3 - Summer" gives 3, "1- Winter" 1); 0 for
-// an empty text (no selection).
+// The number of a list entry, its text before the separator ("3 - Summer" gives 3, "1- Winter"
+// 1); 0 for an empty text (no selection).
 int ListNumber(const std::string& entry);
 // The index of the first entry that begins with prefix, compared without regard to case; -1
 // when none does or the prefix is empty.
@@ -32,6 +32,17 @@ int TruncToInt(double value);
 // The number a box's text holds, blanks around it allowed; not a number (NaN) when the text is
 // empty or holds anything else ("8X5", "1.2.3", "abc"), so that its range check refuses it.
 double BoxNumber(const std::string& text);
+
+// Reads a box's text whole: none with `value` set when it is a number, else the message that
+// names the box ("Error: Max Temperature can not be blank", "Error: Max Temperature: \"abc\"
+// is not a number") and `value` unchanged.
+std::optional<std::string> ReadNamedBox(const std::string& name, const std::string& text,
+                                        double& value);
+
+// Stores a box's number into a settings field (whole numbers cut toward zero); a box that holds
+// no number (NaN) leaves the field as it was.
+void StoreBoxValue(double value, int& field);
+void StoreBoxValue(double value, float& field);
 
 // What Calculate reads from the controls. An empty list text means no entry is selected.
 struct MainInputs
@@ -63,6 +74,7 @@ enum class InputField
     Temperature,
     WindSpeed,
     Greenness,
+    Kbdi,
 };
 
 struct CheckFailure
@@ -110,7 +122,8 @@ std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string&
 // The message when the box is left empty.
 std::string BlankMessage(CheckedBox box);
 
-// Copies the main dialog's values into the settings record (whole numbers, fractions dropped).
+// Copies the main dialog's values into the settings record (whole numbers, fractions dropped); a
+// box that holds no number (NaN) leaves its field as it was.
 void StoreMainValues(const MainInputs& inputs, CalculatorSettings& settings);
 
 // ERC as shown: the floor of the value, or its ceiling when the fraction is one half or more.

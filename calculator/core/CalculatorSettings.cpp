@@ -1,9 +1,10 @@
 #include "calculator/core/CalculatorSettings.h"
 
+#include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 
 #include <charconv>
-#include <climits>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -18,38 +19,21 @@ namespace
 
 constexpr int kFieldLines = 23;
 
-std::string_view SkipBlanks(std::string_view text)
+// A line holding a whole number and nothing else (blanks around it aside); none for any other
+// line ("12abc" is not 12) or a number beyond a 32-bit integer.
+std::optional<int> WholeLine(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    return text.substr(i);
-}
-
-// The whole number at the start of a line, as atol reads it; none when there is no number or
-// it does not fit a 32-bit integer.
-std::optional<int> LeadingInt(std::string_view text)
-{
-    text = SkipBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
     long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || value < INT_MIN || value > INT_MAX)
+    if (fieldtext::Whole(text, value) != fieldtext::Read::Number)
         return std::nullopt;
     return static_cast<int>(value);
 }
 
-// The number at the start of a line, as atof reads it in the C locale; none when there is no
-// finite number.
-std::optional<double> LeadingDouble(std::string_view text)
+// A line holding a number and nothing else; none for any other line.
+std::optional<double> NumberLine(std::string_view text)
 {
-    text = SkipBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || !std::isfinite(value))
+    if (fieldtext::Decimal(text, value, true, FLT_MAX) != fieldtext::Read::Number)
         return std::nullopt;
     return value;
 }
@@ -124,21 +108,21 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
         }
         else if (lineNumber <= 18)
         {
-            if (auto value = LeadingInt(line))
+            if (auto value = WholeLine(line))
                 *intFields[lineNumber - 2] = *value;
             else
                 problem(lineNumber, intNames[lineNumber - 2]);
         }
         else if (lineNumber == 20)
         {
-            if (auto value = LeadingInt(line))
+            if (auto value = WholeLine(line))
                 settings.maxTemp = *value;
             else
                 problem(lineNumber, "maximum temperature");
         }
         else if (lineNumber == 23)
         {
-            count = LeadingInt(line);
+            count = WholeLine(line);
             if (!count || *count < 0)
             {
                 problem(lineNumber, "table rows");
@@ -153,7 +137,7 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
             const char* name = lineNumber == 19   ? "rainfall"
                                : lineNumber == 21 ? "cumulative precipitation"
                                                   : "annual precipitation";
-            if (auto value = LeadingDouble(line))
+            if (auto value = NumberLine(line))
                 *field = static_cast<float>(*value);
             else
                 problem(lineNumber, name);
@@ -179,7 +163,7 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
             line.pop_back();
         std::optional<int> flag;
         if (!line.empty())
-            flag = LeadingInt(std::string_view(line).substr(1));
+            flag = WholeLine(std::string_view(line).substr(1));
         if (!flag)
         {
             problem(lineNumber, "table row");

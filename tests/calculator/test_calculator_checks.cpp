@@ -197,6 +197,49 @@ TEST(CalculateChecks, BoxTextIsANumberOnlyAsAWhole)
     EXPECT_EQ(BoxNumber("1e1"), 10.0);
     for (const char* text : {"", "  ", "8X5", "x40", "1.2.3", "NNE", "1a", "nan", "inf", "1e999"})
         EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
+    for (const char* text : {"0,5", "0x10", "12abc", "5 6", "- 3"})
+        EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
+}
+
+TEST(CalculateChecks, KbdiThatIsNoNumberIsRefused)
+{
+    MainInputs in;
+    in.fuelModelText = "G - Dense Conifer";
+    in.slopeText = "1 : 0 - 25%";
+    in.stateOfWeatherText = "0 - Clear";
+    in.fm1 = in.fm10 = in.fm100 = in.fm1000 = 10;
+    in.fmHerb = 100;
+    in.fmWoody = 100;
+    in.temperature = 80;
+    in.kbdi = BoxNumber("abc");
+    const auto failure = CheckMainInputs(in);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->field, InputField::Kbdi);
+    EXPECT_EQ(failure->message, "ERROR: KBDI must be a number");
+}
+
+TEST(CalculateChecks, ListNumbersAreTheTextBeforeTheSeparator)
+{
+    for (auto entries : {SlopeClassEntries(), StateOfWeatherEntries(), SeasonEntries()})
+        for (const char* entry : entries)
+            EXPECT_EQ(std::to_string(ListNumber(entry)), std::string(1, entry[0])) << entry;
+    EXPECT_EQ(ListNumber(""), 0);
+    EXPECT_EQ(ListNumber("3x - Summer"), 0);
+}
+
+TEST(CalculateChecks, StoringKeepsTheFieldOfABoxWithoutANumber)
+{
+    CalculatorSettings s;
+    MainInputs in;
+    in.temperature = BoxNumber("x");
+    in.fm1 = BoxNumber("");
+    in.windSpeed = BoxNumber("12");
+    in.kbdi = BoxNumber("abc");
+    StoreMainValues(in, s);
+    EXPECT_EQ(s.temperature, 80);
+    EXPECT_EQ(s.fm1, 4);
+    EXPECT_EQ(s.kbdi, 100);
+    EXPECT_EQ(s.windSpeed, 12);
 }
 
 TEST(ChangeChecks, CheckedOnlyOnceLongEnough)

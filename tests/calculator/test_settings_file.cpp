@@ -163,6 +163,18 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
              EXPECT_EQ(s.temperature, 80);
              EXPECT_FLOAT_EQ(s.rainfall, 0.0f);
          }},
+        {"a line is read whole: a number followed by anything else keeps that field",
+         "G\n1\n0\n95x\n5\n1\n4\n5\n10\n12\n30\n60\n1\n5\n100\n0\n0\n1,5\n0.5in\n87.5\n9.00\n"
+         "18.00\n2\nG 1x\nA 0\n",
+         5,
+         [](const CalculatorSettings& s)
+         {
+             EXPECT_EQ(s.temperature, 80);
+             EXPECT_EQ(s.prevKbdi, 100);
+             EXPECT_FLOAT_EQ(s.rainfall, 0.0f);
+             EXPECT_EQ(s.maxTemp, 87);
+             EXPECT_EQ(s.tableModels, (std::vector<char>{'A'}));
+         }},
         {"more rows counted than present", kDefaultHead + "5\nG 1\nA 0\n", 1,
          [](const CalculatorSettings& s)
          {

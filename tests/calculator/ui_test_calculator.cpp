@@ -8,6 +8,7 @@
 #include "support_direct_vornex.h"
 #include "support_reference.h"
 #include "support_temp_folder.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 #include "vornex/Vornex.h"
 
@@ -546,6 +547,100 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorApplyAndEscape)
     EXPECT_EQ(k.CalculatedKbdi(), first);
     EXPECT_EQ(settings.prevKbdi, 400);
     EXPECT_FLOAT_EQ(settings.annualPrecip, 33.333f);
+}
+
+TEST_F(CalculatorDialogTest, DroughtCalculatorRefusesABoxWithoutANumberByName)
+{
+    const std::pair<int, const char*> boxes[] = {
+        {CKBDIDIalog::ID_PREV_KBDI, "Previous Day's KBDI"},
+        {CKBDIDIalog::ID_RAINFALL, "Current Day's Rainfall"},
+        {CKBDIDIalog::ID_MAX_TEMP, "Max Temperature"},
+        {CKBDIDIalog::ID_CUM_PRECIP, "Cumulative Precip"},
+        {CKBDIDIalog::ID_ANNUAL_PRECIP, "Average Annual Precip"},
+    };
+    const std::pair<const char*, std::string> texts[] = {
+        {"0,5", ": \"0,5\" is not a number"},
+        {"abc", ": \"abc\" is not a number"},
+        {"12abc", ": \"12abc\" is not a number"},
+        {"", " can not be blank"},
+        {"   ", " can not be blank"},
+    };
+    for (const auto& [id, name] : boxes)
+        for (const auto& [text, says] : texts)
+        {
+            SCOPED_TRACE(std::string(name) + " \"" + text + "\"");
+            const CalculatorSettings before = settings;
+            CKBDIDIalog k(nullptr, &settings);
+            headless.services.ClearMessages();
+            ASSERT_TRUE(wxtest::TypeInto(&k, id, text, false));
+            ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_EQ(headless.services.Messages()[0].text, std::string("Error: ") + name + says);
+            // Nothing computed: no index shown, Apply still disabled, nothing stored.
+            EXPECT_EQ(Text(k.ResultBox()), "");
+            EXPECT_EQ(k.CalculatedKbdi(), 0);
+            EXPECT_FALSE(k.ApplyButton()->IsEnabled());
+            EXPECT_EQ(settings, before);
+        }
+}
+
+TEST_F(CalculatorDialogTest, DroughtCalculatorKeepsTheLastAcceptedValueOfABoxWithoutANumber)
+{
+    CKBDIDIalog k(nullptr, &settings);
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_MAX_TEMP, "95", false));
+    ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
+    Vornex v;
+    EXPECT_EQ(k.CalculatedKbdi(), v.iCalcKBDI(0.0, 95, 9.0, 100, 18.0));
+    // After the Calculate: "x" in Max Temperature, the previous index emptied, a new rainfall.
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_MAX_TEMP, "x", false));
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_PREV_KBDI, "", false));
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_RAINFALL, "0.25", false));
+    k.Close();
+    EXPECT_EQ(settings.maxTemp, 95);
+    EXPECT_EQ(settings.prevKbdi, 100);
+    EXPECT_FLOAT_EQ(settings.rainfall, 0.25f);
+}
+
+TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumber)
+{
+    auto dlg = Open();
+    ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_KBDI, "1O0", false));
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: KBDI must be a number");
+    EXPECT_EQ(Text(dlg->ResultBox(0)), "");
+}
+
+TEST_F(CalculatorDialogTest, SettingsFileKeepsTheLastAcceptedValueOfABoxWithoutANumber)
+{
+    const auto file = SettingsPath(m_folder);
+    {
+        // "x" typed in Temperature and the window closed: the value shown at start stays.
+        auto dlg = Open();
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "x", false));
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_WIND, "", false));
+        dlg->Close();
+    }
+    ASSERT_TRUE(SaveSettings(file, settings));
+    CalculatorSettings read;
+    read.temperature = 0;
+    read.windSpeed = 0;
+    ASSERT_TRUE(LoadSettings(file, read).problems.empty());
+    EXPECT_EQ(read.temperature, 80);
+    EXPECT_EQ(read.windSpeed, 5);
+    {
+        // 95 taken by Calculate, then "x": 95 is kept.
+        auto dlg = Open();
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "95", false));
+        ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
+        EXPECT_NE(Text(dlg->ResultBox(0)), "");
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "x", false));
+        dlg->Close();
+    }
+    ASSERT_TRUE(SaveSettings(file, settings));
+    ASSERT_TRUE(LoadSettings(file, read).problems.empty());
+    EXPECT_EQ(read.temperature, 95);
 }
 
 TEST_F(CalculatorDialogTest, ParameterTableShowsTheStoredRows)

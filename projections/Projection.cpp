@@ -6,6 +6,7 @@
 #include "engine/PeriodBin.h"
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
+#include "platform/FieldText.h"
 #include "platform/TextCoding.h"
 #include "reports/SeasonReport.h"
 
@@ -130,16 +131,6 @@ int OutputColumnVarID(int col)
     return 0;
 }
 
-double CellNumber(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v))
-        return 0.0;
-    return v;
-}
-
 namespace
 {
 // The bounds of the observation column that an input column stands for; null for the date.
@@ -188,8 +179,10 @@ std::string ReadInputCell(int col, const std::string& text, std::optional<double
     case rules::Checked::Empty:
         return {};
     case rules::Checked::NotANumber:
-        return Format("%s \"%s\" is not a number (%s). Type a number or leave the cell empty.",
-                      InputColumnHeading(col), typed.c_str(), range.text);
+        return Format("%s \"%s\" is not a number (%s). %s", InputColumnHeading(col),
+                      typed.c_str(), range.text,
+                      col == kInPcpAmt || col == kInPcpDur ? "Type a number or leave the cell empty."
+                                                           : "Type a number.");
     case rules::Checked::Outside:
         // As typed: the day step's whole part of 100.9 would pass, the value does not.
         return Format("%s %s is outside %s.", InputColumnHeading(col), typed.c_str(), range.text);
@@ -198,6 +191,11 @@ std::string ReadInputCell(int col, const std::string& text, std::optional<double
     }
     value = read;
     return {};
+}
+
+bool BlankAllowed(int col, bool use88)
+{
+    return col == kInPcpAmt || col == kInPcpDur || (!use88 && col >= kInHerb);
 }
 
 // ---- CProjection ----------------------------------------------------------------------------
@@ -267,10 +265,8 @@ InputDay CProjection::NewDay(const COleDateTime& day, const InputDay* previous,
     {
         if (previous)
         {
+            // An empty cell is copied empty: it is no 0.
             row.values = previous->values;
-            // A cell copied from the previous row holds its number (an empty cell reads 0).
-            for (int c = 1; c < kInputColumns; ++c)
-                row.Set(c, previous->Number(c));
             break;
         }
         // The last observed day: the means of its period in its year.
@@ -294,18 +290,21 @@ InputDay CProjection::NewDay(const COleDateTime& day, const InputDay* previous,
         const int p = a.GetPeriodIndex(day);
         if (p < 0)
             break;
-        auto percentile = [&](int id, double fraction)
+        // A period that holds no value of a variable has no percentile of it: its cell stays
+        // empty (the caller names the day), never 0 weather.
+        auto percentile = [&](int col, int id, double fraction)
         {
             const CPeriodBin* bin = a.GetBin(id, p);
-            return bin ? std::trunc(bin->GetPercentileAllYears(fraction)) : 0.0;
+            if (bin && bin->GetCount() > 0)
+                row.Set(col, std::trunc(bin->GetPercentileAllYears(fraction)));
         };
-        row.Set(kInTemp, percentile(0, options.TempPct));
-        row.Set(kInMaxTemp, percentile(3, options.TempPct));
-        row.Set(kInMinTemp, percentile(2, options.TempPct));
-        row.Set(kInRH, percentile(4, options.RHPct));
-        row.Set(kInMaxRH, percentile(7, options.RHPct));
-        row.Set(kInMinRH, percentile(6, options.RHPct));
-        row.Set(kInWind, percentile(10, options.WindPct));
+        percentile(kInTemp, 0, options.TempPct);
+        percentile(kInMaxTemp, 3, options.TempPct);
+        percentile(kInMinTemp, 2, options.TempPct);
+        percentile(kInRH, 4, options.RHPct);
+        percentile(kInMaxRH, 7, options.RHPct);
+        percentile(kInMinRH, 6, options.RHPct);
+        percentile(kInWind, 10, options.WindPct);
         row.Set(kInPcpAmt, 0);
         row.Set(kInPcpDur, 0);
         setDefaults();
@@ -421,6 +420,21 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
                 Format("Row %zu: ", r + 1) + ReadInputCell(rows[r].textColumn, rows[r].text, value);
             return result;
         }
+    // An empty weather cell is no weather: only no rain may be left empty (and the greenness
+    // and season cells, which the 1978 model does not use).
+    const bool use88 = Uses1988Model();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 1; c < kInputColumns; ++c)
+            if (!rows[r].values[c - 1] && !BlankAllowed(c, use88))
+            {
+                const COleDateTime& d = *rows[r].date;
+                result.ok = false;
+                result.error = Format("Row %zu (%s): %s is empty. Type a number (%s).", r + 1,
+                                      fieldtext::DateText(d.GetYear(), d.GetMonth(), d.GetDay())
+                                          .c_str(),
+                                      InputColumnHeading(c), InputBounds(c)->text);
+                return result;
+            }
     if (m_members.empty())
     {
         result.ok = false;

@@ -65,9 +65,6 @@ int OutputColumnDecimals(int col);
 // VarID of an output column: col + 11 for 1..12, col + 13 for 13..19; 0 for the date.
 int OutputColumnVarID(int col);
 
-// A grid cell read as a number: the leading numeric part of its text, 0 when there is none.
-double CellNumber(const std::string& text);
-
 // Reads a typed weather cell of columns 1..13: blanks only give none; otherwise the whole text
 // must be a number (blanks around it aside) and the value the day step uses (the whole part,
 // but for Pcp Amt) must lie within the bounds of the observation column it stands for, which
@@ -75,7 +72,12 @@ double CellNumber(const std::string& text);
 // column and its bounds (value left none); empty when the cell was read.
 std::string ReadInputCell(int col, const std::string& text, std::optional<double>& value);
 
-// One input row: the day and columns 1..13 (nullopt: an empty cell, read as 0).
+// Whether Calculate takes an empty cell of the column: Pcp Amt and Pcp Dur (no rain, 0), and
+// the greenness and season columns under the 1978 model, which does not use them. Any other
+// empty cell stops the calculation with a message naming its row, date and column.
+bool BlankAllowed(int col, bool use88);
+
+// One input row: the day and columns 1..13 (nullopt: an empty cell).
 struct InputDay
 {
     std::optional<COleDateTime> date; // nullopt: the date cell holds no valid date

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace projection;
@@ -253,6 +254,21 @@ void CForecastDialog::OnAddDay()
     SetInputRow(n, added);
     m_input->MakeCellVisible(n, 0);
     m_input->ForceRefresh();
+    // A day whose period holds no history of a weather value gets no value from it: the cells
+    // stay empty and the day is named, so that its weather is typed rather than taken as 0.
+    if (m_options.AddType == CProjectionOptions::kHistoricPercentiles)
+    {
+        std::string empty;
+        for (int c = kInTemp; c <= kInWind; ++c)
+            if (!added.values[c - 1])
+                empty += std::string(empty.empty() ? "" : ", ") + InputColumnHeading(c);
+        if (!empty.empty())
+            platform::ShowWarning("No history for " + DateText(day) +
+                                  ": the climatology run holds no values of its period for " +
+                                  empty +
+                                  ", so those cells are left empty. Type the day's weather "
+                                  "before Calculate.");
+    }
 }
 
 void CForecastDialog::OnRemoveLastDay()
@@ -376,8 +392,22 @@ void CForecastDialog::OnOutputEdited(wxGridEvent& event)
         m_outputs[static_cast<std::size_t>(row)].date = COleDateTime(year, month, day, 14, 0, 0);
         return;
     }
-    m_outputs[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(col - 1)] =
-        CellNumber(text);
+    // A number read whole; anything else (an empty cell included) is refused by name and the
+    // cell shows the output again.
+    double& output = m_outputs[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(col - 1)];
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value))
+    {
+        m_output->SetCellValue(row, col, Fixed(output, OutputColumnDecimals(col)));
+        const std::string typed = rules::TrimBlanks(text);
+        platform::ShowError(std::string(OutputColumnHeading(col)) + " of output row " +
+                            std::to_string(row + 1) +
+                            (typed.empty() ? std::string(" is empty.")
+                                           : ": \"" + fieldtext::Shown(typed) + "\" is not a number.") +
+                            " Type a number.");
+        return;
+    }
+    output = value;
 }
 
 void CForecastDialog::CloseWindow()

@@ -317,9 +317,36 @@ TEST_F(Projection, RefusesWhatCannotBeProjected)
         typo.text = "abc";
         const CalculateResult t = p.Calculate({rows[0], typo});
         EXPECT_FALSE(t.ok);
-        EXPECT_EQ(t.error, "Row 2: Temp \"abc\" is not a number (-130 to 140 F). Type a number "
-                           "or leave the cell empty.");
+        EXPECT_EQ(t.error, "Row 2: Temp \"abc\" is not a number (-130 to 140 F). Type a number.");
         EXPECT_TRUE(t.days.empty());
+
+        // An empty weather cell is no 0: it is refused with its row, date and column; only no
+        // rain may be left empty (and the 1978 model's unused greenness and season).
+        struct Blank
+        {
+            int col;
+            const char* message; // "" when the row is calculated
+        } blanks[] = {
+            {kInTemp, "Row 2 (07/31/2019): Temp is empty. Type a number (-130 to 140 F)."},
+            {kInMinRH, "Row 2 (07/31/2019): MinRH is empty. Type a number (0 to 100 %)."},
+            {kInWind, "Row 2 (07/31/2019): Wind Spd is empty. Type a number (0 to 999 mph)."},
+            {kInSOW, "Row 2 (07/31/2019): SOW is empty. Type a number (0 to 9)."},
+            {kInPcpAmt, ""},
+            {kInPcpDur, ""},
+            {kInHerb, ""},
+            {kInSeason, ""},
+        };
+        for (const Blank& b : blanks)
+        {
+            SCOPED_TRACE(InputColumnHeading(b.col));
+            InputDay emptied = rows[0];
+            emptied.values[b.col - 1].reset();
+            RunFor("200201");
+            const CalculateResult e = p.Calculate({rows[0], emptied});
+            EXPECT_EQ(e.ok, *b.message == 0);
+            EXPECT_EQ(e.error, b.message);
+            EXPECT_EQ(e.days.size(), *b.message == 0 ? 2u : 0u);
+        }
 
         // No rows: nothing to do, no error.
         const CalculateResult none = p.Calculate({});
@@ -382,11 +409,10 @@ TEST_F(Projection, NewDayRules)
     // ... and a copy of the previous row after it.
     InputDay typed = first;
     typed.Set(kInTemp, 99);
-    typed.values[kInWind - 1].reset(); // an emptied cell is copied as 0
+    typed.values[kInWind - 1].reset(); // an emptied cell is copied empty, never as 0
     const InputDay second = p.NewDay(jul31 + COleDateTimeSpan(1.0), &typed, options);
     EXPECT_EQ(second.Number(kInTemp), 99);
-    ASSERT_TRUE(second.values[kInWind - 1].has_value());
-    EXPECT_EQ(*second.values[kInWind - 1], 0);
+    EXPECT_FALSE(second.values[kInWind - 1].has_value());
 
     options.AddType = CProjectionOptions::kBlank;
     const InputDay blank = p.NewDay(jul31, &typed, options);
@@ -407,18 +433,21 @@ TEST_F(Projection, NewDayRules)
     EXPECT_EQ(hist.Number(kInWind), std::max(*a.ws, *b.ws));
     EXPECT_EQ(hist.Number(kInPcpAmt), 0);
     EXPECT_EQ(hist.Number(kInSeason), 3);
+    // A day of the window whose period holds no history of a weather value gets none of it:
+    // its weather cells stay empty, never 0 (the window names the day).
+    const InputDay noHistory = p.NewDay(COleDateTime(2019, 12, 29, 0, 0, 0), nullptr, options);
+    for (int c = kInTemp; c <= kInWind; ++c)
+        EXPECT_FALSE(noHistory.values[c - 1].has_value()) << InputColumnHeading(c);
+    EXPECT_EQ(noHistory.Number(kInSOW), 1);
+    EXPECT_EQ(noHistory.Number(kInSeason), 3);
     // A day outside the annual window (June..December) keeps only its date.
     const InputDay outside = p.NewDay(COleDateTime(2020, 1, 5, 0, 0, 0), nullptr, options);
     for (const auto& v : outside.values)
         EXPECT_FALSE(v.has_value());
 }
 
-TEST(ProjectionCells, CellNumbers)
+TEST(ProjectionCells, TypedInputCells)
 {
-    const std::pair<const char*, double> cases[] = {
-        {"", 0}, {"abc", 0}, {"12", 12}, {"0.25", 0.25}, {"71.6F", 71.6}, {"-3", -3}, {" 7", 7}};
-    for (const auto& [text, value] : cases)
-        EXPECT_DOUBLE_EQ(CellNumber(text), value) << '"' << text << '"';
     // A typed weather cell is a number only when all its text is one, and only within the bounds
     // of the observation it stands for; the message names the column and the bounds.
     struct Input
@@ -439,11 +468,11 @@ TEST(ProjectionCells, CellNumbers)
         {kInWind, "999.5", std::nullopt, "Wind Spd 999.5 is outside 0 to 999 mph."},
         {kInSOW, "-0.5", std::nullopt, "SOW -0.5 is outside 0 to 9."},
         {kInTemp, "71.6F", std::nullopt,
-         "Temp \"71.6F\" is not a number (-130 to 140 F). Type a number or leave the cell empty."},
-        {kInRH, "0x10", std::nullopt,
-         "RH \"0x10\" is not a number (0 to 100 %). Type a number or leave the cell empty."},
-        {kInWind, "nan", std::nullopt,
-         "Wind Spd \"nan\" is not a number (0 to 999 mph). Type a number or leave the cell "
+         "Temp \"71.6F\" is not a number (-130 to 140 F). Type a number."},
+        {kInRH, "0x10", std::nullopt, "RH \"0x10\" is not a number (0 to 100 %). Type a number."},
+        {kInWind, "nan", std::nullopt, "Wind Spd \"nan\" is not a number (0 to 999 mph). Type a number."},
+        {kInPcpAmt, "1,5", std::nullopt,
+         "Pcp Amt \"1,5\" is not a number (0 to 99.99 inches). Type a number or leave the cell "
          "empty."},
         {kInMinRH, "500", std::nullopt, "MinRH 500 is outside 0 to 100 %."},
         {kInMaxTemp, "99999", std::nullopt, "MaxTmp 99999 is outside -130 to 140 F."},

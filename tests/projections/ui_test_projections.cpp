@@ -184,6 +184,71 @@ TEST_F(ProjectionWindow, TypedDatesThatAreNoDatesAreRefusedByName)
     wxtest::Flush();
 }
 
+// With "Use Historic Daily Percentiles" a day whose period holds no history (the run has June
+// 2019 alone) is left empty and named, never filled with 0 weather; Calculate then names the
+// empty cell, as it does a Temp emptied through its editor. An output typed as no number is
+// refused by name and shows the output again.
+TEST_F(ProjectionWindow, EmptyWeatherIsNamedNeverCalculatedAsZero)
+{
+    auto* dialog = new CForecastDialog(nullptr, nullptr, analysis, [] {});
+    dialog->Show();
+    dialog->Options().AddType = CProjectionOptions::kHistoricPercentiles;
+    ASSERT_TRUE(wxtest::TypeInto(dialog, CForecastDialog::IDC_START_DATE, "06/29/2019"));
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(dialog->m_input->GetCellValue(1, projection::kInRH), "25");
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "No history for 07/01/2019: the climatology run holds no values of its period for "
+              "Temp, MaxTmp, MinTmp, RH, MaxRH, MinRH, Wind Spd, so those cells are left empty. "
+              "Type the day's weather before Calculate.");
+    for (int c = projection::kInTemp; c <= projection::kInWind; ++c)
+        EXPECT_EQ(dialog->m_input->GetCellValue(2, c), "") << projection::InputColumnHeading(c);
+
+    const auto calculateSays = [&](const std::string& message)
+    {
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_CALCULATE));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, message);
+        EXPECT_EQ(dialog->m_output->GetNumberRows(), 0);
+    };
+    calculateSays("Row 3 (07/01/2019): Temp is empty. Type a number (-130 to 140 F).");
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_REMOVE_DAY));
+    ASSERT_TRUE(wxtest::EditCell(dialog->m_input, 0, projection::kInTemp, "  "));
+    calculateSays("Row 1 (06/29/2019): Temp is empty. Type a number (-130 to 140 F).");
+    ASSERT_TRUE(wxtest::EditCell(dialog->m_input, 0, projection::kInTemp, "80"));
+    // Empty precipitation is no rain.
+    ASSERT_TRUE(wxtest::EditCell(dialog->m_input, 0, projection::kInPcpAmt, ""));
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_CALCULATE));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    ASSERT_EQ(dialog->m_output->GetNumberRows(), 2);
+
+    const wxString erc = dialog->m_output->GetCellValue(0, 2);
+    const double stored = dialog->OutputRows()[0].values[1];
+    for (const char* typed : {"1,5", "12abc", ""})
+    {
+        SCOPED_TRACE(typed);
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::EditCell(dialog->m_output, 0, 2, typed));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text,
+                  *typed ? "ERC of output row 1: \"" + std::string(typed) +
+                               "\" is not a number. Type a number."
+                         : std::string("ERC of output row 1 is empty. Type a number."));
+        EXPECT_EQ(dialog->m_output->GetCellValue(0, 2), erc);
+        EXPECT_EQ(dialog->OutputRows()[0].values[1], stored);
+    }
+    ASSERT_TRUE(wxtest::EditCell(dialog->m_output, 0, 2, " 42 "));
+    EXPECT_EQ(dialog->OutputRows()[0].values[1], 42);
+    dialog->CloseWindow();
+    wxtest::Flush();
+}
+
 // Without an output column chosen (a new database has none) Calculate says so and shows no
 // table of dates alone; once a column is chosen it calculates. Taken away again after a
 // Calculate, Reports && Graphs says so too and opens nothing.

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <variant>
 
@@ -277,15 +276,10 @@ void WriteMaintenance(CDatabase& db, const MaintenanceSettings& settings)
     t.Commit();
 }
 
-long LimitFromText(const std::string& text)
-{
-    return std::strtol(text.c_str(), nullptr, 10);
-}
-
-MaintenanceSettings SettingsFor(int scheme, const std::string& limitText)
+MaintenanceSettings SettingsFor(int scheme, long limit)
 {
     if (scheme == 0 || scheme == 1)
-        return {scheme, LimitFromText(limitText)};
+        return {scheme, limit};
     return {2, 1000};
 }
 

@@ -84,10 +84,9 @@ struct MaintenanceSettings
 // The cvrBatchOptions row; an empty table first gets the row (2, 1000).
 MaintenanceSettings ReadMaintenance(CDatabase& db);
 void WriteMaintenance(CDatabase& db, const MaintenanceSettings& settings);
-// The number at the start of a limit text (blanks and a sign allowed), 0 when there is none.
-long LimitFromText(const std::string& text);
-// The stored settings for a scheme and its edit's text: scheme 2 (and any unknown) stores 1000.
-MaintenanceSettings SettingsFor(int scheme, const std::string& limitText);
+// The stored settings for a scheme and the limit its edit gave (read whole by the dialog):
+// scheme 2 (and any unknown) stores 1000.
+MaintenanceSettings SettingsFor(int scheme, long limit);
 
 // [RunSaveOn] of the cvrOpts row; false in *found when there is no row.
 bool ReadRunSaveOn(CDatabase& db, bool* found = nullptr);

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
+#include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 #include "projections/PocketCardOptions.h"
 #include "reports/ClimatologyOptions.h"
@@ -127,17 +128,28 @@ std::optional<std::string> Option(long runID, int reportID, const char* key, CCo
     return value;
 }
 
-long IntegerOf(const std::string& text)
+// A saved option read whole as a whole number, or as a number; nothing when the key was not
+// saved or its text is no such number (a damaged option is never read from its leading digits).
+std::optional<long> WholeOption(long runID, int reportID, const char* key, CCorvathSet& ws)
 {
-    return std::strtol(text.c_str(), nullptr, 10);
+    long value = 0;
+    const auto text = Option(runID, reportID, key, ws);
+    if (!text || fieldtext::Whole(*text, value) != fieldtext::Read::Number)
+        return std::nullopt;
+    return value;
 }
 
-double NumberOf(const std::string& text)
+std::optional<double> NumberOption(long runID, int reportID, const char* key, CCorvathSet& ws)
 {
-    return std::strtod(text.c_str(), nullptr);
+    double value = 0;
+    const auto text = Option(runID, reportID, key, ws);
+    if (!text || fieldtext::Decimal(*text, value) != fieldtext::Read::Number)
+        return std::nullopt;
+    return value;
 }
 
-// The six class bounds saved under prefix + "Bin%dMin"/"Bin%dMax"; false when one is missing.
+// The six class bounds saved under prefix + "Bin%dMin"/"Bin%dMax"; false when one is missing or
+// is no number.
 bool ReadClasses(long runID, int reportID, const std::string& prefix, CCorvathSet& ws,
                  reports::SeasonClasses& classes)
 {
@@ -145,12 +157,12 @@ bool ReadClasses(long runID, int reportID, const std::string& prefix, CCorvathSe
     {
         const std::string lo = prefix + "Bin" + std::to_string(k + 1) + "Min";
         const std::string hi = prefix + "Bin" + std::to_string(k + 1) + "Max";
-        const auto min = Option(runID, reportID, lo.c_str(), ws);
-        const auto max = Option(runID, reportID, hi.c_str(), ws);
+        const auto min = NumberOption(runID, reportID, lo.c_str(), ws);
+        const auto max = NumberOption(runID, reportID, hi.c_str(), ws);
         if (!min || !max)
             return false;
-        classes.min[k] = NumberOf(*min);
-        classes.max[k] = NumberOf(*max);
+        classes.min[k] = *min;
+        classes.max[k] = *max;
     }
     classes.defined = true;
     return true;
@@ -510,62 +522,63 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
     }
     case kPersistenceReport:
     {
-        const auto var = Option(runID, id, "varID", ws);
+        const auto var = WholeOption(runID, id, "varID", ws);
         if (!var || !ReadClasses(runID, id, "", ws, item.classes1))
         {
             item.problem = "its saved options are incomplete";
             return;
         }
-        item.varID = static_cast<int>(IntegerOf(*var));
+        item.varID = static_cast<int>(*var);
         ids = {item.varID - 1};
         break;
     }
     case kSeverityListReport:
     case kSeveritySummaryReport:
     {
-        const auto var = Option(runID, id, "varID", ws);
-        const auto cp = Option(runID, id, "cp", ws);
+        const auto var = WholeOption(runID, id, "varID", ws);
+        const auto cp = NumberOption(runID, id, "cp", ws);
         if (!var || !cp)
         {
             item.problem = "its saved options are incomplete";
             return;
         }
         // The variable is saved by its VarID, whatever order the dialog's list had.
-        item.varID = static_cast<int>(IntegerOf(*var));
-        item.percentile = static_cast<int>(NumberOf(*cp));
-        const auto direction = Option(runID, id, "radiobutton", ws);
-        item.lessThan = direction && IntegerOf(*direction) != 0;
+        item.varID = static_cast<int>(*var);
+        item.percentile = static_cast<int>(*cp);
+        const auto direction = WholeOption(runID, id, "radiobutton", ws);
+        item.lessThan = direction && *direction != 0;
         ids = {item.varID - 1};
         break;
     }
     case kProbabilityReport:
     {
-        const auto var1 = Option(runID, id, "varID1", ws);
-        const auto var2 = Option(runID, id, "varID2", ws);
+        const auto var1 = WholeOption(runID, id, "varID1", ws);
+        const auto var2 = WholeOption(runID, id, "varID2", ws);
         if (!var1 || !var2 || !ReadClasses(runID, id, "table1-", ws, item.classes1) ||
             !ReadClasses(runID, id, "table2-", ws, item.classes2))
         {
             item.problem = "its saved options are incomplete";
             return;
         }
-        item.varID = static_cast<int>(IntegerOf(*var1));
-        item.varID2 = static_cast<int>(IntegerOf(*var2));
+        item.varID = static_cast<int>(*var1);
+        item.varID2 = static_cast<int>(*var2);
         ids = {item.varID - 1, item.varID2 - 1};
         break;
     }
     case kDailyListingReport:
     {
-        // Each key read on its own: a key that was not saved keeps its starting value.
+        // Each key read on its own: a key that was not saved, or whose text is no whole number,
+        // keeps its starting value.
         reports::ListingOptions& o = item.listing;
         auto flag = [&](const char* key, bool& field)
         {
-            if (const auto v = Option(runID, id, key, ws))
-                field = IntegerOf(*v) != 0;
+            if (const auto v = WholeOption(runID, id, key, ws))
+                field = *v != 0;
         };
         auto integer = [&](const char* key, auto& field)
         {
-            if (const auto v = Option(runID, id, key, ws))
-                field = static_cast<std::remove_reference_t<decltype(field)>>(IntegerOf(*v));
+            if (const auto v = WholeOption(runID, id, key, ws))
+                field = static_cast<std::remove_reference_t<decltype(field)>>(*v);
         };
         flag("checkbox_TotalAcres", o.totalAcres);
         flag("checkbox_NumPerClass", o.numberPerSizeClass);

@@ -469,9 +469,9 @@ void CBatchSavedRunMaintDialog::OnOK()
         if (m_nScheme != 2 && !m_fields.Read(edit, typed))
             return;
         if (m_nScheme == 2)
-            settings = savedruns::SettingsFor(2, "");
+            settings = savedruns::SettingsFor(2, 0);
         else
-            settings = {m_nScheme, typed ? static_cast<long>(*typed) : m_stored.limit};
+            settings = savedruns::SettingsFor(m_nScheme, typed ? static_cast<long>(*typed) : m_stored.limit);
     }
     try
     {

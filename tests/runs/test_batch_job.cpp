@@ -286,6 +286,27 @@ TEST_F(BatchJobTest, FailedRunsAreNamedAndNotCounted)
     EXPECT_TRUE(headless.services.Messages().empty()); // the worker showed no message box
 }
 
+// A saved option is read whole: one whose text only begins with a number is no option, and its
+// run is named rather than replayed with the leading digits.
+TEST_F(BatchJobTest, SavedOptionsThatAreNoNumbersAreNamed)
+{
+    MakeInteractiveRuns();
+    db.ExecuteSQL("UPDATE [cvrRunOptions] SET [Value] = ' 9x' WHERE [runID] = 2 AND "
+                  "[Variable] = 'varID'");
+    db.ExecuteSQL("UPDATE [cvrRunOptions] SET [Value] = '1,5' WHERE [runID] = 3 AND "
+                  "[Variable] = 'Bin2Min'");
+    ScriptedProgress progress;
+    const batch::BatchSummary summary = RunBatch(progress);
+
+    EXPECT_EQ(summary.outputs, 2);
+    const std::string message = summary.Message(batch::BatchMode::Files);
+    for (const char* named : {"Run 2, Severity List: its saved options are incomplete.",
+                              "Run 3, Persistence Probability: its saved options are incomplete."})
+        EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(out / "Batch1" / "Run2" / "Severity List.txt"));
+    EXPECT_FALSE(fs::exists(out / "Batch1" / "Run3" / "PersistenceProbability.txt"));
+}
+
 TEST_F(BatchJobTest, UnusableOutputFoldersAreFoundFirst)
 {
     EXPECT_EQ(batch::CheckOutputRoot(out), "");

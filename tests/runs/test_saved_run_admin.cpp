@@ -99,16 +99,15 @@ TEST_F(SavedRunAdmin, MaintenanceSettingsComeFromTheEnabledEdit)
     struct Case
     {
         int scheme;
-        const char* text;
+        long limit;
         long stored;
         int storedScheme;
-    } const cases[] = {{0, " 250", 250, 0}, {1, "+75 runs", 75, 1}, {1, "", 0, 1},
-                       {0, "abc", 0, 0},    {2, "40", 1000, 2},     {7, "40", 1000, 2}};
+    } const cases[] = {{0, 250, 250, 0}, {1, 75, 75, 1}, {2, 40, 1000, 2}, {7, 40, 1000, 2}};
     for (const Case& c : cases)
     {
-        const MaintenanceSettings s = SettingsFor(c.scheme, c.text);
-        EXPECT_EQ(s.scheme, c.storedScheme) << c.text;
-        EXPECT_EQ(s.limit, c.stored) << c.text;
+        const MaintenanceSettings s = SettingsFor(c.scheme, c.limit);
+        EXPECT_EQ(s.scheme, c.storedScheme) << c.scheme;
+        EXPECT_EQ(s.limit, c.stored) << c.scheme;
     }
 
     Exec("DELETE FROM [cvrBatchOptions]");

@@ -349,6 +349,58 @@ TEST_F(BatchWindows, MaintenanceStoresTheChosenSchemeAndCreateChecksItsInput)
     EXPECT_EQ(savedruns::CountIncludedRuns(db), 0);
 }
 
+// Every number box of the batch dialogs reads its text whole: a thousands separator, a fraction
+// in a box of whole numbers, a word, trailing letters or an empty box are refused with the box's
+// name, and nothing is stored.
+TEST_F(BatchWindows, NumberBoxesRefuseWhatIsNoWholeNumberByName)
+{
+    savedruns::WriteMaintenance(db, {0, 500});
+    db.ExecuteSQL("UPDATE [cvrGraphOptions] SET [AutoSaveWidth] = 800, [AutoSaveHeight] = 600");
+    const auto stored = [&]
+    {
+        const savedruns::MaintenanceSettings m = savedruns::ReadMaintenance(db);
+        const savedruns::AutoSaveOptions a = savedruns::ReadAutoSaveOptions(db, false);
+        return std::to_string(m.scheme) + " " + std::to_string(m.limit) + " " +
+               std::to_string(a.width) + "x" + std::to_string(a.height);
+    };
+    const std::string before = stored();
+    struct Box
+    {
+        const char* name;
+        int id;
+        bool sheet; // a box of the Batch / Run Options sheet, else of saved-run maintenance
+    } const boxes[] = {{"Number of Records limit", 1479, false},
+                       {"Width", 1431, true},
+                       {"Height", 1432, true}};
+    for (const Box& box : boxes)
+        for (const char* typed : {"1,000", "12.5", "abc", "12abc", "", "  "})
+        {
+            SCOPED_TRACE(std::string(box.name) + " \"" + typed + "\"");
+            headless.services.ClearMessages();
+            if (box.sheet)
+            {
+                runsui::CBatchPropSheet* sheet = runsui::CBatchPropSheet::Open(parent, &db, 1);
+                ASSERT_TRUE(sheet);
+                ASSERT_TRUE(wxtest::TypeInto(sheet, box.id, typed));
+                EXPECT_TRUE(wxtest::Click(sheet, 1166));
+                EXPECT_EQ(runsui::CBatchPropSheet::Current(), sheet) << "the sheet stays open";
+                sheet->CloseSheet();
+                wxtest::Flush();
+            }
+            else
+            {
+                runsui::CBatchSavedRunMaintDialog dialog(nullptr, workingSet.get());
+                ASSERT_TRUE(wxtest::TypeInto(&dialog, box.id, typed));
+                EXPECT_TRUE(wxtest::Click(&dialog, wxID_OK));
+            }
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_EQ(LastMessage().rfind(box.name, 0), 0u) << LastMessage();
+            EXPECT_NE(LastMessage().find("Enter a whole number from"), std::string::npos)
+                << LastMessage();
+            EXPECT_EQ(stored(), before);
+        }
+}
+
 // The batch list's Delete asks first; Enter in the question keeps the batch (its default and
 // focused button is "Exit without deleting"), and so does Enter in the restore question, which
 // would overwrite the current settings.

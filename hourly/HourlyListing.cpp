@@ -5,6 +5,7 @@
 #include "db/WorkingSet.h"
 #include "engine/TempReport.h"
 #include "hourly/HourlyPass.h"
+#include "platform/FieldText.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
@@ -91,7 +92,12 @@ public:
             std::snprintf(number, sizeof number, m_formats[k].c_str(), v.value[id]);
             m_text += number;
             m_text += m_delimiter;
-            printed.push_back(std::strtod(number, nullptr));
+            // The table holds the value as the listing printed it, read back whole.
+            double shown = 0;
+            if (fieldtext::Decimal(number, shown) == fieldtext::Read::Number)
+                printed.push_back(shown);
+            else
+                printed.push_back(std::nullopt);
         }
         m_text += "\n";
         if (m_insert)

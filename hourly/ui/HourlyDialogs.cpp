@@ -112,6 +112,10 @@ void CHourlyEventLocatorDlg::SetAsDefault()
 {
     if (m_grid->IsCellEditControlEnabled())
         m_grid->SaveEditControlValue();
+    // The period length stored with the defaults is the one typed, read as OK reads it: text
+    // that is no whole number of hours is refused by name, never stored as the last value.
+    if (!ReadPeriod(m_nHours))
+        return;
     if (m_grid->GetNumberRows() == 0)
     {
         platform::Get().Message("No criteria specified...");

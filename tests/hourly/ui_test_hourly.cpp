@@ -363,6 +363,62 @@ TEST_F(HourlyWindows, EventLocatorChecksRowsAndStoresTheCriteria)
     EXPECT_EQ(again.Grid()->GetCellValue(0, 3), ">=");
 }
 
+// The event locator reads its period length and its Value cells whole, on OK and on Set As
+// Default alike: "1,000", "12.5" hours, "abc" or "12abc" are refused by name, nothing runs and no
+// criteria are stored.
+TEST_F(HourlyWindows, EventLocatorRefusesTypedTextThatIsNoNumberByName)
+{
+    const auto storedCriteria = [&]
+    {
+        std::string all;
+        CStatement s = db.Prepare("SELECT * FROM [cvrHourlyEvents] ORDER BY rowid");
+        while (s.Step())
+            for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            {
+                const unsigned char* t = sqlite3_column_text(s.get(), c);
+                all += t ? reinterpret_cast<const char*>(t) : "NULL";
+                all += c + 1 < sqlite3_column_count(s.get()) ? "|" : "\n";
+            }
+        return all;
+    };
+    const std::string before = storedCriteria();
+    struct Case
+    {
+        bool period; // typed into the period length, else into the Value cell
+        const char* typed;
+        const char* says;
+    } const cases[] = {
+        {true, "1,000", "Period Length (Hours): \"1,000\" is not a number."},
+        {true, "12.5", "Period Length (Hours): 12.5 is not a whole number."},
+        {true, "abc", "Period Length (Hours): \"abc\" is not a number."},
+        {true, "12abc", "Period Length (Hours): \"12abc\" is not a number."},
+        {true, "", "Period Length (Hours) is empty."},
+        {false, "1,000", "Error: Line 1, Value \"1,000\" is not a number."},
+        {false, "abc", "Error: Line 1, Value \"abc\" is not a number."},
+        {false, "2.0in", "Error: Line 1, Value \"2.0in\" is not a number."},
+    };
+    for (const Case& c : cases)
+        for (const int button : {static_cast<int>(wxID_OK), 1570})
+        {
+            SCOPED_TRACE(std::string(c.typed) + (button == wxID_OK ? " OK" : " Set As Default"));
+            CHourlyEventLocatorDlg dialog(nullptr, db, *workingSet);
+            HourlyEventLocatorCUG* grid = dialog.Grid();
+            ASSERT_TRUE(wxtest::EditCell(grid, 0, 1, "Temperature"));
+            ASSERT_TRUE(wxtest::EditCell(grid, 0, 2, "Avg"));
+            ASSERT_TRUE(wxtest::EditCell(grid, 0, 3, ">="));
+            ASSERT_TRUE(wxtest::EditCell(grid, 0, 5, "Value"));
+            ASSERT_TRUE(wxtest::EditCell(grid, 0, 4, c.period ? "80" : c.typed));
+            ASSERT_TRUE(wxtest::TypeInto(&dialog, 1061, c.period ? c.typed : "6", false));
+            headless.services.ClearMessages();
+            headless.services.QueueAnswer(platform::Answer::Yes); // Set As Default's question
+            ASSERT_TRUE(wxtest::Click(&dialog, button));
+            ASSERT_FALSE(headless.services.Messages().empty());
+            EXPECT_EQ(headless.services.Messages()[0].text.rfind(c.says, 0), 0u)
+                << headless.services.Messages()[0].text;
+            EXPECT_EQ(storedCriteria(), before);
+        }
+}
+
 TEST_F(HourlyWindows, ListingDialogRefusesAnEmptySelection)
 {
     CHourlyListingDialog dialog(nullptr, db, *workingSet);

@@ -53,10 +53,10 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(controls, 0, wxALIGN_CENTER_VERTICAL);
     };
-    const auto spin =
-        [&](int low, int high, int value, int width = 120, wxWindow* parentWindow = nullptr)
+    const auto spin = [&](int low, int high, int value, int width = 120,
+                          wxWindow* parentWindow = nullptr, int id = wxID_ANY)
     {
-        CNumSpinCtrl* box = WholeSpin(parentWindow ? parentWindow : this, low, high, value);
+        CNumSpinCtrl* box = WholeSpin(parentWindow ? parentWindow : this, low, high, value, id);
         box->SetMinSize(wxSize(width, -1));
         return box;
     };
@@ -74,7 +74,7 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
     row("Start Time:", time(m_startHour, m_startMinute));
     row("End Time:", time(m_endHour, m_endMinute));
     auto* calm = new wxBoxSizer(wxHORIZONTAL);
-    m_calm = spin(0, 15, 0);
+    m_calm = spin(0, 15, 0, 120, nullptr, IDC_CALM);
     calm->Add(m_calm);
     calm->Add(new wxStaticText(this, wxID_ANY, "mph"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row("Calm Wind Upper Limit:", calm);
@@ -94,8 +94,8 @@ CFriskExportDialog::CFriskExportDialog(wxWindow* parent, CCorvathSet* ws)
     top->Add(grid, 0, wxALL, 8);
 
     auto* years = new wxStaticBoxSizer(wxHORIZONTAL, this, "Wind Record Data Years");
-    m_startYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox());
-    m_endYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox());
+    m_startYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox(), IDC_START_YEAR);
+    m_endYear = spin(1900, thisYear, thisYear, 140, years->GetStaticBox(), IDC_END_YEAR);
     years->Add(new wxStaticText(years->GetStaticBox(), wxID_ANY, "Start:"), 0,
                wxALIGN_CENTER_VERTICAL | wxALL, 3);
     years->Add(m_startYear, 0, wxALL, 3);

@@ -17,6 +17,13 @@ class CNumSpinCtrl;
 class CFriskExportDialog : public CBaseDialog
 {
 public:
+    enum
+    {
+        IDC_CALM = 1498,
+        IDC_START_YEAR = 1007,
+        IDC_END_YEAR = 1008,
+    };
+
     // Starts on the working set's years and annual window (when one is given).
     CFriskExportDialog(wxWindow* parent, CCorvathSet* workingSet);
 

@@ -2,10 +2,12 @@
 // the "Import Complete" summary and the log's fate, the agency list, and the export dialog's
 // field lists and formats.
 #include "ExchangeFixture.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "gui/core/AppState.h"
 #include "db/WxSet.h"
+#include "exchange/ui/FireRiskExportDialog.h"
 #include "exchange/ui/ImportDialog.h"
 #include "exchange/ui/WxExportDialog.h"
 
@@ -144,3 +146,29 @@ TEST_F(ExchangeDialogs, ExportDialogFieldsAndFormats)
 }
 
 } // namespace
+
+// The fire-risk export's number boxes read their text whole: a thousands separator, a fraction,
+// a word, trailing letters or an empty box are refused with the box's name, and the dialog
+// stays open with no settings taken.
+TEST_F(ExchangeDialogs, FireRiskExportRefusesWhatIsNoWholeNumberByName)
+{
+    const std::pair<int, const char*> boxes[] = {
+        {CFriskExportDialog::IDC_CALM, "Calm Wind Upper Limit"},
+        {CFriskExportDialog::IDC_START_YEAR, "Start Year"},
+        {CFriskExportDialog::IDC_END_YEAR, "End Year"},
+    };
+    for (const auto& [id, name] : boxes)
+        for (const char* typed : {"1,000", "2.5", "abc", "5mph", "", "  "})
+        {
+            SCOPED_TRACE(std::string(name) + " \"" + typed + "\"");
+            CFriskExportDialog dialog(nullptr, nullptr);
+            headless.services.ClearMessages();
+            ASSERT_TRUE(wxtest::TypeInto(&dialog, id, typed));
+            ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            const std::string message = headless.services.Messages()[0].text;
+            EXPECT_EQ(message.rfind(name, 0), 0u) << message;
+            EXPECT_NE(message.find("Enter a whole number from"), std::string::npos) << message;
+            EXPECT_EQ(dialog.Settings().startYear, 0) << "no settings taken";
+        }
+}

@@ -128,24 +128,29 @@ std::optional<std::string> Option(long runID, int reportID, const char* key, CCo
     return value;
 }
 
-// A saved option read whole as a whole number, or as a number; nothing when the key was not
-// saved or its text is no such number (a damaged option is never read from its leading digits).
-std::optional<long> WholeOption(long runID, int reportID, const char* key, CCorvathSet& ws)
+// A saved option read whole as a number (a whole number where `whole`); nothing when the key
+// was not saved or its text is no such number (a damaged option is never read from its leading
+// digits).
+std::optional<double> NumberOption(long runID, int reportID, const char* key, CCorvathSet& ws,
+                                   bool whole = false)
 {
-    long value = 0;
     const auto text = Option(runID, reportID, key, ws);
-    if (!text || fieldtext::Whole(*text, value) != fieldtext::Read::Number)
+    long integer = 0;
+    double value = 0;
+    if (!text)
         return std::nullopt;
-    return value;
+    if (whole)
+        return fieldtext::Whole(*text, integer) == fieldtext::Read::Number
+                   ? std::optional<double>(static_cast<double>(integer))
+                   : std::nullopt;
+    return fieldtext::Decimal(*text, value) == fieldtext::Read::Number ? std::optional(value)
+                                                                       : std::nullopt;
 }
 
-std::optional<double> NumberOption(long runID, int reportID, const char* key, CCorvathSet& ws)
+std::optional<long> WholeOption(long runID, int reportID, const char* key, CCorvathSet& ws)
 {
-    double value = 0;
-    const auto text = Option(runID, reportID, key, ws);
-    if (!text || fieldtext::Decimal(*text, value) != fieldtext::Read::Number)
-        return std::nullopt;
-    return value;
+    const auto value = NumberOption(runID, reportID, key, ws, true);
+    return value ? std::optional<long>(static_cast<long>(*value)) : std::nullopt;
 }
 
 // The six class bounds saved under prefix + "Bin%dMin"/"Bin%dMax"; false when one is missing or

@@ -41,9 +41,9 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
         grid->Add(spin, 0, wxEXPAND);
         return spin;
     };
-    m_prevKbdi = row("Previous Day's KBDI:", ID_PREV_KBDI, 2000, 1, 0, prevKbdi);
+    m_prevKbdi = row("Previous Day's KBDI:", ID_PREV_KBDI, kPrevKbdiBox.high, 1, 0, prevKbdi);
     m_rainfall = row("Current Day's Rainfall:", ID_RAINFALL, 500, 0.1, 2, rainfall);
-    m_maxTemp = row("Max Temperature:", ID_MAX_TEMP, 200, 1, 0, maxTemp);
+    m_maxTemp = row("Max Temperature:", ID_MAX_TEMP, kMaxTempBox.high, 1, 0, maxTemp);
     m_cumPrecip = row("Cumulative Precip:", ID_CUM_PRECIP, 500, 0.1, 2, cumPrecip);
     m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, 500, 0.1, 2, annualPrecip);
     grid->Add(new wxStaticText(this, wxID_ANY, "Calculated KBDI:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -79,30 +79,36 @@ struct KbdiBox
     CNumSpinCtrl* spin;
     const char* name; // as its label and its messages name it
     double KbdiInputs::*input;
+    const WholeBox* whole; // the box of a whole number; none for a decimal one
 };
 } // namespace
 
 void CKBDIDIalog::OnCalculate()
 {
-    // Every box read whole; the first that holds no number (an empty one included) is named
-    // and nothing is computed.
+    // Every box read whole; the first that holds no number (an empty one included), or a
+    // fraction where a whole number belongs, is named and nothing is computed.
     const KbdiBox boxes[] = {
-        {m_prevKbdi, "Previous Day's KBDI", &KbdiInputs::prevKbdi},
-        {m_rainfall, "Current Day's Rainfall", &KbdiInputs::rainfall},
-        {m_maxTemp, "Max Temperature", &KbdiInputs::maxTemp},
-        {m_cumPrecip, "Cumulative Precip", &KbdiInputs::cumPrecip},
-        {m_annualPrecip, "Average Annual Precip", &KbdiInputs::annualPrecip},
+        {m_prevKbdi, kPrevKbdiBox.name, &KbdiInputs::prevKbdi, &kPrevKbdiBox},
+        {m_rainfall, "Current Day's Rainfall", &KbdiInputs::rainfall, nullptr},
+        {m_maxTemp, kMaxTempBox.name, &KbdiInputs::maxTemp, &kMaxTempBox},
+        {m_cumPrecip, "Cumulative Precip", &KbdiInputs::cumPrecip, nullptr},
+        {m_annualPrecip, "Average Annual Precip", &KbdiInputs::annualPrecip, nullptr},
     };
     KbdiInputs in;
     for (const KbdiBox& box : boxes)
-        if (auto message =
-                ReadNamedBox(box.name, box.spin->GetBuddy()->GetValue().utf8_string(), in.*box.input))
+    {
+        auto message =
+            ReadNamedBox(box.name, box.spin->GetBuddy()->GetValue().utf8_string(), in.*box.input);
+        if (!message && box.whole)
+            message = FractionMessage(*box.whole, in.*box.input);
+        if (message)
         {
             platform::Get().Message(*message, "Mireth", platform::Buttons::Ok,
                                     platform::Icon::Error);
             box.spin->GetBuddy()->SetFocus();
             return;
         }
+    }
     m_accepted = in;
     m_calculated = ComputeKbdi(m_vornex, in);
     m_result->ChangeValue(wxString::Format("%ld", m_calculated));
@@ -113,15 +119,15 @@ void CKBDIDIalog::StoreInputs()
 {
     if (!m_settings)
         return;
-    // A box that holds no number keeps the value the last Calculate took from it, or the one it
-    // was shown at start.
+    // A box that holds no number, or a fraction where a whole number belongs, keeps the value
+    // the last Calculate took from it, or the one it was shown at start.
     const auto store = [this](const KbdiInputs& in)
     {
-        StoreBoxValue(in.prevKbdi, m_settings->prevKbdi);
+        StoreBoxValue(in.prevKbdi, kPrevKbdiBox, m_settings->prevKbdi);
         StoreBoxValue(in.cumPrecip, m_settings->cumPrecip);
         StoreBoxValue(in.annualPrecip, m_settings->annualPrecip);
         StoreBoxValue(in.rainfall, m_settings->rainfall);
-        StoreBoxValue(in.maxTemp, m_settings->maxTemp);
+        StoreBoxValue(in.maxTemp, kMaxTempBox, m_settings->maxTemp);
     };
     if (m_accepted)
         store(*m_accepted);

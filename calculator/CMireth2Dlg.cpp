@@ -131,9 +131,10 @@ void CMireth2Dlg::BuildControls()
     wxStaticBox* weather = weatherSizer->GetStaticBox();
     auto* weatherGrid = grid();
     label(weather, weatherGrid, "Temperature:");
-    m_temperature = spin(weather, weatherGrid, ID_TEMPERATURE, -20, 120);
+    m_temperature = spin(weather, weatherGrid, ID_TEMPERATURE, kTemperatureBox.low,
+                         kTemperatureBox.high);
     label(weather, weatherGrid, "20' Wind:");
-    m_wind = spin(weather, weatherGrid, ID_WIND, 0, 99);
+    m_wind = spin(weather, weatherGrid, ID_WIND, kWindSpeedBox.low, kWindSpeedBox.high);
     label(weather, weatherGrid, "SOW:");
     m_sow = new wxChoice(weather, ID_SOW, wxDefaultPosition, wxDefaultSize,
                          Entries(StateOfWeatherEntries()));
@@ -170,9 +171,10 @@ void CMireth2Dlg::BuildControls()
                             Entries(SeasonEntries()));
     modelGrid->Add(m_season, 0, wxEXPAND);
     m_greennessLabel = label(m_modelGroup, modelGrid, "Woody Greenness:");
-    m_greenness = spin(m_modelGroup, modelGrid, ID_GREENNESS, 0, 20);
+    m_greenness = spin(m_modelGroup, modelGrid, ID_GREENNESS, kGreennessBox.low,
+                       kGreennessBox.high);
     m_kbdiLabel = label(m_modelGroup, modelGrid, "KBDI:");
-    m_kbdi = spin(m_modelGroup, modelGrid, ID_KBDI, 0, 2000);
+    m_kbdi = spin(m_modelGroup, modelGrid, ID_KBDI, kKbdiBox.low, kKbdiBox.high);
     modelGrid->AddSpacer(0);
     m_rainEvent = new wxCheckBox(m_modelGroup, ID_RAIN_EVENT, "Rain Event:", wxDefaultPosition,
                                  wxDefaultSize, wxALIGN_RIGHT);
@@ -283,7 +285,7 @@ MainInputs CMireth2Dlg::ReadControls() const
     in.rainEvent = m_rainEvent->GetValue();
     in.deciduous = m_deciduous->GetValue();
     // Each box's text read whole: one that holds no number gives NaN, which Calculate refuses
-    // and closing does not store.
+    // and closing does not store; the same goes for a fraction in a whole-number box.
     const auto number = [](const CNumSpinCtrl* spin)
     { return BoxNumber(spin->GetBuddy()->GetValue().utf8_string()); };
     in.fm1 = number(m_fm1);

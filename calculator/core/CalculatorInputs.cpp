@@ -1,5 +1,6 @@
 #include "calculator/core/CalculatorInputs.h"
 
+#include "db/ValueRules.h"
 #include "platform/FieldText.h"
 #include "vornex/FuelModelNames.h"
 
@@ -57,15 +58,6 @@ const BoxRule& Rule(CheckedBox box)
         {"Woody Greenness", 2, 0.0, 20.0, "0.0 and 20.0"},
     };
     return rules[static_cast<int>(box)];
-}
-
-// A whole-number input: finite, cut toward zero, then within its range.
-bool WholeWithin(double value, int low, int high)
-{
-    if (!std::isfinite(value))
-        return false;
-    const double whole = std::trunc(value);
-    return whole >= low && whole <= high;
 }
 
 } // namespace
@@ -126,6 +118,21 @@ int TruncToInt(double value)
     if (value >= static_cast<double>(INT_MAX))
         return INT_MAX;
     return static_cast<int>(value);
+}
+
+std::optional<std::string> FractionMessage(const WholeBox& box, double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // Only whether the number is whole is asked of the rule here: each box checks its range
+    // with a message of its own.
+    double unused = 0;
+    std::string message =
+        rules::ReadTypedField(box.name, -HUGE_VAL, HUGE_VAL, true, rules::RoundTripText(value),
+                              unused, rules::BoundsText(box.low, box.high));
+    if (message.empty())
+        return std::nullopt;
+    return message;
 }
 
 double BoxNumber(const std::string& text)
@@ -191,18 +198,32 @@ std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
         if (!Within(m.value, m.low, m.high))
             return CheckFailure{m.field, m.message};
 
-    if (!WholeWithin(in.temperature, -20, 120))
-        return CheckFailure{InputField::Temperature,
-                            "ERROR: Temperature must be betweeen -20.0 and 120.0"};
-    if (!WholeWithin(in.windSpeed, 0, 99))
-        return CheckFailure{InputField::WindSpeed, "ERROR: 20' Wind must be betweeen 0.0 and 99.0"};
-    // Negative greenness is refused only with the 1988 model, which uses it.
-    if (!WholeWithin(in.greenness, in.use88 ? 0 : INT_MIN, 20))
-        return CheckFailure{InputField::Greenness,
-                            "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"};
-    // The drought index has no range, but a text that is no number is no index either.
-    if (std::isnan(in.kbdi))
-        return CheckFailure{InputField::Kbdi, "ERROR: KBDI must be a number"};
+    // The whole-number boxes: a fraction is refused by name before the range is checked.
+    const struct
+    {
+        double value;
+        InputField field;
+        const WholeBox& box;
+        double low, high;
+        const char* message;
+    } wholes[] = {
+        {in.temperature, InputField::Temperature, kTemperatureBox, -20, 120,
+         "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+        {in.windSpeed, InputField::WindSpeed, kWindSpeedBox, 0, 99,
+         "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
+        // Negative greenness is refused only with the 1988 model, which uses it.
+        {in.greenness, InputField::Greenness, kGreennessBox, in.use88 ? 0.0 : double(INT_MIN), 20,
+         "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        // The drought index has no range, but a text that is no number is no index either.
+        {in.kbdi, InputField::Kbdi, kKbdiBox, -HUGE_VAL, HUGE_VAL, "ERROR: KBDI must be a number"},
+    };
+    for (const auto& w : wholes)
+    {
+        if (auto message = FractionMessage(w.box, w.value))
+            return CheckFailure{w.field, *message};
+        if (!Within(w.value, w.low, w.high))
+            return CheckFailure{w.field, w.message};
+    }
     return std::nullopt;
 }
 
@@ -258,13 +279,19 @@ void StoreBoxValue(double value, float& field)
         field = static_cast<float>(value);
 }
 
+void StoreBoxValue(double value, const WholeBox& box, int& field)
+{
+    if (!FractionMessage(box, value))
+        StoreBoxValue(value, field);
+}
+
 void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
 {
     s.fuelModel = in.fuelModelText.empty() ? 0 : in.fuelModelText.front();
     s.slopeClass = ListNumber(in.slopeText);
     s.use88 = in.use88 ? 1 : 0;
-    StoreBoxValue(in.temperature, s.temperature);
-    StoreBoxValue(in.windSpeed, s.windSpeed);
+    StoreBoxValue(in.temperature, kTemperatureBox, s.temperature);
+    StoreBoxValue(in.windSpeed, kWindSpeedBox, s.windSpeed);
     s.stateOfWeather = ListNumber(in.stateOfWeatherText);
     StoreBoxValue(in.fm1, s.fm1);
     StoreBoxValue(in.fm10, s.fm10);
@@ -273,8 +300,8 @@ void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
     StoreBoxValue(in.fmHerb, s.fmHerb);
     StoreBoxValue(in.fmWoody, s.fmWoody);
     s.season = ListNumber(in.seasonText);
-    StoreBoxValue(in.greenness, s.greenness);
-    StoreBoxValue(in.kbdi, s.kbdi);
+    StoreBoxValue(in.greenness, kGreennessBox, s.greenness);
+    StoreBoxValue(in.kbdi, kKbdiBox, s.kbdi);
     s.rainEvent = in.rainEvent ? 1 : 0;
     s.deciduous = in.deciduous ? 1 : 0;
 }

@@ -29,6 +29,27 @@ int FindEntryStartingWith(std::span<const char* const> entries, const std::strin
 // gives 0).
 int TruncToInt(double value);
 
+// A box that takes whole numbers only: its name as messages give it and the bounds its arrows
+// keep to.
+struct WholeBox
+{
+    const char* name;
+    int low;
+    int high;
+};
+inline constexpr WholeBox kTemperatureBox{"Temperature", -20, 120};
+inline constexpr WholeBox kWindSpeedBox{"20' Wind", 0, 99};
+inline constexpr WholeBox kGreennessBox{"Woody Greenness", 0, 20};
+inline constexpr WholeBox kKbdiBox{"KBDI", 0, 2000};
+inline constexpr WholeBox kPrevKbdiBox{"Previous Day's KBDI", 0, 2000};
+inline constexpr WholeBox kMaxTempBox{"Max Temperature", 0, 200};
+
+// A fraction in a whole-number box is refused, never cut to a value nobody typed: the message of
+// the rule of every typed whole number, naming the box and its bounds ("Temperature: -20.7 is not
+// a whole number. Enter a whole number from -20 to 120."); none for a whole number. A value that
+// is no finite number gets none here: the box's other checks refuse it.
+std::optional<std::string> FractionMessage(const WholeBox& box, double value);
+
 // The number a box's text holds, blanks around it allowed; not a number (NaN) when the text is
 // empty or holds anything else ("8X5", "1.2.3", "abc"), so that its range check refuses it.
 double BoxNumber(const std::string& text);
@@ -39,10 +60,13 @@ double BoxNumber(const std::string& text);
 std::optional<std::string> ReadNamedBox(const std::string& name, const std::string& text,
                                         double& value);
 
-// Stores a box's number into a settings field (whole numbers cut toward zero); a box that holds
-// no number (NaN) leaves the field as it was.
+// Stores a box's number into a settings field (a moisture's fraction dropped, as the file holds
+// whole numbers); a box that holds no number (NaN) leaves the field as it was.
 void StoreBoxValue(double value, int& field);
 void StoreBoxValue(double value, float& field);
+// The same for a whole-number box: a fraction, which the box refuses, leaves the field as it
+// was too.
+void StoreBoxValue(double value, const WholeBox& box, int& field);
 
 // What Calculate reads from the controls. An empty list text means no entry is selected.
 struct MainInputs
@@ -84,10 +108,12 @@ struct CheckFailure
 };
 
 // The checks of Calculate in their order; the first failure, or none when the day can be
-// computed. A value that is not a finite number fails its range check.
+// computed. A value that is not a finite number fails its range check; a fraction in a
+// whole-number box (temperature, wind, greenness, drought index) is refused by FractionMessage
+// before its range is checked.
 std::optional<CheckFailure> CheckMainInputs(const MainInputs& inputs);
 
-// The values the library receives, after the checks passed.
+// The values the library receives, after the checks passed (so the whole-number ones are whole).
 struct DayValues
 {
     char fuelModel = 0;
@@ -122,8 +148,8 @@ std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string&
 // The message when the box is left empty.
 std::string BlankMessage(CheckedBox box);
 
-// Copies the main dialog's values into the settings record (whole numbers, fractions dropped); a
-// box that holds no number (NaN) leaves its field as it was.
+// Copies the main dialog's values into the settings record (a moisture's fraction dropped); a box
+// that holds no number (NaN), or a fraction in a whole-number box, leaves its field as it was.
 void StoreMainValues(const MainInputs& inputs, CalculatorSettings& settings);
 
 // ERC as shown: the floor of the value, or its ceiling when the fraction is one half or more.

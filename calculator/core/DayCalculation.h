@@ -37,7 +37,8 @@ std::array<bool, 6> MoistureClassesUsed(Vornex& vornex, bool use88, char fuelMod
 // factor and maximum SC.
 std::array<double, 18> FuelModelParameters(Vornex& vornex, char fuelModel, bool use88);
 
-// One day of the Keetch-Byram drought index (whole numbers as typed, cut toward zero).
+// One day of the Keetch-Byram drought index. The previous index and the maximum temperature are
+// whole numbers (the drought calculator refuses a fraction in their boxes).
 struct KbdiInputs
 {
     double rainfall = 0.0;

@@ -92,6 +92,25 @@ TEST(CalculateChecks, EachRejectedValueWithItsMessage)
              m.greenness = 25;
          },
          InputField::Greenness, "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        // A fraction in a whole-number box is refused by name, never cut to a value nobody
+        // typed; it is refused as no whole number before its range is looked at.
+        {[](MainInputs& m) { m.temperature = -20.7; }, InputField::Temperature,
+         "Temperature: -20.7 is not a whole number. Enter a whole number from -20 to 120."},
+        {[](MainInputs& m) { m.temperature = 150.5; }, InputField::Temperature,
+         "Temperature: 150.5 is not a whole number. Enter a whole number from -20 to 120."},
+        {[](MainInputs& m) { m.windSpeed = 99.9; }, InputField::WindSpeed,
+         "20' Wind: 99.9 is not a whole number. Enter a whole number from 0 to 99."},
+        {[](MainInputs& m) { m.greenness = -0.5; }, InputField::Greenness,
+         "Woody Greenness: -0.5 is not a whole number. Enter a whole number from 0 to 20."},
+        {[](MainInputs& m)
+         {
+             m.use88 = false;
+             m.greenness = -3.5;
+         },
+         InputField::Greenness,
+         "Woody Greenness: -3.5 is not a whole number. Enter a whole number from 0 to 20."},
+        {[](MainInputs& m) { m.kbdi = 250.7; }, InputField::Kbdi,
+         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 2000."},
         // Text such as "nan" reads as not-a-number: refused, not passed on to the library.
         {[](MainInputs& m) { m.fm10 = kNaN; }, InputField::Fm10,
          "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0"},
@@ -135,13 +154,12 @@ TEST(CalculateChecks, AcceptedEdges)
         [](MainInputs& m) { m.fmHerb = 250.0; },
         [](MainInputs& m) { m.fmWoody = 50.0; },
         [](MainInputs& m) { m.fmWoody = 200.0; },
-        [](MainInputs& m) { m.temperature = -20.7; }, // cut to -20 first
-        [](MainInputs& m) { m.temperature = 120.9; },
+        [](MainInputs& m) { m.temperature = -20; },
+        [](MainInputs& m) { m.temperature = 120; },
         [](MainInputs& m) { m.windSpeed = 0; },
-        [](MainInputs& m) { m.windSpeed = 99.9; }, // cut to 99
+        [](MainInputs& m) { m.windSpeed = 99; },
         [](MainInputs& m) { m.greenness = 0; },
-        [](MainInputs& m) { m.greenness = 20.5; },
-        [](MainInputs& m) { m.greenness = -0.5; }, // cut to 0 (toward zero)
+        [](MainInputs& m) { m.greenness = 20; },
         // The 1978 model: no season needed, negative greenness accepted.
         [](MainInputs& m)
         {
@@ -171,13 +189,14 @@ TEST(CalculateChecks, ValuesSentAfterTheChecks)
     MainInputs in = GoodDay();
     in.use88 = false;
     in.seasonText.clear();
-    in.temperature = -20.7;
-    in.windSpeed = 99.9;
-    in.greenness = -3.5;
-    in.kbdi = 123.9;
+    in.temperature = -20;
+    in.windSpeed = 99;
+    in.greenness = -3;
+    in.kbdi = 123;
     in.fm1 = 4.6;
     in.stateOfWeatherText = "9 - Thunderstorms in progress";
     in.slopeText = "5 : > 75%";
+    ASSERT_FALSE(CheckMainInputs(in));
     const DayValues day = ToDayValues(in);
     EXPECT_EQ(day.fuelModel, 'G');
     EXPECT_EQ(day.slopeClass, 5);
@@ -235,11 +254,16 @@ TEST(CalculateChecks, StoringKeepsTheFieldOfABoxWithoutANumber)
     in.fm1 = BoxNumber("");
     in.windSpeed = BoxNumber("12");
     in.kbdi = BoxNumber("abc");
+    // A fraction in a whole-number box is no value of it either; a moisture's is dropped.
+    in.greenness = BoxNumber("7.5");
+    in.fm10 = BoxNumber("6.8");
     StoreMainValues(in, s);
     EXPECT_EQ(s.temperature, 80);
     EXPECT_EQ(s.fm1, 4);
     EXPECT_EQ(s.kbdi, 100);
     EXPECT_EQ(s.windSpeed, 12);
+    EXPECT_EQ(s.greenness, 5);
+    EXPECT_EQ(s.fm10, 6);
 }
 
 TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
@@ -332,9 +356,9 @@ TEST(Close, StoresWholeNumbers)
 {
     MainInputs in = GoodDay();
     in.fm1 = 4.6;
-    in.temperature = -12.8;
+    in.temperature = -12;
     in.rainEvent = true;
-    in.kbdi = 250.7;
+    in.kbdi = 250;
     CalculatorSettings s;
     StoreMainValues(in, s);
     EXPECT_EQ(s.fuelModel, 'G');

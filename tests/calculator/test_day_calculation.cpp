@@ -156,9 +156,9 @@ TEST(Kbdi, OneDayThroughTheLibrary)
     Vornex direct, mine;
     KbdiInputs in;
     in.rainfall = 0.0;
-    in.maxTemp = 87.9; // cut to 87
+    in.maxTemp = 87;
     in.cumPrecip = 9.0;
-    in.prevKbdi = 100.6; // cut to 100
+    in.prevKbdi = 100;
     in.annualPrecip = 18.0;
     EXPECT_EQ(ComputeKbdi(mine, in), direct.iCalcKBDI(0.0, 87, 9.0, 100, 18.0));
     // A hot dry day dries: the index rises from 100.

@@ -182,7 +182,7 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
          "1",
          {"3.5", "4", "8", "10", "50", "80"},
          "95",
-         "20.9",
+         "20",
          "0",
          "0",
          false,
@@ -205,7 +205,7 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
          "2",
          "2",
          {"2", "3", "6", "9", "60", "70"},
-         "102.7",
+         "102",
          "30",
          "18",
          "350",
@@ -235,7 +235,7 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
         ASSERT_TRUE(headless.services.Messages().empty())
             << headless.services.Messages().front().text;
 
-        // The same day, typed straight into the library (whole numbers cut toward zero).
+        // The same day, typed straight into the library.
         const DirectIndices want = CallVornexDirectly(
             d.use88 ? 88 : 78, d.model[0], atof(d.fm[0]), atof(d.fm[1]), atof(d.fm[2]),
             atof(d.fm[3]), atof(d.fm[4]), atof(d.fm[5]), short(atof(d.temp)), short(atof(d.wind)),
@@ -537,15 +537,19 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorApplyAndEscape)
     Vornex v;
     EXPECT_EQ(first, v.iCalcKBDI(0.5, 87, 9.0, 250, 18.0));
 
-    // Inputs changed after Calculate: Apply stores them but hands back the last index.
+    // Inputs changed after Calculate: Apply stores them but hands back the last index. A
+    // fraction in Previous Day's KBDI is no value of that box: the one Calculate took stays.
+    k.MaxTempSpin()->GetBuddy()->SetValue("91");
     k.PrevKbdiSpin()->GetBuddy()->SetValue("400.7");
     k.AnnualPrecipSpin()->GetBuddy()->SetValue("33.333");
     PressEscape(&k); // Escape stores nothing
     EXPECT_EQ(settings.prevKbdi, 250);
+    EXPECT_EQ(settings.maxTemp, 87);
     k.OnApply();
     EXPECT_EQ(k.GetReturnCode(), wxID_OK);
     EXPECT_EQ(k.CalculatedKbdi(), first);
-    EXPECT_EQ(settings.prevKbdi, 400);
+    EXPECT_EQ(settings.maxTemp, 91);
+    EXPECT_EQ(settings.prevKbdi, 250);
     EXPECT_FLOAT_EQ(settings.annualPrecip, 33.333f);
 }
 
@@ -565,23 +569,53 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorRefusesABoxWithoutANumberByName)
         {"", " can not be blank"},
         {"   ", " can not be blank"},
     };
+    struct Case
+    {
+        int id;
+        std::string text;
+        std::string message;
+    };
+    std::vector<Case> cases;
     for (const auto& [id, name] : boxes)
         for (const auto& [text, says] : texts)
-        {
-            SCOPED_TRACE(std::string(name) + " \"" + text + "\"");
-            const CalculatorSettings before = settings;
-            CKBDIDIalog k(nullptr, &settings);
-            headless.services.ClearMessages();
-            ASSERT_TRUE(wxtest::TypeInto(&k, id, text, false));
-            ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
-            ASSERT_EQ(headless.services.Messages().size(), 1u);
-            EXPECT_EQ(headless.services.Messages()[0].text, std::string("Error: ") + name + says);
-            // Nothing computed: no index shown, Apply still disabled, nothing stored.
-            EXPECT_EQ(Text(k.ResultBox()), "");
-            EXPECT_EQ(k.CalculatedKbdi(), 0);
-            EXPECT_FALSE(k.ApplyButton()->IsEnabled());
-            EXPECT_EQ(settings, before);
-        }
+            cases.push_back({id, text, std::string("Error: ") + name + says});
+    // A fraction where a whole number belongs is refused by name, not cut toward zero.
+    cases.push_back({CKBDIDIalog::ID_PREV_KBDI, "400.7",
+                     "Previous Day's KBDI: 400.7 is not a whole number. Enter a whole number "
+                     "from 0 to 2000."});
+    cases.push_back({CKBDIDIalog::ID_MAX_TEMP, " 87.5 ",
+                     "Max Temperature: 87.5 is not a whole number. Enter a whole number from 0 "
+                     "to 200."});
+    cases.push_back({CKBDIDIalog::ID_MAX_TEMP, "-0.5",
+                     "Max Temperature: -0.5 is not a whole number. Enter a whole number from 0 "
+                     "to 200."});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
+        const CalculatorSettings before = settings;
+        CKBDIDIalog k(nullptr, &settings);
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::TypeInto(&k, c.id, c.text, false));
+        ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+        // Nothing computed: no index shown, Apply still disabled, nothing stored.
+        EXPECT_EQ(Text(k.ResultBox()), "");
+        EXPECT_EQ(k.CalculatedKbdi(), 0);
+        EXPECT_FALSE(k.ApplyButton()->IsEnabled());
+        EXPECT_EQ(settings, before);
+    }
+
+    // The precipitation boxes take decimals, and a whole number may be written with a zero
+    // fraction.
+    CKBDIDIalog k(nullptr, &settings);
+    headless.services.ClearMessages();
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_RAINFALL, "0.35", false));
+    ASSERT_TRUE(wxtest::TypeInto(&k, CKBDIDIalog::ID_MAX_TEMP, "92.0", false));
+    ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
+    EXPECT_TRUE(headless.services.Messages().empty());
+    Vornex v;
+    EXPECT_EQ(k.CalculatedKbdi(), v.iCalcKBDI(0.35, 92, 9.0, 100, 18.0));
 }
 
 TEST_F(CalculatorDialogTest, DroughtCalculatorKeepsTheLastAcceptedValueOfABoxWithoutANumber)
@@ -601,15 +635,52 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorKeepsTheLastAcceptedValueOfABoxWit
     EXPECT_FLOAT_EQ(settings.rainfall, 0.25f);
 }
 
-TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumber)
+TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumberAndFractionsOfWholeNumbers)
 {
+    const struct
+    {
+        int id;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {CMireth2Dlg::ID_KBDI, "1O0", "ERROR: KBDI must be a number"},
+        // A fraction in a whole-number box is refused by name, never cut toward zero.
+        {CMireth2Dlg::ID_KBDI, "250.7",
+         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 2000."},
+        {CMireth2Dlg::ID_TEMPERATURE, "-20.7",
+         "Temperature: -20.7 is not a whole number. Enter a whole number from -20 to 120."},
+        {CMireth2Dlg::ID_TEMPERATURE, "80.5",
+         "Temperature: 80.5 is not a whole number. Enter a whole number from -20 to 120."},
+        {CMireth2Dlg::ID_WIND, "99.9",
+         "20' Wind: 99.9 is not a whole number. Enter a whole number from 0 to 99."},
+        {CMireth2Dlg::ID_GREENNESS, "12.5",
+         "Woody Greenness: 12.5 is not a whole number. Enter a whole number from 0 to 20."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        auto dlg = Open();
+        ASSERT_TRUE(wxtest::SetCheck(dlg.get(), CMireth2Dlg::ID_USE88, true));
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), c.id, c.text, false));
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+    }
+
+    // The moisture boxes take decimals; a whole number may be written with a zero fraction.
     auto dlg = Open();
-    ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_KBDI, "1O0", false));
+    ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_FM1, "4.6", false));
+    ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "85.0", false));
     headless.services.ClearMessages();
     ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
-    ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: KBDI must be a number");
-    EXPECT_EQ(Text(dlg->ResultBox(0)), "");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    const DirectIndices want = CallVornexDirectly(78, 'G', 4.6, 5, 10, 12, 30, 60, 85, 5, 1, 1, 1,
+                                                  5, 100, false, false);
+    EXPECT_EQ(Text(dlg->ResultBox(0)), std::to_string(want.sc));
+    EXPECT_EQ(Text(dlg->ResultBox(3)), std::to_string(want.ic));
 }
 
 TEST_F(CalculatorDialogTest, SettingsFileKeepsTheLastAcceptedValueOfABoxWithoutANumber)
@@ -630,17 +701,23 @@ TEST_F(CalculatorDialogTest, SettingsFileKeepsTheLastAcceptedValueOfABoxWithoutA
     EXPECT_EQ(read.temperature, 80);
     EXPECT_EQ(read.windSpeed, 5);
     {
-        // 95 taken by Calculate, then "x": 95 is kept.
+        // 95 taken by Calculate, then "x": 95 is kept. A fraction in a whole-number box is no
+        // value of it either: 20' Wind keeps 12, Woody Greenness the 5 shown at start.
         auto dlg = Open();
         ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "95", false));
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_WIND, "12", false));
         ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
         EXPECT_NE(Text(dlg->ResultBox(0)), "");
         ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_TEMPERATURE, "x", false));
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_WIND, "12.5", false));
+        ASSERT_TRUE(wxtest::TypeInto(dlg.get(), CMireth2Dlg::ID_GREENNESS, "7.5", false));
         dlg->Close();
     }
     ASSERT_TRUE(SaveSettings(file, settings));
     ASSERT_TRUE(LoadSettings(file, read).problems.empty());
     EXPECT_EQ(read.temperature, 95);
+    EXPECT_EQ(read.windSpeed, 12);
+    EXPECT_EQ(read.greenness, 5);
 }
 
 TEST_F(CalculatorDialogTest, ParameterTableShowsTheStoredRows)

@@ -131,8 +131,8 @@ void CMireth2Dlg::BuildControls()
     wxStaticBox* weather = weatherSizer->GetStaticBox();
     auto* weatherGrid = grid();
     label(weather, weatherGrid, "Temperature:");
-    m_temperature = spin(weather, weatherGrid, ID_TEMPERATURE, kTemperatureBox.low,
-                         kTemperatureBox.high);
+    m_temperature =
+        spin(weather, weatherGrid, ID_TEMPERATURE, kTemperatureBox.low, kTemperatureBox.high);
     label(weather, weatherGrid, "20' Wind:");
     m_wind = spin(weather, weatherGrid, ID_WIND, kWindSpeedBox.low, kWindSpeedBox.high);
     label(weather, weatherGrid, "SOW:");
@@ -171,8 +171,8 @@ void CMireth2Dlg::BuildControls()
                             Entries(SeasonEntries()));
     modelGrid->Add(m_season, 0, wxEXPAND);
     m_greennessLabel = label(m_modelGroup, modelGrid, "Woody Greenness:");
-    m_greenness = spin(m_modelGroup, modelGrid, ID_GREENNESS, kGreennessBox.low,
-                       kGreennessBox.high);
+    m_greenness =
+        spin(m_modelGroup, modelGrid, ID_GREENNESS, kGreennessBox.low, kGreennessBox.high);
     m_kbdiLabel = label(m_modelGroup, modelGrid, "KBDI:");
     m_kbdi = spin(m_modelGroup, modelGrid, ID_KBDI, kKbdiBox.low, kKbdiBox.high);
     modelGrid->AddSpacer(0);

@@ -677,8 +677,8 @@ TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumberAndFractionsOfW
     headless.services.ClearMessages();
     ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
     EXPECT_TRUE(headless.services.Messages().empty());
-    const DirectIndices want = CallVornexDirectly(78, 'G', 4.6, 5, 10, 12, 30, 60, 85, 5, 1, 1, 1,
-                                                  5, 100, false, false);
+    const DirectIndices want =
+        CallVornexDirectly(78, 'G', 4.6, 5, 10, 12, 30, 60, 85, 5, 1, 1, 1, 5, 100, false, false);
     EXPECT_EQ(Text(dlg->ResultBox(0)), std::to_string(want.sc));
     EXPECT_EQ(Text(dlg->ResultBox(3)), std::to_string(want.ic));
 }

@@ -3,11 +3,13 @@
 #include "ConnectionWindows.h"
 #include "CorvathView.h"
 #include "app/core/ProgramFiles.h"
+#include "app/core/SessionLeftovers.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "engine/SowSets.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
+#include "runs/batch/BatchJob.h"
 
 #include <wx/filename.h>
 
@@ -146,6 +148,7 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& name)
                 database && database != this)
                 open.push_back(fs::u8path(database->GetFilename().utf8_string()));
     corvath::RemoveAbandonedFiles(m_strFolder, open);
+    corvath::RemoveSessionLeftovers(path, open, batch::OutputRoot(*m_doc->m_pDatabase));
 
     UpdateAllViews();
     return true;

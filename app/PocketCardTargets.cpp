@@ -90,51 +90,6 @@ int RunOneVariable(CCorvathView& view, CClimAnalysis& analysis, int variableId,
     return analysis.Run(std::vector<int>{variableId}, workingSet);
 }
 
-void StoreYears(CCorvathSet& workingSet, long startYear, long endYear)
-{
-    workingSet.Edit();
-    workingSet.m_StartYear = startYear;
-    workingSet.m_EndYear = endYear;
-    workingSet.Update();
-}
-
-// The user's years go back into the stored working set when this goes out of scope, whatever
-// ended the year-to-date run: a result, a refusal or an exception.
-class CRestoreYears
-{
-public:
-    explicit CRestoreYears(CCorvathSet& workingSet)
-        : m_workingSet(workingSet), m_startYear(workingSet.m_StartYear),
-          m_endYear(workingSet.m_EndYear)
-    {
-    }
-    ~CRestoreYears()
-    {
-        try
-        {
-            StoreYears(m_workingSet, m_startYear, m_endYear);
-        }
-        catch (const CDBException& e)
-        {
-            corvath::ReportDBException(e);
-        }
-    }
-    CRestoreYears(const CRestoreYears&) = delete;
-    CRestoreYears& operator=(const CRestoreYears&) = delete;
-
-private:
-    CCorvathSet& m_workingSet;
-    long m_startYear;
-    long m_endYear;
-};
-
-void StorePeriodLength(CCorvathSet& workingSet, const std::string& length)
-{
-    workingSet.Edit();
-    workingSet.m_PeriodLength = length;
-    workingSet.Update();
-}
-
 void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
 {
     CPocketCardSet settings(&db);
@@ -156,8 +111,10 @@ void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
     const int variableId = dialog.VariableId();
     try
     {
-        // One-day periods; the form writes its own period length back at its next save.
-        StorePeriodLength(workingSet, std::string("1"));
+        // One-day periods, and the current year for the year to date, in memory only: the stored
+        // working set keeps the analyst's values.
+        CRunWorkingSet oneDay(workingSet);
+        oneDay.OneDayPeriods();
 
         auto analysis = std::make_unique<CClimAnalysis>(&db);
         if (RunOneVariable(view, *analysis, variableId, workingSet) != kClimDone)
@@ -175,8 +132,8 @@ void PocketCard(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
             std::unique_ptr<CClimAnalysis> current;
             int result = kClimDone;
             {
-                const CRestoreYears restore(workingSet);
-                StoreYears(workingSet, year, year);
+                CRunWorkingSet thisYear(workingSet);
+                thisYear.Years(year, year);
                 current = std::make_unique<CClimAnalysis>(&db);
                 current->m_bReadFires = false;
                 result = RunOneVariable(view, *current, variableId, workingSet);

@@ -24,46 +24,6 @@ std::map<const CCorvathView*, CForecastDialog*>& OpenDialogs()
     return dialogs;
 }
 
-// Sets the stored period length to one day for the time of the run and puts the analyst's own
-// back afterwards, also when the run fails or throws.
-class OneDayPeriodsStored
-{
-public:
-    explicit OneDayPeriodsStored(CCorvathSet& ws) : m_ws(ws), m_saved(ws.m_PeriodLength)
-    {
-        Store("1");
-        m_changed = true;
-    }
-    ~OneDayPeriodsStored()
-    {
-        if (!m_changed)
-            return;
-        try
-        {
-            Store(m_saved);
-        }
-        catch (const CDBException& e)
-        {
-            m_ws.m_PeriodLength = m_saved;
-            platform::ShowError("The working set's period length could not be put back:\n" +
-                                e.GetErrorMessage());
-        }
-    }
-    OneDayPeriodsStored(const OneDayPeriodsStored&) = delete;
-    OneDayPeriodsStored& operator=(const OneDayPeriodsStored&) = delete;
-
-private:
-    void Store(const std::string& length)
-    {
-        m_ws.Edit();
-        m_ws.m_PeriodLength = length;
-        m_ws.Update();
-    }
-    CCorvathSet& m_ws;
-    std::string m_saved;
-    bool m_changed = false;
-};
-
 // The main window stays disabled while the run works.
 class MainWindowDisabled
 {
@@ -124,7 +84,9 @@ void OnFireDangerProjections(CCorvathView& view)
     try
     {
         MainWindowDisabled disabled;
-        OneDayPeriodsStored oneDay(*workingSet);
+        // One-day periods in memory only: the stored working set keeps the analyst's length.
+        CRunWorkingSet oneDay(*workingSet);
+        oneDay.OneDayPeriods();
         result = analysis->Run(projection::RunVariableIds(), *workingSet);
     }
     catch (const CDBException& e)

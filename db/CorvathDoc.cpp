@@ -22,6 +22,7 @@
 #include "db/SchemaLayout.h"
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
+#include "db/SessionRows.h"
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
@@ -725,6 +726,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     if (working)
         working->SetMessage("Performing run maintenance tasks...");
     OnTable("cvrRuns", [&] { RunMaintenance(); });
+    if (m_claim && m_claim->Sole())
+        OnTable("cvrDescription", [&] { RemoveQuickBatchRowsOfEndedSessions(db); });
 
     EnsureIndexes(db);
     OnTable("cvrDescription", [&] { WidenDescription(); });

@@ -303,6 +303,14 @@ CDatabaseClaim::~CDatabaseClaim()
     }
 }
 
+bool CDatabaseClaim::Sole() const
+{
+    Claims& claims = TheClaims();
+    std::lock_guard<std::mutex> lock(claims.lock);
+    const auto it = claims.byFile.find(FileKey{m_device, m_inode});
+    return it != claims.byFile.end() && it->second.count == 1;
+}
+
 std::unique_ptr<CDatabaseClaim> CDatabaseClaim::Take(const fs::path& database, Result& result)
 {
     result = Result::Unavailable;

@@ -51,6 +51,10 @@ public:
     static std::unique_ptr<CDatabaseClaim> Take(const std::filesystem::path& database,
                                                 Result& result);
 
+    // Whether this program holds the mark for this document alone (no other window of it has the
+    // database open).
+    bool Sole() const;
+
 private:
     explicit CDatabaseClaim(std::uint64_t device, std::uint64_t inode);
     std::uint64_t m_device;

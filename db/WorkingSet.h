@@ -7,6 +7,11 @@
 
 #include "db/Recordset.h"
 
+// The description of the working-set rows that the interactive batch keeps for its compiled data
+// sets while its window is open (engine/RawClim.h); a row of a killed session goes at the next open
+// (db/SessionRows.h).
+inline constexpr const char* kQuickBatchDescription = "Quick Batch";
+
 class CCorvathSet : public CRecordset
 {
 public:
@@ -36,4 +41,44 @@ public:
     // after EndYear instead. Reads the current row only; touches no database.
     void BuildDateFilter(std::string& filter, const char* column, bool yearsOnly,
                          bool outsideYears) const;
+};
+
+// Values of the working set that one run takes in place of the analyst's, in memory only: the
+// engine reads the record set's members, so the stored row (and the form) keep the analyst's
+// values at every instant, a kill included. The members go back when the object ends.
+class CRunWorkingSet
+{
+public:
+    explicit CRunWorkingSet(CCorvathSet& ws)
+        : m_ws(ws), m_periodLength(ws.m_PeriodLength), m_startYear(ws.m_StartYear),
+          m_endYear(ws.m_EndYear)
+    {
+    }
+    ~CRunWorkingSet()
+    {
+        m_ws.m_PeriodLength = m_periodLength;
+        m_ws.m_StartYear = m_startYear;
+        m_ws.m_EndYear = m_endYear;
+    }
+    CRunWorkingSet(const CRunWorkingSet&) = delete;
+    CRunWorkingSet& operator=(const CRunWorkingSet&) = delete;
+
+    // Periods of one day.
+    CRunWorkingSet& OneDayPeriods()
+    {
+        m_ws.m_PeriodLength = "1";
+        return *this;
+    }
+    CRunWorkingSet& Years(long first, long last)
+    {
+        m_ws.m_StartYear = first;
+        m_ws.m_EndYear = last;
+        return *this;
+    }
+
+private:
+    CCorvathSet& m_ws;
+    std::string m_periodLength;
+    long m_startYear;
+    long m_endYear;
 };

@@ -12,6 +12,7 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/WorkingSet.h"
 #include "engine/FireDay.h"
 
 #include <array>
@@ -25,8 +26,6 @@ class Vornex;
 
 // The value of a day without one.
 inline constexpr float kRawMissing = -9999.0f;
-// The description of the data sets' working-set rows.
-inline constexpr const char* kQuickBatchDescription = "Quick Batch";
 
 // What a compile reports to, and asks of, whoever runs it (the progress dialog's worker, a test).
 class RawClimProgress

@@ -555,42 +555,12 @@ std::string WriteFireRiskExport(CClimAnalysis& a, const FireRiskSettings& s)
 int RunFireRiskExport(CDatabase& db, CCorvathSet& workingSet, const FireRiskSettings& settings,
                       Vornex* library, std::string* path)
 {
-    // The run reads one-day periods from the stored working set, and the export's header names
-    // the period length of the run; the user's period length goes back however the run ends.
-    const std::string remembered = workingSet.m_PeriodLength;
-    const auto store = [&](const std::string& value)
-    {
-        workingSet.Edit();
-        workingSet.m_PeriodLength = value;
-        workingSet.Update();
-    };
-    struct Restore
-    {
-        std::function<void()> f;
-        ~Restore()
-        {
-            try
-            {
-                f();
-            }
-            catch (const CDBException& e)
-            {
-                platform::ShowWarning(e.GetErrorMessage());
-            }
-        }
-    };
+    // The run takes one-day periods in memory only (the export's header names the period length
+    // of the run): the stored working set keeps the analyst's length.
     int result = kClimDatabaseError;
-    try
     {
-        store("1");
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowWarning(e.GetErrorMessage());
-        return result;
-    }
-    {
-        Restore restore{[&] { store(remembered); }};
+        CRunWorkingSet oneDay(workingSet);
+        oneDay.OneDayPeriods();
         CClimAnalysis analysis(&db);
         analysis.SetVornex(library);
         analysis.m_bReadFires = false;

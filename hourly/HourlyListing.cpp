@@ -163,8 +163,8 @@ private:
     long m_lines = 0;
 };
 
-// Rebuilds HL_Output for the listed ids; false (after the message) when the table could not be
-// made.
+// Rebuilds HL_Output for the listed ids, inside the caller's transaction; false (after the
+// message) when the table could not be made.
 bool CreateHLOutput(CDatabase& db, const HourlyListingRequest& request)
 {
     try
@@ -364,7 +364,15 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
 
         ListingSink sink(text, request, delimiter);
         sinkPtr = &sink;
-        if (request.exportToTable && CreateHLOutput(db, request))
+        // The earlier table is dropped inside the transaction that fills the new one: a Cancel,
+        // a failure or a kill before its commit leaves the last finished export.
+        if (request.exportToTable)
+        {
+            transaction.emplace(db);
+            if (!CreateHLOutput(db, request))
+                transaction.reset();
+        }
+        if (transaction)
         {
             std::string memo = "Corvath Hourly Listing Report\n";
             memo += "Hourly Listing of Selected Values\n";
@@ -385,7 +393,6 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
             }
             columns += ",[memo]";
             values += ",?" + std::to_string(index);
-            transaction.emplace(db);
             sink.StartExport(
                 db.Prepare("INSERT INTO [HL_Output] (" + columns + ") VALUES (" + values + ")"),
                 key, memo);

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 namespace reports
 {
@@ -141,62 +142,54 @@ std::string FireFilterLines(const ListingOptions& o)
     return out;
 }
 
-// The DL_Output rows of one listing, written inside a savepoint so that a failure leaves the
-// earlier table as it was.
+// The DL_Output rows of one listing, gathered while the listing is written and put in place
+// whole at its end (ReplaceListingTable), or handed to the caller that puts them in place later.
 class ListingExport
 {
 public:
-    ListingExport(CDatabase& db, const std::vector<ListedVariable>& vars, const ListingOptions& o)
-        : m_db(db), m_vars(vars), m_options(o)
+    ListingExport(const std::vector<ListedVariable>& vars, const ListingOptions& o)
+        : m_vars(vars), m_options(o)
     {
     }
 
     bool Begin()
     {
-        try
+        m_table = ListingTable();
+        auto define = [&](const std::string& sql, bool programDialect)
+        { m_table.definition.emplace_back(sql, programDialect); };
+        define("CREATE TABLE [DL_Output] ([ID] INTEGER,[ObsDate] VARCHAR(30) NOT "
+               "NULL,CONSTRAINT IDConstraint PRIMARY KEY ([ID]))",
+               true);
+        define("ALTER TABLE [DL_Output] ADD [StationID] VARCHAR(20)", true);
+        std::string columns = "[ID],[ObsDate],[StationID]";
+        for (const ListedVariable& v : m_vars)
         {
-            m_db.ExecuteDirect("SAVEPOINT corvath_dl_output");
-            m_open = true;
-            if (m_db.TableExists("DL_Output"))
-                m_db.ExecuteSQL("DROP TABLE [DL_Output]");
-            m_db.ExecuteSQL("CREATE TABLE [DL_Output] ([ID] INTEGER,[ObsDate] VARCHAR(30) NOT "
-                            "NULL,CONSTRAINT IDConstraint PRIMARY KEY ([ID]))");
-            m_db.ExecuteSQL("ALTER TABLE [DL_Output] ADD [StationID] VARCHAR(20)");
-            std::string columns = "[ID],[ObsDate],[StationID]";
-            for (const ListedVariable& v : m_vars)
-            {
-                const std::string name = QuoteName(Trim(v.label));
-                m_db.ExecuteDirect("ALTER TABLE [DL_Output] ADD " + name + " DOUBLE");
-                columns += "," + name;
-            }
-            auto add = [&](const char* name, const char* type)
-            {
-                m_db.ExecuteSQL(std::string("ALTER TABLE [DL_Output] ADD [") + name + "] " + type);
-                columns += std::string(",[") + name + "]";
-            };
-            if (m_options.numberOfFires)
-                add("numFires", "INTEGER");
-            if (m_options.numberOfLargeFires)
-                add("numLargeFires", "INTEGER");
-            if (m_options.numberPerSizeClass)
-                for (const char* c : kSizeColumns)
-                    add(c, "INTEGER");
-            if (m_options.totalAcres)
-                add("numAcres", "REAL");
-            add("memo", "LONGTEXT");
-            m_columns = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
-            std::string marks;
-            for (int i = 1; i <= m_columns; ++i)
-                marks += (i > 1 ? ",?" : "?") + std::to_string(i);
-            m_insert =
-                m_db.Prepare("INSERT INTO [DL_Output] (" + columns + ") VALUES (" + marks + ")");
-            return true;
+            const std::string name = QuoteName(Trim(v.label));
+            define("ALTER TABLE [DL_Output] ADD " + name + " DOUBLE", false);
+            columns += "," + name;
         }
-        catch (const CDBException& e)
+        auto add = [&](const char* name, const char* type)
         {
-            Fail(e.GetErrorMessage());
-            return false;
-        }
+            define(std::string("ALTER TABLE [DL_Output] ADD [") + name + "] " + type, true);
+            columns += std::string(",[") + name + "]";
+        };
+        if (m_options.numberOfFires)
+            add("numFires", "INTEGER");
+        if (m_options.numberOfLargeFires)
+            add("numLargeFires", "INTEGER");
+        if (m_options.numberPerSizeClass)
+            for (const char* c : kSizeColumns)
+                add(c, "INTEGER");
+        if (m_options.totalAcres)
+            add("numAcres", "REAL");
+        add("memo", "LONGTEXT");
+        const int count = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
+        std::string marks;
+        for (int i = 1; i <= count; ++i)
+            marks += (i > 1 ? ",?" : "?") + std::to_string(i);
+        m_table.insert = "INSERT INTO [DL_Output] (" + columns + ") VALUES (" + marks + ")";
+        m_open = true;
+        return true;
     }
 
     // One row: the values (NaN for none) and the fire counts.
@@ -206,93 +199,112 @@ public:
     {
         if (!m_open)
             return false;
-        try
-        {
-            m_insert.Reset();
-            int i = 1;
-            m_insert.Bind(i++, static_cast<std::int64_t>(id));
-            m_insert.Bind(i++, obsDate);
-            m_insert.Bind(i++, station);
-            for (std::size_t k = 0; k < values.size(); ++k, ++i)
-                if (has[k])
-                    m_insert.Bind(i, values[k]);
-                else
-                    m_insert.BindNull(i);
-            if (m_options.numberOfFires)
-                m_insert.Bind(i++, static_cast<std::int64_t>(f.fires));
-            if (m_options.numberOfLargeFires)
-                m_insert.Bind(i++, static_cast<std::int64_t>(f.large));
-            if (m_options.numberPerSizeClass)
-                for (long n : f.sizes)
-                    m_insert.Bind(i++, static_cast<std::int64_t>(n));
-            if (m_options.totalAcres)
-                m_insert.Bind(i++, std::strtod(Format("%10.1f", f.acres).c_str(), nullptr));
-            if (memo)
-                m_insert.Bind(i++, *memo);
+        std::vector<ListingTable::Value> row;
+        row.emplace_back(static_cast<std::int64_t>(id));
+        row.emplace_back(obsDate);
+        row.emplace_back(station);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (has[k])
+                row.emplace_back(values[k]);
             else
-                m_insert.BindNull(i++);
-            m_insert.Step();
-            return true;
-        }
-        catch (const CDBException& e)
-        {
-            Fail(e.GetErrorMessage());
-            return false;
-        }
+                row.emplace_back(std::monostate());
+        if (m_options.numberOfFires)
+            row.emplace_back(static_cast<std::int64_t>(f.fires));
+        if (m_options.numberOfLargeFires)
+            row.emplace_back(static_cast<std::int64_t>(f.large));
+        if (m_options.numberPerSizeClass)
+            for (long n : f.sizes)
+                row.emplace_back(static_cast<std::int64_t>(n));
+        if (m_options.totalAcres)
+            row.emplace_back(std::strtod(Format("%10.1f", f.acres).c_str(), nullptr));
+        if (memo)
+            row.emplace_back(*memo);
+        else
+            row.emplace_back(std::monostate());
+        m_table.rows.push_back(std::move(row));
+        return true;
     }
 
-    bool Commit()
+    // Puts the table in place now, or hands it to `deferred` when given.
+    bool Commit(CDatabase& db, ListingTable* deferred)
     {
         if (!m_open)
             return false;
-        try
+        m_open = false;
+        if (deferred)
         {
-            m_insert.reset();
-            m_db.ExecuteDirect("RELEASE corvath_dl_output");
-            m_open = false;
+            *deferred = std::move(m_table);
             return true;
         }
-        catch (const CDBException& e)
-        {
-            Fail(e.GetErrorMessage());
-            return false;
-        }
+        return ReplaceListingTable(db, m_table, &m_error);
     }
 
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
 
 private:
-    void Fail(const std::string& message)
-    {
-        if (m_error.empty())
-            m_error = message;
-        m_insert.reset();
-        if (m_open)
-        {
-            try
-            {
-                m_db.ExecuteDirect("ROLLBACK TO corvath_dl_output");
-                m_db.ExecuteDirect("RELEASE corvath_dl_output");
-            }
-            catch (const CDBException&)
-            {
-                // The savepoint is gone already; nothing more can be undone.
-            }
-            m_open = false;
-        }
-    }
-
-    CDatabase& m_db;
     const std::vector<ListedVariable>& m_vars;
     const ListingOptions& m_options;
-    CStatement m_insert;
-    int m_columns = 0;
+    ListingTable m_table;
     bool m_open = false;
     std::string m_error;
 };
 
 } // namespace
+
+bool ReplaceListingTable(CDatabase& db, const ListingTable& table, std::string* error)
+{
+    // The earlier table goes inside the same savepoint that fills the new one: a failure, a
+    // Cancel or a kill at any step leaves the last finished export.
+    bool open = false;
+    try
+    {
+        db.ExecuteDirect("SAVEPOINT corvath_dl_output");
+        open = true;
+        if (db.TableExists("DL_Output"))
+            db.ExecuteSQL("DROP TABLE [DL_Output]");
+        for (const auto& [sql, programDialect] : table.definition)
+        {
+            if (programDialect)
+                db.ExecuteSQL(sql);
+            else
+                db.ExecuteDirect(sql);
+        }
+        CStatement insert = db.Prepare(table.insert);
+        for (const std::vector<ListingTable::Value>& row : table.rows)
+        {
+            insert.Reset();
+            int i = 1;
+            for (const ListingTable::Value& value : row)
+            {
+                if (const auto* n = std::get_if<std::int64_t>(&value))
+                    insert.Bind(i, *n);
+                else if (const auto* x = std::get_if<double>(&value))
+                    insert.Bind(i, *x);
+                else if (const auto* t = std::get_if<std::string>(&value))
+                    insert.Bind(i, *t);
+                else
+                    insert.BindNull(i);
+                ++i;
+            }
+            insert.Step();
+        }
+        insert.reset();
+        db.ExecuteDirect("RELEASE corvath_dl_output");
+        return true;
+    }
+    catch (const CDBException& e)
+    {
+        if (error)
+            *error = e.GetErrorMessage();
+        if (open)
+        {
+            sqlite3_exec(db.Handle(), "ROLLBACK TO corvath_dl_output", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.Handle(), "RELEASE corvath_dl_output", nullptr, nullptr, nullptr);
+        }
+        return false;
+    }
+}
 
 int FireSizeClass(double x)
 {
@@ -381,7 +393,7 @@ std::string ExportColumnProblem(const std::vector<ListedVariable>& vars, const L
 }
 
 std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions& o,
-                                    bool interactive, bool exportTable)
+                                    bool interactive, bool exportTable, ListingTable* deferredExport)
 {
     std::vector<ListedVariable> vars;
     if (a.Database())
@@ -395,12 +407,12 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
             platform::ShowError(e.GetErrorMessage());
         }
     }
-    return WriteDailyListingReport(a, o, vars, interactive, exportTable);
+    return WriteDailyListingReport(a, o, vars, interactive, exportTable, deferredExport);
 }
 
 std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions& o,
                                     const std::vector<ListedVariable>& vars, bool interactive,
-                                    bool exportTable)
+                                    bool exportTable, ListingTable* deferredExport)
 {
     const ClimWorkingSet& ws = a.WorkingSet();
     const std::string key = Trim(ws.key);
@@ -488,7 +500,7 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
         exportError = ExportColumnProblem(vars, o);
         if (exportError.empty())
         {
-            exporter = std::make_unique<ListingExport>(*a.Database(), vars, o);
+            exporter = std::make_unique<ListingExport>(vars, o);
             if (!exporter->Begin())
                 exportError = exporter->Error();
             SeasonReport memoText(a);
@@ -604,7 +616,7 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
 
     bool exported = false;
     if (exporter && !exporter->Failed())
-        exported = exporter->Commit();
+        exported = exporter->Commit(*a.Database(), deferredExport);
     if (exporter && exporter->Failed())
         exportError = exporter->Error();
     if (exportTable && !exported)

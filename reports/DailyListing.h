@@ -4,7 +4,10 @@
 // DL_Output. It is written from a finished climatology run with one-day periods.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 class CClimAnalysis;
@@ -58,15 +61,31 @@ std::string ExportColumnProblem(const std::vector<ListedVariable>& variables,
 // The size class letter index 0..6 (A..G) of a fire of the given acres.
 int FireSizeClass(double acres);
 
+// The DL_Output of one listing, gathered while the listing is written: the statements that make
+// the table (each flagged when written in the program's Access dialect) and its rows.
+struct ListingTable
+{
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+    std::vector<std::pair<std::string, bool>> definition;
+    std::string insert; // INSERT with ?1..?n, one mark per value of a row
+    std::vector<std::vector<Value>> rows;
+};
+// Replaces DL_Output by the gathered table inside one savepoint (the earlier table is dropped
+// inside it too): false, with the driver's message in *error, when a step fails, and the earlier
+// table is then as it was.
+bool ReplaceListingTable(CDatabase& db, const ListingTable& table, std::string* error);
+
 // Writes the listing of the listed variables from a finished run with one-day periods. The
 // interactive flag allows the message boxes and the report window; with exportTable the rows
 // also replace DL_Output (all rows or, when any fails, none: the earlier table then stays and
-// the user is told). Returns the path of the delivered file.
+// the user is told), or, with deferredExport, are gathered there for the caller to put in place
+// (ReplaceListingTable) once it may write. Returns the path of the delivered file.
 std::string WriteDailyListingReport(const CClimAnalysis& analysis, const ListingOptions& options,
-                                    bool interactive, bool exportTable);
+                                    bool interactive, bool exportTable,
+                                    ListingTable* deferredExport = nullptr);
 // The same with the listed variables given instead of read from the database.
 std::string WriteDailyListingReport(const CClimAnalysis& analysis, const ListingOptions& options,
                                     const std::vector<ListedVariable>& variables, bool interactive,
-                                    bool exportTable);
+                                    bool exportTable, ListingTable* deferredExport = nullptr);
 
 } // namespace reports

@@ -20,24 +20,6 @@ namespace seasons
 namespace
 {
 
-// Sets the working set's period length to one day for the lifetime of the object, in memory only:
-// the stored working set and the form keep the analyst's own length.
-class OneDayPeriods
-{
-public:
-    explicit OneDayPeriods(CCorvathSet& ws) : m_ws(ws), m_saved(ws.m_PeriodLength)
-    {
-        m_ws.m_PeriodLength = "1";
-    }
-    ~OneDayPeriods() { m_ws.m_PeriodLength = m_saved; }
-    OneDayPeriods(const OneDayPeriods&) = delete;
-    OneDayPeriods& operator=(const OneDayPeriods&) = delete;
-
-private:
-    CCorvathSet& m_ws;
-    std::string m_saved;
-};
-
 // Records the saved run, its climate and fire options and the report options; a database error
 // is dropped (the report still runs).
 void Record(CCorvathSet& ws, const std::string& description, short report,
@@ -183,7 +165,8 @@ int RunSeverity(CDatabase& db, CCorvathSet& ws, int varID, int percentile, bool 
             {"cp", reports::Format("%3d", percentile)},
             {"radiobutton", lessThan ? "1" : "0"}});
 
-    const OneDayPeriods oneDay(ws);
+    CRunWorkingSet oneDay(ws);
+    oneDay.OneDayPeriods();
     CClimAnalysis analysis(&db);
     const int result = RunAnalysis(analysis, {varID - 1}, ws, context);
     if (result == kClimDone)
@@ -315,7 +298,8 @@ int RunDailyListing(CDatabase& db, CCorvathSet& ws, const reports::ListingOption
     }
     if (ids.empty())
         return kClimNoOutput;
-    const OneDayPeriods oneDay(ws);
+    CRunWorkingSet oneDay(ws);
+    oneDay.OneDayPeriods();
     CClimAnalysis analysis(&db);
     analysis.m_bReadFires = false;
     const int result = RunAnalysis(analysis, ids, ws, context);

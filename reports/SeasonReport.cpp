@@ -278,32 +278,35 @@ ReportReplaceHook SetReportReplaceHook(ReportReplaceHook hook)
     return previous;
 }
 
-bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target)
-{
-    if (ReplaceHook())
-        ReplaceHook()(from, target);
-    std::error_code ec;
-    std::filesystem::rename(from, target, ec);
-    if (!ec)
-        return true;
-    // Another file system: a checked copy (whole or nothing), then the temporary file goes.
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    if (in.bad() || platform::WriteWholeFile(target, text.str()) != 0)
-        return false;
-    std::filesystem::remove(from, ec);
-    return true;
-}
-
 std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileName,
                                   const std::string& title)
 {
     if (m_path.empty())
         return {};
+    if (m_analysis.m_bBatch && !batchFileName.empty())
+    {
+        // Written straight into the run folder, whole or not at all: the new report takes the
+        // old one's place in one step, and a replay stopped at any point leaves no finished
+        // report under a temporary name. The (empty) name Begin reserved goes afterwards.
+        const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;
+        if (ReplaceHook())
+            ReplaceHook()(m_path, target);
+        if (platform::WriteWholeFile(target, m_text) == 0)
+        {
+            std::error_code ec;
+            std::filesystem::remove(m_path, ec);
+            m_path.clear();
+            m_delivered = true;
+            return target.string();
+        }
+        if (platform::WriteWholeFile(m_path, m_text) == 0)
+        {
+            m_delivered = true;
+            platform::ShowError("Error: could not replace the report file " + target.string() +
+                                ".\nThe report stays in " + m_path.string() + ".");
+            return m_path.string();
+        }
+    }
     if (const int error = platform::WriteWholeFile(m_path, m_text))
     {
         // Nothing of the report stays behind, not even the name Begin reserved.
@@ -316,17 +319,6 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
         return {};
     }
     m_delivered = true;
-    if (m_analysis.m_bBatch && !batchFileName.empty())
-    {
-        const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;
-        if (!MoveReportInto(m_path, target))
-        {
-            platform::ShowError("Error: could not replace the report file " + target.string() +
-                                ".\nThe report stays in " + m_path.string() + ".");
-            return m_path.string();
-        }
-        return target.string();
-    }
     if (openWindow)
         OpenReportWindow(m_path, title);
     return m_path.string();

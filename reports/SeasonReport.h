@@ -99,14 +99,8 @@ private:
 // for the user variables.
 long RecordsProcessedFor(const CClimAnalysis& analysis, int id);
 
-// Moves a finished report into a batch folder as `target`, replacing a file of that name. The new
-// file takes the old one's place in one step (a rename): nothing removes the old report first,
-// so a run stopped at any point leaves the old report or the new one. False when the report
-// cannot be moved whole (the temporary file then stays).
-bool MoveReportInto(const std::filesystem::path& from, const std::filesystem::path& target);
-
-// Tests: a function called by MoveReportInto just before the report takes the target's place
-// (an empty function: none). Returns the previous one.
+// Tests: a function called by a batch delivery just before the report takes the place of the file
+// of its name in the run folder (an empty function: none). Returns the previous one.
 using ReportReplaceHook =
     std::function<void(const std::filesystem::path& from, const std::filesystem::path& target)>;
 ReportReplaceHook SetReportReplaceHook(ReportReplaceHook hook);

@@ -213,10 +213,33 @@ std::string RestoreSavedRun(int runID, CCorvathSet* pWorkingSet)
         Scalar(db, "SELECT COUNT(*) FROM [cvrRunDescription] WHERE [runID] = ?", {runID}) > 0;
     const bool hasClimate =
         Scalar(db, "SELECT COUNT(*) FROM [cvrRunClimateOptions] WHERE [runID] = ?", {runID}) > 0;
-    CRunSave::RestoreRunDescription(runID, pWorkingSet);
-    CRunSave::RestoreClimateOptions(runID, pWorkingSet);
-    CRunSave::RestoreStations(runID, pWorkingSet);
-    CRunSave::RestoreFireOptions(runID, pWorkingSet);
+    // The four parts are one transaction: a failure or a kill at any step leaves every stored
+    // setting as it was.
+    {
+        CTransactionScope restore(db);
+        try
+        {
+            CRunSave::RestoreRunDescription(runID, pWorkingSet);
+            CRunSave::RestoreClimateOptions(runID, pWorkingSet);
+            CRunSave::RestoreStations(runID, pWorkingSet);
+            CRunSave::RestoreFireOptions(runID, pWorkingSet);
+            restore.Commit();
+        }
+        catch (...)
+        {
+            // The working set shows its stored row again once the steps are taken back.
+            try
+            {
+                restore.Rollback();
+                pWorkingSet->Move(0);
+            }
+            catch (const CDBException&)
+            {
+                // The restore's own error is the one the caller is to see.
+            }
+            throw;
+        }
+    }
     // The open windows read again what the restore replaced.
     RowsChanged(&db, "cvrDescription", {std::to_string(pWorkingSet->GetCurrentRowId())});
     // (The stations' calculated state of weather follows their restored latitude and class.)
@@ -503,6 +526,14 @@ void StampBatch(CDatabase& db, long batchID, const std::string& lastRun)
     CStatement s = db.Prepare("UPDATE [cvrBatch] SET [LastRun] = ?1 WHERE [batchID] = ?2");
     s.Bind(1, lastRun);
     s.Bind(2, static_cast<std::int64_t>(batchID));
+    s.Step();
+}
+
+void StampRun(CDatabase& db, long runID, const std::string& lastRun)
+{
+    CStatement s = db.Prepare("UPDATE [cvrRuns] SET [LastRun] = ?1 WHERE [runID] = ?2");
+    s.Bind(1, lastRun);
+    s.Bind(2, static_cast<std::int64_t>(runID));
     s.Step();
 }
 

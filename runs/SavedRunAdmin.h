@@ -138,6 +138,8 @@ bool DeleteBatch(CDatabase& db, long batchID);
 void MarkBatchRuns(CDatabase& db, long batchID);
 // [LastRun] of the batch.
 void StampBatch(CDatabase& db, long batchID, const std::string& lastRun);
+// Sets [LastRun] of the saved run.
+void StampRun(CDatabase& db, long runID, const std::string& lastRun);
 // The run ids of a batch in table order.
 std::vector<long> RunsOfBatch(CDatabase& db, long batchID);
 

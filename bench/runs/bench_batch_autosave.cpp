@@ -104,12 +104,10 @@ void BM_BatchOfTwentyRunsToFiles(benchmark::State& state)
     int outputs = 0;
     for (auto _ : state)
     {
-        batch::LiveSettings keep(data.db);
-        batch::CBatchJob job(data.db, 1, batch::BatchMode::Files, data.folder / "out");
         NoProgress progress;
-        job.RunAll(progress);
-        outputs = job.Replay().outputs;
-        keep.Restore();
+        outputs = batch::RunBatch(data.db, 1, batch::BatchMode::Files, data.folder / "out",
+                                  [&](batch::CBatchJob& job) { job.RunAll(progress); })
+                      .outputs;
     }
     state.counters["files"] = outputs;
 }

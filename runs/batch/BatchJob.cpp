@@ -1,10 +1,12 @@
 #include "runs/batch/BatchJob.h"
 
 #include "db/Database.h"
+#include "db/TakenBack.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "platform/FieldText.h"
 #include "platform/OutputFile.h"
+#include "platform/Platform.h"
 #include "projections/PocketCardOptions.h"
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonAnalyses.h"
@@ -55,24 +57,6 @@ std::string ResultText(int result)
         return "the computation failed (code " + std::to_string(result) + ")";
     }
 }
-
-// Sets a working set's field for the lifetime of the object, in memory only.
-class TemporaryPeriodLength
-{
-public:
-    TemporaryPeriodLength(CCorvathSet& ws, bool oneDay) : m_ws(ws), m_saved(ws.m_PeriodLength)
-    {
-        if (oneDay)
-            m_ws.m_PeriodLength = "1";
-    }
-    ~TemporaryPeriodLength() { m_ws.m_PeriodLength = m_saved; }
-    TemporaryPeriodLength(const TemporaryPeriodLength&) = delete;
-    TemporaryPeriodLength& operator=(const TemporaryPeriodLength&) = delete;
-
-private:
-    CCorvathSet& m_ws;
-    std::string m_saved;
-};
 
 // The window days kept within their months, as the climatology command runs them.
 class ClampedDays
@@ -225,6 +209,40 @@ public:
 
 private:
     std::map<fs::path, platform::FileStamp> m_before;
+};
+
+// The note in a run folder whose reports are being replaced. It is written before the first report
+// and removed, when still as written, once the run's reports were made: a batch stopped meanwhile
+// (a kill included) leaves a folder that says it holds an unfinished run, until a later batch
+// finishes the run.
+class UnfinishedNote
+{
+public:
+    UnfinishedNote(const fs::path& folder, long batchID, long runID)
+    {
+        if (folder.empty())
+            return;
+        m_file = folder / kUnfinishedRunNote;
+        const std::string text =
+            "Run " + std::to_string(runID) + " of batch " + std::to_string(batchID) +
+            " was stopped before all of its reports were written (started " +
+            platform::NowText(CRunSave::kTimeFormat) +
+            ").\nThe files of this folder may be partly of that run and partly of an earlier "
+            "one.\nRun the batch again to replace them; this note goes when the run finishes.\n";
+        if (platform::WriteWholeFile(m_file, text) == 0)
+            m_stamp = platform::StampOf(m_file);
+        else
+            m_file.clear();
+    }
+    void Finished() const
+    {
+        if (!m_file.empty())
+            platform::RemoveIfUnchanged(m_file, m_stamp);
+    }
+
+private:
+    fs::path m_file;
+    platform::FileStamp m_stamp;
 };
 
 // Writes the four restore steps for one run.
@@ -639,7 +657,9 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
         analysis->m_bReadFires = false;
     ItemProgress itemProgress(progress, item.problem);
     {
-        const TemporaryPeriodLength period(ws, OneDayReport(id));
+        CRunWorkingSet period(ws);
+        if (OneDayReport(id))
+            period.OneDayPeriods();
         std::optional<ClampedDays> days;
         if (id == kClimatologyReport)
             days.emplace(ws);
@@ -688,8 +708,15 @@ BatchSummary CBatchJob::Replay()
                 }
                 folder = dir.string() + "/";
             }
+            // While the run's reports are replaced one by one, its folder says that it holds an
+            // unfinished run; the note goes once every report of the run was made.
+            const UnfinishedNote note(m_mode == BatchMode::Files ? RunFolder(run.runID)
+                                                                  : fs::path(),
+                                      m_batchID, run.runID);
             for (ReplayItem& item : run.items)
                 summary.outputs += ReplayItemInto(run, item, folder, summary);
+            note.Finished();
+            m_replayed.push_back(run.runID);
         }
         catch (const CDBException& e)
         {
@@ -727,7 +754,9 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
     std::vector<std::string> expected;
     RunFiles runFiles;
     const auto Remember = [&](const fs::path& file) { runFiles.Remember(file); };
-    const TemporaryPeriodLength period(ws, OneDayReport(id));
+    CRunWorkingSet period(ws);
+    if (OneDayReport(id))
+        period.OneDayPeriods();
     switch (id)
     {
     case kClimatologyReport:
@@ -780,7 +809,11 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
         expected = {"DailyListing.txt"};
         if (files)
             Remember(fs::path(folder) / expected[0]);
-        reports::WriteDailyListingReport(a, item.listing, window, item.exportListing);
+        // The export is put in place once the run's settings are taken back (RunBatch).
+        reports::WriteDailyListingReport(a, item.listing, window, item.exportListing,
+                                         &m_listingExport.emplace());
+        if (m_listingExport->definition.empty())
+            m_listingExport.reset();
         break;
     case kPocketCardReport:
     {
@@ -827,100 +860,50 @@ int CBatchJob::ReplayItemInto(const RunOutput& run, ReplayItem& item, const std:
     return made;
 }
 
-// ---- the user's settings ------------------------------------------------------------------------
-
-namespace
-{
-const char* const kLiveTables[] = {"cvrDescription",    "cvrFireAssociations", "cvrOverlays",
-                                   "cvrClimateOptions", "cvrFireOptions",      "cvrSeasonBins",
-                                   "WxStation"};
-
-std::string KeepName(const std::string& table)
-{
-    return "batch_keep_" + table;
-}
-
-std::string ColumnList(CDatabase& db, const std::string& table)
-{
-    std::string columns;
-    CStatement s = db.Prepare("PRAGMA main.table_info(" + SqlBracket(table) + ")");
-    while (s.Step())
-    {
-        const unsigned char* t = sqlite3_column_text(s.get(), 1);
-        columns +=
-            (columns.empty() ? "" : ",") + SqlBracket(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    return columns;
-}
-} // namespace
-
-const std::vector<std::string>& LiveSettings::Tables()
-{
-    static const std::vector<std::string> tables(std::begin(kLiveTables), std::end(kLiveTables));
-    return tables;
-}
+// ---- the whole batch ---------------------------------------------------------------------------
 
 std::vector<std::string> BatchWrittenTables()
 {
-    std::vector<std::string> tables = LiveSettings::Tables();
-    tables.emplace_back("cvrBatch");
-    return tables;
+    // The live settings are written too, though never committed.
+    return {"cvrDescription",    "cvrFireAssociations", "cvrOverlays", "cvrClimateOptions",
+            "cvrFireOptions",    "cvrSeasonBins",       "WxStation",   "WXObs",
+            "cvrBatch",          "cvrRuns"};
 }
 
-LiveSettings::LiveSettings(CDatabase& db) : m_db(db)
+BatchSummary RunBatch(CDatabase& db, long batchID, BatchMode mode, const fs::path& root,
+                      const std::function<void(CBatchJob&)>& compute)
 {
-    for (const char* table : kLiveTables)
+    BatchSummary summary;
+    std::optional<reports::ListingTable> listing;
+    std::vector<long> replayed;
     {
-        if (!db.TableExists(table))
-            continue;
-        const std::string keep = KeepName(table);
-        db.ExecuteDirect("DROP TABLE IF EXISTS temp." + SqlBracket(keep));
-        db.ExecuteDirect("CREATE TEMP TABLE " + SqlBracket(keep) + " AS SELECT rowid AS " +
-                         "[batch_rowid], * FROM main." + SqlBracket(table));
-        m_tables.push_back(table);
+        // Each run's settings go into the live tables that the engine and the reports read,
+        // inside writes that are never committed.
+        CTakenBackWrites settings(db);
+        CBatchJob job(db, batchID, mode, root);
+        compute(job);
+        summary = job.Replay();
+        settings.TakeBack();
+        listing = job.TakeListingExport();
+        replayed = job.ReplayedRuns();
     }
-}
-
-void LiveSettings::Restore()
-{
-    if (m_restored)
-        return;
-    m_restored = true;
-    m_db.ExecuteDirect("SAVEPOINT batch_keep");
-    try
+    if (listing)
     {
-        for (const std::string& table : m_tables)
-        {
-            const std::string columns = ColumnList(m_db, table);
-            m_db.ExecuteDirect("DELETE FROM main." + SqlBracket(table));
-            m_db.ExecuteDirect("INSERT INTO main." + SqlBracket(table) + " (rowid," + columns +
-                               ") SELECT [batch_rowid]," + columns + " FROM temp." +
-                               SqlBracket(KeepName(table)) + " ORDER BY [batch_rowid]");
-        }
-        m_db.ExecuteDirect("RELEASE batch_keep");
+        std::string error;
+        if (!reports::ReplaceListingTable(db, *listing, &error))
+            summary.problems.push_back("The daily listing could not be exported to table "
+                                       "'DL_Output' (" +
+                                       error + "); the table is left as it was.");
     }
-    catch (...)
-    {
-        sqlite3_exec(m_db.Handle(), "ROLLBACK TO batch_keep", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db.Handle(), "RELEASE batch_keep", nullptr, nullptr, nullptr);
-        throw;
-    }
-    for (const std::string& table : m_tables)
-        sqlite3_exec(m_db.Handle(),
-                     ("DROP TABLE IF EXISTS temp." + SqlBracket(KeepName(table))).c_str(), nullptr,
-                     nullptr, nullptr);
-}
-
-LiveSettings::~LiveSettings()
-{
-    try
-    {
-        Restore();
-    }
-    catch (...)
-    {
-        // Reported by an explicit Restore; a destructor cannot.
-    }
+    const std::string now = platform::NowText(CRunSave::kTimeFormat);
+    CTransactionScope stamps(db);
+    for (long runID : replayed)
+        savedruns::StampRun(db, runID, now);
+    // Only a batch that ran to its end has a last run.
+    if (!summary.cancelled)
+        savedruns::StampBatch(db, batchID, now);
+    stamps.Commit();
+    return summary;
 }
 
 } // namespace batch

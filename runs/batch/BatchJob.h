@@ -1,11 +1,8 @@
 // Running a batch of saved runs: the computing half on a worker thread, the replay of each run's
 // saved reports on the user-interface thread, into windows or as files.
 //
-//     LiveSettings keep(db);                        // the user's settings, put back at the end
-//     CBatchJob job(db, batchID, BatchMode::Files, root);
-//     ... on a worker: job.RunAll(progress);        // restores each run and computes it
-//     BatchSummary summary = job.Replay();          // after the worker has ended
-//     keep.Restore();
+//     BatchSummary summary = RunBatch(db, batchID, BatchMode::Files, root,
+//                                     [&](CBatchJob& job) { ... job.RunAll(progress) on a worker });
 //
 // The worker touches no window: status texts and the percentage go to its BatchWorkerProgress
 // (which forwards them as queued calls), and messages of the engine are gathered in the job and
@@ -25,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +45,10 @@ class BatchWorkerProgress : public BatchProgress
 public:
     virtual void SetPercent(int percent) = 0;
 };
+
+// The note a replay keeps in a run folder while it replaces the run's files: a folder holding it
+// holds an unfinished run.
+inline constexpr const char* kUnfinishedRunNote = "Unfinished run.txt";
 
 // The saved report ids a replay knows.
 enum ReportId
@@ -141,6 +143,11 @@ public:
     BatchSummary Replay();
 
     const std::vector<RunOutput>& Runs() const { return m_runs; }
+    // The runs whose reports the replay made (each may still name problems).
+    const std::vector<long>& ReplayedRuns() const { return m_replayed; }
+    // The DL_Output export of the last daily listing replayed with one, for the caller to put in
+    // place once it may write (reports::ReplaceListingTable); nothing when none asked for it.
+    std::optional<reports::ListingTable> TakeListingExport() { return std::move(m_listingExport); }
     long BatchID() const { return m_batchID; }
     bool Cancelled() const { return m_cancelled; }
     std::filesystem::path BatchFolder() const;
@@ -159,32 +166,25 @@ private:
     std::filesystem::path m_root;
     std::vector<RunOutput> m_runs;
     std::vector<std::string> m_workerProblems;
+    std::vector<long> m_replayed;
+    std::optional<reports::ListingTable> m_listingExport;
     bool m_cancelled = false;
 };
 
-// The live settings a batch overwrites (the working set, fire associations, current overlays,
-// climatology and fire options, season classes and station records), copied at construction
-// and written back by Restore (or the destructor, when Restore was not called).
-class LiveSettings
-{
-public:
-    // The tables of those settings.
-    static const std::vector<std::string>& Tables();
+// Runs batch `batchID` whole: `compute` runs the job's worker half (CBatchJob::RunAll, on a thread
+// of the caller's choosing) and returns once it has ended; the replay follows. Each run's settings
+// (working set, fire associations, current overlays, climatology and fire options, season classes,
+// station records) go into the live tables that the engine and the reports read inside writes
+// that are never committed (db/TakenBack.h): the user's rows hold their values at every instant, a
+// kill included. What a run makes to keep (the daily listing's DL_Output) is put in place after
+// them; the replayed runs and, when the batch was not cancelled, the batch get their last-run
+// time once it has ended. Database errors pass on as CDBException.
+BatchSummary RunBatch(CDatabase& db, long batchID, BatchMode mode,
+                      const std::filesystem::path& root,
+                      const std::function<void(CBatchJob&)>& compute);
 
-    explicit LiveSettings(CDatabase& db);
-    ~LiveSettings();
-    LiveSettings(const LiveSettings&) = delete;
-    LiveSettings& operator=(const LiveSettings&) = delete;
-    void Restore();
-
-private:
-    CDatabase& m_db;
-    std::vector<std::string> m_tables;
-    bool m_restored = false;
-};
-
-// The tables a batch writes into: the live settings that each run is restored into, and the
-// batch's own row (its time stamp). RunBatchWithProgress checks them for damage first
+// The tables a batch writes into: the live settings each run is restored into (never committed),
+// and the batch's and its runs' time stamps. RunBatchWithProgress checks them for damage first
 // (db/DamageCheck.h).
 std::vector<std::string> BatchWrittenTables();
 

@@ -1147,30 +1147,27 @@ bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::
     batch::BatchSummary summary;
     try
     {
-        savedruns::StampBatch(db, batchID, platform::NowText(CRunSave::kTimeFormat));
-        batch::LiveSettings keep(db);
-        {
-            batch::CBatchJob job(db, batchID, mode, root);
-            wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
-            if (top)
-                top->Disable();
-            CUPDialog progress(
-                parent,
-                [](CUPDialogShared* shared)
-                {
-                    auto* job = static_cast<batch::CBatchJob*>(shared->GetUserData());
-                    DialogProgress sink(shared);
-                    job->RunAll(sink);
-                    return true;
-                },
-                &job, "Please Wait..");
-            progress.DoModal();
-            if (top)
-                top->Enable();
-            platform::BusyCursor busy;
-            summary = job.Replay();
-        }
-        keep.Restore();
+        summary = batch::RunBatch(
+            db, batchID, mode, root,
+            [&](batch::CBatchJob& job)
+            {
+                wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+                if (top)
+                    top->Disable();
+                CUPDialog progress(
+                    parent,
+                    [](CUPDialogShared* shared)
+                    {
+                        auto* job = static_cast<batch::CBatchJob*>(shared->GetUserData());
+                        DialogProgress sink(shared);
+                        job->RunAll(sink);
+                        return true;
+                    },
+                    &job, "Please Wait..");
+                progress.DoModal();
+                if (top)
+                    top->Enable();
+            });
     }
     catch (const CDBException& e)
     {

@@ -3,11 +3,13 @@
 // template, state-file clean-up and the indicator bitmap reader.
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
+#include "app/core/SessionLeftovers.h"
 #include "db/Database.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
+#include "vornex/Vornex.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +417,73 @@ TEST(StateFiles, OnlyNfdFilesOfTheFolderAreDeleted)
     EXPECT_TRUE(fs::exists(dir.path / "sub" / "STN003.nfd"));
     EXPECT_EQ(DeleteStateFiles(""), 0);
     EXPECT_EQ(DeleteStateFiles(dir.path / "absent"), 0);
+}
+
+// At the open of a database, the state files a killed session left beside it go when they hold a
+// whole state of the library and no other session may still read them; a user's file of the same
+// extension stays. The partial report writes a killed batch left in its run folders go too.
+TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
+{
+    TempFolder dir;
+    const fs::path ours = dir.path / "project.cvr";
+    const fs::path other = dir.path / "other.cvr";
+    for (const fs::path& db : {ours, other})
+    {
+        CDatabase create;
+        create.Open(db);
+        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
+        create.Close();
+    }
+    Vornex library;
+    library.iInitialize(88, 3, 300, 110, 38, 0, 1, 0, 18.0, 23.0, 150, 45.0);
+    library.iSetFuelModel('G', 0);
+    ASSERT_EQ(library.SaveState((dir.path / "452701.nfd").string()), Vornex::kOk);
+    WriteFile(dir.path / "notes.nfd", "the user's own notes\n");
+    const fs::path root = dir.path / "auto";
+    const fs::path run = root / "Batch1" / "Run2";
+    fs::create_directories(run);
+    WriteFile(run / "Severity List.txt", "the finished report\n");
+    WriteFile(root / "Batch1" / "Run2x.txt", "x");
+    // The partial file of a report write whose process was killed.
+    fs::path partial;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        fs::path created;
+        const int fd = platform::CreatePartialFile(run / "Severity List.txt", created);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<fs::path> partials;
+    for (const auto& entry : fs::directory_iterator(run))
+        if (entry.path().filename() != "Severity List.txt")
+            partials.push_back(entry.path());
+    ASSERT_EQ(partials.size(), 1u);
+
+    CDatabase open;
+    open.Open(ours);
+    {
+        // Another database of the folder in use: its session may read the state files.
+        CDatabase elsewhere;
+        elsewhere.Open(other);
+        elsewhere.ExecuteSQL("BEGIN IMMEDIATE");
+        EXPECT_EQ(RemoveSessionLeftovers(ours, {ours}, {}), 0);
+        elsewhere.ExecuteSQL("ROLLBACK");
+    }
+    // The same database open in another window of this program.
+    EXPECT_EQ(RemoveSessionLeftovers(ours, {ours, ours}, {}), 0);
+    EXPECT_TRUE(fs::exists(dir.path / "452701.nfd"));
+
+    EXPECT_EQ(RemoveSessionLeftovers(ours, {ours}, root), 2);
+    EXPECT_FALSE(fs::exists(dir.path / "452701.nfd"));
+    EXPECT_FALSE(fs::exists(partials[0]));
+    EXPECT_EQ(ReadFile(dir.path / "notes.nfd"), "the user's own notes\n");
+    EXPECT_EQ(ReadFile(run / "Severity List.txt"), "the finished report\n");
+    EXPECT_TRUE(fs::exists(root / "Batch1" / "Run2x.txt"));
+    open.Close();
 }
 
 namespace

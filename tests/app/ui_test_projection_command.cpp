@@ -7,6 +7,7 @@
 
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
 #include "app/ProjectionTargets.h"
 #include "db/Database.h"
 #include "platform/Headless.h"
@@ -70,8 +71,17 @@ TEST(ProjectionCommand, RunsInOneDayPeriodsAndKeepsOneWindow)
     ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
     ASSERT_NO_FATAL_FAILURE(apptest::Select(view, "052301 - Gamma"));
 
-    EXPECT_TRUE(view->RunCommand(32852));
-    wxtest::Flush();
+    auto* database = dynamic_cast<CDatabaseDocument*>(doc);
+    ASSERT_NE(database, nullptr);
+    {
+        // The one-day periods are never stored, not even for the time of the run.
+        apptest::StoredAfterEveryCommit watch(*database->Database(), file,
+                                              "SELECT PeriodLength FROM cvrDescription");
+        EXPECT_TRUE(view->RunCommand(32852));
+        wxtest::Flush();
+        for (const std::string& length : watch.Seen())
+            EXPECT_EQ(length, "7");
+    }
     CForecastDialog* first = OpenProjectionsDialog(view);
     ASSERT_NE(first, nullptr) << (headless.services.Messages().empty()
                                       ? std::string()

@@ -1139,3 +1139,45 @@ TEST_F(OpenTest, ForeignDatabaseIsRefusedBeforeAnyQuestion)
     EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     EXPECT_EQ(Bytes(file), before);
 }
+
+namespace
+{
+std::vector<std::string> Descriptions(CDatabase& db)
+{
+    std::vector<std::string> out;
+    CStatement s = db.Prepare("SELECT [Description] FROM [cvrDescription] ORDER BY rowid");
+    while (s.Step())
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    return out;
+}
+} // namespace
+
+// The interactive batch's working-set rows that a killed session left go at the next open; the
+// working set itself stays whatever the user named it, and so do the rows while another window
+// of this program has the database open (its batch may be using them).
+TEST_F(OpenTest, QuickBatchRowsOfAKilledSessionGoAtTheNextOpen)
+{
+    const auto file = NewUserDatabase(folder, "Quick.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteSQL("UPDATE [cvrDescription] SET [Description] = 'Quick Batch'");
+        for (const char* d : {"Quick Batch", "Quick Batch ", "Quick Batch of mine", "Quick Batch"})
+            schema_sql::ExecuteBound(*db, "INSERT INTO cvrDescription (Description) VALUES (?)",
+                                     {std::string(d)});
+    }
+    {
+        CCorvathDoc first;
+        ASSERT_TRUE(first.OnOpenDocument(file));
+        EXPECT_EQ(Descriptions(*first.m_pDatabase),
+                  (std::vector<std::string>{"Quick Batch", "Quick Batch of mine"}));
+        // A second window of the same database: the first one's rows are its own.
+        schema_sql::ExecuteBound(*first.m_pDatabase,
+                                 "INSERT INTO cvrDescription (Description) VALUES (?)",
+                                 {std::string("Quick Batch")});
+        CCorvathDoc second;
+        ASSERT_TRUE(second.OnOpenDocument(file));
+        EXPECT_EQ(Descriptions(*second.m_pDatabase).size(), 3u);
+        second.OnCloseDocument();
+        first.OnCloseDocument();
+    }
+}

@@ -13,6 +13,8 @@
 #include "graphs/Winds.h"
 #include "reports/SeasonReport.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -416,15 +418,28 @@ TEST_F(FireRisk, GoldenExportOfAHandMadeRun)
         EXPECT_EQ(text, ReadText(path));
 }
 
-TEST_F(FireRisk, StoredPeriodLengthComesBackAfterTheRun)
+// The run's one-day periods are never stored: the user's row holds its length at every instant
+// (a kill during the run included).
+TEST_F(FireRisk, StoredPeriodLengthIsNeverWritten)
 {
     db->ExecuteSQL("UPDATE [cvrDescription] SET [SIG/Station] = 'NODATA', [PeriodLength] = '7'");
     CCorvathSet row(db.get());
     row.Open();
     ASSERT_FALSE(row.IsEOF());
+    int writes = 0;
+    sqlite3_update_hook(
+        db->Handle(),
+        [](void* count, int, const char*, const char* table, sqlite3_int64)
+        {
+            if (std::string(table) == "cvrDescription")
+                ++*static_cast<int*>(count);
+        },
+        &writes);
     std::string path;
-    // No weather: the run fails, nothing is written, and the user's length is stored again.
+    // No weather: the run fails, nothing is written, and the user's length stays.
     EXPECT_NE(firerisk::RunFireRiskExport(*db, row, Settings2021(), nullptr, &path), 0);
+    sqlite3_update_hook(db->Handle(), nullptr, nullptr);
+    EXPECT_EQ(writes, 0);
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(Rows(*db, "SELECT [PeriodLength] FROM [cvrDescription]"), "7");
     EXPECT_EQ(row.m_PeriodLength, "7");

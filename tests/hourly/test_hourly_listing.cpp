@@ -257,3 +257,35 @@ TEST_F(HourlyListing, RefusalsAndCancel)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
 }
+
+// An exporting listing that is cancelled, or stopped by a failure, leaves the rows of the last
+// finished export: the earlier table goes inside the transaction that fills the new one.
+TEST_F(HourlyListing, CancelledExportKeepsTheEarlierTable)
+{
+    request.exportToTable = true;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingDone);
+    auto rows = [&]
+    {
+        std::string all;
+        CStatement s = db.Prepare("SELECT * FROM [HL_Output] ORDER BY [ID]");
+        while (s.Step())
+            for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            {
+                const unsigned char* t = sqlite3_column_text(s.get(), c);
+                all += (t ? reinterpret_cast<const char*>(t) : "NULL") + std::string("|");
+            }
+        return all;
+    };
+    const std::string before = rows();
+    ASSERT_FALSE(before.empty());
+
+    request.ids = {4};
+    for (int pumps : {1, 3, 8})
+    {
+        SCOPED_TRACE(pumps);
+        headless.services.CancelAfterPumps(pumps);
+        EXPECT_EQ(hourly::WriteHourlyListing(db, library, request), hourly::kListingCancelled);
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(rows(), before);
+    }
+}

@@ -11,6 +11,7 @@
 #include "reports/ClimatologyOptions.h"
 #include "reports/SeasonCommands.h"
 #include "reports/SeasonReport.h"
+#include "db/CorvathDoc.h"
 #include "runs/RunRecording.h"
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
@@ -18,7 +19,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -124,7 +129,8 @@ protected:
         opened.clear();
     }
 
-    std::string Settings()
+    std::string Settings() { return Settings(db); }
+    static std::string Settings(CDatabase& db)
     {
         std::string all;
         for (const char* sql : {"SELECT * FROM [cvrDescription]",
@@ -149,13 +155,12 @@ protected:
     // Runs batch 1 with the worker on a thread of its own, then replays it into files.
     batch::BatchSummary RunBatch(ScriptedProgress& progress)
     {
-        batch::LiveSettings keep(db);
-        batch::CBatchJob job(db, 1, batch::BatchMode::Files, out);
-        std::thread worker([&] { job.RunAll(progress); });
-        worker.join();
-        batch::BatchSummary summary = job.Replay();
-        keep.Restore();
-        return summary;
+        return batch::RunBatch(db, 1, batch::BatchMode::Files, out,
+                               [&](batch::CBatchJob& job)
+                               {
+                                   std::thread worker([&] { job.RunAll(progress); });
+                                   worker.join();
+                               });
     }
 
     reports::RunIdSource previousRunId;
@@ -255,10 +260,143 @@ TEST_F(BatchJobTest, CancelInTheSecondRunKeepsTheFirstRunsFilesAndTheSettings)
 
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.outputs, 2);
+    // A cancelled batch did not run to its end: it gets no last-run time.
+    {
+        CStatement stamp = db.Prepare("SELECT [LastRun] FROM [cvrBatch] WHERE [batchID] = 1");
+        ASSERT_TRUE(stamp.Step());
+        EXPECT_EQ(sqlite3_column_type(stamp.get(), 0), SQLITE_NULL);
+    }
     EXPECT_EQ(ReadAll(out / "Batch1" / "Run1" / "TempStatsTable.txt"), interactive[0].second);
     EXPECT_EQ(ReadAll(out / "Batch1" / "Run1" / "TempDataCount.txt"), interactive[1].second);
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run2"));
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run3"));
+    EXPECT_EQ(Settings(), before);
+}
+
+namespace
+{
+// Ends the process when a row of `table` is written (the child of a kill test).
+const char* g_killTable = nullptr;
+void KillOnWrite(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    if (g_killTable && std::strcmp(table, g_killTable) == 0)
+        ::_exit(0);
+}
+
+long NonEmptyReports(const fs::path& folder)
+{
+    long n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("CVR", 0) == 0 && entry.path().extension() == ".txt" &&
+            fs::file_size(entry.path()) > 0)
+            ++n;
+    }
+    return n;
+}
+} // namespace
+
+// A batch killed at any point (here: in a forked child, ended where the kill came) leaves the
+// user's working set, options and station rows as they were stored, no last-run time, no report
+// under a temporary name, and a run folder it was filling that says it holds an unfinished run.
+TEST_F(BatchJobTest, KilledBatchLeavesTheUsersSettingsAndNoLastRun)
+{
+    MakeInteractiveRuns();
+    const std::string before = Settings();
+    auto lastRun = [](CDatabase& d)
+    {
+        CStatement s = d.Prepare("SELECT COALESCE([LastRun], 'none') FROM [cvrBatch]");
+        s.Step();
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    };
+    const std::string lastBefore = lastRun(db);
+    struct KillPoint
+    {
+        const char* name;
+        const char* table;         // killed at the first write of a row of this table
+        const char* progressText;  // or when the worker shows this text
+        const char* replacedFile;  // or just before this report takes its place
+        bool unfinishedRun2;
+    };
+    const KillPoint points[] = {
+        {"restoring the first run's stations", "WxStation", nullptr, nullptr, false},
+        {"computing the second run", nullptr, "Run 2", nullptr, false},
+        {"restoring the climate options", "cvrClimateOptions", nullptr, nullptr, false},
+        {"replaying the second run", nullptr, nullptr, "Severity List.txt", true},
+        {"stamping the batch", "cvrBatch", nullptr, nullptr, false},
+    };
+    int copies = 0;
+    for (const KillPoint& point : points)
+    {
+        SCOPED_TRACE(point.name);
+        const fs::path copy = folder / ("killed" + std::to_string(++copies) + ".cvr");
+        std::string why;
+        ASSERT_TRUE(CCorvathDoc::BackupDatabase(db, copy, why)) << why;
+        const fs::path copyOut = folder / ("out" + std::to_string(copies));
+        fs::create_directories(copyOut);
+        const long reportsBefore = NonEmptyReports(folder);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CDatabase killed;
+            killed.Open(copy);
+            g_killTable = point.table;
+            sqlite3_update_hook(killed.Handle(), &KillOnWrite, nullptr);
+            reports::SetReportReplaceHook(
+                [&](const fs::path&, const fs::path& target)
+                {
+                    if (point.replacedFile && target.filename() == point.replacedFile)
+                        ::_exit(0);
+                });
+            ScriptedProgress progress;
+            progress.stopWhen = [&](const std::string& text)
+            {
+                if (point.progressText && text == point.progressText)
+                    ::_exit(0);
+                return false;
+            };
+            try
+            {
+                batch::RunBatch(killed, 1, batch::BatchMode::Files, copyOut,
+                                [&](batch::CBatchJob& job)
+                                {
+                                    std::thread worker([&] { job.RunAll(progress); });
+                                    worker.join();
+                                });
+            }
+            catch (...)
+            {
+                ::_exit(4);
+            }
+            ::_exit(3); // not stopped
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the batch was not stopped there";
+
+        CDatabase after;
+        after.Open(copy);
+        EXPECT_EQ(Settings(after), before);
+        EXPECT_EQ(lastRun(after), lastBefore);
+        EXPECT_EQ(NonEmptyReports(folder), reportsBefore);
+        EXPECT_EQ(fs::exists(copyOut / "Batch1" / "Run2" / batch::kUnfinishedRunNote),
+                  point.unfinishedRun2);
+        after.Close();
+    }
+
+    // A batch that runs to its end gets its last-run time, and the note of a run it finished
+    // goes.
+    const fs::path note = out / "Batch1" / "Run2" / batch::kUnfinishedRunNote;
+    fs::create_directories(note.parent_path());
+    std::ofstream(note) << "stopped earlier\n";
+    ScriptedProgress whole;
+    EXPECT_EQ(RunBatch(whole).outputs, 4);
+    EXPECT_NE(lastRun(db), lastBefore);
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(fs::exists(out / "Batch1" / "Run1" / batch::kUnfinishedRunNote));
     EXPECT_EQ(Settings(), before);
 }
 
@@ -421,14 +559,13 @@ protected:
 
     batch::BatchSummary Replay(batch::BatchMode mode)
     {
-        batch::LiveSettings keep(db);
-        batch::CBatchJob job(db, 1, mode, out);
         ScriptedProgress progress;
-        std::thread worker([&] { job.RunAll(progress); });
-        worker.join();
-        batch::BatchSummary summary = job.Replay();
-        keep.Restore();
-        return summary;
+        return batch::RunBatch(db, 1, mode, out,
+                               [&](batch::CBatchJob& job)
+                               {
+                                   std::thread worker([&] { job.RunAll(progress); });
+                                   worker.join();
+                               });
     }
 
     batch::PocketCardOutput previousOutput;

@@ -6,6 +6,12 @@
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using namespace savedruns;
 
 namespace
@@ -92,6 +98,72 @@ TEST_F(SavedRunAdmin, RestoreChecksTheIdAndReportsAnIncompleteRun)
     EXPECT_NE(partial.find("Saved run #2 is incomplete"), std::string::npos) << partial;
     EXPECT_NE(partial.find("no climatology options could be found with it"), std::string::npos)
         << partial;
+}
+
+namespace
+{
+const char* g_stopTable = nullptr;
+// Ends the process at the first write of a row of g_stopTable (where a kill came).
+void StopOnWrite(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    if (g_stopTable && std::strcmp(table, g_stopTable) == 0)
+        ::_exit(0);
+}
+} // namespace
+
+// The four parts of a restore are one transaction: killed at any of them, the working set, the
+// climatology options, the stations and the fire options stay as they were stored.
+TEST_F(SavedRunAdmin, RestoreKilledMidwayChangesNothing)
+{
+    CRunSave save(ws.get());
+    ASSERT_TRUE(save.SaveRun("Climatology: ERC", ws.get()));
+    ASSERT_TRUE(save.SaveClimateOptions(ws.get()));
+    ASSERT_TRUE(save.SaveStations(ws.get()));
+    ASSERT_TRUE(save.SaveFireOptions(ws.get()));
+    // The user moves on.
+    Exec("UPDATE [cvrDescription] SET [StartYear] = 2001, [SIG/Station] = '452701'");
+    Exec("UPDATE [cvrClimateOptions] SET [CriticalPercentile] = 77");
+    Exec("UPDATE [WxStation] SET [NFDRSFM] = 'B', [SlopeCls] = 3");
+    Exec("UPDATE [cvrFireOptions] SET [LFAcres] = 250");
+    const auto stored = [this]
+    {
+        std::vector<std::string> all;
+        for (const char* table : {"cvrDescription", "cvrClimateOptions", "WxStation",
+                                  "cvrFireOptions", "cvrFireAssociations", "cvrOverlays"})
+            for (const std::string& row : Rows(std::string("SELECT * FROM [") + table + "]"))
+                all.push_back(row);
+        return all;
+    };
+    const std::vector<std::string> before = stored();
+    ws->Close();
+    db->Close();
+
+    for (const char* table : {"cvrDescription", "cvrClimateOptions", "WxStation", "cvrFireOptions"})
+    {
+        SCOPED_TRACE(table);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CDatabase killed;
+            killed.Open(dir / "runs.cvr");
+            CCorvathSet set(&killed);
+            set.Open();
+            g_stopTable = table;
+            sqlite3_update_hook(killed.Handle(), &StopOnWrite, nullptr);
+            RestoreSavedRun(1, &set);
+            ::_exit(3); // not stopped
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the restore did not write that table";
+        db->Open(dir / "runs.cvr");
+        EXPECT_EQ(stored(), before);
+        db->Close();
+    }
+    db->Open(dir / "runs.cvr");
+    ws->Open();
 }
 
 TEST_F(SavedRunAdmin, MaintenanceSettingsComeFromTheEnabledEdit)

@@ -204,7 +204,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             const std::size_t at = options.columns[i] == "StationID" ? KeyControlByte(fields[i])
                                                                      : ControlByte(fields[i]);
             if (at != std::string::npos)
-                control = ControlByteName(static_cast<unsigned char>(fields[i][at]));
+                control = KeyControlName(fields[i], at);
         }
         if (!control.empty())
         {

@@ -751,6 +751,57 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
     }
 }
 
+// A stopped import names only what it stored and writes its totals: wherever the cancel falls, a
+// station the log says was added is in the database, and the totals count the stations and
+// records stored.
+TEST_F(FwImport, CancelNamesOnlyWhatWasStored)
+{
+    std::string text;
+    for (int h = 0; h < 10; ++h)
+    {
+        char hh[3];
+        std::snprintf(hh, sizeof hh, "%02d", h);
+        const std::string line = With(With(kGood, 10, "20230711"), 18, hh);
+        text += line + "\n" + With(line, 4, "654321") + "\n";
+    }
+    const auto file = folder / "stopped.fw13";
+    WriteText(file, text);
+    bool stoppedInTheMove = false;
+    for (long stopAt = 1; stopAt < 80; stopAt += 2)
+    {
+        SCOPED_TRACE(stopAt);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        CWxImport imp(*db);
+        const ImportRunResult r = RunImport(folder, "Log\nStarted: %s\n\n", {file},
+                                            [&](const std::filesystem::path& p, std::FILE* log)
+                                            {
+                                                headless.services.CancelAfterPumps(
+                                                    headless.services.PumpCount() + stopAt);
+                                                return imp.ImportFw9Fw13File(p, log);
+                                            });
+        headless.services.CancelAfterPumps(-1);
+        if (!r.cancelled)
+            break;
+        const std::string log = ReadText(r.logPath);
+        const std::string stations = Rows(*db, "SELECT count(*) FROM WxStation");
+        stoppedInTheMove = stoppedInTheMove || stations == "1";
+        for (const char* id : {"123456", "654321"})
+            EXPECT_EQ(log.find(std::string("Added Station: ") + id) != std::string::npos,
+                      Rows(*db, std::string("SELECT count(*) FROM WxStation WHERE StationID='") +
+                                    id + "'") == "1")
+                << log;
+        EXPECT_NE(log.find(" weather records for " + stations + " stations:\n"),
+                  std::string::npos)
+            << log;
+        if (stations != "0")
+            EXPECT_NE(log.find("\tAppended " + Rows(*db, "SELECT count(*) FROM WXObs") +
+                               " records.\n\tAdded " + stations + " new stations.\n"),
+                      std::string::npos)
+                << log;
+    }
+    EXPECT_TRUE(stoppedInTheMove);
+}
+
 } // namespace
 
 namespace

@@ -112,6 +112,14 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         {"no weather record at all", "HEADER LINE", "is not an FW9/FW13 file", "", 1},
         {"station id holding a NUL byte", With(kGood, 6, std::string(1, '\0')),
          "\tError: Line Number 1, the station id holds a control byte (NUL) in column 6\n", "", 1},
+        // Characters no id shows: the C1 control that the single-byte reading gives 0x81, and
+        // a zero-width space (a line in UTF-8 that has no single-byte columns).
+        {"station id holding the byte 0x81", With(kGood, 9, "\x81"),
+         "\tError: Line Number 1, the station id '12345<U+0081>' holds a control character "
+         "(U+0081)\n",
+         "", 1},
+        {"station id holding a zero-width space", With(kGood, 9, "\xE2\x80\x8B"),
+         "\tError: Line Number 1, the record holds a control byte (U+200B) in column 9\n", "", 1},
         {"line longer than 1023 characters", kGood + std::string(2000, ' '),
          "\tError: Line Number 1, the line is longer than 1023 characters (2075): not read\n", "",
          1},

@@ -446,7 +446,8 @@ bool CTermDatesDialog::ReadEdit(reports::TermEdit& edit)
         Error(problem);
         return false;
     }
-    edit.name = S(m_name->GetValue());
+    // A name is kept composed, as every key is.
+    edit.name = textcoding::Composed(S(m_name->GetValue()));
     edit.comment = S(m_comment->GetValue());
     if (const std::string problem = reports::CheckTermEdit(edit); !problem.empty())
     {

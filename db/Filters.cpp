@@ -46,7 +46,8 @@ std::string Format(const char* format, auto... args)
 std::string CutAndTrim(const std::string& text, std::size_t width)
 {
     // Characters, not bytes: a letter beyond ASCII is one character and never cut in two.
-    std::string out = textcoding::FirstCharacters(text, width);
+    // A key is kept composed: a letter typed decomposed is the key of its composed twin.
+    std::string out = textcoding::FirstCharacters(textcoding::Composed(text), width);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;

@@ -12,7 +12,7 @@ std::string KeyControlMessage(std::string_view label, std::string_view text)
     if (at == std::string_view::npos)
         return {};
     return std::string(label) + " holds a control character (" +
-           fieldtext::ControlByteName(static_cast<unsigned char>(text[at])) + ").";
+           fieldtext::KeyControlName(text, at) + ").";
 }
 
 std::string CheckTypedName(std::string_view label, std::string_view text, std::size_t maxLength)

@@ -112,6 +112,7 @@ Checked ReadWithin(std::string_view text, const Range& range, double& value);
 using fieldtext::ControlByte;
 using fieldtext::ControlByteName;
 using fieldtext::KeyControlByte;
+using fieldtext::KeyControlName;
 
 namespace rules
 {

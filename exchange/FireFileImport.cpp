@@ -69,7 +69,7 @@ bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
     if (at == std::string::npos)
         return false;
     FireLog(log, "\tRecord Number %ld, %s holds the control byte %s.\n", recordNo, field,
-            ControlByteName(static_cast<unsigned char>(text[at])).c_str());
+            KeyControlName(text, at).c_str());
     return true;
 }
 

@@ -139,7 +139,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         path.string().c_str());
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
-         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0;
+         newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
+         badId = 0, overlong = 0;
     bool cancelled = false;
     try
     {
@@ -169,8 +170,13 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     {
                         LogOverlongLine(input, lineNo, kMaxLine, false, log);
                         ++errors;
+                        ++overlong;
                         continue;
                     }
+                    // The id as its characters: a character no id shows (a C1 control the
+                    // single-byte reading gives, a zero-width space, a byte-order mark ...) would
+                    // make a second station that looks like the first.
+                    const std::string idText = textcoding::TextColumns(line, 0, 6);
                     // A line written in UTF-8 is read one character a column.
                     line = textcoding::OneByteColumns(line);
 
@@ -184,9 +190,20 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             "\tLine Number %ld, the station id holds a control byte (%s) in "
                             "column %zu: line not read\n",
                             lineNo,
-                            ControlByteName(static_cast<unsigned char>(idField[at])).c_str(),
-                            at + 1);
+                            KeyControlName(idField, at).c_str(), at + 1);
                         ++errors;
+                        ++badId;
+                        continue;
+                    }
+                    if (const std::size_t at = KeyControlByte(idText); at != std::string::npos)
+                    {
+                        Log(log,
+                            "\tLine Number %ld, the station id '%s' holds a control character "
+                            "(%s): line not read\n",
+                            lineNo, fieldtext::Shown(idText).c_str(),
+                            KeyControlName(idText, at).c_str());
+                        ++errors;
+                        ++badId;
                         continue;
                     }
                     std::string station = idField;
@@ -207,6 +224,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             "characters: line not read\n",
                             lineNo, station.c_str());
                         ++errors;
+                        ++badId;
                         continue;
                     }
                     const std::string yy = Columns(line, 6, 2);
@@ -465,6 +483,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     DeriveRange(db, target, first, last, log,
                                 kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
+                    Log(log, "%s", match.addedLog.c_str());
                 }
                 catch (const CDBException& e)
                 {
@@ -491,8 +510,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
     }
     if (!cancelled && !Pump(working.get()))
         cancelled = true;
-    if (cancelled)
-        return -1;
+    // Stopped or not, the totals tell what was stored.
     Log(log, "Processed %ld weather records for %d stations:\n", processed,
         static_cast<int>(stations));
     if (stations > 0)
@@ -509,5 +527,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
     }
     if (notANumber > 0)
         Log(log, "\tRejected %ld records for a field that is not a number.\n", notANumber);
-    return errors;
+    if (badId > 0)
+        Log(log, "\tRejected %ld lines for their station id.\n", badId);
+    if (overlong > 0)
+        Log(log, "\tRejected %ld lines longer than %zu characters.\n", overlong, kMaxLine);
+    return cancelled ? -1 : errors;
 }

@@ -229,12 +229,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         working->SetCaption("Importing Generic Wx Data");
     }
     const char delimiter = layout.delimiter == 1 ? ',' : layout.delimiter == 2 ? ';' : '\t';
-    bool hasStation = false, hasGauge = false;
+    bool hasStation = false;
     for (int f : layout.fields)
-    {
         hasStation = hasStation || f == fStationId;
-        hasGauge = hasGauge || f == fRainGauge;
-    }
     const std::string defaultStation = hasStation ? std::string() : defaults.station;
 
     long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
@@ -352,7 +349,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     {
                         Log(log, "\tRecord Number %ld, StationID '%s' holds a control byte (%s)\n",
                             records, daycheck::Printable(station).c_str(),
-                            ControlByteName(static_cast<unsigned char>(idText[at])).c_str());
+                            KeyControlName(idText, at).c_str());
                         ++rejected;
                         continue;
                     }
@@ -512,6 +509,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     r.obsType = hour == 13 ? "O" : "R";
                     for (WxValue& v : r.v)
                         v.Clear();
+                    // The gauge reading the line gives, kept as the station's previous reading
+                    // once the line is staged.
+                    std::optional<double> reading;
                     s.hourlyPrecip.Clear();
                     s.srSow.Clear();
                     s.srWetFlag.Clear();
@@ -543,8 +543,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
-                        else if (f == fHourlyPrecip && !hasGauge)
-                            s.hourlyPrecip.SetReal(value);
                         else if (f == fRainGauge)
                         {
                             // The increase over the station's previous reading: 0 for its first
@@ -554,8 +552,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             if (previous != gauge.end() && value >= previous->second)
                                 hourly = value - previous->second;
                             s.hourlyPrecip.SetReal(hourly);
-                            gauge[station] = value;
+                            reading = value;
                         }
+                        // The line's own amount where its gauge cell is empty: a gauge value of
+                        // the line wins over it.
+                        else if (f == fHourlyPrecip && Missing(token[fRainGauge]))
+                            s.hourlyPrecip.SetReal(value);
                     }
                     // A value outside its bounds refuses the record.
                     std::string refused = OutOfBounds(s);
@@ -572,9 +574,19 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     {
                         Log(log, "\tRecord Number %ld, %s\n", records, refused.c_str());
                         ++rejected;
+                        continue;
                     }
+                    // The station's gauge moves on with every staged line: to the line's reading,
+                    // or, on a line whose gauge cell is empty, by the amount the line stored, so
+                    // that the next reading's increase does not count that rain again (a refused
+                    // line's rain falls to the next reading).
+                    if (reading)
+                        gauge[station] = *reading;
+                    else if (const auto previous = gauge.find(station);
+                             previous != gauge.end() && !s.hourlyPrecip.IsNull())
+                        previous->second += s.hourlyPrecip.AsDouble();
                     // A direction above 8 of a stored record marks the file as degrees.
-                    else if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
+                    if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
                 }
                 if (!cancelled && LogReadError(input, lineNo, log))
@@ -603,7 +615,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 working->SetMessage("Updating Database");
             }
             const std::vector<std::string> list = staging.Stations();
-            stations = list.size();
             long moved = 0;
             CStatement findStation = db.Prepare("SELECT 1 FROM [WxStation] WHERE [StationID] = ?1");
             CStatement addStation = db.Prepare(
@@ -744,6 +755,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     if (staging.StagedRange(station, false, first, lastStaged))
                         DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
                     move.Commit();
+                    ++stations;
                     if (!known)
                     {
                         Log(log, "\tAdded Station: %s\n", station.c_str());
@@ -773,7 +785,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
             e.GetErrorMessage().c_str());
         ++fileErrors;
     }
-    if (!cancelled)
+    // Stopped or not, the totals tell what was stored.
     {
         Log(log,
             "Processed %ld weather records for %d stations:\n\tAppended %ld "
@@ -796,6 +808,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     catch (const CDBException& e)
     {
         Log(log, "\tError: the layout could not be stored: %s\n", e.GetErrorMessage().c_str());
+        ++fileErrors;
     }
     // The errors of the hub's total: the rejected records and the errors of the file.
     return cancelled ? -1 : rejected + fileErrors;

@@ -226,7 +226,7 @@ public:
                 "\tRecord Number %ld, Line Number %ld holds the byte %s in column %zu: a "
                 "record is printable text.\n",
                 m_recordNo, line.number,
-                fieldtext::ControlByteName(static_cast<unsigned char>(line.text[column])).c_str(),
+                fieldtext::KeyControlName(line.text, column).c_str(),
                 column + 1);
             refused = true;
         };

@@ -147,27 +147,28 @@ struct Fields
 using staged::BindValue;
 
 // One station block: the lines after its header up to the next header that starts a station.
-// stored tells whether the block's station was written.
+// stored tells whether the block's station was written. `lineErrors` are the errors the block's
+// lines gave before it was read (each logged): the block's total counts them with its own.
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
-                        const std::filesystem::path& path, bool& stored)
+                        const std::filesystem::path& path, bool& stored, long lineErrors)
 {
     stored = false;
-    long errors = 0;
+    long errors = lineErrors;
     auto error = [&](const char* format, const std::string& text = std::string())
     {
         Log(log, format, daycheck::Printable(text).c_str());
         ++errors;
     };
-    // A key or name holding a control byte is not stored (its line was named and counted as an
-    // error already).
+    // A key or name holding a control byte or an invisible character is not stored: an error of
+    // its own, after the one its line gave (a C1 character or a zero-width space gives only this).
     auto clean = [&](const char* what, const std::string& text)
     {
         const std::size_t at = KeyControlByte(text);
         if (at == std::string::npos)
             return true;
         Log(log, "\tError: The %s '%s' holds a control byte (%s): not stored\n", what,
-            daycheck::Printable(text).c_str(),
-            ControlByteName(static_cast<unsigned char>(text[at])).c_str());
+            daycheck::Printable(text).c_str(), KeyControlName(text, at).c_str());
+        ++errors;
         return false;
     };
     auto find = [&](const char* label) -> const std::string*
@@ -185,7 +186,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             "\tError: Could not find StationID line\n\t%s\n\tFile does not appear to be a station "
             "catalog.\n",
             path.string().c_str());
-        return 1;
+        return errors + 1;
     }
     std::string id = stationLine->size() > 9 ? stationLine->substr(9, 6) : std::string();
     bool valid = id.size() == 6;
@@ -194,7 +195,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (!valid)
     {
         Log(log, "\tError: \tStationID '%s' is invalid.\n", daycheck::Printable(id).c_str());
-        return 1;
+        return errors + 1;
     }
 
     Fields f;
@@ -629,21 +630,22 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
         // A catalog is printable text in fixed columns: a control byte (a tab among them) has
         // damaged its line, and a label or value it hides reads as missing. Each such line is
-        // named with its number and column (one error), before what the block then lacks.
+        // named with its number and column (one error of the block), before what the block then
+        // lacks.
+        long lineErrors = 0;
         for (std::size_t i = starts[b]; i < end; ++i)
             if (const std::size_t at = KeyControlByte(lines[i]); at != std::string::npos)
             {
                 Log(log, "\tError: Line Number %zu holds a control byte (%s) in column %zu\n",
-                    i + 1, ControlByteName(static_cast<unsigned char>(lines[i][at])).c_str(),
-                    at + 1);
-                ++errors;
+                    i + 1, KeyControlName(lines[i], at).c_str(), at + 1);
+                ++lineErrors;
             }
         std::vector<std::string> block;
         for (std::size_t i = starts[b] + 1; i < end; ++i)
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
                 block.push_back(lines[i]);
         bool written = false;
-        errors += ReadCatalogStation(db, block, log, path, written);
+        errors += ReadCatalogStation(db, block, log, path, written, lineErrors);
         if (written)
             ++stored;
     }

@@ -204,7 +204,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             const std::size_t at = options.columns[i] == "StationID" ? KeyControlByte(fields[i])
                                                                      : ControlByte(fields[i]);
             if (at != std::string::npos)
-                control = ControlByteName(static_cast<unsigned char>(fields[i][at]));
+                control = KeyControlName(fields[i], at);
         }
         if (!control.empty())
         {
@@ -327,6 +327,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             "[StartKBDI],[Deciduous],[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],"
             "[PsnOnSlope]) VALUES (?1,'                    ',' ',0,0.0,0,0,0,0,"
             "'1999-04-15 14:00:00','1999-10-15 14:00:00',0,0,0,0,0,' ',' ')");
+        // Told once they are committed: a cancelled import stores none of them.
+        std::string addedLines;
         for (const std::string& station : stations)
         {
             findStation.Reset();
@@ -336,7 +338,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             addStation.Reset();
             addStation.Bind(1, station);
             addStation.Step();
-            log << "Added Station: " << station << "\n";
+            addedLines += "Added Station: " + station + "\n";
             ++result.newStations;
         }
 
@@ -409,10 +411,13 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         {
             // The transaction rolls back: nothing of the file stays.
             result.updated = result.appended = result.newStations = 0;
-            log << "\nImport cancelled.\n";
+            log << "\nImport cancelled.\n"
+                << Format("Processed %ld user records; nothing of the file was stored.\n",
+                          result.lines);
             return result;
         }
         transaction.Commit();
+        log << addedLines;
     }
     log << Format("\nProcessed %ld user records for ", result.lines) << result.stations
         << " stations:\n"

@@ -155,12 +155,15 @@ public:
         const long n = processed;
         // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
         // is not read).
+        // The fields are judged as they are stored: a byte of the Western code page that reads
+        // as a C1 control is one.
         for (std::size_t i = 0; i + 1 < kFieldCount; ++i)
-            if (KeyControlByte(f[i]) != std::string::npos || f[i].size() > kMaxField)
+            if (const std::string text = textcoding::Utf8Text(f[i]);
+                KeyControlByte(text) != std::string::npos || f[i].size() > kMaxField)
             {
                 const std::string name = "field " + std::to_string(i + 1);
                 if (!FireFieldTooLong(m_log, n, name.c_str(), f[i], kMaxField))
-                    FireFieldHasControlByte(m_log, n, name.c_str(), f[i], true);
+                    FireFieldHasControlByte(m_log, n, name.c_str(), text, true);
                 ++rejected;
                 return;
             }

@@ -394,7 +394,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             "\tError: Line Number %ld, the header line holds a control byte (%s) "
                             "in column %zu: the data under it are not read\n",
                             lineNo,
-                            fieldtext::ControlByteName(static_cast<unsigned char>(text[at]))
+                            fieldtext::KeyControlName(text, at)
                                 .c_str(),
                             at + 1);
                         ++fileErrors;

@@ -471,8 +471,8 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
 
     if (!cancelled && !Pump())
         cancelled = true;
-    if (!cancelled)
-        WriteTotals(log, c);
+    // Stopped or not, the totals tell what was stored.
+    WriteTotals(log, c);
 
     working.reset();
     m_working = nullptr;
@@ -544,14 +544,14 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log,
             "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
-            lineNo, ControlByteName(static_cast<unsigned char>(rec[at + 3])).c_str(), at + 4);
+            lineNo, KeyControlName(rec, at + 3).c_str(), at + 4);
         ++c.errors;
         return false;
     }
     if (const std::size_t at = KeyControlByte(rec); at != std::string::npos)
     {
         Log(log, "\tError: Line Number %ld, the record holds a control byte (%s) in column %zu\n",
-            lineNo, ControlByteName(static_cast<unsigned char>(rec[at])).c_str(), at + 1);
+            lineNo, KeyControlName(rec, at).c_str(), at + 1);
         ++c.errors;
         return false;
     }
@@ -581,6 +581,15 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log, "\tError: Line Number %ld, the station id '%s' takes more than 6 characters\n",
             lineNo, id.c_str());
+        ++c.errors;
+        return false;
+    }
+    // A character no id shows (a C1 control the single-byte reading gives, a zero-width space, a
+    // byte-order mark ...) would make a second station that looks like the first.
+    if (const std::size_t at = KeyControlByte(id); at != std::string::npos)
+    {
+        Log(log, "\tError: Line Number %ld, the station id '%s' holds a control character (%s)\n",
+            lineNo, fieldtext::Shown(id).c_str(), KeyControlName(id, at).c_str());
         ++c.errors;
         return false;
     }
@@ -840,6 +849,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     if (span.rows == 0)
     {
         move.Commit();
+        Log(log, "%s", match.addedLog.c_str());
         counted();
         return true;
     }
@@ -1114,6 +1124,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         return true; // the scope rolls the station back
     }
     move.Commit();
+    Log(log, "%s", match.addedLog.c_str());
     counted();
     c.appended += appended;
     c.duplicates += merged;

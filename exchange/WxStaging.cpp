@@ -630,15 +630,15 @@ bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const Wr
         copy.Bind(1, result.target);
         copy.Bind(2, source);
         copy.Step();
-        Log(log,
-            "Added Station: %s\n\t*Note: New station ID %s matched WRCC ID %s\n\tPopulating new "
-            "station record with %s station data.\n",
-            result.target.c_str(), result.target.c_str(), sourceWrcc.c_str(), sourceId.c_str());
+        result.addedLog = "Added Station: " + result.target + "\n\t*Note: New station ID " +
+                          result.target + " matched WRCC ID " + sourceWrcc +
+                          "\n\tPopulating new station record with " + sourceId +
+                          " station data.\n";
     }
     else
     {
         AddStationWithDefaults(db, result.target);
-        Log(log, "Added Station: %s\n", result.target.c_str());
+        result.addedLog = "Added Station: " + result.target + "\n";
     }
     // A station just added counts as having no regular hour.
     result.regularHour = 13;

@@ -157,6 +157,9 @@ struct MatchResult
     std::string target; // the id the rows are stored under
     bool added = false; // a station was added
     long regularHour = 13;
+    // The log lines of a station added, written by the caller once the station's rows are
+    // committed: an import stopped before names no station it did not store.
+    std::string addedLog;
 };
 bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
                   MatchResult& result);

@@ -2,6 +2,7 @@
 
 #include "db/RefSets.h"
 #include "fires/GridRows.h"
+#include "platform/TextCoding.h"
 #include "fires/TypedCells.h"
 
 #include <sqlite3.h>
@@ -252,7 +253,7 @@ std::string CauseCodeTable::SetCell(int row, int col, const std::string& value)
     else if (number)
         *static_cast<long*>(field) = Number(value);
     else
-        *static_cast<std::string*>(field) = value;
+        *static_cast<std::string*>(field) = textcoding::Composed(value);
     m_pSet->Update();
     return {};
 }

@@ -7,6 +7,7 @@
 #include "fires/CauseCodes.h"
 #include "fires/FireSummary.h"
 #include "fires/GridRows.h"
+#include "platform/TextCoding.h"
 #include "fires/TypedCells.h"
 
 #include <sqlite3.h>
@@ -293,13 +294,13 @@ std::string CFireDataSource::SetCell(int row, int col, const std::string& text)
         if (text.empty())
             f.SetFieldNull(&f.m_FireName);
         else
-            f.m_FireName = text;
+            f.m_FireName = textcoding::Composed(text);
         break;
     case 4:
         if (text.empty())
             f.SetFieldNull(&f.m_FireNumber);
         else
-            f.m_FireNumber = text;
+            f.m_FireNumber = textcoding::Composed(text);
         break;
     default:
         if (empty)

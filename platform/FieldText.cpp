@@ -1,5 +1,9 @@
 #include "platform/FieldText.h"
 
+#include <glib.h>
+
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -240,6 +244,47 @@ std::size_t ControlByte(std::string_view text)
     return std::string_view::npos;
 }
 
+namespace
+{
+// The character of a UTF-8 text at byte `at` when it is no ASCII one and the text there is UTF-8;
+// -1 otherwise.
+gunichar WideCharacterAt(std::string_view text, std::size_t at)
+{
+    if (static_cast<unsigned char>(text[at]) < 0x80)
+        return static_cast<gunichar>(-1);
+    const std::size_t left = std::min<std::size_t>(text.size() - at, 4);
+    const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(left));
+    return c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)
+               ? static_cast<gunichar>(-1)
+               : c;
+}
+
+// The characters that a key or name never holds beyond ASCII: the C1 controls, the line and
+// paragraph separators and the invisible format characters (the byte-order mark, the zero-width
+// characters, the direction marks and embeddings, the soft hyphen ...), by the Unicode
+// character database.
+bool Invisible(gunichar c)
+{
+    switch (g_unichar_type(c))
+    {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string CodePoint(gunichar c)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+} // namespace
+
 std::size_t KeyControlByte(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -247,8 +292,22 @@ std::size_t KeyControlByte(std::string_view text)
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F)
             return i;
+        if (c >= 0x80)
+            if (const gunichar wide = WideCharacterAt(text, i);
+                wide != static_cast<gunichar>(-1) && Invisible(wide))
+                return i;
     }
     return std::string_view::npos;
+}
+
+std::string KeyControlName(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return {};
+    const gunichar wide = WideCharacterAt(text, at);
+    if (wide != static_cast<gunichar>(-1))
+        return CodePoint(wide);
+    return ControlByteName(static_cast<unsigned char>(text[at]));
 }
 
 std::string ControlByteName(unsigned char byte)
@@ -264,12 +323,23 @@ std::string ControlByteName(unsigned char byte)
 std::string Shown(std::string_view text)
 {
     std::string out;
-    for (char c : text)
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const char c = text[i];
         if (ControlByte(std::string_view(&c, 1)) != std::string_view::npos)
+        {
             out += "<" + ControlByteName(static_cast<unsigned char>(c)) + ">";
-        else
-            out += c;
+            continue;
+        }
+        // An invisible character is named where it stands, so that a log line shows it.
+        if (const gunichar wide = WideCharacterAt(text, i);
+            wide != static_cast<gunichar>(-1) && Invisible(wide))
+        {
+            out += "<" + CodePoint(wide) + ">";
+            i += static_cast<std::size_t>(g_utf8_skip[static_cast<unsigned char>(c)]) - 1;
+            continue;
+        }
+        out += c;
     }
     return out;
 }

@@ -65,12 +65,24 @@ std::size_t ControlByte(std::string_view text);
 // The same for a key or a name (a station id, a fire number, a term's or a unit's name): there
 // the tab is a control byte like the others, since a key that holds one is no key a window shows
 // or a user types. A tab that separates the fields of a delimited line is no part of a field.
+// Beyond ASCII, in a UTF-8 text, the position of the first character that no key shows either:
+// a C1 control (U+0080-U+009F, as the single-byte reading of a file gives for the bytes its code
+// page leaves unassigned), the line and paragraph separators (U+2028, U+2029) and the invisible
+// format characters (the byte-order mark U+FEFF, the zero-width space and joiners, the direction
+// marks, embeddings and isolates, the word joiner, the soft hyphen ...). Two ids that differ only
+// by one of them would show alike.
 std::size_t KeyControlByte(std::string_view text);
+
+// The character at `at` (a position KeyControlByte gave) as a log line or a message names it:
+// a control byte by ControlByteName ("TAB", "0x01"), a character beyond ASCII by its code point
+// ("U+0081", "U+200B").
+std::string KeyControlName(std::string_view text, std::size_t at);
 
 // A control byte as a log line names it: "NUL", "0x01" ... "0x1F" (the tab "TAB"), "0x7F".
 std::string ControlByteName(unsigned char byte);
 
-// The text for a log line, each control byte shown by its name in angle brackets ("45<NUL>21").
+// The text for a log line, each control byte shown by its name in angle brackets ("45<NUL>21"),
+// and each invisible character of a UTF-8 text by its code point ("04542<U+0081>").
 std::string Shown(std::string_view text);
 
 } // namespace fieldtext

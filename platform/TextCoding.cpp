@@ -1,5 +1,9 @@
 #include "platform/TextCoding.h"
 
+#include <glib.h>
+
+#include <memory>
+
 namespace textcoding
 {
 
@@ -67,6 +71,14 @@ void Append(std::string& out, unsigned code)
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+bool Ascii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 } // namespace
 
 bool IsUtf8(std::string_view text)
@@ -81,10 +93,21 @@ bool IsUtf8(std::string_view text)
     return true;
 }
 
+std::string Composed(std::string_view text)
+{
+    if (Ascii(text) || !IsUtf8(text))
+        return std::string(text);
+    const std::unique_ptr<gchar, decltype(&g_free)> composed(
+        g_utf8_normalize(text.data(), static_cast<gssize>(text.size()),
+                         G_NORMALIZE_DEFAULT_COMPOSE),
+        &g_free);
+    return composed ? std::string(composed.get()) : std::string(text);
+}
+
 std::string Utf8Text(std::string_view text)
 {
     if (IsUtf8(text))
-        return std::string(text);
+        return Composed(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (const char c : text)
@@ -99,18 +122,22 @@ std::string Utf8Text(std::string_view text)
 bool ToUtf8(std::string& text)
 {
     if (IsUtf8(text))
+    {
+        if (!Ascii(text))
+            text = Composed(text);
         return false;
+    }
     text = Utf8Text(text);
     return true;
 }
 
-std::string OneByteColumns(std::string_view line)
+std::string OneByteColumns(std::string_view text)
 {
-    bool ascii = true;
-    for (const char c : line)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii || !IsUtf8(line))
-        return std::string(line);
+    if (Ascii(text) || !IsUtf8(text))
+        return std::string(text);
+    // A letter written decomposed takes one column, as its composed twin does.
+    const std::string composed = Composed(text);
+    const std::string_view line = composed;
     std::string out;
     out.reserve(line.size());
     for (std::size_t at = 0; at < line.size();)
@@ -146,8 +173,10 @@ std::string OneByteColumns(std::string_view line)
 
 std::size_t Characters(std::string_view text)
 {
-    if (!IsUtf8(text))
+    if (Ascii(text) || !IsUtf8(text))
         return text.size();
+    const std::string composed = Composed(text);
+    text = composed;
     std::size_t n = 0;
     for (std::size_t at = 0; at < text.size(); ++n)
         at += CharacterLength(text, at);
@@ -191,7 +220,7 @@ std::string TextColumns(std::string_view line, std::size_t from, std::size_t cou
     if (from >= line.size())
         return {};
     if (IsUtf8(line))
-        return FirstCharacters(line.substr(from), count);
+        return FirstCharacters(Composed(line.substr(from)), count);
     return Utf8Text(line.substr(from, count));
 }
 

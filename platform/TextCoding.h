@@ -18,15 +18,20 @@ namespace textcoding
 // U+10FFFF). An empty text is.
 bool IsUtf8(std::string_view text);
 
-// The text as UTF-8: itself when it is UTF-8, else every byte read in the Windows Western code
+// A UTF-8 text in its composed normal form (NFC): a letter written as its base and a combining
+// mark ("N" + U+0303) becomes the one character of its composed twin ("Ñ"), so that the two are
+// one key, compared, counted and stored alike. A text that is no UTF-8 is given back as it is.
+std::string Composed(std::string_view text);
+
+// The text as UTF-8, composed: itself when it is UTF-8, else every byte read in the Windows Western code
 // page (0xA0-0xFF as Latin-1, 0x80-0x9F as that page's additions, its five unassigned bytes as
 // the C1 characters of the same number).
 std::string Utf8Text(std::string_view text);
-// The same in place; true when the text was converted.
+// The same in place; true when the text was converted from the code page.
 bool ToUtf8(std::string& text);
 
-// The number of characters of a UTF-8 text (of a text that is not UTF-8, its bytes): the length
-// of a key or name against the characters its column holds.
+// The number of characters of a UTF-8 text in its composed form (of a text that is not UTF-8,
+// its bytes): the length of a key or name against the characters its column holds.
 std::size_t Characters(std::string_view text);
 
 // The first `count` characters of a UTF-8 text (of a text that is not UTF-8, the first `count`

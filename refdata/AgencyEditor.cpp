@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/TypedNames.h"
+#include "platform/TextCoding.h"
 #include "refdata/RefSql.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void SaveAgency(CDatabase& db, bool adding, long id, const std::string& name)
                             "(?1, ?2, 0)")
                : db.Prepare("UPDATE [FireAgency] SET [Name] = ?2 WHERE [AgencyID] = ?1");
     s.Bind(1, static_cast<std::int64_t>(id));
-    s.Bind(2, Trim(name));
+    s.Bind(2, textcoding::Composed(Trim(name)));
     s.Step();
     if (adding)
         NoteAgencyLevelId(db, AgencyLevel::Agency, id);
@@ -196,7 +197,7 @@ void SaveLevelEntry(CDatabase& db, AgencyLevel level, bool adding, long id, long
 {
     const std::string table = AgencyLevelTable(level);
     const std::string idColumn = AgencyLevelIdColumn(level);
-    const std::string stored = Trim(code) + " " + Trim(name);
+    const std::string stored = textcoding::Composed(Trim(code) + " " + Trim(name));
     CTransactionScope transaction(db);
     if (adding)
     {

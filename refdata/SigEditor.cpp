@@ -101,7 +101,7 @@ std::string CheckSig(CDatabase& db, bool adding, const std::string& name,
     // No control byte is stored, as no import stores one; a name refuses the tab too.
     if (const std::size_t at = ControlByte(description); at != std::string::npos)
         return "ERROR: Description holds a control character (" +
-               ControlByteName(static_cast<unsigned char>(description[at])) + ").\n";
+               KeyControlName(description, at) + ").\n";
     if (adding)
     {
         const std::string trimmed = Trim(name);

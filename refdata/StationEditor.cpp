@@ -421,7 +421,7 @@ std::string CheckStation(CDatabase& db, const StationValues& v, bool adding)
     for (const Text& t : texts)
         if (const std::size_t at = KeyControlByte(*t.text); at != std::string::npos)
             return std::string("ERROR: ") + t.label + " holds a control character (" +
-                   ControlByteName(static_cast<unsigned char>((*t.text)[at])) + ").\n";
+                   KeyControlName((*t.text), at) + ").\n";
     struct Bounded
     {
         bool present;
@@ -507,12 +507,12 @@ std::vector<Bound> BoundValues(const StationValues& v, const std::string& key)
     };
     auto single = [&](double value) { real(static_cast<double>(static_cast<float>(value))); };
     text(key);
-    text(Trim(v.name));
+    text(textcoding::Composed(Trim(v.name)));
     integer(v.stnType);
     text(v.fuelModel.substr(0, 1));
     flag(v.use88);
     integer(v.obsAgy);
-    text(v.obsUnit);
+    text(textcoding::Composed(v.obsUnit));
     real(v.latitude.value_or(0.0));
     real(v.longitude.value_or(0.0));
     integer(v.elevation.value_or(0));
@@ -581,7 +581,8 @@ void BindValue(CStatement& s, int index, const Bound& b)
 
 void SaveStation(CDatabase& db, const StationValues& v, bool adding, const StationValues* stored)
 {
-    const std::string key = adding ? v.stationId : filters::StationKey(v.stationId);
+    const std::string key =
+        adding ? textcoding::Composed(v.stationId) : filters::StationKey(v.stationId);
     CTransactionScope transaction(db);
     // The latitude and climate class that the station's calculated state of weather was derived
     // for.

@@ -216,7 +216,7 @@ std::string CheckTermEdit(const TermEdit& edit)
         return "Error! " + control;
     if (const std::size_t at = fieldtext::ControlByte(edit.comment); at != std::string::npos)
         return "Error! The comment holds a control character (" +
-               fieldtext::ControlByteName(static_cast<unsigned char>(edit.comment[at])) + ").";
+               fieldtext::KeyControlName(edit.comment, at) + ").";
     const std::size_t name = textcoding::Characters(edit.name);
     if (name > static_cast<std::size_t>(kTermNameWidth))
         return "Error! The name has " + std::to_string(name) + " characters; it holds at most " +

@@ -139,7 +139,7 @@ std::string Unstorable(const std::string& text, const char* what, std::size_t li
     const std::size_t at = key ? fieldtext::KeyControlByte(text) : fieldtext::ControlByte(text);
     if (at != std::string::npos)
         return std::string("holds the control byte ") +
-               fieldtext::ControlByteName(static_cast<unsigned char>(text[at])) + " in the " +
+               fieldtext::KeyControlName(text, at) + " in the " +
                what + ".";
     if (const std::size_t length = textcoding::Characters(text); length > limit)
         return "holds a " + std::string(what) + " of " + std::to_string(length) +

@@ -62,8 +62,12 @@ inline void CheckWeatherImport(CDatabase& db, const std::string& log)
                              static_cast<std::size_t>(sqlite3_column_bytes(ids.get(), 0)));
         if (id.empty())
             FuzzFail("a station id stored empty");
+        // A control byte, a C1 control or an invisible character (zero-width, byte-order mark,
+        // separator ...).
         if (KeyControlByte(id) != std::string::npos)
-            FuzzFail("a station id stored with a control byte");
+            FuzzFail("a station id stored with a control byte or an invisible character");
+        if (textcoding::Composed(id) != id)
+            FuzzFail("a station id stored in other than its composed form");
         if (textcoding::Characters(id) > 6)
             FuzzFail("a station id stored longer than its six characters");
     }

@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string text(t ? t : "",
                                    static_cast<std::size_t>(sqlite3_column_bytes(st.get(), i)));
             if (KeyControlByte(text) != std::string::npos)
-                FuzzFail("a station stored with a control byte in its id, name, unit or NESDIS id");
+                FuzzFail("a station stored with a control byte or an invisible character in its "
+                         "id, name, unit or NESDIS id");
+            if (textcoding::Composed(text) != text)
+                FuzzFail("a station stored with a key or name in other than its composed form");
             if (i == 0 && (text.size() != 6 ||
                            text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv"
                                                   "wxyz0123456789") != std::string::npos))

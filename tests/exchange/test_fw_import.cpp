@@ -112,6 +112,14 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         {"no weather record at all", "HEADER LINE", "is not an FW9/FW13 file", "", 1},
         {"station id holding a NUL byte", With(kGood, 6, std::string(1, '\0')),
          "\tError: Line Number 1, the station id holds a control byte (NUL) in column 6\n", "", 1},
+        // Characters no id shows: the C1 control that the single-byte reading gives 0x81, and
+        // a zero-width space (a line in UTF-8 that has no single-byte columns).
+        {"station id holding the byte 0x81", With(kGood, 9, "\x81"),
+         "\tError: Line Number 1, the station id '12345<U+0081>' holds a control character "
+         "(U+0081)\n",
+         "", 1},
+        {"station id holding a zero-width space", With(kGood, 9, "\xE2\x80\x8B"),
+         "\tError: Line Number 1, the record holds a control byte (U+200B) in column 9\n", "", 1},
         {"line longer than 1023 characters", kGood + std::string(2000, ' '),
          "\tError: Line Number 1, the line is longer than 1023 characters (2075): not read\n", "",
          1},
@@ -749,6 +757,57 @@ TEST_F(FwImport, CancelInTheSecondFileKeepsTheFirst)
         EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-13'"), "0");
         EXPECT_FALSE(db->TableExists("cvrTempWx"));
     }
+}
+
+// A stopped import names only what it stored and writes its totals: wherever the cancel falls, a
+// station the log says was added is in the database, and the totals count the stations and
+// records stored.
+TEST_F(FwImport, CancelNamesOnlyWhatWasStored)
+{
+    std::string text;
+    for (int h = 0; h < 10; ++h)
+    {
+        char hh[3];
+        std::snprintf(hh, sizeof hh, "%02d", h);
+        const std::string line = With(With(kGood, 10, "20230711"), 18, hh);
+        text += line + "\n" + With(line, 4, "654321") + "\n";
+    }
+    const auto file = folder / "stopped.fw13";
+    WriteText(file, text);
+    bool stoppedInTheMove = false;
+    for (long stopAt = 1; stopAt < 80; stopAt += 2)
+    {
+        SCOPED_TRACE(stopAt);
+        db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation;");
+        CWxImport imp(*db);
+        const ImportRunResult r = RunImport(folder, "Log\nStarted: %s\n\n", {file},
+                                            [&](const std::filesystem::path& p, std::FILE* log)
+                                            {
+                                                headless.services.CancelAfterPumps(
+                                                    headless.services.PumpCount() + stopAt);
+                                                return imp.ImportFw9Fw13File(p, log);
+                                            });
+        headless.services.CancelAfterPumps(-1);
+        if (!r.cancelled)
+            break;
+        const std::string log = ReadText(r.logPath);
+        const std::string stations = Rows(*db, "SELECT count(*) FROM WxStation");
+        stoppedInTheMove = stoppedInTheMove || stations == "1";
+        for (const char* id : {"123456", "654321"})
+            EXPECT_EQ(log.find(std::string("Added Station: ") + id) != std::string::npos,
+                      Rows(*db, std::string("SELECT count(*) FROM WxStation WHERE StationID='") +
+                                    id + "'") == "1")
+                << log;
+        EXPECT_NE(log.find(" weather records for " + stations + " stations:\n"),
+                  std::string::npos)
+            << log;
+        if (stations != "0")
+            EXPECT_NE(log.find("\tAppended " + Rows(*db, "SELECT count(*) FROM WXObs") +
+                               " records.\n\tAdded " + stations + " new stations.\n"),
+                      std::string::npos)
+                << log;
+    }
+    EXPECT_TRUE(stoppedInTheMove);
 }
 
 } // namespace

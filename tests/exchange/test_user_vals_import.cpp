@@ -191,6 +191,26 @@ TEST_F(UserValsImport, StationIdsAreKeptWholeOrRefused)
               "Import Complete.\n2 records imported.\n3 errors were encountered.\n");
 }
 
+// An id holding a character no window shows is refused with its line; a decomposed letter is
+// its composed twin.
+TEST_F(UserValsImport, InvisibleCharactersAndDecomposedLetters)
+{
+    const auto result = Import("04542\x81; 07/01/1999; 1\n"
+                               "04542\xe2\x80\x8b; 07/01/1999; 2\n"
+                               "0454\xef\xbb\xbf" "2; 07/01/1999; 3\n"
+                               "AAAAN\xcc\x83; 07/02/1999; 4\n"
+                               "AAAA\xc3\x91; 07/03/1999; 5\n",
+                               {{}, "; ", uservals::kSlashedMonthFirst, "", {"StationID", "ObsDate", "2"}});
+    EXPECT_EQ(result.rejected, 3) << log.str();
+    for (const char* line : {"Error line 1: a field holds the control byte U+0081.\n",
+                             "Error line 2: a field holds the control byte U+200B.\n",
+                             "Error line 3: a field holds the control byte U+FEFF.\n"})
+        EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
+    EXPECT_EQ(Rows(*db, "SELECT StationID, count(*) FROM cvrUserVals WHERE StationID LIKE 'AAAA%' "
+                        "GROUP BY StationID"),
+              "AAAA\xc3\x91|2");
+}
+
 // A value is a number only when all its text is one: nothing is read by its leading digits, as
 // hexadecimal or as a special value.
 TEST_F(UserValsImport, ValuesAreAllTheirText)

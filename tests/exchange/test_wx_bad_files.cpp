@@ -318,11 +318,13 @@ TEST_F(BadFiles, StationCatalog)
          {"\tError: Line Number 7 is longer than 264 characters (300): not read\n"},
          1,
          "222222|STATION 222222|3100"},
+        // Two errors named, two counted: the line's and the name's.
         {"a NUL byte in the station name",
          nulName,
          {"\tError: The station name 'STAT<NUL>ON 222222' holds a control byte (NUL): not "
-          "stored\n"},
-         1,
+          "stored\n",
+          "\t2 errors encountered.\n"},
+         2,
          "222222|-|3100"},
         {"an elevation too large for a number",
          Replace(block, "Elev:  3100", "Elev:  99999999999"),

@@ -277,6 +277,38 @@ TEST_F(WxReaders, GenericRainGaugeStartsPerStationAndSurvivesResets)
               "aaaaaa|10|0.0\naaaaaa|11|0.1\naaaaaa|12|0.0\naaaaaa|13|0.2\nbbbbbb|11|0.0");
 }
 
+// Hourly amounts with the gauge column of the layout empty: every line keeps its own amount. A
+// line with a gauge reading takes the gauge's increase (also when it gives an hourly amount), and
+// the rain a line stored from its own amount is not counted again by the next reading.
+TEST_F(WxReaders, GenericHourlyPrecipWhereTheGaugeCellIsEmpty)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fHourlyPrecip, fRainGauge};
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,01:00,70,0.02,\n"
+                      "aaaaaa,07/04/2019,02:00,70,0.00,\n"
+                      "aaaaaa,07/04/2019,03:00,70,0.15,\n",
+                      layout),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],round([HourlyPrecip],2) FROM [WXObs] ORDER BY [ObsDate]"),
+              "1|0.02\n2|0.0\n3|0.15");
+
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    // Gauge 1.00 (first reading, 0); an empty gauge cell with 0.10 of its own; the gauge at 1.15
+    // adds 0.05 over the 1.10 the two lines account for; a line with both takes the gauge; a line
+    // with neither stores no amount; the next reading counts from the last one.
+    EXPECT_EQ(Generic("bbbbbb,07/05/2019,01:00,70,,1.00\n"
+                      "bbbbbb,07/05/2019,02:00,70,0.10,\n"
+                      "bbbbbb,07/05/2019,03:00,70,,1.15\n"
+                      "bbbbbb,07/05/2019,04:00,70,0.50,1.20\n"
+                      "bbbbbb,07/05/2019,05:00,70,,\n"
+                      "bbbbbb,07/05/2019,06:00,70,,1.30\n",
+                      layout),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],round([HourlyPrecip],2) FROM [WXObs] ORDER BY [ObsDate]"),
+              "1|0.0\n2|0.1\n3|0.05\n4|0.05\n5|-\n6|0.1");
+}
+
 TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
 {
     db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp],[RH]) "
@@ -559,6 +591,128 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
     EXPECT_EQ(Rows(*db, "SELECT [FreezeJulian],[Site],[Elevation] FROM [WxStation] WHERE "
                         "[StationID]='333333'"),
               "1999-11-01 14:00:00|7|3100");
+}
+
+} // namespace
+
+namespace
+{
+
+// The invisible characters no key holds, as UTF-8, with the name a log line gives them, and the
+// byte of a file written in the Western code page whose single-byte reading is a C1 control.
+struct Invisible
+{
+    const char* text;
+    const char* name;
+};
+const Invisible kInvisible[] = {
+    {"\x81", "U+0081"},         {"\xC2\x81", "U+0081"},     {"\xC2\x9F", "U+009F"},
+    {"\xC2\xAD", "U+00AD"},     {"\xE2\x80\x8B", "U+200B"}, {"\xE2\x80\x8D", "U+200D"},
+    {"\xE2\x80\x8E", "U+200E"}, {"\xE2\x80\xA8", "U+2028"}, {"\xE2\x80\xA9", "U+2029"},
+    {"\xE2\x80\xAE", "U+202E"}, {"\xE2\x81\xA0", "U+2060"}, {"\xE2\x81\xA6", "U+2066"},
+    {"\xEF\xBB\xBF", "U+FEFF"},
+};
+
+// An id of five digits and an invisible character is six characters that show as five: each
+// reader refuses its line, names the character, and stores no station.
+TEST_F(WxReaders, IdsWithAnInvisibleCharacterAreRefusedWithTheirLines)
+{
+    for (const Invisible& c : kInvisible)
+    {
+        const std::string id = std::string("04542") + c.text;
+        const std::string shown = std::string("04542<") + c.name + ">";
+        EXPECT_EQ(Generic(id + ",07/04/2019,10:00,70,,\n", BasicLayout()), 1) << c.name;
+        EXPECT_NE(Log().find("\tRecord Number 1, StationID '" + shown + "' holds a control byte (" +
+                             c.name + ")\n"),
+                  std::string::npos)
+            << Log();
+
+        EXPECT_GE(Fwx(FwxLine({{0, id.c_str()}, {static_cast<int>(id.size()), "050712"}})), 1)
+            << c.name;
+        EXPECT_NE(Log().find("holds a control character (" + std::string(c.name) + ")"),
+                  std::string::npos)
+            << Log();
+        EXPECT_NE(Log().find("\tRejected 1 lines for their station id.\n"), std::string::npos)
+            << Log();
+    }
+    EXPECT_EQ(Count(), "0");
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] LIKE '04542%'"), "0");
+}
+
+// A letter written decomposed (N + U+0303) is the letter of its composed twin: one character of
+// the six of an id, and the two spellings are one station.
+TEST_F(WxReaders, ADecomposedIdIsItsComposedTwin)
+{
+    EXPECT_EQ(Generic("\xC3\xB1"
+                      "12345,07/04/2019,10:00,70,,\n"
+                      "n\xCC\x83"
+                      "12345,07/04/2019,11:00,71,,\n",
+                      BasicLayout()),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],count(*) FROM [WXObs] GROUP BY [StationID]"),
+              "\xC3\xB1"
+              "12345|2");
+    EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WxStation] WHERE [StationID] LIKE '%12345'"),
+              "\xC3\xB1"
+              "12345");
+    EXPECT_EQ(Fwx(FwxLine({{0, "n\xCC\x83"
+                               "12345"},
+                           {8, "050712"},
+                           {15, " 70"}})),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],count(*) FROM [WXObs] GROUP BY [StationID]"),
+              "\xC3\xB1"
+              "12345|3");
+}
+
+// The totals of an FWX file name every line it refused: a tab in an id among them.
+TEST_F(WxReaders, FwxTotalsNameTheLinesRefusedForTheirIds)
+{
+    EXPECT_EQ(Fwx(FwxLine({{0, "abc\t23"}, {6, "050712"}, {13, " 70"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050713"}, {13, " 71"}})),
+              1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("the station id holds a control byte (TAB) in column 4"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tAppended 1 records.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tRejected 1 lines for their station id.\n"), std::string::npos) << log;
+}
+
+// A block's total and the catalog's count every error line they wrote: a control byte in a
+// station's name is the line's error and the name's; one in the elevation is the line's and the
+// elevation's.
+TEST_F(WxReaders, CatalogTotalsCountEveryErrorTheyName)
+{
+    auto errorLines = [](const std::string& log)
+    {
+        long n = 0;
+        for (std::size_t at = log.find("Error:"); at != std::string::npos;
+             at = log.find("Error:", at + 1))
+            ++n;
+        return n;
+    };
+    std::string name = CatalogBlock("777777", true, true);
+    name.replace(name.find("STATION 777777"), 7, "STA\x01ION");
+    EXPECT_EQ(Catalog(name), 2);
+    EXPECT_EQ(errorLines(Log()), 2) << Log();
+    EXPECT_NE(Log().find("\t2 errors encountered.\n"), std::string::npos) << Log();
+
+    std::string elevation = CatalogBlock("888888", true, true);
+    elevation.replace(elevation.find(" 3100"), 5, " 3\x02" "00");
+    EXPECT_EQ(Catalog(elevation), 2);
+    EXPECT_EQ(errorLines(Log()), 2) << Log();
+    EXPECT_NE(Log().find("\t2 errors encountered.\n"), std::string::npos) << Log();
+
+    // The byte 0x81 of a catalog written in the Western code page is no control byte of its
+    // line, but the C1 character of its reading: the name's error is the one.
+    std::string c1 = CatalogBlock("999999", true, true);
+    c1.replace(c1.find("STATION 999999"), 7, "STA\x81ON");
+    EXPECT_EQ(Catalog(c1), 1);
+    EXPECT_NE(Log().find("The station name 'STA<U+0081>ON 999999' holds a control byte "
+                         "(U+0081): not stored\n\t"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("\t1 errors encountered.\n"), std::string::npos) << Log();
 }
 
 } // namespace

@@ -206,4 +206,38 @@ TEST(FieldText, DigitsAndControlBytes)
               "2<NUL>8<0x7F>");
 }
 
+// Beyond ASCII a key or name refuses what no window shows: the C1 controls, the line and
+// paragraph separators and the invisible format characters, each found at its first byte and
+// named by its code point. Letters, accented or not, and visible spaces stay.
+TEST(FieldText, InvisibleCharactersInKeys)
+{
+    const struct
+    {
+        const char* character;
+        const char* name;
+    } refused[] = {
+        {"\xC2\x80", "U+0080"},     {"\xC2\x81", "U+0081"},     {"\xC2\x9F", "U+009F"},
+        {"\xC2\xAD", "U+00AD"},     {"\xE1\xA0\x8E", "U+180E"}, {"\xE2\x80\x8B", "U+200B"},
+        {"\xE2\x80\x8C", "U+200C"}, {"\xE2\x80\x8D", "U+200D"}, {"\xE2\x80\x8E", "U+200E"},
+        {"\xE2\x80\x8F", "U+200F"}, {"\xE2\x80\xA8", "U+2028"}, {"\xE2\x80\xA9", "U+2029"},
+        {"\xE2\x80\xAA", "U+202A"}, {"\xE2\x80\xAE", "U+202E"}, {"\xE2\x81\xA0", "U+2060"},
+        {"\xE2\x81\xA4", "U+2064"}, {"\xE2\x81\xA6", "U+2066"}, {"\xE2\x81\xA9", "U+2069"},
+        {"\xEF\xBB\xBF", "U+FEFF"},
+    };
+    for (const auto& r : refused)
+    {
+        const std::string key = std::string("04542") + r.character + "1";
+        EXPECT_EQ(fieldtext::KeyControlByte(key), 5u) << r.name;
+        EXPECT_EQ(fieldtext::KeyControlName(key, 5), r.name);
+        EXPECT_EQ(fieldtext::Shown(key), std::string("04542<") + r.name + ">1");
+        // A text that is no key keeps them (a comment may hold a soft hyphen).
+        EXPECT_EQ(fieldtext::ControlByte(key), std::string::npos) << r.name;
+    }
+    EXPECT_EQ(fieldtext::KeyControlName("A\tB", 1), "TAB");
+    for (const char* kept : {"CA\xC3\x91ON", "N\xCC\x83", "\xE2\x82\xAC 5", "Ca\xC3\xB1on\xC2\xA0" "Creek"})
+        EXPECT_EQ(fieldtext::KeyControlByte(kept), std::string::npos) << kept;
+    // A text that is no UTF-8 is judged by its bytes alone.
+    EXPECT_EQ(fieldtext::KeyControlByte("04542\x81"), std::string::npos);
+}
+
 } // namespace

@@ -105,3 +105,22 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(TextColumns("Name: CA\xD1ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
     EXPECT_EQ(TextColumns("short", 9, 4), "");
 }
+
+// Keys are kept composed: a letter written as its base and a combining mark is the one character
+// of its composed twin, whatever reading gives it.
+TEST(TextCoding, DecomposedLettersAreComposed)
+{
+    const std::string decomposed = "CAN\xCC\x83ON"; // N + U+0303
+    const std::string composed = "CA\xC3\x91ON";
+    EXPECT_EQ(Composed(decomposed), composed);
+    EXPECT_EQ(Utf8Text(decomposed), composed);
+    std::string line = decomposed;
+    ToUtf8(line);
+    EXPECT_EQ(line, composed);
+    EXPECT_EQ(Characters(decomposed), 5u);
+    EXPECT_EQ(OneByteColumns("W13" + decomposed), "W13CA\xD1ON");
+    EXPECT_EQ(TextColumns("xx" + decomposed + "yy", 2, 5), composed);
+    // Plain ASCII and text that is no UTF-8 stay as they are.
+    EXPECT_EQ(Composed("045421"), "045421");
+    EXPECT_EQ(Composed("CA\xD1ON"), "CA\xD1ON");
+}

@@ -105,6 +105,34 @@ TEST_F(SigEditor, NewGroupIsStoredTrimmedWithItsMembers)
     EXPECT_EQ(SigEditorStations(db, "O'Brien's").included.size(), 2u);
 }
 
+// A SIG name refuses every character no window shows (a C1 control, a separator, a zero-width
+// or other invisible format character) as it refuses a tab; a name typed with a decomposed letter
+// counts and is stored as its composed twin.
+TEST_F(SigEditor, InvisibleCharactersAndDecomposedLetters)
+{
+    const std::vector<std::string> one = {"000001 - Alpha"};
+    const struct
+    {
+        const char* character;
+        const char* name;
+    } refused[] = {{"\xC2\x85", "U+0085"},     {"\xC2\xAD", "U+00AD"},
+                   {"\xE2\x80\x8B", "U+200B"}, {"\xE2\x80\xA8", "U+2028"},
+                   {"\xE2\x80\xAE", "U+202E"}, {"\xE2\x81\xA0", "U+2060"},
+                   {"\xEF\xBB\xBF", "U+FEFF"}};
+    for (const auto& r : refused)
+        EXPECT_EQ(CheckSig(db, true, std::string("So") + r.character + "uth", "", one),
+                  std::string("ERROR: SIG Name holds a control character (") + r.name + ").\n");
+
+    // "Canon" with N + U+0303: fourteen characters, as its composed twin.
+    const std::string decomposed = "Can\xCC\x83on Can\xCC\x83on ab";
+    EXPECT_EQ(CheckSig(db, true, decomposed, "", one), "");
+    SaveSig(db, true, decomposed, "Decomposed", one);
+    EXPECT_EQ(Text("SELECT SIG FROM cvrSIGS WHERE DESCRIPTION = 'Decomposed'"),
+              "Ca\xC3\xB1on Ca\xC3\xB1on ab");
+    EXPECT_EQ(CheckSig(db, true, "Ca\xC3\xB1on Ca\xC3\xB1on ab", "", one),
+              "ERROR: SIG Ca\xC3\xB1on Ca\xC3\xB1on ab already exists.\nSIG Name must be unique.\n");
+}
+
 TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
 {
     const std::string refused = "ERROR: All weights must be greater than zero!";

@@ -172,6 +172,13 @@ TEST_F(StationEditor, NaNValuesAndControlBytesAreRefused)
          "ERROR: NESDIS ID holds a control character (0x0A).\n"},
         {[](StationValues& v, double) { v.wrccId = "C\rA"; }, false,
          "ERROR: WRCC ID holds a control character (0x0D).\n"},
+        // So is a character no window shows, as the readers refuse it.
+        {[](StationValues& v, double) { v.name = "Tan\xE2\x80\x8B" "bark"; }, false,
+         "ERROR: Name holds a control character (U+200B).\n"},
+        {[](StationValues& v, double) { v.stationId = "04542\xC2\x81"; }, false,
+         "ERROR: Station ID holds a control character (U+0081).\n"},
+        {[](StationValues& v, double) { v.obsUnit = "\xEF\xBB\xBF" "ANF"; }, false,
+         "ERROR: Agency Unit holds a control character (U+FEFF).\n"},
         // A tab is a control byte in a key or a name, as the readers refuse it.
         {[](StationValues& v, double) { v.name = "Tan\tbark"; }, false,
          "ERROR: Name holds a control character (TAB).\n"},

@@ -306,9 +306,9 @@ private:
     guint m_signals[2] = {0, 0};
     gulong m_hooks[2] = {0, 0};
     bool m_noted = false;
-    std::string m_target; // the file the job writes
-    std::string m_format; // "pdf", "ps" or "svg"
-    std::string m_aside;  // where the file of that name waits
+    std::string m_target;  // the file the job writes
+    std::string m_format;  // "pdf", "ps" or "svg"
+    std::string m_aside;   // where the file of that name waits
     std::string m_refusal; // why the file is not printed into (a file the program is using)
 };
 

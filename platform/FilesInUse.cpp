@@ -160,9 +160,8 @@ std::string FileInUseReason(const fs::path& target, InUse files)
             return Refusal(target, "the template database of Corvath (" + templateFile.string() +
                                        "), from which every new database is made");
         case 2:
-            return Refusal(target,
-                           "a journal file of the template database of Corvath (" +
-                               templateFile.string() + ")");
+            return Refusal(target, "a journal file of the template database of Corvath (" +
+                                       templateFile.string() + ")");
         default:
             break;
         }

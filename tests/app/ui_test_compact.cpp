@@ -286,9 +286,9 @@ TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseIsRefused)
     EXPECT_FALSE(SaveDatabaseAs(frame, source, other));
     wxtest::Pump();
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_EQ(headless.services.Messages()[0].text,
-              "Cannot write to\n" + other.string() + "\nIt is the database " + other.string() +
-                  ", open in Corvath.\nChoose another file.");
+    EXPECT_EQ(headless.services.Messages()[0].text, "Cannot write to\n" + other.string() +
+                                                        "\nIt is the database " + other.string() +
+                                                        ", open in Corvath.\nChoose another file.");
     EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
     frame->CloseAllWindows();
     wxtest::Pump();

@@ -1075,13 +1075,34 @@ TEST_F(FileCommands, FilesInUseAreRefusedByEveryWriter)
         std::function<void()> send;
     };
     const Writer writers[] = {
-        {"report File > Save As", [&] { Send(reportFrame, wxID_SAVEAS); }},
-        {"report File > Print to a file", [&] { Send(reportFrame, wxID_PRINT); }},
-        {"wind rose File > Save As (image)", [&] { Send(rose->GetFrame(), wxID_SAVEAS); }},
-        {"diurnal File > Save > Report", [&] { Send(diurnal, diurnalcmd::ID_SAVE_REPORT); }},
+        {"report File > Save As",
+         [&]
+         {
+             Front(reportFrame);
+             Send(reportFrame, wxID_SAVEAS);
+         }},
+        {"report File > Print to a file",
+         [&]
+         {
+             Front(reportFrame);
+             Send(reportFrame, wxID_PRINT);
+         }},
+        {"wind rose File > Save As (image)",
+         [&]
+         {
+             Front(rose->GetFrame());
+             Send(rose->GetFrame(), wxID_SAVEAS);
+         }},
+        {"diurnal File > Save > Report",
+         [&]
+         {
+             Front(diurnal);
+             Send(diurnal, diurnalcmd::ID_SAVE_REPORT);
+         }},
         {"batch pane File > Save",
          [&]
          {
+             Front(batch);
              batch->SetTab(kTabStatsTable);
              wxtest::Flush();
              Send(batch, cmd::Historical(32929));
@@ -2466,13 +2487,10 @@ TEST_F(DesktopPrints, PrintToFileRefusesTheOpenDatabase)
             wxtest::Flush();
             EXPECT_EQ(desktop.Answered(), answered + 1) << "no print dialog";
             const auto& messages = headless.services.Messages();
-            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                                    [&](const platform::RecordedMessage& m)
-                                    {
-                                        return m.text.rfind(
-                                                   "Cannot write to\n" + target.string() + "\n",
-                                                   0) == 0;
-                                    }))
+            EXPECT_TRUE(std::any_of(
+                messages.begin(), messages.end(),
+                [&](const platform::RecordedMessage& m)
+                { return m.text.rfind("Cannot write to\n" + target.string() + "\n", 0) == 0; }))
                 << "not refused by name";
         }
     CMainFrame::Get()->CloseAllWindows();

@@ -9,6 +9,7 @@
 #include "gui/core/AppState.h"
 #include "db/Compact.h"
 #include "db/CorvathDoc.h"
+#include "platform/FilesInUse.h"
 #include "platform/Platform.h"
 
 #include <wx/docview.h>
@@ -124,6 +125,10 @@ wxDocument* ActiveDatabaseDocument(CMainFrame* frame)
 
 bool CompactOpenDatabase(CMainFrame* frame, const fs::path& file)
 {
+    // The database itself is rewritten by design; any other file of the program's it is (the
+    // template) is not.
+    if (!platform::MayWriteTarget(file, platform::InUse::ButOpenDatabases))
+        return false;
     platform::BusyCursor busy;
     if (!CloseEverything(frame, {file}))
         return false;
@@ -137,14 +142,15 @@ bool CompactOpenDatabase(CMainFrame* frame, const fs::path& file)
 
 bool SaveDatabaseAs(CMainFrame* frame, const fs::path& source, const fs::path& destination)
 {
+    // Never onto a file the program is using: the source itself, its journals, a database open
+    // in another window, the template. Refused before any window closes.
+    if (!platform::MayWriteTarget(destination))
+        return false;
     platform::BusyCursor busy;
-    // The destination may be open in a window of its own; it is replaced only after the copy.
-    if (!CloseEverything(frame, {source, destination}))
+    if (!CloseEverything(frame, {source}))
         return false;
     std::string reason;
-    const bool same = SameFile(source, destination);
-    const int rc = same ? CompactDatabaseInPlace(source, &reason)
-                        : CompactDatabase(source, destination, &reason);
+    const int rc = CompactDatabase(source, destination, &reason);
     corvath::AppState().SetLastFolder(destination.string());
     if (rc != COMPACT_OK)
     {

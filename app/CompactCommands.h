@@ -23,13 +23,15 @@ void BindDatabaseFileCommands(CMainFrame* frame);
 wxDocument* ActiveDatabaseDocument(CMainFrame* frame);
 
 // Data > Compact after the confirmation: closes every window, compacts the file in place and
-// opens it again. False when the file was not compacted (reported) or could not be closed.
+// opens it again. False when the file was not compacted (reported), could not be closed, or is
+// the template database (refused by name, nothing closed).
 bool CompactOpenDatabase(CMainFrame* frame, const std::filesystem::path& file);
 
 // File > Save As after the file dialog: closes every window, compacts source into destination
-// and opens destination. The open database chosen as its own destination is compacted in place.
-// When the copy fails, the failure is reported, nothing on disk changes and source is opened
-// again.
+// and opens destination. A destination the program is using (the open database itself, its
+// journals, a database open in another window, the template) is refused by name before anything
+// closes (false). When the copy fails, the failure is reported, nothing on disk changes and
+// source is opened again.
 bool SaveDatabaseAs(CMainFrame* frame, const std::filesystem::path& source,
                     const std::filesystem::path& destination);
 

@@ -415,11 +415,10 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
         return;
 
     platform::BusyCursor busy;
-    // Every open database writes its options back first; the new file may replace one of them.
-    // The windows on a database connection close before the databases do.
-    CloseDependentWindows(nullptr);
-    if (!m_docManager->CloseDocuments(false))
-        return;
+    // The new file is made first (never over a file the program is using: MayReplace refused
+    // those), so that a copy that fails (a full disk) leaves the open databases and their
+    // windows as they were. Then every open database writes its options back and closes, the
+    // windows on a database connection before the databases.
     std::string error;
     if (!corvath::CopyTemplateDatabase(corvath::TemplateDatabasePath(m_strProgramFolder),
                                        destination, error))
@@ -427,6 +426,9 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
         platform::ShowError(error);
         return;
     }
+    CloseDependentWindows(nullptr);
+    if (!m_docManager->CloseDocuments(false))
+        return;
     OpenDatabase(destination);
 }
 

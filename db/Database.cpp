@@ -2,6 +2,7 @@
 
 #include "db/AccessSql.h"
 #include "db/FileLocks.h"
+#include "platform/FilesInUse.h"
 
 #include <sqlite3.h>
 
@@ -150,6 +151,7 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
     sqlite3_busy_timeout(db, 5000);
     m_db = db;
     m_path = file;
+    platform::NoteOpenDatabase(this, file);
     try
     {
         // Reading the header tells a database from any other file.
@@ -165,6 +167,7 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
+        platform::ForgetOpenDatabase(this);
         throw CDBException("Could not open '" + file.string() + "': " + e.m_strError, e.m_nRetCode);
     }
     return true;
@@ -207,6 +210,7 @@ void CDatabase::Close()
     m_db = nullptr;
     m_path.clear();
     m_tablesFoundSound.clear();
+    platform::ForgetOpenDatabase(this);
 }
 
 std::string CDatabase::GetDatabaseName() const

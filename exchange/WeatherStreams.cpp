@@ -7,6 +7,7 @@
 #include "db/WxSet.h"
 #include "engine/WindCodes.h"
 #include "exchange/SolarGeometry.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 
 #include <sqlite3.h>
@@ -416,6 +417,12 @@ std::string ValidateStreamOptions(const StreamOptions& o)
             if (chosen[i].first && chosen[j].first &&
                 SamePath(*chosen[i].second, *chosen[j].second))
                 return "ERROR: Identical names selected for output files.";
+    // A name typed into a box is checked as one chosen in the file dialog.
+    for (const auto& [on, path] : chosen)
+        if (on)
+            if (std::string reason = platform::FileInUseReason(std::filesystem::u8path(*path));
+                !reason.empty())
+                return reason;
     return {};
 }
 

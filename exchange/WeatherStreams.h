@@ -39,7 +39,8 @@ struct StreamOptions
 };
 
 // The message that refuses the options, or the empty text: no file chosen, a chosen file
-// without a name, or two chosen files on one path.
+// without a name, two chosen files on one path, or a chosen file the program is using (an open
+// database, its journal, the template).
 std::string ValidateStreamOptions(const StreamOptions& options);
 
 struct StreamResult

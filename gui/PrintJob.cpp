@@ -2,6 +2,7 @@
 
 #include "gui/DrawingOutput.h"
 #include "gui/FocusReturn.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
@@ -103,6 +104,12 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
     }
 
     const std::string path = target.utf8_string();
+    // Never into a file the program is using (an open database, its journal, the template).
+    if (!platform::MayWriteTarget(std::filesystem::u8path(path)))
+    {
+        told = true;
+        return PrintResult::Failed;
+    }
     platform::OutputFile file(std::filesystem::u8path(path));
     if (!file.IsOpen())
     {
@@ -169,9 +176,15 @@ public:
 
     // After the job: true when it printed whatever it printed on, or wrote its file whole (the
     // file set aside then goes). Otherwise what the job left goes and the file set aside comes
-    // back; when the job claimed to have printed, `told` receives why its file is not whole.
+    // back; when the job claimed to have printed, `told` receives why its file is not whole, and
+    // when its file was refused, why.
     bool End(bool printed, std::string& told)
     {
+        if (!m_refusal.empty())
+        {
+            told = m_refusal;
+            return false;
+        }
         if (m_target.empty())
             return printed;
         if (printed && Whole())
@@ -194,7 +207,7 @@ private:
         if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]))
             if (auto* op = GTK_PRINT_OPERATION(g_value_get_object(&values[0])))
                 static_cast<DesktopFileGuard*>(self)->Begin(
-                    gtk_print_operation_get_print_settings(op));
+                    op, gtk_print_operation_get_print_settings(op));
         return TRUE;
     }
 
@@ -226,12 +239,23 @@ private:
         }
     }
 
-    void Begin(GtkPrintSettings* settings)
+    void Begin(GtkPrintOperation* op, GtkPrintSettings* settings)
     {
         if (!settings || m_noted)
             return;
         m_noted = true;
         Note(settings);
+        // A file the program is using (an open database, its journal, the template) is never
+        // printed into: the job is cancelled before its pages are written anywhere, and the
+        // file is neither set aside nor touched.
+        if (!m_target.empty())
+            m_refusal = platform::FileInUseReason(m_target);
+        if (!m_refusal.empty())
+        {
+            m_target.clear();
+            gtk_print_operation_cancel(op);
+            return;
+        }
         std::error_code error;
         if (m_target.empty() || !std::filesystem::is_regular_file(m_target, error))
             return;
@@ -282,9 +306,10 @@ private:
     guint m_signals[2] = {0, 0};
     gulong m_hooks[2] = {0, 0};
     bool m_noted = false;
-    std::string m_target; // the file the job writes
-    std::string m_format; // "pdf", "ps" or "svg"
-    std::string m_aside;  // where the file of that name waits
+    std::string m_target;  // the file the job writes
+    std::string m_format;  // "pdf", "ps" or "svg"
+    std::string m_aside;   // where the file of that name waits
+    std::string m_refusal; // why the file is not printed into (a file the program is using)
 };
 
 #endif

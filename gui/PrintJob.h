@@ -26,7 +26,9 @@ enum class PrintResult
 // written); the desktop writes its file itself, so a file of the chosen name is set aside while
 // it prints and put back when the job fails, after what the job left of its own is removed. A
 // file that could not be written is told by its cause ("Destination disk drive is full."); any
-// other failure by `failure` when it is given (the desktop's printer also tells its own).
+// other failure by `failure` when it is given (the desktop's printer also tells its own). A file
+// the program is using (an open database, its journal, the template) is never printed into: it
+// is refused by name once the dialog has named it, before a page is written (Failed).
 PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt,
                         const std::string& failure = {});
 

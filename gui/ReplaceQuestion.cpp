@@ -1,5 +1,6 @@
 #include "gui/ReplaceQuestion.h"
 
+#include "platform/FilesInUse.h"
 #include "platform/Platform.h"
 
 #include <system_error>
@@ -9,6 +10,8 @@ namespace gui
 
 bool MayReplace(const std::filesystem::path& path)
 {
+    if (!platform::MayWriteTarget(path))
+        return false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;

@@ -2,6 +2,7 @@
 
 #include "exchange/ui/ImportDialog.h"
 #include "gui/core/AppState.h"
+#include "platform/FilesInUse.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
@@ -81,6 +82,13 @@ bool CFireShapeFileExportDialog::ExportShapefile()
     if (path.empty())
         return false;
     m_strPath = path.string();
+    // The files written beside the one chosen are checked as it was: none may be a file the
+    // program is using.
+    std::string shp, dbf, prj;
+    exchange::ShapefilePaths(m_strPath, shp, dbf, prj);
+    for (const std::string& file : {shp, shp.substr(0, shp.size() - 4) + ".shx", dbf, prj})
+        if (!platform::MayWriteTarget(std::filesystem::u8path(file)))
+            return false;
     exchange::FireExportResult r;
     {
         wxBusyCursor busy;

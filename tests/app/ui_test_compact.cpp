@@ -1,6 +1,7 @@
 // Data > Compact, File > Save As of a database and Options > Report Options on the workbench's
-// main frame: rows kept, files on disk when a copy fails, the open database chosen as its own
-// destination, and the report options sheet on the database window's connection.
+// main frame: rows kept, files on disk when a copy fails, a file the program is using (the open
+// database, its journal, another open database, the template) refused as destination, and the
+// report options sheet on the database window's connection.
 //
 // These run on the workbench started for the shell tests; each test restores the folders and the
 // recent-file list it changes, so the shell tests that follow find them as they left them.
@@ -267,7 +268,10 @@ TEST_F(CompactCommandsTest, SaveAsWritesACompactedCopyAndOpensIt)
     EXPECT_TRUE(headless.services.Messages().empty());
 }
 
-TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseReplacesIt)
+// File > Save As onto a database open in another window is refused by name before anything
+// closes: both windows stay open and the other database keeps its rows (it was closed and
+// replaced).
+TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseIsRefused)
 {
     const fs::path source = MakeDatabase("Project.cvr");
     const fs::path other = MakeDatabase("Other.cvr");
@@ -279,12 +283,17 @@ TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseReplacesIt)
     }
     ASSERT_NE(Open(other), nullptr);
     ASSERT_NE(Open(source), nullptr);
-    EXPECT_TRUE(SaveDatabaseAs(frame, source, other));
+    EXPECT_FALSE(SaveDatabaseAs(frame, source, other));
     wxtest::Pump();
-    EXPECT_EQ(OpenFile(), other);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text, "Cannot write to\n" + other.string() +
+                                                        "\nIt is the database " + other.string() +
+                                                        ", open in Corvath.\nChoose another file.");
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
     frame->CloseAllWindows();
     wxtest::Pump();
-    EXPECT_EQ(Rows(other), "100,4950");
+    EXPECT_EQ(Scalar(other, "SELECT count(*) FROM [Sample]"), "0");
+    EXPECT_EQ(Rows(source), "100,4950");
 }
 
 TEST_F(CompactCommandsTest, FailingDestinationLeavesEveryFileAndReopensTheSource)
@@ -314,22 +323,53 @@ TEST_F(CompactCommandsTest, FailingDestinationLeavesEveryFileAndReopensTheSource
     EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseKeepsItAndCompactsIt)
+// File > Save As onto the open database itself, by another spelling of its path or through a
+// link, and onto its write-ahead log, is refused by name; the database stays open and whole.
+TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseOrItsJournalIsRefused)
 {
     const fs::path source = MakeDatabase("Project.cvr");
+    fs::create_symlink(source, dir / "link.cvr");
     ASSERT_NE(Open(source), nullptr);
-    // The same file reached through another spelling of its path.
-    const fs::path same = dir / "." / "Project.cvr";
-    EXPECT_TRUE(SaveDatabaseAs(frame, source, same));
-    wxtest::Pump();
-    EXPECT_TRUE(headless.services.Messages().empty());
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    fs::path wal = source;
+    wal += "-wal";
+    for (const fs::path& target : {dir / "." / "Project.cvr", dir / "link.cvr", wal})
+    {
+        SCOPED_TRACE(target.string());
+        headless.services.ClearMessages();
+        EXPECT_FALSE(SaveDatabaseAs(frame, source, target));
+        wxtest::Pump();
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text.rfind(
+                      "Cannot write to\n" + target.string() + "\nIt is ", 0),
+                  0u);
+        EXPECT_EQ(OpenFile(), source);
+    }
     frame->CloseAllWindows();
     wxtest::Pump();
-    ASSERT_TRUE(fs::exists(source));
+    EXPECT_TRUE(fs::is_regular_file(source));
     EXPECT_EQ(Rows(source), "100,4950");
-    EXPECT_EQ(FreePages(source), "0");
+    EXPECT_NE(FreePages(source), "0");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// Data > Compact of the template database, opened as a database, is refused by name: nothing
+// closes and nothing is rewritten.
+TEST_F(CompactCommandsTest, CompactOfTheTemplateIsRefused)
+{
+    headless.services.SetProgramFolder(dir);
+    const fs::path file = MakeDatabase("corvath4.cvr");
+    ASSERT_NE(Open(file), nullptr);
+    headless.services.ClearMessages();
+    AnswerCompactDialog(wxID_OK);
+    Command(cmd::ID_DATA_COMPACT);
+    wxtest::Pump();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(headless.services.Messages()[0].text.find("It is the template database"),
+              std::string::npos);
+    EXPECT_EQ(OpenFile(), file);
+    frame->CloseAllWindows();
+    wxtest::Pump();
+    EXPECT_NE(FreePages(file), "0");
 }
 
 std::string Read(const fs::path& path)

@@ -44,6 +44,7 @@
 #include "engine/ui/ClimateView.h"
 #include "exchange/ui/FireExportDialog.h"
 #include "exchange/ui/ImportDialog.h"
+#include "exchange/ui/StationExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/DecisionPointsWindow.h"
@@ -996,6 +997,177 @@ TEST_F(FileCommands, SavedOntoItselfThePanesReportAndTheImportLogAreKept)
     EXPECT_EQ(Read(log), logText);
     ASSERT_EQ(headless.services.Messages().size(), 2u);
     EXPECT_TRUE(IsReplaceQuestion(headless.services.Messages()[1]));
+}
+
+// No writer writes into a file the program is using. Each, through its own command and its file
+// dialog (or the print dialog's file), is given the open database, its write-ahead log, a
+// database open in another window, the template of the program folder, and the open database
+// through a symbolic link: each refuses the file by name before it asks anything or writes, no
+// window closes, and afterwards every one of those files opens with its rows as they were.
+TEST_F(FileCommands, FilesInUseAreRefusedByEveryWriter)
+{
+    // A second database open in a window of its own, and a template of a program folder of the
+    // test's own (the build's template is not put at risk).
+    const fs::path other = folder / "Other Demo.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", other);
+    ASSERT_NE(app->OpenDatabase(other), nullptr);
+    const fs::path programFolder = folder / "program";
+    fs::create_directories(programFolder);
+    const fs::path templateFile = programFolder / "corvath4.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr", templateFile);
+    const std::string templateBytes = Read(templateFile);
+    const fs::path savedProgramFolder = app->m_strProgramFolder;
+    app->m_strProgramFolder = programFolder;
+    headless.services.SetProgramFolder(programFolder);
+    struct Back
+    {
+        CCorvathApp* app;
+        fs::path folder;
+        ~Back() { app->m_strProgramFolder = folder; }
+    } back{app, savedProgramFolder};
+
+    const fs::path own = db->GetPath();
+    fs::path wal = own;
+    wal += "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    const fs::path link = folder / "out" / "link.cvr";
+    fs::create_symlink(own, link);
+    const auto rows = [](const fs::path& file)
+    {
+        CDatabase check;
+        check.Open(file, true, true);
+        std::string count;
+        check.QueryScalar("SELECT (SELECT count(*) FROM [WXObs]) || ',' || "
+                          "(SELECT count(*) FROM [WxStation])",
+                          count);
+        return count;
+    };
+    const std::string ownRows = rows(own), otherRows = rows(other);
+    const std::vector<std::pair<fs::path, std::string>> targets = {
+        {own, "It is the database"},
+        {wal, "It is a journal file of the database"},
+        {other, "It is the database " + other.string()},
+        {templateFile, "It is the template database"},
+        {link, "It is the database " + own.string()}};
+
+    // The writers, each opened once.
+    wxDocument* report =
+        OpenTextReport(Report("CVR00031.txt", "Corvath Report\n045421\n"), true, "Report");
+    ASSERT_NE(report, nullptr);
+    wxWindow* reportFrame = report->GetFirstView()->GetFrame();
+    CWindRoseView* rose = apptest::ShowWindRoseOf(*db, *workingSet);
+    ASSERT_NE(rose, nullptr);
+    wxWindow* diurnal = DiurnalWindow();
+    ASSERT_NE(diurnal, nullptr);
+    CBatchOutputFrame* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBatch(batch));
+    const fs::path log = Report("CVR00032.txt", "Corvath Weather File Import Log\n");
+    wxWindow* databaseWindow = nullptr;
+    for (wxDocument* doc : Manager()->GetDocumentsVector())
+        if (doc->GetFilename().utf8_string() == own.string())
+            databaseWindow = doc->GetFirstView()->GetFrame();
+    ASSERT_NE(databaseWindow, nullptr);
+    const size_t documents = Manager()->GetDocumentsVector().size();
+
+    struct Writer
+    {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Writer writers[] = {
+        {"report File > Save As",
+         [&]
+         {
+             Front(reportFrame);
+             Send(reportFrame, wxID_SAVEAS);
+         }},
+        {"report File > Print to a file",
+         [&]
+         {
+             Front(reportFrame);
+             Send(reportFrame, wxID_PRINT);
+         }},
+        {"wind rose File > Save As (image)",
+         [&]
+         {
+             Front(rose->GetFrame());
+             Send(rose->GetFrame(), wxID_SAVEAS);
+         }},
+        {"diurnal File > Save > Report",
+         [&]
+         {
+             Front(diurnal);
+             Send(diurnal, diurnalcmd::ID_SAVE_REPORT);
+         }},
+        {"batch pane File > Save",
+         [&]
+         {
+             Front(batch);
+             batch->SetTab(kTabStatsTable);
+             wxtest::Flush();
+             Send(batch, cmd::Historical(32929));
+         }},
+        {"import log Save As...",
+         [&]
+         {
+             bool viewed = false;
+             answers.also = [&](wxDialog* dialog)
+             {
+                 if (dialog->GetTitle() != "Import Error Log" || viewed)
+                     return;
+                 viewed = true;
+                 wxtest::Click(dialog, 1327);
+             };
+             CImportDoneDialog done(CMainFrame::Get());
+             done.m_strLogPath = log.string();
+             wxtest::Click(&done, 1319); // "View Log"
+             wxtest::Flush();
+             answers.also = nullptr;
+             EXPECT_TRUE(viewed);
+         }},
+        {"SIGS / station list Export",
+         [&]
+         {
+             CStationExportDialog exporter(CMainFrame::Get(), *db);
+             wxtest::Click(&exporter, CStationExportDialog::IDC_EXPORT);
+             wxtest::Flush();
+         }},
+        {"File > Save As (database)",
+         [&]
+         {
+             Front(databaseWindow);
+             Send(CMainFrame::Get(), cmd::ID_FILE_SAVE_AS_DB);
+         }},
+        {"File > New",
+         [&]
+         {
+             Front(databaseWindow);
+             Send(CMainFrame::Get(), cmd::ID_FILE_NEW_DB);
+         }},
+    };
+    for (const Writer& writer : writers)
+        for (const auto& [target, why] : targets)
+        {
+            SCOPED_TRACE(std::string(writer.what) + " onto " + target.string());
+            headless.services.ClearMessages();
+            answers.file = target;
+            ApplicationPrintData().SetFilename(wxString::FromUTF8(target.string()));
+            writer.send();
+            wxtest::Flush();
+            const auto& messages = headless.services.Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text.rfind("Cannot write to\n" + target.string() + "\n", 0), 0u)
+                << messages[0].text;
+            EXPECT_NE(messages[0].text.find(why), std::string::npos) << messages[0].text;
+            EXPECT_EQ(Manager()->GetDocumentsVector().size(), documents) << "a window closed";
+        }
+
+    CMainFrame::Get()->CloseAllWindows();
+    wxtest::Flush();
+    EXPECT_EQ(rows(own), ownRows);
+    EXPECT_EQ(rows(other), otherRows);
+    EXPECT_EQ(Read(templateFile), templateBytes);
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
@@ -2279,6 +2451,57 @@ TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
                                         }))
                     << "the failure was not told";
             }
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        ADD_FAILURE() << "left behind: " << entry.path().filename().string();
+}
+
+// Print to File of the desktop's print dialog, given the open database, its write-ahead log or
+// the database through a link, is refused by name once the dialog has named the file: the job is
+// cancelled before a page is written, and the database opens afterwards with its rows (it became
+// a PDF).
+TEST_F(DesktopPrints, PrintToFileRefusesTheOpenDatabase)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    const fs::path own = db->GetPath();
+    fs::path wal = own;
+    wal += "-wal";
+    const fs::path link = folder / "out" / "link.cvr";
+    fs::create_symlink(own, link);
+    const auto rows = [&]
+    {
+        std::string count;
+        db->QueryScalar("SELECT count(*) FROM [WXObs]", count);
+        return count;
+    };
+    const std::string before = rows();
+    for (const auto& print : {prints[0], prints[1]})
+        for (const fs::path& target : {own, wal, link})
+        {
+            SCOPED_TRACE(print.what + " into " + target.string());
+            desktop.PrintInto(target, "pdf");
+            Front(print.frame);
+            headless.services.ClearMessages();
+            const int answered = desktop.Answered();
+            EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+            wxtest::Flush();
+            EXPECT_EQ(desktop.Answered(), answered + 1) << "no print dialog";
+            const auto& messages = headless.services.Messages();
+            EXPECT_TRUE(std::any_of(
+                messages.begin(), messages.end(),
+                [&](const platform::RecordedMessage& m)
+                { return m.text.rfind("Cannot write to\n" + target.string() + "\n", 0) == 0; }))
+                << "not refused by name";
+        }
+    CMainFrame::Get()->CloseAllWindows();
+    wxtest::Flush();
+    EXPECT_TRUE(fs::is_symlink(link));
+    CDatabase check;
+    check.Open(own, true, true);
+    std::string count;
+    EXPECT_TRUE(check.QueryScalar("SELECT count(*) FROM [WXObs]", count));
+    EXPECT_EQ(count, before);
+    fs::remove(link);
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         ADD_FAILURE() << "left behind: " << entry.path().filename().string();
 }

@@ -317,6 +317,16 @@ TEST_F(Streams, RefusedOptionsAndFailures)
         o.streamPath = c.c;
         EXPECT_EQ(streams::ValidateStreamOptions(o), c.message) << c.name;
     }
+    // A typed name of a file the program is using (the open database, its journal not yet
+    // there) is refused by name, as one chosen in the file dialog is.
+    for (const std::string& used : {db->GetPath().string(), db->GetPath().string() + "-journal"})
+    {
+        StreamOptions typed;
+        typed.stream = true;
+        typed.streamPath = used;
+        const std::string refusal = streams::ValidateStreamOptions(typed);
+        EXPECT_EQ(refusal.rfind("Cannot write to\n" + used + "\n", 0), 0u) << refusal;
+    }
 
     // The wind file cannot be created: the weather file started before it is dropped, so a file
     // that was there keeps what it held (it used to be left empty).

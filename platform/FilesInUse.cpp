@@ -1,0 +1,181 @@
+#include "platform/FilesInUse.h"
+
+#include "platform/Platform.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace platform
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The file behind a path, links followed.
+struct FileId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+std::optional<FileId> IdOf(const fs::path& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// The path a write to `path` reaches: its folder's real path and its name, with a link in the
+// last place followed even when what it points to is not there yet.
+fs::path RealPath(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (ec)
+        p = path;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+        if (!ec)
+            p = folder / p.filename();
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.lexically_normal();
+}
+
+struct OpenDatabase
+{
+    fs::path file;
+    std::optional<FileId> id; // the file as it was opened
+};
+
+std::mutex& Guard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::map<const void*, OpenDatabase>& Notes()
+{
+    static std::map<const void*, OpenDatabase> notes;
+    return notes;
+}
+
+const char* const kJournals[] = {"-wal", "-shm", "-journal"};
+
+// What `target` (its real path and, when it exists, its file) is of `database`: 0 nothing, 1
+// the database itself, 2 one of its journals.
+int RelationTo(const fs::path& realTarget, const std::optional<FileId>& target,
+               const fs::path& database, const std::optional<FileId>& openedAs)
+{
+    const fs::path real = RealPath(database);
+    if (realTarget == real)
+        return 1;
+    if (target && ((openedAs && *target == *openedAs) || IdOf(real) == target))
+        return 1;
+    for (const char* suffix : kJournals)
+    {
+        fs::path journal = real;
+        journal += suffix;
+        if (realTarget == journal || (target && IdOf(journal) == target))
+            return 2;
+    }
+    return 0;
+}
+
+std::string Refusal(const fs::path& target, const std::string& what)
+{
+    return "Cannot write to\n" + target.string() + "\nIt is " + what + ".\nChoose another file.";
+}
+
+} // namespace
+
+void NoteOpenDatabase(const void* connection, const fs::path& file)
+{
+    if (file.empty() || file == ":memory:")
+        return;
+    OpenDatabase note{file, IdOf(file)};
+    std::error_code ec;
+    if (const fs::path absolute = fs::absolute(file, ec); !ec)
+        note.file = absolute;
+    std::lock_guard<std::mutex> lock(Guard());
+    Notes()[connection] = std::move(note);
+}
+
+void ForgetOpenDatabase(const void* connection)
+{
+    std::lock_guard<std::mutex> lock(Guard());
+    Notes().erase(connection);
+}
+
+std::string FileInUseReason(const fs::path& target, InUse files)
+{
+    if (target.empty())
+        return {};
+    const fs::path realTarget = RealPath(target);
+    const std::optional<FileId> id = IdOf(target);
+
+    std::map<const void*, OpenDatabase> notes;
+    if (files == InUse::All)
+    {
+        std::lock_guard<std::mutex> lock(Guard());
+        notes = Notes();
+    }
+    for (const auto& [connection, open] : notes)
+        switch (RelationTo(realTarget, id, open.file, open.id))
+        {
+        case 1:
+            return Refusal(target, "the database " + open.file.string() + ", open in Corvath");
+        case 2:
+            return Refusal(target, "a journal file of the database " + open.file.string() +
+                                       ", open in Corvath");
+        default:
+            break;
+        }
+
+    const fs::path folder = Get().ProgramFolder();
+    if (!folder.empty())
+    {
+        const fs::path templateFile = folder / "corvath4.cvr";
+        switch (RelationTo(realTarget, id, templateFile, std::nullopt))
+        {
+        case 1:
+            return Refusal(target, "the template database of Corvath (" + templateFile.string() +
+                                       "), from which every new database is made");
+        case 2:
+            return Refusal(target, "a journal file of the template database of Corvath (" +
+                                       templateFile.string() + ")");
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+bool MayWriteTarget(const fs::path& target, InUse files)
+{
+    const std::string reason = FileInUseReason(target, files);
+    if (reason.empty())
+        return true;
+    ShowWarning(reason);
+    return false;
+}
+
+} // namespace platform

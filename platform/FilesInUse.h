@@ -1,0 +1,37 @@
+// The files the program is using, which no file the user names for a write may be: every
+// database file a connection of this program has open, with its journals (-wal, -shm, -journal),
+// and the template database of the program folder, with its journals.
+//
+// Files are compared as files, not as spellings: a target that exists is the same file when it
+// has the same device and inode (reached by another name, a symbolic or a hard link); a journal
+// that is not there yet is matched by the real path of its folder and its name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform
+{
+
+// Notes that `connection` has the database `file` open; ForgetOpenDatabase drops the note (the
+// database layer calls both as its connections open and close).
+void NoteOpenDatabase(const void* connection, const std::filesystem::path& file);
+void ForgetOpenDatabase(const void* connection);
+
+// Which files count: all of them, or (for the compaction of an open database, which rewrites
+// that database by design once its windows are closed) all but the open databases.
+enum class InUse
+{
+    All,
+    ButOpenDatabases,
+};
+
+// Why `target` must not be written: a message that names it and the file of the program's it
+// is ("... It is the database ..., open in Corvath."); empty when it is none of them.
+std::string FileInUseReason(const std::filesystem::path& target, InUse files = InUse::All);
+
+// The check of every writer, before it writes anything: true when `target` may be written;
+// otherwise the reason is shown as a warning and false returned.
+bool MayWriteTarget(const std::filesystem::path& target, InUse files = InUse::All);
+
+} // namespace platform

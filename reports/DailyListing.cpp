@@ -1,4 +1,5 @@
 #include "reports/DailyListing.h"
+#include "platform/FieldText.h"
 
 #include "db/Database.h"
 #include "db/FireSets.h"
@@ -226,7 +227,7 @@ public:
                 for (long n : f.sizes)
                     m_insert.Bind(i++, static_cast<std::int64_t>(n));
             if (m_options.totalAcres)
-                m_insert.Bind(i++, std::strtod(Format("%10.1f", f.acres).c_str(), nullptr));
+                m_insert.Bind(i++, fieldtext::DecimalOr(Format("%10.1f", f.acres), f.acres));
             if (memo)
                 m_insert.Bind(i++, *memo);
             else
@@ -573,7 +574,7 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
                 if (d != ' ')
                     out += d;
                 if (exporter)
-                    values[k] = std::strtod(buffer, nullptr); // the value as printed
+                    values[k] = fieldtext::DecimalOr(buffer, values[k]); // the value as printed
             }
             else if (d == ' ')
                 out += "      ";

@@ -936,16 +936,16 @@ void CCorvathView::ApplyDataYears(const DataYears& years, bool initial)
         m_startYear->ChangeValue(wxString::Format("%ld", m_pSet->m_StartYear));
         m_endYear->ChangeValue(wxString::Format("%ld", m_pSet->m_EndYear));
     }
-    const long start = LeadingInteger(Utf8(m_startYear->GetValue()));
-    const long end = LeadingInteger(Utf8(m_endYear->GetValue()));
+    const long start = FormWholeNumber(Utf8(m_startYear->GetValue()));
+    const long end = FormWholeNumber(Utf8(m_endYear->GetValue()));
     if (start < years.first || start > years.last)
         m_startYear->ChangeValue(wxString::Format("%d", years.first));
     if (end < years.first || end > years.last)
         m_endYear->ChangeValue(wxString::Format("%d", years.last));
     if (!years.Empty())
     {
-        m_startYearSpin->SetValue(static_cast<int>(LeadingInteger(Utf8(m_startYear->GetValue()))));
-        m_endYearSpin->SetValue(static_cast<int>(LeadingInteger(Utf8(m_endYear->GetValue()))));
+        m_startYearSpin->SetValue(static_cast<int>(FormWholeNumber(Utf8(m_startYear->GetValue()))));
+        m_endYearSpin->SetValue(static_cast<int>(FormWholeNumber(Utf8(m_endYear->GetValue()))));
     }
     m_dataYears->SetLabel(wxString::Format("Data Years (%d - %d)", years.first, years.last));
 }
@@ -962,7 +962,7 @@ void CCorvathView::OnChangeYear(bool start)
         Say(message);
     else if (m_nYearLow < m_nYearHigh)
     {
-        const long year = LeadingInteger(Utf8(text->GetValue()));
+        const long year = FormWholeNumber(Utf8(text->GetValue()));
         if (year >= m_nYearLow && year <= m_nYearHigh)
             spin->SetValue(static_cast<int>(year));
     }
@@ -978,7 +978,7 @@ void CCorvathView::OnChangeDay(bool start)
         Say(message);
     else
         (start ? m_startDaySpin : m_endDaySpin)
-            ->SetValue(static_cast<int>(LeadingInteger(Utf8(text->GetValue()))));
+            ->SetValue(static_cast<int>(FormWholeNumber(Utf8(text->GetValue()))));
 }
 
 void CCorvathView::OnChangeMonth(bool start)
@@ -988,7 +988,7 @@ void CCorvathView::OnChangeMonth(bool start)
     // The day box follows its month: a day beyond the month's last (31 in June, 30 in
     // February) becomes that last day, as the run reads it.
     wxTextCtrl* text = start ? m_startDay : m_endDay;
-    const long day = LeadingInteger(Utf8(text->GetValue()));
+    const long day = FormWholeNumber(Utf8(text->GetValue()));
     const long corrected =
         CorrectedDay(day, Utf8((start ? m_startMonth : m_endMonth)->GetStringSelection()));
     if (day < 1 || corrected == day)

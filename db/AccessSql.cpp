@@ -1,4 +1,5 @@
 #include "db/AccessSql.h"
+#include "platform/FieldText.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
@@ -1217,11 +1218,12 @@ OdbcType DescribeDeclaredType(const std::string& declared)
     std::string word, args;
     ReadType(t, i, word, args);
     const std::string up = Upper(word);
-    long size = args.empty() ? 0 : std::strtol(args.c_str(), nullptr, 10);
-    int scale = 0;
+    // "(size)" or "(precision, scale)": each part read whole, 0 when it is no number.
     const std::size_t comma = args.find(',');
-    if (comma != std::string::npos)
-        scale = static_cast<int>(std::strtol(args.c_str() + comma + 1, nullptr, 10));
+    const long size = fieldtext::WholeOr(args.substr(0, comma), 0);
+    const int scale = comma == std::string::npos
+                          ? 0
+                          : static_cast<int>(fieldtext::WholeOr(args.substr(comma + 1), 0));
     if (up == "TEXT" || up == "CHAR" || up == "VARCHAR" || up == "CHARACTER" || up == "NCHAR" ||
         up == "NVARCHAR" || up == "STRING" || up == "ALPHANUMERIC" || up == "NTEXT" ||
         up == "VARYING CHARACTER")
@@ -1564,7 +1566,12 @@ void ValFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     for (char c : s)
         if (c != ' ' && c != '\t')
             compact += c;
-    const double v = std::strtod(compact.c_str(), nullptr);
+    // Val() of the dialect is its leading-number function by definition (" 12abc" is 12, text
+    // without a number at its front 0): stored queries rely on it, and no typed value of a
+    // window reaches it.
+    char* end = nullptr;
+    const double parsed = std::strtod(compact.c_str(), &end);
+    const double v = end == compact.c_str() ? 0.0 : parsed;
     if (v == std::floor(v) && std::fabs(v) < 9e15)
         sqlite3_result_int64(ctx, static_cast<long long>(v));
     else

@@ -1,6 +1,7 @@
 #include "db/ODBCRecordset.h"
 
 #include "db/AccessSql.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
@@ -26,6 +27,14 @@ long TruncLong(double v)
     if (!(v == v))
         return 0;
     return static_cast<long>(static_cast<std::int32_t>(static_cast<long long>(std::trunc(v))));
+}
+
+// A stored text read as a whole number: all of it a number (decimals dropped, as a stored
+// double's are), else 0, never the digits at its front.
+long StoredWhole(const std::string& text)
+{
+    long value = 0;
+    return fieldtext::WholePart(text, value, true) == fieldtext::Read::Number ? value : 0;
 }
 
 // A count of seconds since 1970-01-01 00:00:00 UTC as local time.
@@ -140,7 +149,7 @@ short CDBField::GetShort() const
     case DBVT_DOUBLE:
         return static_cast<short>(TruncLong(m_dblVal));
     case DBVT_STRING:
-        return static_cast<short>(std::strtol(m_str.c_str(), nullptr, 10));
+        return static_cast<short>(StoredWhole(m_str));
     default:
         return 0;
     }
@@ -165,8 +174,7 @@ long CDBField::GetLong() const
     case DBVT_DOUBLE:
         return TruncLong(m_dblVal);
     case DBVT_STRING:
-        return static_cast<long>(
-            static_cast<std::int32_t>(std::strtoll(m_str.c_str(), nullptr, 10)));
+        return StoredWhole(m_str);
     default:
         return 0;
     }
@@ -191,7 +199,7 @@ double CDBField::GetDouble() const
     case DBVT_DOUBLE:
         return m_dblVal;
     case DBVT_STRING:
-        return std::strtod(m_str.c_str(), nullptr);
+        return fieldtext::DecimalOr(m_str, 0.0, true);
     default:
         return 0.0;
     }
@@ -463,16 +471,16 @@ CDBField& CDBField::SetText(const std::string& x)
         m_chVal = x.empty() ? 0 : static_cast<unsigned char>(x[0]);
         break;
     case DBVT_SHORT:
-        m_iVal = static_cast<short>(std::strtol(x.c_str(), nullptr, 10));
+        m_iVal = static_cast<short>(StoredWhole(x));
         break;
     case DBVT_LONG:
-        m_lVal = static_cast<std::int32_t>(std::strtoll(x.c_str(), nullptr, 10));
+        m_lVal = static_cast<std::int32_t>(StoredWhole(x));
         break;
     case DBVT_SINGLE:
-        m_fltVal = static_cast<float>(std::strtod(x.c_str(), nullptr));
+        m_fltVal = static_cast<float>(fieldtext::DecimalOr(x, 0.0, true));
         break;
     case DBVT_DOUBLE:
-        m_dblVal = std::strtod(x.c_str(), nullptr);
+        m_dblVal = fieldtext::DecimalOr(x, 0.0, true);
         break;
     case DBVT_DATE:
     {

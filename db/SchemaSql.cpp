@@ -1,5 +1,6 @@
 // The schema code's database calls, on the connection class of the database layer.
 #include "db/SchemaSql.h"
+#include "platform/FieldText.h"
 
 #include "db/Database.h"
 #include "platform/Platform.h"
@@ -62,9 +63,10 @@ std::int64_t AsInt(const Value& v, std::int64_t fallback)
         return static_cast<std::int64_t>(*d);
     if (const auto* s = std::get_if<std::string>(&v))
     {
+        // All of the text, never the digits at its front.
         char* end = nullptr;
         const long long parsed = std::strtoll(s->c_str(), &end, 10);
-        return end != s->c_str() ? parsed : fallback;
+        return end != s->c_str() && *end == '\0' ? parsed : fallback;
     }
     return fallback;
 }
@@ -77,9 +79,7 @@ double AsDouble(const Value& v, double fallback)
         return *d;
     if (const auto* s = std::get_if<std::string>(&v))
     {
-        char* end = nullptr;
-        const double parsed = std::strtod(s->c_str(), &end);
-        return end != s->c_str() ? parsed : fallback;
+        return fieldtext::DecimalOr(*s, fallback, true);
     }
     return fallback;
 }

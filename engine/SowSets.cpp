@@ -1,4 +1,5 @@
 #include "engine/SowSets.h"
+#include "platform/FieldText.h"
 
 #include "platform/TextCoding.h"
 
@@ -73,7 +74,7 @@ double AmountOf(float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-    return std::strtod(text, nullptr);
+    return fieldtext::DecimalOr(text, static_cast<double>(value), true);
 }
 
 } // namespace

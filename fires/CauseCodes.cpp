@@ -1,4 +1,5 @@
 #include "fires/CauseCodes.h"
+#include "platform/FieldText.h"
 
 #include "db/RefSets.h"
 #include "fires/GridRows.h"
@@ -71,9 +72,10 @@ long NextFree(CDatabase* db, const std::string& sql)
     return counter;
 }
 
+// A code as a cell shows it or as it was typed and checked, read whole (0 for no number).
 long Number(const std::string& text)
 {
-    return static_cast<long>(std::strtod(text.c_str(), nullptr));
+    return static_cast<long>(fieldtext::DecimalOr(text, 0.0));
 }
 } // namespace
 

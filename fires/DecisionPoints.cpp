@@ -122,10 +122,14 @@ std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<d
     {
         double value = 0.0;
         const rules::Typed typed = rules::ReadNumber(texts[i], value);
+        // A blank is no limit (never 0): refused by its class like text that is no number.
+        if (typed == rules::Typed::Empty)
+            return FireFormat("ERROR: Class %d value is empty. Enter the class's lower limit.\n",
+                              static_cast<int>(i) + 1);
         if (typed == rules::Typed::NotANumber || !std::isfinite(value))
             return FireFormat("ERROR: Class %d value \"%s\" is not a number.\n",
                               static_cast<int>(i) + 1, rules::TrimBlanks(texts[i]).c_str());
-        limits.push_back(typed == rules::Typed::Empty ? 0.0 : value);
+        limits.push_back(value);
     }
     return {};
 }

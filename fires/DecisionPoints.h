@@ -49,9 +49,9 @@ struct DecisionClasses
     void CountClasses(const CFireStats& stats);
 };
 
-// Reads the limits typed in the rows of the class-limits dialog, in class order: an empty cell
-// counts as 0, any other is a number only when its whole text is one (db/ValueRules.h). Empty
-// when all were read, else the message naming the first class whose text is no number.
+// Reads the limits typed in the rows of the class-limits dialog, in class order: a cell is a
+// number only when its whole text is one (db/ValueRules.h). Empty when all were read, else the
+// message naming the first class whose text is blank or no number.
 std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<double>& limits);
 
 // Checks limits typed in class order. Empty when they may be applied, else the message.

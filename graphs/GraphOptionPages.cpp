@@ -62,13 +62,6 @@ std::string StyleEntryName(int entry)
     return kLineStyleNames[static_cast<std::size_t>(entry)];
 }
 
-long LeadingInteger(const std::string& text)
-{
-    // strtol reads blanks, a sign and digits, and gives 0 when no digit follows.
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return value;
-}
-
 bool DefaultsAvailable(const CGraphSet* defaults)
 {
     return defaults && defaults->IsOpen() && !defaults->IsEOF() && !defaults->IsBOF();

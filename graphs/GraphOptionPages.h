@@ -36,9 +36,6 @@ int StyleEntryForName(const std::string& name);
 int StyleEntryForCode(int code);
 // The text of a list entry ("" for -1 or an index outside the list).
 std::string StyleEntryName(int entry);
-// The integer at the start of a text (blanks and a sign allowed before the digits), 0 when the
-// text does not start with a number.
-long LeadingInteger(const std::string& text);
 
 // Whether the stored defaults can be read and written: the record set is open on its row.
 bool DefaultsAvailable(const CGraphSet* defaults);

@@ -3,6 +3,7 @@
 #include "db/OptionSets.h"
 #include "graphs/GraphOptionPages.h"
 #include "graphs/LineStyles.h"
+#include "platform/FieldText.h"
 
 #include <algorithm>
 
@@ -100,9 +101,11 @@ void ApplyOverlays(const std::vector<OverlayRow>& rows, CGraphRun& run, CDatabas
     for (std::size_t j = 0; j < used; ++j)
     {
         const OverlayRow& row = rows[j];
-        slots[j] =
-            OverlaySlot{static_cast<int>(LeadingInteger(row.year)), row.colour,
-                        static_cast<int>(LeadingInteger(row.width)), LineStyleFromName2(row.style)};
+        // The cells were checked as they were typed: a year and a width read whole (no year
+        // ends the overlays; no width is the default width).
+        slots[j] = OverlaySlot{static_cast<int>(fieldtext::WholeOr(row.year, 0)), row.colour,
+                               static_cast<int>(fieldtext::WholeOr(row.width, 1)),
+                               LineStyleFromName2(row.style)};
     }
     for (std::size_t j = used; j < kMaxOverlays; ++j)
         slots[j].year = 0;

@@ -69,9 +69,14 @@ void CNumSpinCtrl::SetPos(double value)
     m_model.SetPos(value);
 }
 
+std::optional<double> CNumSpinCtrl::Value() const
+{
+    return widgets::ReadWholeValue(m_text->GetValue().utf8_string());
+}
+
 double CNumSpinCtrl::GetValue() const
 {
-    return widgets::ParseLeadingDouble(m_text->GetValue().ToStdString());
+    return Value().value_or(0.0);
 }
 
 void CNumSpinCtrl::DoStep(int delta)

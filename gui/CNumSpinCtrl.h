@@ -11,6 +11,8 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 class CNumSpinCtrl : public wxPanel
 {
 public:
@@ -28,7 +30,11 @@ public:
     void ShowValue(double value);
     // Moves the arrows' position to value's place between the limits.
     void SetPos(double value);
-    // The edit box's text as a number (its leading number; 0.0 when there is none).
+    // The edit box's text as a number when all of it is one (widgets::ReadWholeValue); none for
+    // a blank box and for text that is no number. A dialog takes a field's value by the rule of
+    // every typed field (ReadTypedSpin, CTypedFields), which names the field when it refuses it.
+    std::optional<double> Value() const;
+    // The value the arrows step from: Value(), or 0.0 when the box holds no number.
     double GetValue() const;
     void SetDecimals(int decimals) { m_model.SetDecimals(decimals); }
     void SetTrimTrailingZeros(bool trim) { m_model.SetTrimTrailingZeros(trim); }

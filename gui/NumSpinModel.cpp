@@ -1,5 +1,7 @@
 #include "NumSpinModel.h"
 
+#include "platform/FieldText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -175,9 +177,12 @@ bool NumSpinModel::SetFormat(const std::string& format)
     return true;
 }
 
-double ParseLeadingDouble(const std::string& text)
+std::optional<double> ReadWholeValue(const std::string& text)
 {
-    return std::strtod(text.c_str(), nullptr);
+    double value = 0.0;
+    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace widgets

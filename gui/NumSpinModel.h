@@ -76,8 +76,9 @@ private:
     int m_position = 0;
 };
 
-// The leading number of text as the C runtime's text-to-double conversion reads it (leading
-// blanks skipped); 0.0 when the text does not start with a number.
-double ParseLeadingDouble(const std::string& text);
+// The text as a number when all of it is one, blanks around it aside, by the rule of every typed
+// number (fieldtext::Decimal, an exponent allowed); none for a blank and for any other text
+// ("12abc", "1,000", "abc"): no leading digits are ever taken for the value.
+std::optional<double> ReadWholeValue(const std::string& text);
 
 } // namespace widgets

@@ -90,15 +90,8 @@ bool CTypedFields::Read(const wxTextCtrl* text, std::optional<double>& value) co
     if (!f || f->text->GetValue() == f->shown)
         return true;
     double read = 0;
-    const std::string message = rules::ReadTypedField(
-        f->label, f->low, f->high, f->whole, f->text->GetValue().utf8_string(), read, f->bounds);
-    if (!message.empty())
-    {
-        platform::ShowError(message);
-        f->text->SetFocus();
-        f->text->SelectAll();
+    if (!ReadTypedBox(f->text, f->label, f->low, f->high, f->whole, read, f->bounds))
         return false;
-    }
     value = read;
     return true;
 }
@@ -115,6 +108,25 @@ bool CTypedFields::ReadAll() const
         if (!Read(f.text, value))
             return false;
     return true;
+}
+
+bool ReadTypedBox(wxTextCtrl* text, const std::string& label, double low, double high, bool whole,
+                  double& value, const std::string& bounds)
+{
+    const std::string message = rules::ReadTypedField(label, low, high, whole,
+                                                      text->GetValue().utf8_string(), value, bounds);
+    if (message.empty())
+        return true;
+    platform::ShowError(message);
+    text->SetFocus();
+    text->SelectAll();
+    return false;
+}
+
+bool ReadTypedBox(CNumSpinCtrl* spin, const std::string& label, double low, double high,
+                  bool whole, double& value, const std::string& bounds)
+{
+    return ReadTypedBox(spin->GetBuddy(), label, low, high, whole, value, bounds);
 }
 
 void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit)

@@ -70,6 +70,16 @@ private:
     std::vector<Field> m_fields;
 };
 
+// Reads a field that is always taken (not only when changed) by the rule of every typed number
+// (rules::ReadTypedField): true with the value when its text is a number within the bounds (a
+// whole number where `whole`); false when it is blank, no number, a fraction in a whole-number
+// field or outside the bounds, after the message naming the field was shown and the field took
+// the focus.
+bool ReadTypedBox(wxTextCtrl* text, const std::string& label, double low, double high, bool whole,
+                  double& value, const std::string& bounds = {});
+bool ReadTypedBox(CNumSpinCtrl* spin, const std::string& label, double low, double high,
+                  bool whole, double& value, const std::string& bounds = {});
+
 // Shows a stored text in a box that takes at most `limit` typed characters: a longer stored text
 // is shown whole (the box then takes as many characters as it has) instead of being cut.
 void ShowStoredText(wxTextCtrl* box, const wxString& text, std::size_t limit);

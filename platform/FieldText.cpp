@@ -150,6 +150,18 @@ Read Decimal(std::string_view text, double& value, bool exponent, double limit)
     return Read::Number;
 }
 
+long WholeOr(std::string_view text, long otherwise)
+{
+    long value = 0;
+    return Whole(text, value) == Read::Number ? value : otherwise;
+}
+
+double DecimalOr(std::string_view text, double otherwise, bool exponent)
+{
+    double value = 0;
+    return Decimal(text, value, exponent) == Read::Number ? value : otherwise;
+}
+
 Read WholePart(std::string_view text, long& value, bool exponent)
 {
     double v = 0.0;

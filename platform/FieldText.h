@@ -39,6 +39,12 @@ Read Decimal(std::string_view text, double& value, bool exponent = false, double
 // integer columns of delimited files that may carry decimals. TooLarge beyond a 32-bit integer.
 Read WholePart(std::string_view text, long& value, bool exponent = false);
 
+// The number the text is by Whole or Decimal, or `otherwise` when it is blank, no number or too
+// large: for a stored setting whose default stands in for a value that is no number, and for a
+// text that was checked by the rule before. Never the number at the front of a text.
+long WholeOr(std::string_view text, long otherwise);
+double DecimalOr(std::string_view text, double otherwise, bool exponent = false);
+
 // True when the text is one or more digits and nothing else (no blank, no sign): the parts of a
 // date or time written digit by digit.
 bool Digits(std::string_view text);

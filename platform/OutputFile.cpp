@@ -1,4 +1,5 @@
 #include "platform/OutputFile.h"
+#include "platform/FieldText.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -45,7 +46,7 @@ bool PidAndCount(const std::string& middle, long& pid)
     for (std::size_t i = 0; i < middle.size(); ++i)
         if (i != dash && (middle[i] < '0' || middle[i] > '9'))
             return false;
-    pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
+    pid = fieldtext::WholeOr(middle.substr(0, dash), 0);
     return true;
 }
 
@@ -306,7 +307,7 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
         const std::string digits = inner.substr(dot + 1);
         if (digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        const long pid = fieldtext::WholeOr(digits, 0);
         if (pid <= 0 || ProcessRuns(pid))
             continue;
         ended.emplace_back(entry.path(), entry.path().parent_path() / inner.substr(0, dot));

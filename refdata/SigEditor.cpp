@@ -229,19 +229,32 @@ double WeightOfCell(const std::string& cell)
     return rules::ReadNumber(cell, value) == rules::Typed::Number ? value : 0.0;
 }
 
-std::string CheckWeights(const std::vector<std::string>& cells)
+std::string CheckWeights(const std::vector<std::string>& cells,
+                         const std::vector<std::string>& stations)
 {
-    for (const std::string& cell : cells)
+    const std::string rule = " All weights must be greater than zero!";
+    for (std::size_t i = 0; i < cells.size(); ++i)
     {
+        // Each refusal names the weight's station (the grid's row).
+        const std::string field = "ERROR: Weight of station " +
+                                  (i < stations.size() ? stations[i] : std::to_string(i + 1));
         // A weight is a number only when all its text is one ("0x10", "2abc", "1,5" and "1,000"
-        // are not).
+        // are not); a blank is no weight.
         double value = 0;
-        const rules::Typed typed = rules::ReadNumber(cell, value);
-        if (typed == rules::Typed::NotANumber)
-            return "ERROR: \"" + fieldtext::Shown(rules::TrimBlanks(cell)) +
-                   "\" is not a number. All weights must be greater than zero!";
-        if (typed != rules::Typed::Number || !std::isfinite(value) || !(value > 0.0))
-            return "ERROR: All weights must be greater than zero!";
+        const std::string typed = rules::TrimBlanks(cells[i]);
+        switch (rules::ReadNumber(cells[i], value))
+        {
+        case rules::Typed::Empty:
+            return field + " is empty." + rule;
+        case rules::Typed::NotANumber:
+            return field + ": \"" + fieldtext::Shown(typed) + "\" is not a number." + rule;
+        case rules::Typed::Number:
+            break;
+        }
+        if (!std::isfinite(value))
+            return field + ": " + typed + " is too large." + rule;
+        if (!(value > 0.0))
+            return field + ": " + typed + " is not greater than zero." + rule;
     }
     return {};
 }

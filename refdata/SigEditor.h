@@ -68,9 +68,11 @@ struct MemberWeight
 std::vector<MemberWeight> SigWeights(CDatabase& db, const std::string& sigName);
 
 // The weights grid's check: a cell without a value, or whose value is not a number greater than
-// zero, gives "ERROR: All weights must be greater than zero!"; empty when every weight may be
-// saved. Cells are the texts typed ("0.25", "1.5"); a text that is not a number reads as 0.
-std::string CheckWeights(const std::vector<std::string>& cells);
+// zero, gives a message that names the station of its row and ends "All weights must be greater
+// than zero!"; empty when every weight may be saved. Cells are the texts typed ("0.25", "1.5"),
+// read whole; `stations` the stations of the rows.
+std::string CheckWeights(const std::vector<std::string>& cells,
+                         const std::vector<std::string>& stations);
 // What the weights grid shows of a member's weight: the shortest text of the stored value, empty
 // when none is stored.
 std::string WeightText(const MemberWeight& member);

@@ -327,8 +327,8 @@ std::string RangeMessage(const NumberField& field)
            ".";
 }
 
-// Reads one typed field: empty gives none; a number within the field's bounds gives the value;
-// anything else the message.
+// Reads one typed field: a number within the field's bounds gives the value; a blank, or
+// anything else, the message that names the field (a blank is never a number, so never 0).
 std::string ReadField(const NumberField& field, const std::string& text,
                       std::optional<double>& value)
 {
@@ -338,7 +338,7 @@ std::string ReadField(const NumberField& field, const std::string& text,
     switch (rules::ReadNumber(text, read))
     {
     case rules::Typed::Empty:
-        return {};
+        return std::string(field.label) + " is empty.\n" + RangeMessage(field);
     case rules::Typed::NotANumber:
         return "\"" + typed + "\" is not a number.\n" + RangeMessage(field);
     case rules::Typed::Number:
@@ -381,20 +381,19 @@ std::string ReadStationNumbers(const StationNumberTexts& typed, StationValues& v
         if (std::string message = ReadField(*f.field, typed.*f.text, *f.value); !message.empty())
             return message;
     }
-    // An empty latitude or longitude is none; the other fields read empty as 0, as their
-    // controls do.
+    // Every field read holds a number here (a blank was refused above).
     if (!fields[0].keep)
         v.latitude = latitude;
     if (!fields[1].keep)
         v.longitude = longitude;
     if (!fields[2].keep)
-        v.elevation = static_cast<long>(elevation.value_or(0));
+        v.elevation = static_cast<long>(*elevation);
     if (!fields[3].keep)
-        v.avgPrecip = avgPrecip.value_or(0);
+        v.avgPrecip = *avgPrecip;
     if (!fields[4].keep)
-        v.start1000 = start1000.value_or(0);
+        v.start1000 = *start1000;
     if (!fields[5].keep)
-        v.startKbdi = static_cast<long>(startKbdi.value_or(0));
+        v.startKbdi = static_cast<long>(*startKbdi);
     return {};
 }
 

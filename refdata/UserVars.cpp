@@ -1,5 +1,7 @@
 #include "refdata/UserVars.h"
 
+#include "platform/FieldText.h"
+
 #include "db/ValueRules.h"
 
 #include "db/Database.h"
@@ -80,9 +82,9 @@ bool ValueColumnExists(CDatabase& db, long userVarId)
     while (s.Step())
     {
         const std::string name = ColumnText(s.get(), 1);
-        char* end = nullptr;
-        const long n = std::strtol(name.c_str(), &end, 10);
-        if (!name.empty() && *end == '\0' && n == userVarId)
+        long n = 0;
+        if (fieldtext::Digits(name) && fieldtext::Whole(name, n) == fieldtext::Read::Number &&
+            n == userVarId)
             return true;
     }
     return false;
@@ -370,11 +372,14 @@ void CUserVarsDataSource::Attach(CDatabase* db, const std::string& condition)
             continue;
         }
         std::string heading = m_columns[i];
-        if (db->TableExists("cvrUserVars"))
+        // A value column is named by the id of its variable, all of its name digits.
+        long varId = 0;
+        if (db->TableExists("cvrUserVars") && fieldtext::Digits(m_columns[i]) &&
+            fieldtext::Whole(m_columns[i], varId) == fieldtext::Read::Number)
         {
             CStatement name = db->Prepare("SELECT [Variable Name],[Decimals] FROM [cvrUserVars] "
                                           "WHERE [UserVarID] = ?1");
-            name.Bind(1, static_cast<std::int64_t>(std::atol(m_columns[i].c_str())));
+            name.Bind(1, static_cast<std::int64_t>(varId));
             if (name.Step())
             {
                 heading = Trimmed(ColumnText(name.get(), 0));

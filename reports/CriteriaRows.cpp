@@ -22,11 +22,6 @@ bool ReadCriteriaValue(const CriteriaRowText& row, double& value)
         value = *row.storedValue;
         return true;
     }
-    if (rules::TrimBlanks(row.value).empty())
-    {
-        value = 0.0; // a cell left empty
-        return true;
-    }
     double read = 0;
     if (rules::ReadNumber(row.value, read) != rules::Typed::Number || !std::isfinite(read))
         return false;
@@ -53,7 +48,10 @@ int IndexOf(const std::string& text, const char* const* names, int count)
 std::string ValueProblem(const CriteriaRowText& row, int line, double& value)
 {
     if (!ReadCriteriaValue(row, value))
-        return Format("Error: Line %d, Value \"%s\" is not a number.", line, row.value.c_str());
+        return rules::TrimBlanks(row.value).empty()
+                   ? Format("Error: Line %d, Value is empty. Enter a number.", line)
+                   : Format("Error: Line %d, Value \"%s\" is not a number.", line,
+                            row.value.c_str());
     if (row.valueType == "Percentile" && !(value >= 0.0 && value <= 100.0))
         return Format("Error: Line %d, Value %s is outside 0 to 100. A percentile is a number "
                       "from 0 to 100.",

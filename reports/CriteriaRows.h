@@ -28,8 +28,8 @@ struct CriteriaRowText
     std::optional<double> storedValue = {};
 };
 
-// The number of a row's Value cell: the stored value when the cell is left as shown, 0 for an
-// empty cell, else the typed number; false when the text is no number.
+// The number of a row's Value cell: the stored value when the cell is left as shown, else the
+// typed number; false when the text is no number, a blank cell included (never 0).
 bool ReadCriteriaValue(const CriteriaRowText& row, double& value);
 
 // What sets one locator apart.

@@ -1,4 +1,5 @@
 #include "reports/DailyListing.h"
+#include "platform/FieldText.h"
 
 #include "db/Database.h"
 #include "db/FireSets.h"
@@ -216,7 +217,7 @@ public:
             for (long n : f.sizes)
                 row.emplace_back(static_cast<std::int64_t>(n));
         if (m_options.totalAcres)
-            row.emplace_back(std::strtod(Format("%10.1f", f.acres).c_str(), nullptr));
+            row.emplace_back(fieldtext::DecimalOr(Format("%10.1f", f.acres), f.acres));
         if (memo)
             row.emplace_back(*memo);
         else
@@ -585,7 +586,7 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
                 if (d != ' ')
                     out += d;
                 if (exporter)
-                    values[k] = std::strtod(buffer, nullptr); // the value as printed
+                    values[k] = fieldtext::DecimalOr(buffer, values[k]); // the value as printed
             }
             else if (d == ' ')
                 out += "      ";

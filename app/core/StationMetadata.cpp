@@ -221,16 +221,12 @@ bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
 
 double NumericCellValue(const std::string& text)
 {
+    // Grouping commas only where they group thousands; the rest is read whole (its editor let
+    // nothing else in), "." the decimal point whatever the locale.
     std::string plain;
-    for (char c : text)
-        if (c != ',' && c != ' ')
-            plain += c;
-    if (plain.empty())
+    if (!WithoutGrouping(text, plain))
         return 0.0;
-    // strtod reads "." only in the C locale; the program does not change LC_NUMERIC.
-    char* end = nullptr;
-    const double v = std::strtod(plain.c_str(), &end);
-    return end == plain.c_str() ? 0.0 : v;
+    return fieldtext::DecimalOr(plain, 0.0);
 }
 
 bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decimals)
@@ -472,9 +468,9 @@ StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGr
                 s.m_NFDRSFM = letter;
             }
             setLong(kColUse88, s.m_Use88, Keep16(Truncated(row[kColUse88])));
-            setLong(kColSlopeClass, s.m_SlopeCls, Keep16(LeadingInteger(row[kColSlopeClass])));
+            setLong(kColSlopeClass, s.m_SlopeCls, Keep16(FormWholeNumber(row[kColSlopeClass])));
             setLong(kColClimateClass, s.m_ClimateCls,
-                    Keep16(LeadingInteger(row[kColClimateClass])));
+                    Keep16(FormWholeNumber(row[kColClimateClass])));
             setDate(kColGreenup, s.m_GreenJulian);
             setDate(kColFreeze, s.m_FreezeJulian);
             setLong(kColStartKBDI, s.m_StartKBDI, Keep16(Truncated(row[kColStartKBDI])));

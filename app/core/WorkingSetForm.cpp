@@ -48,10 +48,19 @@ std::string Trim(const std::string& text)
 
 bool Blank(const std::string& text)
 {
-    return text.empty() || LeadingInteger(text) == 0;
+    return text.empty() || FormWholeNumber(text) == 0;
 }
 
 } // namespace
+
+long FormWholeNumber(const std::string& text)
+{
+    double value = 0;
+    if (rules::ReadNumber(text, value) != rules::Typed::Number || value != std::trunc(value) ||
+        std::fabs(value) > 1.0e9)
+        return 0;
+    return static_cast<long>(value);
+}
 
 std::string NotAWholeNumber(const std::string& text, const char* label, long low, long high)
 {
@@ -61,24 +70,6 @@ std::string NotAWholeNumber(const std::string& text, const char* label, long low
         return {};
     return rules::ReadTypedField(label, static_cast<double>(low), static_cast<double>(high), true,
                                  text, value);
-}
-
-long LeadingInteger(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    {
-        if (value > 100000000L) // far beyond any year or day; stop before overflow
-            break;
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
 }
 
 bool IsFuelModelLetter(char letter)
@@ -100,8 +91,8 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
         return m;
     if (Blank(f.endYear))
         return "ERROR: End year can not zero or blank.\n\n";
-    const long startYear = LeadingInteger(f.startYear);
-    const long endYear = LeadingInteger(f.endYear);
+    const long startYear = FormWholeNumber(f.startYear);
+    const long endYear = FormWholeNumber(f.endYear);
     if (startYear > endYear)
         return "ERROR: End year can not be less then Start Year.\n\n";
     if (startYear < f.yearLow || startYear > f.yearHigh)
@@ -118,13 +109,13 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
         return m;
     if (Blank(f.startDay))
         return "ERROR: Start day can not be zero or blank.\n\n";
-    if (LeadingInteger(f.startDay) > 31)
+    if (FormWholeNumber(f.startDay) > 31)
         return "ERROR: Start day can not be greater than 31.\n\n";
     if (auto m = NotAWholeNumber(f.endDay, "End Day", 1, 31); !m.empty())
         return m;
     if (Blank(f.endDay))
         return "ERROR: End day can not be zero or blank.\n\n";
-    if (LeadingInteger(f.endDay) > 31)
+    if (FormWholeNumber(f.endDay) > 31)
         return "ERROR: End day can not be greater than 31.\n\n";
     for (const StationCheckRow& row : f.rows)
     {
@@ -133,10 +124,10 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
             return Format("ERROR: No name for Station %s!", id);
         if (row.fuelModel.empty() || !IsFuelModelLetter(row.fuelModel[0]))
             return Format("ERROR: No NFDRS fuel model for Station %s!", id);
-        const long slope = LeadingInteger(row.slopeClass);
+        const long slope = FormWholeNumber(row.slopeClass);
         if (slope < 1 || slope > 5)
             return Format("ERROR: No slope class for Station %s!", id);
-        const long climate = LeadingInteger(row.climateClass);
+        const long climate = FormWholeNumber(row.climateClass);
         if (climate < 1 || climate > 4)
             return Format("ERROR: No climate class for Station %s!", id);
     }
@@ -145,7 +136,9 @@ std::string ValidateWorkingSetForm(const WorkingSetForm& f)
 
 std::string DayFieldMessage(const std::string& text, bool start)
 {
-    const long day = LeadingInteger(text.substr(0, 63));
+    if (auto m = NotAWholeNumber(text, start ? "Start Day" : "End Day", 1, 31); !m.empty())
+        return m;
+    const long day = FormWholeNumber(text);
     if (day <= 0 || day >= 32)
         return start ? "Error: Start Day must be from 1 to 31"
                      : "Error: End Day must be from 1 to 31";
@@ -156,7 +149,9 @@ std::string YearFieldMessage(const std::string& text, int low, int high, bool st
 {
     if (text.size() <= 3 || low >= high)
         return {};
-    const long year = LeadingInteger(text);
+    if (auto m = NotAWholeNumber(text, start ? "Start Year" : "End Year", low, high); !m.empty())
+        return m;
+    const long year = FormWholeNumber(text);
     if (year >= low && year <= high)
         return {};
     return Format(start ? "Error: Start Year must be from %d to %d"

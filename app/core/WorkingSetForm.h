@@ -44,9 +44,9 @@ struct WorkingSetForm
     std::vector<StationCheckRow> rows;
 };
 
-// The integer at the start of a text: optional blanks and sign, then decimal digits; reading
-// stops at the first other character. A text without such digits is 0.
-long LeadingInteger(const std::string& text);
+// A whole number of the form read whole by the number rule ("1995", "1995.0", " 7 "); 0 for a
+// blank, a fraction and any other text, which the checks name before they read the number.
+long FormWholeNumber(const std::string& text);
 
 // The message for a year or day field whose text is not a whole number by the number rule
 // (a fraction, text after the digits, no number at all), naming the field and its bounds; the

@@ -52,16 +52,8 @@ private:
     bool Read(CNumSpinCtrl* spin, const char* label, long& value)
     {
         double read = 0;
-        const std::string refused =
-            rules::ReadTypedField(label, 1, static_cast<double>(std::max(m_count, 1L)), true,
-                                  spin->GetBuddy()->GetValue().utf8_string(), read);
-        if (!refused.empty())
-        {
-            platform::ShowError(refused);
-            spin->GetBuddy()->SetFocus();
-            spin->GetBuddy()->SelectAll();
+        if (!ReadTypedBox(spin, label, 1, static_cast<double>(std::max(m_count, 1L)), true, read))
             return false;
-        }
         value = static_cast<long>(read);
         return true;
     }

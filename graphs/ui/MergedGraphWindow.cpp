@@ -1,4 +1,5 @@
 #include "graphs/ui/MergedGraphWindow.h"
+#include "platform/FieldText.h"
 #include "gui/WindowCommands.h"
 
 #include "graphs/GraphOptionPages.h"
@@ -422,8 +423,9 @@ bool CMergeDialog::OnOK()
         if (!colour.IsOk())
             colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
         program.MergeColor[k] = static_cast<int>(FromColour(colour));
+        // Checked as it was typed (a whole width from 1 to 10); none is the default width.
         program.MergeWidth[k] =
-            static_cast<int>(graphs::LeadingInteger(m_grid->GetCellValue(k, 2).utf8_string()));
+            static_cast<int>(fieldtext::WholeOr(m_grid->GetCellValue(k, 2).utf8_string(), 1));
         program.MergeStyle[k] =
             graphs::LineStyleFromName2(m_grid->GetCellValue(k, 3).utf8_string());
     }

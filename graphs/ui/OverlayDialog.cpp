@@ -52,8 +52,8 @@ COverlayDialog::COverlayDialog(wxWindow* parent, COverlayOwner* owner, int varia
     // A year is picked from the list or typed: a typed year is one of the list's years, else it
     // is refused by name and the cell keeps its year.
     graphsui::SetLineColumns(*m_grid, years, true);
-    if (!choices.empty())
-        graphsui::CheckTypedNumbers(*m_grid, 0, "Year", choices.front(), choices.back());
+    graphsui::CheckTypedNumbers(*m_grid, 0, "Year", choices.empty() ? 1000 : choices.front(),
+                                choices.empty() ? 9999 : choices.back());
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &COverlayDialog::OnCellClick, this);
 
     if (m_owner && m_owner->OverlayRun())

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/TypedFields.h"
 #include "platform/Platform.h"
 #include "refdata/Pickers.h"
 #include "refdata/ui/ListGrid.h"
@@ -10,7 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 
 // ---------------------------------------------------------------------------------------------
 // The pickers
@@ -77,6 +79,12 @@ CSelSIGStationDialog::CSelSIGStationDialog(wxWindow* parent, CDatabase& db)
 // ---------------------------------------------------------------------------------------------
 // Delete Records
 
+namespace
+{
+// The largest end record a user may type: any end past the last record means the last one.
+constexpr double kLastRecordTyped = INT_MAX;
+} // namespace
+
 CDelRecsDialog::CDelRecsDialog(wxWindow* parent, CRecordset& set, long count, long first,
                                bool deleteRows)
     : CBaseDialog(parent, wxID_ANY, "Delete Records"), m_set(set), m_count(count),
@@ -107,8 +115,16 @@ CDelRecsDialog::CDelRecsDialog(wxWindow* parent, CRecordset& set, long count, lo
 
 void CDelRecsDialog::OnOK()
 {
-    const long start = static_cast<long>(std::trunc(m_startSpin->GetValue()));
-    long end = static_cast<long>(std::trunc(m_endSpin->GetValue()));
+    // Each box is read whole by the rule of every typed number: a blank, "1,000", "12.5" or
+    // "abc" is refused by the field's name and nothing is deleted. The start is a record of the
+    // set; an end past the last record is taken as the last one.
+    double typedStart = 0, typedEnd = 0;
+    if (!ReadTypedBox(m_startSpin, "Start Record", 1, static_cast<double>(std::max(m_count, 1L)),
+                      true, typedStart) ||
+        !ReadTypedBox(m_endSpin, "End Record", 1, kLastRecordTyped, true, typedEnd))
+        return;
+    const long start = static_cast<long>(typedStart);
+    long end = static_cast<long>(typedEnd);
     const std::string message = refdata::CheckDeleteRange(start, end, m_count);
     if (!message.empty())
     {

@@ -372,7 +372,10 @@ CWeightsDialog::CWeightsDialog(wxWindow* parent, CDatabase& db, const std::strin
 void CWeightsDialog::OnOK()
 {
     const std::vector<std::string> cells = m_grid->Cells();
-    const std::string message = refdata::CheckWeights(cells);
+    std::vector<std::string> stations;
+    for (const refdata::MemberWeight& member : m_members)
+        stations.push_back(member.stationId);
+    const std::string message = refdata::CheckWeights(cells, stations);
     if (!message.empty())
     {
         platform::Get().Message(message, "Corvath", platform::Buttons::Ok, platform::Icon::Error);

@@ -104,12 +104,18 @@ TEST(WorkingSetChecks, EachCheckInOrderWithItsMessage)
     }
 }
 
-TEST(WorkingSetChecks, IntegersAreReadFromTheStartOfTheText)
+TEST(WorkingSetChecks, NumbersAreReadWhole)
 {
-    EXPECT_EQ(LeadingInteger("  1995abc"), 1995);
-    EXPECT_EQ(LeadingInteger("-12"), -12);
-    EXPECT_EQ(LeadingInteger("x12"), 0);
-    EXPECT_EQ(LeadingInteger(""), 0);
+    EXPECT_EQ(FormWholeNumber(" 1995 "), 1995);
+    EXPECT_EQ(FormWholeNumber("-12"), -12);
+    EXPECT_EQ(FormWholeNumber("1995.0"), 1995);
+    for (const char* text : {"  1995abc", "1,995", "12.5", "x12", "", "  "})
+        EXPECT_EQ(FormWholeNumber(text), 0) << text;
+    // While a field is typed: text that is no whole number is named with its field.
+    EXPECT_EQ(DayFieldMessage("12abc", true),
+              "Start Day: \"12abc\" is not a number. Enter a whole number from 1 to 31.");
+    EXPECT_EQ(YearFieldMessage("1995.5", 1990, 2010, false),
+              "End Year: 1995.5 is not a whole number. Enter a whole number from 1990 to 2010.");
 }
 
 // A year or day is read whole: one with a fraction or with text after its digits is named with

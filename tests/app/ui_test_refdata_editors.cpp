@@ -180,7 +180,7 @@ TEST(RefDataEditors, AddStationPutItInASigAndDeleteARangeOfItsRecords)
                     grid->SetCellValue(tanbark, 0, "0");
                     weights.OnOK();
                     EXPECT_TRUE(headless.services.HasMessageContaining(
-                        "ERROR: All weights must be greater than zero!"));
+                        "is not greater than zero. All weights must be greater than zero!"));
                     grid->SetCellValue(tanbark, 0, "0.5");
                     Shot("4-weights");
                     weights.OnOK();

@@ -281,3 +281,27 @@ TEST(DecisionReport, HeaderNamesTheStations)
     EXPECT_NE(h.find(" Stations in SIG - COAST:\n 045421 - TANBARK\n 045433 - CHILAO\n\n"),
               std::string::npos);
 }
+
+// The class limits are read whole, class by class: a blank is no limit (never 0) and text that
+// is no number is refused; either names its class, and no limit is read.
+TEST(DecisionPoints, ClassLimitsAreReadWholeAndABlankIsNamed)
+{
+    struct Case
+    {
+        std::vector<std::string> texts;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"0", "15.25", " 30.5 "}, ""},
+        {{"0", ""}, "ERROR: Class 2 value is empty. Enter the class's lower limit.\n"},
+        {{"  ", "15"}, "ERROR: Class 1 value is empty. Enter the class's lower limit.\n"},
+        {{"0", "15abc"}, "ERROR: Class 2 value \"15abc\" is not a number.\n"},
+        {{"1,000"}, "ERROR: Class 1 value \"1,000\" is not a number.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<double> limits;
+        EXPECT_EQ(fires::ReadClassLimits(c.texts, limits), c.message);
+        EXPECT_EQ(limits.size(), c.message.empty() ? c.texts.size() : limits.size());
+    }
+}

@@ -129,11 +129,11 @@ TEST(NumSpinStep, ToleranceClampAndWrap)
     EXPECT_EQ(m.Step(50, -1, false), 49);
 }
 
-TEST(NumSpinParse, LeadingNumberOfTheText)
+TEST(NumSpinParse, TheWholeTextOrNoNumber)
 {
-    EXPECT_EQ(widgets::ParseLeadingDouble("12.5"), 12.5);
-    EXPECT_EQ(widgets::ParseLeadingDouble("  7abc"), 7.0);
-    EXPECT_EQ(widgets::ParseLeadingDouble("abc"), 0.0);
-    EXPECT_EQ(widgets::ParseLeadingDouble(""), 0.0);
-    EXPECT_EQ(widgets::ParseLeadingDouble("-3"), -3.0);
+    EXPECT_EQ(widgets::ReadWholeValue("12.5"), 12.5);
+    EXPECT_EQ(widgets::ReadWholeValue(" -3 "), -3.0);
+    EXPECT_EQ(widgets::ReadWholeValue("2.5e3"), 2500.0);
+    for (const char* text : {"  7abc", "1,000", "abc", "", "   ", "12 5", "0x10", "nan"})
+        EXPECT_FALSE(widgets::ReadWholeValue(text).has_value()) << text;
 }

@@ -135,11 +135,17 @@ TEST_F(SigEditor, InvisibleCharactersAndDecomposedLetters)
 
 TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
 {
-    const std::string refused = "ERROR: All weights must be greater than zero!";
-    // A text that is no number is quoted; a comma is neither a decimal point nor a thousands
-    // separator.
-    const auto noNumber = [](const std::string& text)
-    { return "ERROR: \"" + text + "\" is not a number. All weights must be greater than zero!"; };
+    // Every refusal names the station of the weight's row. A text that is no number is quoted;
+    // a comma is neither a decimal point nor a thousands separator; a blank is no weight.
+    const std::string rule = " All weights must be greater than zero!";
+    const auto noNumber = [&](const char* station, const std::string& text)
+    { return "ERROR: Weight of station " + std::string(station) + ": \"" + text +
+             "\" is not a number." + rule; };
+    const auto notAbove = [&](const char* station, const std::string& text)
+    { return "ERROR: Weight of station " + std::string(station) + ": " + text +
+             " is not greater than zero." + rule; };
+    const auto empty = [&](const char* station)
+    { return "ERROR: Weight of station " + std::string(station) + " is empty." + rule; };
     struct Case
     {
         std::vector<std::string> cells;
@@ -148,27 +154,27 @@ TEST_F(SigEditor, WeightsMustAllBeGreaterThanZero)
     const Case cases[] = {
         {{"0.25", "0.25"}, ""},
         {{"1", "2.5"}, ""},
-        {{"0.25", "0"}, refused},
-        {{"-1", "1"}, refused},
-        {{"1", ""}, refused},
-        {{"1", "  "}, refused},
-        {{"abc", "1"}, noNumber("abc")},
+        {{"0.25", "0"}, notAbove("000002", "0")},
+        {{"-1", "1"}, notAbove("000001", "-1")},
+        {{"1", ""}, empty("000002")},
+        {{"1", "  "}, empty("000002")},
+        {{"abc", "1"}, noNumber("000001", "abc")},
         {{"0.001", "1e3"}, ""},
-        {{"inf", "1"}, noNumber("inf")},
+        {{"inf", "1"}, noNumber("000001", "inf")},
         {{}, ""},
-        {{"0x10", "1"}, noNumber("0x10")},
-        {{"2abc", "1"}, noNumber("2abc")},
-        {{"1e400", "1"}, refused},
-        {{"NaN", "1"}, noNumber("NaN")},
-        {{"1", "1,5"}, noNumber("1,5")},
-        {{"1,000", "1"}, noNumber("1,000")},
+        {{"0x10", "1"}, noNumber("000001", "0x10")},
+        {{"2abc", "1"}, noNumber("000001", "2abc")},
+        {{"1e400", "1"}, "ERROR: Weight of station 000001: 1e400 is too large." + rule},
+        {{"NaN", "1"}, noNumber("000001", "NaN")},
+        {{"1", "1,5"}, noNumber("000002", "1,5")},
+        {{"1,000", "1"}, noNumber("000001", "1,000")},
     };
     for (const Case& c : cases)
     {
         std::string shown;
         for (const auto& cell : c.cells)
             shown += "[" + cell + "]";
-        EXPECT_EQ(CheckWeights(c.cells), c.message) << shown;
+        EXPECT_EQ(CheckWeights(c.cells, {"000001", "000002"}), c.message) << shown;
     }
 }
 

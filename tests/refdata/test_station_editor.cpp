@@ -106,6 +106,13 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
         {with(&T::start1000, "100.01"), kFm1000},
         {with(&T::startKbdi, "801"), kKbdi},
         {with(&T::startKbdi, "8 00"), std::string("\"8 00\" is not a number.\n") + kKbdi},
+        // A blank is never a number: never 0, never a latitude of 0 for the state of weather.
+        {with(&T::latitude, ""), std::string("Latitude (Deg) is empty.\n") + kLat},
+        {with(&T::longitude, " "), std::string("Longitude (Deg) is empty.\n") + kLon},
+        {with(&T::elevation, ""), std::string("Elevation (ft) is empty.\n") + kElev},
+        {with(&T::avgPrecip, ""), std::string("Average Precip (in) is empty.\n") + kPrecip},
+        {with(&T::start1000, "\t"), std::string("Start FM 1000 is empty.\n") + kFm1000},
+        {with(&T::startKbdi, ""), std::string("Start KBDI is empty.\n") + kKbdi},
     };
     for (const Case& c : cases)
     {
@@ -117,16 +124,19 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
         EXPECT_EQ(v.startKbdi, untouched.startKbdi);
     }
 
-    // Good texts, blanks around them aside, are read; an empty latitude is none and an empty
-    // KBDI 0, as the fields show them.
+    // Good texts, blanks around them aside, are read.
     StationValues v = Named("045421", "Tanbark");
-    EXPECT_EQ(ReadStationNumbers({" 34.2 ", "-117.7675", "2600", "25.5", "1.5e1", ""}, v), "");
+    EXPECT_EQ(ReadStationNumbers({" 34.2 ", "-117.7675", "2600", "25.5", "1.5e1", "0"}, v), "");
     EXPECT_EQ(v.latitude, 34.2);
     EXPECT_EQ(v.longitude, -117.7675);
     EXPECT_EQ(v.elevation, 2600);
     EXPECT_EQ(v.start1000, 15.0);
     EXPECT_EQ(v.startKbdi, 0);
-    EXPECT_EQ(ReadStationNumbers(with(&T::latitude, ""), v), "");
+    // A field left blank as it was shown (a station stored without a latitude) keeps its value.
+    v.latitude.reset();
+    StationNumberTexts shown = good;
+    shown.latitude = "";
+    EXPECT_EQ(ReadStationNumbers(shown, v, &shown), "");
     EXPECT_FALSE(v.latitude.has_value());
 }
 

@@ -2,11 +2,14 @@
 // user: the grid over a station's observations, an edit, a sort and a deletion through the
 // window; the print dialog's field lists and a printed page; the Manage grid and the browser.
 #include "refdata_fixture.h"
+#include "tests/support/control_events.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/Schema.h"
 #include "platform/Headless.h"
 #include "refdata/ui/RecordPrintDialog.h"
+#include "refdata/ui/SelectionDialogs.h"
 #include "refdata/ui/UserVarDialogs.h"
 #include "refdata/ui/WeatherWindow.h"
 
@@ -234,6 +237,102 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
         EXPECT_GT(wide.Grid()->GetColSize(2), width);
     }
     EXPECT_FALSE(browse.DeleteRange(1, 1)); // nothing left: the browser would close
+}
+
+// "Delete Records" reads each of its boxes whole: a blank, a number with a thousands comma, a
+// fraction or a word in either box is refused with a message that names the box, the dialog
+// stays open and nothing is deleted, in the observation editor and in the user-variable browser.
+TEST_F(ObservationWindows, DeleteRecordsRefusesWhatIsNoRecordNumberByName)
+{
+    struct Case
+    {
+        int box;
+        const char* typed;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {CDelRecsDialog::IDC_START, "1,000", "Start Record: \"1,000\" is not a number."},
+        {CDelRecsDialog::IDC_END, "1,005", "End Record: \"1,005\" is not a number."},
+        {CDelRecsDialog::IDC_START, "12.5", "Start Record: 12.5 is not a whole number."},
+        {CDelRecsDialog::IDC_END, "2.5", "End Record: 2.5 is not a whole number."},
+        {CDelRecsDialog::IDC_START, "abc", "Start Record: \"abc\" is not a number."},
+        {CDelRecsDialog::IDC_END, "abc", "End Record: \"abc\" is not a number."},
+        {CDelRecsDialog::IDC_START, "", "Start Record is empty."},
+        {CDelRecsDialog::IDC_END, " ", "End Record is empty."},
+        {CDelRecsDialog::IDC_START, "31", "Start Record: 31 is outside 1 to 30."},
+    };
+    platform::ScopedHeadless headless;
+    wxtest::ModalSteps steps;
+    // Types the case into its box (the other box holds 1), presses OK and then Cancel.
+    auto refuse = [&](const Case& c)
+    {
+        headless.services.ClearMessages();
+        steps.On<CDelRecsDialog>(
+            [&c](CDelRecsDialog& dialog)
+            {
+                for (const int box : {CDelRecsDialog::IDC_START, CDelRecsDialog::IDC_END})
+                    wxtest::TypeKeys(wxtest::EditOf(&dialog, box), box == c.box ? c.typed : "1");
+                wxtest::Click(&dialog, wxID_OK);
+                wxtest::Click(&dialog, wxID_CANCEL);
+            });
+    };
+
+    wxDocManager manager;
+    auto* parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "Corvath",
+                                           wxDefaultPosition, wxSize(1000, 700));
+    wxTheApp->SetTopWindow(parent);
+    parent->Show();
+    wxobsui::RegisterWeatherTemplate(&manager, nullptr);
+    auto set = std::make_unique<CWxSet>(&db);
+    set->m_strFilter = "[StationID] = '100001'";
+    set->m_strSort = "[ObsDate]";
+    set->Open();
+    CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    ASSERT_NE(nullptr, view);
+    wxtest::Pump(100);
+    for (const Case& c : kCases)
+    {
+        refuse(c);
+        ASSERT_TRUE(wxtest::SendMenu(view->GetFrame(), wxobscmd::ID_DELETE)) << c.typed;
+        EXPECT_EQ(steps.Waiting(), 0u);
+        ASSERT_EQ(1u, headless.services.Messages().size()) << c.typed;
+        EXPECT_NE(std::string::npos, headless.services.Messages()[0].text.find(c.refusal))
+            << headless.services.Messages()[0].text;
+        EXPECT_EQ(30, Count("SELECT COUNT(*) FROM WXObs"));
+        EXPECT_EQ(30, view->Grid()->GetNumberRows());
+    }
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Pump(50);
+
+    // The browser of user-variable values, its delete button pressed.
+    ASSERT_TRUE(CreateUserVarsTable(db) || db.TableExists("cvrUserVars"));
+    if (!db.TableExists("cvrUserVals"))
+    {
+        ASSERT_TRUE(CreateUserValsTable(db));
+    }
+    {
+        CUserVarsDialog manage(nullptr, db);
+        manage.OnNew();
+        manage.Grid()->SetCellValue(0, 0, "MaxTemp");
+        ASSERT_TRUE(manage.OnOK());
+    }
+    Exec("INSERT INTO cvrUserVals (StationID, ObsDate, [1]) VALUES ('100001', "
+         "'1999-07-04 00:00:00', 3), ('100001', '1999-07-05 00:00:00', 1)");
+    CUserBrowseDialog browse(nullptr, db, "[StationID] = '100001'");
+    ASSERT_EQ(2, browse.Grid()->GetNumberRows());
+    for (const Case& c : kCases)
+    {
+        if (std::string(c.typed) == "31")
+            continue; // the browser holds two records
+        refuse(c);
+        wxtest::Click(&browse, CUserBrowseDialog::IDC_TRASH);
+        EXPECT_EQ(steps.Waiting(), 0u);
+        ASSERT_EQ(1u, headless.services.Messages().size()) << c.typed;
+        EXPECT_NE(std::string::npos, headless.services.Messages()[0].text.find(c.refusal))
+            << headless.services.Messages()[0].text;
+        EXPECT_EQ(2, Count("SELECT COUNT(*) FROM cvrUserVals"));
+    }
 }
 
 } // namespace

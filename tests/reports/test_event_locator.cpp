@@ -472,7 +472,8 @@ TEST(EventRows, Validation)
 }
 
 // A Value cell is read as a whole: text that is no finite number is refused (by OK and by Set As
-// Default alike), an empty cell is 0, and a stored value left as its cell shows it stays exact.
+// Default alike), an empty cell too (never 0), and a stored value left as its cell shows it stays
+// exact.
 TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
 {
     reports::EventRowText stored{"", "Temperature", "Max", ">=", "0.13", "Value"};
@@ -484,7 +485,7 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
         bool taken;
         double value;
     };
-    const Case cases[] = {{"0.13", true, 0.125}, {" 0.5 ", true, 0.5}, {"", true, 0.0},
+    const Case cases[] = {{"0.13", true, 0.125}, {" 0.5 ", true, 0.5}, {"", false, 0},
                           {"12abc", false, 0},   {"0x10", false, 0},   {"1e400", false, 0},
                           {"NaN", false, 0},     {"abc", false, 0}};
     for (const Case& c : cases)
@@ -499,8 +500,10 @@ TEST(EventRows, ValuesAreReadWholeAndAStoredValueLeftAsShownStaysExact)
             EXPECT_EQ(value, c.value);
         }
         const std::string problem = reports::CheckCriteriaValues({stored, row});
-        EXPECT_EQ(problem,
-                  c.taken ? "" : "Error: Line 2, Value \"" + c.typed + "\" is not a number.");
+        EXPECT_EQ(problem, c.taken            ? ""
+                           : c.typed.empty() ? "Error: Line 2, Value is empty. Enter a number."
+                                             : "Error: Line 2, Value \"" + c.typed +
+                                                   "\" is not a number.");
     }
 }
 

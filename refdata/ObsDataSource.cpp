@@ -146,6 +146,8 @@ void CWxDataSource::ReadKeys()
     m_fetches = 0;
     if (!m_pSet || !m_pSet->IsOpen() || !m_pSet->m_pDatabase)
         return;
+    // The rows are read by their keys: the set holds no read open between the window's events.
+    m_pSet->EndPendingRead();
     std::string sql = "SELECT rowid FROM [WXObs]";
     if (!m_pSet->m_strFilter.empty())
         sql += " WHERE (" + m_pSet->m_strFilter + ")";

@@ -631,3 +631,50 @@ TEST_F(RecordsetTest, MembersOfEachWidthTakeTheColumnValue)
         EXPECT_EQ(s.IsFieldNull(&s.m_Text), c.eNull);
     }
 }
+
+// A set that ended its pending read holds nothing that keeps a table of its connection from
+// being dropped, and its walk goes on where it stood: updatable (rows by id, a row added by
+// another statement meanwhile is visited, none twice) and read-only (rows by position), sorted
+// both ways; a second end in the middle of the walk too.
+TEST_F(RecordsetTest, EndedPendingReadLetsATableBeDroppedAndTheWalkGoesOn)
+{
+    Fill(5);
+    struct Case
+    {
+        unsigned long options;
+        const char* sort;
+        std::vector<long> walk;
+    };
+    const Case cases[] = {{CRecordset::none, "[ID]", {1, 2, 3, 4, 5, 6}},
+                          {CRecordset::none, "[ID] DESC", {5, 6, 4, 3, 2, 1}},
+                          {CRecordset::readOnly, "[ID]", {1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sort + std::string(c.options ? " read-only" : ""));
+        db.ExecuteSQL("DELETE FROM [Kinds] WHERE [ID] = 6");
+        CKindsSet s(&db);
+        s.m_strSort = c.sort;
+        s.Open(AFX_DB_USE_DEFAULT_TYPE, std::string(), c.options);
+        std::vector<long> ids{s.m_ID};
+        // A pending read: a table of the connection cannot be dropped.
+        db.ExecuteSQL("CREATE TABLE [Scratch] ([A] INTEGER)");
+        EXPECT_THROW(db.ExecuteSQL("DROP TABLE [Scratch]"), CDBException);
+        s.EndPendingRead();
+        EXPECT_NO_THROW(db.ExecuteSQL("DROP TABLE [Scratch]"));
+        EXPECT_EQ(s.m_ID, ids.back()); // the current row stays
+        // A row stored by another statement while the read was ended comes in the set's order
+        // among the rows not visited yet.
+        db.ExecuteSQL("INSERT INTO [Kinds] ([ID],[Name]) VALUES (6,'N6')");
+        s.MoveNext();
+        ids.push_back(s.m_ID);
+        s.EndPendingRead();
+        s.MoveNext();
+        for (; !s.IsEOF(); s.MoveNext())
+            ids.push_back(s.m_ID);
+        if (c.options == CRecordset::readOnly)
+            EXPECT_EQ(ids, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+        else
+            EXPECT_EQ(ids, c.walk);
+        s.Close();
+    }
+}

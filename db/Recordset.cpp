@@ -199,8 +199,6 @@ void CRecordset::ExecuteStream()
     m_peeked = false;
     m_peekError = 0;
     m_streamCount = 0;
-    m_streamParked = false;
-    m_parkedSeen.clear();
     m_history.clear();
     m_added.clear();
     m_addedVisible = 0;
@@ -223,8 +221,6 @@ void CRecordset::Close()
     m_deleteStmt.reset();
     m_updateMask.clear();
     m_insertMask.clear();
-    m_streamParked = false;
-    m_parkedSeen.clear();
     m_history.clear();
     m_history.shrink_to_fit();
     m_added.clear();
@@ -435,7 +431,7 @@ bool CRecordset::StepStream()
     sqlite3* h = m_pDatabase->Handle();
     for (;;)
     {
-        if (m_streamDone || (m_streamParked && !ResumeStream()))
+        if (m_streamDone)
             return false;
         // No write happens on the connection between here and the step ahead below.
         const std::int64_t changesNow = sqlite3_total_changes64(h);
@@ -496,8 +492,6 @@ bool CRecordset::StepStream()
             const std::int64_t id = sqlite3_column_int64(st, 0);
             if (!m_written.empty() && m_written.count(id))
                 continue; // written through this set during the walk: seen already
-            if (!m_parkedSeen.empty() && m_parkedSeen.count(id))
-                continue; // visited before the stream was run again
             if (changed || rowsChanged)
             {
                 if (!FetchByRowId(id))
@@ -537,43 +531,6 @@ bool CRecordset::StepStream()
         }
         return true;
     }
-}
-
-void CRecordset::EndPendingRead()
-{
-    if (!m_bOpen || m_streamDone || m_streamParked || !m_stream.get() ||
-        !sqlite3_stmt_busy(m_stream.get()))
-        return;
-    sqlite3_reset(m_stream.get());
-    m_peeked = false;
-    m_streamParked = true;
-}
-
-bool CRecordset::ResumeStream()
-{
-    sqlite3_stmt* st = m_stream.get();
-    m_streamParked = false;
-    sqlite3_reset(st);
-    // The statement starts again on the rows as stored now.
-    m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
-    if (m_bHasRowId)
-    {
-        // Rows are known by their ids: those visited are passed over as they come.
-        m_parkedSeen.insert(m_history.begin(), m_history.end());
-        return true;
-    }
-    for (long k = 0; k < m_streamCount; ++k)
-    {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            continue;
-        sqlite3_reset(st);
-        m_streamDone = true;
-        if (rc == SQLITE_DONE)
-            return false;
-        m_pDatabase->ThrowError(rc, m_strSQL);
-    }
-    return true;
 }
 
 bool CRecordset::FetchByRowId(std::int64_t rowid)
@@ -631,7 +588,6 @@ void CRecordset::FetchPosition(long pos, bool forward)
             }
             // No row id: read the statement again up to the row.
             m_stream.Reset();
-            m_streamParked = false;
             m_streamChanges = sqlite3_total_changes64(m_pDatabase->Handle());
             m_streamDone = false;
             m_peeked = false;

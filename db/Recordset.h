@@ -193,12 +193,6 @@ public:
     void SetAbsolutePosition(long nRows);
     // The rows visited so far (the whole count once the set has been walked to its end).
     long GetRecordCount() const;
-    // Ends the read that the set keeps open between its moves (its statement stands on the row
-    // after the current one), so that nothing it holds keeps a table of the connection from
-    // being dropped or altered meanwhile. The current row stays; a later move past the rows
-    // visited runs the statement again and goes on after them. A window that keeps a set open
-    // between its events calls this once it has read what it shows.
-    void EndPendingRead();
 
     bool CanUpdate() const;
     bool CanAppend() const { return CanUpdate(); }
@@ -268,8 +262,6 @@ protected:
     void BuildSQL();
     void ExecuteStream();
     bool StepStream();
-    // Runs a parked stream again up to the rows already read; false when none is left.
-    bool ResumeStream();
     bool FetchByRowId(std::int64_t rowid);
     void FetchPosition(long pos, bool forward);
     void ClearFields();
@@ -325,8 +317,6 @@ protected:
     int m_peekError = 0;              // a failure met when stepping ahead, raised at the next move
     std::string m_peekMessage;
     long m_streamCount = 0;                     // rows read from the stream
-    bool m_streamParked = false; // reset mid-walk by EndPendingRead: the next step runs it again
-    std::unordered_set<std::int64_t> m_parkedSeen; // rows visited before the stream was run again
     std::vector<std::int64_t> m_history;        // row ids in walk order (with a row id)
     std::vector<std::int64_t> m_added;          // rows added through the set, visited at the end
     std::size_t m_addedVisible = 0;             // added rows that a walk reaches (those added

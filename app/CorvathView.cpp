@@ -738,7 +738,7 @@ void CCorvathView::OnInitialUpdate()
 
     m_formLoaded = ShownForm();
     m_keyLoaded = ShownKey();
-    m_watch.Watch(Database(), {"WxStation", "cvrDescription"},
+    m_watch.Watch(Database(), {"WxStation", "cvrDescription", "cvrSIGS", "cvrSIGCatalog"},
                   [this](const RowChange& change) { OnRowsChanged(change); });
 }
 
@@ -1133,6 +1133,14 @@ void CCorvathView::OnRowsChanged(const RowChange& change)
 {
     if (!m_bInitialised || !m_pSet)
         return;
+    // A group made, edited or deleted, its members changed, or stations added or removed (a
+    // notice for the whole station table): the choice and the grid are built again.
+    if (change.IsTable("cvrSIGS") || change.IsTable("cvrSIGCatalog") ||
+        (change.IsTable("WxStation") && change.WholeTable()))
+    {
+        RebuildKeepingEdits();
+        return;
+    }
     if (change.IsTable("WxStation"))
     {
         for (const StationGridRow& row : m_gridLoaded)
@@ -1145,6 +1153,54 @@ void CCorvathView::OnRowsChanged(const RowChange& change)
     else if (change.IsTable("cvrDescription") &&
              change.Touches(std::to_string(m_pSet->GetCurrentRowId())))
         RefreshForm();
+}
+
+void CCorvathView::RebuildKeepingEdits()
+{
+    if (!Database())
+        return;
+    const std::vector<StationGridRow> shown = m_grid->CellRows();
+    const std::vector<StationGridRow> loaded = m_gridLoaded;
+    const int selected = m_station->GetSelection();
+    const wxString entry = selected == wxNOT_FOUND ? wxString() : m_station->GetString(selected);
+    try
+    {
+        FillStationList();
+        // The entry shown stays chosen while it is still listed (the choice may not be stored).
+        if (!entry.empty())
+        {
+            const int again = m_station->FindString(entry, true);
+            if (again != wxNOT_FOUND)
+                m_station->SetSelection(again);
+        }
+        if (m_station->GetSelection() == wxNOT_FOUND)
+        {
+            m_grid->ClearRows();
+            m_gridLoaded.clear();
+            m_grid->ForceRefresh();
+            return;
+        }
+        ShowSelection(false);
+    }
+    catch (const CDBException& e)
+    {
+        ReportDBException(e);
+        return;
+    }
+    if (shown.size() != loaded.size())
+        return;
+    const std::vector<StationGridRow> stored = m_gridLoaded;
+    for (std::size_t r = 0; r < stored.size(); ++r)
+        for (std::size_t old = 0; old < shown.size(); ++old)
+            if (loaded[old][kColStationID] == stored[r][kColStationID])
+            {
+                const StationGridRow kept = KeptEdits(loaded[old], shown[old], stored[r]);
+                for (int col = 0; col < kStationGridColumns; ++col)
+                    if (kept[col] != stored[r][col])
+                        m_grid->SetCellValue(static_cast<int>(r), col, Wx(kept[col]));
+                break;
+            }
+    m_grid->ForceRefresh();
 }
 
 void CCorvathView::RefreshGridRows()

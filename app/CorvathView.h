@@ -184,10 +184,14 @@ private:
     void OnChangeMonth(bool start);
     void OnSpin(wxSpinEvent& event);
     void OnSize(wxSizeEvent& event);
-    // Another window wrote stations shown in the grid or the working-set row: they are read
-    // again, keeping what the user typed here and has not stored.
+    // Another window wrote stations shown in the grid, the stations or groups of the choice, or
+    // the working-set row: they are read again, keeping what the user typed here and has not
+    // stored.
     void OnRowsChanged(const RowChange& change);
     void RefreshGridRows();
+    // The choice and the grid built again from the stored stations and groups (a group's
+    // members as stored now); the rows that stay keep what the user typed and has not stored.
+    void RebuildKeepingEdits();
     void RefreshForm();
     // The working-set fields of the form in one order (description, start and end year, start
     // and end month, start and end day, period length, auxiliary overlays): as shown, and as

@@ -1,5 +1,6 @@
 #include "app/TermWindows.h"
 #include "db/Filters.h"
+#include "gui/EnableCommands.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
@@ -780,6 +781,8 @@ void CTermsDialog::Refresh()
         });
     if (!m_ids.empty())
         m_grid->SetGridCursor(0, 0);
+    // Without a term there is nothing to edit, delete, copy or export.
+    gui::EnableCommands(*this, {ID_EDIT, ID_DELETE, ID_COPY, ID_EXPORT}, !m_ids.empty());
     m_grid->ForceRefresh();
 }
 

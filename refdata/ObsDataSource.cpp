@@ -146,6 +146,11 @@ void CWxDataSource::ReadKeys()
     m_fetches = 0;
     if (!m_pSet || !m_pSet->IsOpen() || !m_pSet->m_pDatabase)
         return;
+    // The grid reads its rows by their keys. The set is walked to its end, where its statement
+    // is done: a set standing inside its rows keeps a read open on the connection between the
+    // window's events, and that open read makes a DROP TABLE of another command fail as locked.
+    if (!m_pSet->IsEOF())
+        m_pSet->MoveLast();
     std::string sql = "SELECT rowid FROM [WXObs]";
     if (!m_pSet->m_strFilter.empty())
         sql += " WHERE (" + m_pSet->m_strFilter + ")";

@@ -1,6 +1,7 @@
 #include "fires/ui/CauseCodeDialogs.h"
 
 #include "db/RefSets.h"
+#include "gui/EnableCommands.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -116,6 +117,18 @@ CCauseCodeDialog::CCauseCodeDialog(wxWindow* parent, fires::CauseCodeTable::Kind
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, IDC_NEW);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, IDC_DELETE);
+    m_grid->Bind(wxEVT_GRID_SELECT_CELL,
+                 [this](wxGridEvent& event)
+                 {
+                     event.Skip();
+                     EnableDelete(event.GetRow());
+                 });
+    EnableDelete(m_grid->GetGridCursorRow());
+}
+
+void CCauseCodeDialog::EnableDelete(int row)
+{
+    gui::EnableCommands(*this, {IDC_DELETE}, m_table.Rows() > 0 && m_table.IsUserRow(row));
 }
 
 CCauseCodeDialog::~CCauseCodeDialog() = default;
@@ -132,6 +145,7 @@ void CCauseCodeDialog::Reload()
 {
     m_grid->SetTable(new CauseGridTable(m_table), true);
     SizeColumns();
+    EnableDelete(m_grid->GetGridCursorRow());
     m_grid->ForceRefresh();
 }
 

@@ -31,6 +31,8 @@ public:
 
 private:
     void SizeColumns();
+    // Delete is enabled on a code of the user's own (the standard codes stay).
+    void EnableDelete(int row);
     fires::CauseCodeTable m_table;
     wxGrid* m_grid = nullptr;
 };

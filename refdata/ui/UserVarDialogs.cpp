@@ -1,6 +1,7 @@
 #include "refdata/ui/UserVarDialogs.h"
 
 #include "db/Recordset.h"
+#include "gui/EnableCommands.h"
 #include "platform/Platform.h"
 #include "refdata/ObsDataSource.h"
 #include "refdata/ui/SelectionDialogs.h"
@@ -114,6 +115,8 @@ void CUserVarsDialog::ShowRows()
         m_grid->SetCellValue(r, 2, wxString::FromUTF8(m_rows[i].decimals));
         m_grid->SetCellValue(r, 3, wxString::FromUTF8(m_rows[i].binSize));
     }
+    // Without a variable there is nothing to delete.
+    gui::EnableCommands(*this, {IDC_DELETE}, !m_rows.empty());
 }
 
 void CUserVarsDialog::ReadGrid()

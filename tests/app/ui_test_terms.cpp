@@ -201,6 +201,36 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     EXPECT_FALSE(fs::exists(report));
 }
 
+// All Terms with no term: Edit, Delete, Copy and Export stand disabled (New, Import and Close
+// stay); once a term is stored and the list read again, they are enabled.
+TEST_F(TermWindows, AllTermsWithoutATermDisablesWhatActsOnOne)
+{
+    CTermsDialog all(wxTheApp->GetTopWindow(), db, "", TermYears{});
+    ASSERT_TRUE(all.TermIds().empty());
+    struct Button
+    {
+        int id;
+        const char* label;
+        bool actsOnATerm;
+    };
+    const Button buttons[] = {{1542, "New", false},   {1543, "Edit", true},
+                              {1528, "Delete", true}, {1559, "Copy", true},
+                              {1557, "Import", false}, {1598, "Export", true},
+                              {wxID_CLOSE, "Close", false}};
+    for (const Button& b : buttons)
+    {
+        wxWindow* button = all.FindWindow(b.id);
+        ASSERT_NE(button, nullptr) << b.label;
+        EXPECT_EQ(button->GetLabel(), b.label);
+        EXPECT_EQ(button->IsEnabled(), !b.actsOnATerm) << b.label;
+    }
+    reports::CreateTerm(db, "BR4501", COleDateTime(1985, 9, 15, 0, 0, 0));
+    all.Refresh();
+    for (const Button& b : buttons)
+        EXPECT_TRUE(all.FindWindow(b.id)->IsEnabled()) << b.label;
+    EXPECT_TRUE(headless.services.Messages().empty());
+}
+
 TEST_F(TermWindows, ListCopiesExportsAndImports)
 {
     const long id = reports::CreateTerm(db, "BR4501", COleDateTime(1985, 9, 15, 0, 0, 0));

@@ -33,13 +33,17 @@
 #include "fires/ui/FiresWindow.h"
 #include "graphs/ui/GraphOptionsSheet.h"
 #include "gui/CNumSpinCtrl.h"
+#include "hourly/ui/HourlyDialogs.h"
 #include "platform/Headless.h"
 #include "projections/ui/ForecastDialog.h"
 #include "projections/ui/ForecastOptionsDialog.h"
 #include "refdata/ui/SelectionDialogs.h"
+#include "refdata/ui/SigDialogs.h"
 #include "refdata/ui/StationDialogs.h"
 #include "refdata/ui/WeatherWindow.h"
+#include "reports/SeasonCommands.h"
 #include "reports/TermDates.h"
+#include "reports/ui/SeasonDialogs.h"
 #include "reports/Terms.h"
 #include "runs/ui/SavedRunDialogs.h"
 
@@ -680,4 +684,119 @@ TEST_F(WindowPairs, TwoFiresBrowsers)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [Fire] WHERE [FireName] = 'TYPED AFTER THE DELETE'"),
               "0");
     EXPECT_EQ(grid->GetNumberRows(), rows - 2);
+}
+
+// The demo SIG chosen in the working-set window, an Elevation typed into the row of its member
+// 452918 (not stored); then the SIG's batch, Data > Edit SIG/Station, member 452701 removed, OK.
+// The working-set grid lists only 452918, as the stored group does, with the typed Elevation
+// kept; its Ctrl+S stores that Elevation and puts no removed member back.
+TEST_F(WindowPairs, SigMemberRemovedInTheBatchLeavesTheStationGrid)
+{
+    const std::string sig = "SIG - Washington RAWS";
+    ASSERT_NO_FATAL_FAILURE(apptest::Select(view, sig));
+    ASSERT_EQ(view->m_grid->GetNumberRows(), 2);
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColStationID), "452701");
+    EXPECT_EQ(view->m_grid->GetCellValue(1, corvath::kColStationID), "452918");
+    ASSERT_TRUE(wxtest::EditCell(view->m_grid, 1, kColElevation, "2480"));
+
+    ClimWorkingSet ws = ClimWorkingSet::FromRow(*view->m_pSet);
+    ws.startYear = 2020;
+    ws.endYear = 2021;
+    auto quick = std::make_unique<CQuickBatch>(db, ws);
+    quick->m_selection = {sig};
+    ASSERT_TRUE(quick->CompileAll(nullptr));
+    CBatchOutputFrame* batch = OpenBatchWindow(std::move(quick));
+    ASSERT_NE(batch, nullptr);
+    wxtest::Flush();
+
+    steps.On<CSIGEditDialog>(
+        [](CSIGEditDialog& editor)
+        {
+            wxListBox* included = editor.Included();
+            for (unsigned i = 0; i < included->GetCount(); ++i)
+                if (included->GetString(i).StartsWith("452701"))
+                    included->SetSelection(static_cast<int>(i));
+            ASSERT_NE(included->GetSelection(), wxNOT_FOUND);
+            wxtest::Click(&editor, CSIGEditDialog::IDC_REMOVE);
+            wxtest::Click(&editor, wxID_OK);
+        });
+    ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchEditSigStation)));
+    ASSERT_EQ(Stored("SELECT group_concat([StationID]) FROM [cvrSIGCatalog] WHERE [SIG] = "
+                     "'Washington RAWS'"),
+              "452918");
+
+    EXPECT_EQ(view->m_station->GetStringSelection(), sig);
+    ASSERT_EQ(view->m_grid->GetNumberRows(), 1);
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColStationID), "452918");
+    EXPECT_EQ(view->m_grid->GetCellValue(0, kColElevation), "2480");
+
+    ClickTab(MainWindow());
+    ASSERT_TRUE(wxtest::SendMenu(MainWindow(), wxID_SAVE));
+    EXPECT_EQ(Stored("SELECT [Elevation] FROM [WxStation] WHERE [StationID] = '452918'"), "2480");
+    EXPECT_EQ(Stored("SELECT group_concat([StationID]) FROM [cvrSIGCatalog] WHERE [SIG] = "
+                     "'Washington RAWS'"),
+              "452918");
+    EXPECT_EQ(view->m_grid->GetNumberRows(), 1);
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
+// Saddle Mountain's observations open in the daily and the all-observations windows, and the fires
+// browser: a Daily Listing and an Hourly Listing are each exported to their table twice (the
+// second replaces the table the first made) with nothing refused and every browser still open.
+TEST_F(WindowPairs, ListingsExportToTheirTablesWithEveryBrowserOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(apptest::Select(view, "452701 - SADDLE MOUNTAIN"));
+    for (int command : {cmd::ID_VIEW_OBS_DAILY, cmd::ID_VIEW_OBS_ALL})
+    {
+        ClickTab(MainWindow());
+        ASSERT_TRUE(Menu(MainWindow(), command));
+    }
+    auto set = std::make_unique<CFireEditSet>(db);
+    set->m_strSort = "[Discovery]";
+    set->Open();
+    ASSERT_NE(firesui::OpenFiresWindow(wxDocManager::GetDocumentManager(), std::move(set),
+                                       view->m_pSet),
+              nullptr);
+    wxtest::Flush();
+    const std::size_t windows = wxDocManager::GetDocumentManager()->GetDocumentsVector().size();
+
+    db->ExecuteSQL("UPDATE [cvrClimateOptions] SET [Daily List] = 0");
+    db->ExecuteSQL("UPDATE [cvrClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 1");
+    if (!seasons::DailyListingExportOn(*db))
+        ASSERT_TRUE(seasons::ToggleDailyListingExport(*db));
+    for (int pass = 1; pass <= 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ClickTab(MainWindow());
+        steps.On<CListingDialog>([](CListingDialog& dialog)
+                                 { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(Menu(MainWindow(), cmd::ID_DAILY_LISTING));
+        EXPECT_NE(Stored("SELECT COUNT(*) FROM [DL_Output]"), "0");
+
+        ClickTab(MainWindow());
+        steps.On<CHourlyListingDialog>(
+            [](CHourlyListingDialog& dialog)
+            {
+                dialog.AvailableList()->SetSelection(0);
+                dialog.MoveOver();
+                wxCheckBox* box = dialog.ExportBox();
+                if (!box->GetValue())
+                {
+                    box->SetValue(true);
+                    wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
+                    tick.SetEventObject(box);
+                    tick.SetInt(1);
+                    box->ProcessWindowEvent(tick);
+                }
+                wxtest::Click(&dialog, wxID_OK);
+            });
+        ASSERT_TRUE(Menu(MainWindow(), cmd::ID_HOURLY_LISTINGS));
+        EXPECT_NE(Stored("SELECT COUNT(*) FROM [HL_Output]"), "0");
+        for (const auto& m : headless.services.Messages())
+            ADD_FAILURE() << m.text;
+        headless.services.ClearMessages();
+    }
+    // The browsers are still open, beside the four listings.
+    EXPECT_EQ(wxDocManager::GetDocumentManager()->GetDocumentsVector().size(), windows + 4);
 }

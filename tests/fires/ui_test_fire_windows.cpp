@@ -101,8 +101,15 @@ TEST_F(FireWindows, CauseCodeEditorKeepsStandardRowsReadOnly)
     EXPECT_EQ("Statistical Cause Codes - ORVA", dialog.GetTitle());
     ASSERT_EQ(9, dialog.Grid()->GetNumberRows());
     EXPECT_TRUE(dialog.Grid()->IsReadOnly(3, 1));
+    // Delete stands ready only on a code of the user's own.
+    wxWindow* remove = dialog.FindWindow(CCauseCodeDialog::IDC_DELETE);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->IsEnabled());
     dialog.OnNew();
     ASSERT_EQ(10, dialog.Grid()->GetNumberRows());
+    EXPECT_TRUE(remove->IsEnabled());
+    dialog.Grid()->SetGridCursor(3, 1);
+    EXPECT_FALSE(remove->IsEnabled());
     EXPECT_EQ("10", dialog.Grid()->GetCellValue(9, 0));
     EXPECT_FALSE(dialog.Grid()->IsReadOnly(9, 1));
     EXPECT_TRUE(dialog.Grid()->IsReadOnly(9, 0));

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,7 @@
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -262,26 +265,41 @@ void CCorvathDoc::SyncFlags(const upgrade::UpgradeFlags& f)
     m_bLFITableFound = f.lfiTableFound;
 }
 
-fs::path CCorvathDoc::BackupPath(const fs::path& database)
+fs::path CCorvathDoc::BackupPath(const fs::path& database, int number)
 {
     fs::path p = database;
-    p.replace_filename(database.stem().string() + "_v3" + database.extension().string());
+    const std::string numbered = number > 1 ? "_" + std::to_string(number) : std::string();
+    p.replace_filename(database.stem().string() + "_v3" + numbered + database.extension().string());
     return p;
 }
 
-bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& target, std::string& message)
+bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::path& made,
+                                 std::string& message)
 {
-    // Written beside the target first, so that an older backup is replaced only by a whole one.
-    fs::path partial = target;
-    partial += ".partial";
-    std::error_code ec;
-    fs::remove(partial, ec);
+    // Written into a partial file of the program's own naming beside the backup, held while it is
+    // written (what a killed upgrade left is told apart and removed at the next open), and then
+    // given the first backup name that is free: an earlier backup is never written over.
+    const fs::path first = BackupPath(database);
+    fs::path partial;
+    const int held = platform::CreatePartialFile(first, partial);
+    if (held < 0)
+    {
+        message = std::strerror(errno);
+        return false;
+    }
+    const auto removePartial = [&]
+    {
+        ::unlink(partial.c_str());
+        for (const char* journal : {"-journal", "-wal", "-shm"})
+            ::unlink((partial.string() + journal).c_str());
+    };
 
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(partial.string().c_str(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(partial.string().c_str(), &dest, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK)
     {
+        // A copy that fails is thrown away whole: it needs no journal of its own.
+        sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.Handle(), "main");
         if (backup)
         {
@@ -298,17 +316,43 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& target, std::str
     sqlite3_close(dest);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
     {
-        fs::remove(partial, ec);
+        removePartial();
+        ::close(held);
         return false;
     }
-    fs::rename(partial, target, ec);
-    if (ec)
+    if (::fsync(held) != 0)
     {
-        message = ec.message();
-        fs::remove(partial, ec);
+        message = std::strerror(errno);
+        removePartial();
+        ::close(held);
         return false;
     }
-    return true;
+    int error = EEXIST;
+    for (int number = 1; number < 10000 && error == EEXIST; ++number)
+    {
+        const fs::path candidate = BackupPath(database, number);
+        error = ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, candidate.c_str(),
+                            RENAME_NOREPLACE) == 0
+                    ? 0
+                    : errno;
+        // A file system that cannot rename without replacing: a second name, which is never
+        // made over an existing file, then the partial name goes.
+        if (error == EINVAL || error == ENOSYS)
+        {
+            error = ::link(partial.c_str(), candidate.c_str()) == 0 ? 0 : errno;
+            if (error == 0)
+                ::unlink(partial.c_str());
+        }
+        if (error == 0)
+            made = candidate;
+    }
+    if (error != 0)
+    {
+        message = std::strerror(error);
+        removePartial();
+    }
+    ::close(held);
+    return error == 0;
 }
 
 bool CCorvathDoc::OnOpenDocument(const fs::path& path)
@@ -319,20 +363,25 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         Plain("Error: File does not exist:\n" + path.string());
         return false;
     }
-    if (::access(path.c_str(), W_OK) != 0)
-        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    if (!FileTakesWrites(path))
+    // The file itself, wherever links lead: its folder is where the engine keeps the journal,
+    // and its permissions are the ones that count.
+    fs::path real = fs::canonical(path, ec);
+    if (ec)
+        real = path;
+    if (::access(real.c_str(), W_OK) != 0)
+        fs::permissions(real, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!FileTakesWrites(real))
     {
         Plain("Error: Could not gain write access to the file:\n" + path.string());
         return false;
     }
     // The database engine keeps its journal beside the file while it writes: a folder that takes
     // no new file would let the open read the database and then fail at its first write.
-    if (!FolderTakesNewFiles(path.parent_path()))
+    if (!FolderTakesNewFiles(real.parent_path()))
     {
         Plain("Error: The database cannot be opened, because its folder does not allow new "
               "files:\n" +
-              path.parent_path().string() +
+              real.parent_path().string() +
               "\n\nWhile the database is written, its journal is kept in a file beside it. Copy "
               "the database into a folder that you can write to and open it there.");
         return false;
@@ -340,7 +389,7 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
 
     // An empty file is no database of any release: opening it would make a new one in its
     // place.
-    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
+    if (fs::is_regular_file(real, ec) && fs::file_size(real, ec) == 0 && !ec)
     {
         Plain("Error: The file is empty; it is not a Corvath database:\n" + path.string());
         return false;
@@ -355,6 +404,9 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
               "\n\nClose it there before opening it here.");
         return false;
     }
+    // What an upgrade of this database that was killed left of its backup copy (the partial copy
+    // and the journal beside it) goes now; the copy of an upgrade still running is held and stays.
+    platform::RemoveAbandonedPartials(BackupPath(path));
 
     // The file keeps its own journal mode until the open has accepted it: a refused open leaves
     // every byte of it as it was.
@@ -517,7 +569,7 @@ void CCorvathDoc::RestoreFromBackup()
 {
     if (!m_bBackupMade || !m_pDatabase)
         return;
-    const fs::path backup = BackupPath(m_strPath);
+    const fs::path& backup = m_backupPath;
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(backup.string().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK)
@@ -570,6 +622,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // Consent and backup before anything is changed, also when only columns are missing or the
     // open would rewrite rows of existing tables.
     m_bBackupMade = false;
+    m_backupPath.clear();
     // Columns that the program reads and that the file lacks (of an older release, or taken out
     // of it) are added by the upgrade too, after the column upgrades of their tables.
     if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) ||
@@ -579,12 +632,12 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
                 kUpgradeText, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,
                 {"Upgrade database", "Exit without updating"}) != platform::Answer::Ok)
             return false;
-        const fs::path backup = BackupPath(m_strPath);
         std::string why;
-        if (!BackupDatabase(db, backup, why))
+        if (!BackupDatabase(db, m_strPath, m_backupPath, why))
         {
-            Plain("Error: Could not make the backup copy of the database:\n" + backup.string() +
-                  "\n\n" + why + "\n\nThe database has not been upgraded.");
+            Plain("Error: Could not make the backup copy of the database:\n" +
+                  BackupPath(m_strPath).string() + "\n\n" + why +
+                  "\n\nThe database has not been upgraded.");
             return false;
         }
         m_bBackupMade = true;
@@ -737,9 +790,16 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         upgrade::TryExecute(db, "CREATE INDEX iyear ON Fire (Year)");
         upgrade::TryExecute(db, "CREATE INDEX iFireNumber ON Fire (FireNumber)");
         upgrade::TryExecute(db, "CREATE INDEX iStatisticalCause ON Fire (StatisticalCause)");
-        // Shown once the changes are committed.
+    }
+    // Every upgrade that changed the file ends with the closing message (shown once the changes
+    // are committed), which names the backup copy the upgrade made.
+    if (m_flags.needsUpgrade || m_flags.fireOptionsUpgraded || m_bBackupMade)
+    {
         m_upgradeMessage = "Updated database: " + db.GetDatabasePathName() +
                            "\n\nThis database has been updated to Corvath v4.2. ";
+        if (m_bBackupMade)
+            m_upgradeMessage += "\n\nThe database as it was before the upgrade is kept in:\n" +
+                                m_backupPath.string();
     }
     return true;
 }
@@ -802,16 +862,19 @@ void CCorvathDoc::CompleteInitColumns()
         "ALTER TABLE [cvrInit] ADD [DMC] NUMBER",
         "ALTER TABLE [cvrInit] ADD [DC] NUMBER",
     };
-    bool any = false;
+    // The values of the columns added now; a column that was there keeps what every row holds.
+    static const char* const values[] = {
+        "[StartUpDay]=[GreenJulian]",
+        "[FFMC]=0",
+        "[DMC]=0",
+        "[DC]=0",
+    };
+    std::string set;
     for (std::size_t i = 0; i < 4; ++i)
-        if (!present[i])
-        {
-            any = true;
-            upgrade::TryExecute(db, statements[i]);
-        }
-    if (any)
-        upgrade::TryExecute(db, "UPDATE [cvrInit] SET [StartUpDay]=[GreenJulian], [FFMC]=0, "
-                                "[DMC]=0, [DC]=0");
+        if (!present[i] && upgrade::TryExecute(db, statements[i]))
+            set += (set.empty() ? "" : ", ") + std::string(values[i]);
+    if (!set.empty())
+        upgrade::TryExecute(db, "UPDATE [cvrInit] SET " + set);
 }
 
 void CCorvathDoc::LoadOptions()

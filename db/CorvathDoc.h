@@ -91,12 +91,16 @@ public:
     int m_bRunSaving = 1;
     bool m_bLFITableFound = false;
 
-    // The backup copy made before an upgrade: "<name>_v3" beside the database file.
-    static std::filesystem::path BackupPath(const std::filesystem::path& database);
-    // Copies the open database into a file with SQLite's backup API (an existing file is
-    // replaced only when the copy succeeded). False with the driver's message on failure.
-    static bool BackupDatabase(CDatabase& db, const std::filesystem::path& target,
-                               std::string& message);
+    // The backup copy made before an upgrade: "<name>_v3" beside the database file, and when
+    // that name is taken, "<name>_v3_2", "<name>_v3_3" ... (number 2 on).
+    static std::filesystem::path BackupPath(const std::filesystem::path& database, int number = 1);
+    // Copies the open database into its backup with SQLite's backup API: written beside it under
+    // a partial name first, then given the first free backup name (`made`); an existing file is
+    // never replaced. False with the driver's message on failure (nothing is left then).
+    static bool BackupDatabase(CDatabase& db, const std::filesystem::path& database,
+                               std::filesystem::path& made, std::string& message);
+    // The backup this open made (empty when it made none).
+    const std::filesystem::path& BackupMade() const { return m_backupPath; }
 
 private:
     bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned,
@@ -114,7 +118,8 @@ private:
 
     std::unique_ptr<CDatabaseClaim> m_claim; // the database is open in this program
     upgrade::UpgradeFlags m_flags;
-    bool m_bBackupMade = false;   // this open made the backup copy
-    std::string m_upgradeMessage; // shown when the open has ended well
+    bool m_bBackupMade = false;         // this open made the backup copy
+    std::filesystem::path m_backupPath; // ... under this name
+    std::string m_upgradeMessage;       // shown when the open has ended well
     std::vector<std::filesystem::path> m_stateFiles;
 };

@@ -83,15 +83,13 @@ void UpgradeLFITable(CDatabase& db, const UpgradeFlags& flags)
         }
         else
             row = schema_sql::AsInt(*first);
-        std::string sql = "UPDATE [cvrLFI] SET ";
+        // The columns added now get the defaults; a column that was there keeps its value.
+        std::string set;
         for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        {
-            if (i > 0)
-                sql += ",";
-            sql += std::string("[") + kColumns[i].name + "]=" + kColumns[i].value;
-        }
-        sql += " WHERE rowid=" + std::to_string(row);
-        db.ExecuteSQL(sql);
+            if (!present[i])
+                set += std::string(set.empty() ? "" : ",") + "[" + kColumns[i].name +
+                       "]=" + kColumns[i].value;
+        db.ExecuteSQL("UPDATE [cvrLFI] SET " + set + " WHERE rowid=" + std::to_string(row));
     }
 }
 

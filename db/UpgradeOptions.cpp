@@ -126,11 +126,14 @@ void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags,
         // row first. Any other database error raises to the open.
         if (!FirstRow(db, "cvrGraphOptions") && !CopyDefaultGraphRow(db, master))
             schema_sql::Execute(db, "INSERT INTO [cvrGraphOptions] ([AutoSave]) VALUES (0)");
+        // The columns added now get the defaults; a column that was there keeps its value.
+        static const char* const values[] = {"0", "640", "480", "0", "'.'"};
+        std::string set;
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            if (!present[i])
+                set += std::string(set.empty() ? "[" : ", [") + defs[i].name + "]=" + values[i];
         const std::int64_t row = FirstRowId(db, "cvrGraphOptions");
-        schema_sql::ExecuteBound(db,
-                                 "UPDATE [cvrGraphOptions] SET [AutoSave]=0, [AutoSaveWidth]=640, "
-                                 "[AutoSaveHeight]=480, [AutoSaveFileType]=0, "
-                                 "[AutoSaveLocation]='.' WHERE rowid=?",
+        schema_sql::ExecuteBound(db, "UPDATE [cvrGraphOptions] SET " + set + " WHERE rowid=?",
                                  {row});
         flags.needsUpgrade = true;
     }

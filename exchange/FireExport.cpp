@@ -12,6 +12,8 @@
 #include <shapefil.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace exchange
 {
@@ -266,11 +269,21 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
 // The shapefile library's file calls with every failed write, seek, flush and close remembered:
 // the first error number of the shapefile being written (the library reports none of them).
 thread_local int t_shapeError = 0;
+// The file of the set that failed first (its chosen name).
+thread_local std::string t_shapeFailed;
+// The library's names of the parts (a stand-in base with the part's extension), the partial file
+// each is written into, and the chosen name it is to take; and the chosen name of each part open.
+thread_local std::map<std::string, std::pair<std::string, std::string>> t_shapeParts;
+thread_local std::map<std::FILE*, std::string> t_shapeOpen;
 
-void NoteShapeError()
+void NoteShapeError(SAFile file = nullptr)
 {
-    if (t_shapeError == 0)
-        t_shapeError = errno != 0 ? errno : EIO;
+    if (t_shapeError != 0)
+        return;
+    t_shapeError = errno != 0 ? errno : EIO;
+    if (const auto it = t_shapeOpen.find(reinterpret_cast<std::FILE*>(file));
+        it != t_shapeOpen.end())
+        t_shapeFailed = it->second;
 }
 
 SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile file)
@@ -281,13 +294,13 @@ SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile fil
         return 0;
     if (!data)
     {
-        NoteShapeError();
+        NoteShapeError(file);
         return 0;
     }
     errno = 0;
     const SAOffset done = std::fwrite(data, size, count, reinterpret_cast<std::FILE*>(file));
     if (done < count)
-        NoteShapeError();
+        NoteShapeError(file);
     return done;
 }
 
@@ -299,7 +312,7 @@ SAOffset CheckedShapeSeek(SAFile file, SAOffset offset, int whence)
     const int result =
         std::fseek(reinterpret_cast<std::FILE*>(file), static_cast<long>(offset), whence);
     if (result != 0)
-        NoteShapeError();
+        NoteShapeError(file);
     return result;
 }
 
@@ -308,7 +321,7 @@ int CheckedShapeFlush(SAFile file)
     errno = 0;
     const int result = std::fflush(reinterpret_cast<std::FILE*>(file));
     if (result != 0)
-        NoteShapeError();
+        NoteShapeError(file);
     return result;
 }
 
@@ -318,36 +331,204 @@ int CheckedShapeClose(SAFile file)
     errno = 0;
     const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
     if (!flushed)
-        NoteShapeError();
+        NoteShapeError(file);
     errno = 0;
     const int result = std::fclose(f);
     if (result != 0)
-        NoteShapeError();
+        NoteShapeError(file);
+    t_shapeOpen.erase(f);
     return flushed ? result : EOF;
 }
 
-// The parts are opened held (platform::HoldPartialFile), so that a later export to the same files
-// tells them from parts that a killed export left. A part the library opens a second time is
-// held by its first opening already.
-SAFile HeldShapeOpen(const char* name, const char* access)
+// The library opens only the parts of the set being written: each of its names is mapped to the
+// partial file of that part. Any other file (a code-page file it would make or remove beside
+// them) is not the export's and is neither opened nor removed.
+SAFile PartShapeOpen(const char* name, const char* access)
 {
-    std::FILE* f = std::fopen(name, access);
+    const auto it = t_shapeParts.find(name);
+    if (it == t_shapeParts.end())
+    {
+        errno = ENOENT;
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(it->second.first.c_str(), access);
     if (f)
-        platform::HoldPartialFile(::fileno(f));
+        t_shapeOpen[f] = it->second.second;
+    else
+        NoteShapeError();
+    if (!f && t_shapeFailed.empty())
+        t_shapeFailed = it->second.second;
     return reinterpret_cast<SAFile>(f);
+}
+
+int NoShapeRemove(const char*)
+{
+    return 0;
 }
 
 SAHooks CheckedShapeHooks()
 {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
-    hooks.FOpen = &HeldShapeOpen;
+    hooks.FOpen = &PartShapeOpen;
+    hooks.Remove = &NoShapeRemove;
     hooks.FWrite = &CheckedShapeWrite;
     hooks.FSeek = &CheckedShapeSeek;
     hooks.FFlush = &CheckedShapeFlush;
     hooks.FClose = &CheckedShapeClose;
     return hooks;
 }
+
+// The files of one shapefile (.shp, .shx, .dbf, .prj), replaced as a set: each is written whole
+// into a partial file of its own beside its chosen name first; then they take their names one
+// after another, each earlier file kept under a second name until all are in place. A step that
+// fails puts back what was already replaced, so the earlier set stays as it was.
+class ShapefileSet
+{
+public:
+    explicit ShapefileSet(const std::vector<std::string>& targets)
+    {
+        for (const std::string& target : targets)
+            m_parts.push_back(Part{target, {}, -1});
+    }
+    ~ShapefileSet()
+    {
+        for (Part& part : m_parts)
+        {
+            if (!part.partial.empty() && !part.placed)
+                ::unlink(part.partial.c_str());
+            if (part.held >= 0)
+                ::close(part.held);
+        }
+    }
+    ShapefileSet(const ShapefileSet&) = delete;
+    ShapefileSet& operator=(const ShapefileSet&) = delete;
+
+    // Makes the partial files (held while they are written), in the order given by index;
+    // false with the error and the index of the file that could not be made.
+    bool Create(const std::vector<std::size_t>& order, int& error, std::size_t& failed)
+    {
+        for (std::size_t i : order)
+        {
+            Part& part = m_parts[i];
+            part.held = platform::CreatePartialFile(part.target, part.partial);
+            if (part.held < 0)
+            {
+                error = errno;
+                failed = i;
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::string& Partial(std::size_t i) const { return m_parts[i].partial.native(); }
+    int Held(std::size_t i) const { return m_parts[i].held; }
+
+    // Puts every part in place, in order. On a failure everything replaced so far is put back and
+    // the error and the file are told.
+    bool PutInPlace(int& error, std::string& failed)
+    {
+        for (Part& part : m_parts)
+            if (::fsync(part.held) != 0)
+            {
+                error = errno;
+                failed = part.target;
+                return false;
+            }
+        std::size_t done = 0;
+        for (; done < m_parts.size(); ++done)
+        {
+            Part& part = m_parts[done];
+            if (!KeepEarlier(part, error) ||
+                std::rename(part.partial.c_str(), part.target.c_str()) != 0)
+            {
+                if (error == 0)
+                    error = errno;
+                failed = part.target;
+                break;
+            }
+            part.placed = true;
+        }
+        if (done == m_parts.size())
+        {
+            // The earlier set is not needed any more.
+            for (const Part& part : m_parts)
+                if (!part.earlier.empty())
+                    ::unlink(part.earlier.c_str());
+            return true;
+        }
+        for (std::size_t i = 0; i <= done && i < m_parts.size(); ++i)
+            PutBack(m_parts[i]);
+        return false;
+    }
+
+private:
+    struct Part
+    {
+        std::string target;
+        std::filesystem::path partial;
+        int held = -1;
+        bool placed = false;
+        std::string earlier; // the earlier file's second name while the set is replaced
+        bool moved = false;  // the earlier file was renamed (no second name could be made)
+    };
+
+    // Gives an earlier file at the target a second name of the program's own making; where the
+    // file system has no second names, the earlier file is renamed to it.
+    bool KeepEarlier(Part& part, int& error)
+    {
+        error = 0;
+        struct stat st
+        {
+        };
+        if (::lstat(part.target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return true; // nothing there (or a folder, which the rename refuses)
+        static unsigned counter = 0;
+        const std::filesystem::path target(part.target);
+        const std::filesystem::path earlier =
+            target.parent_path() / ("." + target.filename().string() + ".corvath-previous-" +
+                                    std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        if (::link(part.target.c_str(), earlier.c_str()) == 0)
+        {
+            part.earlier = earlier.string();
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, part.target.c_str(), AT_FDCWD, earlier.c_str(),
+                        RENAME_NOREPLACE) == 0)
+        {
+            part.earlier = earlier.string();
+            part.moved = true;
+            return true;
+        }
+        error = errno;
+        return false;
+    }
+
+    // Puts the earlier file of a part back (or takes away the file the set had made).
+    static void PutBack(Part& part)
+    {
+        if (part.placed)
+        {
+            if (!part.earlier.empty())
+            {
+                if (std::rename(part.earlier.c_str(), part.target.c_str()) == 0)
+                    part.earlier.clear();
+            }
+            else
+                ::unlink(part.target.c_str());
+            part.placed = false;
+        }
+        else if (!part.earlier.empty())
+        {
+            // The step failed after the second name was made.
+            if (part.moved ? std::rename(part.earlier.c_str(), part.target.c_str()) == 0
+                           : ::unlink(part.earlier.c_str()) == 0)
+                part.earlier.clear();
+        }
+    }
+
+    std::vector<Part> m_parts;
+};
 
 } // namespace
 
@@ -445,54 +626,72 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
 {
     FireExportResult r;
     ShapefilePaths(chosen, r.shpPath, r.dbfPath, r.prjPath);
-    // The shape, index and dBase files are written under names of their own beside the chosen
-    // ones, every write checked, and take the chosen names only when all were written whole: a
-    // full disk leaves no part of a shapefile (and an older one keeps what it held).
-    // The parts are named partial and keep the extension the library gives them
-    // ("Fires.shp.4711-3.partial.shx"); what a killed export of the same files left goes first.
+    // The shape, index, dBase and projection files are written whole under partial names
+    // beside the chosen ones, every write checked, and replace the earlier set together: a full
+    // disk or a file that cannot be replaced leaves the earlier set as it was (ShapefileSet).
     const std::string shxPath = r.shpPath.substr(0, r.shpPath.size() - 4) + ".shx";
-    for (const char* extension : {".shp", ".shx"})
-        platform::RemoveAbandonedPartials(r.shpPath, extension);
-    platform::RemoveAbandonedPartials(r.dbfPath, ".dbf");
-    // And what killed exports of other files left in the same folder.
-    platform::RemoveAbandonedWrites(std::filesystem::path(r.shpPath).parent_path());
-    const std::string shapeBase = platform::PartialFileName(r.shpPath).string();
-    const std::string partShp = shapeBase + ".shp";
-    const std::string partShx = shapeBase + ".shx";
-    const std::string partDbf = platform::PartialFileName(r.dbfPath).string() + ".dbf";
-    const auto dropParts = [&]
+    const std::vector<std::string> targets = {r.shpPath, shxPath, r.dbfPath, r.prjPath};
+    ShapefileSet set(targets);
+    const auto failure = [&](int error, const std::string& file)
     {
-        for (const std::string* part : {&partShp, &partShx, &partDbf})
-            std::remove(part->c_str());
+        r.written = 0;
+        r.message =
+            platform::WriteFailureText("ERROR: Unable to write shape file:\n" + file, error, file) +
+            "\nThe earlier files of the shapefile are kept as they were.";
+        return r;
     };
+    {
+        // The dBase file is made first: a folder that takes no file is told by its name.
+        int error = 0;
+        std::size_t failed = 0;
+        if (!set.Create({2, 0, 1, 3}, error, failed))
+        {
+            if (failed == 2)
+            {
+                r.message = "ERROR: Could not create database file " + r.dbfPath;
+                return r;
+            }
+            return failure(error, targets[failed]);
+        }
+    }
+    // What killed exports left in the folder goes.
+    platform::RemoveAbandonedWrites(std::filesystem::path(r.shpPath).parent_path());
+    // The library is given stand-in names that map to the partial files.
+    const std::string standIn = "corvath shapefile part";
+    t_shapeParts.clear();
+    t_shapeOpen.clear();
+    t_shapeParts[standIn + ".shp"] = {set.Partial(0), targets[0]};
+    t_shapeParts[standIn + ".shx"] = {set.Partial(1), targets[1]};
+    t_shapeParts[standIn + ".dbf"] = {set.Partial(2), targets[2]};
+    struct Forget
+    {
+        ~Forget()
+        {
+            t_shapeParts.clear();
+            t_shapeOpen.clear();
+        }
+    } forget;
     // A file that could not be written (the library then fails to read back what it wrote) is
     // told by its cause.
     const auto writeFailure = [&](int error)
-    {
-        dropParts();
-        r.written = 0;
-        r.message = platform::WriteFailureText("ERROR: Unable to write shape file:\n" + r.shpPath,
-                                               error, r.shpPath);
-        return r;
-    };
+    { return failure(error, t_shapeFailed.empty() ? r.shpPath : t_shapeFailed); };
     SAHooks hooks = CheckedShapeHooks();
     t_shapeError = 0;
-    DBFHandle dbf = DBFCreateLL(partDbf.c_str(), "LDID/87", &hooks);
+    t_shapeFailed.clear();
+    DBFHandle dbf = DBFCreateLL((standIn + ".dbf").c_str(), "LDID/87", &hooks);
     if (!dbf)
     {
         if (t_shapeError != 0)
             return writeFailure(t_shapeError);
-        dropParts();
         r.message = "ERROR: Could not create database file " + r.dbfPath;
         return r;
     }
-    SHPHandle shp = SHPCreateLL(partShp.c_str(), SHPT_POINT, &hooks);
+    SHPHandle shp = SHPCreateLL((standIn + ".shp").c_str(), SHPT_POINT, &hooks);
     if (!shp)
     {
         DBFClose(dbf);
         if (t_shapeError != 0)
             return writeFailure(t_shapeError);
-        dropParts();
         r.message = "ERROR: Could not create shape file - problem with shapelib";
         return r;
     }
@@ -568,27 +767,32 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     {
         SHPClose(shp);
         DBFClose(dbf);
-        dropParts();
         throw;
     }
     SHPClose(shp);
     DBFClose(dbf);
-    int error = t_shapeError;
-    if (error == 0)
-        error = platform::WriteWholeFile(r.prjPath, kFireExportProjection);
-    if (error == 0)
+    if (t_shapeError != 0)
+        return writeFailure(t_shapeError);
     {
-        using Move = std::pair<const std::string*, const std::string*>;
-        for (const Move& move :
-             {Move{&partShp, &r.shpPath}, Move{&partShx, &shxPath}, Move{&partDbf, &r.dbfPath}})
-            if (std::rename(move.first->c_str(), move.second->c_str()) != 0)
-            {
-                error = errno;
-                break;
-            }
+        // The projection, through the partial file's own descriptor.
+        const std::string_view text(kFireExportProjection);
+        std::size_t done = 0;
+        while (done < text.size())
+        {
+            const ssize_t n = ::write(set.Held(3), text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return failure(n < 0 ? errno : EIO, r.prjPath);
+            done += static_cast<std::size_t>(n);
+        }
     }
-    if (error != 0)
-        return writeFailure(error);
+    {
+        int error = 0;
+        std::string failed;
+        if (!set.PutInPlace(error, failed))
+            return failure(error, failed);
+    }
     r.ok = true;
     if (r.skipped > 0)
         r.message =

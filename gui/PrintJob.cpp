@@ -289,16 +289,31 @@ private:
     // write of a page's size beside it meets (a full disk), else an unexpected error.
     std::string UnwrittenMessage() const
     {
-        const std::filesystem::path target(m_target);
-        const std::filesystem::path probe =
-            target.parent_path() /
-            ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".probe");
-        int error = platform::WriteWholeFile(probe, std::string(64 * 1024, ' '));
-        if (error == 0)
+        // The probe is a new file of the program's own naming: no file of the user's is taken.
+        std::filesystem::path probe;
+        const int fd = platform::CreatePartialFile(std::filesystem::path(m_target), probe);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0)
         {
+            const std::string page(64 * 1024, ' ');
+            std::size_t done = 0;
+            while (done < page.size() && error == 0)
+            {
+                const ssize_t n = ::write(fd, page.data() + done, page.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    error = n < 0 ? errno : EIO;
+                else
+                    done += static_cast<std::size_t>(n);
+            }
+            if (error == 0 && ::fsync(fd) != 0)
+                error = errno;
             ::unlink(probe.c_str());
-            error = EIO;
+            ::close(fd);
         }
+        if (error == 0)
+            error = EIO;
         return platform::FileErrorMessage(error, true, m_target);
     }
 

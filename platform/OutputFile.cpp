@@ -37,27 +37,72 @@ int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& 
     return fd;
 }
 
-// Whether `middle` is a process id, "-" and a count; the process id in `pid`.
-bool PidAndCount(const std::string& middle, long& pid)
+// The marks of the program's own files: a write's partial file is
+// ".<target's name>.corvath-partial-<process id>-<n>", a window's owner mark
+// ".<file's name>.corvath-owner-<process id>". A person names no file so; and a clean-up takes
+// only the whole form, nothing before the leading dot and nothing after the numbers.
+constexpr std::string_view kPartialMark = ".corvath-partial-";
+constexpr std::string_view kOwnerMark = ".corvath-owner-";
+// The journals a database engine keeps beside a file it writes (a compacted copy, a backup).
+constexpr std::string_view kJournals[] = {"-journal", "-wal", "-shm"};
+
+// Whether `text` is a number of at most nine digits; its value in `value`.
+bool Number(std::string_view text, long& value)
 {
-    const std::size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
+    if (text.empty() || text.size() > 9)
         return false;
-    for (std::size_t i = 0; i < middle.size(); ++i)
-        if (i != dash && (middle[i] < '0' || middle[i] > '9'))
+    value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
             return false;
-    pid = fieldtext::WholeOr(middle.substr(0, dash), 0);
+        value = value * 10 + (c - '0');
+    }
     return true;
 }
 
-// Whether `name` is `head`, a process id, "-", a count and `tail`; the process id in `pid`.
-bool PartialNamed(const std::string& name, const std::string& head, const std::string& tail,
-                  long& pid)
+// What the name of a partial file tells: the name of the file it was to become, the writer's
+// process, and the journal suffix when the name is that of an engine's journal beside it.
+struct PartialParts
 {
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    std::string target;
+    long pid = 0;
+    std::string_view journal;
+};
+
+// Whether `name` is exactly the name of a partial file (or of a journal beside one).
+bool ParsePartial(std::string_view name, PartialParts& parts)
+{
+    parts.journal = {};
+    for (std::string_view journal : kJournals)
+        if (name.size() > journal.size() &&
+            name.compare(name.size() - journal.size(), journal.size(), journal) == 0 &&
+            name.find(kPartialMark) != std::string_view::npos)
+        {
+            // "-journal" after the count: the rest must be a partial file's name itself.
+            std::string_view rest = name.substr(0, name.size() - journal.size());
+            const std::size_t dash = rest.rfind('-');
+            long count = 0;
+            if (dash != std::string_view::npos && Number(rest.substr(dash + 1), count))
+            {
+                parts.journal = journal;
+                name = rest;
+            }
+            break;
+        }
+    if (name.size() < 2 || name[0] != '.')
         return false;
-    return PidAndCount(name.substr(head.size(), name.size() - head.size() - tail.size()), pid);
+    const std::size_t mark = name.rfind(kPartialMark);
+    if (mark == std::string_view::npos || mark < 2)
+        return false;
+    const std::string_view numbers = name.substr(mark + kPartialMark.size());
+    const std::size_t dash = numbers.find('-');
+    long count = 0;
+    if (dash == std::string_view::npos || !Number(numbers.substr(0, dash), parts.pid) ||
+        !Number(numbers.substr(dash + 1), count) || parts.pid <= 0)
+        return false;
+    parts.target = std::string(name.substr(1, mark - 1));
+    return true;
 }
 
 bool ProcessRuns(long pid)
@@ -86,13 +131,20 @@ bool RemoveUnheld(const fs::path& file)
 
 } // namespace
 
-fs::path PartialFileName(const fs::path& target, const std::string& suffix)
+fs::path PartialFileName(const fs::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string name = target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + ".partial" + suffix;
+    const std::string name = "." + target.filename().string() + std::string(kPartialMark) +
+                             std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1) % 1000000000u);
     const fs::path folder = target.parent_path();
     return folder.empty() ? fs::path(name) : folder / name;
+}
+
+bool IsPartialFileName(const std::string& name)
+{
+    PartialParts parts;
+    return ParsePartial(name, parts) && parts.journal.empty();
 }
 
 int CreatePartialFile(const fs::path& target, fs::path& created)
@@ -133,39 +185,41 @@ bool HoldPartialFile(int fd)
     return errno != EWOULDBLOCK;
 }
 
-int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
+namespace
 {
-    const std::string name = target.filename().string();
-    if (name.empty())
-        return 0;
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+
+// Removes from `folder` the partial files (and the engine's journals beside them) that no
+// running write holds. `target` set: only those of that file, whatever process made them (a
+// write of it holds its file); empty: those of any file whose process no longer runs.
+int RemoveLeftPartials(const fs::path& folder, const std::string& target)
+{
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     if (ec)
         return 0;
     std::vector<fs::path> abandoned;
     std::vector<std::pair<fs::path, fs::path>> journals; // a journal and its partial file
     for (const fs::directory_entry& entry : it)
     {
-        const std::string entryName = entry.path().filename().string();
-        long pid = 0;
-        if (PartialNamed(entryName, name + ".", ".partial" + suffix, pid) ||
-            (suffix.empty() && PartialNamed(entryName, "." + name + ".", ".part", pid) &&
-             !ProcessRuns(pid)))
+        const std::string name = entry.path().filename().string();
+        PartialParts parts;
+        if (!ParsePartial(name, parts))
+            continue;
+        if (target.empty() ? ProcessRuns(parts.pid) : parts.target != target)
+            continue;
+        if (parts.journal.empty())
             abandoned.push_back(entry.path());
-        for (const std::string journal : {"-journal", "-wal", "-shm"})
-            if (PartialNamed(entryName, name + ".", ".partial" + suffix + journal, pid))
-            {
-                const std::string file = entry.path().string();
-                journals.emplace_back(entry.path(), file.substr(0, file.size() - journal.size()));
-            }
+        else
+        {
+            const std::string file = entry.path().string();
+            journals.emplace_back(entry.path(), file.substr(0, file.size() - parts.journal.size()));
+        }
     }
     int removed = 0;
     for (const fs::path& file : abandoned)
         if (RemoveUnheld(file))
             ++removed;
-    // The journals that a database engine kept beside a partial file (a compacted copy being
-    // written) go with it: a journal whose partial file is gone belongs to no running write.
+    // A journal goes once its partial file is gone: then it belongs to no running write.
     for (const auto& [journal, partial] : journals)
     {
         std::error_code missing;
@@ -175,53 +229,19 @@ int RemoveAbandonedPartials(const fs::path& target, const std::string& suffix)
     return removed;
 }
 
-namespace
-{
-
-// Whether `name` is what a write of some file left: "<name>.<pid>-<n>.partial" with an optional
-// tail that begins with "." or "-", or ".<name>.<pid>-<n>.part"; the process id in `pid`.
-bool LeftByAWrite(const std::string& name, long& pid)
-{
-    auto numbered = [&](std::size_t end) // ".<pid>-<n>" ends at `end`, a head before it
-    {
-        const std::size_t dot = name.rfind('.', end == 0 ? 0 : end - 1);
-        if (dot == std::string::npos || dot == 0)
-            return false;
-        return PidAndCount(name.substr(dot + 1, end - dot - 1), pid);
-    };
-    for (std::size_t at = name.find(".partial"); at != std::string::npos;
-         at = name.find(".partial", at + 1))
-    {
-        const std::size_t after = at + 8;
-        if ((after == name.size() || name[after] == '.' || name[after] == '-') && numbered(at))
-            return true;
-    }
-    const std::string part = ".part";
-    return name.size() > part.size() + 1 && name[0] == '.' &&
-           name.compare(name.size() - part.size(), part.size(), part) == 0 &&
-           numbered(name.size() - part.size());
-}
-
 } // namespace
+
+int RemoveAbandonedPartials(const fs::path& target)
+{
+    const std::string name = target.filename().string();
+    if (name.empty())
+        return 0;
+    return RemoveLeftPartials(target.parent_path(), name);
+}
 
 int RemoveAbandonedWrites(const fs::path& folder)
 {
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec)
-        return 0;
-    std::vector<fs::path> abandoned;
-    for (const fs::directory_entry& entry : it)
-    {
-        long pid = 0;
-        if (LeftByAWrite(entry.path().filename().string(), pid) && pid > 0 && !ProcessRuns(pid))
-            abandoned.push_back(entry.path());
-    }
-    int removed = 0;
-    for (const fs::path& file : abandoned)
-        if (RemoveUnheld(file))
-            ++removed;
-    return removed;
+    return RemoveLeftPartials(folder, std::string());
 }
 
 FileStamp StampOf(const fs::path& path)
@@ -254,7 +274,45 @@ namespace
 fs::path OwnerMark(const fs::path& file, long pid)
 {
     return file.parent_path() /
-           ("." + file.filename().string() + "." + std::to_string(pid) + ".owner");
+           ("." + file.filename().string() + std::string(kOwnerMark) + std::to_string(pid));
+}
+
+// The text of an owner mark: the program's stamp of the file, one line.
+std::string OwnerStamp(const FileStamp& stamp)
+{
+    return "corvath owner stamp " + std::to_string(stamp.device) + " " +
+           std::to_string(stamp.inode) + " " + std::to_string(stamp.size) + " " +
+           std::to_string(stamp.changedSeconds) + " " + std::to_string(stamp.changedNanoseconds) +
+           "\n";
+}
+
+// Reads the stamp an owner mark holds: only a plain file whose whole text is the program's
+// stamp is one.
+bool ReadOwnerStamp(const fs::path& mark, FileStamp& stamp)
+{
+    const int fd = ::open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[256];
+    struct stat st
+    {
+    };
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 256)
+        got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    const std::string whole(text, static_cast<std::size_t>(got));
+    FileStamp read;
+    if (std::sscanf(whole.c_str(), "corvath owner stamp %llu %llu %lld %lld %lld", &read.device,
+                    &read.inode, &read.size, &read.changedSeconds, &read.changedNanoseconds) != 5)
+        return false;
+    read.exists = true;
+    if (OwnerStamp(read) != whole)
+        return false;
+    stamp = read;
+    return true;
 }
 
 } // namespace
@@ -264,12 +322,19 @@ FileStamp MarkOwned(const fs::path& file)
     const FileStamp stamp = StampOf(file);
     if (!stamp.exists)
         return stamp;
-    std::FILE* mark = std::fopen(OwnerMark(file, ::getpid()).c_str(), "w");
-    if (mark)
+    const fs::path mark = OwnerMark(file, ::getpid());
+    const int fd =
+        ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0)
     {
-        std::fprintf(mark, "%llu %llu %lld %lld %lld\n", stamp.device, stamp.inode, stamp.size,
-                     stamp.changedSeconds, stamp.changedNanoseconds);
-        std::fclose(mark);
+        const std::string text = OwnerStamp(stamp);
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        {
+            ::close(fd);
+            ::unlink(mark.c_str());
+            return stamp;
+        }
+        ::close(fd);
     }
     return stamp;
 }
@@ -292,37 +357,26 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     if (ec)
         return 0;
-    const std::string tail = ".owner";
     std::vector<std::pair<fs::path, fs::path>> ended; // a mark and its file
     for (const fs::directory_entry& entry : it)
     {
         const std::string name = entry.path().filename().string();
-        if (name.size() <= 1 + tail.size() || name[0] != '.' ||
-            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        const std::size_t at = name.rfind(kOwnerMark);
+        long pid = 0;
+        if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2 ||
+            !Number(std::string_view(name).substr(at + kOwnerMark.size()), pid) || pid <= 0 ||
+            ProcessRuns(pid))
             continue;
-        const std::string inner = name.substr(1, name.size() - 1 - tail.size());
-        const std::size_t dot = inner.rfind('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == inner.size())
-            continue;
-        const std::string digits = inner.substr(dot + 1);
-        if (digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const long pid = fieldtext::WholeOr(digits, 0);
-        if (pid <= 0 || ProcessRuns(pid))
-            continue;
-        ended.emplace_back(entry.path(), entry.path().parent_path() / inner.substr(0, dot));
+        ended.emplace_back(entry.path(), entry.path().parent_path() / name.substr(1, at - 1));
     }
     int removed = 0;
     for (const auto& [mark, file] : ended)
     {
+        // A mark is the program's only when its text is the program's stamp: anything else of
+        // that name is the user's, and so is the file it would name.
         FileStamp stamp;
-        if (std::FILE* in = std::fopen(mark.c_str(), "r"))
-        {
-            stamp.exists =
-                std::fscanf(in, "%llu %llu %lld %lld %lld", &stamp.device, &stamp.inode,
-                            &stamp.size, &stamp.changedSeconds, &stamp.changedNanoseconds) == 5;
-            std::fclose(in);
-        }
+        if (!ReadOwnerStamp(mark, stamp))
+            continue;
         if (RemoveIfUnchanged(file, stamp))
             ++removed;
         ::unlink(mark.c_str());

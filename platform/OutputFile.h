@@ -17,10 +17,11 @@
 // admits no new file, are written in place; then a failure cannot give back what the file held,
 // but it is still reported.
 //
-// While it is written, the new file is named "<target's name>.<process id>-<n>.partial" and the
-// writer holds a lock on it. A write that was killed (the process ended before its file took the
-// target's name) leaves such a file without a lock: the next write to the same target removes
-// it (and the hidden ".<name>.<process id>-<n>.part" that earlier releases left).
+// While it is written, the new file is named ".<target's name>.corvath-partial-<process id>-<n>"
+// and the writer holds a lock on it. A write that was killed (the process ended before its file
+// took the target's name) leaves such a file without a lock: the next write to the same target
+// removes it. Only that exact form is ever taken for a left-over: a file of the user's whose name
+// merely looks like one ("fires.2019-2020.partial.csv") is never touched.
 #pragma once
 
 #include <sys/types.h>
@@ -76,11 +77,11 @@ private:
 };
 
 // The name beside `target` under which a new file of it is written before it takes the target's
-// name: "<target's name>.<process id>-<n>.partial", then `suffix` for a writer whose files need
-// an extension of their own (a shapefile's parts: "Fires.shp.4711-3.partial.shx"). n counts the
-// names given in the process, so no two writes of one target share a name.
-std::filesystem::path PartialFileName(const std::filesystem::path& target,
-                                      const std::string& suffix = std::string());
+// name: ".<target's name>.corvath-partial-<process id>-<n>". n counts the names given in the
+// process, so no two writes of one target share a name.
+std::filesystem::path PartialFileName(const std::filesystem::path& target);
+// Whether a file name (without folder) is, exactly, one that PartialFileName gives.
+bool IsPartialFileName(const std::string& name);
 
 // Creates the partial file of a new write of `target` (named by PartialFileName; `created`
 // receives the name), empty, for writing, and held: its descriptor, or -1 with errno set.
@@ -91,21 +92,17 @@ int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path
 // already (by a write, or by a RemoveAbandonedPartials that is removing it).
 bool HoldPartialFile(int fd);
 
-// Removes the files beside `target` that writes of it which never finished left: named as
-// PartialFileName names them (with the same suffix) and held by no running write, with the
-// journals a database engine kept beside them (the name followed by "-journal", "-wal" or
-// "-shm") once their partial file is gone; with no suffix also the hidden
-// ".<name>.<process id>-<n>.part" of earlier releases whose process has ended. Returns how many
-// were removed.
-int RemoveAbandonedPartials(const std::filesystem::path& target,
-                            const std::string& suffix = std::string());
+// Removes the partial files of `target` (named exactly as PartialFileName names them) that no
+// running write holds, with the journals a database engine kept beside them (the partial file's
+// name followed by "-journal", "-wal" or "-shm") once their partial file is gone. Returns how
+// many were removed.
+int RemoveAbandonedPartials(const std::filesystem::path& target);
 
 // Removes from `folder` what writes that never finished left there, whatever file they were
-// writing: files named "<name>.<process id>-<n>.partial", with whatever a writer put after that
-// (a shapefile part's extension, a database engine's journal), and the hidden
-// ".<name>.<process id>-<n>.part" of earlier releases, when the process named is no longer
-// running and no descriptor holds the file. A running program's files (this one's included) are
-// never touched. Returns how many were removed.
+// writing: files named exactly as PartialFileName names them, and the engine's journals beside
+// them, when the process named is no longer running and no descriptor holds the file. A running
+// program's files (this one's included) are never touched, nor any name of another form, however
+// alike. Returns how many were removed.
 int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
 // What identifies one content of a file: the file itself (device and inode), its size and the
@@ -125,9 +122,10 @@ FileStamp StampOf(const std::filesystem::path& path);
 bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp);
 
 // Temporary files that a window of this program owns (a report it deletes when it closes). The
-// owner leaves a mark beside the file, ".<file's name>.<process id>.owner", holding the file's
-// stamp, and takes it away when it gives the file up: a file whose owner was killed can then be
-// told from a file the user kept under the same kind of name.
+// owner leaves a mark beside the file, ".<file's name>.corvath-owner-<process id>", whose text is
+// the program's stamp of the file ("corvath owner stamp <device> <inode> <size> <seconds>
+// <nanoseconds>"), and takes it away when it gives the file up: a file whose owner was killed
+// can then be told from a file the user kept under the same kind of name.
 //
 // Stamps the file and marks it as owned by this process; the stamp is returned.
 FileStamp MarkOwned(const std::filesystem::path& file);
@@ -138,7 +136,8 @@ void UnmarkOwned(const std::filesystem::path& file);
 bool ReleaseOwned(const std::filesystem::path& file, const FileStamp& stamp);
 // Removes from `folder` the files whose owners ended without giving them up (the process of the
 // mark no longer runs), each only when it is still what its mark says, and those marks. Marks of
-// running programs are left alone. Returns how many files were removed.
+// running programs are left alone, and so is a file of a mark's name whose text is not the
+// program's stamp (and the file it would name). Returns how many files were removed.
 int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number

@@ -9,6 +9,9 @@
 // kFileVersionError. The object is changed only by a file that passed every check.
 #include "vornex/VornexState.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -18,9 +21,11 @@
 #include <system_error>
 #include <vector>
 
-namespace vornex {
+namespace vornex
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kMagic = "VORNEX-STATE";
 constexpr int kFormat = 1;
@@ -49,8 +54,7 @@ class Writer
 public:
     void Int(const char* key, long value) { m_out << key << ' ' << value << '\n'; }
     void Real(const char* key, double value) { m_out << key << ' ' << FormatDouble(value) << '\n'; }
-    template <std::size_t N>
-    void Reals(const char* key, const std::array<double, N>& values)
+    template <std::size_t N> void Reals(const char* key, const std::array<double, N>& values)
     {
         m_out << key;
         for (double v : values)
@@ -191,8 +195,7 @@ std::string FormatState(const StationState& s)
     w.Real("spellRain", s.spellRain);
     w.Real("yesterdayRain", s.yesterdayRain);
     w.Reals("current", std::array<double, 6>{s.current.mc1, s.current.mc10, s.current.mc100,
-                                             s.current.mc1000, s.current.mcHerb,
-                                             s.current.mcWood});
+                                             s.current.mc1000, s.current.mcHerb, s.current.mcWood});
     w.Real("x1000", s.x1000);
     w.Real("fractionCured", s.fractionCured);
     w.Real("indexKbdi", s.indexKbdi);
@@ -202,8 +205,8 @@ std::string FormatState(const StationState& s)
     w.Int("shrubGreen", s.shrubGreen);
     w.Int("season", s.season);
 
-    std::string text = std::string(kMagic) + "\nformat " + std::to_string(kFormat) + "\n" +
-                       w.Text() + "end\n";
+    std::string text =
+        std::string(kMagic) + "\nformat " + std::to_string(kFormat) + "\n" + w.Text() + "end\n";
     char checksum[40];
     std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
                   static_cast<unsigned long long>(Fnv1a(text)));
@@ -318,16 +321,22 @@ short Vornex::SaveState(const std::string& path) const
     const std::string text = vornex::FormatState(*m_state);
     // Written beside the target and renamed over it, so that a failed write never leaves a
     // half-written state file behind.
-    const std::string temp = path + ".tmp";
+    // The temporary file is a new file of the workbench's partial-file form
+    // (".<name>.corvath-partial-<process>-<n>"), made exclusively: no file of the user's is ever
+    // taken for it, and one that a killed program left is removed with the other partial files.
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string temp = path.substr(0, nameAt) + "." + path.substr(nameAt) +
+                             ".corvath-partial-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1) % 1000000000u);
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::FILE* out = std::fopen(temp.c_str(), "wbx");
         if (!out)
             return kFileOpenError;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out)
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (std::fclose(out) != 0 || !written)
         {
-            out.close();
             std::remove(temp.c_str());
             return kFileOpenError;
         }

@@ -3,8 +3,12 @@
 #include "db/FileLocks.h"
 #include "platform/OutputFile.h"
 
-#include <cctype>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace corvath
@@ -26,27 +30,56 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         error = "Error: Master Database does not exist:\n" + templatePath.string();
         return false;
     }
-    fs::path temporary = destination;
-    temporary += ".new~";
-    fs::copy_file(templatePath, temporary, fs::copy_options::overwrite_existing, ec);
-    if (ec)
+    // The copy is made in a partial file of the program's own naming beside the destination
+    // (a file of the user's is never taken for it), held while it is written.
+    const auto failed = [&](const std::string& why)
     {
-        error = "Error: Could not create the new database:\n" + destination.string() + "\n" +
-                ec.message();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        error = "Error: Could not create the new database:\n" + destination.string() + "\n" + why;
         return false;
-    }
-    fs::rename(temporary, destination, ec);
-    if (ec)
+    };
+    fs::path temporary;
+    const int fd = platform::CreatePartialFile(destination, temporary);
+    if (fd < 0)
+        return failed(std::strerror(errno));
+    const int in = ::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC);
+    int cause = in < 0 ? errno : 0;
+    if (in >= 0)
     {
-        error = "Error: Could not create the new database:\n" + destination.string() + "\n" +
-                ec.message();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
+        std::vector<char> buffer(1 << 16);
+        for (;;)
+        {
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                cause = got < 0 ? errno : 0;
+                break;
+            }
+            ssize_t done = 0;
+            while (done < got && cause == 0)
+            {
+                const ssize_t n = ::write(fd, buffer.data() + done, got - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    cause = n < 0 ? errno : EIO;
+                else
+                    done += n;
+            }
+            if (cause != 0)
+                break;
+        }
+        ::close(in);
     }
-    return true;
+    if (cause == 0 && ::fsync(fd) != 0)
+        cause = errno;
+    if (cause == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0)
+        cause = errno;
+    if (cause != 0)
+        ::unlink(temporary.c_str());
+    ::close(fd);
+    return cause == 0 ? true : failed(std::strerror(cause));
 }
 
 int DeleteStateFiles(const fs::path& folder)

@@ -16,6 +16,7 @@
 #include "runs/SavedRunAdmin.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -364,12 +365,16 @@ std::string CheckOutputRoot(const fs::path& root)
                "\" is not a folder.\nChoose another folder under Batch > Batch/Run Options > "
                "Autosave Options.";
     // Can something be written there?
-    const fs::path probe = root / ".corvath-batch-probe";
-    if (platform::WriteWholeFile(probe, "probe") != 0)
+    // A new file of the program's own naming, made and removed again (no file of the user's is
+    // taken for it).
+    fs::path probe;
+    const int fd = platform::CreatePartialFile(root / "corvath-batch-probe", probe);
+    if (fd < 0)
         return "Nothing can be written into the auto-save folder \"" + root.string() +
                "\".\nChoose another folder under Batch > Batch/Run Options > Autosave "
                "Options.";
     fs::remove(probe, ec);
+    ::close(fd);
     return {};
 }
 

@@ -4,7 +4,11 @@
 #include "app/core/Dib.h"
 #include "app/core/ProgramFiles.h"
 #include "app/core/SessionLeftovers.h"
+#include "db/Compact.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
+#include "exchange/FireExport.h"
+#include "gui/DrawingOutput.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
@@ -16,7 +20,9 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -591,4 +597,94 @@ TEST(IndicatorBitmaps, MissingAndBrokenFiles)
     truncated += std::string(24, '\0');
     WriteFile(dir.path / "cut.bmp", truncated);
     EXPECT_EQ(ReadPackedDib(dir.path / "cut.bmp", dib), DibResult::NotBitmap);
+}
+
+// A folder of the user's own files whose names only look like what killed writes, killed
+// windows and killed upgrades leave: an open of a database there, a compaction, exports and an
+// image save into it leave every one byte for byte, while what the program's own killed write
+// and killed upgrade left is gone after the next open.
+TEST(AbandonedFiles, OnlyTheProgramsOwnLeftOversGo)
+{
+    TempFolder dir;
+    const fs::path database = dir.path / "Demo.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", database);
+    platform::ScopedHeadless ui;
+    ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+
+    // A process id that no longer runs: the look-alikes name it.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const std::string pid = std::to_string(gone);
+    WriteFile(dir.path / "budget.txt", "the budget");
+    for (const std::string& name :
+         {std::string("fires.2019-2020.partial.csv"),
+          std::string("thesis.4242-3.partial-draft.txt"), std::string(".notes.2019-1.part"),
+          std::string(".budget.txt.1234.owner"), std::string("Demo.cvr.2019-2020.partial"),
+          std::string("Demo_v3.cvr.partial"),
+          std::string(".Demo.cvr.corvath-partial-" + pid + "-1.bak"),
+          std::string(".graph.png.corvath-partial-2019-2020-old"),
+          std::string(".budget.txt.corvath-owner-" + pid)})
+        WriteFile(dir.path / name, "the user's own " + name);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        if (entry.path() != database)
+            before[entry.path().filename().string()] = ReadFile(entry.path());
+
+    // What the program's own killed write and killed upgrade left: a partial report, the partial
+    // backup copy and a journal beside it.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+    {
+        platform::OutputFile report(dir.path / "CVR00000.txt");
+        report.Write("half a report");
+        std::fflush(report.Stream());
+        fs::path backup;
+        if (platform::CreatePartialFile(CCorvathDoc::BackupPath(database), backup) >= 0)
+            WriteFile(backup.string() + "-journal", "journal");
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        left += entry.path().filename().string().find(".corvath-partial-" +
+                                                      std::to_string(killed)) != std::string::npos;
+    ASSERT_EQ(left, 3u);
+
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(database));
+        RemoveAbandonedFiles(dir.path, {database});
+        // An export and an image save into the folder.
+        exchange::FireExportOptions options;
+        options.fields = {1, 2};
+        EXPECT_TRUE(exchange::ExportFireShapefile(*doc.m_pDatabase, {}, options,
+                                                  (dir.path / "Fires.shp").string())
+                        .ok);
+        EXPECT_TRUE(graphs::WriteImageFile(wxImage(40, 30), dir.path / "graph.png"));
+        doc.OnCloseDocument();
+    }
+    std::string message;
+    EXPECT_EQ(CompactDatabaseInPlace(database, &message), COMPACT_OK) << message;
+    {
+        CCorvathDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(database));
+        RemoveAbandonedFiles(dir.path, {database});
+        again.OnCloseDocument();
+    }
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        names.insert(entry.path().filename().string());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadFile(dir.path / name), bytes) << name;
+    std::set<std::string> expected = {"Demo.cvr",  "Fires.shp", "Fires.shx",
+                                      "Fires.dbf", "Fires.prj", "graph.png"};
+    for (const auto& [name, bytes] : before)
+        expected.insert(name);
+    EXPECT_EQ(names, expected);
 }

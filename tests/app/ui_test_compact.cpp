@@ -133,7 +133,7 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.path().filename().string().find(".partial") != std::string::npos)
+            if (entry.path().filename().string().find(".corvath-partial-") != std::string::npos)
                 found.push_back(entry.path().string());
         return found;
     }

@@ -50,12 +50,17 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     // What killed compactions left beside the file (no write holds it) goes with the next one:
     // their copies and the journals the database engine kept beside them, also a journal whose
     // copy an earlier compaction removed.
-    for (const char* left : {"a.cvr.999999-0.partial", "a.cvr.999999-0.partial-journal",
-                             "a.cvr.999998-3.partial-journal", "a.cvr.999997-1.partial-wal"})
+    for (const char* left :
+         {".a.cvr.corvath-partial-999999-0", ".a.cvr.corvath-partial-999999-0-journal",
+          ".a.cvr.corvath-partial-999998-3-journal", ".a.cvr.corvath-partial-999997-1-wal"})
     {
         std::ofstream out(folder.file(left), std::ios::binary);
         out << std::string(5000, 'x');
     }
+    // Names of the user's that only look like them stay.
+    for (const char* mine : {"a.cvr.999999-0.partial", "a.cvr.2019-2020.partial-journal",
+                             ".a.cvr.corvath-partial-999999-0.old"})
+        std::ofstream(folder.file(mine), std::ios::binary) << "mine";
     // A compaction that is running (its copy is held) keeps its copy and its journal.
     std::filesystem::path running;
     const int held = platform::CreatePartialFile(src, running);
@@ -78,8 +83,11 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-        files += e.path().filename().string().find(".partial") != std::string::npos;
-    EXPECT_EQ(files, 0);
+        files += e.path().filename().string().find("partial") != std::string::npos;
+    EXPECT_EQ(files, 3); // the user's three
+    for (const char* mine : {"a.cvr.999999-0.partial", "a.cvr.2019-2020.partial-journal",
+                             ".a.cvr.corvath-partial-999999-0.old"})
+        EXPECT_EQ(ReadAll(folder.file(mine)), "mine") << mine;
 
     // Save As: into another file, the source untouched.
     const auto dst = folder.file("b.cvr");
@@ -172,7 +180,8 @@ TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
         for (int i = 0; i < 20000 && !journal; ++i)
         {
             for (const std::string& name : leftovers())
-                journal |= name.find(".partial-journal") != std::string::npos;
+                journal |= name.find(".corvath-partial-") != std::string::npos &&
+                           name.find("-journal") != std::string::npos;
             if (!journal)
                 ::usleep(100);
         }
@@ -185,7 +194,8 @@ TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
     ASSERT_EQ(killed, 2) << "the compactions ended before they could be killed";
     int journals = 0;
     for (const std::string& name : leftovers())
-        journals += name.find(".partial-journal") != std::string::npos;
+        journals += name.find(".corvath-partial-") != std::string::npos &&
+                    name.find("-journal") != std::string::npos;
     EXPECT_GE(journals, 1);
 
     std::string message;

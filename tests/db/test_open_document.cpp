@@ -11,17 +11,22 @@
 #include "platform/Headless.h"
 #include "support_open.h"
 #include "tests/support/damaged_index.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/immutable.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace schema_test;
@@ -252,7 +257,10 @@ TEST_F(OpenTest, DatabaseLackingOnlyColumnsIsAskedAndBackedUpToo)
         CCorvathDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(file));
         EXPECT_TRUE(Asked());
-        EXPECT_EQ(Said("Updated database"), std::string(column) == "SolarRadiation");
+        // Every upgrade ends with the closing message, which names the backup.
+        EXPECT_TRUE(Said("This database has been updated to Corvath v4.2. \n\nThe database as "
+                         "it was before the upgrade is kept in:\n" +
+                         CCorvathDoc::BackupPath(file).string()));
         doc.OnCloseDocument();
         EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
         EXPECT_TRUE(HasColumn(*Connect(file), "WXObs", column));
@@ -342,35 +350,179 @@ TEST_F(OpenTest, DeclinedUpgradeChangesNothing)
     EXPECT_EQ(Picture(file), before);
 }
 
-TEST_F(OpenTest, FailedBackupStopsTheUpgradeAndKeepsTheOldBackupPlace)
+TEST_F(OpenTest, FailedBackupStopsTheUpgradeAndLeavesNothing)
 {
     const auto file = NewUserDatabase(folder, "NoCopy.cvr");
     MakeOlderLayout(file);
     const std::string before = Picture(file);
-    // A folder where the backup file should go: the copy cannot be put there.
-    fs::create_directories(CCorvathDoc::BackupPath(file) / "inside");
     CCorvathDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(file));
+    {
+        // No room for the copy (the database itself is only read before it).
+        testsupport::ScopedFullDisk full(64 * 1024);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+    }
     EXPECT_TRUE(Said("Error: Could not make the backup copy of the database:"));
     EXPECT_TRUE(Said("The database has not been upgraded."));
     EXPECT_EQ(doc.m_pDatabase, nullptr);
     EXPECT_EQ(Picture(file), before);
-    EXPECT_TRUE(fs::is_directory(CCorvathDoc::BackupPath(file) / "inside"));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path(), file) << entry.path();
 }
 
-TEST_F(OpenTest, SecondUpgradeReplacesAnOlderBackup)
+// A backup never takes the place of a file that is there: an earlier backup (possibly the only
+// copy of an older database), or anything else of that name, stays; the backup takes the next
+// free name, and the closing message says which.
+TEST_F(OpenTest, SecondUpgradeKeepsTheEarlierBackup)
 {
     const auto file = NewUserDatabase(folder, "Twice.cvr");
     MakeOlderLayout(file);
+    const std::string first = Picture(file);
     {
-        std::ofstream stale(CCorvathDoc::BackupPath(file));
-        stale << "stale";
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_EQ(doc.BackupMade(), CCorvathDoc::BackupPath(file));
+        doc.OnCloseDocument();
+    }
+    const std::string firstBackup = Bytes(CCorvathDoc::BackupPath(file));
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), first);
+    // Older again, with a folder of the next name in the way.
+    Connect(file)->ExecuteDirect("ALTER TABLE cvrOpts DROP COLUMN EnableFuture");
+    const std::string second = Picture(file);
+    fs::create_directories(CCorvathDoc::BackupPath(file, 2) / "inside");
+    ui.services.ClearMessages();
+    {
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        EXPECT_EQ(doc.BackupMade(), folder / "Twice_v3_3.cvr");
+        doc.OnCloseDocument();
+    }
+    EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("kept in:\n" + (folder / "Twice_v3_3.cvr").string()));
+    EXPECT_EQ(Bytes(CCorvathDoc::BackupPath(file)), firstBackup);
+    EXPECT_TRUE(fs::is_directory(CCorvathDoc::BackupPath(file, 2) / "inside"));
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file, 3)), second);
+}
+
+// An upgrade adds what is missing and changes no stored value: a table that lacks a column keeps
+// every value it holds; only the added column gets its first values.
+TEST_F(OpenTest, AddedColumnsLeaveTheStoredValues)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stored;  // the user's values
+        const char* dropped; // the column the older file lacks
+        const char* query;   // what the table holds afterwards
+        const char* expected;
+    };
+    const char* const init = "SELECT StartUpDay || '/' || printf('%.1f', FFMC) || '/' || "
+                             "printf('%.1f', DMC) || '/' || printf('%.1f', DC) FROM cvrInit";
+    const char* const storedInit =
+        "DELETE FROM cvrInit; INSERT INTO cvrInit (SIG_Station, Year, GreenJulian, FFMC, DMC, DC, "
+        "Enabled, StartUpDay) VALUES ('100202', 2001, '2001-04-15 13:00:00', 80, 20, 350, 1, "
+        "'2001-05-20 00:00:00')";
+    const Case cases[] = {
+        {"InitDC", storedInit, "ALTER TABLE cvrInit DROP COLUMN DC", init,
+         "2001-05-20 00:00:00/80.0/20.0/0.0"},
+        {"InitFFMC", storedInit, "ALTER TABLE cvrInit DROP COLUMN FFMC", init,
+         "2001-05-20 00:00:00/0.0/20.0/350.0"},
+        {"InitStartUpDay", storedInit, "ALTER TABLE cvrInit DROP COLUMN StartUpDay", init,
+         "2001-04-15 13:00:00/80.0/20.0/350.0"},
+        {"AutoSave",
+         "UPDATE cvrGraphOptions SET AutoSave = 1, AutoSaveWidth = 800, "
+         "AutoSaveHeight = 600, AutoSaveFileType = 2",
+         "ALTER TABLE cvrGraphOptions DROP COLUMN AutoSave",
+         "SELECT count(*) || ': ' || AutoSave || ' ' || AutoSaveWidth || 'x' || AutoSaveHeight "
+         "|| ' ' || AutoSaveFileType FROM cvrGraphOptions",
+         "1: 0 800x600 2"},
+        {"HerbDaysAvg", "UPDATE cvrLFI SET HerbDaysAvg = 30, HerbMax = 199.5, WoodyDaysAvg = 14",
+         "ALTER TABLE cvrLFI DROP COLUMN HerbDaysAvg",
+         "SELECT HerbDaysAvg || ' ' || HerbMax || ' ' || WoodyDaysAvg FROM cvrLFI", "21 199.5 14"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ui.services.ClearMessages();
+        const auto file = NewUserDatabase(folder, std::string(c.name) + ".cvr");
+        {
+            auto db = Connect(file);
+            db->ExecuteDirect(c.stored);
+            db->ExecuteDirect(c.dropped);
+        }
+        CCorvathDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        doc.OnCloseDocument();
+        EXPECT_TRUE(Said("This database has been updated to Corvath v4.2. "));
+        EXPECT_EQ(Text(*Connect(file), c.query), c.expected);
+    }
+}
+
+// An upgrade killed while it wrote its backup leaves the partial copy; the next open of the
+// database removes it, asks again and makes the backup whole.
+TEST_F(OpenTest, WhatAKilledUpgradeLeftGoesAtTheNextOpen)
+{
+    const auto file = NewUserDatabase(folder, "Killed.cvr");
+    MakeOlderLayout(file);
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("CREATE TABLE Filler (n INTEGER, t TEXT)");
+        db->ExecuteDirect("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE "
+                          "n < 300000) INSERT INTO Filler SELECT n, printf('%0100d', n) FROM c");
     }
     const std::string before = Picture(file);
+    const auto partials = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind(".Killed_v3.cvr.corvath-partial-", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    bool killed = false;
+    for (int attempt = 0; attempt < 6 && !killed; ++attempt)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CCorvathDoc doc;
+            doc.OnOpenDocument(file);
+            ::_exit(0);
+        }
+        bool seen = false;
+        for (int i = 0; i < 200000 && !seen; ++i)
+        {
+            seen = !partials().empty();
+            if (!seen)
+                ::usleep(50);
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed = seen && WIFSIGNALED(status) && !partials().empty() &&
+                 !fs::exists(CCorvathDoc::BackupPath(file));
+        if (!killed)
+        {
+            // Killed later, in the upgrade itself: the engine takes that back from its journal.
+            ASSERT_EQ(Picture(file), before) << "the upgrade finished before it was killed";
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path().filename().string().find("Killed_v3") != std::string::npos)
+                    fs::remove_all(entry.path());
+        }
+    }
+    ASSERT_TRUE(killed) << "the backups ended before they could be killed";
+    EXPECT_EQ(Picture(file), before);
+
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     doc.OnCloseDocument();
+    EXPECT_TRUE(partials().empty());
     EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Killed.cvr", "Killed_v3.cvr"}));
 }
 
 TEST_F(OpenTest, MissingTemplateEndsTheOpenAndLosesNothing)
@@ -676,6 +828,7 @@ TEST_F(OpenTest, EveryChangeOfAnExistingTableAsksAndBacksUpFirst)
         CCorvathDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(file));
         EXPECT_TRUE(Asked());
+        EXPECT_TRUE(Said("This database has been updated to Corvath v4.2. "));
         doc.OnCloseDocument();
         EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), before);
         EXPECT_EQ(Int(*Connect(file), c.repaired), 1);
@@ -893,48 +1046,6 @@ TEST_F(OpenTest, MissingTemplateTablesAreRefusedByName)
 namespace
 {
 
-// Makes a file or folder immutable for as long as it lives (root included: nothing in the folder
-// can be made or removed, the file cannot be opened for writing). Needs a file system that keeps
-// the flag and the right to set it; ok() tells whether it was set.
-class Immutable
-{
-public:
-    explicit Immutable(const fs::path& path) : m_path(path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
-        {
-            flags |= FS_IMMUTABLE_FL;
-            m_set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-    }
-    ~Immutable()
-    {
-        if (!m_set)
-            return;
-        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
-        {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    bool ok() const { return m_set; }
-
-private:
-    fs::path m_path;
-    bool m_set = false;
-};
-
 } // namespace
 
 // A database the program cannot write to is refused at the open with one clear message, and no
@@ -949,7 +1060,7 @@ TEST_F(OpenTest, UnwritableFolderOrFileIsRefusedUntouched)
     RollbackJournal(file);
     const std::string before = Bytes(file);
     {
-        Immutable locked(sub);
+        testsupport::Immutable locked(sub);
         if (!locked.ok())
             GTEST_SKIP() << "the file system of " << sub
                          << " does not let this user mark a folder immutable";
@@ -966,13 +1077,32 @@ TEST_F(OpenTest, UnwritableFolderOrFileIsRefusedUntouched)
         EXPECT_FALSE(Asked());
         EXPECT_EQ(doc.m_pDatabase, nullptr);
         EXPECT_EQ(fs::directory_iterator(sub)->path(), file); // nothing made beside it
+
+        // Reached through a link from a folder that takes new files: refused the same way, by
+        // the folder where the file really is.
+        const fs::path link = folder / "Linked.cvr";
+        fs::create_symlink(file, link);
+        ui.services.ClearMessages();
+        CCorvathDoc linked;
+        EXPECT_FALSE(linked.OnOpenDocument(link));
+        ASSERT_EQ(ui.services.Messages().size(), 1u);
+        EXPECT_EQ(ui.services.Messages()[0].text.rfind("Error: The database cannot be opened, "
+                                                       "because its folder does not allow new "
+                                                       "files:\n" +
+                                                           sub.string() + "\n",
+                                                       0),
+                  0u)
+            << ui.services.Messages()[0].text;
+        EXPECT_EQ(linked.m_pDatabase, nullptr);
+        EXPECT_EQ(fs::directory_iterator(sub)->path(), file);
+        fs::remove(link);
     }
     EXPECT_TRUE(Bytes(file) == before);
     EXPECT_EQ(JournalMode(file), "delete");
 
     ui.services.ClearMessages();
     {
-        Immutable locked(file);
+        testsupport::Immutable locked(file);
         ASSERT_TRUE(locked.ok());
         CCorvathDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(file));

@@ -8,11 +8,13 @@
 #include "exchange/GenericFireImport.h"
 #include "platform/OutputFile.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/immutable.h"
 
 #include <shapefil.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,8 +198,16 @@ TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
                 r = exchange::ExportFireShapefile(*db, fires, options, chosen);
             }
             EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + chosen +
-                                     "\nDestination disk drive is full.");
+            // The file of the set that could not be written is named, with the cause.
+            const std::string base = chosen.substr(0, chosen.size() - 4);
+            bool named = false;
+            for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+                named = named || r.message == "ERROR: Unable to write shape file:\n" + base +
+                                                  extension +
+                                                  "\nDestination disk drive is full.\nThe "
+                                                  "earlier files of the shapefile are kept as "
+                                                  "they were.";
+            EXPECT_TRUE(named) << r.message;
         }
     EXPECT_EQ(ReadText(folder / "Fires.dbf"), dbf);
     EXPECT_EQ(ReadText(folder / "Fires.shp"), shp);
@@ -205,7 +215,7 @@ TEST_F(FireExportTest, ShapefileOnAFullDiskLeavesNoPartOfIt)
     {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(name.rfind("New.", 0), std::string::npos) << name;
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+        EXPECT_EQ(name.find("corvath-"), std::string::npos) << name;
     }
 }
 
@@ -225,11 +235,8 @@ TEST_F(FireExportTest, KilledExportsLeaveNothingAfterTheNextExport)
         platform::OutputFile text(folder / "fires.txt");
         text.Write("Corvath Fires Textfile Export");
         std::fflush(text.Stream());
-        const std::string shape = platform::PartialFileName(folder / "Fires.shp").string();
-        for (const std::string& part :
-             {shape + ".shp", shape + ".shx",
-              platform::PartialFileName(folder / "Fires.dbf").string() + ".dbf"})
-            std::ofstream(part) << "part";
+        for (const char* part : {"Fires.shp", "Fires.shx", "Fires.dbf"})
+            std::ofstream(platform::PartialFileName(folder / part)) << "part";
         ::_exit(0);
     }
     int status = 0;
@@ -238,7 +245,7 @@ TEST_F(FireExportTest, KilledExportsLeaveNothingAfterTheNextExport)
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().filename().string().find(".partial") != std::string::npos)
+            if (platform::IsPartialFileName(entry.path().filename().string()))
                 found.push_back(entry.path().filename().string());
         return found;
     };
@@ -255,7 +262,7 @@ TEST_F(FireExportTest, KilledExportsLeaveNothingAfterTheNextExport)
     ASSERT_GE(second, 0);
     if (second == 0)
     {
-        std::ofstream(platform::PartialFileName(folder / "Fires.shp").string() + ".shx") << "x";
+        std::ofstream(platform::PartialFileName(folder / "Fires.shx")) << "x";
         ::_exit(0);
     }
     ASSERT_EQ(::waitpid(second, &status, 0), second);
@@ -263,6 +270,68 @@ TEST_F(FireExportTest, KilledExportsLeaveNothingAfterTheNextExport)
     ASSERT_TRUE(
         exchange::ExportFireShapefile(*db, fires, options, (folder / "Other.shp").string()).ok);
     EXPECT_TRUE(partials().empty());
+}
+
+// A shapefile is replaced as a set: when one of its files cannot be replaced, the files already
+// replaced are put back, so the earlier set stays byte for byte, and the message names the file
+// and the cause.
+TEST_F(FireExportTest, ASetThatCannotBeReplacedWholeLeavesTheEarlierSet)
+{
+    FireExportOptions options;
+    options.fields = {1, 2};
+    const std::string chosen = (folder / "Fires.shp").string();
+    const auto bytes = [&]
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (!std::filesystem::is_directory(entry.path()))
+                files[entry.path().filename().string()] = ReadText(entry.path());
+        return files;
+    };
+    fires.filter = "[FireID] = 1";
+    ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
+    // The new export holds other fields and fires.
+    options.fields = AllFields();
+    fires.filter = "[RegionID] = 100";
+
+    // A .dbf that may not be replaced (marked immutable).
+    {
+        const auto before = bytes();
+        testsupport::Immutable locked(folder / "Fires.dbf");
+        if (locked.ok())
+        {
+            const exchange::FireExportResult r =
+                exchange::ExportFireShapefile(*db, fires, options, chosen);
+            EXPECT_FALSE(r.ok);
+            const std::string dbf = (folder / "Fires.dbf").string();
+            EXPECT_EQ(r.message, "ERROR: Unable to write shape file:\n" + dbf +
+                                     "\nUnable to write to " + dbf +
+                                     ", it is read-only or opened by someone else.\nThe earlier "
+                                     "files of the shapefile are kept as they were.");
+            EXPECT_EQ(bytes(), before);
+        }
+    }
+    // A folder where the .dbf should go (the earlier .dbf moved away).
+    std::filesystem::rename(folder / "Fires.dbf", folder / "Kept.dbf");
+    std::filesystem::create_directories(folder / "Fires.dbf" / "inside");
+    const auto before = bytes();
+    const exchange::FireExportResult r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.rfind("ERROR: Unable to write shape file:\n" +
+                                  (folder / "Fires.dbf").string() + "\n",
+                              0),
+              0u)
+        << r.message;
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Fires.dbf" / "inside"));
+    // Once it can be replaced, the whole new set is there.
+    std::filesystem::remove_all(folder / "Fires.dbf");
+    ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
+    const auto after = bytes();
+    for (const std::string& name : {"Fires.shp", "Fires.shx"})
+        EXPECT_NE(after.at(name), before.at(name)) << name;
+    EXPECT_NE(after.at("Fires.dbf"), before.at("Kept.dbf"));
+    EXPECT_EQ(after.at("Fires.prj"), exchange::kFireExportProjection);
 }
 
 TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -137,8 +139,8 @@ TEST_F(OutputFileTest, FullDiskLeavesNoFileAndKeepsTheOldOne)
 }
 
 // A write killed before its file took the target's name leaves a file named as partial beside
-// the target; the next write to that target removes it (and the hidden ".part" of earlier
-// releases), while the partial file of a write still running stays.
+// the target; the next write to that target removes it, while the partial file of a write still
+// running stays, and so does every name of another form.
 TEST_F(OutputFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
 {
     const fs::path target = dir / "export.fw13";
@@ -155,11 +157,15 @@ TEST_F(OutputFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(Names().size(), 1u);
     const std::string left = *Names().begin();
-    EXPECT_EQ(left.rfind("export.fw13." + std::to_string(child) + "-", 0), 0u) << left;
-    EXPECT_EQ(left.substr(left.size() - 8), ".partial") << left;
+    EXPECT_EQ(left.rfind(".export.fw13.corvath-partial-" + std::to_string(child) + "-", 0), 0u)
+        << left;
+    EXPECT_TRUE(platform::IsPartialFileName(left)) << left;
+    // What earlier releases named so, and names with more after the form, are no proof.
     const std::string earlier = ".export.fw13." + std::to_string(child) + "-1.part";
-    Put(dir / earlier, "left by an earlier release");
-    Put(dir / "export.fw13.notes.partial", "not one of ours");
+    const std::string older = "export.fw13." + std::to_string(child) + "-1.partial";
+    const std::string longer = left + ".txt";
+    for (const std::string& name : {earlier, older, longer})
+        Put(dir / name, "not proven ours");
 
     platform::OutputFile running(target);
     ASSERT_TRUE(running.IsOpen());
@@ -167,18 +173,17 @@ TEST_F(OutputFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite)
     EXPECT_EQ(Read(target), "second\n");
     std::set<std::string> names = Names();
     EXPECT_EQ(names.count(left), 0u);
-    EXPECT_EQ(names.count(earlier), 0u);
-    EXPECT_EQ(names.count("export.fw13.notes.partial"), 1u);
     // The running write's file is still there, and its commit puts it in place.
-    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.size(), 5u);
     running.Write("third\n");
     EXPECT_EQ(running.Commit(), 0);
     EXPECT_EQ(Read(target), "third\n");
-    EXPECT_EQ(Names(), (std::set<std::string>{"export.fw13", "export.fw13.notes.partial"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"export.fw13", earlier, older, longer}));
 }
 
-// What killed writes of other files left in the folder goes with the next write there; a file
-// of a running program (this one's, unheld) stays, and so does a name that is no write's.
+// What killed writes of other files left in the folder goes with the next write there (with the
+// journal a database engine kept beside one); a file of a running program (this one's, unheld)
+// stays.
 TEST_F(OutputFileTest, KilledWritesOfOtherFilesGoWithTheNextWriteInTheFolder)
 {
     const pid_t child = ::fork();
@@ -188,20 +193,71 @@ TEST_F(OutputFileTest, KilledWritesOfOtherFilesGoWithTheNextWriteInTheFolder)
         platform::OutputFile fw13(dir / "stations.fw13");
         fw13.Write("half a file");
         std::fflush(fw13.Stream());
-        // A shapefile part keeps the library's extension after the partial name.
-        std::ofstream(platform::PartialFileName(dir / "Fires.shp").string() + ".shx") << "x";
+        const fs::path copy = platform::PartialFileName(dir / "a.cvr");
+        std::ofstream(copy) << "x";
+        std::ofstream(copy.string() + "-journal") << "j";
         ::_exit(0); // killed before either took its name
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(Names().size(), 2u);
+    ASSERT_EQ(Names().size(), 3u);
     const std::string mine =
-        "report.txt." + std::to_string(::getpid()) + "-999.partial"; // a running program's
+        ".report.txt.corvath-partial-" + std::to_string(::getpid()) + "-999"; // running
     Put(dir / mine, "still being written");
-    Put(dir / "notes.1-2.partially", "not one of ours");
 
     EXPECT_EQ(platform::WriteWholeFile(dir / "other.csv", "a,b\n"), 0);
-    EXPECT_EQ(Names(), (std::set<std::string>{"other.csv", mine, "notes.1-2.partially"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"other.csv", mine}));
+}
+
+// Files of the user's whose names only look like what a killed write or a killed window left
+// stay byte for byte, whatever clean-up runs in their folder.
+TEST_F(OutputFileTest, FilesThatOnlyLookLikeLeftOversStay)
+{
+    // A process id that is certainly not running.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const std::string pid = std::to_string(gone);
+    Put(dir / "budget.txt", "the budget");
+    Put(dir / "plan.txt", "the plan");
+    const std::vector<std::string> lookalikes = {
+        "fires.2019-2020.partial.csv",
+        "thesis.4242-3.partial-draft.txt",
+        ".notes.2019-1.part",
+        ".budget.txt.1234.owner",
+        "fires.2019-2020.partial",
+        ".fires.csv.corvath-partial-2019-2020.bak",
+        ".fires.csv.corvath-partial-" + pid + "-1-draft",
+        "fires.csv.corvath-partial-" + pid + "-1",
+        ".fires.csv.corvath-partial-" + pid + "-x",
+        ".fires.csv.corvath-partial-" + pid + "-1-journal.old",
+        ".budget.txt.corvath-owner-" + pid + ".txt",
+        ".plan.txt.corvath-owner-" + pid,
+    };
+    for (const std::string& name : lookalikes)
+        Put(dir / name, "the user's " + name);
+    // A mark named as the program's but holding no stamp of the program's, before and after the
+    // user's own text: neither the mark nor the file it names goes.
+    const platform::FileStamp plan = platform::StampOf(dir / "plan.txt");
+    Put(dir / (".plan.txt.corvath-owner-" + pid),
+        "corvath owner stamp " + std::to_string(plan.device) + " " + std::to_string(plan.inode) +
+            " " + std::to_string(plan.size) + " " + std::to_string(plan.changedSeconds) + " " +
+            std::to_string(plan.changedNanoseconds) + "\nand my notes\n");
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Names())
+        before[name] = Read(dir / name);
+
+    EXPECT_EQ(platform::WriteWholeFile(dir / "export.csv", "a,b\n"), 0);
+    EXPECT_EQ(platform::WriteWholeFile(dir / "fires.csv", "c,d\n"), 0);
+    EXPECT_EQ(platform::RemoveAbandonedWrites(dir), 0);
+    EXPECT_EQ(platform::RemoveAbandonedPartials(dir / "fires.csv"), 0);
+    EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 0);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Read(dir / name), bytes) << name;
+    EXPECT_EQ(Names().size(), before.size() + 2);
 }
 
 // A file a window owns is removed at its close only while it is what the window took over; the

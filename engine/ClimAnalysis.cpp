@@ -283,12 +283,12 @@ void CClimAnalysis::PrepareResults(const std::vector<int>& ids, const ClimWorkin
     m_fireDays = FireDayTable(m_lastYear - m_firstYear + 1, static_cast<int>(m_periods.size()));
 }
 
-bool CClimAnalysis::AddResultValue(int id, int period, int year, double value)
+bool CClimAnalysis::AddResultValue(int id, int period, int year, double value, bool leapDay)
 {
     if (id < 0 || id >= kVariableSlots || period < 0 ||
         period >= static_cast<int>(m_bins[id].size()))
         return false;
-    return m_bins[id][period].Add(value, year);
+    return m_bins[id][period].Add(value, year, leapDay);
 }
 
 void CClimAnalysis::CloseResults()
@@ -671,7 +671,7 @@ void CClimAnalysis::AddDayValues(const ClimDayRecord& record, DayModels& models)
             continue;
         double v = 0;
         if (values.Get(id, v))
-            m_bins[id][period].Add(v, record.year);
+            m_bins[id][period].Add(v, record.year, record.day366 == clim::kLeapDay366);
     }
 }
 
@@ -735,6 +735,7 @@ int CClimAnalysis::ReadUserVariables(const std::string& label)
                             date->GetDay()))
             continue;
         const int period = GetPeriodIndex(*date);
+        const bool leapDay = date->GetMonth() == 2 && date->GetDay() == 29;
         if (period >= 0)
             for (std::size_t k = 0; k < slots.size(); ++k)
             {
@@ -742,7 +743,7 @@ int CClimAnalysis::ReadUserVariables(const std::string& label)
                 const int type = sqlite3_column_type(s.get(), column);
                 if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
                     m_bins[slots[k].first][period].Add(sqlite3_column_double(s.get(), column),
-                                                       date->GetYear());
+                                                       date->GetYear(), leapDay);
             }
         ++rows;
     }
@@ -1177,7 +1178,7 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
         const bool leap = clim::IsLeapYear(y);
         for (int d = 1; d <= 366; ++d)
         {
-            if (d == 60 && !leap)
+            if (d == clim::kLeapDay366 && !leap)
                 continue;
             const int period = m_dayTable.PeriodOfDay366(d);
             if (period < 0 || (sigDays && sigDays->PeriodOfDay366(d) < 0))
@@ -1187,7 +1188,7 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
                 const float v = block->Get(h, d - 1);
                 if (v == kRawMissing)
                     continue;
-                (*bins)[period].Add(static_cast<double>(v), y);
+                (*bins)[period].Add(static_cast<double>(v), y, d == clim::kLeapDay366);
             }
         }
     }

@@ -151,10 +151,10 @@ public:
 
     // A finished run made by hand instead of by a pass over the database (tests, benchmarks):
     // PrepareResults cuts the working set's window into periods and makes empty bins for the
-    // ids and empty fire days; AddResultValue adds a value of a year to a period's bin;
-    // CloseResults closes every bin.
+    // ids and empty fire days; AddResultValue adds a value of a year to a period's bin (leapDay:
+    // the value is 29 February's); CloseResults closes every bin.
     void PrepareResults(const std::vector<int>& ids, const ClimWorkingSet& workingSet);
-    bool AddResultValue(int id, int period, int year, double value);
+    bool AddResultValue(int id, int period, int year, double value, bool leapDay = false);
     FireDayTable& MutableFireDays() { return m_fireDays; }
     void CloseResults();
 

@@ -221,7 +221,7 @@ CPeriodBin::CPeriodBin(const BinDate& start, const BinDate& end)
 {
 }
 
-bool CPeriodBin::Add(double value, int year)
+bool CPeriodBin::Add(double value, int year, bool leapDay)
 {
     int index = year - m_firstYear;
     if (index < 0)
@@ -237,6 +237,8 @@ bool CPeriodBin::Add(double value, int year)
     }
     m_values.push_back(value);
     m_yearOf.push_back(static_cast<std::uint16_t>(index));
+    if (leapDay)
+        m_leapDay.emplace_back(static_cast<std::uint16_t>(index), value);
     if (m_count == 0)
     {
         m_min = value;
@@ -380,11 +382,35 @@ bool CPeriodBin::YearMean(int yearIndex, double& mean) const
     return true;
 }
 
+void CPeriodBin::SplitLeapDay(int yearIndex, std::vector<double>& others,
+                              std::vector<double>& leapDay) const
+{
+    others.clear();
+    leapDay.clear();
+    for (const auto& [year, value] : m_leapDay)
+        if (year == yearIndex)
+            leapDay.push_back(value);
+    std::vector<double> unmatched = leapDay;
+    ForEachValue(
+        [&](int y, double v)
+        {
+            if (y != yearIndex)
+                return;
+            // Each value of 29 February stands once among the year's values.
+            const auto same = std::find(unmatched.begin(), unmatched.end(), v);
+            if (same != unmatched.end())
+                unmatched.erase(same);
+            else
+                others.push_back(v);
+        });
+}
+
 std::size_t CPeriodBin::AllocatedBytes() const
 {
     return m_values.capacity() * sizeof(double) + m_yearOf.capacity() * sizeof(std::uint16_t) +
            m_runs.capacity() * sizeof(YearRun) +
-           m_runStats.capacity() * sizeof(std::pair<double, double>);
+           m_runStats.capacity() * sizeof(std::pair<double, double>) +
+           m_leapDay.capacity() * sizeof(std::pair<std::uint16_t, double>);
 }
 
 double CPeriodBin::GetPercentileAllYears(double p) const

@@ -31,6 +31,8 @@ int DaysInMonth1993(int month);
 // year); 29 February only exists in a leap year. -1 for an impossible month or day.
 int DayOfYear366(int year, int month, int day);
 bool IsLeapYear(int year);
+// 29 February on the 366-day calendar.
+inline constexpr int kLeapDay366 = 60;
 } // namespace clim
 
 // The leading digits of a period-length text ("28 (Monthly)" gives 28; no digits give 0).
@@ -91,8 +93,10 @@ public:
     CPeriodBin& operator=(CPeriodBin&&) noexcept = default;
 
     // Adds a value of the given year. Years before the first year count in the first year; a
-    // year after the last year has no slot and the value is refused (false).
-    bool Add(double value, int year);
+    // year after the last year has no slot and the value is refused (false). leapDay marks a
+    // value of 29 February: it counts like any other value of the period that holds it, and the
+    // bin keeps it apart as well, so that a list by day can show it under its own date.
+    bool Add(double value, int year, bool leapDay = false);
     // Closes every year and the totals. Called once, after the last value.
     void Finalize();
     bool IsFinalized() const { return m_finalized; }
@@ -132,6 +136,11 @@ public:
             for (std::uint32_t i = m_runs[r].first; i < RunEnd(r); ++i)
                 f(static_cast<int>(m_runs[r].year), m_values[i]);
     }
+
+    // The values of a year index split by day: those added as 29 February and the others, each
+    // in stored order.
+    void SplitLeapDay(int yearIndex, std::vector<double>& others,
+                      std::vector<double>& leapDay) const;
 
     // The number of years that hold values (once closed; before closing, 0).
     int StoredYears() const { return static_cast<int>(m_runs.size()); }
@@ -176,4 +185,6 @@ private:
     }
     std::vector<YearRun> m_runs;
     std::vector<std::pair<double, double>> m_runStats; // sum, variance
+    // The values of 29 February by year index (also among m_values), in arrival order.
+    std::vector<std::pair<std::uint16_t, double>> m_leapDay;
 };

@@ -166,6 +166,37 @@ std::vector<int> CalendarOrder(const CClimAnalysis& a)
     return order;
 }
 
+bool ShowsLeapDayApart(const PeriodSpan& span)
+{
+    return span.month == 2 && span.startDay == 28 && span.endDay == 28;
+}
+
+std::vector<int> ListedDaysOfPeriod(const PeriodSpan& span, int year)
+{
+    if (ShowsLeapDayApart(span) && clim::IsLeapYear(year))
+        return {28, 29};
+    return {span.startDay};
+}
+
+std::vector<double> ValuesOnListedDay(const CPeriodBin& bin, int yearIndex, const PeriodSpan& span,
+                                      int day)
+{
+    std::vector<double> values;
+    if (ShowsLeapDayApart(span))
+    {
+        std::vector<double> others, leapDay;
+        bin.SplitLeapDay(yearIndex, others, leapDay);
+        return day == 29 ? leapDay : others;
+    }
+    bin.ForEachValue(
+        [&](int y, double v)
+        {
+            if (y == yearIndex)
+                values.push_back(v);
+        });
+    return values;
+}
+
 void ClassTable::Add(int row, int column)
 {
     ++count[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];

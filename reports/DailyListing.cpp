@@ -85,6 +85,13 @@ struct DayFires
     double acres = 0.0;
 };
 
+// The key of a listed day's fires: its data year, its period and whether it is the 29 February
+// that a period of 28 February holds.
+long FireDayKey(int yearIndex, int period, long periods, bool leapDay)
+{
+    return (static_cast<long>(yearIndex) * periods + period) * 2 + (leapDay ? 1 : 0);
+}
+
 // The fires of the working set by data year and period; false when none matched.
 bool LoadFires(const CClimAnalysis& a, const ListingOptions& o, int firstYear,
                std::unordered_map<long, DayFires>& days)
@@ -107,12 +114,15 @@ bool LoadFires(const CClimAnalysis& a, const ListingOptions& o, int firstYear,
             const bool lightning = fires.m_StatisticalCause == 1;
             if (!(lightning ? o.fireCause != 2 : o.fireCause != 1))
                 continue;
-            // 29 February counts on the day whose period holds it (the listing's 28 February).
+            // 29 February counts on its own day, listed after the 28 February whose period
+            // holds it.
             const int period = a.GetPeriodIndex(when.GetMonth(), when.GetDay());
             if (period < 0)
                 continue;
             found = true;
-            DayFires& d = days[(when.GetYear() - firstYear) * periods + period];
+            const bool leapDay = when.GetMonth() == 2 && when.GetDay() == 29 &&
+                                 ShowsLeapDayApart(a.Periods()[static_cast<std::size_t>(period)]);
+            DayFires& d = days[FireDayKey(when.GetYear() - firstYear, period, periods, leapDay)];
             const double x = fires.IsFieldNull(&fires.m_TotalAcres) ? 0.0 : fires.m_TotalAcres;
             ++d.fires;
             if (o.numberOfLargeFires && x >= static_cast<double>(o.largeFireAcres))
@@ -523,96 +533,113 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
     char buffer[64];
     for (const SeasonStep& step : SeasonSequence(a))
     {
-        bool any = false;
-        for (std::size_t k = 0; k < vars.size(); ++k)
+        const PeriodSpan& span = a.Periods()[static_cast<std::size_t>(step.period)];
+        const int year = firstYear + step.yearIndex;
+        // Each day under its own date: 29 February follows 28 February, whose period holds both.
+        const std::vector<int> days = ListedDaysOfPeriod(span, year);
+        for (int day : days)
         {
-            has[k] = false;
-            const std::vector<CPeriodBin>* b = bins[k];
-            if (!b || step.period >= static_cast<int>(b->size()))
-                continue;
-            const CPeriodBin& bin = (*b)[static_cast<std::size_t>(step.period)];
-            double mean = 0.0;
-            if (step.yearIndex < bin.GetYears() && bin.YearCount(step.yearIndex) > 0 &&
-                bin.YearMean(step.yearIndex, mean))
+            bool any = false;
+            for (std::size_t k = 0; k < vars.size(); ++k)
             {
+                has[k] = false;
+                const std::vector<CPeriodBin>* b = bins[k];
+                if (!b || step.period >= static_cast<int>(b->size()))
+                    continue;
+                const CPeriodBin& bin = (*b)[static_cast<std::size_t>(step.period)];
+                if (step.yearIndex >= bin.GetYears() || bin.YearCount(step.yearIndex) <= 0)
+                    continue;
+                double mean = 0.0;
+                if (days.size() > 1)
+                {
+                    const std::vector<double> dayValues =
+                        ValuesOnListedDay(bin, step.yearIndex, span, day);
+                    if (dayValues.empty())
+                        continue;
+                    for (double v : dayValues)
+                        mean += v;
+                    mean /= static_cast<double>(dayValues.size());
+                }
+                else if (!bin.YearMean(step.yearIndex, mean))
+                    continue;
                 has[k] = true;
                 values[k] = mean;
                 any = true;
             }
-        }
-        if (!any)
-            continue;
-        ++rowNumber;
-        const PeriodSpan& span = a.Periods()[static_cast<std::size_t>(step.period)];
-        const int year = firstYear + step.yearIndex;
-        if (o.stationIdEachRecord)
-        {
-            // Padded by characters, never cut: a key beyond ASCII keeps the column.
-            const std::size_t width = sig ? 20 : 6;
-            const std::string shown =
-                textcoding::Characters(key) < width ? textcoding::Padded(key, width, sig) : key;
-            out += (sig ? "" : "  ") + shown + dText;
-        }
-        std::string date;
-        switch (o.dateFormat)
-        {
-        case 1:
-            date = Format("%02d%02d%4d", span.month, span.startDay, year);
-            break;
-        case 2:
-            date = Format("%4d%02d%02d", year, span.month, span.startDay);
-            break;
-        case 3:
-            date = Format("%02d/%02d", span.month, span.startDay);
-            break;
-        case 4:
-            date = Format("%02d%02d", span.month, span.startDay);
-            break;
-        default:
-            date = Format("%02d/%02d/%4d", span.month, span.startDay, year);
-            break;
-        }
-        // Every period starts at 13:00.
-        const std::string time = o.timeFormat == 0 ? "13:00" : o.timeFormat == 1 ? "1300" : " ";
-        out += date + dText;
-        if (o.timeFormat != 2)
-            out += time + dText;
-        for (std::size_t k = 0; k < vars.size(); ++k)
-        {
-            if (has[k])
+            if (!any)
+                continue;
+            ++rowNumber;
+            if (o.stationIdEachRecord)
             {
-                std::snprintf(buffer, sizeof buffer, vars[k].format.c_str(), values[k]);
-                out += buffer;
-                if (d != ' ')
-                    out += d;
-                if (exporter)
-                    values[k] = fieldtext::DecimalOr(buffer, values[k]); // the value as printed
+                // Padded by characters, never cut: a key beyond ASCII keeps the column.
+                const std::size_t width = sig ? 20 : 6;
+                const std::string shown =
+                    textcoding::Characters(key) < width ? textcoding::Padded(key, width, sig) : key;
+                out += (sig ? "" : "  ") + shown + dText;
             }
-            else if (d == ' ')
-                out += "      ";
-            else
-                out += d;
+            std::string date;
+            switch (o.dateFormat)
+            {
+            case 1:
+                date = Format("%02d%02d%4d", span.month, day, year);
+                break;
+            case 2:
+                date = Format("%4d%02d%02d", year, span.month, day);
+                break;
+            case 3:
+                date = Format("%02d/%02d", span.month, day);
+                break;
+            case 4:
+                date = Format("%02d%02d", span.month, day);
+                break;
+            default:
+                date = Format("%02d/%02d/%4d", span.month, day, year);
+                break;
+            }
+            // Every period starts at 13:00.
+            const std::string time = o.timeFormat == 0 ? "13:00" : o.timeFormat == 1 ? "1300" : " ";
+            out += date + dText;
+            if (o.timeFormat != 2)
+                out += time + dText;
+            for (std::size_t k = 0; k < vars.size(); ++k)
+            {
+                if (has[k])
+                {
+                    std::snprintf(buffer, sizeof buffer, vars[k].format.c_str(), values[k]);
+                    out += buffer;
+                    if (d != ' ')
+                        out += d;
+                    if (exporter)
+                        values[k] = fieldtext::DecimalOr(buffer, values[k]); // the value as printed
+                }
+                else if (d == ' ')
+                    out += "      ";
+                else
+                    out += d;
+            }
+            const DayFires* f = &none;
+            if (fireColumns)
+            {
+                const bool leapDay = ShowsLeapDayApart(span) && day == 29;
+                const auto found =
+                    fires.find(FireDayKey(step.yearIndex, step.period, periods, leapDay));
+                if (found != fires.end())
+                    f = &found->second;
+                if (o.numberOfFires)
+                    out += Format("%6ld", f->fires) + dText;
+                if (o.numberOfLargeFires)
+                    out += Format("%9ld", f->large) + dText;
+                if (o.numberPerSizeClass)
+                    for (long n : f->sizes)
+                        out += Format("%6ld", n) + dText;
+                if (o.totalAcres)
+                    out += Format("%10.1f", f->acres) + dText;
+            }
+            out += "\n";
+            if (exporter && !exporter->Failed())
+                exporter->Insert(rowNumber - 1, Trim(date + " " + time), key, values, has, *f,
+                                 rowNumber == 1 ? &memo : nullptr);
         }
-        const DayFires* f = &none;
-        if (fireColumns)
-        {
-            const auto found = fires.find(step.yearIndex * periods + step.period);
-            if (found != fires.end())
-                f = &found->second;
-            if (o.numberOfFires)
-                out += Format("%6ld", f->fires) + dText;
-            if (o.numberOfLargeFires)
-                out += Format("%9ld", f->large) + dText;
-            if (o.numberPerSizeClass)
-                for (long n : f->sizes)
-                    out += Format("%6ld", n) + dText;
-            if (o.totalAcres)
-                out += Format("%10.1f", f->acres) + dText;
-        }
-        out += "\n";
-        if (exporter && !exporter->Failed())
-            exporter->Insert(rowNumber - 1, Trim(date + " " + time), key, values, has, *f,
-                             rowNumber == 1 ? &memo : nullptr);
     }
 
     bool exported = false;

@@ -16,6 +16,8 @@
 
 class CClimAnalysis;
 class CDatabase;
+class CPeriodBin;
+struct PeriodSpan;
 
 namespace reports
 {
@@ -38,6 +40,20 @@ std::vector<SeasonStep> SeasonSequence(const CClimAnalysis& analysis);
 
 // The periods in calendar order (January first), for lists of one calendar year.
 std::vector<int> CalendarOrder(const CClimAnalysis& analysis);
+
+// ---- Days of one-day periods ----
+
+// The one-day period of 28 February also holds 29 February (the periods keep to a calendar
+// without leap days); a list by day shows the two days apart, each under its own date.
+bool ShowsLeapDayApart(const PeriodSpan& span);
+// The days of the month a period is listed on in a calendar year: its first day, and 29 after
+// the one-day period of 28 February in a leap year.
+std::vector<int> ListedDaysOfPeriod(const PeriodSpan& span, int year);
+// The values of a year index of a period's bin that a list shows on one of those days, in
+// stored order: for the one-day period of 28 February the values of that day alone (29
+// February's when day is 29), else every value of the year.
+std::vector<double> ValuesOnListedDay(const CPeriodBin& bin, int yearIndex, const PeriodSpan& span,
+                                      int day);
 
 // ---- Class tables ----
 

@@ -137,22 +137,22 @@ std::string WriteSeverityListReport(const CClimAnalysis& a, int id, double p, bo
             for (int period : order)
             {
                 const PeriodSpan& span = a.Periods()[static_cast<std::size_t>(period)];
-                ForYearValues(bins[static_cast<std::size_t>(period)], y,
-                              [&](double value)
-                              {
-                                  if (!Qualifies(value, critical, lessThan))
-                                      return;
-                                  ++k;
-                                  total += std::fabs(value - critical);
-                                  if (delimiter > 0)
-                                      out +=
-                                          Format(" %02d/%02d/%d%s%9.2f%s%12.2f%s%ld\n", span.month,
-                                                 span.startDay, year, d, value, d, total, d, k);
-                                  else
-                                      out +=
-                                          Format(" %02d/%02d/%d   %9.2f     %12.2f           %ld\n",
-                                                 span.month, span.startDay, year, value, total, k);
-                              });
+                const CPeriodBin& bin = bins[static_cast<std::size_t>(period)];
+                // 29 February follows 28 February under its own date.
+                for (int day : ListedDaysOfPeriod(span, year))
+                    for (double value : ValuesOnListedDay(bin, y, span, day))
+                    {
+                        if (!Qualifies(value, critical, lessThan))
+                            continue;
+                        ++k;
+                        total += std::fabs(value - critical);
+                        if (delimiter > 0)
+                            out += Format(" %02d/%02d/%d%s%9.2f%s%12.2f%s%ld\n", span.month, day,
+                                          year, d, value, d, total, d, k);
+                        else
+                            out += Format(" %02d/%02d/%d   %9.2f     %12.2f           %ld\n",
+                                          span.month, day, year, value, total, k);
+                    }
             }
         }
     }

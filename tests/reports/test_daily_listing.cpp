@@ -2,6 +2,7 @@
 // fire columns, a window across the year end, and the export's refusals and failures.
 #include "support_reports.h"
 
+#include "engine/RawClim.h"
 #include "reports/DailyListing.h"
 #include "reports/SeasonAnalyses.h"
 
@@ -237,6 +238,93 @@ TEST_F(DailyListing, AWindowAcrossTheYearEndIsListedInDateOrder)
                     "12/31/2001    31       \n"
                     "01/01/2002     1       \n"
                     "12/30/2002    30       \n");
+}
+
+// 27 February to 1 March of 2011 and 2012: in the leap year 29 February is a day of its own
+// between 28 February and 1 March, in the listing, its DL_Output rows and the severity list,
+// while the period of 28 February still holds both days for the statistics.
+TEST_F(DailyListing, ALeapDayIsListedUnderItsOwnDateInDateOrder)
+{
+    db.ExecuteSQL("DELETE FROM [WXObs]");
+    db.ExecuteSQL("DELETE FROM [Fire]");
+    db.ExecuteSQL("UPDATE [cvrDescription] SET [StartYear] = 2011, [EndYear] = 2012, "
+                  "[StartMonth] = 'February', [StartDay] = 27, [EndMonth] = 'March', "
+                  "[EndDay] = 1, [PeriodLength] = '1'");
+    struct Day
+    {
+        int y, m, d, temp;
+        double rain;
+    };
+    // 29 February 2012 is wetter and cooler than 28 February.
+    const Day days[] = {{2011, 2, 27, 40, 0.00}, {2011, 2, 28, 41, 0.20}, {2011, 3, 1, 42, 0.30},
+                        {2012, 2, 27, 50, 0.05}, {2012, 2, 28, 61, 0.01}, {2012, 2, 29, 52, 1.83},
+                        {2012, 3, 1, 53, 0.40}};
+    for (const Day& day : days)
+    {
+        climfixture::Obs obs;
+        obs.temp = day.temp;
+        obs.rh = 40; // the batch's data set takes a day with a temperature and humidity
+        obs.pptamt = day.rain;
+        obs.pptdur = day.rain > 0 ? 2 : 0;
+        climfixture::AddObs(db, "TEST01", day.y, day.m, day.d, obs);
+    }
+    climfixture::AddFire(db, 5, 1, 1, 3.0, climfixture::Iso(2012, 2, 29, 14));
+    climfixture::AddFire(db, 5, 1, 4, 1.0, climfixture::Iso(2012, 2, 28, 11));
+    climfixture::AddFire(db, 5, 1, 4, 2.0, climfixture::Iso(2012, 2, 29, 12));
+
+    ListingOptions o;
+    o.reportHeader = false;
+    o.timeFormat = 0;
+    o.numberOfFires = true;
+    const std::string text = ReadAll(List(o, true));
+    EXPECT_NE(text.find("02/27/2011 13:00    40  0.00      0 \n"
+                        "02/28/2011 13:00    41  0.20      0 \n"
+                        "03/01/2011 13:00    42  0.30      0 \n"
+                        "02/27/2012 13:00    50  0.05      0 \n"
+                        "02/28/2012 13:00    61  0.01      1 \n"
+                        "02/29/2012 13:00    52  1.83      2 \n"
+                        "03/01/2012 13:00    53  0.40      0 \n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Rows().substr(Rows().find('\n') + 1),
+              "1|02/28/2011 13:00|TEST01|41.0|0.2|0|NULL\n"
+              "2|03/01/2011 13:00|TEST01|42.0|0.3|0|NULL\n"
+              "3|02/27/2012 13:00|TEST01|50.0|0.05|0|NULL\n"
+              "4|02/28/2012 13:00|TEST01|61.0|0.01|1|NULL\n"
+              "5|02/29/2012 13:00|TEST01|52.0|1.83|2|NULL\n"
+              "6|03/01/2012 13:00|TEST01|53.0|0.4|0|NULL\n");
+
+    // The statistics keep their rule: the period of 28 February holds both days of 2012.
+    const int feb28 = analysis->GetPeriodIndex(2, 28);
+    ASSERT_GE(feb28, 0);
+    EXPECT_EQ(analysis->GetBin(8, feb28)->YearCount(1), 2);
+    EXPECT_EQ(analysis->GetBin(8, feb28)->GetCount(), 3);
+
+    // The severity list of the temperatures above the lowest: date order, each day its own date.
+    opened.clear();
+    const std::string severity =
+        ReadAll(reports::WriteSeverityListReport(*analysis, 0, 1.0, false, false));
+    EXPECT_NE(severity.find(" 02/28/2011       41.00             1.00           1\n"
+                            " 03/01/2011       42.00             3.00           2\n"),
+              std::string::npos)
+        << severity;
+    EXPECT_NE(severity.find(" 02/27/2012       50.00            10.00           1\n"
+                            " 02/28/2012       61.00            31.00           2\n"
+                            " 02/29/2012       52.00            43.00           3\n"
+                            " 03/01/2012       53.00            56.00           4\n"),
+              std::string::npos)
+        << severity;
+    EXPECT_NE(severity.find("7 weather observations used."), std::string::npos) << severity;
+
+    // The interactive batch's twin lists the same days from its compiled data set.
+    CRawClim data(&db, "TEST01");
+    ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
+    CClimAnalysis oneDay(&db);
+    ASSERT_EQ(oneDay.RunFromRawClim(data, false, "1"), kClimDone);
+    const std::vector<reports::ListedVariable> listed = reports::ReadListedVariables(db);
+    const std::string twin =
+        ReadAll(reports::WriteDailyListingReport(oneDay, o, listed, false, false));
+    EXPECT_EQ(twin.substr(twin.find("02/27/2011")), text.substr(text.find("02/27/2011")));
 }
 
 TEST_F(DailyListing, NoFiresForTheWorkingSetWarnsAndCountsZero)

@@ -201,5 +201,11 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
 
 int CompactDatabaseInPlace(const fs::path& file, std::string* message)
 {
-    return CompactInto(file, file, message);
+    // The file itself, wherever links lead: its copy is made beside it and takes its place (a
+    // link to it stays a link).
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec)
+        real = file;
+    return CompactInto(real, real, message);
 }

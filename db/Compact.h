@@ -34,5 +34,6 @@ int CompactDatabase(const std::filesystem::path& source, const std::filesystem::
                     std::string* message = nullptr);
 
 // Compacts a database file into a temporary file of its folder and replaces the file with it
-// (Data > Compact). The file must not be open in the program.
+// (Data > Compact); a file reached through a link is compacted where it really is, and the link
+// stays. The file must not be open in the program.
 int CompactDatabaseInPlace(const std::filesystem::path& file, std::string* message = nullptr);

@@ -2111,9 +2111,15 @@ TEST_F(FileCommands, ShapefileOverAnExistingOneOnAFullDiskSaysTheDiskIsFull)
         wxtest::Flush();
         ASSERT_EQ(headless.services.Messages().size(), 2u);
         EXPECT_TRUE(IsReplaceQuestion(headless.services.Messages()[0]));
-        EXPECT_EQ(headless.services.Messages()[1].text, "ERROR: Unable to write shape file:\n" +
-                                                            shp.string() +
-                                                            "\nDestination disk drive is full.");
+        // The file of the set that could not be written is named.
+        const std::string& told = headless.services.Messages()[1].text;
+        bool named = false;
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+            named = named || told == "ERROR: Unable to write shape file:\n" +
+                                         fs::path(shp).replace_extension(extension).string() +
+                                         "\nDestination disk drive is full.\nThe earlier files "
+                                         "of the shapefile are kept as they were.";
+        EXPECT_TRUE(named) << told;
         EXPECT_EQ(Read(shp), written);
         EXPECT_EQ(Read(fs::path(shp).replace_extension(".dbf")), table);
     }

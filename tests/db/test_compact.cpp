@@ -99,6 +99,28 @@ TEST(Compact, KeepsEveryRowAndShrinksTheFile)
     EXPECT_EQ(Scalar(copy, "SELECT Count(*) FROM T"), "10000");
 }
 
+// A database reached through a link is compacted where it really is; the link stays a link.
+TEST(Compact, ThroughALinkTheFileItselfIsCompacted)
+{
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 20000);
+    const auto before = std::filesystem::file_size(src);
+    std::filesystem::create_directory(folder.file("links"));
+    const auto link = folder.file("links/a.cvr");
+    std::filesystem::create_symlink(src, link);
+    std::string message;
+    ASSERT_EQ(CompactDatabaseInPlace(link, &message), COMPACT_OK) << message;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_LT(std::filesystem::file_size(src), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("links")),
+                            std::filesystem::directory_iterator()),
+              1);
+    CDatabase db;
+    db.Open(link);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "10000");
+}
+
 TEST(Compact, FailureLeavesSourceAndDestinationUntouched)
 {
     TempFolder folder;

@@ -1170,6 +1170,35 @@ TEST_F(FileCommands, FilesInUseAreRefusedByEveryWriter)
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// File > New onto a full disk makes its new file first: the copy fails, is told, and the open
+// database and its window stay open (they were closed first, then "Input/output error").
+TEST_F(FileCommands, NewDatabaseOnAFullDiskLeavesTheOpenOneOpen)
+{
+    wxWindow* databaseWindow = database->GetFirstView()->GetFrame();
+    Front(databaseWindow);
+    const fs::path fresh = folder / "out" / "new.cvr";
+    answers.file = fresh;
+    headless.services.ClearMessages();
+    {
+        testsupport::ScopedFullDisk full;
+        ASSERT_TRUE(full.Active());
+        wxCommandEvent menu(wxEVT_MENU, cmd::ID_FILE_NEW_DB);
+        menu.SetEventObject(CMainFrame::Get());
+        CMainFrame::Get()->ProcessWindowEvent(menu);
+    }
+    wxtest::Flush();
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text.rfind(
+                  "Error: Could not create the new database:\n" + fresh.string(), 0),
+              0u)
+        << headless.services.Messages()[0].text;
+    EXPECT_FALSE(fs::exists(fresh));
+    const auto docs = Manager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs.front(), database);
+    EXPECT_NE(database->WorkingSet(), nullptr);
+}
+
 // On a full disk a report's Save As says "Destination disk drive is full." and an image's Save
 // says "Save image failed." with the file and the cause, and neither leaves a file behind (each
 // left one of 0 bytes); a file that was there keeps what it held, and the report stays the window's

@@ -69,14 +69,17 @@ std::string CheckCustomInitCell(int column, const std::string& text, std::string
     if (!info.numeric)
         return {};
     // A cell is a number only when all its text is one, and it lies within the column's bounds
-    // as typed (101.5 is beyond FFMC's 101, -0.5 below DMC's 0); an empty cell reads as 0.
+    // as typed (101.5 is beyond FFMC's 101, -0.5 below DMC's 0); an empty cell is refused.
     const rules::Range range{info.minimum, info.maximum, ""};
     const std::string message = info.rangeMessage;
     double value = 0;
     switch (rules::ReadWithin(text, range, value))
     {
     case rules::Checked::Empty:
-        return {};
+        // A blank is never a number (never a starting value of 0): named like the others.
+        resetText = info.resetText;
+        return "Error: " + std::string(info.heading) + " is empty. " +
+               message.substr(message.rfind("Error: ", 0) == 0 ? 7 : 0);
     case rules::Checked::NotANumber:
         resetText = info.resetText;
         return "Error: \"" + rules::TrimBlanks(text) + "\" is not a number. " +

@@ -54,7 +54,7 @@ TEST(StationOptionsValidation, GridCellRanges)
          "Error: \"12.5\" is not a whole number. KBDI must be between 0 and 800", "100"},
         {kInitColDMC, "2001", "Error: DMC must be between 0 and 2000", "6"},
         {kInitColDC, "3000", "Error: DC must be between 0 and 2000", "15"},
-        // A cell is a number only when all its text is one; an empty cell reads as 0.
+        // A cell is a number only when all its text is one; an empty cell is none (never 0).
         {kInitColDC, "abc", "Error: \"abc\" is not a number. DC must be between 0 and 2000", "15"},
         {kInitColStartKBDI, "12abc",
          "Error: \"12abc\" is not a number. KBDI must be between 0 and 800", "100"},
@@ -62,7 +62,9 @@ TEST(StationOptionsValidation, GridCellRanges)
          "Error: \"nan\" is not a number. Start FM 1000 must be between 0 and 100", "15"},
         {kInitColFFMC, "0x10", "Error: \"0x10\" is not a number. FFMC must be between 0 and 101",
          "85"},
-        {kInitColDMC, "", "", ""},
+        {kInitColDMC, "", "Error: DMC is empty. DMC must be between 0 and 2000", "6"},
+        {kInitColStartKBDI, " ", "Error: StartKBDI is empty. KBDI must be between 0 and 800",
+         "100"},
         // A date cell takes a day of the year as month/day and names what is none.
         {kInitColGreenup, "04/15", "", ""},
         {kInitColStartUpDay, "3/9", "", ""},

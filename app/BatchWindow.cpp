@@ -642,9 +642,16 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
     {
         CClimAnalysis& analysis;
         ModelFlags kept;
-        ~ModelsOfReport() { analysis.m_models = kept; }
-    } models{a, a.m_models};
+        long records;
+        ~ModelsOfReport()
+        {
+            analysis.m_models = kept;
+            analysis.m_nRecordsProcessed = records;
+        }
+    } models{a, a.m_models, a.m_nRecordsProcessed};
     a.m_models = ModelFlagsFor({id});
+    // The records the climatology of that one variable counts.
+    a.m_nRecordsProcessed = a.RecordsProcessedFor(a.m_models);
     double critical = 0.0;
     if (a.m_pClimateSet)
     {
@@ -731,6 +738,7 @@ void CBatchOutputFrame::ShowTab(int tab)
             auto run = std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis,
                                                            batch.m_pAnalysis->m_pAuxiliary);
             graphs::FillGraphHeader(*run, platform::Get().Now());
+            run->recordsProcessed = analysis->RecordsProcessedFor(ModelFlagsFor({id}));
             graphs::FillShortNames(*batch.m_pAnalysis, db);
             if (tab == kTabStatsGraph)
             {

@@ -1048,6 +1048,8 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
 
     m_models = ModelFlagsFor(m_ids);
     m_nRecordsProcessed = 0;
+    m_recordsWithTempAndRH = 0;
+    m_recordsAny = 0;
     m_nUserValueRows = 0;
     m_bCustomInitUsed = false;
     m_fireDays.Clear();
@@ -1141,6 +1143,14 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     return AnyValue() ? kClimDone : kClimNoData;
 }
 
+long CClimAnalysis::RecordsProcessedFor(const ModelFlags& models) const
+{
+    if (m_recordsAny < 0)
+        return m_nRecordsProcessed;
+    // As a station pass takes its records (DailyRecordOrder).
+    return models.library || models.canadian ? m_recordsWithTempAndRH : m_recordsAny;
+}
+
 void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
 {
     // The blocks of the selected computed variables, and for a SIG its user variables too (the
@@ -1174,7 +1184,9 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
         // The records of the year, read inside the window or not, as the climatology run counts
         // the records of its station (or member) passes.
         if (h < static_cast<int>(data.m_recordsPerYear.size()))
-            m_nRecordsProcessed += data.m_recordsPerYear[static_cast<std::size_t>(h)];
+            m_recordsWithTempAndRH += data.m_recordsPerYear[static_cast<std::size_t>(h)];
+        if (h < static_cast<int>(data.m_recordsPerYearAny.size()))
+            m_recordsAny += data.m_recordsPerYearAny[static_cast<std::size_t>(h)];
         const bool leap = clim::IsLeapYear(y);
         for (int d = 1; d <= 366; ++d)
         {
@@ -1192,6 +1204,7 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
             }
         }
     }
+    m_nRecordsProcessed = RecordsProcessedFor(m_models);
     if (CountUserVariables() > 0 && !m_workingSet.IsSIG())
         m_nUserValueRows += ReadUserVariables(m_workingSet.StationID());
     for (int id : m_ids)

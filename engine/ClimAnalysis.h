@@ -225,8 +225,15 @@ public:
     std::string m_strStationName;
     bool m_bCustomInitUsed = false;
     long m_nRecordsProcessed = 0;
+    // The daily records a climatology of variables with these model needs counts: a run built
+    // from a compiled data set knows the count for either need (a record without temperature or
+    // humidity is read only when neither the fire-danger library nor the Canadian model runs);
+    // any other run has the one count of its own variables.
+    long RecordsProcessedFor(const ModelFlags& models) const;
     int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
-    int m_nHumanCauseMask = 0;           // bit k: cause k + 1 counts as human (fire analysis)
+    // Bit k: fire cause k + 1 counts as human. The fire analysis sets the causes its user chose;
+    // any other run counts every cause but lightning as human, as the interactive batch does.
+    int m_nHumanCauseMask = kEveryHumanCause;
     bool m_bMaskHumanSizes = false;      // the largest human fire is of the masked causes only
     // The run over the data years outside the working set's (RunFromRawClim only).
     std::shared_ptr<CClimAnalysis> m_pAuxiliary;
@@ -268,4 +275,7 @@ private:
     std::vector<std::filesystem::path> m_stateFiles;
     std::optional<COleDateTime> m_stateDate;
     std::vector<PassedOverMember> m_passedOverMembers;
+    // The records of a run built from a compiled data set, by need (-1: not such a run).
+    long m_recordsWithTempAndRH = -1;
+    long m_recordsAny = -1;
 };

@@ -158,6 +158,7 @@ void CRawClim::Free()
     m_pVars.clear();
     m_pFireDays.clear();
     m_recordsPerYear.clear();
+    m_recordsPerYearAny.clear();
     m_nYears = 0;
     m_nFirstYear = 0;
 }
@@ -310,13 +311,20 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
     }
 
     DailyRecordOrder order(true);
+    // The records a climatology counts when neither model runs, days without temperature or
+    // humidity among them.
+    DailyRecordOrder anyOrder(false);
     m_recordsPerYear.assign(static_cast<std::size_t>(m_nYears), 0);
+    m_recordsPerYearAny.assign(static_cast<std::size_t>(m_nYears), 0);
     bool firstDay = true;
     for (std::size_t i = 0; i < records.size(); i = NextDailyRecord(records, i))
     {
         if (Terminating())
             return Status::Cancelled;
         const ClimDayRecord& record = records[i];
+        if (anyOrder.Take(record) && record.year >= m_nFirstYear && record.year <= LastYear() &&
+            record.day366 >= 1 && record.day366 <= 366)
+            ++m_recordsPerYearAny[static_cast<std::size_t>(record.year - m_nFirstYear)];
         if (!order.Take(record))
             continue;
         if (order.NewYear())
@@ -470,14 +478,17 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
     // The records read are the members' records, year by year, as the climatology run counts
     // those of its member passes.
     m_recordsPerYear.assign(static_cast<std::size_t>(m_nYears), 0);
+    m_recordsPerYearAny.assign(static_cast<std::size_t>(m_nYears), 0);
     for (const Compiled& c : compiled)
-        for (int my = 0; my < static_cast<int>(c.data->m_recordsPerYear.size()); ++my)
-        {
-            const int y = c.data->m_nFirstYear + my - m_nFirstYear;
-            if (y >= 0 && y < m_nYears)
-                m_recordsPerYear[static_cast<std::size_t>(y)] +=
-                    c.data->m_recordsPerYear[static_cast<std::size_t>(my)];
-        }
+        for (auto [mine, theirs] : {std::pair{&m_recordsPerYear, &c.data->m_recordsPerYear},
+                                    std::pair{&m_recordsPerYearAny, &c.data->m_recordsPerYearAny}})
+            for (int my = 0; my < static_cast<int>(theirs->size()); ++my)
+            {
+                const int y = c.data->m_nFirstYear + my - m_nFirstYear;
+                if (y >= 0 && y < m_nYears)
+                    (*mine)[static_cast<std::size_t>(y)] +=
+                        (*theirs)[static_cast<std::size_t>(my)];
+            }
 
     // Per day, year and block: the weighted mean of the members that have a value. A SIG has no
     // 29 February of its own: as in the climatology's SIG pass, a member's 28 February of a

@@ -113,8 +113,12 @@ public:
     std::unique_ptr<CClimateSet> m_pClimateSet; // cvrClimateOptions sorted by [VarID]
     std::vector<std::array<CFireDay, 366>> m_pFireDays;
     // Per year index, the daily records the compile took (for a SIG, those of all its members):
-    // the "records processed" of a climatology over those years.
+    // the "records processed" of a climatology over those years whose variables need the
+    // fire-danger library or the Canadian model (a record without temperature or humidity is
+    // not taken)...
     std::vector<long> m_recordsPerYear;
+    // ... and of one whose variables need neither (every dated record is taken).
+    std::vector<long> m_recordsPerYearAny;
     // The message of a compile that did not end with Done (empty otherwise).
     std::string m_strError;
 

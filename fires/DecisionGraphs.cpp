@@ -389,14 +389,16 @@ void DrawDecisionBars(Canvas& canvas, const Rect& areaIn, const DecisionClasses&
     const std::string heading = "Class " + stats.varLabel + " Ranges";
     canvas.DrawText(heading, {x2, Yc + PH / 5}, centreTop);
     const graphs::TextExtent e5 = canvas.GetTextExtent(heading);
-    const double end = LastClassEnd(c, stats);
+    // Each class with the values it counts, as the report labels it.
+    const bool wholeNumbers = DecisionWholeNumbers(stats);
     for (int i = 0; i < c.classCount; ++i)
     {
         const int column = i / 3;
         const int row = i % 3;
-        const double next = i + 1 < c.classCount ? c.limits[i + 1] : end;
+        const ClassRange range = DecisionClassRange(c, stats, i, wholeNumbers);
         char line[96];
-        std::snprintf(line, sizeof line, "%d %5.1f - %5.1f", i + 1, c.limits[i], next);
+        std::snprintf(line, sizeof line, wholeNumbers ? "%d %5.0f - %5.0f" : "%d %5.2f - %5.2f",
+                      i + 1, range.low, range.high);
         canvas.DrawText(line, {x2 + column * e5.width, Yc + PH / 5 + (row + 1) * (e5.height + 1)},
                         centreTop);
     }

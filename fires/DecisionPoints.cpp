@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/ValueRules.h"
-#include "engine/WeatherFunctions.h"
 #include "fires/FireStats.h"
 
 #include <sqlite3.h>
@@ -192,10 +191,11 @@ ClassRange DecisionClassRange(const DecisionClasses& c, const CFireStats& stats,
     if (!c.reverse)
     {
         // From the limit up to just below the next one; the last class takes in the largest.
+        // Whole numbers: the smallest and the largest whole value the class counts (L <= v < N).
         if (wholeNumbers)
         {
-            range.low = RoundHalfUp(L);
-            range.high = last ? RoundHalfUp(end) : RoundHalfUp(c.limits[k + 1]) - 1;
+            range.low = std::ceil(L);
+            range.high = last ? std::floor(end) : std::ceil(c.limits[k + 1]) - 1;
         }
         else
         {
@@ -206,10 +206,11 @@ ClassRange DecisionClassRange(const DecisionClasses& c, const CFireStats& stats,
     else
     {
         // From just above the next limit up to this one; the last class down to the smallest.
+        // Whole numbers: the smallest and the largest whole value the class counts (N < v <= L).
         if (wholeNumbers)
         {
-            range.high = RoundHalfUp(L);
-            range.low = last ? RoundHalfUp(end) : RoundHalfUp(c.limits[k + 1]) + 1;
+            range.high = std::floor(L);
+            range.low = last ? std::ceil(end) : std::floor(c.limits[k + 1]) + 1;
         }
         else
         {

@@ -58,9 +58,11 @@ std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<d
 std::string CheckClassLimits(const std::vector<double>& values, bool reverse,
                              const CFireStats& stats);
 
-// The range a class covers, as the report shows it: low and high end, both inclusive. Whole
-// numbers round the limits half up; two decimals step 0.01 off the limit that is not included.
-// The last class reaches the largest (ordinary) or smallest (reverse) all-day value.
+// The range a class covers, as the report and the bar chart show it: low and high end, both
+// inclusive. Whole numbers are the smallest and the largest whole value the class counts (so a
+// limit of 15.25 puts 15 in the class below it, as the counting does); two decimals step 0.01
+// off the limit that is not included. The last class reaches the largest (ordinary) or
+// smallest (reverse) all-day value.
 struct ClassRange
 {
     double low = 0.0;

@@ -149,7 +149,8 @@ TEST_F(ClimRun, FireDaysByHand)
     ASSERT_EQ(f.Periods(), 2);
     EXPECT_EQ(f.At(0, 0).lightningCount, 2); // two on 2 July, one on 3 July
     EXPECT_EQ(f.At(0, 0).lightningSize, 12.0);
-    EXPECT_EQ(f.At(0, 0).humanCount, 0); // no human cause selected
+    // No cause mask given: every cause but lightning counts as human, as in the batch.
+    EXPECT_EQ(f.At(0, 0).humanCount, 1);
     EXPECT_EQ(f.At(0, 0).humanSize, 40.0);
     EXPECT_EQ(f.At(0, 1).lightningCount, 0);
     EXPECT_EQ(f.At(1, 1).lightningCount, 1);

@@ -342,6 +342,39 @@ TEST_F(RawClimFixture, SIGTakes29FebruaryInto28February)
     }
 }
 
+// A day without a temperature is read by a climatology of variables that need neither the
+// fire-danger library nor the Canadian model: the data set counts the records of either kind of
+// climatology, each as the direct run of that kind counts them.
+TEST_F(RawClimFixture, RecordsProcessedAreThoseTheClimatologyOfTheVariableCounts)
+{
+    AddObs(db, "100001", 2003, 7, 1, TempRH(80, 20));
+    AddObs(db, "100001", 2003, 7, 2, TempRH(82, 18));
+    Obs noTemp;
+    noTemp.rh = 30;
+    noTemp.pptamt = 0.2;
+    AddObs(db, "100001", 2003, 7, 3, noTemp);
+    AddObs(db, "100001", 2004, 7, 1, TempRH(70, 25));
+    CRawClim data(&db, "100001");
+    ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
+    CClimAnalysis rebuilt(&db);
+    ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);
+    const ClimWorkingSet ws = ClimWorkingSet::FromRow(*data.m_pWorkingSet);
+    const struct
+    {
+        int id;
+        long records;
+    } cases[] = {{0, 4}, {8, 4}, {12, 3}, {25, 3}};
+    for (const auto& c : cases)
+    {
+        CClimAnalysis direct(&db);
+        ASSERT_EQ(direct.Run({c.id}, ws), kClimDone) << c.id;
+        EXPECT_EQ(direct.m_nRecordsProcessed, c.records) << c.id;
+        EXPECT_EQ(rebuilt.RecordsProcessedFor(ModelFlagsFor({c.id})), c.records) << c.id;
+    }
+    // The data set's own run, of every variable, needs the library.
+    EXPECT_EQ(rebuilt.m_nRecordsProcessed, 3);
+}
+
 TEST_F(RawClimFixture, DayOfOnlyWeightlessMembersStaysMissing)
 {
     AddSIG("Weights");

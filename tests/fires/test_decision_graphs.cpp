@@ -96,7 +96,9 @@ TEST(DecisionBars, FiveClassesStandWhereTheLayoutPutsThem)
     EXPECT_EQ(three->points[0], (Point{260, 181}));
     EXPECT_TRUE(canvas.FindText("Classes and Percent Days Based on ERC"));
     EXPECT_TRUE(canvas.FindText("Fire-Days (4)"));
-    EXPECT_TRUE(canvas.FindText("5   9.0 -  10.0")); // the last class reaches the largest value
+    // Each class with the whole values it counts; the last reaches the largest value.
+    EXPECT_TRUE(canvas.FindText("2     3 -     4")); // 2.25 <= v < 4.5
+    EXPECT_TRUE(canvas.FindText("5     9 -    10"));
 }
 
 TEST(DecisionBars, NineClassesThreeLegendColumnsAndNoClasses)
@@ -114,9 +116,9 @@ TEST(DecisionBars, NineClassesThreeLegendColumnsAndNoClasses)
     ASSERT_EQ(blue.size(), 18u);
     EXPECT_EQ(blue[0].Width(), 9);
     // The heading is 16 characters of 6 pixels; columns 96 pixels apart, rows 17 apart.
-    const auto one = canvas.FindText("1   1.0 -   2.0");
-    const auto four = canvas.FindText("4   4.0 -   5.0");
-    const auto seven = canvas.FindText("7   7.0 -   8.0");
+    const auto one = canvas.FindText("1     1 -     1");
+    const auto four = canvas.FindText("4     4 -     4");
+    const auto seven = canvas.FindText("7     7 -     7");
     ASSERT_TRUE(one && four && seven);
     EXPECT_EQ(one->points[0], (Point{200, 581}));
     EXPECT_EQ(four->points[0], (Point{296, 581}));
@@ -147,7 +149,7 @@ TEST(DecisionBars, ReverseLegendEndsAtTheSmallestValue)
     c.CountClasses(s);
     RecordingCanvas canvas({480, 640});
     fires::DrawDecisionBars(canvas, {0, 0, 480, 640}, c, s);
-    EXPECT_TRUE(canvas.FindText("3   5.0 -   3.0"));
+    EXPECT_TRUE(canvas.FindText("3     3 -     5"));
 }
 
 TEST(DecisionPercentiles, CurvesAndClassLines)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -303,5 +304,47 @@ TEST(DecisionPoints, ClassLimitsAreReadWholeAndABlankIsNamed)
         std::vector<double> limits;
         EXPECT_EQ(fires::ReadClassLimits(c.texts, limits), c.message);
         EXPECT_EQ(limits.size(), c.message.empty() ? c.texts.size() : limits.size());
+    }
+}
+
+// A whole-number class is labelled with the smallest and the largest whole value it counts: the
+// days inside each label are exactly the days counted in the class, for the default ERC limits
+// (15.25 keeps 15 in class 1), for limits on whole numbers, and for a reverse variable.
+TEST(DecisionReport, WholeNumberLabelsHoldTheDaysTheClassCounts)
+{
+    struct Case
+    {
+        int varId;
+        bool reverse;
+        std::vector<double> limits;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {13, false, {0, 15.25, 30.5, 61, 71}, {"  0- 15", " 16- 30", " 31- 60", " 61- 70", " 71- 80"}},
+        {13, false, {0, 15, 30, 61, 71}, {"  0- 14", " 15- 29", " 30- 60", " 61- 70", " 71- 80"}},
+        {17, true, {80, 30.5, 15.25, 5}, {" 31- 80", " 16- 30", "  6- 15", "  0-  5"}},
+    };
+    for (const Case& k : cases)
+    {
+        // Every whole value 0..80 once, and 15 (on which the ERC limit 15.25 falls) 143 times.
+        std::vector<double> all = Range(0, 1, 81);
+        all.insert(all.begin() + 15, 142, 15.0);
+        CFireStats s = Stats(k.varId, all);
+        DecisionClasses c;
+        c.reverse = k.reverse;
+        c.classCount = static_cast<int>(k.limits.size());
+        for (int i = 0; i < c.classCount; ++i)
+            c.limits[i] = k.limits[static_cast<std::size_t>(i)];
+        c.CountClasses(s);
+        const std::string report = fires::DecisionReportText(c, s, "", true);
+        for (int i = 0; i < c.classCount; ++i)
+        {
+            EXPECT_EQ(ClassLine(report, i + 1).substr(6, 7), k.labels[static_cast<std::size_t>(i)])
+                << "class " << i + 1 << " of case " << k.limits[1];
+            const fires::ClassRange r = fires::DecisionClassRange(c, s, i, true);
+            const long inside = std::count_if(all.begin(), all.end(), [&](double v)
+                                              { return v >= r.low && v <= r.high; });
+            EXPECT_EQ(inside, c.classDays[i]) << "class " << i + 1 << " of case " << k.limits[1];
+        }
     }
 }

@@ -7,6 +7,9 @@
 #include "platform/Headless.h"
 #include "tests/graphs/graph_fixture.h"
 #include "tests/support/canvas_boxes.h"
+#include "tests/support/demo_copy.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -625,4 +628,67 @@ TEST(PercentileGraph, EqualValuesKeepARange)
     empty.Draw(canvas2, kRect);
     EXPECT_TRUE(canvas2.FindText("0 Wx Observations"));
     EXPECT_DOUBLE_EQ(empty.AxisMax(), 1.0);
+}
+
+// The fire-day markers of an overlay count the fires of every cause the user chose, human
+// causes included, on a climatology that no fire analysis gave a cause mask: TANBARK's ERC of
+// 2009 and 1997 on one-day periods, each legend checked against the stored fire rows counted by
+// SQL (days with a fire of the cause and an observation to put the marker on; large: a fire of
+// 1000 acres or more).
+TEST(StatisticsGraph, OverlayFireDaysCountTheChosenCausesOfTheStoredFires)
+{
+    platform::ScopedHeadless headless;
+    const std::filesystem::path folder = wxtest::CopyDemoDatabase("corvath_overlay_fires_");
+    ASSERT_FALSE(folder.empty());
+    CDatabase db;
+    db.Open(folder / "Demo.cvr");
+    const auto count = [&db](int year, const std::string& cause, double acres)
+    {
+        CStatement s = db.Prepare(
+            "SELECT count(DISTINCT substr(f.[Discovery], 1, 10)) FROM [Fire] f JOIN "
+            "[cvrFireAssociations] a ON a.[SIG/Station] = '045421' AND a.[AgencyID] = "
+            "f.[AgencyID] AND a.[RegionID] = f.[RegionID] AND a.[UnitID] = f.[UnitID] WHERE "
+            "substr(f.[Discovery], 1, 4) = ?1 AND f.[TotalAcres] >= ?2 AND " + cause +
+            " AND EXISTS (SELECT 1 FROM [WXObs] w WHERE w.[StationID] = '045421' AND "
+            "w.[DailyObs] = 1 AND w.[Temp] IS NOT NULL AND w.[RH] IS NOT NULL AND "
+            "substr(w.[ObsDate], 1, 10) = substr(f.[Discovery], 1, 10))");
+        s.Bind(1, std::to_string(year));
+        s.Bind(2, acres);
+        EXPECT_TRUE(s.Step());
+        return sqlite3_column_int(s.get(), 0);
+    };
+    for (int year : {2009, 1997})
+    {
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        ws.startYear = ws.endYear = year;
+        ws.periodLength = "1";
+        auto analysis = std::make_shared<CClimAnalysis>(&db);
+        ASSERT_EQ(analysis->Run({12}, ws), kClimDone);
+        auto run = std::make_shared<CGraphRun>(analysis);
+        run->title = "045421-TANBARK";
+        run->periodLength = 1;
+        run->overlays[0] = OverlaySlot{year, 0x0000FF, 1, 0};
+        for (int cause : {0, 2})
+        {
+            CGraphOptions o;
+            o.variable = 12;
+            o.variableName = "Energy Release Component";
+            o.fireDays = 1;
+            o.largeFireDays = 1;
+            o.largeFireAcres = 1000;
+            o.cause = cause;
+            CStatisticsGraph graph(run, o);
+            graph.ComputeStatistics();
+            RecordingCanvas canvas;
+            graph.Draw(canvas, kRect);
+            const std::string which = cause == 2 ? "f.[StatisticalCause] <> 1" : "1 = 1";
+            const std::string legend = std::to_string(year) + " (" +
+                                       std::to_string(count(year, which, 0.0)) + "/" +
+                                       std::to_string(count(year, which, 1000.0)) + ")";
+            EXPECT_TRUE(canvas.FindText(legend)) << legend << " cause " << cause;
+        }
+    }
+    db.Close();
+    std::filesystem::remove_all(folder);
 }

@@ -764,7 +764,9 @@ TEST_F(WindowPairs, ListingsExportToTheirTablesWithEveryBrowserOpen)
     db->ExecuteSQL("UPDATE [cvrClimateOptions] SET [Daily List] = 0");
     db->ExecuteSQL("UPDATE [cvrClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 1");
     if (!seasons::DailyListingExportOn(*db))
+    {
         ASSERT_TRUE(seasons::ToggleDailyListingExport(*db));
+    }
     for (int pass = 1; pass <= 2; ++pass)
     {
         SCOPED_TRACE(pass);

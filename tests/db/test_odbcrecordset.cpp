@@ -125,9 +125,12 @@ TEST_F(DynamicSetTest, KindsFollowTheColumnTypesAndConvert)
     secs.m_bNull = false;
     secs.m_lVal = 0;
     EXPECT_TRUE(secs.GetDate() == COleDateTime(static_cast<std::time_t>(0)));
-    // Writes convert into the field's kind.
-    secs.SetText("12abc");
+    // Writes convert into the field's kind, reading the whole text: no digits are taken from the
+    // front of a text that is no number.
+    secs.SetText("12");
     EXPECT_EQ(secs.m_lVal, 12);
+    secs.SetText("12abc");
+    EXPECT_EQ(secs.m_lVal, 0);
     CDBField shortField;
     shortField.m_dwType = CDBField::DBVT_SHORT;
     shortField.SetText("70000");

@@ -332,7 +332,9 @@ TEST_F(BatchJobTest, KilledBatchLeavesTheUsersSettingsAndNoLastRun)
         SCOPED_TRACE(point.name);
         const fs::path copy = folder / ("killed" + std::to_string(++copies) + ".cvr");
         std::string why;
-        ASSERT_TRUE(CCorvathDoc::BackupDatabase(db, copy, why)) << why;
+        fs::path made;
+        ASSERT_TRUE(CCorvathDoc::BackupDatabase(db, copy, made, why)) << why;
+        fs::rename(made, copy);
         const fs::path copyOut = folder / ("out" + std::to_string(copies));
         fs::create_directories(copyOut);
         const long reportsBefore = NonEmptyReports(folder);

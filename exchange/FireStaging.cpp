@@ -120,6 +120,17 @@ void BindColumnInPlace(sqlite3_stmt* to, int index, sqlite3_stmt* from, int colu
 }
 
 // Fire numbers that differ only in the case of their letters name one fire.
+// The year, month and day of a stored date ("YYYY-MM-DD ..."); all 0 when it holds none.
+void StoredDay(const unsigned char* when, int& y, int& m, int& d)
+{
+    y = m = d = 0;
+    int end = -1;
+    if (!when ||
+        std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d%n", &y, &m, &d, &end) != 3 ||
+        end < 0)
+        y = m = d = 0;
+}
+
 bool SameFireNumber(const WxValue& a, const WxValue& b)
 {
     if (a.kind != WxValue::Text || b.kind != WxValue::Text)
@@ -359,9 +370,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             SameValue(year, lastYear) && SameFireNumber(number, lastNumber))
         {
             int y = 0, m = 0, d = 0;
-            const unsigned char* when = sqlite3_column_text(staged.get(), 5);
-            if (when)
-                std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
+            StoredDay(sqlite3_column_text(staged.get(), 5), y, m, d);
             if (log)
                 std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
                              d, y, Text(number).c_str());
@@ -464,9 +473,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         if (rejectDuplicates)
         {
             int y = 0, m = 0, d = 0;
-            const unsigned char* when = sqlite3_column_text(row, kFireDiscovery);
-            if (when)
-                std::sscanf(reinterpret_cast<const char*>(when), "%d-%d-%d", &y, &m, &d);
+            StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
             const unsigned char* number = sqlite3_column_text(row, kFireNumber);
             if (log)
                 std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,

@@ -7,6 +7,7 @@
 #include "db/WxSet.h"
 #include "engine/WindCodes.h"
 #include "exchange/SolarGeometry.h"
+#include "platform/FieldText.h"
 #include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 
@@ -173,8 +174,7 @@ public:
         }
         if (!pptAmt)
             return;
-        const double amount = rule == RainRule::DailyAmount ||
-                                      (daily && rule == RainRule::Reading)
+        const double amount = rule == RainRule::DailyAmount || (daily && rule == RainRule::Reading)
                                   ? std::max(0.0, *pptAmt)
                                   : *pptAmt - m_reading;
         m_reading = *pptAmt;
@@ -281,7 +281,7 @@ long Hundredths(double inches)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", inches);
-    return std::lround(std::strtod(text, nullptr) * 100.0);
+    return std::lround(fieldtext::DecimalOr(text, inches) * 100.0);
 }
 
 // The hourly precipitation the stream writes for the rows of one station. At a station with both
@@ -547,24 +547,22 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         if (stream.IsOpen())
         {
             const auto precip = Real(set, set.m_HourlyPrecip);
-            const double hourly =
-                precip ? hourlyLines.Line(static_cast<double>(t), observation, *precip,
-                                          Real(set, set.m_PPTAMT))
-                       : -9999.0;
-            std::fprintf(stream.Stream(),
-                         "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n",
-                         t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp,
-                         set.m_RH, hourly,
-                         gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
-                         gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2),
-                         cloud);
+            const double hourly = precip ? hourlyLines.Line(static_cast<double>(t), observation,
+                                                            *precip, Real(set, set.m_PPTAMT))
+                                         : -9999.0;
+            std::fprintf(
+                stream.Stream(),
+                "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n", t.GetYear(),
+                t.GetMonth(), t.GetDay(), t.GetHour() * 100, set.m_Temp, set.m_RH, hourly,
+                gusts ? OrMissing(set, set.m_GustSpd) : OrMissing(set, set.m_WS),
+                gusts ? OrMissing(set, set.m_GustDir) : OrMissing(set, set.m_CORCT2), cloud);
             ++result.streamLines;
         }
         if (days)
         {
             RainRule rule = RainRule::Reading;
             if (cover.Mixed())
-                rule = observation ? RainRule::DailyAmount
+                rule = observation                            ? RainRule::DailyAmount
                        : cover.Covers(static_cast<double>(t)) ? RainRule::CoveredHour
                                                               : RainRule::Reading;
             days->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT), observation, rule);
@@ -654,8 +652,7 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
         std::fprintf(out.Stream(),
                      "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,
-                     hourly, speed, direction,
-                     RowCloudCover(set, placeOf(set.m_StationID)));
+                     hourly, speed, direction, RowCloudCover(set, placeOf(set.m_StationID)));
         ++count;
     }
     if (current != 0)

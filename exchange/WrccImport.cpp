@@ -99,9 +99,9 @@ void Tokenise(std::string_view line, char separator, std::vector<std::string_vie
     }
 }
 
-// Whether a line's leading integer is 0: it begins (after blanks and a sign) with no digit, or
-// with zeros only. Such a line, not beginning with "0", ends a block of data lines.
-bool LeadingIntegerIsZero(std::string_view line)
+// Whether a line begins (after blanks and a sign) with no digit, or with zeros only. Such a line,
+// not beginning with "0", ends a block of data lines.
+bool StartsWithNoDigitOrZeros(std::string_view line)
 {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
@@ -303,8 +303,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             {
                 if (damagedHeaderLine > 0 && damagedUnread > 0)
                 {
-                    Log(log,
-                        "\tError: the %ld data %s under the header of line %ld %s not read.\n",
+                    Log(log, "\tError: the %ld data %s under the header of line %ld %s not read.\n",
                         damagedUnread, damagedUnread == 1 ? "line" : "lines", damagedHeaderLine,
                         damagedUnread == 1 ? "was" : "were");
                     ++fileErrors;
@@ -364,7 +363,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         state = 1;
                     else if (text.size() + 1 < 2 || first == ' ')
                         state = 0;
-                    else if (LeadingIntegerIsZero(text) && first != '0')
+                    else if (StartsWithNoDigitOrZeros(text) && first != '0')
                         state = 0;
                     if (state == 0)
                     {
@@ -377,7 +376,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 // A line after the end of the data that a data block would have taken.
                 if (state == 0 && dataEndLine > 0 && !text.empty() && first != ' ' &&
-                    first != ':' && !(LeadingIntegerIsZero(text) && first != '0'))
+                    first != ':' && !(StartsWithNoDigitOrZeros(text) && first != '0'))
                     ++unread;
                 if (state == 1 && first == ':')
                 {
@@ -393,10 +392,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         Log(log,
                             "\tError: Line Number %ld, the header line holds a control byte (%s) "
                             "in column %zu: the data under it are not read\n",
-                            lineNo,
-                            fieldtext::KeyControlName(text, at)
-                                .c_str(),
-                            at + 1);
+                            lineNo, fieldtext::KeyControlName(text, at).c_str(), at + 1);
                         ++fileErrors;
                         damagedHeaderLine = lineNo;
                     }

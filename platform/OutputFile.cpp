@@ -305,8 +305,11 @@ bool ReadOwnerStamp(const fs::path& mark, FileStamp& stamp)
         return false;
     const std::string whole(text, static_cast<std::size_t>(got));
     FileStamp read;
-    if (std::sscanf(whole.c_str(), "corvath owner stamp %llu %llu %lld %lld %lld", &read.device,
-                    &read.inode, &read.size, &read.changedSeconds, &read.changedNanoseconds) != 5)
+    int end = -1;
+    if (std::sscanf(whole.c_str(), "corvath owner stamp %llu %llu %lld %lld %lld%n", &read.device,
+                    &read.inode, &read.size, &read.changedSeconds, &read.changedNanoseconds,
+                    &end) != 5 ||
+        end < 0)
         return false;
     read.exists = true;
     if (OwnerStamp(read) != whole)

@@ -125,6 +125,13 @@ TEST(RefDataEditors, AddStationPutItInASigAndDeleteARangeOfItsRecords)
                     auto* start = dynamic_cast<CNumSpinCtrl*>(
                         editor.FindWindow(CEditStationDialog::IDC_START1000));
                     EXPECT_EQ(start->GetBuddy()->GetValue(), "20.00");
+                    // A new station shows no position: it is typed (a blank is refused).
+                    for (const auto& [id, text] :
+                         {std::pair{CEditStationDialog::IDC_LATITUDE, "34.3"},
+                          std::pair{CEditStationDialog::IDC_LONGITUDE, "118.1"}})
+                        dynamic_cast<CNumSpinCtrl*>(editor.FindWindow(id))
+                            ->GetBuddy()
+                            ->ChangeValue(text);
                     Shot("1-station-editor");
                     editor.OnOK();
                     added = true;

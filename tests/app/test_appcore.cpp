@@ -357,6 +357,21 @@ TEST(NewDatabase, FailedCopyKeepsTheExistingFile)
     EXPECT_EQ(ReadFile(target), "stations and observations");
 }
 
+namespace
+{
+// Small databases of one table each.
+void MakeSmallDatabases(std::initializer_list<fs::path> files)
+{
+    for (const fs::path& db : files)
+    {
+        CDatabase create;
+        create.Open(db);
+        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
+        create.Close();
+    }
+}
+} // namespace
+
 // At the open of a database, the empty report files that killed reports left and the reports a
 // killed session's windows owned go, unless another program has a database of the folder open;
 // reports the user kept stay.
@@ -365,13 +380,7 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     TempFolder dir;
     const fs::path ours = dir.path / "project.cvr";
     const fs::path other = dir.path / "other.cvr";
-    for (const fs::path& db : {ours, other})
-    {
-        CDatabase create;
-        create.Open(db);
-        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
-        create.Close();
-    }
+    MakeSmallDatabases({ours, other});
     WriteFile(dir.path / "CVR00001.txt", "");
     WriteFile(dir.path / "CVR00002.txt", "a report the user saved under its own name\n");
     WriteFile(dir.path / "notes.txt", "");
@@ -433,13 +442,7 @@ TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
     TempFolder dir;
     const fs::path ours = dir.path / "project.cvr";
     const fs::path other = dir.path / "other.cvr";
-    for (const fs::path& db : {ours, other})
-    {
-        CDatabase create;
-        create.Open(db);
-        create.ExecuteSQL("CREATE TABLE t (n INTEGER)");
-        create.Close();
-    }
+    MakeSmallDatabases({ours, other});
     Vornex library;
     library.iInitialize(88, 3, 300, 110, 38, 0, 1, 0, 18.0, 23.0, 150, 45.0);
     library.iSetFuelModel('G', 0);

@@ -40,23 +40,31 @@ protected:
         }
         Exec("UPDATE WXObs SET Temp = 100 - CAST(strftime('%d', ObsDate) AS INTEGER)");
     }
+
+    // The station's observations in a weather window of a frame of their own.
+    CWeatherView* OpenStationWindow(wxDocManager& manager, wxDocMDIParentFrame*& parent)
+    {
+        parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "Corvath", wxDefaultPosition,
+                                         wxSize(1000, 700));
+        wxTheApp->SetTopWindow(parent);
+        parent->Show();
+        wxobsui::RegisterWeatherTemplate(&manager, nullptr);
+        auto set = std::make_unique<CWxSet>(&db);
+        set->m_strFilter = "[StationID] = '100001'";
+        set->m_strSort = "[ObsDate]";
+        set->Open();
+        CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+        wxtest::Pump(100);
+        return view;
+    }
 };
 
 TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
 {
     wxDocManager manager;
-    auto* parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "Corvath",
-                                           wxDefaultPosition, wxSize(1000, 700));
-    wxTheApp->SetTopWindow(parent);
-    parent->Show();
-    wxobsui::RegisterWeatherTemplate(&manager, nullptr);
-    auto set = std::make_unique<CWxSet>(&db);
-    set->m_strFilter = "[StationID] = '100001'";
-    set->m_strSort = "[ObsDate]";
-    set->Open();
-    CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
     ASSERT_NE(nullptr, view);
-    wxtest::Pump(100);
     WxCUG* grid = view->Grid();
     ASSERT_NE(nullptr, grid);
     EXPECT_EQ("Observations", view->GetFrame()->GetLabel());
@@ -278,18 +286,9 @@ TEST_F(ObservationWindows, DeleteRecordsRefusesWhatIsNoRecordNumberByName)
     };
 
     wxDocManager manager;
-    auto* parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "Corvath",
-                                           wxDefaultPosition, wxSize(1000, 700));
-    wxTheApp->SetTopWindow(parent);
-    parent->Show();
-    wxobsui::RegisterWeatherTemplate(&manager, nullptr);
-    auto set = std::make_unique<CWxSet>(&db);
-    set->m_strFilter = "[StationID] = '100001'";
-    set->m_strSort = "[ObsDate]";
-    set->Open();
-    CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
     ASSERT_NE(nullptr, view);
-    wxtest::Pump(100);
     for (const Case& c : kCases)
     {
         refuse(c);

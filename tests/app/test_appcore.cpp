@@ -13,6 +13,7 @@
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
+#include "tests/support/ended_process.h"
 #include "vornex/Vornex.h"
 
 #include <gtest/gtest.h>
@@ -615,12 +616,8 @@ TEST(AbandonedFiles, OnlyTheProgramsOwnLeftOversGo)
     ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
 
     // A process id that no longer runs: the look-alikes name it.
-    const pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0)
-        ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const pid_t gone = testsupport::EndedProcess();
+    ASSERT_GT(gone, 0);
     const std::string pid = std::to_string(gone);
     WriteFile(dir.path / "budget.txt", "the budget");
     for (const std::string& name :

@@ -115,20 +115,6 @@ const Listed kQuestions[] = {
      "adds a batch"},
 };
 
-// The end (one past the closing parenthesis) of the call whose opening parenthesis is at `open`.
-std::size_t CallEnd(const std::string& code, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i)
-    {
-        if (code[i] == '(')
-            ++depth;
-        else if (code[i] == ')' && --depth == 0)
-            return i + 1;
-    }
-    return code.size();
-}
-
 // A question found in the code: where, the text of its call as written, and its default.
 struct Found
 {

@@ -84,20 +84,6 @@ std::string AddressOf(const std::string& arg)
     return std::regex_match(arg, m, address) ? m[1].str() : std::string();
 }
 
-// The end (one past the closing parenthesis) of the call whose opening parenthesis is at `open`.
-std::size_t CallEnd(const std::string& code, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i)
-    {
-        if (code[i] == '(')
-            ++depth;
-        else if (code[i] == ')' && --depth == 0)
-            return i + 1;
-    }
-    return code.size();
-}
-
 // The problems of one file: spin controls made (unless `spinsAllowed`) and conversions that
 // read the number at the front of a text.
 std::vector<Finding> Problems(const fs::path& file, bool spinsAllowed)
@@ -132,16 +118,14 @@ std::vector<Finding> Problems(const fs::path& file, bool spinsAllowed)
          [&](std::size_t open)
          {
              const std::vector<std::string> args = Arguments(code, open);
-             return args.size() < 2 ||
-                    !UsedAfter(code, CallEnd(code, open), AddressOf(args[1]));
+             return args.size() < 2 || !UsedAfter(code, CallEnd(code, open), AddressOf(args[1]));
          });
     scan(std::regex(R"(\bstd\s*::\s*(stoi|stol|stoll|stoul|stoull|stof|stod|stold)\s*\()"),
          "conversion whose end is not looked at",
          [&](std::size_t open)
          {
              const std::vector<std::string> args = Arguments(code, open);
-             return args.size() < 2 ||
-                    !UsedAfter(code, CallEnd(code, open), AddressOf(args[1]));
+             return args.size() < 2 || !UsedAfter(code, CallEnd(code, open), AddressOf(args[1]));
          });
     // sscanf stops at the first character its format does not take: fine only with a %n whose
     // count the code then looks at.
@@ -158,10 +142,13 @@ std::vector<Finding> Problems(const fs::path& file, bool spinsAllowed)
          });
     // The toolkit's ToLong, ToDouble ... take the whole text or answer false: their answer must
     // be looked at, never dropped for the value they may have left.
-    scan(std::regex(R"((^|[;{}])\s*[\w\.\->\(\)\[\]:]*\.To(C)?(Long|ULong|LongLong|ULongLong|Double|Int|UInt)\s*\([^;{}]*\)\s*;)"),
-         "conversion whose answer is dropped", always);
+    scan(
+        std::regex(
+            R"((^|[;{}])\s*[\w\.\->\(\)\[\]:]*\.To(C)?(Long|ULong|LongLong|ULongLong|Double|Int|UInt)\s*\([^;{}]*\)\s*;)"),
+        "conversion whose answer is dropped", always);
     // A helper of our own that returns the number at the front of a text.
-    scan(std::regex(R"(\b(Parse)?Leading(Int|Integer|Long|Double|Float|Number|Value|Digits)\w*\s*\()"),
+    scan(std::regex(
+             R"(\b(Parse)?Leading(Int|Integer|Long|Double|Float|Number|Value|Digits)\w*\s*\()"),
          "helper that reads the number at the front of a text", always);
     return found;
 }
@@ -242,8 +229,8 @@ TEST(TypedTextSources, NoSourceReadsANumberFromTheFrontOfAText)
 // ---- keystroke filters ----
 // No text box outside the shared window library drops a typed key: a validator that filters
 // characters (digits only, numeric, a list of characters), a number validator or number cell
-// editor of the toolkit, or a character handler of its own would turn "12.5" into 125 unseen. A typed number is read whole
-// when it is taken (the shared typed fields, the number rule).
+// editor of the toolkit, or a character handler of its own would turn "12.5" into 125 unseen. A
+// typed number is read whole when it is taken (the shared typed fields, the number rule).
 
 std::vector<Finding> KeystrokeFilters(const fs::path& file)
 {

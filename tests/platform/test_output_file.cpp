@@ -1,6 +1,7 @@
 // The checked write of every file the programs write: whole or not at all, a full disk told by
 // its cause, links and devices written through, what a killed write left removed.
 #include "platform/OutputFile.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -214,12 +215,8 @@ TEST_F(OutputFileTest, KilledWritesOfOtherFilesGoWithTheNextWriteInTheFolder)
 TEST_F(OutputFileTest, FilesThatOnlyLookLikeLeftOversStay)
 {
     // A process id that is certainly not running.
-    const pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0)
-        ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const pid_t gone = testsupport::EndedProcess();
+    ASSERT_GT(gone, 0);
     const std::string pid = std::to_string(gone);
     Put(dir / "budget.txt", "the budget");
     Put(dir / "plan.txt", "the plan");

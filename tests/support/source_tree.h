@@ -118,4 +118,18 @@ inline bool IsProgramFolder(const std::filesystem::directory_entry& top)
            name.rfind("build", 0) != 0 && name != "bench";
 }
 
+// The end (one past the closing parenthesis) of the call whose opening parenthesis is at `open`.
+inline std::size_t CallEnd(const std::string& code, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i)
+    {
+        if (code[i] == '(')
+            ++depth;
+        else if (code[i] == ')' && --depth == 0)
+            return i + 1;
+    }
+    return code.size();
+}
+
 } // namespace sourcetree

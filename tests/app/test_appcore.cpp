@@ -648,6 +648,7 @@ TEST(AbandonedFiles, OnlyTheProgramsOwnLeftOversGo)
             WriteFile(backup.string() + "-journal", "journal");
         ::_exit(0);
     }
+    int status = 0;
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(dir.path))

@@ -148,7 +148,7 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& name)
                 database && database != this)
                 open.push_back(fs::u8path(database->GetFilename().utf8_string()));
     corvath::RemoveAbandonedFiles(m_strFolder, open);
-    corvath::RemoveSessionLeftovers(path, open, batch::OutputRoot(*m_doc->m_pDatabase));
+    corvath::RemoveSessionLeftovers(batch::OutputRoot(*m_doc->m_pDatabase));
 
     UpdateAllViews();
     return true;

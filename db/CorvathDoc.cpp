@@ -1,5 +1,6 @@
 // The open and close of a user database.
 #include "db/CorvathDoc.h"
+#include "db/StateFiles.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -173,49 +172,14 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
 
 } // namespace
 
-namespace
-{
-
-// State files written per connection, until the document of that connection closes.
-std::mutex g_stateFilesLock;
-std::map<const CDatabase*, std::vector<fs::path>> g_stateFiles;
-// Every state file this program wrote and has not removed yet.
-std::vector<fs::path> g_writtenByProgram;
-
-void NoteStateFile(std::vector<fs::path>& files, const fs::path& file)
-{
-    if (file.extension() != ".nfd")
-        return; // only the library's state files
-    if (std::find(files.begin(), files.end(), file) == files.end())
-        files.push_back(file);
-}
-
-} // namespace
-
 void RecordStateFileWritten(const CDatabase* database, const fs::path& file)
 {
-    if (!database)
-        return;
-    std::lock_guard<std::mutex> lock(g_stateFilesLock);
-    NoteStateFile(g_stateFiles[database], file);
-    NoteStateFile(g_writtenByProgram, file);
+    statefiles::Record(database, file);
 }
 
 int DeleteStateFilesWrittenByThisProgram()
 {
-    std::vector<fs::path> files;
-    {
-        std::lock_guard<std::mutex> lock(g_stateFilesLock);
-        files.swap(g_writtenByProgram);
-    }
-    int deleted = 0;
-    for (const fs::path& file : files)
-    {
-        std::error_code ec;
-        if (fs::remove(file, ec))
-            ++deleted;
-    }
-    return deleted;
+    return statefiles::RemoveAll();
 }
 
 CCorvathDoc::CCorvathDoc(const ProgramOptions& initial)
@@ -245,10 +209,8 @@ void CCorvathDoc::Release()
     }
     if (m_pDatabase)
     {
-        {
-            std::lock_guard<std::mutex> lock(g_stateFilesLock);
-            g_stateFiles.erase(m_pDatabase);
-        }
+        // State files the close did not remove stay the program's until it exits.
+        statefiles::Forget(m_pDatabase);
         if (m_pDatabase->IsOpen())
             m_pDatabase->Close();
         delete m_pDatabase;
@@ -905,18 +867,8 @@ void CCorvathDoc::OnCloseDocument()
             platform::ShowWarning(e.m_strError);
         }
     }
-    const std::vector<fs::path> files = StateFiles();
-    for (const fs::path& file : files)
-    {
-        std::error_code ec;
-        fs::remove(file, ec);
-    }
-    {
-        std::lock_guard<std::mutex> lock(g_stateFilesLock);
-        std::erase_if(g_writtenByProgram, [&](const fs::path& f)
-                      { return std::find(files.begin(), files.end(), f) != files.end(); });
-    }
-    m_stateFiles.clear();
+    // Only the state files written for this database, each while it is still as written.
+    statefiles::RemoveOfDatabase(m_pDatabase);
     Release();
 }
 
@@ -961,17 +913,10 @@ int CCorvathDoc::DeleteRun(long runID)
 
 void CCorvathDoc::RecordStateFile(const fs::path& file)
 {
-    NoteStateFile(m_stateFiles, file);
-    std::lock_guard<std::mutex> lock(g_stateFilesLock);
-    NoteStateFile(g_writtenByProgram, file);
+    statefiles::Record(m_pDatabase, file);
 }
 
 std::vector<fs::path> CCorvathDoc::StateFiles() const
 {
-    std::vector<fs::path> files = m_stateFiles;
-    std::lock_guard<std::mutex> lock(g_stateFilesLock);
-    if (auto it = g_stateFiles.find(m_pDatabase); it != g_stateFiles.end())
-        for (const fs::path& f : it->second)
-            NoteStateFile(files, f);
-    return files;
+    return statefiles::FilesOf(m_pDatabase);
 }

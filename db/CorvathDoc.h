@@ -29,12 +29,13 @@ namespace platform
 class Working;
 }
 
-// Notes a state file ("*.nfd") that an analysis wrote for the database of this connection; the
-// document of that database removes it when it closes. Safe from any thread.
+// Notes a state file ("*.nfd") that the program wrote for the database of this connection; the
+// document of that database removes it when it closes, while it is still as it was when noted
+// (db/StateFiles.h, where the analyses write theirs). Safe from any thread.
 void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file);
 // Removes the state files that this program's analyses wrote and that no close has removed yet
-// (the program's exit); files of the same kind that it did not write stay. Returns how many
-// were removed.
+// (the program's exit), each while it is still as written; files of the same kind that it did not
+// write stay, and so does a folder. Returns how many were removed.
 int DeleteStateFilesWrittenByThisProgram();
 
 class CCorvathDoc
@@ -65,7 +66,8 @@ public:
     int DeleteRun(long runID);
 
     // The fire-danger library's state files ("*.nfd") written for this database; the close
-    // removes exactly these (also those noted through RecordStateFileWritten).
+    // removes exactly these (also those noted through RecordStateFileWritten), each while it is
+    // still as written.
     void RecordStateFile(const std::filesystem::path& file);
     std::vector<std::filesystem::path> StateFiles() const;
 
@@ -121,5 +123,4 @@ private:
     bool m_bBackupMade = false;         // this open made the backup copy
     std::filesystem::path m_backupPath; // ... under this name
     std::string m_upgradeMessage;       // shown when the open has ended well
-    std::vector<std::filesystem::path> m_stateFiles;
 };

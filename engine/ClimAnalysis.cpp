@@ -1,7 +1,7 @@
 #include "engine/ClimAnalysis.h"
 
-#include "db/CorvathDoc.h"
 #include "db/Filters.h"
+#include "db/StateFiles.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
@@ -112,7 +112,34 @@ std::string ClimWorkingSet::StationID() const
 
 CClimAnalysis::CClimAnalysis(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
-CClimAnalysis::~CClimAnalysis() = default;
+CClimAnalysis::~CClimAnalysis()
+{
+    // Its state files stay (until the database closes) but no longer need to keep their names.
+    statefiles::Release(this);
+}
+
+std::vector<std::filesystem::path> CClimAnalysis::StateFiles() const
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : m_stateFiles)
+        files.push_back(f.second);
+    return files;
+}
+
+std::filesystem::path CClimAnalysis::StateFileOf(const std::string& stationID) const
+{
+    const std::string id = Trim(stationID);
+    for (const auto& f : m_stateFiles)
+        if (f.first == id)
+            return f.second;
+    return {};
+}
+
+std::string CClimAnalysis::StateProblem(const std::string& stationID) const
+{
+    const auto it = m_stateProblems.find(Trim(stationID));
+    return it == m_stateProblems.end() ? std::string() : it->second;
+}
 
 Vornex& CClimAnalysis::Library()
 {
@@ -625,13 +652,17 @@ int CClimAnalysis::StationPass(const std::string& label, const std::string& sigK
         m_stateDate = windowEnd->day;
     if (m_models.library)
     {
-        // One state file per station, in the folder of this run's database.
-        const std::string name = stationID.substr(0, std::min<std::size_t>(stationID.size(), 6));
-        const std::filesystem::path stateFile = DatabaseFolder() / (name + ".nfd");
-        if (library.SaveState(stateFile.string()) == Vornex::kOk &&
-            std::find(m_stateFiles.begin(), m_stateFiles.end(), stateFile) == m_stateFiles.end())
-            m_stateFiles.push_back(stateFile);
-        RecordStateFileWritten(m_pDatabase, stateFile);
+        // One state file per station, in the folder of this run's database, under a name no
+        // file of another's holds.
+        const std::string id = Trim(stationID);
+        const statefiles::Written written =
+            statefiles::Write(m_pDatabase, this, DatabaseFolder(), id, library.StateText());
+        std::erase_if(m_stateFiles, [&](const auto& f) { return f.first == id; });
+        m_stateProblems.erase(id);
+        if (written.path.empty())
+            m_stateProblems[id] = written.problem;
+        else
+            m_stateFiles.emplace_back(id, written.path);
     }
     if (m_models.canadian)
     {

@@ -193,8 +193,14 @@ public:
     // The working-set record set the run was given (null when it was given a plain description).
     CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow; }
     std::filesystem::path DatabaseFolder() const;
-    // The fire-danger library's state files this run wrote, one per station.
-    const std::vector<std::filesystem::path>& StateFiles() const { return m_stateFiles; }
+    // The fire-danger library's state files this run wrote, one per station, in station order.
+    // Their names are given by db/StateFiles.h: the station's plain name unless something else
+    // holds it; the projections read the file of each station from here.
+    std::vector<std::filesystem::path> StateFiles() const;
+    // The state file written for a station (blanks around the id do not count); empty when the
+    // run wrote none for it, and then StateProblem says why when a write failed.
+    std::filesystem::path StateFileOf(const std::string& stationID) const;
+    std::string StateProblem(const std::string& stationID) const;
     // The day whose end the state files and the Canadian codes describe: the last day of the
     // annual window that a station's pass went through (of a SIG, the latest of its members).
     // nullopt when no pass met a day of the window.
@@ -272,7 +278,9 @@ private:
     PeriodDayTable m_dayTable;
     std::array<std::vector<CPeriodBin>, kVariableSlots> m_bins;
     FireDayTable m_fireDays;
-    std::vector<std::filesystem::path> m_stateFiles;
+    // The state file of each station (trimmed id), in the order written, and why a write failed.
+    std::vector<std::pair<std::string, std::filesystem::path>> m_stateFiles;
+    std::map<std::string, std::string> m_stateProblems;
     std::optional<COleDateTime> m_stateDate;
     std::vector<PassedOverMember> m_passedOverMembers;
     // The records of a run built from a compiled data set, by need (-1: not such a run).

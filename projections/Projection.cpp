@@ -1,6 +1,7 @@
 #include "projections/Projection.h"
 
 #include "db/Database.h"
+#include "db/StateFiles.h"
 #include "db/ValueRules.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/PeriodBin.h"
@@ -318,14 +319,19 @@ InputDay CProjection::NewDay(const COleDateTime& day, const InputDay* previous,
 
 std::filesystem::path CProjection::StateFile(const std::string& stationID) const
 {
-    const std::string id = Trim(stationID);
-    return m_analysis->DatabaseFolder() /
-           (id.substr(0, std::min<std::size_t>(id.size(), 6)) + ".nfd");
+    return m_analysis->StateFileOf(stationID);
 }
 
 std::optional<std::string> CProjection::LoadStation(const std::string& stationID, int& slopeClass)
 {
     const std::filesystem::path file = StateFile(stationID);
+    if (file.empty())
+    {
+        const std::string problem = m_analysis->StateProblem(stationID);
+        return Format("The fire-danger state of station %s was not saved by the run%s.\n"
+                      "Close this window and start the projection again to compute it anew.",
+                      stationID.c_str(), problem.empty() ? "" : (":\n" + problem).c_str());
+    }
     const short status = m_vornex.LoadState(file.string());
     if (status != Vornex::kOk)
         return Format("The fire-danger state of station %s could not be read from\n%s\n(%s).\n"
@@ -511,14 +517,8 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
 
 int CProjection::DeleteStateFiles() const
 {
-    int deleted = 0;
-    for (const std::filesystem::path& file : m_analysis->StateFiles())
-    {
-        std::error_code ec;
-        if (std::filesystem::remove(file, ec))
-            ++deleted;
-    }
-    return deleted;
+    // Those of this projection's run, each while it is still as the run wrote it.
+    return statefiles::RemoveHeld(m_analysis.get());
 }
 
 std::string CProjection::ReportText(const std::vector<InputDay>& inputs,

@@ -146,10 +146,11 @@ public:
     // are projected, weighted among themselves, and the result's note names it.
     CalculateResult Calculate(const std::vector<InputDay>& rows);
 
-    // Removes the library state files that this projection's run wrote; returns how many.
+    // Removes the library state files that this projection's run wrote, each while it is still as
+    // written; returns how many.
     int DeleteStateFiles() const;
 
-    // The state file of a station in the folder of the run's database.
+    // The state file the run wrote for a station (empty when it wrote none).
     std::filesystem::path StateFile(const std::string& stationID) const;
 
     // The text of the projection report: the projected weather of the input rows and the

@@ -316,9 +316,14 @@ short ParseState(const std::string& text, StationState& out)
 
 } // namespace vornex
 
+std::string Vornex::StateText() const
+{
+    return vornex::FormatState(*m_state);
+}
+
 short Vornex::SaveState(const std::string& path) const
 {
-    const std::string text = vornex::FormatState(*m_state);
+    const std::string text = StateText();
     // Written beside the target and renamed over it, so that a failed write never leaves a
     // half-written state file behind.
     // The temporary file is a new file of the workbench's partial-file form

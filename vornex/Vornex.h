@@ -102,8 +102,10 @@ public:
 
     short SetNFDRSVersion(short version);
 
-    // State files: everything a later day needs.
+    // State files: everything a later day needs. StateText is the text SaveState writes (for a
+    // caller that writes files its own way); LoadState reads either.
     short SaveState(const std::string& path) const;
+    std::string StateText() const;
     short LoadState(const std::string& path);
 
     // Parameters of the current fuel model (version and letter): loadings in tons/acre,

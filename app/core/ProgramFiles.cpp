@@ -82,25 +82,6 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     return cause == 0 ? true : failed(std::strerror(cause));
 }
 
-int DeleteStateFiles(const fs::path& folder)
-{
-    if (folder.empty())
-        return 0;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        return 0;
-    int deleted = 0;
-    for (const auto& entry : it)
-    {
-        std::error_code fileError;
-        if (entry.path().extension() == ".nfd" && entry.is_regular_file(fileError) &&
-            fs::remove(entry.path(), fileError))
-            ++deleted;
-    }
-    return deleted;
-}
-
 namespace
 {
 

@@ -1,5 +1,5 @@
 // Files of the program folder and the database folder: a new database copied from the template,
-// and the fire-danger library's state files ("*.nfd") removed when a database folder is left.
+// and what killed sessions left beside a database.
 #pragma once
 
 #include <filesystem>
@@ -19,23 +19,20 @@ std::filesystem::path TemplateDatabasePath(const std::filesystem::path& programF
 bool CopyTemplateDatabase(const std::filesystem::path& templatePath,
                           const std::filesystem::path& destination, std::string& error);
 
-// Deletes every "*.nfd" file directly in folder; nothing when the folder is empty or missing.
-// Returns the number of files deleted.
-int DeleteStateFiles(const std::filesystem::path& folder);
-
 // What interrupted writes and killed sessions left in a database folder, removed when a database
 // of the folder is opened:
 // - the partial files of writes whose process no longer runs, named exactly as the program names
 //   them (platform::RemoveAbandonedWrites): a killed write's, a killed compaction's and a killed
 //   upgrade's backup copy, with the journals the database engine kept beside them;
-// - temporary report files that a window of a killed session owned, each only while it is still
+// - temporary report files that a window of a killed session owned, and the fire-danger library's
+//   state files ("<station>.nfd", db/StateFiles.h) that it wrote, each only while it is still
 //   what its owner took over and only by a mark whose text is the program's stamp
 //   (platform::RemoveFilesOfEndedOwners);
 // - empty report files ("CVR%05d.txt" of no byte: a name a report writer reserved and never
 //   filled).
-// The report files are touched only while no other program has a database of the folder open (a
-// running workbench may own some, or be about to fill an empty one). `openHere` names the
-// databases this program has open.
+// The report and state files are touched only while no other program has a database of the
+// folder open (a running workbench may own some, or be about to fill an empty one). `openHere`
+// names the databases this program has open.
 // Report files the user kept (saved onto their own name) are never touched, nor any file whose
 // name only resembles one of these forms. Returns how many files were removed.
 int RemoveAbandonedFiles(const std::filesystem::path& folder,

@@ -1,8 +1,6 @@
 #include "app/core/SessionLeftovers.h"
 
-#include "db/FileLocks.h"
 #include "platform/OutputFile.h"
-#include "vornex/Vornex.h"
 
 #include <cctype>
 #include <string>
@@ -16,26 +14,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-bool SameFile(const fs::path& a, const fs::path& b)
-{
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool DatabaseFile(const fs::path& file)
-{
-    const std::string extension = Lower(file.extension().string());
-    return extension == ".cvr" || extension == ".mdb" || extension == ".accdb" ||
-           extension == ".db";
-}
-
 // "<prefix><digits>" and nothing else.
 bool NumberedName(const std::string& name, const char* prefix)
 {
@@ -48,53 +26,9 @@ bool NumberedName(const std::string& name, const char* prefix)
     return true;
 }
 
-// Whether a session may still need state files of the folder: a database of it open in another
-// program, or another window of this one.
-bool FolderInUseElsewhere(const fs::path& database, const std::vector<fs::path>& openHere)
-{
-    int windows = 0;
-    for (const fs::path& open : openHere)
-    {
-        if (SameFile(open, database))
-            ++windows;
-        else if (SameFile(open.parent_path(), database.parent_path()))
-            return true;
-    }
-    if (windows > 1)
-        return true;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(database.parent_path(), ec))
-    {
-        std::error_code fileError;
-        const fs::path& file = entry.path();
-        if (entry.is_regular_file(fileError) && DatabaseFile(file) && !SameFile(file, database) &&
-            DatabaseInUse(file))
-            return true;
-    }
-    return static_cast<bool>(ec);
-}
+} // namespace
 
-int RemoveStateFiles(const fs::path& folder)
-{
-    int removed = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-    {
-        std::error_code fileError;
-        const fs::path& file = entry.path();
-        if (file.extension() != ".nfd" || !entry.is_regular_file(fileError))
-            continue;
-        // Only a whole state as the library writes it (its heading, format and checksum).
-        Vornex reader;
-        if (reader.LoadState(file.string()) != Vornex::kOk)
-            continue;
-        if (fs::remove(file, fileError))
-            ++removed;
-    }
-    return removed;
-}
-
-int RemoveBatchLeftovers(const fs::path& root)
+int RemoveSessionLeftovers(const fs::path& root)
 {
     int removed = 0;
     std::error_code ec;
@@ -112,18 +46,6 @@ int RemoveBatchLeftovers(const fs::path& root)
                 removed += platform::RemoveAbandonedWrites(run.path());
         }
     }
-    return removed;
-}
-
-} // namespace
-
-int RemoveSessionLeftovers(const fs::path& database, const std::vector<fs::path>& openHere,
-                           const fs::path& autoSaveRoot)
-{
-    int removed = 0;
-    if (!database.empty() && !FolderInUseElsewhere(database, openHere))
-        removed += RemoveStateFiles(database.parent_path());
-    removed += RemoveBatchLeftovers(autoSaveRoot);
     return removed;
 }
 

@@ -7,6 +7,7 @@
 #include "db/Compact.h"
 #include "db/CorvathDoc.h"
 #include "db/Database.h"
+#include "db/StateFiles.h"
 #include "exchange/FireExport.h"
 #include "gui/DrawingOutput.h"
 #include "gui/core/AppServices.h"
@@ -417,27 +418,10 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     open.Close();
 }
 
-TEST(StateFiles, OnlyNfdFilesOfTheFolderAreDeleted)
-{
-    TempFolder dir;
-    WriteFile(dir.path / "STN001.nfd", "x");
-    WriteFile(dir.path / "STN002.nfd", "x");
-    WriteFile(dir.path / "project.cvr", "x");
-    WriteFile(dir.path / "notes.nfd.txt", "x");
-    fs::create_directory(dir.path / "sub");
-    WriteFile(dir.path / "sub" / "STN003.nfd", "x");
-    EXPECT_EQ(DeleteStateFiles(dir.path), 2);
-    EXPECT_FALSE(fs::exists(dir.path / "STN001.nfd"));
-    EXPECT_TRUE(fs::exists(dir.path / "project.cvr"));
-    EXPECT_TRUE(fs::exists(dir.path / "notes.nfd.txt"));
-    EXPECT_TRUE(fs::exists(dir.path / "sub" / "STN003.nfd"));
-    EXPECT_EQ(DeleteStateFiles(""), 0);
-    EXPECT_EQ(DeleteStateFiles(dir.path / "absent"), 0);
-}
-
-// At the open of a database, the state files a killed session left beside it go when they hold a
-// whole state of the library and no other session may still read them; a user's file of the same
-// extension stays. The partial report writes a killed batch left in its run folders go too.
+// At the open of a database, the state files a killed session wrote beside it go (by the mark of
+// its ended process, while they are still what it wrote); a whole state that no session of the
+// program marked (a user's copy) and a user's file of that extension stay. The partial report
+// writes a killed batch left in its run folders go too.
 TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
 {
     TempFolder dir;
@@ -447,15 +431,33 @@ TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
     Vornex library;
     library.iInitialize(88, 3, 300, 110, 38, 0, 1, 0, 18.0, 23.0, 150, 45.0);
     library.iSetFuelModel('G', 0);
-    ASSERT_EQ(library.SaveState((dir.path / "452701.nfd").string()), Vornex::kOk);
+    // The user's copy of a state, under a state file's name.
+    ASSERT_EQ(library.SaveState((dir.path / "452702.nfd").string()), Vornex::kOk);
+    const std::string usersCopy = ReadFile(dir.path / "452702.nfd");
     WriteFile(dir.path / "notes.nfd", "the user's own notes\n");
+    // The state a killed session's run wrote.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+    {
+        CDatabase run;
+        run.Open(ours);
+        const int analysis = 0;
+        const auto written =
+            statefiles::Write(&run, &analysis, dir.path, "452701", library.StateText());
+        ::_exit(written.path == dir.path / "452701.nfd" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(dir.path / "452701.nfd"));
+
     const fs::path root = dir.path / "auto";
     const fs::path run = root / "Batch1" / "Run2";
     fs::create_directories(run);
     WriteFile(run / "Severity List.txt", "the finished report\n");
     WriteFile(root / "Batch1" / "Run2x.txt", "x");
     // The partial file of a report write whose process was killed.
-    fs::path partial;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -464,7 +466,6 @@ TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
         const int fd = platform::CreatePartialFile(run / "Severity List.txt", created);
         ::_exit(fd >= 0 ? 0 : 1);
     }
-    int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     std::vector<fs::path> partials;
@@ -476,23 +477,25 @@ TEST(SessionLeftovers, StateFilesAndBatchPartialsOfKilledSessions)
     CDatabase open;
     open.Open(ours);
     {
-        // Another database of the folder in use: its session may read the state files.
+        // Another program with a database of the folder open: its files are left alone.
         CDatabase elsewhere;
         elsewhere.Open(other);
         elsewhere.ExecuteSQL("BEGIN IMMEDIATE");
-        EXPECT_EQ(RemoveSessionLeftovers(ours, {ours}, {}), 0);
+        EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 0);
         elsewhere.ExecuteSQL("ROLLBACK");
     }
-    // The same database open in another window of this program.
-    EXPECT_EQ(RemoveSessionLeftovers(ours, {ours, ours}, {}), 0);
     EXPECT_TRUE(fs::exists(dir.path / "452701.nfd"));
 
-    EXPECT_EQ(RemoveSessionLeftovers(ours, {ours}, root), 2);
+    EXPECT_EQ(RemoveAbandonedFiles(dir.path, {ours}), 1);
+    EXPECT_EQ(RemoveSessionLeftovers(root), 1);
     EXPECT_FALSE(fs::exists(dir.path / "452701.nfd"));
     EXPECT_FALSE(fs::exists(partials[0]));
+    EXPECT_EQ(ReadFile(dir.path / "452702.nfd"), usersCopy);
     EXPECT_EQ(ReadFile(dir.path / "notes.nfd"), "the user's own notes\n");
     EXPECT_EQ(ReadFile(run / "Severity List.txt"), "the finished report\n");
     EXPECT_TRUE(fs::exists(root / "Batch1" / "Run2x.txt"));
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename().string().find("corvath-owner"), std::string::npos);
     open.Close();
 }
 

@@ -5,12 +5,16 @@
 #include "engine/ClimateSet.h"
 #include "engine/WeatherFunctions.h"
 #include "platform/Headless.h"
+#include "db/CorvathDoc.h"
 #include "tests/engine/clim_fixture.h"
+#include "tests/support/path_snapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 using namespace climfixture;
@@ -288,6 +292,79 @@ TEST_F(ClimRun, StateFileInTheDatabaseFolder)
     EXPECT_NE(state.str().find("\nlastYear 2000\nlastJulian 191\n"), std::string::npos);
     ASSERT_TRUE(a.GetStateDate().has_value());
     EXPECT_EQ(a.GetStateDate()->Format("%Y-%m-%d"), "2000-07-09");
+}
+
+// What holds a state file's name and is not the program's own (a file of the user's, read-only or
+// not, a folder, links and a hard link to the user's files) is left exactly as it was by the run
+// and by the program's exit: the state goes under the next name, byte for byte what the run
+// writes when the name is free, and only that file goes at exit.
+TEST_F(ClimRun, StateFilesLeaveWhatHoldsTheirNames)
+{
+    using pathsnapshot::Snapshot;
+    namespace fs = std::filesystem;
+    ws.endYear = 2000;
+    const fs::path plain = folder / "100101.nfd", next = folder / "100101_2.nfd";
+    DeleteStateFilesWrittenByThisProgram(); // what earlier tests of this program left
+    std::string clean;
+    {
+        CClimAnalysis a(&db);
+        ASSERT_EQ(a.Run({12}, ws), kClimDone);
+        ASSERT_EQ(a.StateFileOf(kStation), plain);
+        std::ifstream in(plain, std::ios::binary);
+        clean.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_NE(clean.find("VORNEX-STATE"), std::string::npos);
+    }
+    ASSERT_EQ(DeleteStateFilesWrittenByThisProgram(), 1);
+    ASSERT_FALSE(fs::exists(plain));
+
+    const fs::path outside = FreshFolder("state_outside");
+    const fs::path usersFile = outside / "kept.nfd";
+    std::ofstream(usersFile) << "the user's own state, kept elsewhere\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a file of the user's", [&] { std::ofstream(plain) << "my notes on 100101\n"; }},
+        {"a read-only file",
+         [&]
+         {
+             std::ofstream(plain) << "read only\n";
+             fs::permissions(plain, fs::perms::owner_read | fs::perms::group_read);
+         }},
+        {"an empty folder", [&] { fs::create_directory(plain); }},
+        {"a folder with a file", [&]
+         {
+             fs::create_directory(plain);
+             std::ofstream(plain / "inside.txt") << "x";
+         }},
+        {"a link to a file of the user's", [&] { fs::create_symlink(usersFile, plain); }},
+        {"a link to nothing", [&] { fs::create_symlink(outside / "made.nfd", plain); }},
+        {"a hard link to a file of the user's", [&] { fs::create_hard_link(usersFile, plain); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const std::string before = Snapshot(plain), beforeOutside = Snapshot(outside);
+        {
+            CClimAnalysis a(&db);
+            ASSERT_EQ(a.Run({12}, ws), kClimDone);
+            EXPECT_EQ(a.StateFileOf(kStation), next);
+            std::ifstream in(next, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), clean);
+        }
+        EXPECT_EQ(Snapshot(plain), before);
+        EXPECT_EQ(Snapshot(outside), beforeOutside);
+        EXPECT_EQ(DeleteStateFilesWrittenByThisProgram(), 1);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(next)));
+        EXPECT_EQ(Snapshot(plain), before);
+        EXPECT_EQ(Snapshot(outside), beforeOutside);
+        if (fs::is_regular_file(fs::symlink_status(plain)))
+            fs::permissions(plain, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove_all(plain);
+    }
+    fs::remove_all(outside);
 }
 
 // FindVariableSlot used to answer 0 both for temperature and for "not found".

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace climfixture;
@@ -374,6 +375,59 @@ TEST_F(Projection, CloseRemovesOnlyTheStateFilesOfItsRun)
     EXPECT_FALSE(std::filesystem::exists(folder / "200201.nfd"));
     EXPECT_FALSE(std::filesystem::exists(folder / "200202.nfd"));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A run whose station's plain state-file name is held by a file of the user's writes its state
+// under another name, and its projection reads that one: the projection equals the one from a
+// run that had the plain name. Another run of the station while the projection is open (here
+// over June only, so with another end state) takes a name of its own; the projection still goes
+// on from its run's state. Close removes its run's file only.
+TEST_F(Projection, ProjectsFromItsOwnRunsStateWhateverHoldsThePlainName)
+{
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<InputDay> rows{RowOf(Weather(60), 2019, 7, 31),
+                                     RowOf(Weather(61), 2019, 8, 1)};
+    CalculateResult clean;
+    {
+        CProjection first(RunFor("200201"));
+        ASSERT_EQ(first.StateFile("200201"), folder / "200201.nfd");
+        clean = first.Calculate(rows);
+        ASSERT_TRUE(clean.ok) << clean.error;
+        EXPECT_EQ(first.DeleteStateFiles(), 1);
+    }
+    const fs::path users = folder / "200201.nfd";
+    std::ofstream(users) << "the user's notes on station 200201\n";
+    fs::permissions(users, fs::perms::owner_read);
+
+    CProjection p(RunFor("200201"));
+    ASSERT_EQ(p.StateFile("200201"), folder / "200201_2.nfd");
+    {
+        ClimWorkingSet june = ws;
+        june.endMonth = "June";
+        june.endDay = 30;
+        CClimAnalysis other(&db);
+        other.m_bReadFires = false;
+        ASSERT_EQ(other.Run(RunVariableIds(), june), kClimDone);
+        ASSERT_EQ(other.StateFileOf("200201"), folder / "200201_3.nfd");
+        EXPECT_NE(read(folder / "200201_3.nfd"), read(folder / "200201_2.nfd"));
+    }
+    const CalculateResult r = p.Calculate(rows);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.days.size(), clean.days.size());
+    for (std::size_t d = 0; d < r.days.size(); ++d)
+        EXPECT_EQ(r.days[d].values, clean.days[d].values) << "day " << d;
+
+    EXPECT_EQ(p.DeleteStateFiles(), 1);
+    EXPECT_FALSE(fs::exists(folder / "200201_2.nfd"));
+    EXPECT_TRUE(fs::exists(folder / "200201_3.nfd"));
+    EXPECT_EQ(read(users), "the user's notes on station 200201\n");
+    EXPECT_EQ(fs::status(users).permissions() & fs::perms::all, fs::perms::owner_read);
+    fs::permissions(users, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(Projection, NewDayRules)

@@ -3,11 +3,14 @@
 // opens once and is brought back while nothing changed, and is made anew after a change.
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
+#include "tests/support/control_events.h"
+#include "tests/support/path_snapshot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
 #include "app/ProjectionTargets.h"
 #include "db/Database.h"
 #include "platform/Headless.h"
@@ -18,6 +21,7 @@
 #include <wx/choice.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -120,4 +124,56 @@ TEST(ProjectionCommand, RunsInOneDayPeriodsAndKeepsOneWindow)
 
     doc->DeleteAllViews();
     wxtest::Flush();
+}
+
+// Files of the user's under the state files' names (a read-only text where the station's state
+// would go, an empty folder where the next name would) stay byte for byte through the
+// projection command, its calculation and the database's close; the run's state goes under a
+// name of its own, the projection reads it, and the close removes it.
+TEST(ProjectionCommand, KeepsTheUsersFilesOfTheStateFilesNames)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ProjectionDatabase();
+    {
+        CDatabase db;
+        db.Open(file);
+        db.ExecuteDirect("INSERT INTO cvrFxVars VALUES (13)"); // ERC shown
+        db.Close();
+    }
+    const fs::path folder = file.parent_path();
+    std::ofstream(folder / "052301.nfd") << "station 052301: my notes\n";
+    fs::permissions(folder / "052301.nfd", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(folder / "052301_2.nfd");
+    const std::string before = pathsnapshot::Snapshot(folder / "052301.nfd") +
+                               pathsnapshot::Snapshot(folder / "052301_2.nfd");
+
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    ASSERT_NO_FATAL_FAILURE(apptest::Select(view, "052301 - Gamma"));
+    EXPECT_TRUE(view->RunCommand(32852));
+    wxtest::Flush();
+    CForecastDialog* dialog = OpenProjectionsDialog(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(folder / "052301_3.nfd"));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_ADD_DAY));
+    ASSERT_TRUE(wxtest::Click(dialog, CForecastDialog::IDC_CALCULATE));
+    wxtest::Flush();
+    EXPECT_EQ(dialog->m_output->GetNumberRows(), 1);
+    EXPECT_TRUE(headless.services.Messages().empty()) << headless.services.Messages()[0].text;
+    EXPECT_EQ(pathsnapshot::Snapshot(folder / "052301.nfd") +
+                  pathsnapshot::Snapshot(folder / "052301_2.nfd"),
+              before);
+
+    // File > Close of the database (its windows go first).
+    view->GetFrame()->Raise();
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), wxID_CLOSE));
+    wxtest::Flush();
+    EXPECT_EQ(OpenWindows(), 0);
+    EXPECT_TRUE(CMainFrame::Get()->GetDocumentManager()->GetDocumentsVector().empty());
+    EXPECT_FALSE(fs::exists(folder / "052301_3.nfd"));
+    EXPECT_EQ(pathsnapshot::Snapshot(folder / "052301.nfd") +
+                  pathsnapshot::Snapshot(folder / "052301_2.nfd"),
+              before);
+    fs::permissions(folder / "052301.nfd", fs::perms::owner_write, fs::perm_options::add);
 }

@@ -85,6 +85,15 @@ TEST(StateFiles, EachRunKeepsItsOwnAndRemovesOnlyThatUnchanged)
     // projection is open: each its own name.
     EXPECT_EQ(write(b, runB, "B1"), "452701_2.nfd");
     EXPECT_EQ(write(a, laterA, "A2"), "452701_3.nfd");
+    // Two members of one SIG run whose ids share their first six characters: a file each, and
+    // the same member written again keeps its own.
+    int sigRun = 0;
+    const auto member = [&](const char* id)
+    { return statefiles::Write(&a, &sigRun, dir.path(), id, id).path.filename().string(); };
+    EXPECT_EQ(member("7000011"), "700001.nfd");
+    EXPECT_EQ(member("7000012"), "700001_2.nfd");
+    EXPECT_EQ(member("7000011"), "700001.nfd");
+    EXPECT_EQ(Read(dir.file("700001_2.nfd")), "7000012");
     // A run that let go: the next run of its database writes over its file.
     statefiles::Release(&laterA);
     EXPECT_EQ(write(a, againA, "A3"), "452701_3.nfd");
@@ -104,8 +113,9 @@ TEST(StateFiles, EachRunKeepsItsOwnAndRemovesOnlyThatUnchanged)
     const std::string users = pathsnapshot::Snapshot(dir.file("452701.nfd"));
     const std::string edited = pathsnapshot::Snapshot(dir.file("452701_3.nfd"));
     EXPECT_EQ(write(a, lastA, "A4"), "452701_4.nfd");
-    EXPECT_EQ(statefiles::RemoveOfDatabase(&a), 1);
+    EXPECT_EQ(statefiles::RemoveOfDatabase(&a), 3);
     EXPECT_FALSE(fs::exists(dir.file("452701_4.nfd")));
+    EXPECT_FALSE(fs::exists(dir.file("700001.nfd")));
     EXPECT_EQ(pathsnapshot::Snapshot(dir.file("452701.nfd")), users);
     EXPECT_EQ(pathsnapshot::Snapshot(dir.file("452701_3.nfd")), edited);
     EXPECT_EQ(Read(dir.file("452701_2.nfd")), "B1");

@@ -68,11 +68,11 @@ std::string MonthDayText(const COleDateTime& date);
 bool ParseMonthDay(const std::string& text, int year, COleDateTime& out);
 
 // Whether a numeric cell's text keeps within the digits of its editor: an optional sign, at
-// most intDigits digits before the decimal point ("," grouping allowed), at most fracDigits
+// most intDigits digits before the decimal point (no comma), at most fracDigits
 // after it (none and no point when fracDigits is 0). The empty text fits.
 bool NumericTextFits(const std::string& text, int intDigits, int fracDigits);
-// The value of a numeric cell: grouping commas removed, "." as the decimal point, the rest read
-// whole; an empty text or one that is no number is 0 (the grid refuses those before it stores).
+// The value of a numeric cell: "." as the decimal point, the text read whole; an empty text or
+// one that is no number ("1,000" too) is 0 (the grid refuses those before it stores).
 double NumericCellValue(const std::string& text);
 
 // The integer and fraction digits of the numeric editor of a column (false when the column has

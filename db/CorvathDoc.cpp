@@ -22,6 +22,7 @@
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
 #include "db/SchemaLayout.h"
+#include "db/StoredNumbers.h"
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
 #include "db/SessionRows.h"
@@ -462,6 +463,21 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
               std::string(lacking.size() == 1 ? "a table" : "tables") +
               " that the program reads: " + names + "\n" + path.string() +
               "\n\nThe file has not been changed.");
+        return false;
+    }
+    // A text stored where a number belongs (a latitude 'abc') would be read as 0 by every
+    // window and report: each is named, and the database is not opened with them.
+    if (const TextsInNumberColumns texts = FindTextsInNumberColumns(*db); texts.total > 0)
+    {
+        Plain("Error: The database cannot be opened, because it holds " +
+              std::string(texts.total == 1 ? "a text" : "texts") +
+              " where a number belongs:\n" + path.string() + "\n\n" +
+              DescribeTextsInNumberColumns(texts) +
+              "\nEvery window and report would take " + (texts.total == 1 ? "it" : "them") +
+              " as 0. Put a number, or nothing, in " +
+              (texts.total == 1 ? "its place" : "their places") +
+              " with the program that wrote " + (texts.total == 1 ? "it" : "them") +
+              ".\n\nThe file has not been changed.");
         return false;
     }
     if (full && damage.empty() && !ReadyToWrite(*db, {}, "the open"))

@@ -1,8 +1,8 @@
 #include "calculator/CKBDIDIalog.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "calculator/core/CalculatorInputs.h"
 #include "calculator/core/DayCalculation.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -45,8 +45,8 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
     m_rainfall = row("Current Day's Rainfall:", ID_RAINFALL, kRainfallBox.high, 0.1, 2, rainfall);
     m_maxTemp = row("Max Temperature:", ID_MAX_TEMP, kMaxTempBox.high, 1, 0, maxTemp);
     m_cumPrecip = row("Cumulative Precip:", ID_CUM_PRECIP, kCumPrecipBox.high, 0.1, 2, cumPrecip);
-    m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, kAnnualPrecipBox.high, 0.1,
-                         2, annualPrecip);
+    m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, kAnnualPrecipBox.high, 0.1, 2,
+                         annualPrecip);
     grid->Add(new wxStaticText(this, wxID_ANY, "Calculated KBDI:"), 0, wxALIGN_CENTER_VERTICAL);
     m_result = new wxTextCtrl(this, ID_RESULT, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
                               wxTE_READONLY | wxTE_RIGHT);

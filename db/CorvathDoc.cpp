@@ -22,10 +22,10 @@
 #include "db/RunMaintenance.h"
 #include "db/Schema.h"
 #include "db/SchemaLayout.h"
-#include "db/StoredNumbers.h"
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
 #include "db/SessionRows.h"
+#include "db/StoredNumbers.h"
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
@@ -470,14 +470,12 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     if (const TextsInNumberColumns texts = FindTextsInNumberColumns(*db); texts.total > 0)
     {
         Plain("Error: The database cannot be opened, because it holds " +
-              std::string(texts.total == 1 ? "a text" : "texts") +
-              " where a number belongs:\n" + path.string() + "\n\n" +
-              DescribeTextsInNumberColumns(texts) +
+              std::string(texts.total == 1 ? "a text" : "texts") + " where a number belongs:\n" +
+              path.string() + "\n\n" + DescribeTextsInNumberColumns(texts) +
               "\nEvery window and report would take " + (texts.total == 1 ? "it" : "them") +
               " as 0. Put a number, or nothing, in " +
-              (texts.total == 1 ? "its place" : "their places") +
-              " with the program that wrote " + (texts.total == 1 ? "it" : "them") +
-              ".\n\nThe file has not been changed.");
+              (texts.total == 1 ? "its place" : "their places") + " with the program that wrote " +
+              (texts.total == 1 ? "it" : "them") + ".\n\nThe file has not been changed.");
         return false;
     }
     if (full && damage.empty() && !ReadyToWrite(*db, {}, "the open"))

@@ -472,11 +472,12 @@ double TextNumber(const CDBField& field, const std::string& text)
         return value;
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
-    const std::string typed = first == std::string::npos ? text : text.substr(first, last - first + 1);
-    throw CDBException("Error: \"" + fieldtext::Shown(typed) + "\" is not a number for column " +
-                       field.GetName() +
-                       (field.m_strTable.empty() ? std::string() : " of table " + field.m_strTable) +
-                       ". Nothing was stored.");
+    const std::string typed =
+        first == std::string::npos ? text : text.substr(first, last - first + 1);
+    throw CDBException(
+        "Error: \"" + fieldtext::Shown(typed) + "\" is not a number for column " + field.GetName() +
+        (field.m_strTable.empty() ? std::string() : " of table " + field.m_strTable) +
+        ". Nothing was stored.");
 }
 } // namespace
 

@@ -116,8 +116,8 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
         for (const Column& column : present)
         {
             const auto known = std::find_if(table.columns.begin(), table.columns.end(),
-                                             [&](const LayoutColumn& c)
-                                             { return Lower(c.name) == Lower(column.name); });
+                                            [&](const LayoutColumn& c)
+                                            { return Lower(c.name) == Lower(column.name); });
             if (known != table.columns.end() ? NumberType(known->type)
                                              : NumberType(column.declared))
                 numbers.push_back(column.name);
@@ -162,8 +162,8 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
                     const std::string value = ValueText(st.get(), 1 + static_cast<int>(k));
                     if (value.empty())
                         continue;
-                    found.key += (found.key.empty() ? "" : ", ") + keys[k] + " " +
-                                 fieldtext::Shown(value);
+                    found.key +=
+                        (found.key.empty() ? "" : ", ") + keys[k] + " " + fieldtext::Shown(value);
                 }
                 found.column = numbers[i];
                 found.text = ValueText(st.get(), column);

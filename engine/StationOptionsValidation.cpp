@@ -212,13 +212,12 @@ SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])
         if (typed == rules::Typed::Number && std::isfinite(value))
             continue;
         const std::string enter = " Enter a number greater than 0.0.";
-        e.notANumber[index] =
-            std::string("Error: ") + label +
-            (typed == rules::Typed::Empty
-                 ? std::string(" is empty.")
-                 : ": \"" + fieldtext::Shown(rules::TrimBlanks(texts[index])) +
-                       "\" is not a number.") +
-            enter;
+        e.notANumber[index] = std::string("Error: ") + label +
+                              (typed == rules::Typed::Empty
+                                   ? std::string(" is empty.")
+                                   : ": \"" + fieldtext::Shown(rules::TrimBlanks(texts[index])) +
+                                         "\" is not a number.") +
+                              enter;
     }
     return e;
 }

@@ -239,8 +239,8 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
         // for as a whole number that the Decimals column (32 bits) holds.
         if (!ParseCellNumber(r.decimals, decimals, empty))
             return Message("Error. Record %ld Decimals field: \"%s\" is not a number; it must be a "
-                           "whole number greater than or equal to zero.", record,
-                           fieldtext::Shown(rules::TrimBlanks(r.decimals)));
+                           "whole number greater than or equal to zero.",
+                           record, fieldtext::Shown(rules::TrimBlanks(r.decimals)));
         if (empty || !std::isfinite(decimals) || decimals != std::floor(decimals))
             return Message("Error. Record %ld Decimals field must be a whole number greater than "
                            "or equal to zero.",
@@ -255,8 +255,8 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
             return Message("Error. Record %ld Analysis Bin Size field: \"%s\" is not a number; it "
                            "must be greater than zero.",
                            record, fieldtext::Shown(rules::TrimBlanks(r.binSize)));
-        if (empty || !(bin > 0) ||
-            !std::isfinite(static_cast<float>(bin)) || static_cast<float>(bin) == 0.0f)
+        if (empty || !(bin > 0) || !std::isfinite(static_cast<float>(bin)) ||
+            static_cast<float>(bin) == 0.0f)
             return Message("Error. Record %ld Analysis Bin Size field must be greater than zero.",
                            record);
     }

@@ -109,11 +109,12 @@ struct StationSaveResult
 };
 
 // Writes the rows to the station table. A station whose latitude or climate class changes has
-// its calculated state of weather derived again (engine/SowSets.h, RederiveStationSow). With `loaded`, the rows as they were read (matched by
-// station id), only the cells that differ from them are written, each onto the station's row as
-// stored now, and a changed row whose station is no longer in the table is named in `missing`;
-// without it every cell is written and such a row is skipped. Dates are read in `year`. A row
-// that cannot be written is named in the result and the next row is still written.
+// its calculated state of weather derived again (engine/SowSets.h, RederiveStationSow). With
+// `loaded`, the rows as they were read (matched by station id), only the cells that differ from
+// them are written, each onto the station's row as stored now, and a changed row whose station is
+// no longer in the table is named in `missing`; without it every cell is written and such a row is
+// skipped. Dates are read in `year`. A row that cannot be written is named in the result and the
+// next row is still written.
 StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
                                       int year,
                                       const std::vector<StationGridRow>* loaded = nullptr);

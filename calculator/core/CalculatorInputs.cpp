@@ -39,9 +39,20 @@ bool Within(double value, double low, double high)
 // refused with the range it would have to keep.
 std::string NotANumberMessage(InputField field)
 {
-    static const char* const names[] = {"", "", "", "", "1 - Hr FM", "10 - Hr FM", "100 - Hr FM",
-                                        "1000 - Hr FM", "Herb FM", "Woody FM", "Temperature",
-                                        "20' Wind", "Woody Greenness", "KBDI"};
+    static const char* const names[] = {"",
+                                        "",
+                                        "",
+                                        "",
+                                        "1 - Hr FM",
+                                        "10 - Hr FM",
+                                        "100 - Hr FM",
+                                        "1000 - Hr FM",
+                                        "Herb FM",
+                                        "Woody FM",
+                                        "Temperature",
+                                        "20' Wind",
+                                        "Woody Greenness",
+                                        "KBDI"};
     return std::string("ERROR: ") + names[static_cast<int>(field)] + " is not a number";
 }
 
@@ -95,7 +106,8 @@ int ListNumber(const std::string& entry)
     // "2 : 26 - 40%"); 0 when that is no whole number.
     const std::string_view text(entry);
     long value = 0;
-    if (fieldtext::Whole(text.substr(0, text.find_first_of("-:")), value) != fieldtext::Read::Number)
+    if (fieldtext::Whole(text.substr(0, text.find_first_of("-:")), value) !=
+        fieldtext::Read::Number)
         return 0;
     return static_cast<int>(value);
 }

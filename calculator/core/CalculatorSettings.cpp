@@ -4,8 +4,8 @@
 #include "platform/OutputFile.h"
 #include "vornex/FuelModelNames.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <locale>

@@ -4,8 +4,8 @@
 
 #include "db/Database.h"
 #include "db/RowNotices.h"
-#include "gui/EnableCommands.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/EnableCommands.h"
 #include "platform/Platform.h"
 #include "refdata/ui/ListGrid.h"
 

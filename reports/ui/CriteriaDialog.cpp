@@ -3,8 +3,8 @@
 #include "db/ValueRules.h"
 
 #include "db/Database.h"
-#include "gui/EnableCommands.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/EnableCommands.h"
 #include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"

@@ -113,7 +113,8 @@ TEST(CalculateChecks, EachRejectedValueWithItsMessage)
          "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 800."},
         // Text such as "nan" reads as not-a-number: refused as such, not passed on to the
         // library.
-        {[](MainInputs& m) { m.fm10 = kNaN; }, InputField::Fm10, "ERROR: 10 - Hr FM is not a number"},
+        {[](MainInputs& m) { m.fm10 = kNaN; }, InputField::Fm10,
+         "ERROR: 10 - Hr FM is not a number"},
         {[](MainInputs& m) { m.temperature = kNaN; }, InputField::Temperature,
          "ERROR: Temperature is not a number"},
         {[](MainInputs& m) { m.windSpeed = INFINITY; }, InputField::WindSpeed,

@@ -230,8 +230,7 @@ TEST_F(SettingsFile, UnknownFuelModelsAreNamedAndKeptAsWritten)
     const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
     ASSERT_EQ(r.problems.size(), 3u);
     EXPECT_NE(r.problems[0].find("line 1 (fuel model Z)"), std::string::npos) << r.problems[0];
-    EXPECT_NE(r.problems[1].find("line 25 (table row \"Z 7\"): no fuel model Z"),
-              std::string::npos)
+    EXPECT_NE(r.problems[1].find("line 25 (table row \"Z 7\"): no fuel model Z"), std::string::npos)
         << r.problems[1];
     EXPECT_NE(r.problems[2].find("line 26 (table row \"A 2\"): model flag 2 is neither 0 nor 1"),
               std::string::npos)

@@ -673,8 +673,10 @@ TEST_F(CalculatorDialogTest, KbdiBoxesKeepToTheScaleByName)
         const char* typed;
         const char* message; // empty: taken
     } main[] = {
-        {"2,5", "ERROR: KBDI is not a number"},     {"1,000", "ERROR: KBDI is not a number"},
-        {"abc", "ERROR: KBDI is not a number"},     {"-5", "ERROR: KBDI must be from 0 to 800"},
+        {"2,5", "ERROR: KBDI is not a number"},
+        {"1,000", "ERROR: KBDI is not a number"},
+        {"abc", "ERROR: KBDI is not a number"},
+        {"-5", "ERROR: KBDI must be from 0 to 800"},
         {"2001", "ERROR: KBDI must be from 0 to 800"},
         {"99999", "ERROR: KBDI must be from 0 to 800"},
         {"800", ""},

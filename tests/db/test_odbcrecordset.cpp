@@ -135,9 +135,9 @@ TEST_F(DynamicSetTest, KindsFollowTheColumnTypesAndConvert)
         const char* text;
         bool taken;
         long stored;
-    } writes[] = {{"12", true, 12},     {" 12 ", true, 12}, {"12.7", true, 12}, {"-3", true, -3},
-                  {"12abc", false, 0},  {"1,000", false, 0}, {"abc", false, 0}, {"2,5", false, 0},
-                  {"1e10", false, 0}};
+    } writes[] = {{"12", true, 12},  {" 12 ", true, 12},  {"12.7", true, 12},
+                  {"-3", true, -3},  {"12abc", false, 0}, {"1,000", false, 0},
+                  {"abc", false, 0}, {"2,5", false, 0},   {"1e10", false, 0}};
     for (const auto& w : writes)
     {
         secs.m_lVal = 99;

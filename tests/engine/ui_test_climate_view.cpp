@@ -1,11 +1,11 @@
 // The climatology options window on a real station database: the grid over the options rows,
 // check boxes and the output list, Run, and the reports opening in windows.
-#include "tests/support/wx_test_app.h"
 #include "tests/reports/support_reports.h"
+#include "tests/support/wx_test_app.h"
 
+#include "engine/ui/ClimateView.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
-#include "engine/ui/ClimateView.h"
 
 #include <wx/docmdi.h>
 #include <wx/listbox.h>

@@ -5,13 +5,13 @@
 #include "tests/support/keyboard_focus.h"
 #include "tests/support/wx_test_app.h"
 
+#include "db/RefSets.h"
 #include "exchange/ui/FireExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CauseCodeDialogs.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
-#include "db/RefSets.h"
 #include "gui/DrawingOutput.h"
 
 #include <wx/docmdi.h>

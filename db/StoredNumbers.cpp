@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace
 {
@@ -48,20 +49,22 @@ struct Column
     std::string declared;
 };
 
-// The columns of a table of the database in table order; empty when the table is missing.
-std::vector<Column> ColumnsOf(CDatabase& db, const std::string& table)
+// The columns of every table of the database in table order, by the table's name in lower case:
+// one look at the catalog for all of them.
+std::map<std::string, std::vector<Column>> ColumnsOfTables(CDatabase& db)
 {
-    std::vector<Column> columns;
-    CStatement st = db.Prepare("SELECT name, type FROM pragma_table_info(?1)");
-    st.Bind(1, table);
-    while (st.Step())
+    std::map<std::string, std::vector<Column>> tables;
+    CStatement st = db.Prepare("SELECT m.name, p.name, p.type FROM sqlite_master AS m, "
+                               "pragma_table_info(m.name) AS p WHERE m.type = 'table' "
+                               "ORDER BY m.name, p.cid");
+    const auto text = [&st](int column)
     {
-        const auto* name = sqlite3_column_text(st.get(), 0);
-        const auto* type = sqlite3_column_text(st.get(), 1);
-        columns.push_back({name ? reinterpret_cast<const char*>(name) : "",
-                           type ? reinterpret_cast<const char*>(type) : ""});
-    }
-    return columns;
+        const auto* value = sqlite3_column_text(st.get(), column);
+        return std::string(value ? reinterpret_cast<const char*>(value) : "");
+    };
+    while (st.Step())
+        tables[Lower(text(0))].push_back({text(1), text(2)});
+    return tables;
 }
 
 std::string Bracket(const std::string& name)
@@ -105,11 +108,13 @@ std::string ValueText(sqlite3_stmt* st, int column)
 TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
 {
     TextsInNumberColumns result;
+    const std::map<std::string, std::vector<Column>> tables = ColumnsOfTables(db);
     for (const LayoutTable& table : CurrentLayout())
     {
-        const std::vector<Column> present = ColumnsOf(db, table.name);
-        if (present.empty())
+        const auto columns = tables.find(Lower(table.name));
+        if (columns == tables.end() || columns->second.empty())
             continue;
+        const std::vector<Column>& present = columns->second;
         // A column is a number column when the layout declares it one; a column the layout does
         // not know, when the database declares it one.
         std::vector<std::string> numbers;
@@ -139,9 +144,10 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
         for (const std::string& number : numbers)
             sql += ", " + Bracket(number);
         sql += " FROM " + Bracket(table.name) + " WHERE ";
+        // A number sorts below every text and binary, and NULL compares as nothing: "c >= ''"
+        // holds for a text or a binary alone, and costs less than asking typeof() of each value.
         for (std::size_t i = 0; i < numbers.size(); ++i)
-            sql += std::string(i ? " OR " : "") + "typeof(" + Bracket(numbers[i]) +
-                   ") IN ('text','blob')";
+            sql += std::string(i ? " OR " : "") + Bracket(numbers[i]) + " >= ''";
         CStatement st = db.Prepare(sql);
         const int first = 1 + static_cast<int>(keys.size());
         while (st.Step())

@@ -2,6 +2,8 @@
 // the number columns of every table the program reads. Measured on a database of 30,000
 // observations (the size of the demonstration database) and of a million, each observation with
 // its weather filled in and a hundred stations; no text is found, so every row is looked at.
+// Beside it, the full check of the file for damage that every open of a file this size runs.
+#include "db/DamageCheck.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/StoredNumbers.h"
@@ -24,11 +26,12 @@ fs::path BenchFile(long observations)
            ("corvath_bench_stored_numbers_" + std::to_string(observations) + ".cvr");
 }
 
-// Made once per size and run.
+// Made once per size and run, and kept open to the end of the program (never destroyed among
+// the statics at its exit).
 CDatabase& Database(long observations)
 {
-    static std::map<long, std::unique_ptr<CDatabase>> made;
-    auto& db = made[observations];
+    static auto* made = new std::map<long, std::unique_ptr<CDatabase>>;
+    auto& db = (*made)[observations];
     if (db)
         return *db;
     fs::remove(BenchFile(observations));
@@ -76,5 +79,13 @@ void BM_TextsInNumberColumns(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextsInNumberColumns)->Arg(30000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FullDamageCheck(benchmark::State& state)
+{
+    CDatabase& db = Database(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FullDamage(db).size());
+}
+BENCHMARK(BM_FullDamageCheck)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -267,18 +267,20 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndClearsTheResults)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Text(dlg->ResultBox(i)), "");
 
-    // Text that is not a number is refused with the box's message, not read as its digits.
+    // Text that is not a number is refused as such, naming the box, not read as its digits nor
+    // refused with the range the box keeps.
     const struct
     {
         InputField field;
         const char* text;
         const char* message;
     } notNumbers[] = {
-        {InputField::Fm1, "8X5", "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
-        {InputField::FmHerb, "1.2.3", "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
-        {InputField::Temperature, "x40", "ERROR: Temperature must be betweeen -20.0 and 120.0"},
-        {InputField::WindSpeed, "NNE", "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
-        {InputField::Greenness, "1a", "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        {InputField::Fm1, "8X5", "ERROR: 1 - Hr FM is not a number"},
+        {InputField::FmHerb, "1.2.3", "ERROR: Herb FM is not a number"},
+        {InputField::Temperature, "x40", "ERROR: Temperature is not a number"},
+        {InputField::WindSpeed, "NNE", "ERROR: 20' Wind is not a number"},
+        {InputField::Greenness, "1a", "ERROR: Woody Greenness is not a number"},
+        {InputField::Fm100, "2,5", "ERROR: 100 - Hr FM is not a number"},
     };
     dlg->Spin(InputField::Fm10)->GetBuddy()->ChangeValue("5");
     for (const auto& [field, text, message] : notNumbers)

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using reportfixture::ReportDatabase;
@@ -190,13 +191,14 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
     {
         const char* typed;
         const char* message; // what the refusal says; empty: the table is taken and stored
+        bool number;         // the cell holds a number (the class rules judge it)
     } cases[] = {
-        {"2,5", "Class 1 Min: \"2,5\" is not a number."},
-        {"1,000", "Class 1 Min: \"1,000\" is not a number."},
-        {"abc", "Class 1 Min: \"abc\" is not a number."},
-        {"12abc", "Class 1 Min: \"12abc\" is not a number."},
-        {"99999", "incorrect table entries"},
-        {"-5", ""},
+        {"2,5", "Class 1 Min: \"2,5\" is not a number.", false},
+        {"1,000", "Class 1 Min: \"1,000\" is not a number.", false},
+        {"abc", "Class 1 Min: \"abc\" is not a number.", false},
+        {"12abc", "Class 1 Min: \"12abc\" is not a number.", false},
+        {"99999", "incorrect table entries", true},
+        {"-5", "", true},
     };
     auto typeClasses = [](PProbCUG* grid)
     {
@@ -206,6 +208,18 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
             ASSERT_TRUE(wxtest::EditCell(grid, k, 2, wxString::Format("%d", 50 + 10 * k)));
         }
     };
+    // Runs a dialog modally with `steps` from its loop; one they leave open is cancelled.
+    auto modal = [](wxDialog& dialog, const std::function<void()>& steps)
+    {
+        wxTheApp->CallAfter(
+            [&]
+            {
+                steps();
+                if (dialog.IsModal())
+                    dialog.EndModal(wxID_CANCEL);
+            });
+        return dialog.ShowModal();
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
@@ -213,20 +227,31 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
         opened.clear();
         {
             CPProbDialog dialog(nullptr, db, *workingSet);
-            ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Temperature"));
-            typeClasses(dialog.Grid());
-            ASSERT_TRUE(wxtest::EditCell(dialog.Grid(), 0, 1, c.typed));
-            ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+            const int ended = modal(
+                dialog,
+                [&]
+                {
+                    ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Temperature"));
+                    typeClasses(dialog.Grid());
+                    ASSERT_TRUE(wxtest::EditCell(dialog.Grid(), 0, 1, c.typed));
+                    ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+                    if (*c.message && !c.number)
+                    {
+                        // Choosing another variable stores the shown one's classes: not these.
+                        ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Precipitation Amount"));
+                        EXPECT_FALSE(reports::LoadSeasonClasses(db, 1).defined);
+                    }
+                });
             if (*c.message)
             {
+                EXPECT_EQ(ended, wxID_CANCEL);
                 EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
                 EXPECT_TRUE(opened.empty());
-                // Choosing another variable stores the shown one's classes: not these.
-                ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Precipitation Amount"));
                 EXPECT_FALSE(reports::LoadSeasonClasses(db, 1).defined);
             }
             else
             {
+                EXPECT_EQ(ended, wxID_OK);
                 EXPECT_EQ(opened.size(), 1u);
                 EXPECT_EQ(reports::LoadSeasonClasses(db, 1).min[0], -5.0);
             }
@@ -235,20 +260,27 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
         db.ExecuteSQL("DELETE FROM [cvrSeasonBins]");
         opened.clear();
         CPAnalysisDialog dialog(nullptr, db, *workingSet);
-        ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(1), "Temperature"));
-        ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(2), "Precipitation Amount"));
-        typeClasses(dialog.Grid(1));
-        typeClasses(dialog.Grid(2));
-        ASSERT_TRUE(wxtest::EditCell(dialog.Grid(2), 0, 1, c.typed));
-        ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+        const int ended =
+            modal(dialog,
+                  [&]
+                  {
+                      ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(1), "Temperature"));
+                      ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(2), "Precipitation Amount"));
+                      typeClasses(dialog.Grid(1));
+                      typeClasses(dialog.Grid(2));
+                      ASSERT_TRUE(wxtest::EditCell(dialog.Grid(2), 0, 1, c.typed));
+                      ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+                  });
         if (*c.message)
         {
+            EXPECT_EQ(ended, wxID_CANCEL);
             EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
             EXPECT_TRUE(opened.empty());
             EXPECT_FALSE(reports::LoadSeasonClasses(db, 9).defined);
         }
         else
         {
+            EXPECT_EQ(ended, wxID_OK);
             EXPECT_EQ(opened.size(), 1u);
             EXPECT_EQ(reports::LoadSeasonClasses(db, 9).min[0], -5.0);
         }

@@ -467,7 +467,22 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     }
     // A text stored where a number belongs (a latitude 'abc') would be read as 0 by every
     // window and report: each is named, and the database is not opened with them.
-    if (const TextsInNumberColumns texts = FindTextsInNumberColumns(*db); texts.total > 0)
+    TextsInNumberColumns texts;
+    try
+    {
+        texts = FindTextsInNumberColumns(*db);
+    }
+    catch (const CDBException& e)
+    {
+        // The search could not read the file: a damaged file that the user chose to open all the
+        // same goes on (its damage was told); any other is refused with the driver's message.
+        if (damage.empty())
+        {
+            platform::ShowWarning(e.m_strError);
+            return false;
+        }
+    }
+    if (texts.total > 0)
     {
         Plain("Error: The database cannot be opened, because it holds " +
               std::string(texts.total == 1 ? "a text" : "texts") + " where a number belongs:\n" +

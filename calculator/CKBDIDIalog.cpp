@@ -1,8 +1,8 @@
 #include "calculator/CKBDIDIalog.h"
 
-#include "gui/CNumSpinCtrl.h"
 #include "calculator/core/CalculatorInputs.h"
 #include "calculator/core/DayCalculation.h"
+#include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -42,10 +42,11 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
         return spin;
     };
     m_prevKbdi = row("Previous Day's KBDI:", ID_PREV_KBDI, kPrevKbdiBox.high, 1, 0, prevKbdi);
-    m_rainfall = row("Current Day's Rainfall:", ID_RAINFALL, 500, 0.1, 2, rainfall);
+    m_rainfall = row("Current Day's Rainfall:", ID_RAINFALL, kRainfallBox.high, 0.1, 2, rainfall);
     m_maxTemp = row("Max Temperature:", ID_MAX_TEMP, kMaxTempBox.high, 1, 0, maxTemp);
-    m_cumPrecip = row("Cumulative Precip:", ID_CUM_PRECIP, 500, 0.1, 2, cumPrecip);
-    m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, 500, 0.1, 2, annualPrecip);
+    m_cumPrecip = row("Cumulative Precip:", ID_CUM_PRECIP, kCumPrecipBox.high, 0.1, 2, cumPrecip);
+    m_annualPrecip = row("Average Annual Precip:", ID_ANNUAL_PRECIP, kAnnualPrecipBox.high, 0.1, 2,
+                         annualPrecip);
     grid->Add(new wxStaticText(this, wxID_ANY, "Calculated KBDI:"), 0, wxALIGN_CENTER_VERTICAL);
     m_result = new wxTextCtrl(this, ID_RESULT, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
                               wxTE_READONLY | wxTE_RIGHT);
@@ -71,36 +72,54 @@ CKBDIDIalog::CKBDIDIalog(wxWindow* parent, CalculatorSettings* settings)
     Bind(wxEVT_CHAR_HOOK, &CKBDIDIalog::OnCharHook, this);
 }
 
-namespace
-{
 // A box of the drought calculator and the input it holds.
-struct KbdiBox
+struct CKBDIDIalog::Box
 {
     CNumSpinCtrl* spin;
     const char* name; // as its label and its messages name it
     double KbdiInputs::*input;
     const WholeBox* whole; // the box of a whole number; none for a decimal one
+    double low, high;      // the bounds its arrows keep to, which a typed number keeps to too
 };
+
+namespace
+{
+// The message of a number beyond the box's bounds; none within them.
+std::optional<std::string> Outside(const CKBDIDIalog::Box& box, double value)
+{
+    return OutsideMessage(box.name, box.low, box.high, value);
+}
 } // namespace
+
+std::array<CKBDIDIalog::Box, 5> CKBDIDIalog::Boxes() const
+{
+    return {{
+        {m_prevKbdi, kPrevKbdiBox.name, &KbdiInputs::prevKbdi, &kPrevKbdiBox, kPrevKbdiBox.low,
+         kPrevKbdiBox.high},
+        {m_rainfall, kRainfallBox.name, &KbdiInputs::rainfall, nullptr, kRainfallBox.low,
+         kRainfallBox.high},
+        {m_maxTemp, kMaxTempBox.name, &KbdiInputs::maxTemp, &kMaxTempBox, kMaxTempBox.low,
+         kMaxTempBox.high},
+        {m_cumPrecip, kCumPrecipBox.name, &KbdiInputs::cumPrecip, nullptr, kCumPrecipBox.low,
+         kCumPrecipBox.high},
+        {m_annualPrecip, kAnnualPrecipBox.name, &KbdiInputs::annualPrecip, nullptr,
+         kAnnualPrecipBox.low, kAnnualPrecipBox.high},
+    }};
+}
 
 void CKBDIDIalog::OnCalculate()
 {
     // Every box read whole; the first that holds no number (an empty one included), or a
     // fraction where a whole number belongs, is named and nothing is computed.
-    const KbdiBox boxes[] = {
-        {m_prevKbdi, kPrevKbdiBox.name, &KbdiInputs::prevKbdi, &kPrevKbdiBox},
-        {m_rainfall, "Current Day's Rainfall", &KbdiInputs::rainfall, nullptr},
-        {m_maxTemp, kMaxTempBox.name, &KbdiInputs::maxTemp, &kMaxTempBox},
-        {m_cumPrecip, "Cumulative Precip", &KbdiInputs::cumPrecip, nullptr},
-        {m_annualPrecip, "Average Annual Precip", &KbdiInputs::annualPrecip, nullptr},
-    };
     KbdiInputs in;
-    for (const KbdiBox& box : boxes)
+    for (const Box& box : Boxes())
     {
         auto message =
             ReadNamedBox(box.name, box.spin->GetBuddy()->GetValue().utf8_string(), in.*box.input);
         if (!message && box.whole)
             message = FractionMessage(*box.whole, in.*box.input);
+        if (!message)
+            message = Outside(box, in.*box.input);
         if (message)
         {
             platform::Get().Message(*message, "Mireth", platform::Buttons::Ok,
@@ -119,15 +138,23 @@ void CKBDIDIalog::StoreInputs()
 {
     if (!m_settings)
         return;
-    // A box that holds no number, or a fraction where a whole number belongs, keeps the value
-    // the last Calculate took from it, or the one it was shown at start.
+    // A box that holds no number, a fraction where a whole number belongs, or a number beyond
+    // the box's bounds keeps the value the last Calculate took from it, or the one it was shown
+    // at start.
     const auto store = [this](const KbdiInputs& in)
     {
-        StoreBoxValue(in.prevKbdi, kPrevKbdiBox, m_settings->prevKbdi);
-        StoreBoxValue(in.cumPrecip, m_settings->cumPrecip);
-        StoreBoxValue(in.annualPrecip, m_settings->annualPrecip);
-        StoreBoxValue(in.rainfall, m_settings->rainfall);
-        StoreBoxValue(in.maxTemp, kMaxTempBox, m_settings->maxTemp);
+        const auto boxes = Boxes();
+        const auto within = [&](int i) { return !Outside(boxes[i], in.*boxes[i].input); };
+        if (within(0))
+            StoreBoxValue(in.prevKbdi, kPrevKbdiBox, m_settings->prevKbdi);
+        if (within(3))
+            StoreBoxValue(in.cumPrecip, m_settings->cumPrecip);
+        if (within(4))
+            StoreBoxValue(in.annualPrecip, m_settings->annualPrecip);
+        if (within(1))
+            StoreBoxValue(in.rainfall, m_settings->rainfall);
+        if (within(2))
+            StoreBoxValue(in.maxTemp, kMaxTempBox, m_settings->maxTemp);
     };
     if (m_accepted)
         store(*m_accepted);

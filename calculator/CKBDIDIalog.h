@@ -9,6 +9,7 @@
 
 #include "gui/BaseDialog.h"
 
+#include <array>
 #include <optional>
 
 class CNumSpinCtrl;
@@ -50,7 +51,12 @@ public:
     wxTextCtrl* ResultBox() const { return m_result; }
     wxButton* ApplyButton() const { return m_apply; }
 
+    // A box with its name, the input it holds and its bounds.
+    struct Box;
+
 private:
+    // The five boxes in the order Calculate reads them.
+    std::array<Box, 5> Boxes() const;
     void OnCharHook(wxKeyEvent& event);
     void EndWith(int code);
 

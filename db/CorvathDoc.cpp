@@ -24,6 +24,7 @@
 #include "db/SchemaMaster.h"
 #include "db/SchemaSql.h"
 #include "db/SessionRows.h"
+#include "db/StoredNumbers.h"
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
@@ -424,6 +425,34 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
               std::string(lacking.size() == 1 ? "a table" : "tables") +
               " that the program reads: " + names + "\n" + path.string() +
               "\n\nThe file has not been changed.");
+        return false;
+    }
+    // A text stored where a number belongs (a latitude 'abc') would be read as 0 by every
+    // window and report: each is named, and the database is not opened with them.
+    TextsInNumberColumns texts;
+    try
+    {
+        texts = FindTextsInNumberColumns(*db);
+    }
+    catch (const CDBException& e)
+    {
+        // The search could not read the file: a damaged file that the user chose to open all the
+        // same goes on (its damage was told); any other is refused with the driver's message.
+        if (damage.empty())
+        {
+            platform::ShowWarning(e.m_strError);
+            return false;
+        }
+    }
+    if (texts.total > 0)
+    {
+        Plain("Error: The database cannot be opened, because it holds " +
+              std::string(texts.total == 1 ? "a text" : "texts") + " where a number belongs:\n" +
+              path.string() + "\n\n" + DescribeTextsInNumberColumns(texts) +
+              "\nEvery window and report would take " + (texts.total == 1 ? "it" : "them") +
+              " as 0. Put a number, or nothing, in " +
+              (texts.total == 1 ? "its place" : "their places") + " with the program that wrote " +
+              (texts.total == 1 ? "it" : "them") + ".\n\nThe file has not been changed.");
         return false;
     }
     if (full && damage.empty() && !ReadyToWrite(*db, {}, "the open"))

@@ -460,8 +460,42 @@ CDBField& CDBField::SetDate(const COleDateTime& t)
     return *this;
 }
 
+namespace
+{
+// The number a text written into a number field stands for, read whole: "12.7" is 12.7 (a whole
+// number field keeps 12, as from SetDouble), "12abc", "1,000" and "abc" are none, and a number too
+// large for a double neither. Throws CDBException naming the text and the column.
+double TextNumber(const CDBField& field, const std::string& text)
+{
+    double value = 0;
+    if (fieldtext::Decimal(text, value, true) == fieldtext::Read::Number && std::isfinite(value))
+        return value;
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    const std::string typed =
+        first == std::string::npos ? text : text.substr(first, last - first + 1);
+    throw CDBException(
+        "Error: \"" + fieldtext::Shown(typed) + "\" is not a number for column " + field.GetName() +
+        (field.m_strTable.empty() ? std::string() : " of table " + field.m_strTable) +
+        ". Nothing was stored.");
+}
+} // namespace
+
 CDBField& CDBField::SetText(const std::string& x)
 {
+    // A number field takes a text only when all of it is one number; a blank text stores NULL.
+    switch (m_dwType)
+    {
+    case DBVT_SHORT:
+    case DBVT_LONG:
+    case DBVT_SINGLE:
+    case DBVT_DOUBLE:
+        if (x.find_first_not_of(" \t") == std::string::npos)
+            return SetNull();
+        break;
+    default:
+        break;
+    }
     switch (m_dwType)
     {
     case DBVT_BOOL:
@@ -471,16 +505,25 @@ CDBField& CDBField::SetText(const std::string& x)
         m_chVal = x.empty() ? 0 : static_cast<unsigned char>(x[0]);
         break;
     case DBVT_SHORT:
-        m_iVal = static_cast<short>(StoredWhole(x));
-        break;
     case DBVT_LONG:
-        m_lVal = static_cast<std::int32_t>(StoredWhole(x));
+    {
+        // Decimals dropped, as SetDouble drops them; beyond 32 bits the text is refused.
+        const double value = std::trunc(TextNumber(*this, x));
+        if (!(value >= -2147483648.0 && value <= 2147483647.0))
+            throw CDBException("Error: " + x + " is too large for column " + m_strName +
+                               (m_strTable.empty() ? std::string() : " of table " + m_strTable) +
+                               ". Nothing was stored.");
+        if (m_dwType == DBVT_SHORT)
+            m_iVal = static_cast<short>(static_cast<std::int32_t>(value));
+        else
+            m_lVal = static_cast<std::int32_t>(value);
         break;
+    }
     case DBVT_SINGLE:
-        m_fltVal = static_cast<float>(fieldtext::DecimalOr(x, 0.0, true));
+        m_fltVal = static_cast<float>(TextNumber(*this, x));
         break;
     case DBVT_DOUBLE:
-        m_dblVal = fieldtext::DecimalOr(x, 0.0, true);
+        m_dblVal = TextNumber(*this, x);
         break;
     case DBVT_DATE:
     {
@@ -618,6 +661,7 @@ void CODBCRecordset::BuildFieldTable()
             candidate = upper + std::to_string(k);
         }
         f.m_strName = candidate;
+        f.m_strTable = m_strTableName;
         m_nameMap[candidate] = i;
     }
 }

@@ -53,6 +53,9 @@ public:
     CDBField& SetFloat(float value);
     CDBField& SetDouble(double value);
     CDBField& SetDate(const COleDateTime& value);
+    // Into a number field, a text is read whole (platform/FieldText.h): one that is no number
+    // ("12abc", "1,000", "abc") throws CDBException naming it, the column and the table, and
+    // leaves the field as it was; a blank text stores NULL.
     CDBField& SetText(const std::string& value);
     CDBField& SetText(const char* value) { return SetText(std::string(value ? value : "")); }
     // Stores NULL in the column at the next update.
@@ -75,6 +78,7 @@ public:
 
     bool m_bNull = true;
     std::string m_strName;
+    std::string m_strTable; // the table of the record set, for messages; may be empty
 
     // Clears the value and the kind.
     void Clear();

@@ -196,8 +196,28 @@ SowThresholdEntry ReadSowThresholdTexts(const std::string (&texts)[10])
         if (rules::ReadNumber(texts[w.index], value) == rules::Typed::Number &&
             std::isfinite(value) && value == std::trunc(value))
             continue; // a whole number: the field's own check says what is wrong with it
-        e.notWhole[w.index] =
+        e.notANumber[w.index] =
             rules::ReadTypedField(w.label, w.low, w.high, true, texts[w.index], value, w.bounds);
+    }
+    // An amount that is no number is named as one; a number is left to its own checks.
+    const std::pair<int, const char*> amounts[] = {{3, "1HR_Drizzle"},
+                                                   {4, "1HR_Rain"},
+                                                   {5, "1HR_Showers"},
+                                                   {7, "3HR_AMT_WetFlag"},
+                                                   {9, "24HR_AMT_WetFlag"}};
+    for (const auto& [index, label] : amounts)
+    {
+        double value = 0;
+        const rules::Typed typed = rules::ReadNumber(texts[index], value);
+        if (typed == rules::Typed::Number && std::isfinite(value))
+            continue;
+        const std::string enter = " Enter a number greater than 0.0.";
+        e.notANumber[index] = std::string("Error: ") + label +
+                              (typed == rules::Typed::Empty
+                                   ? std::string(" is empty.")
+                                   : ": \"" + fieldtext::Shown(rules::TrimBlanks(texts[index])) +
+                                         "\" is not a number.") +
+                              enter;
     }
     return e;
 }
@@ -206,9 +226,9 @@ std::string ValidateSowThresholds(const SowThresholdEntry& e)
 {
     auto inRange = [](const std::optional<long>& v, long lo, long hi)
     { return v && *v >= lo && *v <= hi; };
-    // A field's own message, or the one that says its text is no whole number.
+    // A field's own message, or the one that says its text is no number of its kind.
     auto refused = [&e](int index, const char* message)
-    { return e.notWhole[index].empty() ? std::string(message) : e.notWhole[index]; };
+    { return e.notANumber[index].empty() ? std::string(message) : e.notANumber[index]; };
     if (!inRange(e.PCNT_Clear, 1, 100))
         return refused(0, "Error: PCNT_Clear must be from 1..100");
     if (!inRange(e.PCNT_Scattered, 1, 100))
@@ -218,11 +238,11 @@ std::string ValidateSowThresholds(const SowThresholdEntry& e)
     if (!(*e.PCNT_Clear > *e.PCNT_Scattered && *e.PCNT_Scattered > *e.PCNT_Broken))
         return "Error: PCNT_Clear, PCNT_Scattered, PCNT_Broken must be in descending order.";
     if (!(e.HR1_Drizzle > 0.0))
-        return "Error: 1HR_Drizzle must be > 0.0";
+        return refused(3, "Error: 1HR_Drizzle must be > 0.0");
     if (!(e.HR1_Rain > 0.0))
-        return "Error: 1HR_Rain must be > 0.0";
+        return refused(4, "Error: 1HR_Rain must be > 0.0");
     if (!(e.HR1_Showers > 0.0))
-        return "Error: 1HR_Showers must be > 0.0";
+        return refused(5, "Error: 1HR_Showers must be > 0.0");
     if (!(e.HR1_Drizzle < e.HR1_Rain && e.HR1_Rain < e.HR1_Showers))
         return "Error: 1HR_Drizzle, 1HR_Rain, 1HR_Showers must be in ascending order.";
     if (!inRange(e.HR3_DUR_WetFlag, 1, 3))
@@ -230,9 +250,9 @@ std::string ValidateSowThresholds(const SowThresholdEntry& e)
     if (!e.HR24_DUR_WetFlag || *e.HR24_DUR_WetFlag < *e.HR3_DUR_WetFlag || *e.HR24_DUR_WetFlag > 24)
         return refused(8, "Error: 24HR_DUR_WetFlag must be from 3HR_DUR_WetFlag to 24");
     if (!(e.HR3_AMT_WetFlag > 0.0))
-        return "Error: 3HR_AMT_WetFlag must be > 0.0";
+        return refused(7, "Error: 3HR_AMT_WetFlag must be > 0.0");
     if (!(e.HR24_AMT_WetFlag > 0.0))
-        return "Error: 24HR_AMT_WetFlag must be > 0.0";
+        return refused(9, "Error: 24HR_AMT_WetFlag must be > 0.0");
     if (!(e.HR24_AMT_WetFlag > e.HR3_AMT_WetFlag))
         return "Error: 24HR_AMT_WetFlag must be > 3HR_AMT_WetFlag";
     return {};

@@ -75,8 +75,10 @@ std::string ValidateCustomInitYears(int startYear, int endYear, int currentYear)
 
 // The ten values of the thresholds dialog as read from its controls. A whole number that its
 // up-down cannot read (not a whole number, or outside the arrows' range) is empty; when its text
-// is no whole number at all (empty, a fraction, not a number), `notWhole` holds the message that
-// names the field and its bounds, which the check of that field gives instead of its own.
+// is no whole number at all (empty, a fraction, not a number), `notANumber` holds the message
+// that names the field and its bounds, which the check of that field gives instead of its own.
+// An amount whose text is no number (empty included) reads as NaN, and `notANumber` holds the
+// message that says so ("1HR_Rain: \"abc\" is not a number. ..."), never its "> 0.0" check.
 struct SowThresholdEntry
 {
     std::optional<long> PCNT_Clear, PCNT_Scattered, PCNT_Broken;
@@ -85,8 +87,8 @@ struct SowThresholdEntry
     double HR3_AMT_WetFlag = 0.0;
     std::optional<long> HR24_DUR_WetFlag;
     double HR24_AMT_WetFlag = 0.0;
-    // By the edits' order (see ReadSowThresholdTexts); only the whole-number fields have one.
-    std::string notWhole[10];
+    // By the edits' order (see ReadSowThresholdTexts).
+    std::string notANumber[10];
 };
 
 // The position an up-down reads from its edit: the whole text a whole number (the number rule,

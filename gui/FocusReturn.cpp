@@ -30,9 +30,20 @@ void GiveFocusBack(const wxWeakRef<wxWindow>& focus, const wxWeakRef<wxWindow>& 
     if (auto* window = dynamic_cast<wxTopLevelWindow*>(top.get()))
         window->Raise();
     if (focus && !focus->IsBeingDeleted() && focus->IsShownOnScreen() && focus->IsEnabled())
+    {
         focus->SetFocus();
-    else
-        top->SetFocus();
+        return;
+    }
+    // The window that had the focus was disabled meanwhile (the Delete button that deleted the
+    // last row it could): the focus goes on to the control after it, as Tab would take it there;
+    // a disabled window takes no focus, and the top-level window would hand it back to it.
+    if (focus && !focus->IsBeingDeleted() && wxGetTopLevelParent(focus) == top.get())
+    {
+        focus->Navigate(wxNavigationKeyEvent::IsForward);
+        if (wxWindow* now = wxWindow::FindFocus(); now && wxGetTopLevelParent(now) == top.get())
+            return;
+    }
+    top->SetFocus();
 }
 
 class FocusOverModals : public wxModalDialogHook

@@ -235,10 +235,13 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
                            record, abbrev);
         double decimals = 0;
         bool empty = false;
-        // A whole number that the Decimals column (32 bits) holds: a fraction, or a text that is
-        // no number, is asked for as a whole number.
-        if (!ParseCellNumber(r.decimals, decimals, empty) || empty || !std::isfinite(decimals) ||
-            decimals != std::floor(decimals))
+        // A text that is no number is named as one ("two", "2,5", "1,000"); a fraction is asked
+        // for as a whole number that the Decimals column (32 bits) holds.
+        if (!ParseCellNumber(r.decimals, decimals, empty))
+            return Message("Error. Record %ld Decimals field: \"%s\" is not a number; it must be a "
+                           "whole number greater than or equal to zero.",
+                           record, fieldtext::Shown(rules::TrimBlanks(r.decimals)));
+        if (empty || !std::isfinite(decimals) || decimals != std::floor(decimals))
             return Message("Error. Record %ld Decimals field must be a whole number greater than "
                            "or equal to zero.",
                            record);
@@ -247,9 +250,13 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
                            "zero.",
                            record);
         double bin = 0;
-        // Greater than zero, and a single (the BinSize column) holds it.
-        if (!ParseCellNumber(r.binSize, bin, empty) || empty || !(bin > 0) ||
-            !std::isfinite(static_cast<float>(bin)) || static_cast<float>(bin) == 0.0f)
+        // A number greater than zero, and a single (the BinSize column) holds it.
+        if (!ParseCellNumber(r.binSize, bin, empty))
+            return Message("Error. Record %ld Analysis Bin Size field: \"%s\" is not a number; it "
+                           "must be greater than zero.",
+                           record, fieldtext::Shown(rules::TrimBlanks(r.binSize)));
+        if (empty || !(bin > 0) || !std::isfinite(static_cast<float>(bin)) ||
+            static_cast<float>(bin) == 0.0f)
             return Message("Error. Record %ld Analysis Bin Size field must be greater than zero.",
                            record);
     }

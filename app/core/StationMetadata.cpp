@@ -140,49 +140,14 @@ bool ParseMonthDay(const std::string& text, int year, COleDateTime& out)
 
 namespace
 {
-// The text without its thousands separators when they stand as separators do: in front of every
-// group of three digits of the whole part ("12,345", "1,234.5"). False for a comma anywhere else
-// ("1,5", "12,34", "1,000.5,0"), which is no number in this cell.
+// The text as a cell's number is read from it: a comma is no part of a number in any box or cell
+// of the program ("1,5" and "1,000" are refused by name alike), so a text holding one is none.
 bool WithoutGrouping(const std::string& text, std::string& plain)
 {
     plain.clear();
-    if (text.find(',') == std::string::npos)
-    {
-        plain = text;
-        return true;
-    }
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        plain += text[i++];
-    const std::size_t point = text.find('.', i);
-    const std::string whole =
-        text.substr(i, point == std::string::npos ? std::string::npos : point - i);
-    std::size_t group = 0;
-    bool first = true;
-    for (char c : whole)
-    {
-        if (c == ',')
-        {
-            if ((first && (group == 0 || group > 3)) || (!first && group != 3))
-                return false;
-            first = false;
-            group = 0;
-            continue;
-        }
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-        plain += c;
-        ++group;
-    }
-    if (!first && group != 3)
+    if (text.find(',') != std::string::npos)
         return false;
-    if (point != std::string::npos)
-    {
-        const std::string fraction = text.substr(point);
-        if (fraction.find(',') != std::string::npos)
-            return false;
-        plain += fraction;
-    }
+    plain = text;
     return true;
 }
 } // namespace
@@ -221,8 +186,8 @@ bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
 
 double NumericCellValue(const std::string& text)
 {
-    // Grouping commas only where they group thousands; the rest is read whole (its editor let
-    // nothing else in), "." the decimal point whatever the locale.
+    // Read whole (the grid refused anything else before it stored), "." the decimal point
+    // whatever the locale.
     std::string plain;
     if (!WithoutGrouping(text, plain))
         return 0.0;
@@ -284,8 +249,7 @@ std::string CheckNumericCell(int column, const std::string& heading, const std::
     if (typed.empty())
         return "Error: " + heading + " cannot be empty" + bounds + unchanged;
     double value = 0;
-    // A cell is a number only when all its text is one; its thousands separators stand in front
-    // of groups of three digits.
+    // A cell is a number only when all its text is one; a comma makes it none.
     std::string plain;
     const rules::Checked checked = WithoutGrouping(typed, plain)
                                        ? rules::ReadWithin(plain, *range, value)

@@ -68,11 +68,11 @@ std::string MonthDayText(const COleDateTime& date);
 bool ParseMonthDay(const std::string& text, int year, COleDateTime& out);
 
 // Whether a numeric cell's text keeps within the digits of its editor: an optional sign, at
-// most intDigits digits before the decimal point ("," grouping allowed), at most fracDigits
+// most intDigits digits before the decimal point (no comma), at most fracDigits
 // after it (none and no point when fracDigits is 0). The empty text fits.
 bool NumericTextFits(const std::string& text, int intDigits, int fracDigits);
-// The value of a numeric cell: grouping commas removed, "." as the decimal point, the rest read
-// whole; an empty text or one that is no number is 0 (the grid refuses those before it stores).
+// The value of a numeric cell: "." as the decimal point, the text read whole; an empty text or
+// one that is no number ("1,000" too) is 0 (the grid refuses those before it stores).
 double NumericCellValue(const std::string& text);
 
 // The integer and fraction digits of the numeric editor of a column (false when the column has
@@ -109,11 +109,12 @@ struct StationSaveResult
 };
 
 // Writes the rows to the station table. A station whose latitude or climate class changes has
-// its calculated state of weather derived again (engine/SowSets.h, RederiveStationSow). With `loaded`, the rows as they were read (matched by
-// station id), only the cells that differ from them are written, each onto the station's row as
-// stored now, and a changed row whose station is no longer in the table is named in `missing`;
-// without it every cell is written and such a row is skipped. Dates are read in `year`. A row
-// that cannot be written is named in the result and the next row is still written.
+// its calculated state of weather derived again (engine/SowSets.h, RederiveStationSow). With
+// `loaded`, the rows as they were read (matched by station id), only the cells that differ from
+// them are written, each onto the station's row as stored now, and a changed row whose station is
+// no longer in the table is named in `missing`; without it every cell is written and such a row is
+// skipped. Dates are read in `year`. A row that cannot be written is named in the result and the
+// next row is still written.
 StationSaveResult SaveStationGridRows(CDatabase& db, const std::vector<StationGridRow>& rows,
                                       int year,
                                       const std::vector<StationGridRow>* loaded = nullptr);

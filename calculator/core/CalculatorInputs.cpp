@@ -35,6 +35,27 @@ bool Within(double value, double low, double high)
     return value >= low && value <= high;
 }
 
+// A number box of the main dialog whose text is no number (or nothing): named as such, never
+// refused with the range it would have to keep.
+std::string NotANumberMessage(InputField field)
+{
+    static const char* const names[] = {"",
+                                        "",
+                                        "",
+                                        "",
+                                        "1 - Hr FM",
+                                        "10 - Hr FM",
+                                        "100 - Hr FM",
+                                        "1000 - Hr FM",
+                                        "Herb FM",
+                                        "Woody FM",
+                                        "Temperature",
+                                        "20' Wind",
+                                        "Woody Greenness",
+                                        "KBDI"};
+    return std::string("ERROR: ") + names[static_cast<int>(field)] + " is not a number";
+}
+
 struct BoxRule
 {
     const char* name;   // as the messages name the box
@@ -85,7 +106,8 @@ int ListNumber(const std::string& entry)
     // "2 : 26 - 40%"); 0 when that is no whole number.
     const std::string_view text(entry);
     long value = 0;
-    if (fieldtext::Whole(text.substr(0, text.find_first_of("-:")), value) != fieldtext::Read::Number)
+    if (fieldtext::Whole(text.substr(0, text.find_first_of("-:")), value) !=
+        fieldtext::Read::Number)
         return 0;
     return static_cast<int>(value);
 }
@@ -133,6 +155,13 @@ std::optional<std::string> FractionMessage(const WholeBox& box, double value)
     if (message.empty())
         return std::nullopt;
     return message;
+}
+
+std::optional<std::string> OutsideMessage(const char* name, double low, double high, double value)
+{
+    if (std::isnan(value) || Within(value, low, high))
+        return std::nullopt;
+    return std::string("Error: ") + name + " must be from " + rules::BoundsText(low, high);
 }
 
 double BoxNumber(const std::string& text)
@@ -195,8 +224,12 @@ std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
          "ERROR: Woody FM must be betweeen 50.0 and 200.0"},
     };
     for (const auto& m : moistures)
+    {
+        if (std::isnan(m.value))
+            return CheckFailure{m.field, NotANumberMessage(m.field)};
         if (!Within(m.value, m.low, m.high))
             return CheckFailure{m.field, m.message};
+    }
 
     // The whole-number boxes: a fraction is refused by name before the range is checked.
     const struct
@@ -214,11 +247,13 @@ std::optional<CheckFailure> CheckMainInputs(const MainInputs& in)
         // Negative greenness is refused only with the 1988 model, which uses it.
         {in.greenness, InputField::Greenness, kGreennessBox, in.use88 ? 0.0 : double(INT_MIN), 20,
          "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
-        // The drought index has no range, but a text that is no number is no index either.
-        {in.kbdi, InputField::Kbdi, kKbdiBox, -HUGE_VAL, HUGE_VAL, "ERROR: KBDI must be a number"},
+        // The drought index keeps to its scale: the library takes any larger index as 800.
+        {in.kbdi, InputField::Kbdi, kKbdiBox, 0, 800, "ERROR: KBDI must be from 0 to 800"},
     };
     for (const auto& w : wholes)
     {
+        if (std::isnan(w.value))
+            return CheckFailure{w.field, NotANumberMessage(w.field)};
         if (auto message = FractionMessage(w.box, w.value))
             return CheckFailure{w.field, *message};
         if (!Within(w.value, w.low, w.high))
@@ -287,7 +322,10 @@ void StoreBoxValue(double value, const WholeBox& box, int& field)
 
 void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
 {
-    s.fuelModel = in.fuelModelText.empty() ? 0 : in.fuelModelText.front();
+    // No fuel model selected (the settings named one the list does not have): the stored letter
+    // stays, never a zero character in its place.
+    if (!in.fuelModelText.empty())
+        s.fuelModel = in.fuelModelText.front();
     s.slopeClass = ListNumber(in.slopeText);
     s.use88 = in.use88 ? 1 : 0;
     StoreBoxValue(in.temperature, kTemperatureBox, s.temperature);
@@ -301,7 +339,9 @@ void StoreMainValues(const MainInputs& in, CalculatorSettings& s)
     StoreBoxValue(in.fmWoody, s.fmWoody);
     s.season = ListNumber(in.seasonText);
     StoreBoxValue(in.greenness, kGreennessBox, s.greenness);
-    StoreBoxValue(in.kbdi, kKbdiBox, s.kbdi);
+    // An index beyond the scale, which Calculate refuses, leaves the stored one as it was.
+    if (!OutsideMessage(kKbdiBox.name, kKbdiBox.low, kKbdiBox.high, in.kbdi))
+        StoreBoxValue(in.kbdi, kKbdiBox, s.kbdi);
     s.rainEvent = in.rainEvent ? 1 : 0;
     s.deciduous = in.deciduous ? 1 : 0;
 }

@@ -40,9 +40,27 @@ struct WholeBox
 inline constexpr WholeBox kTemperatureBox{"Temperature", -20, 120};
 inline constexpr WholeBox kWindSpeedBox{"20' Wind", 0, 99};
 inline constexpr WholeBox kGreennessBox{"Woody Greenness", 0, 20};
-inline constexpr WholeBox kKbdiBox{"KBDI", 0, 2000};
-inline constexpr WholeBox kPrevKbdiBox{"Previous Day's KBDI", 0, 2000};
+// The Keetch-Byram drought index runs from 0 (saturated soil) to 800 (the driest the scale
+// knows): both boxes that hold one keep to that range, by their arrows and at Calculate.
+inline constexpr WholeBox kKbdiBox{"KBDI", 0, 800};
+inline constexpr WholeBox kPrevKbdiBox{"Previous Day's KBDI", 0, 800};
 inline constexpr WholeBox kMaxTempBox{"Max Temperature", 0, 200};
+
+// A box of the drought calculator that takes decimals, with the bounds its arrows keep to.
+struct AmountBox
+{
+    const char* name;
+    double low;
+    double high;
+};
+inline constexpr AmountBox kRainfallBox{"Current Day's Rainfall", 0, 500};
+inline constexpr AmountBox kCumPrecipBox{"Cumulative Precip", 0, 500};
+inline constexpr AmountBox kAnnualPrecipBox{"Average Annual Precip", 0, 500};
+
+// The message of a number beyond a box's bounds ("Error: Previous Day's KBDI must be from 0 to
+// 800"); none for a number within them and for a value that is no number (NaN), which its box
+// refuses as such.
+std::optional<std::string> OutsideMessage(const char* name, double low, double high, double value);
 
 // A fraction in a whole-number box is refused, never cut to a value nobody typed: the message of
 // the rule of every typed whole number, naming the box and its bounds ("Temperature: -20.7 is not
@@ -108,9 +126,10 @@ struct CheckFailure
 };
 
 // The checks of Calculate in their order; the first failure, or none when the day can be
-// computed. A value that is not a finite number fails its range check; a fraction in a
-// whole-number box (temperature, wind, greenness, drought index) is refused by FractionMessage
-// before its range is checked.
+// computed. A box that holds no number (NaN) is named as such ("ERROR: Temperature is not a
+// number"), never refused with its range; a fraction in a whole-number box (temperature, wind,
+// greenness, drought index) is refused by FractionMessage before its range is checked; the
+// drought index keeps to 0 to 800 ("ERROR: KBDI must be from 0 to 800").
 std::optional<CheckFailure> CheckMainInputs(const MainInputs& inputs);
 
 // The values the library receives, after the checks passed (so the whole-number ones are whole).
@@ -149,7 +168,8 @@ std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string&
 std::string BlankMessage(CheckedBox box);
 
 // Copies the main dialog's values into the settings record (a moisture's fraction dropped); a box
-// that holds no number (NaN), or a fraction in a whole-number box, leaves its field as it was.
+// that holds no number (NaN), a fraction in a whole-number box, or a drought index beyond 0 to
+// 800, leaves its field as it was.
 void StoreMainValues(const MainInputs& inputs, CalculatorSettings& settings);
 
 // ERC as shown: the floor of the value, or its ceiling when the fraction is one half or more.

@@ -2,9 +2,10 @@
 
 #include "platform/FieldText.h"
 #include "platform/OutputFile.h"
+#include "vornex/FuelModelNames.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -36,6 +37,15 @@ std::optional<double> NumberLine(std::string_view text)
     if (fieldtext::Decimal(text, value, true, FLT_MAX) != fieldtext::Read::Number)
         return std::nullopt;
     return value;
+}
+
+// Whether a letter is one of the calculator's fuel models (the first letter of a list entry).
+bool KnownFuelModel(char letter)
+{
+    for (const char* entry : vornex::FuelModelEntries())
+        if (entry[0] == letter)
+            return true;
+    return false;
 }
 
 std::string FixedTwo(double value)
@@ -100,11 +110,19 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
             line.pop_back();
         if (lineNumber == 1)
         {
-            // The fuel model is the line's first character, whatever follows.
+            // The fuel model is the line's first character, whatever follows. A letter that is
+            // none of the calculator's fuel models is kept (and written back as it is), but
+            // named: the dialog shows no fuel model for it.
             if (line.empty())
                 problem(lineNumber, "fuel model");
             else
+            {
                 settings.fuelModel = line.front();
+                if (!KnownFuelModel(line.front()))
+                    result.problems.push_back(
+                        "line 1 (fuel model " + fieldtext::Shown(line.substr(0, 1)) +
+                        "): no fuel model of the calculator; choose one in the main window");
+            }
         }
         else if (lineNumber <= 18)
         {
@@ -153,8 +171,11 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
 
     // The table rows: "%c %d", a letter, blanks and the flag. Only the rows that are present and
     // readable are kept, so a count larger than the file cannot invent rows.
+    // A row that names no fuel model of the calculator ("Z 7") or no model flag (0 or 1) is no
+    // row of the table: it is named and kept aside as it stands.
     std::vector<char> models;
     std::vector<int> flags;
+    std::vector<std::string> kept;
     int rowsSeen = 0;
     for (; rowsSeen < *count && std::getline(in, line); ++rowsSeen)
     {
@@ -164,9 +185,20 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
         std::optional<int> flag;
         if (!line.empty())
             flag = WholeLine(std::string_view(line).substr(1));
+        std::string wrong;
         if (!flag)
+            wrong = "no fuel model and model flag";
+        else if (!KnownFuelModel(line.front()))
+            wrong = "no fuel model " + fieldtext::Shown(line.substr(0, 1));
+        else if (*flag != 0 && *flag != 1)
+            wrong = "model flag " + std::to_string(*flag) + " is neither 0 nor 1";
+        if (!wrong.empty())
         {
-            problem(lineNumber, "table row");
+            result.problems.push_back("line " + std::to_string(lineNumber) + " (table row \"" +
+                                      fieldtext::Shown(line) + "\"): " + wrong +
+                                      "; the row is left out of the table and kept in the file "
+                                      "as it stands");
+            kept.push_back(line);
             continue;
         }
         models.push_back(line.front());
@@ -175,6 +207,7 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
     if (rowsSeen < *count)
         result.problems.push_back("the file holds fewer table rows than line 23 says");
     settings.SetTable(std::move(models), std::move(flags));
+    settings.keptRows = std::move(kept);
     return result;
 }
 
@@ -183,7 +216,8 @@ std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadRe
     if (!result.opened || result.problems.empty())
         return {};
     std::string text = "The settings file " + file.string() +
-                       " could not be read completely; these values keep their defaults:";
+                       " could not be read completely; what a line below names keeps its "
+                       "default unless the line says otherwise:";
     for (const auto& problem : result.problems)
         text += "\n" + problem;
     return text;
@@ -206,9 +240,11 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
     out << FixedTwo(settings.cumPrecip) << '\n';
     out << FixedTwo(settings.annualPrecip) << '\n';
     const size_t rows = std::min(settings.tableModels.size(), settings.tableUse88.size());
-    out << rows << '\n';
+    out << rows + settings.keptRows.size() << '\n';
     for (size_t i = 0; i < rows; ++i)
         out << settings.tableModels[i] << ' ' << settings.tableUse88[i] << '\n';
+    for (const std::string& row : settings.keptRows)
+        out << row << '\n';
     return platform::WriteWholeFile(file, out.str()) == 0;
 }
 

@@ -39,6 +39,11 @@ struct CalculatorSettings
     int tableCount = 0;
     std::vector<char> tableModels;
     std::vector<int> tableUse88;
+    // Row lines of the file that are no row of the table (a letter that is no fuel model, as in
+    // "Z 7", a flag other than 0 or 1, a line that cannot be read): named when the file is read,
+    // left out of the table, and written back after its rows as they stood, never turned into a
+    // row of some other model or flag.
+    std::vector<std::string> keptRows;
 
     void SetDefaults() { *this = CalculatorSettings{}; }
     // Replaces the table rows (count and both arrays kept in step).
@@ -61,15 +66,18 @@ struct LoadResult
 
 // Reads the file into the record, field by field; a missing or unreadable line leaves its field
 // as it was, a table count that is negative or larger than the rows present reads only the rows
-// that are there.
+// that are there. A fuel model on line 1 that is none of the calculator's is kept as read (the
+// main dialog then shows no fuel model) and named; a table row that names no fuel model or no
+// model flag is named and kept aside (keptRows).
 LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings);
 
 // The warning shown at start when the file could be opened but not read in full; empty when
 // there is nothing to say (no file at all is not worth a message: the defaults apply).
 std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result);
 
-// Writes the record (the file is replaced), whole or not at all. False when it cannot be
-// written; the file then keeps what it held.
+// Writes the record (the file is replaced), whole or not at all: the table's rows, then the kept
+// row lines as they stood, all counted on line 23. False when it cannot be written; the file then
+// keeps what it held.
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings);
 
 } // namespace calculator

@@ -1,5 +1,7 @@
 #include "engine/ui/ClimateView.h"
 
+#include "db/ValueRules.h"
+
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
@@ -95,10 +97,12 @@ void ClimateCUG::SetChecked(int row, int col, bool checked)
 
 long ClimateCUG::Number(int row, int col) const
 {
-    long value = 0;
-    if (!GetCellValue(row, col).ToLong(&value))
+    // A cell holds what its check took ("90", " 5 ", "5.0") or nothing.
+    double value = 0;
+    if (rules::ReadNumber(GetCellValue(row, col).utf8_string(), value) != rules::Typed::Number ||
+        !(value >= -2147483648.0 && value <= 2147483647.0))
         return 0;
-    return value;
+    return static_cast<long>(value);
 }
 
 void ClimateCUG::FitColumns()
@@ -322,12 +326,12 @@ void CClimateView::OnGridClick(wxGridEvent& event)
 
 std::string CClimateView::CriticalPercentileMessage(int col, const wxString& text)
 {
-    long value = -1;
-    const wxString trimmed = wxString(text).Strip(wxString::both);
-    if (!trimmed.empty() && trimmed.length() <= 2 && trimmed.IsNumber() && trimmed.ToLong(&value) &&
-        value >= 0 && value <= 99)
-        return {};
-    return std::string("Error: ") + kHeadings[col] + " must be a whole number from 0 to 99";
+    // The rule of every typed number: what is wrong is named ("is not a number", "is outside 0
+    // to 99", "is not a whole number", "is empty").
+    double value = 0;
+    const std::string message =
+        rules::ReadTypedField(kHeadings[col], 0, 99, true, text.utf8_string(), value);
+    return message.empty() ? message : "Error: " + message;
 }
 
 void CClimateView::OnGridChanging(wxGridEvent& event)

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "graphs/GraphOptionPages.h"
 #include "graphs/ui/LineGrid.h"
+#include "gui/EnableCommands.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -78,7 +79,7 @@ COverlayDialog::COverlayDialog(wxWindow* parent, COverlayOwner* owner, int varia
     sizer->Add(row, 1, wxALL | wxEXPAND, 10);
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
     SetSizerAndFit(sizer);
-    m_delete->Enable(m_grid->GetNumberRows() > 0);
+    gui::EnableKeepingFocus(m_delete, m_grid->GetNumberRows() > 0);
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, kIdNew);

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/RowNotices.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/EnableCommands.h"
 #include "platform/Platform.h"
 #include "refdata/ui/ListGrid.h"
 
@@ -92,7 +93,7 @@ void CStationdialog::FillList()
     }
     m_grid->SetRows(rows);
     m_edit->Enable(!rows.empty());
-    m_delete->Enable(!rows.empty());
+    gui::EnableKeepingFocus(m_delete, !rows.empty());
 }
 
 void CStationdialog::OnEdit()

@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "gui/CNumSpinCtrl.h"
+#include "gui/EnableCommands.h"
 #include "gui/TypedFields.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -93,7 +94,7 @@ void CCriteriaDialog::BuildLayout(const wxString& periodCaption, int maxPeriod, 
 
 void CCriteriaDialog::UpdateRemoveButton()
 {
-    m_remove->Enable(m_criteria->GetNumberRows() > 1);
+    gui::EnableKeepingFocus(m_remove, m_criteria->GetNumberRows() > 1);
 }
 
 void CCriteriaDialog::CycleVariableSortOrder()

@@ -64,14 +64,11 @@ void AdvanceSortOrder(CDatabase& db)
     platform::Get().SetStatusText(corvath::SortOrderCaption(order));
 }
 
-// A class cell's text without thousands separators, currency signs and blanks.
+// A class cell's text without the blanks around it. A comma is no part of a number here, as in
+// every box that takes one: "2,5" and "1,000" are named, never read as 25 or 1000.
 std::string CellText(const wxString& cell)
 {
-    std::string text;
-    for (char c : std::string(cell.utf8_str()))
-        if (c != ',' && c != '$' && c != ' ')
-            text += c;
-    return text;
+    return rules::TrimBlanks(cell.utf8_string());
 }
 
 // A class cell as a number: 0 when empty, and also for a text that is no number (which Problem
@@ -203,7 +200,7 @@ std::string PProbCUG::Problem() const
             if (!text.empty() &&
                 (rules::ReadNumber(text, value) != rules::Typed::Number || !std::isfinite(value)))
                 return "Class " + std::to_string(k + 1) + (col == 1 ? " Min" : " Max") + ": \"" +
-                       GetCellValue(k, col).utf8_string() + "\" is not a number.";
+                       fieldtext::Shown(text) + "\" is not a number.";
         }
     return {};
 }

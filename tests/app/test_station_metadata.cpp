@@ -307,13 +307,14 @@ TEST(StationGridCells, MonthDayAndNumericEditors)
     EXPECT_FALSE(NumericTextFits("125", i, f));
     EXPECT_FALSE(NumericTextFits("2.755", i, f));
     ASSERT_TRUE(NumericColumnDigits(kColElevation, i, f, dec));
-    EXPECT_TRUE(NumericTextFits("12,345", i, f));
+    EXPECT_TRUE(NumericTextFits("12345", i, f));
+    EXPECT_FALSE(NumericTextFits("12,345", i, f)); // a comma is no part of a number
     EXPECT_FALSE(NumericTextFits("123456", i, f));
     EXPECT_FALSE(NumericTextFits("1.5", i, f));
     EXPECT_FALSE(NumericTextFits("1a", i, f));
     EXPECT_TRUE(NumericTextFits("", i, f));
     EXPECT_FALSE(NumericColumnDigits(kColName, i, f, dec));
-    EXPECT_EQ(NumericCellValue("1,234.5"), 1234.5);
+    EXPECT_EQ(NumericCellValue("1234.5"), 1234.5);
     EXPECT_EQ(NumericCellValue(""), 0.0);
 }
 

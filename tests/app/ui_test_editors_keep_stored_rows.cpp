@@ -481,8 +481,9 @@ std::vector<Editor> Editors()
                                           Click(&dialog, wxID_OK);
                                       });
          },
-         {UserVarCell("Decimals", "greater than or equal to zero", {"-1", "0.5", "1.5"}, 2),
-          UserVarCell("Analysis Bin Size", "greater than zero", {"0", "-0.5"}, 3)}},
+         {UserVarCell("Decimals", "greater than or equal to zero", {"-1", "0.5", "1.5", "2,5"}, 2),
+          UserVarCell("Analysis Bin Size", "greater than zero", {"0", "-0.5", "-5", "2,5", "1,000"},
+                      3)}},
         {"user variable browser",
          [](W& w)
          {

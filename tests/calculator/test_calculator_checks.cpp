@@ -110,12 +110,13 @@ TEST(CalculateChecks, EachRejectedValueWithItsMessage)
          InputField::Greenness,
          "Woody Greenness: -3.5 is not a whole number. Enter a whole number from 0 to 20."},
         {[](MainInputs& m) { m.kbdi = 250.7; }, InputField::Kbdi,
-         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 2000."},
-        // Text such as "nan" reads as not-a-number: refused, not passed on to the library.
+         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 800."},
+        // Text such as "nan" reads as not-a-number: refused as such, not passed on to the
+        // library.
         {[](MainInputs& m) { m.fm10 = kNaN; }, InputField::Fm10,
-         "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0"},
+         "ERROR: 10 - Hr FM is not a number"},
         {[](MainInputs& m) { m.temperature = kNaN; }, InputField::Temperature,
-         "ERROR: Temperature must be betweeen -20.0 and 120.0"},
+         "ERROR: Temperature is not a number"},
         {[](MainInputs& m) { m.windSpeed = INFINITY; }, InputField::WindSpeed,
          "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
         // The first failure wins: no fuel model and a bad moisture report the fuel model.
@@ -171,9 +172,9 @@ TEST(CalculateChecks, AcceptedEdges)
             m.use88 = false;
             m.greenness = -3;
         },
-        // The drought index is not checked.
-        [](MainInputs& m) { m.kbdi = 5000; },
-        [](MainInputs& m) { m.kbdi = -7; },
+        // The drought index keeps to its scale, edges included.
+        [](MainInputs& m) { m.kbdi = 0; },
+        [](MainInputs& m) { m.kbdi = 800; },
     };
     for (size_t i = 0; i < std::size(accepted); ++i)
     {
@@ -220,21 +221,46 @@ TEST(CalculateChecks, BoxTextIsANumberOnlyAsAWhole)
         EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
 }
 
-TEST(CalculateChecks, KbdiThatIsNoNumberIsRefused)
+// The drought index keeps to its scale, 0 to 800: the library would take any larger index as
+// 800 without a word. A box without a number is named as such, never refused with its range.
+TEST(CalculateChecks, KbdiKeepsToItsScaleAndABoxWithoutANumberIsNamed)
 {
-    MainInputs in;
-    in.fuelModelText = "G - Dense Conifer";
-    in.slopeText = "1 : 0 - 25%";
-    in.stateOfWeatherText = "0 - Clear";
-    in.fm1 = in.fm10 = in.fm100 = in.fm1000 = 10;
-    in.fmHerb = 100;
-    in.fmWoody = 100;
-    in.temperature = 80;
-    in.kbdi = BoxNumber("abc");
-    const auto failure = CheckMainInputs(in);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->field, InputField::Kbdi);
-    EXPECT_EQ(failure->message, "ERROR: KBDI must be a number");
+    const struct
+    {
+        const char* text;
+        double MainInputs::*box;
+        InputField field;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {"abc", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI is not a number"},
+        {"2,5", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI is not a number"},
+        {"1,000", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI is not a number"},
+        {"-5", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI must be from 0 to 800"},
+        {"801", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI must be from 0 to 800"},
+        {"2001", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI must be from 0 to 800"},
+        {"99999", &MainInputs::kbdi, InputField::Kbdi, "ERROR: KBDI must be from 0 to 800"},
+        {"0", &MainInputs::kbdi, InputField::Kbdi, ""},
+        {"800", &MainInputs::kbdi, InputField::Kbdi, ""},
+        {"abc", &MainInputs::temperature, InputField::Temperature,
+         "ERROR: Temperature is not a number"},
+        {"", &MainInputs::fm10, InputField::Fm10, "ERROR: 10 - Hr FM is not a number"},
+        {"2,5", &MainInputs::fmHerb, InputField::FmHerb, "ERROR: Herb FM is not a number"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        MainInputs in = GoodDay();
+        in.*c.box = BoxNumber(c.text);
+        const auto failure = CheckMainInputs(in);
+        if (!*c.message)
+        {
+            EXPECT_FALSE(failure) << failure->message;
+            continue;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->field, c.field);
+        EXPECT_EQ(failure->message, c.message);
+    }
 }
 
 TEST(CalculateChecks, ListNumbersAreTheTextBeforeTheSeparator)
@@ -371,10 +397,12 @@ TEST(Close, StoresWholeNumbers)
     EXPECT_EQ(s.kbdi, 250);
     EXPECT_EQ(s.rainEvent, 1);
     EXPECT_EQ(s.deciduous, 0);
-    // Nothing selected: a zero letter and number 0.
+    // Nothing selected: the stored fuel-model letter stays (no zero character is written to the
+    // file), the slope class is number 0.
     in.fuelModelText.clear();
     in.slopeText.clear();
+    s.fuelModel = 'Z';
     StoreMainValues(in, s);
-    EXPECT_EQ(s.fuelModel, 0);
+    EXPECT_EQ(s.fuelModel, 'Z');
     EXPECT_EQ(s.slopeClass, 0);
 }

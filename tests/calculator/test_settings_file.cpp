@@ -218,3 +218,34 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)
             EXPECT_NE(warning.find(problem), std::string::npos);
     }
 }
+
+// A fuel model the calculator does not have is named when the file is read, and the file keeps
+// it as it was written: a table row "Z 7" is not read as model Z with no parameters nor written
+// back as "Z 1", and a line 1 of "Z" is not written back as a zero character.
+TEST_F(SettingsFile, UnknownFuelModelsAreNamedAndKeptAsWritten)
+{
+    const std::string head = "Z" + kDefaultHead.substr(1);
+    WriteText(SettingsPath(m_folder), head + "4\nG 1\nZ 7\nA 2\nA 0\n");
+    CalculatorSettings s;
+    const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
+    ASSERT_EQ(r.problems.size(), 3u);
+    EXPECT_NE(r.problems[0].find("line 1 (fuel model Z)"), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[1].find("line 25 (table row \"Z 7\"): no fuel model Z"), std::string::npos)
+        << r.problems[1];
+    EXPECT_NE(r.problems[2].find("line 26 (table row \"A 2\"): model flag 2 is neither 0 nor 1"),
+              std::string::npos)
+        << r.problems[2];
+    const std::string warning = DescribeLoadProblems(SettingsPath(m_folder), r);
+    EXPECT_NE(warning.find("table row \"Z 7\""), std::string::npos);
+    // The table holds the rows of fuel models only.
+    EXPECT_EQ(s.tableModels, (std::vector<char>{'G', 'A'}));
+    EXPECT_EQ(s.tableUse88, (std::vector<int>{1, 0}));
+    EXPECT_EQ(s.fuelModel, 'Z');
+
+    // Written back: the rows kept aside follow the table's, as they stood.
+    ASSERT_TRUE(SaveSettings(SettingsPath(m_folder), s));
+    EXPECT_EQ(ReadText(SettingsPath(m_folder)), head + "4\nG 1\nA 0\nZ 7\nA 2\n");
+    CalculatorSettings again;
+    EXPECT_EQ(LoadSettings(SettingsPath(m_folder), again).problems.size(), 3u);
+    EXPECT_EQ(again, s);
+}

@@ -267,18 +267,20 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndClearsTheResults)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Text(dlg->ResultBox(i)), "");
 
-    // Text that is not a number is refused with the box's message, not read as its digits.
+    // Text that is not a number is refused as such, naming the box, not read as its digits nor
+    // refused with the range the box keeps.
     const struct
     {
         InputField field;
         const char* text;
         const char* message;
     } notNumbers[] = {
-        {InputField::Fm1, "8X5", "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0"},
-        {InputField::FmHerb, "1.2.3", "ERROR: Herb FM must be betweeen 30.0 and 250.0"},
-        {InputField::Temperature, "x40", "ERROR: Temperature must be betweeen -20.0 and 120.0"},
-        {InputField::WindSpeed, "NNE", "ERROR: 20' Wind must be betweeen 0.0 and 99.0"},
-        {InputField::Greenness, "1a", "ERROR: Woody Greenness must be betweeen 0.0 and 20.0"},
+        {InputField::Fm1, "8X5", "ERROR: 1 - Hr FM is not a number"},
+        {InputField::FmHerb, "1.2.3", "ERROR: Herb FM is not a number"},
+        {InputField::Temperature, "x40", "ERROR: Temperature is not a number"},
+        {InputField::WindSpeed, "NNE", "ERROR: 20' Wind is not a number"},
+        {InputField::Greenness, "1a", "ERROR: Woody Greenness is not a number"},
+        {InputField::Fm100, "2,5", "ERROR: 100 - Hr FM is not a number"},
     };
     dlg->Spin(InputField::Fm10)->GetBuddy()->ChangeValue("5");
     for (const auto& [field, text, message] : notNumbers)
@@ -582,7 +584,7 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorRefusesABoxWithoutANumberByName)
     // A fraction where a whole number belongs is refused by name, not cut toward zero.
     cases.push_back({CKBDIDIalog::ID_PREV_KBDI, "400.7",
                      "Previous Day's KBDI: 400.7 is not a whole number. Enter a whole number "
-                     "from 0 to 2000."});
+                     "from 0 to 800."});
     cases.push_back({CKBDIDIalog::ID_MAX_TEMP, " 87.5 ",
                      "Max Temperature: 87.5 is not a whole number. Enter a whole number from 0 "
                      "to 200."});
@@ -618,6 +620,93 @@ TEST_F(CalculatorDialogTest, DroughtCalculatorRefusesABoxWithoutANumberByName)
     EXPECT_EQ(k.CalculatedKbdi(), v.iCalcKBDI(0.35, 92, 9.0, 100, 18.0));
 }
 
+// Every box of a drought index keeps to the index's scale, 0 to 800, and every box of the drought
+// calculator to its bounds, by name: typed key by key, a refused value computes nothing, shows no
+// index and is not stored when the window closes (the main dialog's KBDI was used as 800 for
+// 99999; the previous day's took 5000).
+TEST_F(CalculatorDialogTest, KbdiBoxesKeepToTheScaleByName)
+{
+    const struct
+    {
+        int id;
+        const char* typed;
+        const char* message; // empty: taken
+    } drought[] = {
+        {CKBDIDIalog::ID_PREV_KBDI, "2,5", "Error: Previous Day's KBDI: \"2,5\" is not a number"},
+        {CKBDIDIalog::ID_PREV_KBDI, "1,000",
+         "Error: Previous Day's KBDI: \"1,000\" is not a number"},
+        {CKBDIDIalog::ID_PREV_KBDI, "abc", "Error: Previous Day's KBDI: \"abc\" is not a number"},
+        {CKBDIDIalog::ID_PREV_KBDI, "-5", "Error: Previous Day's KBDI must be from 0 to 800"},
+        {CKBDIDIalog::ID_PREV_KBDI, "5000", "Error: Previous Day's KBDI must be from 0 to 800"},
+        {CKBDIDIalog::ID_PREV_KBDI, "99999", "Error: Previous Day's KBDI must be from 0 to 800"},
+        {CKBDIDIalog::ID_PREV_KBDI, "800", ""},
+        {CKBDIDIalog::ID_RAINFALL, "-5", "Error: Current Day's Rainfall must be from 0 to 500"},
+        {CKBDIDIalog::ID_MAX_TEMP, "99999", "Error: Max Temperature must be from 0 to 200"},
+        {CKBDIDIalog::ID_CUM_PRECIP, "2,5", "Error: Cumulative Precip: \"2,5\" is not a number"},
+        {CKBDIDIalog::ID_ANNUAL_PRECIP, "501",
+         "Error: Average Annual Precip must be from 0 to 500"},
+    };
+    for (const auto& c : drought)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.typed + "\"");
+        const CalculatorSettings before = settings;
+        {
+            CKBDIDIalog k(nullptr, &settings);
+            headless.services.ClearMessages();
+            wxtest::TypeKeys(wxtest::EditOf(&k, c.id), c.typed);
+            ASSERT_TRUE(wxtest::Click(&k, CKBDIDIalog::ID_CALCULATE));
+            if (!*c.message)
+            {
+                EXPECT_TRUE(headless.services.Messages().empty());
+                EXPECT_TRUE(k.ApplyButton()->IsEnabled());
+                continue;
+            }
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+            EXPECT_EQ(Text(k.ResultBox()), "");
+            EXPECT_FALSE(k.ApplyButton()->IsEnabled());
+            k.Close(); // the window's close stores the boxes: not a refused one
+        }
+        EXPECT_EQ(settings, before);
+    }
+
+    const struct
+    {
+        const char* typed;
+        const char* message; // empty: taken
+    } main[] = {
+        {"2,5", "ERROR: KBDI is not a number"},
+        {"1,000", "ERROR: KBDI is not a number"},
+        {"abc", "ERROR: KBDI is not a number"},
+        {"-5", "ERROR: KBDI must be from 0 to 800"},
+        {"2001", "ERROR: KBDI must be from 0 to 800"},
+        {"99999", "ERROR: KBDI must be from 0 to 800"},
+        {"800", ""},
+    };
+    for (const auto& c : main)
+    {
+        SCOPED_TRACE(c.typed);
+        settings.kbdi = 640;
+        auto dlg = Open();
+        ASSERT_TRUE(wxtest::SetCheck(dlg.get(), CMireth2Dlg::ID_USE88, true));
+        wxtest::TypeKeys(wxtest::EditOf(dlg.get(), CMireth2Dlg::ID_KBDI), c.typed);
+        headless.services.ClearMessages();
+        ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
+        if (!*c.message)
+        {
+            EXPECT_TRUE(headless.services.Messages().empty());
+            EXPECT_NE(Text(dlg->ResultBox(1)), "");
+            continue;
+        }
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+        dlg->Close(); // the window's close stores the boxes: not a refused index
+        EXPECT_EQ(settings.kbdi, 640);
+    }
+}
+
 TEST_F(CalculatorDialogTest, DroughtCalculatorKeepsTheLastAcceptedValueOfABoxWithoutANumber)
 {
     CKBDIDIalog k(nullptr, &settings);
@@ -643,10 +732,10 @@ TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumberAndFractionsOfW
         const char* text;
         const char* message;
     } cases[] = {
-        {CMireth2Dlg::ID_KBDI, "1O0", "ERROR: KBDI must be a number"},
+        {CMireth2Dlg::ID_KBDI, "1O0", "ERROR: KBDI is not a number"},
         // A fraction in a whole-number box is refused by name, never cut toward zero.
         {CMireth2Dlg::ID_KBDI, "250.7",
-         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 2000."},
+         "KBDI: 250.7 is not a whole number. Enter a whole number from 0 to 800."},
         {CMireth2Dlg::ID_TEMPERATURE, "-20.7",
          "Temperature: -20.7 is not a whole number. Enter a whole number from -20 to 120."},
         {CMireth2Dlg::ID_TEMPERATURE, "80.5",

@@ -125,12 +125,57 @@ TEST_F(DynamicSetTest, KindsFollowTheColumnTypesAndConvert)
     secs.m_bNull = false;
     secs.m_lVal = 0;
     EXPECT_TRUE(secs.GetDate() == COleDateTime(static_cast<std::time_t>(0)));
-    // Writes convert into the field's kind, reading the whole text: no digits are taken from the
-    // front of a text that is no number.
-    secs.SetText("12");
-    EXPECT_EQ(secs.m_lVal, 12);
-    secs.SetText("12abc");
-    EXPECT_EQ(secs.m_lVal, 0);
+    // Writes convert into the field's kind, reading the whole text: a text that is no number is
+    // refused by name (no digits taken from its front, no 0 stored) and the field keeps its value;
+    // a blank text stores NULL.
+    secs.m_strName = "ELEVATION";
+    secs.m_strTable = "WxStation";
+    const struct
+    {
+        const char* text;
+        bool taken;
+        long stored;
+    } writes[] = {{"12", true, 12},  {" 12 ", true, 12},  {"12.7", true, 12},
+                  {"-3", true, -3},  {"12abc", false, 0}, {"1,000", false, 0},
+                  {"abc", false, 0}, {"2,5", false, 0},   {"1e10", false, 0}};
+    for (const auto& w : writes)
+    {
+        secs.m_lVal = 99;
+        if (w.taken)
+        {
+            EXPECT_NO_THROW(secs.SetText(w.text)) << w.text;
+            EXPECT_EQ(secs.m_lVal, w.stored) << w.text;
+            continue;
+        }
+        try
+        {
+            secs.SetText(w.text);
+            ADD_FAILURE() << w.text << " was taken";
+        }
+        catch (const CDBException& e)
+        {
+            EXPECT_NE(e.GetErrorMessage().find("ELEVATION of table WxStation"), std::string::npos)
+                << e.GetErrorMessage();
+        }
+        EXPECT_EQ(secs.m_lVal, 99) << w.text;
+    }
+    try
+    {
+        secs.SetText("12abc");
+    }
+    catch (const CDBException& e)
+    {
+        EXPECT_EQ(e.GetErrorMessage(), "Error: \"12abc\" is not a number for column ELEVATION of "
+                                       "table WxStation. Nothing was stored.");
+    }
+    CDBField real;
+    real.m_dwType = CDBField::DBVT_DOUBLE;
+    real.SetText("2.5");
+    EXPECT_EQ(real.m_dblVal, 2.5);
+    EXPECT_THROW(real.SetText("2,5"), CDBException);
+    EXPECT_EQ(real.m_dblVal, 2.5);
+    real.SetText("  ");
+    EXPECT_TRUE(real.IsNull());
     CDBField shortField;
     shortField.m_dwType = CDBField::DBVT_SHORT;
     shortField.SetText("70000");

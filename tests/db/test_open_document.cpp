@@ -1043,10 +1043,62 @@ TEST_F(OpenTest, MissingTemplateTablesAreRefusedByName)
     EXPECT_EQ(JournalMode(file), "delete");
 }
 
-namespace
+// A text stored where a number belongs (a latitude 'abc', an elevation "x'y", a start year
+// 'nineteen', a user variable's value) is named at the open by table, row and column, and the
+// database is not opened: no window or report reads it as 0. A number written as text is a
+// number; once the texts are gone the database opens.
+TEST_F(OpenTest, TextsInNumberColumnsAreRefusedByName)
 {
+    const auto file = NewUserDatabase(folder, "Texts.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, LatDegrees, Elevation) VALUES "
+                          "('045421', 'Cedar', 'abc', 'x''y'), ('045422', 'Pine', ' 45.5 ', 300)");
+        db->ExecuteDirect("UPDATE cvrDescription SET StartYear = 'nineteen'");
+        db->ExecuteDirect("ALTER TABLE cvrUserVals ADD [12] REAL");
+        db->ExecuteDirect("INSERT INTO cvrUserVals (StationID, ObsDate, [12]) VALUES "
+                          "('045421', '1995-06-01 00:00:00', '1,5'), "
+                          "('045421', '1995-06-02 00:00:00', '2.5')");
+    }
+    RollbackJournal(file);
+    const std::string before = Bytes(file);
+    {
+        CCorvathDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        EXPECT_FALSE(Asked());
+        ASSERT_EQ(ui.services.Messages().size(), 1u);
+        const std::string& said = ui.services.Messages()[0].text;
+        EXPECT_EQ(said.rfind("Error: The database cannot be opened, because it holds texts where "
+                             "a number belongs:\n" +
+                                 file.string() + "\n\n",
+                             0),
+                  0u)
+            << said;
+        for (const char* named :
+             {"WxStation, row 1 (StationID 045421), column LatDegrees: 'abc'\n",
+              "WxStation, row 1 (StationID 045421), column Elevation: 'x'y'\n",
+              ", column StartYear: 'nineteen'\n",
+              "cvrUserVals, row 1 (StationID 045421, ObsDate 1995-06-01 00:00:00), column 12: "
+              "'1,5'\n",
+              "\n\nThe file has not been changed."})
+            EXPECT_NE(said.find(named), std::string::npos) << named << " in " << said;
+        EXPECT_EQ(said.find("045422"), std::string::npos) << said; // ' 45.5 ' is a number
+        EXPECT_EQ(doc.m_pDatabase, nullptr);
+    }
+    EXPECT_TRUE(Bytes(file) == before);
 
-} // namespace
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("UPDATE WxStation SET LatDegrees = 44.5, Elevation = NULL "
+                          "WHERE StationID = '045421'");
+        db->ExecuteDirect("UPDATE cvrDescription SET StartYear = 1990");
+        db->ExecuteDirect("UPDATE cvrUserVals SET [12] = NULL WHERE [12] = '1,5'");
+    }
+    ui.services.ClearMessages();
+    CCorvathDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(file));
+    doc.OnCloseDocument();
+}
 
 // A database the program cannot write to is refused at the open with one clear message, and no
 // byte of it changes: a folder that takes no new file (the database engine's journal goes there)

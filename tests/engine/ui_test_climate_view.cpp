@@ -1,11 +1,11 @@
 // The climatology options window on a real station database: the grid over the options rows,
 // check boxes and the output list, Run, and the reports opening in windows.
-#include "tests/support/wx_test_app.h"
 #include "tests/reports/support_reports.h"
+#include "tests/support/wx_test_app.h"
 
+#include "engine/ui/ClimateView.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
-#include "engine/ui/ClimateView.h"
 
 #include <wx/docmdi.h>
 #include <wx/listbox.h>
@@ -138,20 +138,27 @@ TEST_F(ClimateWindow, CriticalPercentileColumnsRefuseWhatIsNotAWholePercent)
         grid->DisableCellEditControl();
         return true;
     };
+    // Each refusal says what is wrong with the text, and what the cell takes.
     const struct
     {
         int col;
         const char* text;
-    } refused[] = {{ClimateCUG::kCP1, "150"}, {ClimateCUG::kCP1, "abc"}, {ClimateCUG::kCP2, "-5"},
-                   {ClimateCUG::kCP2, "9.5"}, {ClimateCUG::kCP1, ""}};
+        const char* wrong;
+    } refused[] = {{ClimateCUG::kCP1, "150", "CP #1: 150 is outside 0 to 99."},
+                   {ClimateCUG::kCP1, "abc", "CP #1: \"abc\" is not a number."},
+                   {ClimateCUG::kCP1, "2,5", "CP #1: \"2,5\" is not a number."},
+                   {ClimateCUG::kCP2, "1,000", "CP #2: \"1,000\" is not a number."},
+                   {ClimateCUG::kCP2, "-5", "CP #2: -5 is outside 0 to 99."},
+                   {ClimateCUG::kCP2, "99999", "CP #2: 99999 is outside 0 to 99."},
+                   {ClimateCUG::kCP2, "9.5", "CP #2: 9.5 is not a whole number."},
+                   {ClimateCUG::kCP1, "", "CP #1 is empty."}};
     for (const auto& r : refused)
     {
         headless.services.ClearMessages();
         ASSERT_TRUE(type(r.col, r.text)) << "the CP cells are edited as text";
         ASSERT_EQ(headless.services.Messages().size(), 1u) << r.text;
         EXPECT_EQ(headless.services.Messages()[0].text,
-                  std::string("Error: ") + (r.col == ClimateCUG::kCP1 ? "CP #1" : "CP #2") +
-                      " must be a whole number from 0 to 99");
+                  std::string("Error: ") + r.wrong + " Enter a whole number from 0 to 99.");
     }
     EXPECT_EQ(grid->GetCellValue(0, ClimateCUG::kCP1), before);
     headless.services.ClearMessages();

@@ -1,8 +1,11 @@
 // The fire windows without a user: the summary window in an MDI frame with its 800 x 600 image,
 // the associations sheet's lists, the cause-code editor and the fire export dialog.
 #include "FiresFixture.h"
+#include "tests/support/control_events.h"
+#include "tests/support/keyboard_focus.h"
 #include "tests/support/wx_test_app.h"
 
+#include "db/RefSets.h"
 #include "exchange/ui/FireExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/CauseCodeDialogs.h"
@@ -151,4 +154,57 @@ TEST_F(FireWindows, ExportDialogListsAndShapefile)
     EXPECT_TRUE(dialog.ExportShapefile());
     EXPECT_TRUE(std::filesystem::exists(folder / "Out.dbf"));
     EXPECT_TRUE(headless.services.HasMessageContaining("20 records written to"));
+}
+
+// After New, Delete and Yes the Delete button that had the focus is disabled (the row it stands
+// on is a standard one): the focus goes on within the dialog, and Escape pressed on the keyboard
+// still closes it, in both editors.
+TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
+{
+    for (const bool orva : {true, false})
+    {
+        SCOPED_TRACE(orva ? "ORVA" : "DOI");
+        fires::CStatCauseSet orvaSet(db.get());
+        CDOICauseSet doiSet(db.get());
+        doiSet.m_strSort = "[GeneralCause],[SpecificCause]";
+        std::unique_ptr<CCauseCodeDialog> dialog;
+        if (orva)
+        {
+            orvaSet.Open();
+            dialog = std::make_unique<CStatCauseDialog>(nullptr, &orvaSet);
+        }
+        else
+        {
+            doiSet.Open();
+            dialog = std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
+        }
+        bool focusKept = false;
+        bool closed = false;
+        wxTheApp->CallAfter(
+            [&]
+            {
+                wxDialog& d = *dialog;
+                if (!wxtest::TakeKeyboard(d))
+                {
+                    ADD_FAILURE() << "the virtual display gave the dialog no focus";
+                    d.EndModal(wxID_ABORT);
+                    return;
+                }
+                wxtest::Click(&d, CCauseCodeDialog::IDC_NEW);
+                wxWindow* remove = d.FindWindow(CCauseCodeDialog::IDC_DELETE);
+                remove->SetFocus(); // as the click on it gives it
+                wxtest::PumpUntil([&] { return wxWindow::FindFocus() == remove; }, 3000);
+                headless.services.QueueAnswer(platform::Answer::Yes);
+                wxtest::Click(&d, CCauseCodeDialog::IDC_DELETE);
+                focusKept = wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
+                if (!closed)
+                    d.EndModal(wxID_ABORT); // Escape did nothing
+            });
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(focusKept);
+        EXPECT_TRUE(closed);
+        dialog.reset();
+    }
 }

@@ -90,18 +90,35 @@ TEST_F(UserVars, ChecksNameTheFirstBadRecord)
          "Error: Record 2 Variable Abbreviation 'TOOLONG' is longer than 5 characters."},
         {{"Temp", "T", "-1", "1", 47, 2},
          "Error. Record 2 Decimals field must be greater than or equal to zero."},
-        // A fraction or a text that is no number is asked for as a whole number.
+        // A fraction is asked for as a whole number; a text that is no number is named as one.
         {{"Temp", "T", "1.5", "1", 47, 2},
          "Error. Record 2 Decimals field must be a whole number greater than or equal to zero."},
         {{"Temp", "T", "-0.5", "1", 47, 2},
          "Error. Record 2 Decimals field must be a whole number greater than or equal to zero."},
         {{"Temp", "T", "two", "1", 47, 2},
-         "Error. Record 2 Decimals field must be a whole number greater than or equal to zero."},
+         "Error. Record 2 Decimals field: \"two\" is not a number; it must be a whole number "
+         "greater than or equal to zero."},
+        {{"Temp", "T", "1,000", "1", 47, 2},
+         "Error. Record 2 Decimals field: \"1,000\" is not a number; it must be a whole number "
+         "greater than or equal to zero."},
         {{"Temp", "T", "2.0", "1", 47, 2}, ""},
         {{"Temp", "T", "0", "0", 47, 2},
          "Error. Record 2 Analysis Bin Size field must be greater than zero."},
         {{"Temp", "T", "0", "", 47, 2},
          "Error. Record 2 Analysis Bin Size field must be greater than zero."},
+        {{"Temp", "T", "0", "-5", 47, 2},
+         "Error. Record 2 Analysis Bin Size field must be greater than zero."},
+        // Text that is no number is named as one, never refused as "greater than zero".
+        {{"Temp", "T", "0", "abc", 47, 2},
+         "Error. Record 2 Analysis Bin Size field: \"abc\" is not a number; it must be greater "
+         "than zero."},
+        {{"Temp", "T", "0", "2,5", 47, 2},
+         "Error. Record 2 Analysis Bin Size field: \"2,5\" is not a number; it must be greater "
+         "than zero."},
+        {{"Temp", "T", "0", "1,000", 47, 2},
+         "Error. Record 2 Analysis Bin Size field: \"1,000\" is not a number; it must be greater "
+         "than zero."},
+        {{"Temp", "T", "0", "99999", 47, 2}, ""},
         {{"Temp ", "T", "2", "0.5", 47, 2}, ""},
     };
     for (const auto& c : cases)

@@ -7,6 +7,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "reports/SeasonCommands.h"
 #include "reports/ui/SeasonDialogs.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/checkbox.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using reportfixture::ReportDatabase;
@@ -85,7 +87,7 @@ TEST_F(SeasonDialogs, ClassGridReadsCellsAndWrapsTab)
     c.defined = true;
     grid->ShowBins(c);
     EXPECT_EQ(grid->GetCellValue(1, 1), "1000.00");
-    grid->SetCellValue(1, 1, "1,000.00"); // a thousands separator is ignored
+    grid->SetCellValue(1, 1, " 1000.00 "); // blanks around a number are no part of it
     EXPECT_EQ(grid->ReadBins().min[1], 1000.0);
     EXPECT_TRUE(grid->CheckBins());
     grid->SetCellValue(2, 1, "2000.01");
@@ -177,6 +179,112 @@ TEST_F(SeasonDialogs, PersistenceNeedsAShownVariable)
     Select(dialog.List(), "Temperature");
     EXPECT_TRUE(dialog.RunOK());
     EXPECT_EQ(opened.back().title, "TEST01 - Temperature - Persistence Probabilities");
+}
+
+// A class cell is read by the number rule of every box: a comma is never dropped ("2,5" is not
+// 25, "1,000" not 1000), and a text that is no number is named by its class and column. A
+// refused table stores nothing, neither at OK nor when another variable is chosen; a negative or
+// large bound is a number, which the class rules then judge.
+TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
+{
+    const struct
+    {
+        const char* typed;
+        const char* message; // what the refusal says; empty: the table is taken and stored
+        bool number;         // the cell holds a number (the class rules judge it)
+    } cases[] = {
+        {"2,5", "Class 1 Min: \"2,5\" is not a number.", false},
+        {"1,000", "Class 1 Min: \"1,000\" is not a number.", false},
+        {"abc", "Class 1 Min: \"abc\" is not a number.", false},
+        {"12abc", "Class 1 Min: \"12abc\" is not a number.", false},
+        {"99999", "incorrect table entries", true},
+        {"-5", "", true},
+    };
+    auto typeClasses = [](PProbCUG* grid)
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            ASSERT_TRUE(wxtest::EditCell(grid, k, 1, wxString::Format("%d", 40 + 10 * k)));
+            ASSERT_TRUE(wxtest::EditCell(grid, k, 2, wxString::Format("%d", 50 + 10 * k)));
+        }
+    };
+    // Runs a dialog modally with `steps` from its loop; one they leave open is cancelled.
+    auto modal = [](wxDialog& dialog, const std::function<void()>& steps)
+    {
+        wxTheApp->CallAfter(
+            [&]
+            {
+                steps();
+                if (dialog.IsModal())
+                    dialog.EndModal(wxID_CANCEL);
+            });
+        return dialog.ShowModal();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        db.ExecuteSQL("DELETE FROM [cvrSeasonBins]");
+        opened.clear();
+        {
+            CPProbDialog dialog(nullptr, db, *workingSet);
+            const int ended = modal(
+                dialog,
+                [&]
+                {
+                    ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Temperature"));
+                    typeClasses(dialog.Grid());
+                    ASSERT_TRUE(wxtest::EditCell(dialog.Grid(), 0, 1, c.typed));
+                    ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+                    if (*c.message && !c.number)
+                    {
+                        // Choosing another variable stores the shown one's classes: not these.
+                        ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(), "Precipitation Amount"));
+                        EXPECT_FALSE(reports::LoadSeasonClasses(db, 1).defined);
+                    }
+                });
+            if (*c.message)
+            {
+                EXPECT_EQ(ended, wxID_CANCEL);
+                EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
+                EXPECT_TRUE(opened.empty());
+                EXPECT_FALSE(reports::LoadSeasonClasses(db, 1).defined);
+            }
+            else
+            {
+                EXPECT_EQ(ended, wxID_OK);
+                EXPECT_EQ(opened.size(), 1u);
+                EXPECT_EQ(reports::LoadSeasonClasses(db, 1).min[0], -5.0);
+            }
+        }
+        // The probability analysis reads its two grids by the same rule.
+        db.ExecuteSQL("DELETE FROM [cvrSeasonBins]");
+        opened.clear();
+        CPAnalysisDialog dialog(nullptr, db, *workingSet);
+        const int ended =
+            modal(dialog,
+                  [&]
+                  {
+                      ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(1), "Temperature"));
+                      ASSERT_TRUE(wxtest::ChooseEntry(dialog.List(2), "Precipitation Amount"));
+                      typeClasses(dialog.Grid(1));
+                      typeClasses(dialog.Grid(2));
+                      ASSERT_TRUE(wxtest::EditCell(dialog.Grid(2), 0, 1, c.typed));
+                      ASSERT_TRUE(wxtest::Click(&dialog, wxID_OK));
+                  });
+        if (*c.message)
+        {
+            EXPECT_EQ(ended, wxID_CANCEL);
+            EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
+            EXPECT_TRUE(opened.empty());
+            EXPECT_FALSE(reports::LoadSeasonClasses(db, 9).defined);
+        }
+        else
+        {
+            EXPECT_EQ(ended, wxID_OK);
+            EXPECT_EQ(opened.size(), 1u);
+            EXPECT_EQ(reports::LoadSeasonClasses(db, 9).min[0], -5.0);
+        }
+    }
 }
 
 TEST_F(SeasonDialogs, SeverityFormsAndTheirChecks)

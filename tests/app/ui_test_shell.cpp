@@ -1244,7 +1244,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
 
     // The group of both stations, chosen in the database window; the command (as its menu
     // item runs it there) saves the choice and brings the open window up.
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     EXPECT_TRUE(view->RunCommand(32771));
     wxtest::Flush();
     ASSERT_EQ(CClimateView::OpenWindow(), climate);
@@ -1252,7 +1252,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     wxtest::Flush();
     reports = ReportTexts();
     EXPECT_EQ(reports.size(), 4u);
-    EXPECT_TRUE(Contains(reports, "Washington RAWS"));
+    EXPECT_TRUE(Contains(reports, "WA RAWS"));
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << "message: " << m.text;
 

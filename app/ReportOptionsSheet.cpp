@@ -256,7 +256,7 @@ CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database,
     if (owner && owner->m_pReportSheet)
     {
         auto* open = dynamic_cast<CReportPropSheet*>(owner->m_pReportSheet);
-        if (!open || open->Database() == database)
+        if (!open || !database || open->Database() == database)
         {
             owner->m_pReportSheet->Raise();
             return open;

@@ -94,6 +94,7 @@ private:
 
 // Options > Report Options: brings the open sheet to the front when it works on `database`, or
 // builds one on the database (null: none) with `parent` (the database's window; null: the main
-// frame) as parent. A sheet open on another database closes first (nothing stored).
+// frame) as parent. A sheet open on another database closes first (nothing stored); without a
+// database the open sheet comes to the front.
 CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database,
                                          wxWindow* parent = nullptr);

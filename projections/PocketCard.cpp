@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -429,12 +428,11 @@ PlaceFireNames(const std::vector<FireMarker>& markers,
     return placed;
 }
 
-// A value as the card prints it ("%.0f"), read back.
+// A value as the card prints it: "%.0f" rounds to the nearest whole number, a half to the even
+// one, as the default rounding mode does.
 double ShownValue(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return std::strtod(text, nullptr);
+    return std::nearbyint(value);
 }
 
 } // namespace

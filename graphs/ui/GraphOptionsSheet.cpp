@@ -883,7 +883,7 @@ CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* d
     if (slot && *slot)
     {
         auto* open = dynamic_cast<CGraphPropSheet*>(*slot);
-        if (!open || open->OpenedOn() == database)
+        if (!open || !database || open->OpenedOn() == database)
         {
             (*slot)->Raise();
             return open;

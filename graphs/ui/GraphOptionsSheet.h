@@ -270,6 +270,7 @@ public:
 // Options > Graph Options: brings the open sheet (in *slot) to the front when it works on the
 // database connection, or builds one on the connection (null: none) with `parent` as its parent,
 // stores it in *slot and shows it. A sheet open on another database goes first, as its Close
-// button takes it (nothing stored): the command works on the database it was chosen for.
+// button takes it (nothing stored): the command works on the database it was chosen for. Without
+// a connection the open sheet comes to the front, whatever its database.
 CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,
                                        wxWindow* parent, wxWindow** slot);

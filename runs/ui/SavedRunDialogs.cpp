@@ -1200,7 +1200,7 @@ CBatchPropSheet* CBatchPropSheet::Open(wxWindow* parent, CDatabase* db, int page
 {
     if (CBatchPropSheet* open = OpenSheet())
     {
-        if (open->m_db == db)
+        if (!db || open->m_db == db)
         {
             open->Raise();
             return open;

@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CompactCommands.h"
+#include "app/ConnectionWindows.h"
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
 #include "app/MainFrame.h"
@@ -139,11 +140,26 @@ void BindBatchOptionsCommands(CMainFrame* frame)
             wxEVT_MENU,
             [frame, page = page](wxCommandEvent&)
             {
-                // The sheet works on the first working-set window's database, from the active
-                // window down.
+                // The sheet works on the database the command was chosen for.
                 CDatabaseDocument* doc = nullptr;
-                FirstDatabaseWindow(frame, &doc);
-                runsui::CBatchPropSheet::Open(frame, doc ? doc->Database() : nullptr, page);
+                CommandDatabaseWindow(frame, &doc);
+                CDatabase* database = doc ? doc->Database() : nullptr;
+                const runsui::CBatchPropSheet* before = runsui::CBatchPropSheet::Current();
+                runsui::CBatchPropSheet* sheet =
+                    runsui::CBatchPropSheet::Open(frame, database, page);
+                // The sheet reads and stores rows of its database: it goes before the
+                // connection closes, and leaves the list when it goes first.
+                if (sheet && database && sheet != before)
+                {
+                    RegisterConnectionWindow(sheet, database);
+                    sheet->Bind(wxEVT_DESTROY,
+                                [sheet](wxWindowDestroyEvent& event)
+                                {
+                                    if (event.GetWindow() == sheet)
+                                        UnregisterConnectionWindow(sheet);
+                                    event.Skip();
+                                });
+                }
             },
             id);
     }

@@ -17,19 +17,20 @@
 namespace
 {
 
-// Weather > Climatology, after the working-set form was validated and saved: brings an open
-// climatology window to the top, or opens one on the database window's own connection and
-// working set. The window stays bound to that connection: closing the database window closes
-// it first.
+// Weather > Climatology, after the working-set form was validated and saved: brings the open
+// climatology window of the database the command was chosen from to the top, or opens one on
+// that database window's own connection and working set (a window of another open database is
+// left as it is). The window stays bound to that connection: closing the database window
+// closes it first.
 void OnWeatherClimatology(wxDocManager* manager, CCorvathView& view)
 {
-    if (CClimateView::OpenWindow())
-    {
-        climui::OpenClimatologyWindow(manager, nullptr); // brings it to the top
-        return;
-    }
     auto* database = dynamic_cast<CDatabaseDocument*>(view.GetDocument());
     CCorvathSet* workingSet = database ? database->WorkingSet() : nullptr;
+    if (database && CClimateView::OpenWindowOn(database->Database()))
+    {
+        climui::OpenClimatologyWindow(manager, workingSet); // brings it to the top
+        return;
+    }
     if (!workingSet || !workingSet->IsOpen() || workingSet->IsEOF())
     {
         platform::ShowError("Error: the database has no working set.");

@@ -118,6 +118,20 @@ wxMDIChildFrame* FirstDatabaseWindow(CMainFrame* frame, CDatabaseDocument** docu
     return nullptr;
 }
 
+wxMDIChildFrame* CommandDatabaseWindow(CMainFrame* frame, CDatabaseDocument** document)
+{
+    if (CDatabaseDocument* active = CMainFrame::DatabaseOf(frame->GetActiveChild()))
+        for (wxMDIChildFrame* child : frame->ChildFrames())
+            if (CMainFrame::FrameClassName(child) == "CChildFrame" &&
+                DatabaseDocumentOf(child) == active)
+            {
+                if (document)
+                    *document = active;
+                return child;
+            }
+    return FirstDatabaseWindow(frame, document);
+}
+
 wxDocument* ActiveDatabaseDocument(CMainFrame* frame)
 {
     return DatabaseDocumentOf(frame->GetActiveChild());
@@ -166,7 +180,7 @@ bool SaveDatabaseAs(CMainFrame* frame, const fs::path& source, const fs::path& d
 CReportPropSheet* OpenReportOptions(CMainFrame* frame)
 {
     CDatabaseDocument* doc = nullptr;
-    if (wxMDIChildFrame* child = FirstDatabaseWindow(frame, &doc))
+    if (wxMDIChildFrame* child = CommandDatabaseWindow(frame, &doc))
         return ShowReportOptionsSheet(frame, doc->Database(), child);
     return ShowReportOptionsSheet(frame, nullptr, frame);
 }

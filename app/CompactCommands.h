@@ -35,14 +35,19 @@ bool CompactOpenDatabase(CMainFrame* frame, const std::filesystem::path& file);
 bool SaveDatabaseAs(CMainFrame* frame, const std::filesystem::path& source,
                     const std::filesystem::path& destination);
 
-// Options > Report Options: the report options sheet on the first database window's connection
-// (none without a database window).
+// Options > Report Options: the report options sheet on the connection of the database the
+// command was chosen for (CommandDatabaseWindow; none without a database window).
 CReportPropSheet* OpenReportOptions(CMainFrame* frame);
 
 // The enable rule of the three option sheets (graph, report, batch/run): on while a working-set,
 // climatology options or statistics graph window is active, off otherwise and with no window.
 void EnableForOptionSheets(CMainFrame* frame, wxUpdateUIEvent& event);
 
-// The first working-set window from the active window down (null: none), and its database; the
-// option sheets work on that database.
+// The first working-set window from the active window down (null: none), and its database.
 wxMDIChildFrame* FirstDatabaseWindow(CMainFrame* frame, CDatabaseDocument** document = nullptr);
+
+// The working-set window of the database the active window belongs to (its own database, or the
+// one it was opened on), else the first working-set window from the active window down (null:
+// none), and its database: the database a main-frame command chosen over that window works on.
+// The option sheets work on it.
+wxMDIChildFrame* CommandDatabaseWindow(CMainFrame* frame, CDatabaseDocument** document = nullptr);

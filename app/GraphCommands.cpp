@@ -67,10 +67,8 @@ wxMenuBar* CreateMergedWindowMenuBar()
 
 CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
 {
-    if (frame->m_pGraphSheet)
-        return ShowGraphOptionsSheet(frame, nullptr, nullptr, &frame->m_pGraphSheet);
     CDatabaseDocument* doc = nullptr;
-    wxMDIChildFrame* child = FirstDatabaseWindow(frame, &doc);
+    wxMDIChildFrame* child = CommandDatabaseWindow(frame, &doc);
     if (child && doc->Database())
         return OpenGraphOptionsOn(frame, doc->Database(), child);
     return OpenGraphOptionsOn(frame, nullptr, frame);
@@ -78,11 +76,11 @@ CGraphPropSheet* OpenGraphOptions(CMainFrame* frame)
 
 CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, CDatabase* database, wxWindow* parent)
 {
-    const bool open = frame->m_pGraphSheet != nullptr;
+    const wxWindow* before = frame->m_pGraphSheet;
     CGraphPropSheet* sheet = ShowGraphOptionsSheet(frame, database, parent, &frame->m_pGraphSheet);
     // The sheet holds the graph-options row of the database: it goes before the connection
     // closes, and leaves the list when it goes first.
-    if (sheet && database && !open)
+    if (sheet && database && sheet != before)
     {
         RegisterConnectionWindow(sheet, database);
         sheet->Bind(wxEVT_DESTROY,

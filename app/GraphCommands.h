@@ -15,8 +15,9 @@ wxMenuBar* CreateGraphWindowMenuBar();
 // The menu of a merged-graph window with the workbench's Window and Help menus.
 wxMenuBar* CreateMergedWindowMenuBar();
 // Options > Graph Options (also from a statistics graph window): brings the open graph options
-// sheet to the front, or opens one on the database of the first working-set window, from the
-// active one down (none: the sheet shows and stores only what needs no database).
+// sheet to the front when it works on the database of the window the command was chosen from
+// (CommandDatabaseWindow), or opens one on that database (none: the sheet shows and stores only
+// what needs no database); a sheet open on another database closes first.
 CGraphPropSheet* OpenGraphOptions(CMainFrame* frame);
 // The same on a given database (null: none) with the given parent; the sheet closes with that
 // database.

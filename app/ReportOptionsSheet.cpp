@@ -255,8 +255,15 @@ CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database,
 {
     if (owner && owner->m_pReportSheet)
     {
-        owner->m_pReportSheet->Raise();
-        return dynamic_cast<CReportPropSheet*>(owner->m_pReportSheet);
+        auto* open = dynamic_cast<CReportPropSheet*>(owner->m_pReportSheet);
+        if (!open || !database || open->Database() == database)
+        {
+            owner->m_pReportSheet->Raise();
+            return open;
+        }
+        // Open on another database: it goes as its Close button takes it (nothing stored), and
+        // the command's database gets a sheet of its own.
+        open->Destroy();
     }
     auto* sheet = new CReportPropSheet(parent ? parent : owner, 0, database, owner);
     if (owner)

@@ -76,6 +76,8 @@ public:
     // Shows a page as the user does by its tab (0 header, 1 delimiter).
     void ShowPage(int index);
     CReportOptionsSet& Options() { return *m_options; }
+    // The database the sheet works on (null: none).
+    CDatabase* Database() const { return m_database; }
 
 private:
     void OnPageChanged(wxBookCtrlEvent& event);
@@ -90,8 +92,9 @@ private:
     bool m_delimiterShown = false;
 };
 
-// Options > Report Options: brings the open sheet to the front, or builds one on the database
-// of the first database window (null: none) with that window's view as parent (null: the
-// main frame).
+// Options > Report Options: brings the open sheet to the front when it works on `database`, or
+// builds one on the database (null: none) with `parent` (the database's window; null: the main
+// frame) as parent. A sheet open on another database closes first (nothing stored); without a
+// database the open sheet comes to the front.
 CReportPropSheet* ShowReportOptionsSheet(CMainFrame* owner, CDatabase* database,
                                          wxWindow* parent = nullptr);

@@ -248,7 +248,12 @@ void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* working
     *text += "Active Working Set:\n";
     if (IsSigKey(key))
     {
-        *text += Format("   SIG:     %s\n", Padded(key, 20, true).c_str());
+        // The group the run used, whole: "SIG - " and its name as SIG names are compared (20
+        // characters), padded to 20 but never cut there.
+        const std::string group = "SIG - " + filters::SigKey(SigNameOfKey(key));
+        *text += Format("   SIG:     %s\n",
+                        textcoding::Characters(group) < 20 ? Padded(group, 20, true).c_str()
+                                                           : group.c_str());
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "engine/ClimateSet.h"
 #include "engine/LFIEngine.h"
 #include "engine/RawClim.h"
+#include "engine/SigWeights.h"
 #include "engine/SowSets.h"
 #include "engine/SqlColumns.h"
 #include "engine/StateOfWeather.h"
@@ -100,7 +101,8 @@ std::string ClimWorkingSet::SIGName() const
 {
     if (!filters::IsSigEntry(key))
         return std::string();
-    return TrimRight(key.substr(6, 20));
+    // Cut as every SIG name is compared: 20 characters (never bytes), trailing blanks off.
+    return filters::SigKey(key.substr(6));
 }
 
 std::string ClimWorkingSet::StationID() const
@@ -435,6 +437,7 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
     m_nRecordsProcessed = 0;
     m_nUserValueRows = 0;
     m_bCustomInitUsed = false;
+    m_bNoDataTold = false;
     m_fireDays.Clear();
     m_stateDate.reset();
     m_passedOverMembers.clear();
@@ -492,7 +495,7 @@ int CClimAnalysis::Run(const std::vector<int>& ids, const ClimWorkingSet& workin
     {
         if (!auxiliary)
         {
-            if (!m_pBatchProgress)
+            if (!m_pBatchProgress && !m_bNoDataTold)
                 platform::Get().Message("Error: No valid data values found.", "Corvath",
                                         platform::Buttons::Ok, platform::Icon::None);
             result = kClimNoData;
@@ -807,6 +810,24 @@ int CClimAnalysis::RunSIG()
         else
             platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
         return kClimNoMembers;
+    }
+    // Weights that add up to 0 give no weighted value on any day: the group is refused by its
+    // name and weights, not as a group without data.
+    {
+        std::vector<SigMemberWeight> weights;
+        for (const Member& m : members)
+            weights.push_back({m.stationID, m.weight});
+        if (WeightsAddUpToZero(weights))
+        {
+            const std::string text = SigWeightsMessage(m_workingSet.SIGName(), weights);
+            if (m_pBatchProgress)
+                m_pBatchProgress->Report(text);
+            else
+                platform::Get().Message(text, "Corvath", platform::Buttons::Ok,
+                                        platform::Icon::None);
+            m_bNoDataTold = true;
+            return kClimNoData;
+        }
     }
 
     // The SIG's own periods and bins are set aside while the members run on one-day periods.

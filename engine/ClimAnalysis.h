@@ -268,6 +268,7 @@ private:
     bool m_cancelled = false;
     bool m_databaseError = false;
     bool m_sigMemberPass = false; // member bins are read once and not closed
+    bool m_bNoDataTold = false;   // the run's own message said why it found no data
 
     ClimWorkingSet m_workingSet;
     CCorvathSet* m_pWorkingSetRow = nullptr;

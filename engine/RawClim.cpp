@@ -1,10 +1,12 @@
 #include "engine/RawClim.h"
 
+#include "db/Filters.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/DailyPass.h"
 #include "engine/FireDay.h"
 #include "engine/PeriodBin.h"
+#include "engine/SigWeights.h"
 #include "engine/SqlColumns.h"
 #include "engine/WeatherFunctions.h"
 #include "vornex/Vornex.h"
@@ -107,7 +109,8 @@ std::string CRawClim::SIGName() const
 {
     if (!IsSIG())
         return std::string();
-    return Trim(m_strID.substr(6, 20));
+    // Cut as every SIG name is compared: 20 characters (never bytes).
+    return Trim(filters::SigKey(m_strID.substr(6)));
 }
 
 const CRawVariable* CRawClim::FindVariable(int engineId) const
@@ -248,7 +251,7 @@ CRawClim::Status CRawClim::Compile(Vornex* vornex)
             status = CompileStation(*vornex, m_strLfiKey);
             ReadUserValues();
         }
-        if (status == Status::NoMembers)
+        if (status == Status::NoMembers || status == Status::ZeroWeights)
             return status;
         if (!m_bMember && m_pWorkingSet)
             BuildFireDays();
@@ -424,6 +427,16 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
     {
         m_strError = "The SIG \"" + sig + "\" has no member stations; nothing was compiled.";
         return Status::NoMembers;
+    }
+    {
+        std::vector<SigMemberWeight> weights;
+        for (const Member& m : members)
+            weights.push_back({m.stationID, m.weight});
+        if (WeightsAddUpToZero(weights))
+        {
+            m_strError = SigWeightsMessage(sig, weights);
+            return Status::ZeroWeights;
+        }
     }
 
     // Compile every member; a member without observations adds neither years nor values.

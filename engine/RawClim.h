@@ -73,6 +73,7 @@ public:
         Done,
         Cancelled,     // the progress block asked to stop; what was read is kept
         NoMembers,     // a SIG without member stations; nothing compiled
+        ZeroWeights,   // a SIG whose member weights add up to 0; nothing compiled
         DatabaseError, // a database error ended the compile (m_strError says which)
     };
 

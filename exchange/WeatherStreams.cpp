@@ -77,14 +77,21 @@ double Potential(const COleDateTime& t, const StationPlace& place)
                                           place.elevation, 0, 0);
 }
 
-int RowCloudCover(CWxSet& s, const StationPlace& place)
+long Hundredths(double inches);
+
+// The cloud cover of a row whose line carries `lineRain` (nothing when the row has no hourly
+// amount): it rains on the line when the rain written there ("%.2f") is above 0.00, whatever the
+// row stores (a daily observation stores its 24-hour amount, which its line may not carry).
+int RowCloudCover(CWxSet& s, const StationPlace& place, std::optional<double> lineRain)
 {
     const auto solarRadiation = Value(s, s.m_SolarRadiation);
-    const auto precip = Real(s, s.m_HourlyPrecip);
+    const std::optional<double> written =
+        lineRain ? std::optional<double>(static_cast<double>(Hundredths(*lineRain)) / 100.0)
+                 : std::nullopt;
     // The potential is computed only when it decides the value.
     const double potential =
-        solarRadiation && !(precip && *precip > 0.0) ? Potential(s.m_ObsDate, place) : 0.0;
-    return CloudCover(solarRadiation, precip, potential);
+        solarRadiation && !(written && *written > 0.0) ? Potential(s.m_ObsDate, place) : 0.0;
+    return CloudCover(solarRadiation, written, potential);
 }
 
 // How a counted row's precipitation enters the day's rain.
@@ -542,14 +549,18 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
             continue;
         const COleDateTime t = set.m_ObsDate;
         const bool observation = IsObservation(set);
-        const int cloud = RowCloudCover(set, place);
+        // The rain the stream's line carries; the cloud cover of the stream and of the wind file
+        // follows it.
+        const auto precip = Real(set, set.m_HourlyPrecip);
+        const std::optional<double> lineRain =
+            precip ? std::optional<double>(hourlyLines.Line(static_cast<double>(t), observation,
+                                                            *precip, Real(set, set.m_PPTAMT)))
+                   : std::nullopt;
+        const int cloud = RowCloudCover(set, place, lineRain);
 
         if (stream.IsOpen())
         {
-            const auto precip = Real(set, set.m_HourlyPrecip);
-            const double hourly = precip ? hourlyLines.Line(static_cast<double>(t), observation,
-                                                            *precip, Real(set, set.m_PPTAMT))
-                                         : -9999.0;
+            const double hourly = lineRain ? *lineRain : -9999.0;
             std::fprintf(
                 stream.Stream(),
                 "%4d   %2d   %2d   %04d    %4ld   %4ld   %8.2f   %6ld  %6ld  %4d\n", t.GetYear(),
@@ -652,7 +663,8 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
         std::fprintf(out.Stream(),
                      "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,
-                     hourly, speed, direction, RowCloudCover(set, placeOf(set.m_StationID)));
+                     hourly, speed, direction,
+                     RowCloudCover(set, placeOf(set.m_StationID), hourly));
         ++count;
     }
     if (current != 0)

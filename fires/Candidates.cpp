@@ -165,7 +165,8 @@ void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats)
     else
     {
         CStationInSIGSet members(db);
-        members.m_strFilter = "RTRIM([SIG]) = " + SqlQuote(Trim(ws->m_SIGStation.substr(6)));
+        members.m_strFilter =
+            "RTRIM([SIG]) = " + SqlQuote(Trim(filters::SigKey(ws->m_SIGStation.substr(6))));
         members.Open();
         if (!members.IsEOF())
             stationId = members.m_StationID;

@@ -298,9 +298,10 @@ void CFireStats::ReadStations(CDatabase* database, const std::string& sigStation
         station.Close();
         return;
     }
-    const std::string sig = sigStation.substr(6);
+    // The group as every SIG name is compared: its first 20 characters.
+    const std::string sig = filters::SigKey(sigStation.substr(6));
     CStationInSIGSet members(database);
-    members.m_strFilter = "[SIG] = " + SqlQuote(sig);
+    members.m_strFilter = "RTRIM([SIG]) = " + SqlQuote(sig);
     members.Open();
     while (!members.IsEOF())
     {

@@ -150,6 +150,12 @@ void CMergedGraph::PrepareSeries(int year, const std::array<int, kMergeSlots>& v
             m_model = true;
         slot.name = Trim(analysis.m_strShortNames[static_cast<std::size_t>(v)]);
         slot.series.assign(static_cast<std::size_t>(n), 0.0);
+        slot.present.assign(static_cast<std::size_t>(n), 0);
+        const auto set = [&slot](int i, double value)
+        {
+            slot.series[static_cast<std::size_t>(i)] = value;
+            slot.present[static_cast<std::size_t>(i)] = 1;
+        };
         const bool counts = k == 0;
         const bool precipitation = v == kPrecipitationVariable;
         const std::vector<CPeriodBin>& bins = analysis.Bins(v);
@@ -180,17 +186,17 @@ void CMergedGraph::PrepareSeries(int year, const std::array<int, kMergeSlots>& v
                 const CStatAccumulator acc = (*from)[static_cast<std::size_t>(i)].GetYear(index);
                 if (precipitation)
                 {
+                    // Too few observations make no total: the period is a gap.
                     if (acc.GetCount() >= MinObsOf(analysis, i) && acc.GetCount() > 0)
                     {
-                        slot.series[static_cast<std::size_t>(i)] = acc.GetCount() * acc.GetMean();
+                        set(i, acc.GetCount() * acc.GetMean());
                         if (counts)
                             m_observations += acc.GetCount();
                     }
                 }
-                else
+                else if (acc.GetCount() > 0)
                 {
-                    slot.series[static_cast<std::size_t>(i)] =
-                        acc.GetCount() > 0 ? acc.GetMean() : 0.0;
+                    set(i, acc.GetMean());
                     if (counts)
                         m_observations += acc.GetCount();
                 }
@@ -203,7 +209,8 @@ void CMergedGraph::PrepareSeries(int year, const std::array<int, kMergeSlots>& v
             const CPeriodBin& bin = bins[static_cast<std::size_t>(i)];
             if (!precipitation)
             {
-                slot.series[static_cast<std::size_t>(i)] = bin.GetCount() > 0 ? bin.GetMean() : 0.0;
+                if (bin.GetCount() > 0)
+                    set(i, bin.GetMean());
                 if (counts)
                     m_observations += bin.GetCount();
                 continue;
@@ -222,7 +229,8 @@ void CMergedGraph::PrepareSeries(int year, const std::array<int, kMergeSlots>& v
                 if (counts)
                     m_observations += acc.GetCount();
             }
-            slot.series[static_cast<std::size_t>(i)] = years > 0 ? sum / years : 0.0;
+            if (years > 0)
+                set(i, sum / years);
         }
     }
 }
@@ -361,20 +369,31 @@ void CMergedGraph::Draw(Canvas& canvas, const Rect& rectIn)
         const int count = BuildDashPattern(pattern, true, width, slot.line.style);
         CDashedLine dashed(canvas, pattern.data(), count);
         canvas.BeginPath();
-        bool started = false;
+        // A period without a value breaks the curve; the next value starts a new piece. A
+        // value alone between gaps is a dot (a line of no length, drawn with round caps).
+        int piece = 0;
+        const auto endPiece = [&]()
+        {
+            if (piece == 1)
+                canvas.LineTo(dashed.CurrentPoint());
+            piece = 0;
+        };
         for (int i = 0; i < n && i < static_cast<int>(slot.series.size()); ++i)
         {
-            const CPeriodBin* bin = analysis.GetBin(slot.variable, i);
-            if (!bin || bin->GetCount() < 1)
+            if (!slot.present[static_cast<std::size_t>(i)])
+            {
+                endPiece();
                 continue;
+            }
             const int x = xAt(i);
             const int y = map(k, slot.series[static_cast<std::size_t>(i)]);
-            if (!started)
+            if (piece == 0)
                 dashed.MoveTo(x, y);
             else
                 dashed.LineTo(x, y);
-            started = true;
+            ++piece;
         }
+        endPiece();
         canvas.EndPath();
         StrokeCurrentPath(colour, canvas, true, width);
 

@@ -53,7 +53,10 @@ public:
         std::string name;
         MergeLine line;
         MergeRange range;
-        std::vector<double> series; // one value per period
+        std::vector<double> series; // one value per period (0 where there is none)
+        // Per period, whether the series holds a value there: a period without one is a gap in
+        // the curve, never a point at 0.
+        std::vector<char> present;
     };
 
     explicit CMergedGraph(std::shared_ptr<CGraphRun> run);

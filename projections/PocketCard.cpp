@@ -4,6 +4,7 @@
 #include "fires/AxisStep.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -427,7 +428,47 @@ PlaceFireNames(const std::vector<FireMarker>& markers,
     return placed;
 }
 
+// A value as the card prints it: "%.0f" rounds to the nearest whole number, a half to the even
+// one, as the default rounding mode does.
+double ShownValue(double value)
+{
+    return std::nearbyint(value);
+}
+
 } // namespace
+
+std::string IndefiniteArticle(const std::string& noun)
+{
+    const auto lower = [](char c)
+    { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::size_t at = 0;
+    while (at < noun.size() && !std::isalnum(static_cast<unsigned char>(noun[at])))
+        ++at;
+    if (at >= noun.size())
+        return "a";
+    std::size_t end = at;
+    while (end < noun.size() && std::isalnum(static_cast<unsigned char>(noun[end])))
+        ++end;
+    const std::string word = noun.substr(at, end - at);
+    const char first = lower(word[0]);
+    if (std::isdigit(static_cast<unsigned char>(word[0])))
+        return first == '8' || word == "11" || word == "18" ? "an" : "a";
+    // An abbreviation is spoken letter by letter: "an ERC", "an RH", "a KBDI".
+    // A single capital counts as one when it stands alone or before a hyphen ("an X-1000").
+    const bool capitals = std::none_of(word.begin(), word.end(), [](char c)
+                                       { return std::islower(static_cast<unsigned char>(c)); });
+    const bool abbreviation =
+        capitals && (word.size() > 1 || end == noun.size() || noun[end] == '-');
+    if (abbreviation)
+        return std::string("aefhilmnorsx").find(first) != std::string::npos ? "an" : "a";
+    // A word: a vowel at its start, or the silent h of "hour" and "hourly".
+    if (std::string("aeiou").find(first) != std::string::npos)
+        return "an";
+    std::string start = word.substr(0, 4);
+    for (char& c : start)
+        c = lower(c);
+    return start == "hour" ? "an" : "a";
+}
 
 bool IsInvertedCardVariable(int id)
 {
@@ -458,7 +499,23 @@ PocketCardStats PrepareCard(const CClimAnalysis& analysis, const CPocketCardOpti
         all.Finalize();
         stats.m_nValues = all.GetCount();
         if (stats.m_nValues > 0)
+        {
             stats.m_dPercentileValue = all.GetPercentile(options.m_dCriticalPercentile);
+            // The share the sentence states is counted against the value as the card prints it:
+            // the days below it for a variable whose low values are dangerous, else the days
+            // above it.
+            const double shown = ShownValue(stats.m_dPercentileValue);
+            const bool inverted = IsInvertedCardVariable(id);
+            long beyond = 0;
+            for (const CPeriodBin& bin : bins)
+                bin.ForEachValue(
+                    [&](int, double value)
+                    {
+                        if (inverted ? value < shown : value > shown)
+                            ++beyond;
+                    });
+            stats.m_dSharePercent = 100.0 * static_cast<double>(beyond) / stats.m_nValues;
+        }
     }
     const Texts t = TextsOf(id);
     if (t.first)
@@ -932,14 +989,13 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
                   y3);
         const int y4 = y3 + canvas.GetTextExtent("Average").height + 1;
         const std::string pctText = Format("%.0fth Percentile", pct);
-        const double p =
-            O.m_dCriticalPercentile < 0.5 ? O.m_dCriticalPercentile : 1.0 - O.m_dCriticalPercentile;
         explained(pctText, kBrightRed,
-                  Format("-- %.0f%% of the %d days from %d - %d", p * 100.0, V.m_nValues,
+                  Format("-- %.0f%% of the %d days from %d - %d", V.m_dSharePercent, V.m_nValues,
                          O.m_nStartYear, O.m_nEndYear),
                   y4);
         Piece(canvas,
-              Format("had an %s %s %.0f", O.m_strVariableName.c_str(), inverted ? "below" : "above",
+              Format("had %s %s %s %.0f", IndefiniteArticle(O.m_strVariableName).c_str(),
+                     O.m_strVariableName.c_str(), inverted ? "below" : "above",
                      V.m_dPercentileValue),
               xi, y4 + canvas.GetTextExtent(pctText).height + 1, graphs::kBlack);
     }

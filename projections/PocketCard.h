@@ -37,6 +37,9 @@ struct PocketCardStats
     std::string m_strDescription1;
     bool m_bHighIsDanger = true; // places the Moderate and Extreme labels
     double m_dPercentileValue = 0.0;
+    // The share of the values, in percent, beyond the percentile value as the card prints it:
+    // below it for an inverted variable, above it otherwise.
+    double m_dSharePercent = 0.0;
 };
 
 // The screen size of the card.
@@ -49,6 +52,10 @@ PocketCardStats PrepareCard(const CClimAnalysis& analysis, const CPocketCardOpti
 // Whether low values of the variable are the dangerous ones on the card's curves (humidities and
 // fuel moistures): the curves show minima and the bands run upwards from the bottom.
 bool IsInvertedCardVariable(int variableId);
+
+// The article of a noun as the card's sentences build it: "an" before a vowel sound ("an
+// Energy Release Component", "an RH", "an hourly ..."), else "a" ("a Relative Humidity").
+std::string IndefiniteArticle(const std::string& noun);
 
 // Paints the card into `rect` (its top-left corner is taken as the origin); on a printer page the
 // whole printable page is used instead.

@@ -50,8 +50,8 @@ std::string CardStation(CDatabase& db, const ClimWorkingSet& workingSet)
 {
     if (!filters::IsSigEntry(workingSet.key))
         return workingSet.key;
-    CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ?1");
-    s.Bind(1, workingSet.key.substr(6));
+    CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1");
+    s.Bind(1, filters::SigKey(workingSet.key.substr(6)));
     if (!s.Step())
         return {};
     const unsigned char* text = sqlite3_column_text(s.get(), 0);

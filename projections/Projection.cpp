@@ -5,6 +5,7 @@
 #include "db/ValueRules.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/PeriodBin.h"
+#include "engine/SigWeights.h"
 #include "engine/Variables.h"
 #include "engine/WeatherFunctions.h"
 #include "platform/FieldText.h"
@@ -471,14 +472,16 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
     }
     if (!result.note.empty())
         result.note += "The projection is the weighted mean of the other members.";
-    double weightSum = 0.0;
+    std::vector<SigMemberWeight> weights;
     for (const ProjectionMember& m : members)
-        weightSum += m.weight;
-    if (!(std::fabs(weightSum) > 0.0))
+        weights.push_back({m.stationID, m.weight});
+    double weightSum = 0.0;
+    for (const SigMemberWeight& w : weights)
+        weightSum += w.weight;
+    if (WeightsAddUpToZero(weights))
     {
         result.ok = false;
-        result.error = "The weights of the SIG's member stations add up to 0, so no weighted "
-                       "projection can be made.\nGive the members weights in Data > SIGS.";
+        result.error = SigWeightsMessage(m_analysis->WorkingSet().SIGName(), weights);
         result.note.clear();
         return result;
     }

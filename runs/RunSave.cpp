@@ -428,8 +428,9 @@ bool CRunSave::SaveStations(CCorvathSet* pWorkingSet)
     if (filters::IsSigEntry(key))
     {
         CStatement members =
-            db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE [SIG] = ? ORDER BY rowid");
-        members.Bind(1, key.substr(6));
+            db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ? ORDER BY "
+                       "rowid");
+        members.Bind(1, filters::SigKey(key.substr(6)));
         while (members.Step())
         {
             const unsigned char* text = sqlite3_column_text(members.get(), 0);

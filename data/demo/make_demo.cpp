@@ -80,7 +80,7 @@ const StationInfo kStations[] = {
      "1999-10-01 14:00:00", 15, 100, "WA", "0", "M", 1, 0},
 };
 
-const char* const kSig = "Washington RAWS";
+const char* const kSig = "WA RAWS";
 
 // The stations come first, with the same defaults the importer gives a station it does not
 // know, so that the import derives every value that rests on a station's metadata (the

@@ -117,12 +117,31 @@ void ClimateCUG::FitColumns()
 wxIMPLEMENT_DYNAMIC_CLASS(CClimDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CClimateView, wxView);
 
-CClimateView* CClimateView::s_open = nullptr;
+std::vector<CClimateView*> CClimateView::s_open;
 
 CClimateView::~CClimateView()
 {
-    if (s_open == this)
-        s_open = nullptr;
+    std::erase(s_open, this);
+}
+
+CClimateView* CClimateView::OpenWindow()
+{
+    return s_open.empty() ? nullptr : s_open.back();
+}
+
+CClimateView* CClimateView::OpenWindowOn(const CDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    for (CClimateView* view : s_open)
+        if (view->Database() == database)
+            return view;
+    return nullptr;
+}
+
+CDatabase* CClimateView::Database() const
+{
+    return m_pSet ? m_pSet->m_pDatabase : nullptr;
 }
 
 bool CClimateView::OnCreate(wxDocument* doc, long)
@@ -192,7 +211,7 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
     FillGrid();
     m_watch.Watch(db, {"cvrClimateOptions"},
                   [this](const RowChange& change) { OnRowsChanged(change); });
-    s_open = this;
+    s_open.push_back(this);
     frame->Layout();
     frame->Show(true);
     m_grid->FitColumns();
@@ -207,8 +226,7 @@ bool CClimateView::OnClose(bool deleteWindow)
         return false;
     if (m_options && m_options->IsOpen())
         m_options->Close();
-    if (s_open == this)
-        s_open = nullptr;
+    std::erase(s_open, this);
     return true;
 }
 
@@ -515,7 +533,9 @@ wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager)
 
 CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingSet)
 {
-    if (CClimateView* open = CClimateView::OpenWindow())
+    if (!workingSet)
+        return nullptr;
+    if (CClimateView* open = CClimateView::OpenWindowOn(workingSet->m_pDatabase))
     {
         if (wxWindow* frame = open->GetFrame())
         {
@@ -525,7 +545,7 @@ CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingS
         }
         return open;
     }
-    if (!manager || !workingSet)
+    if (!manager)
         return nullptr;
     wxDocTemplate* found = nullptr;
     for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node;
@@ -544,7 +564,7 @@ CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingS
     doc->m_pWorkingSet = workingSet;
     if (!found->InitDocument(doc, wxString(), wxDOC_NEW))
         return nullptr;
-    return CClimateView::OpenWindow();
+    return CClimateView::OpenWindowOn(workingSet->m_pDatabase);
 }
 
 } // namespace climui

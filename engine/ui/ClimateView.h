@@ -91,8 +91,12 @@ public:
     wxListBox* OutputList() const { return m_list; }
     CClimateSet* OptionsSet() const { return m_options.get(); }
 
-    // The open climatology window, if any.
-    static CClimateView* OpenWindow() { return s_open; }
+    // The climatology window opened last of those still open, if any.
+    static CClimateView* OpenWindow();
+    // The open climatology window of a database (one per database), if any.
+    static CClimateView* OpenWindowOn(const CDatabase* database);
+    // The database the window works on.
+    CDatabase* Database() const;
 
 private:
     // The choices of a grid row (columns 1 to 6: "1" or "0" for a box, the text of a
@@ -118,7 +122,7 @@ private:
     std::vector<std::string> m_entries;
     std::vector<RowChoices> m_read; // the rows as last read or stored, in grid order
     CRowWatch m_watch;
-    static CClimateView* s_open;
+    static std::vector<CClimateView*> s_open; // in the order they were opened
 
     wxDECLARE_DYNAMIC_CLASS(CClimateView);
 };
@@ -135,8 +139,9 @@ void SetFrameFactory(FrameFactory factory);
 // Registers the "ClimSet" template with the document manager.
 wxDocTemplate* RegisterClimatologyTemplate(wxDocManager* manager);
 
-// Weather > Climatology: brings an open climatology window to the top, or opens one for the
-// working set through the "ClimSet" template. Null when no window could be opened.
+// Weather > Climatology: brings the climatology window of the working set's database to the
+// top, or opens one for the working set through the "ClimSet" template (a window of another
+// database stays where it is). Null when no window could be opened.
 CClimateView* OpenClimatologyWindow(wxDocManager* manager, CCorvathSet* workingSet);
 
 } // namespace climui

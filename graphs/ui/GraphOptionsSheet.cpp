@@ -429,7 +429,7 @@ CGraphPropSheet::CGraphPropSheet(wxWindow* parent, CDatabase* database, wxMDIPar
                                  wxWindow** ownerSlot)
     : CBaseDialog(parent, wxID_ANY, "Graph Display Options", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE),
-      m_mainFrame(mainFrame), m_ownerSlot(ownerSlot)
+      m_mainFrame(mainFrame), m_ownerSlot(ownerSlot), m_openedOn(database)
 {
     BuildPages(database);
 
@@ -882,8 +882,14 @@ CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* d
 {
     if (slot && *slot)
     {
-        (*slot)->Raise();
-        return dynamic_cast<CGraphPropSheet*>(*slot);
+        auto* open = dynamic_cast<CGraphPropSheet*>(*slot);
+        if (!open || !database || open->OpenedOn() == database)
+        {
+            (*slot)->Raise();
+            return open;
+        }
+        open->Destroy();
+        *slot = nullptr;
     }
     auto* sheet = new CGraphPropSheet(parent ? parent : mainFrame, database, mainFrame, slot);
     if (slot)

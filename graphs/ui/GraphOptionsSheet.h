@@ -192,6 +192,8 @@ public:
     void ColourDialogShown();
 
     graphs::CGraphSheetModel& Model() { return *m_model; }
+    // The database the sheet was opened on (null: none).
+    CDatabase* OpenedOn() const { return m_openedOn; }
     wxButton* ApplyButton() const { return m_apply; }
     wxButton* ApplyToAllButton() const { return m_applyToAll; }
     graphpages::CGeneralGraphProp* GeneralPage() const { return m_general; }
@@ -234,6 +236,7 @@ private:
     std::unique_ptr<graphs::CGraphSheetModel> m_model;
     wxMDIParentFrame* m_mainFrame;
     wxWindow** m_ownerSlot;
+    CDatabase* m_openedOn = nullptr;
     wxNotebook* m_book = nullptr;
     graphpages::CGeneralGraphProp* m_general = nullptr;
     graphpages::CBargraphProp* m_bar = nullptr;
@@ -264,7 +267,10 @@ public:
     CQuickBatchGraphSheet(wxWindow* parent, CDatabase* database);
 };
 
-// Options > Graph Options: brings the open sheet (in *slot) to the front, or builds one on the
-// database connection (null: none) with `parent` as its parent, stores it in *slot and shows it.
+// Options > Graph Options: brings the open sheet (in *slot) to the front when it works on the
+// database connection, or builds one on the connection (null: none) with `parent` as its parent,
+// stores it in *slot and shows it. A sheet open on another database goes first, as its Close
+// button takes it (nothing stored): the command works on the database it was chosen for. Without
+// a connection the open sheet comes to the front, whatever its database.
 CGraphPropSheet* ShowGraphOptionsSheet(wxMDIParentFrame* mainFrame, CDatabase* database,
                                        wxWindow* parent, wxWindow** slot);

@@ -1200,8 +1200,14 @@ CBatchPropSheet* CBatchPropSheet::Open(wxWindow* parent, CDatabase* db, int page
 {
     if (CBatchPropSheet* open = OpenSheet())
     {
-        open->Raise();
-        return open;
+        if (!db || open->m_db == db)
+        {
+            open->Raise();
+            return open;
+        }
+        // Open on another database: it goes as its Close button takes it (nothing stored), and
+        // the database the command was chosen for gets a sheet of its own.
+        open->CloseSheet();
     }
     auto* sheet = new CBatchPropSheet(parent, db, page);
     OpenSheet() = sheet;

@@ -167,7 +167,8 @@ private:
 bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::BatchMode mode);
 
 // The modeless "Batch / Run Options" sheet: page 0 General, page 1 AutoSave. At most one is
-// open; opening it again brings it to the front without changing its page.
+// open; opening it again on its database brings it to the front without changing its page, and
+// opening it on another database closes it (nothing stored) and opens one there.
 class CBatchPropSheet : public CBaseDialog
 {
 public:

@@ -219,7 +219,7 @@ TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
     ws.startYear = 1986;
     ws.endYear = 2015;
     auto batch = std::make_unique<CQuickBatch>(&db, ws);
-    batch->m_selection = {"045421", "SIG - Washington RAWS"};
+    batch->m_selection = {"045421", "SIG - WA RAWS"};
     ASSERT_TRUE(batch->CompileAll(nullptr));
     ASSERT_EQ(batch->m_dataSets.size(), 2u);
     CRawClim* tanbark = batch->m_dataSets[0].get();
@@ -227,7 +227,7 @@ TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
     CBatchOutputFrame* frame = OpenBatchWindow(std::move(batch));
     ASSERT_NE(frame, nullptr);
     wxtest::Flush();
-    EXPECT_EQ(frame->GetTitle(), "Interactive Batch - 045421,SIG - Washington RAWS");
+    EXPECT_EQ(frame->GetTitle(), "Interactive Batch - 045421,SIG - WA RAWS");
     // The tree: the root, each data set with its three groups.
     wxTreeCtrl* tree = frame->Tree();
     wxTreeItemIdValue cookie;
@@ -235,7 +235,7 @@ TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
     EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "SIG/Station");
     EXPECT_EQ(tree->GetItemText(first), "045421 - TANBARK");
     EXPECT_EQ(tree->GetItemText(tree->GetNextChild(tree->GetRootItem(), cookie)),
-              "SIG - Washington RAWS");
+              "SIG - WA RAWS");
     EXPECT_EQ(tree->GetChildrenCount(first, false), 3u);
 
     // The SIG (the current data set after the compile) has no fires: the fire tabs say so.
@@ -326,7 +326,7 @@ std::vector<std::string> ReportLines(const std::string& text)
 TEST_F(BatchWindow, SIGStatsTableEqualsTheClimatologysReport)
 {
     CDatabase& db = *demo->db;
-    const std::string key = "SIG - Washington RAWS";
+    const std::string key = "SIG - WA RAWS";
     ClimWorkingSet ws;
     ws.key = key;
     ws.startYear = 2020;
@@ -386,7 +386,7 @@ TEST_F(BatchWindow, WorkingSetDialogWritesNothingOnOpening)
 {
     CDatabase& db = *demo->db;
     db.ExecuteSQL("UPDATE [WxStation] SET [GreenJulian] = NULL WHERE [StationID] = '452701'");
-    CRawClim data(&db, "SIG - Washington RAWS");
+    CRawClim data(&db, "SIG - WA RAWS");
     ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
     {
         CBatchWorkingSetDialog dialog(CMainFrame::Get(), data);
@@ -417,7 +417,7 @@ TEST_F(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         Shot(&dialog, "selection-dialog");
         wxGrid* grid = dialog.Grid();
         ASSERT_EQ(grid->GetNumberRows(), 4);
-        EXPECT_EQ(grid->GetCellValue(3, 1), "SIG - Washington RAWS");
+        EXPECT_EQ(grid->GetCellValue(3, 1), "SIG - WA RAWS");
         dialog.OnRun();
         EXPECT_TRUE(headless.services.HasMessageContaining("No stations selected!"));
         EXPECT_TRUE(ran.empty());
@@ -433,7 +433,7 @@ TEST_F(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         click(1);
         EXPECT_EQ(grid->GetCellValue(1, 0), "0");
         dialog.OnRun();
-        EXPECT_EQ(ran, (std::vector<std::string>{"045421", "SIG - Washington RAWS"}));
+        EXPECT_EQ(ran, (std::vector<std::string>{"045421", "SIG - WA RAWS"}));
     }
 }
 
@@ -546,7 +546,7 @@ TEST_F(BatchWindow, EditSIGStationOKWithoutAChangeStoresNothing)
         int startYear;
         int endYear;
     };
-    const Case cases[] = {{"045421", 1986, 2015}, {"SIG - Washington RAWS", 2021, 2021}};
+    const Case cases[] = {{"045421", 1986, 2015}, {"SIG - WA RAWS", 2021, 2021}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
@@ -925,7 +925,7 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
             wxGrid* grid = dialog.Grid();
             for (int row = 0; row < grid->GetNumberRows(); ++row)
                 if (grid->GetCellValue(row, 1) == "045421" ||
-                    grid->GetCellValue(row, 1) == "SIG - Washington RAWS")
+                    grid->GetCellValue(row, 1) == "SIG - WA RAWS")
                 {
                     wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
                     grid->GetEventHandler()->ProcessEvent(click);

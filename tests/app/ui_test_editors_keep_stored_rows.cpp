@@ -208,7 +208,7 @@ void InSigs(Workbench& w, const std::function<void(CSIGSDialog&)>& step)
     InModal<CSIGSDialog>([&] { Command(w, 32772); },
                          [&](CSIGSDialog& list)
                          {
-                             list.Grid()->SelectKey("Washington RAWS");
+                             list.Grid()->SelectKey("WA RAWS");
                              step(list);
                              Click(&list, wxID_OK);
                          });

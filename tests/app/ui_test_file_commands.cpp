@@ -2581,7 +2581,7 @@ TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
     savedruns::RunListRow row;
     row.runID = 1234;
     row.hasRunID = true;
-    row.sigStation = "SIG - Washington RAWS";
+    row.sigStation = "SIG - WA RAWS";
     row.years = "1986 - 2019";
     row.annualFilter = "January 1 - December 31";
     row.description = "Climatology";

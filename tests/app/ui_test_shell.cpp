@@ -18,6 +18,7 @@
 #include "app/DibPaint.h"
 #include "app/MDIClientWnd.h"
 #include "app/MainFrame.h"
+#include "app/ReportOptionsSheet.h"
 #include "app/RichDoc.h"
 #include "app/TextReport.h"
 #include "db/CorvathDoc.h"
@@ -1244,7 +1245,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
 
     // The group of both stations, chosen in the database window; the command (as its menu
     // item runs it there) saves the choice and brings the open window up.
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     EXPECT_TRUE(view->RunCommand(32771));
     wxtest::Flush();
     ASSERT_EQ(CClimateView::OpenWindow(), climate);
@@ -1252,7 +1253,7 @@ TEST(Road, DemoDatabaseClimatologyForAStationAndTheSig)
     wxtest::Flush();
     reports = ReportTexts();
     EXPECT_EQ(reports.size(), 4u);
-    EXPECT_TRUE(Contains(reports, "Washington RAWS"));
+    EXPECT_TRUE(Contains(reports, "WA RAWS"));
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << "message: " << m.text;
 
@@ -1383,6 +1384,85 @@ TEST(Road, FireBusinessCandidatesButtonWorksFromTheDatabasesOtherWindows)
 
     headless.services.QueueAnswer(platform::Answer::Ok);
     CloseEverything();
+}
+
+// Two databases open in one workbench: Weather > Climatology chosen over each database's window
+// opens (or brings up) that database's own climatology window, and its Run analyses that
+// database; Options > Report Options works on the database of the window in front. Formerly the
+// second database's command brought up the first one's open climatology window, whose Run then
+// analysed the first database.
+TEST(Road, TwoDatabasesEachCommandActsOnItsOwnDatabase)
+{
+    platform::ScopedHeadless headless;
+    const fs::path fileA = ViewDatabase("Two A.cvr");
+    const fs::path fileB = ViewDatabase("Two B.cvr");
+    {
+        // B's station has temperatures, and B's options choose its data count.
+        CDatabase db;
+        db.Open(fileB);
+        db.ExecuteDirect("UPDATE WXObs SET Temp = 70, RH = 30");
+        db.ExecuteDirect("UPDATE cvrClimateOptions SET [Data Count] = 1 WHERE VarID = 1");
+        db.Close();
+    }
+    wxDocument* docA = g_app->OpenDatabase(fileA);
+    wxtest::Flush();
+    wxDocument* docB = g_app->OpenDatabase(fileB);
+    wxtest::Flush();
+    ASSERT_NE(docA, nullptr);
+    ASSERT_NE(docB, nullptr);
+    auto* databaseA = static_cast<CDatabaseDocument*>(docA);
+    auto* databaseB = static_cast<CDatabaseDocument*>(docB);
+    CMainFrame* main = CMainFrame::Get();
+    const auto choose = [main](wxDocument* doc, int command)
+    {
+        auto* frame = dynamic_cast<wxMDIChildFrame*>(CCorvathView::Of(doc)->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->Activate();
+        wxtest::Flush();
+        ASSERT_EQ(main->GetActiveChild(), frame);
+        ASSERT_TRUE(wxtest::SendMenu(main, command));
+        wxtest::Flush();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose(docA, cmd::ID_WEATHER_CLIMATOLOGY));
+    CClimateView* climateA = CClimateView::OpenWindowOn(databaseA->Database());
+    ASSERT_NE(climateA, nullptr);
+    EXPECT_EQ(WindowConnection(climateA->GetFrame()), databaseA->DatabaseConnection());
+
+    ASSERT_NO_FATAL_FAILURE(choose(docB, cmd::ID_WEATHER_CLIMATOLOGY));
+    CClimateView* climateB = CClimateView::OpenWindowOn(databaseB->Database());
+    ASSERT_NE(climateB, nullptr);
+    EXPECT_NE(climateB, climateA);
+    EXPECT_EQ(WindowConnection(climateB->GetFrame()), databaseB->DatabaseConnection());
+    EXPECT_EQ(main->GetActiveChild(), climateB->GetFrame());
+
+    // Run in B's window reports on B.
+    ASSERT_TRUE(wxtest::Click(climateB->GetFrame(), 1042));
+    wxtest::Flush();
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << "message: " << m.text;
+    const std::vector<std::string> reports = ReportTexts();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("using database: Two B"), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("Two A"), std::string::npos);
+
+    // Chosen over A's window again, the command brings up A's window; no third one opens.
+    ASSERT_NO_FATAL_FAILURE(choose(docA, cmd::ID_WEATHER_CLIMATOLOGY));
+    EXPECT_EQ(main->GetActiveChild(), climateA->GetFrame());
+    const auto kinds = FrameKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "CMDIChildWnd"), 2);
+
+    // The report options sheet follows the database the command was chosen for.
+    ASSERT_NO_FATAL_FAILURE(choose(docA, cmd::ID_REPORT_OPTIONS));
+    auto* sheet = dynamic_cast<CReportPropSheet*>(main->m_pReportSheet);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Database(), databaseA->Database());
+    ASSERT_NO_FATAL_FAILURE(choose(docB, cmd::ID_REPORT_OPTIONS));
+    sheet = dynamic_cast<CReportPropSheet*>(main->m_pReportSheet);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Database(), databaseB->Database());
+    CloseEverything();
+    EXPECT_EQ(CClimateView::OpenWindow(), nullptr);
 }
 
 // Close All Windows with a climatology window open: the window goes before its database.

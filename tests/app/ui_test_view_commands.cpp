@@ -268,7 +268,7 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
     Select(view, "452701 - SADDLE MOUNTAIN");
     EXPECT_EQ(view->m_bHasHourly, 1);
     check(Front::StationWithHourly, "a station with hourly records");
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     check(Front::Sig, "a SIG");
     Select(view, "045421 - TANBARK");
     EXPECT_EQ(view->m_bHasHourly, 0);
@@ -310,7 +310,7 @@ TEST(ViewCommands, HourlyValuesOfASigAreRefusedByTheNelsonRun)
     ASSERT_FALSE(file.empty());
     CCorvathView* view = OpenView(file);
     ASSERT_NE(view, nullptr);
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     ASSERT_TRUE(Enabled(cmd::ID_NELSON_HOURLY));
     const std::size_t documents = App().GetDocManager()->GetDocumentsVector().size();
     headless.services.ClearMessages();
@@ -319,7 +319,7 @@ TEST(ViewCommands, HourlyValuesOfASigAreRefusedByTheNelsonRun)
     EXPECT_EQ(headless.services.Messages()[0].text,
               "The Nelson Dead Fuel Moisture report cannot be run on a SIG.");
     EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), documents);
-    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM [cvrDescription]"), "SIG - Washington RAWS");
+    EXPECT_EQ(Stored(file, "SELECT [SIG/Station] FROM [cvrDescription]"), "SIG - WA RAWS");
     CloseEverything();
 }
 
@@ -445,12 +445,12 @@ TEST(ViewCommands, FireSummariesAndAssociationsThroughTheView)
     // The SIG has no associations: its caption names the whole key, and the summary says why
     // nothing opens.
     Front(view);
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     captions.clear();
     answer(wxID_OK);
     Command(cmd::ID_FIRE_SUMMARY_WORKING_SET);
     ASSERT_EQ(captions.size(), 1u);
-    EXPECT_EQ(captions[0], "Select Fires for Summary for SIG - Washington RAWS");
+    EXPECT_EQ(captions[0], "Select Fires for Summary for SIG - WA RAWS");
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text,
               "WARNING: No fires filter specified.\n Corvath will not process fires\nwithout "
@@ -556,7 +556,7 @@ TEST(ViewCommands, SavedRunAndBatchCommandsThroughTheView)
 
     // A saved run of the SIG over 2020: the general fire summary records it with the stored
     // working set.
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     view->m_startYear->ChangeValue("2020");
     view->m_endYear->ChangeValue("2020");
     view->m_description->ChangeValue("Washington 2020");
@@ -582,7 +582,7 @@ TEST(ViewCommands, SavedRunAndBatchCommandsThroughTheView)
             dialog.OnLoadSettings();
         });
     Command(cmd::ID_RESTORE_RUN);
-    EXPECT_EQ(view->m_station->GetStringSelection(), "SIG - Washington RAWS");
+    EXPECT_EQ(view->m_station->GetStringSelection(), "SIG - WA RAWS");
     EXPECT_EQ(view->m_grid->GetNumberRows(), 2);
     EXPECT_EQ(view->m_startYear->GetValue(), "2020");
     EXPECT_EQ(view->m_endYear->GetValue(), "2020");
@@ -593,7 +593,7 @@ TEST(ViewCommands, SavedRunAndBatchCommandsThroughTheView)
     ASSERT_TRUE(view->OnFileSave());
     EXPECT_EQ(Stored(file, "SELECT [SIG/Station] || ' ' || StartYear || '-' || EndYear FROM "
                            "cvrDescription"),
-              "SIG - Washington RAWS 2020-2020");
+              "SIG - WA RAWS 2020-2020");
     EXPECT_EQ(view->m_bSaveOnDeactivate, 1);
     CloseEverything();
 }
@@ -721,7 +721,7 @@ TEST(ViewCommands, ObservationBrowsersThroughTheView)
     EXPECT_EQ(browse(cmd::ID_VIEW_OBS_DAILY, {"452701"}), daily);
     // The SIG's two members, interleaved by date.
     Front(view);
-    Select(view, "SIG - Washington RAWS");
+    Select(view, "SIG - WA RAWS");
     EXPECT_EQ(browse(cmd::ID_VIEW_OBS_ALL, {"452701", "452918"}),
               count("StationID IN ('452701', '452918')" + summer));
     EXPECT_TRUE(headless.services.Messages().empty());

@@ -692,7 +692,7 @@ TEST_F(WindowPairs, TwoFiresBrowsers)
 // kept; its Ctrl+S stores that Elevation and puts no removed member back.
 TEST_F(WindowPairs, SigMemberRemovedInTheBatchLeavesTheStationGrid)
 {
-    const std::string sig = "SIG - Washington RAWS";
+    const std::string sig = "SIG - WA RAWS";
     ASSERT_NO_FATAL_FAILURE(apptest::Select(view, sig));
     ASSERT_EQ(view->m_grid->GetNumberRows(), 2);
     EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColStationID), "452701");
@@ -722,7 +722,7 @@ TEST_F(WindowPairs, SigMemberRemovedInTheBatchLeavesTheStationGrid)
         });
     ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchEditSigStation)));
     ASSERT_EQ(Stored("SELECT group_concat([StationID]) FROM [cvrSIGCatalog] WHERE [SIG] = "
-                     "'Washington RAWS'"),
+                     "'WA RAWS'"),
               "452918");
 
     EXPECT_EQ(view->m_station->GetStringSelection(), sig);
@@ -734,7 +734,7 @@ TEST_F(WindowPairs, SigMemberRemovedInTheBatchLeavesTheStationGrid)
     ASSERT_TRUE(wxtest::SendMenu(MainWindow(), wxID_SAVE));
     EXPECT_EQ(Stored("SELECT [Elevation] FROM [WxStation] WHERE [StationID] = '452918'"), "2480");
     EXPECT_EQ(Stored("SELECT group_concat([StationID]) FROM [cvrSIGCatalog] WHERE [SIG] = "
-                     "'Washington RAWS'"),
+                     "'WA RAWS'"),
               "452918");
     EXPECT_EQ(view->m_grid->GetNumberRows(), 1);
     for (const auto& m : headless.services.Messages())

@@ -233,11 +233,12 @@ TEST_F(ReportHeaderTest, NullCoordinatesStickAndDatesGolden)
 
 TEST_F(ReportHeaderTest, SigNameOf25CharactersUsesItsFirst20)
 {
-    // The working-set line shows the key cut to 20 characters ("SIG - " included); the
-    // membership is found by the first 20 characters of the name.
+    // The membership is found by the first 20 characters of the name, and the working-set line
+    // names that group: "SIG - " and those 20 characters (it once cut the whole line to 20,
+    // "SIG - Clearwater Hig", naming no group).
     const std::string expected = kPreamble + kRule +
                                  "Active Working Set:\n"
-                                 "   SIG:     SIG - Clearwater Hig\n"
+                                 "   SIG:     SIG - Clearwater Highlands\n"
                                  "   Data years:  1995 - 2024\n"
                                  "   Analysis Period Length: 28 (Monthly) days\n"
                                  "   Annual filter dates:  June 1  thru  September 30\n" +
@@ -255,6 +256,20 @@ TEST_F(ReportHeaderTest, SigNameOf25CharactersUsesItsFirst20)
                                  "   WetFlag:   Never Use SR_WetFlag\n" +
                                  kRule + "\n";
     EXPECT_EQ(Report("SIG - Clearwater Highlands East"), expected);
+}
+
+// The working-set line names the group the run used whatever the length of its name: padded
+// to 20 when shorter, whole up to the 20 characters of a SIG name, never cut at 20 with the
+// prefix ("SIG - Washington RAW" for a group of 15 characters).
+TEST_F(ReportHeaderTest, SigLineNamesTheWholeGroup)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"SIG - Bitterroot", "   SIG:     SIG - Bitterroot    \n"},
+        {"SIG - Washington RAWS", "   SIG:     SIG - Washington RAWS\n"},
+        {"SIG - Ñorth Fork Clearwater", "   SIG:     SIG - Ñorth Fork Clearwate\n"},
+    };
+    for (const auto& [key, line] : cases)
+        EXPECT_NE(Report(key).find(line), std::string::npos) << key;
 }
 
 TEST_F(ReportHeaderTest, OptionsChooseTheBlocks)

@@ -3,6 +3,7 @@
 // Expected bins and fire days are worked out by hand from the rows added below.
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
+#include "engine/RawClim.h"
 #include "engine/WeatherFunctions.h"
 #include "platform/Headless.h"
 #include "db/CorvathDoc.h"
@@ -242,6 +243,33 @@ TEST_F(ClimRun, SIGWithoutMembersGivesNoData)
     // An auxiliary run keeps the SIG pass's own result.
     CClimAnalysis aux(&db);
     EXPECT_EQ(aux.Run({0}, ws, true), kClimNoMembers);
+}
+
+// A SIG whose member weights add up to 0 has no weighted value on any day; it was refused as
+// "No valid data values found" although its members have observations. It is refused with the
+// one weights message, which names the group and each member's weight, and nothing else.
+TEST_F(ClimRun, SIGWhoseWeightsAddUpToZeroIsNamedWithItsWeights)
+{
+    AddMember(db, "Nil Group", kStation, 0.0);
+    AddStation(db, "200001", "Light", 'A');
+    AddMember(db, "Nil Group", "200001", 0.0);
+    Obs o;
+    o.rh = 40;
+    o.temp = 10;
+    AddObs(db, "200001", 2000, 7, 1, o);
+    ws.key = "SIG - Nil Group";
+    CClimAnalysis a(&db);
+    EXPECT_EQ(a.Run({0}, ws), kClimNoData);
+    const auto& messages = headless.services.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The weights of the member stations of SIG \"Nil Group\" add up "
+                                "to 0 (100101 0, 200001 0): no weighted values can be made.\n"
+                                "Give the members weights in Data > SIGS.");
+
+    // The data sets of the interactive batch refuse it with the same words.
+    CRawClim data(&db, "SIG - Nil Group");
+    EXPECT_EQ(data.Compile(), CRawClim::Status::ZeroWeights);
+    EXPECT_EQ(data.m_strError, messages[0].text);
 }
 
 TEST_F(ClimRun, StationWithoutRecordsGivesNoData)

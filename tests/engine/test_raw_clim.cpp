@@ -161,7 +161,7 @@ TEST_F(DemoRawClim, StationEqualsTheDirectRunValueForValue)
 
 TEST_F(DemoRawClim, SIGEqualsTheDirectRunAtSinglePrecision)
 {
-    CRawClim data(&db, "SIG - Washington RAWS");
+    CRawClim data(&db, "SIG - WA RAWS");
     ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
     EXPECT_EQ(data.m_strName, "Saddle Mountain and Wellpinit, 2020");
     EXPECT_EQ(data.m_nFirstYear, 2020);

@@ -469,7 +469,7 @@ TEST(FireRiskRun, DemoStationExportWithRose)
     {
         CDatabase db;
         db.Open(file);
-        db.ExecuteSQL("UPDATE [cvrDescription] SET [SIG/Station] = 'SIG - Washington RAWS', "
+        db.ExecuteSQL("UPDATE [cvrDescription] SET [SIG/Station] = 'SIG - WA RAWS', "
                       "[StartYear] = 2020, [EndYear] = 2020, [StartMonth] = 'January', "
                       "[EndMonth] = 'December', [StartDay] = 1, [EndDay] = 31, "
                       "[PeriodLength] = '15'");
@@ -494,9 +494,9 @@ TEST(FireRiskRun, DemoStationExportWithRose)
     reports::SetReportWindowOpener(previousReport);
     winds::SetWindRoseOpener(previousRose);
     EXPECT_EQ(windows, (std::vector<std::string>{
-                           "SIG - Washington RAWS - Mosslea Fire Risk Export (unsaved)"}));
+                           "SIG - WA RAWS - Mosslea Fire Risk Export (unsaved)"}));
     ASSERT_TRUE(rose);
-    EXPECT_EQ(rose->title, "SIG - Washington RAWS - Wind Rose");
+    EXPECT_EQ(rose->title, "SIG - WA RAWS - Wind Rose");
     // Two stations' hourly records of 2020, each hour once: within the possible count.
     EXPECT_EQ(rose->days, 2 * 366);
     EXPECT_GT(rose->observations, 2 * 366 * 20);

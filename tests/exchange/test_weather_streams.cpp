@@ -368,6 +368,53 @@ TEST_F(Streams, RefusedOptionsAndFailures)
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
+// The cloud cover of a line follows the rain written on it, not the amount the row stores. Station
+// TS0002 (no solar sensor) on 10 July 2021: the hourly reading at 10:00 carries the day's 0.30 in;
+// the 13:00 daily observation stores its 24-hour amount (0.30) as its hourly value, but its line
+// carries what the hourly lines left (0.00); a reading at 16:00 stores 0.004 in, written 0.00.
+// Only the 10:00 line is rainy: 100 % cloud there, 0 on the dry lines without a solar reading
+// (formerly the 13:00 and 16:00 lines showed 100 %). The wind file of the export and the weather
+// export's stream follow the same lines.
+TEST_F(Streams, CloudCoverFollowsTheRainWrittenOnTheLine)
+{
+    for (const std::string r : {"'2021-07-10 10:00:00','R',70,60,0.30,0.30",
+                                "'2021-07-10 13:00:00','O',75,50,0.30,0.30",
+                                "'2021-07-10 16:00:00','R',72,55,0.304,0.004"})
+        db->ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
+                       "[PPTAMT],[HourlyPrecip],[WS],[CORCT2]) VALUES ('TS0002'," +
+                       r + ",5,180)");
+    // Rain and cloud cover of the stream lines, and the wind file's cloud cover.
+    const std::vector<std::vector<double>> expected = {{0.30, 100}, {0.0, 0}, {0.0, 0}};
+
+    StreamOptions o = All(0);
+    ASSERT_EQ(streams::ExportStreams(*db, *WorkingSet("TS0002"), o).status,
+              StreamResult::Written);
+    const auto stream = Numbers(ReadText(o.streamPath), 5);
+    const auto wind = Numbers(ReadText(o.windPath));
+    ASSERT_EQ(stream.size(), 3u);
+    ASSERT_EQ(wind.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(stream[i][6], expected[i][0], 1e-9) << i;
+        EXPECT_EQ(stream[i][9], expected[i][1]) << i;
+        EXPECT_EQ(wind[i][5], expected[i][1]) << i;
+    }
+
+    CWxSet set(db.get());
+    set.m_strFilter = "[StationID] = 'TS0002'";
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    const auto view = folder / "view.wxs";
+    ASSERT_EQ(streams::WriteWxsFile(set, view, false), 3);
+    const auto lines = Numbers(ReadText(view), 5);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(lines[i][6], expected[i][0], 1e-9) << i;
+        EXPECT_EQ(lines[i][9], expected[i][1]) << i;
+    }
+}
+
 TEST(CloudCover, Rule)
 {
     const struct

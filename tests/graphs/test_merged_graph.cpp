@@ -91,18 +91,56 @@ TEST(MergedGraph, SeriesOfTheAveragesAndOfOneYear)
     EXPECT_EQ(averages.ObservationCount(), 10); // the temperature values only
     EXPECT_FALSE(averages.ShowsModel());
 
+    EXPECT_EQ(averages.SlotAt(0).present, (std::vector<char>{1, 1, 0, 1}));
+
     CMergedGraph y2002(run);
     y2002.PrepareSeries(2002, vars, ranges, kLines);
     EXPECT_EQ(y2002.DataText(), "2002");
     EXPECT_EQ(y2002.SlotAt(0).series, (std::vector<double>{30, 0, 0, 15}));
-    // 2002 has three days of rain in a 15-day period: too few for a total.
-    EXPECT_EQ(y2002.SlotAt(1).series[0], 0.0);
+    EXPECT_EQ(y2002.SlotAt(0).present, (std::vector<char>{1, 0, 0, 1}));
+    // 2002 has three days of rain in a 15-day period: too few for a total, so no value.
+    EXPECT_EQ(y2002.SlotAt(1).present, (std::vector<char>{0, 0, 0, 0}));
     EXPECT_EQ(y2002.ObservationCount(), 2);
 
-    // A year outside the run leaves the series at 0.
+    // A year outside the run has no value anywhere.
     CMergedGraph y1990(run);
     y1990.PrepareSeries(1990, vars, ranges, kLines);
-    EXPECT_EQ(y1990.SlotAt(0).series, (std::vector<double>(4, 0.0)));
+    EXPECT_EQ(y1990.SlotAt(0).present, (std::vector<char>(4, 0)));
+}
+
+// A period without an observation in the year shown is a gap in the curve, never a point at 0:
+// the temperature of 2001 (15, 20, none, 5) is a line over periods 0 and 1 and a dot at period
+// 3; of 2002 (30, none, none, 15) two dots. The axis runs 0..50 over y 480..60 (420 pixels),
+// so a point at 0 would stand at y = 480. Formerly each missing period was drawn at 0 °F.
+TEST(MergedGraph, MissingPeriodsAreGapsNotZeros)
+{
+    auto run = NamedRun();
+    const std::array<int, 4> vars = {0, -1, -1, -1};
+    const auto ranges = graphs::MergeRanges(*run, vars);
+    const struct
+    {
+        int year;
+        std::vector<std::vector<graphs::Point>> pieces;
+    } cases[] = {
+        {2001, {{{80, 354}, {293, 312}}, {{720, 438}, {720, 438}}}},
+        {2002, {{{80, 228}, {80, 228}}, {{720, 354}, {720, 354}}}},
+    };
+    for (const auto& c : cases)
+    {
+        CMergedGraph graph(run);
+        graph.PrepareSeries(c.year, vars, ranges, kLines);
+        graphs::RecordingCanvas canvas({800, 600});
+        graph.Draw(canvas, {0, 0, 800, 600});
+        const std::vector<graphs::Path> strokes = StrokesIn(canvas, 0x0000FF);
+        ASSERT_GE(strokes.size(), 1u) << c.year;
+        std::vector<std::vector<graphs::Point>> pieces;
+        for (const auto& figure : strokes[0].figures)
+            pieces.push_back(figure.points);
+        EXPECT_EQ(pieces, c.pieces) << c.year;
+        for (const auto& piece : pieces)
+            for (const graphs::Point& p : piece)
+                EXPECT_NE(p.y, 480) << c.year << " has a point at 0";
+    }
 }
 
 TEST(MergedGraph, TwoVariablesWithDifferentRangesDrawOnTheirOwnAxes)

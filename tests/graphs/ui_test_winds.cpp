@@ -1,5 +1,5 @@
 // The winds report's windows on the demo database: the options dialog runs the report for the
-// Washington RAWS stations and opens one rose window per chosen period with its report windows;
+// WA RAWS stations and opens one rose window per chosen period with its report windows;
 // a rose window paints, saves its 800 x 600 image and keeps its data; the fire-risk export's
 // dialog starts on the working set and refuses reversed years.
 #include "db/WorkingSet.h"
@@ -43,7 +43,7 @@ protected:
                                        "Corvath Demo.cvr",
                                    folder / "Demo.cvr");
         db.Open(folder / "Demo.cvr");
-        db.ExecuteSQL("UPDATE [cvrDescription] SET [SIG/Station] = 'SIG - Washington RAWS', "
+        db.ExecuteSQL("UPDATE [cvrDescription] SET [SIG/Station] = 'SIG - WA RAWS', "
                       "[StartYear] = 2020, [EndYear] = 2020, [StartMonth] = 'January', "
                       "[EndMonth] = 'December', [StartDay] = 1, [EndDay] = 31, "
                       "[PeriodLength] = '15'");
@@ -124,12 +124,12 @@ TEST_F(WindsWindows, DemoStationsWindsReportAndRoses)
     const auto frames = RoseFrames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0]->GetDocument()->GetTitle(),
-              "SIG - Washington RAWS - Wind Rose - 0000-0300 hrs");
+              "SIG - WA RAWS - Wind Rose - 0000-0300 hrs");
     EXPECT_EQ(frames[2]->GetDocument()->GetTitle(),
-              "SIG - Washington RAWS - Wind Rose - Combined hourly periods");
+              "SIG - WA RAWS - Wind Rose - Combined hourly periods");
     EXPECT_EQ(reportsOpened,
-              (std::vector<std::string>{"SIG - Washington RAWS - Wind Speed vs Wind Direction",
-                                        "SIG - Washington RAWS - Wind Frequency Table"}));
+              (std::vector<std::string>{"SIG - WA RAWS - Wind Speed vs Wind Direction",
+                                        "SIG - WA RAWS - Wind Frequency Table"}));
     const auto& rose = static_cast<CWindRoseDoc*>(frames[2]->GetDocument())->m_rose;
     EXPECT_EQ(rose.stationText, "Stations: 452701-SADDLE MOUNTAIN, 452918-WELLPINIT");
     EXPECT_GT(rose.observations, 2 * 366 * 4);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 using card_test::CardFixture;
 using graphs::DrawOp;
@@ -504,7 +506,8 @@ TEST_F(PocketCardDrawing, LegendAndTextsStayInsideTheCard)
     ASSERT_TRUE(years);
     EXPECT_EQ(graphs::Rgb(238, 0, 0), years->textColour);
     EXPECT_TRUE(canvas.FindText("had an Energy Release Component above 51"));
-    EXPECT_TRUE(canvas.FindText("-- 10% of the 90 days from 2000 - 2002"));
+    // 52..59 of 2002 are the 8 values of the 90 above 51: 8.9 %.
+    EXPECT_TRUE(canvas.FindText("-- 9% of the 90 days from 2000 - 2002"));
     // The year to remember is listed once when both years are the same.
     const auto texts = canvas.Texts();
     EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "2001"));
@@ -543,3 +546,78 @@ TEST_F(PocketCardDrawing, LogoKeepsItsProportionsInItsCorner)
 }
 
 } // namespace
+
+// The percentile sentence states what the days show: "-- P% of the N days ..." and "had a(n)
+// <variable> below|above V", where P is the share of the N values below V (relative humidity
+// and the other variables whose low values are dangerous) or above V (the others). The shares
+// are counted here from the values the run was made of, against V as the card prints it. The
+// relative humidity's 90th percentile once read "10% ... had an Relative Humidity below 54"
+// while nearly 90 % of the days were below it.
+TEST_F(PocketCardDrawing, PercentileSentenceStatesTheCountedShare)
+{
+    struct Case
+    {
+        int id;
+        const char* name;
+        const char* article;
+        bool below;
+        std::function<double(int, int)> value; // period, year
+    };
+    const Case cases[] = {
+        // Humidity 8..77 with ties: (7 p + 13 y) mod 70 + 8.
+        {4, "Relative Humidity", "a", true,
+         [](int p, int y) { return static_cast<double>((7 * p + 13 * y) % 70 + 8); }},
+        {12, "Energy Release Component", "an", false,
+         [](int p, int y) { return 10.0 * (y - 1999) + p; }},
+    };
+    for (const Case& c : cases)
+    {
+        run = MakeRun(c.id, c.value);
+        options.m_nVariableId = c.id;
+        options.m_strVariableName = c.name;
+        const RecordingCanvas canvas = Draw();
+        std::string percent, verdict;
+        for (const std::string& text : canvas.Texts())
+        {
+            if (text.rfind("-- ", 0) == 0 && text.find(" days from ") != std::string::npos)
+                percent = text;
+            if (text.rfind("had ", 0) == 0)
+                verdict = text;
+        }
+        ASSERT_FALSE(verdict.empty()) << c.name;
+        const std::string lead = std::string("had ") + c.article + " " + c.name +
+                                 (c.below ? " below " : " above ");
+        ASSERT_EQ(verdict.rfind(lead, 0), 0u) << verdict;
+        const double v = std::stod(verdict.substr(lead.size()));
+
+        int n = 0, beyond = 0;
+        for (int p = 0; p < 30; ++p)
+            for (int y = 2000; y <= 2002; ++y)
+            {
+                const double x = c.value(p, y);
+                ++n;
+                beyond += c.below ? x < v : x > v;
+            }
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "-- %.0f%% of the %d days from 2000 - 2002",
+                      100.0 * beyond / n, n);
+        EXPECT_EQ(percent, expected) << verdict;
+        // The 90th percentile: most days lie below it, few above it.
+        EXPECT_GT(100.0 * beyond / n, c.below ? 80.0 : 5.0) << verdict;
+        EXPECT_LT(100.0 * beyond / n, c.below ? 95.0 : 15.0) << verdict;
+    }
+}
+
+TEST(PocketCardArticle, ByTheSoundOfTheName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Relative Humidity", "a"},   {"Energy Release Component", "an"},
+        {"Ignition Component", "an"}, {"1000-Hour Fuel Moisture", "a"},
+        {"ERC", "an"},                {"RH", "an"},
+        {"KBDI", "a"},                {"X-1000", "an"},
+        {"Hourly Precip", "an"},      {"Herbaceous Fuel Moisture", "a"},
+        {"8-Day Rain", "an"},         {"", "a"},
+    };
+    for (const auto& [name, article] : cases)
+        EXPECT_EQ(IndefiniteArticle(name), article) << name;
+}

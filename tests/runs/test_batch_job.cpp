@@ -662,3 +662,117 @@ TEST_F(BatchPocketCardTest, CardRunWithoutItsSettingsIsNamedAndMakesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// The "records processed" of each report text, in order.
+std::vector<long> RecordsProcessed(const std::vector<std::string>& texts)
+{
+    std::vector<long> counts;
+    for (const std::string& text : texts)
+    {
+        const auto at = text.find(" records processed.");
+        if (at == std::string::npos)
+            continue;
+        const auto start = text.rfind(' ', at - 1);
+        counts.push_back(std::stol(text.substr(start + 1, at - start - 1)));
+    }
+    return counts;
+}
+
+// On the demo database (TANBARK 1986-2019, whose record of 18 December 1987 has no temperature):
+// a climatology of one variable, saved as a run and replayed by a batch into windows and into
+// files, prints the same "records processed" as the climatology did, and both equal the daily
+// records counted here: every daily record of the years for the temperature, only those with a
+// temperature and a humidity for the energy release component, whose fire-danger model needs
+// them.
+TEST(DemoBatchCount, BatchPrintsTheCountOfTheClimatologyItReplays)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvath_demo_batch_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
+                  folder / "Demo.cvr");
+    platform::ScopedHeadless headless;
+    CDatabase db;
+    db.Open(folder / "Demo.cvr");
+    db.ExecuteSQL("UPDATE [cvrOpts] SET [RunSaveOn] = 1");
+    CRunSave::s_nCurrentRunID = 0;
+    const auto previousRunId =
+        reports::SetCurrentRunIdSource([] { return CRunSave::s_nCurrentRunID; });
+    std::vector<std::string> opened;
+    const auto previousOpener = reports::SetReportWindowOpener(
+        [&opened](const fs::path& file, const std::string&)
+        {
+            opened.push_back(ReadAll(file));
+            return true;
+        });
+    CCorvathSet workingSet(&db);
+    workingSet.Open();
+
+    std::string all, withTempAndRH;
+    const std::string records = "SELECT COUNT(*) FROM [WXObs] WHERE [StationID] = '045421' AND "
+                                "[DailyObs] = 1 AND substr([ObsDate], 1, 4) BETWEEN '1986' AND "
+                                "'2019'";
+    db.QueryScalar(records, all);
+    db.QueryScalar(records + " AND [Temp] IS NOT NULL AND [RH] IS NOT NULL", withTempAndRH);
+    ASSERT_EQ(std::stol(all), std::stol(withTempAndRH) + 1);
+
+    const struct
+    {
+        int varID;
+        long records;
+    } cases[] = {{1, std::stol(all)}, {13, std::stol(withTempAndRH)}};
+    for (const auto& c : cases)
+    {
+        db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Data Count] = ([VarID] = " +
+                      std::to_string(c.varID) + ")");
+        CClimateSet options(&db);
+        options.m_strFilter = climopts::kOptionsFilter;
+        opened.clear();
+        ASSERT_EQ(climopts::RunFromOptions(db, options, workingSet, {},
+                                           [&](const std::string& d)
+                                           { RecordClimatologyRun(d, &workingSet); }),
+                  kClimDone);
+        options.Close();
+        EXPECT_EQ(RecordsProcessed(opened), std::vector<long>{c.records}) << c.varID;
+
+        db.ExecuteSQL("UPDATE [cvrRuns] SET [BatchInc] = ([runID] = " +
+                      std::to_string(CRunSave::s_nCurrentRunID) + ")");
+        std::string error;
+        const long batchID = savedruns::CreateBatch(db, "Count " + std::to_string(c.varID),
+                                                    "2024/07/15-14:05:09", &error);
+        ASSERT_GT(batchID, 0) << error;
+        for (const batch::BatchMode mode : {batch::BatchMode::Windows, batch::BatchMode::Files})
+        {
+            opened.clear();
+            const fs::path out = folder / ("out" + std::to_string(batchID));
+            fs::create_directories(out);
+            const batch::BatchSummary summary =
+                batch::RunBatch(db, batchID, mode, out,
+                                [](batch::CBatchJob& job)
+                                {
+                                    ScriptedProgress progress;
+                                    std::thread worker([&] { job.RunAll(progress); });
+                                    worker.join();
+                                });
+            ASSERT_TRUE(summary.problems.empty()) << summary.Message(mode);
+            std::vector<std::string> texts = opened;
+            if (mode == batch::BatchMode::Files)
+                for (const auto& entry : fs::recursive_directory_iterator(out))
+                    if (entry.path().extension() == ".txt")
+                        texts.push_back(ReadAll(entry.path()));
+            EXPECT_EQ(RecordsProcessed(texts), std::vector<long>{c.records}) << c.varID;
+        }
+    }
+    reports::SetReportWindowOpener(previousOpener);
+    reports::SetCurrentRunIdSource(previousRunId);
+    CRunSave::s_nCurrentRunID = 0;
+    workingSet.Close();
+    db.Close();
+    fs::remove_all(folder);
+}
+
+} // namespace

@@ -57,11 +57,11 @@ TEST_F(QuickBatchDemo, CandidatesListStationsThenSIGsThenUserValueStations)
     EXPECT_EQ(rows[0].name, "TANBARK");
     EXPECT_EQ(rows[1].id, "452701");
     EXPECT_EQ(rows[2].id, "452918");
-    EXPECT_EQ(rows[3].id, "SIG - Washington RAWS");
+    EXPECT_EQ(rows[3].id, "SIG - WA RAWS");
     EXPECT_EQ(rows[3].name, "Saddle Mountain and Wellpinit, 2020");
     EXPECT_EQ(rows[4].id, "999999");
-    EXPECT_EQ(BatchTitle({"045421", "SIG - Washington RAWS"}),
-              "Interactive Batch - 045421,SIG - Washington RAWS");
+    EXPECT_EQ(BatchTitle({"045421", "SIG - WA RAWS"}),
+              "Interactive Batch - 045421,SIG - WA RAWS");
 }
 
 TEST_F(QuickBatchDemo, DataSetsTakeTheWindowAndTheOverlappingYears)
@@ -110,7 +110,7 @@ TEST_F(QuickBatchDemo, SIGWithoutMembersIsLeftOutWithAMessage)
 TEST_F(QuickBatchDemo, AFailedRecompileLeavesNoClimatologyOfTheFreedData)
 {
     CQuickBatch batch(&db, Window(2020, 2021));
-    batch.m_selection = {"SIG - Washington RAWS"};
+    batch.m_selection = {"SIG - WA RAWS"};
     ASSERT_TRUE(batch.CompileAll(nullptr));
     ASSERT_NE(batch.m_pAnalysis, nullptr);
     CRawClim& sig = *batch.m_dataSets[0];
@@ -118,7 +118,7 @@ TEST_F(QuickBatchDemo, AFailedRecompileLeavesNoClimatologyOfTheFreedData)
     db.ExecuteSQL("DELETE FROM [cvrSIGCatalog]");
     EXPECT_FALSE(batch.RecompileKeeping(sig, nullptr));
     ASSERT_EQ(batch.m_messages.size(), 1u);
-    EXPECT_NE(batch.m_messages[0].find("SIG - Washington RAWS"), std::string::npos);
+    EXPECT_NE(batch.m_messages[0].find("SIG - WA RAWS"), std::string::npos);
     // The old climatology read the data set's freed rows: it is gone too.
     EXPECT_EQ(batch.m_pAnalysis, nullptr);
 }
@@ -126,7 +126,7 @@ TEST_F(QuickBatchDemo, AFailedRecompileLeavesNoClimatologyOfTheFreedData)
 TEST_F(QuickBatchDemo, FireCachesFollowTheDataSetAndVariable)
 {
     CQuickBatch batch(&db, Window(1986, 2015));
-    batch.m_selection = {"SIG - Washington RAWS", "045421"};
+    batch.m_selection = {"SIG - WA RAWS", "045421"};
     ASSERT_TRUE(batch.CompileAll(nullptr));
     ASSERT_EQ(batch.m_dataSets.size(), 2u);
     CRawClim* sig = batch.m_dataSets[0].get();
@@ -152,7 +152,7 @@ TEST_F(QuickBatchDemo, FireCachesFollowTheDataSetAndVariable)
     EXPECT_EQ(batch.FireSummary(), nullptr);
     EXPECT_EQ(batch.FireStats(), nullptr);
     EXPECT_EQ(batch.m_pCurrent, sig);
-    EXPECT_EQ(batch.m_pAnalysis->WorkingSet().key, "SIG - Washington RAWS");
+    EXPECT_EQ(batch.m_pAnalysis->WorkingSet().key, "SIG - WA RAWS");
 }
 
 TEST_F(QuickBatchDemo, EachFireModelKeepsItsOwnFit)

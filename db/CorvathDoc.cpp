@@ -634,9 +634,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     {
         // The fire causes are completed by every upgrade (below).
         if (const long fires = FiresWithoutStatisticalCause(db); fires > 0)
-            valueChanges.push_back(std::to_string(fires) +
-                                   " fires have no statistical cause; they take their general "
-                                   "cause as their statistical cause.");
+            valueChanges.push_back("Fires without a statistical cause (" + std::to_string(fires) +
+                                   ") take their general cause as their statistical cause.");
         std::string question = kUpgradeText;
         if (!valueChanges.empty())
         {
@@ -838,9 +837,9 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
     if (isMissing("refDOIUnits"))
         if (const long own = OwnHierarchyEntries(db, m_masterPath); own > 0)
             changes.push_back(
-                std::to_string(own) +
-                " regions, units and subunits are this database's own and make room for the "
-                "template's agency hierarchy: those numbered within the template's ranges "
+                "Regions, units and subunits of this database's own (" + std::to_string(own) +
+                ") make room for the template's agency hierarchy: those numbered within the "
+                "template's ranges "
                 "(regions up to 49, units up to 1230, subunits up to 660) give their numbers to "
                 "the template's entries, the others are renumbered after every number of the "
                 "template and of the database, and fires and fire associations follow them.");

@@ -192,9 +192,9 @@ void PurgeSeasonBins(CDatabase& db, ValueChanges* changes)
     if (changes)
         if (const auto n = schema_sql::QueryValue(db, "SELECT COUNT(*)" + orphans);
             n && schema_sql::AsInt(*n) > 0)
-            changes->push_back(std::to_string(schema_sql::AsInt(*n)) +
-                               " season class rows (cvrSeasonBins) belong to no variable of the "
-                               "climatology options; they are deleted.");
+            changes->push_back("Season class rows (cvrSeasonBins) that belong to no variable of "
+                               "the climatology options (" +
+                               std::to_string(schema_sql::AsInt(*n)) + ") are deleted.");
     db.ExecuteSQL("DELETE" + orphans);
 }
 

@@ -33,10 +33,10 @@ void NoteFireNumbers(CDatabase& db, ValueChanges& changes)
         db, std::string("SELECT COUNT(*) FROM Fire WHERE FireNumber IS NOT NULL AND FireNumber <> ") +
                 kTrimmedNumber);
     if (n && schema_sql::AsInt(*n) > 0)
-        changes.push_back(std::to_string(schema_sql::AsInt(*n)) +
-                          " fire numbers have blanks around them, which no fire reader stores; "
-                          "they lose them as the fire number column is widened to 12 "
-                          "characters.");
+        changes.push_back("Fire numbers with blanks around them (" +
+                          std::to_string(schema_sql::AsInt(*n)) +
+                          "), which no fire reader stores, lose the blanks as the fire number "
+                          "column is widened to 12 characters.");
 }
 
 void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags)

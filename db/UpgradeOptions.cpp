@@ -200,10 +200,10 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* c
                     db, "SELECT COUNT(*) FROM [cvrRunFireOptions]" + unreadable +
                             " AND [CauseFlag] IS NOT NULL");
                 if (n && schema_sql::AsInt(*n) > 0)
-                    changes->push_back(std::to_string(schema_sql::AsInt(*n)) +
-                                       " saved runs hold a human fire cause choice (CauseFlag) "
-                                       "that is no valid cause mask; it is set to every human "
-                                       "cause (1022).");
+                    changes->push_back("Saved runs whose human fire cause choice (CauseFlag) is "
+                                       "no valid cause mask (" +
+                                       std::to_string(schema_sql::AsInt(*n)) +
+                                       ") get every human cause (1022).");
             }
             catch (const schema_sql::Error&)
             {

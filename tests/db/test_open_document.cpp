@@ -859,6 +859,7 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("- Agency 6 (\"Tribal Lands\") becomes agency 206"));
     doc.OnCloseDocument();
 
     auto db = Connect(file);
@@ -919,6 +920,7 @@ TEST_F(OpenTest, UnitCodesCopiedWithEveryTemplateEntryOnce)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("- Regions, units and subunits of this database's own (2) make room"));
     doc.OnCloseDocument();
 
     auto db = Connect(file);

@@ -43,6 +43,19 @@ const char* const kUpgradeText =
 const char* const kIntegrityMessage =
     "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
 
+// The upgrade's question, naming the stored values that the upgrade must change.
+std::string UpgradeQuestion(const upgrade::ValueChanges& changes)
+{
+    std::string question = kUpgradeText;
+    if (!changes.empty())
+    {
+        question += "\n\nThe upgrade changes these stored values:";
+        for (const std::string& change : changes)
+            question += "\n- " + change;
+    }
+    return question;
+}
+
 void Plain(const std::string& text)
 {
     platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
@@ -636,16 +649,10 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         if (const long fires = FiresWithoutStatisticalCause(db); fires > 0)
             valueChanges.push_back("Fires without a statistical cause (" + std::to_string(fires) +
                                    ") take their general cause as their statistical cause.");
-        std::string question = kUpgradeText;
-        if (!valueChanges.empty())
-        {
-            question += "\n\nThe upgrade changes these stored values:";
-            for (const std::string& change : valueChanges)
-                question += "\n- " + change;
-        }
-        if (platform::Get().Message(
-                question, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,
-                {"Upgrade database", "Exit without updating"}) != platform::Answer::Ok)
+        if (platform::Get().Message(UpgradeQuestion(valueChanges), kUpgradeCaption,
+                                    platform::Buttons::OkCancel, platform::Icon::None,
+                                    {"Upgrade database", "Exit without updating"}) !=
+            platform::Answer::Ok)
             return false;
         std::string why;
         if (!BackupDatabase(db, m_strPath, m_backupPath, why))

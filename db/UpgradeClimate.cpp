@@ -9,6 +9,7 @@
 
 #include "db/Database.h"
 #include "db/SchemaSql.h"
+#include "platform/FieldText.h"
 
 namespace upgrade
 {
@@ -74,11 +75,9 @@ std::set<std::int64_t> ValueColumns(CDatabase& db)
     std::set<std::int64_t> numbers;
     for (const schema_sql::Column& c : schema_sql::Columns(db, "cvrUserVals"))
     {
-        if (c.name.empty() || c.name.size() > 9 ||
-            c.name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::int64_t n = std::stoll(c.name);
-        if (std::to_string(n) == c.name)
+        long n = 0;
+        if (fieldtext::Digits(c.name) && fieldtext::Whole(c.name, n) == fieldtext::Read::Number &&
+            std::to_string(n) == c.name)
             numbers.insert(n);
     }
     return numbers;

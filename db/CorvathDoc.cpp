@@ -829,7 +829,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
 }
 
 void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
-                                    upgrade::ValueChanges& changes)
+                                     upgrade::ValueChanges& changes)
 {
     CDatabase& db = *m_pDatabase;
     upgrade::NoteFireNumbers(db, changes);

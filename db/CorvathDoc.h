@@ -114,7 +114,7 @@ private:
     // the tried steps and those of the steps that only an upgrade runs (the agency hierarchy,
     // the fire numbers and causes). Read only.
     void NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
-                           upgrade::ValueChanges& changes);
+                            upgrade::ValueChanges& changes);
     // Puts the backup copy made at this open back into the database file.
     void RestoreFromBackup();
     void CompleteInitColumns();

@@ -139,9 +139,9 @@ std::multimap<std::int64_t, std::pair<std::string, std::string>> MasterEntries(C
 // The user's rows of a level that have an id: rowid, id, parent, name; in ascending id order.
 std::vector<Row> UserEntries(CDatabase& db, const Level& level)
 {
-    return schema_sql::Query(db, std::string("SELECT rowid, [") + level.id + "], [" +
-                                     level.parent + "], [Name] FROM [" + level.table + "] WHERE [" +
-                                     level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
+    return schema_sql::Query(db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent +
+                                     "], [Name] FROM [" + level.table + "] WHERE [" + level.id +
+                                     "] IS NOT NULL ORDER BY [" + level.id + "]");
 }
 
 // Whether a user's row (as UserEntries reads it) is the master's entry as the master holds it.

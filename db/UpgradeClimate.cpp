@@ -50,7 +50,6 @@ std::vector<schema_sql::Value> DefValues(const VariableDef& d)
             std::int64_t{d.optionType}, std::int64_t{d.cp1},      std::int64_t{d.cp2}};
 }
 
-
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -125,13 +124,12 @@ struct ReportOptionKey
     int offset; // subtracted from a VarID to give the stored number
 };
 constexpr ReportOptionKey kReportOptionKeys[] = {
-    {8, "varID", 0},   // persistence probability
-    {9, "varID", 0},   // severity list
-    {10, "varID", 0},  // severity summary
-    {11, "varID1", 0}, // probability analysis
-    {11, "varID2", 0},
-    {12, "varID", 1},  // daily listing: the listed variables
-    {16, "varID", 0},  // fire analysis
+    {8, "varID", 0},                     // persistence probability
+    {9, "varID", 0},                     // severity list
+    {10, "varID", 0},                    // severity summary
+    {11, "varID1", 0},                   // probability analysis
+    {11, "varID2", 0}, {12, "varID", 1}, // daily listing: the listed variables
+    {16, "varID", 0},                    // fire analysis
 };
 
 // Every stored setting that names the variable of id `from` names it by `to` afterwards: the
@@ -160,7 +158,8 @@ void MoveVariableReferences(CDatabase& db, std::int64_t from, std::int64_t to)
     for (const char* table : {"cvrFireOptions", "cvrRunFireOptions"})
         if (has(table, {"VarID"}))
             schema_sql::ExecuteBound(
-                db, std::string("UPDATE [") + table + "] SET [VarID]=? WHERE [VarID]=?", {to, from});
+                db, std::string("UPDATE [") + table + "] SET [VarID]=? WHERE [VarID]=?",
+                {to, from});
     // These two keep the engine's number of the variable.
     if (has("cvrRunPocketCard", {"varID"}))
         schema_sql::ExecuteBound(db, "UPDATE [cvrRunPocketCard] SET [varID]=? WHERE [varID]=?",
@@ -282,8 +281,8 @@ void UpgradeClimateOptionsTable(CDatabase& db, ValueChanges* changes)
         else if (!skip)
         {
             if (changes)
-                changes->push_back("The climatology options of VarID " + std::to_string(k) +
-                                   " (" + Quoted(TrimmedText(rows[0][1])) +
+                changes->push_back("The climatology options of VarID " + std::to_string(k) + " (" +
+                                   Quoted(TrimmedText(rows[0][1])) +
                                    ") become those of the program's " + Quoted(def.name) +
                                    ", with its bin size, percentiles and report choices.");
             auto values = DefValues(def);

@@ -30,8 +30,9 @@ void NoteFireNumbers(CDatabase& db, ValueChanges& changes)
     if (!FireNumberShort(ReadCatalog(db, "Fire")))
         return;
     const auto n = schema_sql::QueryValue(
-        db, std::string("SELECT COUNT(*) FROM Fire WHERE FireNumber IS NOT NULL AND FireNumber <> ") +
-                kTrimmedNumber);
+        db,
+        std::string("SELECT COUNT(*) FROM Fire WHERE FireNumber IS NOT NULL AND FireNumber <> ") +
+            kTrimmedNumber);
     if (n && schema_sql::AsInt(*n) > 0)
         changes.push_back("Fire numbers with blanks around them (" +
                           std::to_string(schema_sql::AsInt(*n)) +

@@ -196,9 +196,9 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* c
         if (changes)
             try
             {
-                const auto n = schema_sql::QueryValue(
-                    db, "SELECT COUNT(*) FROM [cvrRunFireOptions]" + unreadable +
-                            " AND [CauseFlag] IS NOT NULL");
+                const auto n =
+                    schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [cvrRunFireOptions]" +
+                                                   unreadable + " AND [CauseFlag] IS NOT NULL");
                 if (n && schema_sql::AsInt(*n) > 0)
                     changes->push_back("Saved runs whose human fire cause choice (CauseFlag) is "
                                        "no valid cause mask (" +

@@ -43,6 +43,19 @@ const char* const kUpgradeText =
 const char* const kIntegrityMessage =
     "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
 
+// The upgrade's question, naming the stored values that the upgrade must change.
+std::string UpgradeQuestion(const upgrade::ValueChanges& changes)
+{
+    std::string question = kUpgradeText;
+    if (!changes.empty())
+    {
+        question += "\n\nThe upgrade changes these stored values:";
+        for (const std::string& change : changes)
+            question += "\n- " + change;
+    }
+    return question;
+}
+
 void Plain(const std::string& text)
 {
     platform::Get().Message(text, "Corvath", platform::Buttons::Ok, platform::Icon::None);
@@ -611,17 +624,26 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     };
 
     // Consent and backup before anything is changed, also when only columns are missing or the
-    // open would rewrite rows of existing tables.
+    // open would rewrite rows of existing tables. The stored values that the upgrade must change
+    // are named in the question; every other stored value stays.
     m_bBackupMade = false;
     m_backupPath.clear();
+    upgrade::ValueChanges valueChanges;
+    const bool rowsPending = RowUpgradePending(isMissing, valueChanges);
+    NoteUpgradeChanges(isMissing, valueChanges);
     // Columns that the program reads and that the file lacks (of an older release, or taken out
     // of it) are added by the upgrade too, after the column upgrades of their tables.
     if (tablesAskUpgrade || upgrade::ColumnUpgradePending(db) ||
-        !MissingLayoutColumns(db).empty() || RowUpgradePending(isMissing))
+        !MissingLayoutColumns(db).empty() || rowsPending || !valueChanges.empty())
     {
-        if (platform::Get().Message(
-                kUpgradeText, kUpgradeCaption, platform::Buttons::OkCancel, platform::Icon::None,
-                {"Upgrade database", "Exit without updating"}) != platform::Answer::Ok)
+        // The fire causes are completed by every upgrade (below).
+        if (const long fires = FiresWithoutStatisticalCause(db); fires > 0)
+            valueChanges.push_back("Fires without a statistical cause (" + std::to_string(fires) +
+                                   ") take their general cause as their statistical cause.");
+        if (platform::Get().Message(UpgradeQuestion(valueChanges), kUpgradeCaption,
+                                    platform::Buttons::OkCancel, platform::Icon::None,
+                                    {"Upgrade database", "Exit without updating"}) !=
+            platform::Answer::Ok)
             return false;
         std::string why;
         if (!BackupDatabase(db, m_strPath, m_backupPath, why))
@@ -718,21 +740,23 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     }
     SyncFlags(m_flags);
 
-    // Agency and cause rows.
-    if (!MoveAgencySix(db))
-        return false;
     // The template's agencies, regions and units come in once, at the open that brings a database
     // of an earlier template to the current level: the newer agencies, and the NASF regions and
-    // units its fire files are read by (a region per state, a unit per county). What the database
-    // has stays; what the user deletes or renames afterwards stays so.
+    // units its fire files are read by (a region per state, a unit per county). An agency 6 of the
+    // database's own makes room for the template's NASF agency first. What the database has
+    // stays; what the user deletes or renames afterwards stays so.
     if (TemplateLevelOf(db) < kTemplateLevel)
     {
+        if (!MoveAgencySix(db))
+            return false;
         if (!AppendMasterAgencies(db, m_masterPath))
             return false;
         OnTable("FireUnits", [&] { CompleteNasfHierarchy(db); });
         RecordTemplateLevel(db, kTemplateLevel);
     }
-    if (m_flags.needsUpgrade)
+    // The fire causes are completed by every upgrade that was asked for (which the question
+    // named) and by every one that the steps found needed.
+    if (m_flags.needsUpgrade || m_bBackupMade)
     {
         if (working)
             working->Reset();
@@ -795,7 +819,32 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     return true;
 }
 
-bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMissing)
+void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
+                                     upgrade::ValueChanges& changes)
+{
+    CDatabase& db = *m_pDatabase;
+    upgrade::NoteFireNumbers(db, changes);
+    // An agency 6 of the database's own is moved at the open that brings in the unit codes or the
+    // template's level.
+    if (isMissing("refDOIUnits") || TemplateLevelOf(db) < kTemplateLevel)
+        if (const std::optional<std::string> own = OwnAgencySix(db))
+            changes.push_back("Agency 6 (\"" + *own +
+                              "\") becomes agency 206 with its regions and units, and its fires "
+                              "and fire associations follow, so that the NASF agency can take "
+                              "number 6.");
+    if (isMissing("refDOIUnits"))
+        if (const long own = OwnHierarchyEntries(db, m_masterPath); own > 0)
+            changes.push_back(
+                "Regions, units and subunits of this database's own (" + std::to_string(own) +
+                ") make room for the template's agency hierarchy: those numbered within the "
+                "template's ranges "
+                "(regions up to 49, units up to 1230, subunits up to 660) give their numbers to "
+                "the template's entries, the others are renumbered after every number of the "
+                "template and of the database, and fires and fire associations follow them.");
+}
+
+bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMissing,
+                                    upgrade::ValueChanges& changes)
 {
     // The steps that rewrite rows or columns of existing tables without a table to create are
     // tried in a transaction that is then taken back: whatever they would change asks first.
@@ -813,16 +862,19 @@ bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMi
         const auto before = ChangeMark(db);
         if (!isMissing("cvrInit"))
             CompleteInitColumns();
-        upgrade::PurgeSeasonBins(db);
+        upgrade::ValueChanges tried;
+        upgrade::PurgeSeasonBins(db, &tried);
         upgrade::UpgradeRunsTable(db);
         upgrade::UpgradePocketCardTable(db);
-        upgrade::UpgradeClimateOptionsTable(db);
+        upgrade::UpgradeFlags flags;
+        upgrade::UpgradeFireOptionsTable(db, flags, &tried);
+        upgrade::UpgradeClimateOptionsTable(db, &tried);
         upgrade::UpgradeRunWxStationTable(db, nullptr);
         upgrade::UpgradeOptsTable(db);
-        upgrade::UpgradeFlags flags;
         flags.lfiTableFound = true;
         upgrade::UpgradeLFITable(db, flags);
         changed = ChangeMark(db) != before;
+        changes.insert(changes.end(), tried.begin(), tried.end());
     }
     catch (const CDBException&)
     {

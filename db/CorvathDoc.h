@@ -108,8 +108,15 @@ private:
     bool OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned,
                    std::optional<CTransactionScope>& changes);
     // Whether the open would change rows or columns of existing tables beyond the column
-    // upgrades that the catalog shows (tried in a transaction that is taken back).
-    bool RowUpgradePending(const std::function<bool(const char*)>& isMissing);
+    // upgrades that the catalog shows (tried in a transaction that is taken back); the stored
+    // values the tried steps must change are added to `changes`.
+    bool RowUpgradePending(const std::function<bool(const char*)>& isMissing,
+                           upgrade::ValueChanges& changes);
+    // The stored values that the upgrade of this open must change, for its question: those of
+    // the tried steps and those of the steps that only an upgrade runs (the agency hierarchy,
+    // the fire numbers and causes). Read only.
+    void NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
+                            upgrade::ValueChanges& changes);
     // Puts the backup copy made at this open back into the database file.
     void RestoreFromBackup();
     void CompleteInitColumns();

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 using schema_sql::AsInt;
 using schema_sql::Error;
@@ -134,13 +136,34 @@ std::multimap<std::int64_t, std::pair<std::string, std::string>> MasterEntries(C
 // is the master's own entry as the master holds it (same id, parent and name: a database made
 // from the template holds the template's entries above the id range too) is the master's and
 // stays as it is; the master's rows are then merged into it, not added beside a shifted copy.
+// The user's rows of a level that have an id: rowid, id, parent, name; in ascending id order.
+std::vector<Row> UserEntries(CDatabase& db, const Level& level)
+{
+    return schema_sql::Query(db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent +
+                                     "], [Name] FROM [" + level.table + "] WHERE [" + level.id +
+                                     "] IS NOT NULL ORDER BY [" + level.id + "]");
+}
+
+// Whether a user's row (as UserEntries reads it) is the master's entry as the master holds it.
+bool IsMasterEntry(const std::multimap<std::int64_t, std::pair<std::string, std::string>>& entries,
+                   const Row& row)
+{
+    const auto same = std::make_pair(Comparable(row[2]), Comparable(row[3]));
+    const auto [first, last] = entries.equal_range(AsInt(row[1]));
+    return std::any_of(first, last, [&](const auto& entry) { return entry.second == same; });
+}
+
+// The three levels, children before parents.
+const Level kLevels[] = {
+    {"FireSubunits", "SubunitID", "UnitID", kMasterLastSubunitID, nullptr},
+    {"FireUnits", "UnitID", "RegionID", kMasterLastUnitID, "FireSubunits"},
+    {"FireRegions", "RegionID", "AgencyID", kMasterLastRegionID, "FireUnits"},
+};
+
 void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long offset)
 {
     const auto masterEntries = MasterEntries(master, level);
-    const std::vector<Row> rows = schema_sql::Query(
-        db, std::string("SELECT rowid, [") + level.id + "], [" + level.parent + "], [Name] FROM [" +
-                level.table + "] WHERE [" + level.id + "] IS NOT NULL ORDER BY [" + level.id + "]");
-    for (const Row& row : rows)
+    for (const Row& row : UserEntries(db, level))
     {
         const std::int64_t rowid = AsInt(row[0]);
         const std::int64_t oldId = AsInt(row[1]);
@@ -150,9 +173,7 @@ void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long o
                 db, std::string("DELETE FROM [") + level.table + "] WHERE rowid = ?", {Int(rowid)});
             continue;
         }
-        const auto same = std::make_pair(Comparable(row[2]), Comparable(row[3]));
-        const auto [first, last] = masterEntries.equal_range(oldId);
-        if (std::any_of(first, last, [&](const auto& entry) { return entry.second == same; }))
+        if (IsMasterEntry(masterEntries, row))
             continue;
         const std::int64_t newId = oldId + offset;
         schema_sql::ExecuteBound(db,
@@ -315,15 +336,9 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
         // Children before parents: a row is compared with the master's while its parent still
         // has the id it had.
-        ShiftUserLevel(db, *mdb,
-                       {"FireSubunits", "SubunitID", "UnitID", kMasterLastSubunitID, nullptr},
-                       offsets.subunit);
-        ShiftUserLevel(db, *mdb,
-                       {"FireUnits", "UnitID", "RegionID", kMasterLastUnitID, "FireSubunits"},
-                       offsets.unit);
-        ShiftUserLevel(db, *mdb,
-                       {"FireRegions", "RegionID", "AgencyID", kMasterLastRegionID, "FireUnits"},
-                       offsets.region);
+        ShiftUserLevel(db, *mdb, kLevels[0], offsets.subunit);
+        ShiftUserLevel(db, *mdb, kLevels[1], offsets.unit);
+        ShiftUserLevel(db, *mdb, kLevels[2], offsets.region);
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
         MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
@@ -338,6 +353,29 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         DropQuietly(db, "refDOIUnits");
         schema_sql::ReportError(e);
         return false;
+    }
+}
+
+long OwnHierarchyEntries(CDatabase& db, const std::filesystem::path& master)
+{
+    if (!MasterExists(master))
+        return 0;
+    try
+    {
+        auto mdb = schema_sql::OpenReadOnly(master);
+        long own = 0;
+        for (const Level& level : kLevels)
+        {
+            const auto entries = MasterEntries(*mdb, level);
+            for (const Row& row : UserEntries(db, level))
+                if (!IsMasterEntry(entries, row))
+                    ++own;
+        }
+        return own;
+    }
+    catch (const Error&)
+    {
+        return 0; // the copy itself reports what keeps it from the master
     }
 }
 
@@ -370,16 +408,40 @@ bool CopyDOICauseFromMaster(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
+namespace
+{
+
+std::vector<Row> AgencySix(CDatabase& db)
+{
+    return schema_sql::Query(db, "SELECT rowid, [Name] FROM [FireAgency] WHERE ([AgencyID] = 6)");
+}
+
+// Whether agency 6 (the first row of that number) is one of the database's own: not named
+// exactly "NASF".
+bool IsOwnAgencySix(const std::vector<Row>& agencies)
+{
+    return !agencies.empty() &&
+           (IsNull(agencies[0][1]) || schema_sql::AsText(agencies[0][1]) != "NASF");
+}
+
+} // namespace
+
+std::optional<std::string> OwnAgencySix(CDatabase& db)
+{
+    const std::vector<Row> agencies = AgencySix(db);
+    if (!IsOwnAgencySix(agencies))
+        return std::nullopt;
+    return IsNull(agencies[0][1]) ? std::string() : schema_sql::AsText(agencies[0][1]);
+}
+
 bool MoveAgencySix(CDatabase& db)
 {
     constexpr std::int64_t kOld = 6, kNew = 206, kRegionShift = 500, kUnitShift = 10000;
     try
     {
         schema_sql::Transaction trans(db);
-        const std::vector<Row> agencies =
-            schema_sql::Query(db, "SELECT rowid, [Name] FROM [FireAgency] WHERE ([AgencyID] = 6)");
-        if (agencies.empty() ||
-            (!IsNull(agencies[0][1]) && schema_sql::AsText(agencies[0][1]) == "NASF"))
+        const std::vector<Row> agencies = AgencySix(db);
+        if (!IsOwnAgencySix(agencies))
             return true;
 
         const std::vector<Row> regions = schema_sql::Query(
@@ -476,6 +538,31 @@ bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
+namespace
+{
+
+// A fire whose statistical cause is empty (none, or not above 0) while its general cause is
+// given. Every other pair of causes is the user's and stays: the fire readers store the two
+// codes apart, and a fire may have a statistical cause without a general one.
+const char* const kTakesGeneralCause =
+    " WHERE ([StatisticalCause] IS NULL OR [StatisticalCause] <= 0) AND [GeneralCause] > 0";
+
+} // namespace
+
+long FiresWithoutStatisticalCause(CDatabase& db)
+{
+    try
+    {
+        auto n = schema_sql::QueryValue(db, std::string("SELECT COUNT(*) FROM [Fire]") +
+                                                kTakesGeneralCause);
+        return n ? static_cast<long>(AsInt(*n)) : 0;
+    }
+    catch (const Error&)
+    {
+        return 0; // the completion itself reports what keeps it from the table
+    }
+}
+
 bool SyncFireCauses(CDatabase& db, platform::Working* working)
 {
     if (working)
@@ -487,15 +574,10 @@ bool SyncFireCauses(CDatabase& db, platform::Working* working)
     try
     {
         schema_sql::Transaction trans(db);
-        auto changed = schema_sql::QueryValue(
-            db, "SELECT COUNT(*) FROM [Fire] WHERE [GeneralCause] IS NOT [StatisticalCause]");
-        const std::int64_t k = changed ? AsInt(*changed) : 0;
-        schema_sql::Execute(
-            db, "UPDATE [Fire] SET [StatisticalCause] = [GeneralCause] "
-                "WHERE [GeneralCause] > 0 AND [GeneralCause] IS NOT [StatisticalCause]");
-        schema_sql::Execute(db, "UPDATE [Fire] SET [GeneralCause] = [StatisticalCause] "
-                                "WHERE ([GeneralCause] IS NULL OR [GeneralCause] <= 0) "
-                                "AND [GeneralCause] IS NOT [StatisticalCause]");
+        const std::int64_t k = FiresWithoutStatisticalCause(db);
+        schema_sql::Execute(db, std::string("UPDATE [Fire] SET [StatisticalCause] = "
+                                            "[GeneralCause]") +
+                                    kTakesGeneralCause);
         trans.Commit();
         if (working)
         {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 class CDatabase;
 
@@ -34,6 +36,10 @@ constexpr long kMasterLastSubunitID = 660;
 // exist:\n<path>" and leaves the new table empty. An existing table fails at once.
 bool CopyDOIUnitsFromMaster(CDatabase& db);
 bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master);
+// How many of the user's regions, units and subunits the copy above gives up or renumbers: those
+// that are not the master's entry as the master holds it. Read only; 0 when the master cannot be
+// read.
+long OwnHierarchyEntries(CDatabase& db, const std::filesystem::path& master);
 
 // Creates refDOICause and copies the master's rows into it, in one transaction, with the same
 // failures as above.
@@ -54,6 +60,9 @@ HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
 // that name the moved agency, regions and units follow. One transaction. Returns false after
 // showing the driver's message when a database error stopped it (nothing is moved then).
 bool MoveAgencySix(CDatabase& db);
+// The name of an agency 6 that MoveAgencySix would move (empty for a nameless one); nothing for
+// the NASF agency or none.
+std::optional<std::string> OwnAgencySix(CDatabase& db);
 
 // When the user database has no unit in a region numbered 53 or above, or no agency 6 (an agency
 // 6 of its own was moved to 206), appends the master's
@@ -65,9 +74,12 @@ bool MoveAgencySix(CDatabase& db);
 bool AppendMasterAgencies(CDatabase& db);
 bool AppendMasterAgencies(CDatabase& db, const std::filesystem::path& master);
 
-// Brings the two cause codes of every fire into agreement: where GeneralCause is above 0,
-// StatisticalCause takes it; otherwise GeneralCause takes StatisticalCause. A NULL differs from
-// any number; two NULLs agree. With a working window, its message line reads "Updating
+// Gives every fire without a statistical cause (NULL, or not above 0) whose general cause is
+// above 0 that general cause as its statistical cause. Every other pair of codes stays as it is:
+// a general cause and a statistical cause that differ, or a fire without a general cause, are
+// what the fire readers store. With a working window, its message line reads "Updating
 // Fires..." and its count and bar show the fires changed. Returns false after showing the
 // driver's message when a database error stopped it (nothing is changed then).
 bool SyncFireCauses(CDatabase& db, platform::Working* working = nullptr);
+// How many fires SyncFireCauses would change (read only).
+long FiresWithoutStatisticalCause(CDatabase& db);

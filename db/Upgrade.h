@@ -40,6 +40,12 @@ struct UpgradeFlags
     std::vector<std::string> stationsPlaced;
 };
 
+// The stored values that an upgrade changes, one plain sentence each: the upgrade's question
+// names them. An upgrade keeps every stored value that is still valid in the current layout;
+// the steps that must change one add their sentence to the list they are given (none: nothing
+// is noted).
+using ValueChanges = std::vector<std::string>;
+
 // One column of the catalog.
 struct CatalogColumn
 {
@@ -67,21 +73,34 @@ void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags,
                               const std::filesystem::path& master = std::filesystem::path());
 void UpgradeOptsTable(CDatabase& db);
 void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags);
-void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags);
+// A fire cause mask of the options keeps its value when it is one the fire analysis can hold
+// (bits 1 to 9, every human cause code); an empty one (the column added now) or another value
+// becomes 1022, every human cause.
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* changes = nullptr);
 // Makes sure the batch auto-save folder of cvrGraphOptions names a folder; a relative folder is
 // taken from the database folder. When it does not, tells the user and stores the database
 // folder in its place.
 void CheckAutoSaveFolder(CDatabase& db, const std::filesystem::path& databaseFolder);
 
 // ---- climatology variables and season bins ----
-void PurgeSeasonBins(CDatabase& db);
-void UpgradeClimateOptionsTable(CDatabase& db);
+void PurgeSeasonBins(CDatabase& db, ValueChanges* changes = nullptr);
+// User variables stored at ids 34 to 45 move to free ids from 46 up, with their options and
+// season classes, their values (read through their UserVarID, which a variable of a layout
+// without one gets from the column its values lie in) and every stored setting that names them;
+// then the computed variables 33 to 45 get their options rows. A row whose name is the
+// variable's in another letter case keeps its settings; the rows that the move freed get their
+// variables' rows.
+void UpgradeClimateOptionsTable(CDatabase& db, ValueChanges* changes = nullptr);
 
 // ---- live fuel index ----
 void UpgradeLFITable(CDatabase& db, const UpgradeFlags& flags);
 
 // ---- fire table ----
+// A fire number of fewer than twelve characters' width gets a column of twelve; numbers keep
+// their text whole, apart from white space at their ends, which no fire number holds.
 void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags);
+// What UpgradeFireTable changes of the stored numbers (read only).
+void NoteFireNumbers(CDatabase& db, ValueChanges& changes);
 
 // ---- weather observations and stations ----
 void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags);

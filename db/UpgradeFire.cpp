@@ -2,35 +2,54 @@
 // FireNumber.
 #include "db/Upgrade.h"
 
-#include <cctype>
-
 #include "db/Database.h"
 #include "db/SchemaSql.h"
 
 namespace upgrade
 {
 
+namespace
+{
+
+// A fire number without the white space at its ends, as every fire reader stores it.
+const char* const kTrimmedNumber = "trim(FireNumber, ' ' || char(9, 10, 11, 12, 13))";
+
+// Whether the table's FireNumber is narrower than twelve characters (a table without it is not).
+bool FireNumberShort(const std::vector<CatalogColumn>& catalog)
+{
+    for (const CatalogColumn& c : catalog)
+        if (SameName(c.name, "FireNumber") && c.length < 12)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void NoteFireNumbers(CDatabase& db, ValueChanges& changes)
+{
+    if (!FireNumberShort(ReadCatalog(db, "Fire")))
+        return;
+    const auto n = schema_sql::QueryValue(
+        db,
+        std::string("SELECT COUNT(*) FROM Fire WHERE FireNumber IS NOT NULL AND FireNumber <> ") +
+            kTrimmedNumber);
+    if (n && schema_sql::AsInt(*n) > 0)
+        changes.push_back("Fire numbers with blanks around them (" +
+                          std::to_string(schema_sql::AsInt(*n)) +
+                          "), which no fire reader stores, lose the blanks as the fire number "
+                          "column is widened to 12 characters.");
+}
+
 void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags)
 {
     static const char* const names[] = {"Slope", "Elevation", "Aspect", "FuelModel", "FireType"};
     std::vector<bool> present(5, false);
-    bool wideEnough = true;
-    for (const CatalogColumn& c : ReadCatalog(db, "Fire"))
-    {
-        std::string lower = c.name;
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::vector<CatalogColumn> catalog = ReadCatalog(db, "Fire");
+    for (const CatalogColumn& c : catalog)
         for (int i = 0; i < 5; ++i)
-        {
-            std::string n = names[i];
-            for (char& ch : n)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (lower == n)
+            if (SameName(c.name, names[i]))
                 present[static_cast<std::size_t>(i)] = true;
-        }
-        if (lower == "firenumber" && c.length < 12)
-            wideEnough = false;
-    }
+    const bool wideEnough = !FireNumberShort(catalog);
     for (int i = 0; i < 5; ++i)
         if (!present[static_cast<std::size_t>(i)])
         {
@@ -49,8 +68,8 @@ void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags)
     {
         schema_sql::Transaction tx(db);
         db.ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(12)");
-        db.ExecuteDirect("UPDATE Fire SET FireNumber = trim(FireNumber, ' ' || char(9, 10, 11, "
-                         "12, 13)) WHERE FireNumber IS NOT NULL");
+        db.ExecuteDirect(std::string("UPDATE Fire SET FireNumber = ") + kTrimmedNumber +
+                         " WHERE FireNumber IS NOT NULL AND FireNumber <> " + kTrimmedNumber);
         tx.Commit();
     }
     catch (const CDBException&)

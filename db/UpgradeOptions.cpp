@@ -176,7 +176,7 @@ void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags)
     flags.needsUpgrade = true;
 }
 
-void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* changes)
 {
     const auto present = DetectColumns(db, "cvrFireOptions", {"Conditional", "CauseFlag"});
     if (!present[0])
@@ -188,8 +188,37 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
     {
         TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [CauseFlag] INTEGER");
         TryExecute(db, "ALTER TABLE [cvrRunFireOptions] ADD [CauseFlag] INTEGER");
-        TryExecute(db, "UPDATE [cvrRunFireOptions] SET [CauseFlag] = 1022");
-        TryExecute(db, "UPDATE [cvrFireOptions] SET [CauseFlag] = 1022");
+        // A saved run's mask (the saved-run table may have had the column already) stays when
+        // the fire analysis can hold it: bits 1 to 9 only, one per human cause code.
+        const std::string unreadable =
+            " WHERE NOT (typeof([CauseFlag]) = 'integer' AND [CauseFlag] >= 0 AND "
+            "([CauseFlag] & 1022) = [CauseFlag])";
+        if (changes)
+            try
+            {
+                const auto n =
+                    schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [cvrRunFireOptions]" +
+                                                   unreadable + " AND [CauseFlag] IS NOT NULL");
+                if (n && schema_sql::AsInt(*n) > 0)
+                    changes->push_back("Saved runs whose human fire cause choice (CauseFlag) is "
+                                       "no valid cause mask (" +
+                                       std::to_string(schema_sql::AsInt(*n)) +
+                                       ") get every human cause (1022).");
+            }
+            catch (const schema_sql::Error&)
+            {
+                // No saved-run table: nothing of it changes.
+            }
+        for (const char* table : {"cvrRunFireOptions", "cvrFireOptions"})
+            try
+            {
+                db.ExecuteDirect(std::string("UPDATE [") + table + "] SET [CauseFlag] = 1022" +
+                                 unreadable);
+            }
+            catch (const CDBException&)
+            {
+                // A table without the column: it is tried again at the next open.
+            }
         flags.fireOptionsUpgraded = true;
     }
 }

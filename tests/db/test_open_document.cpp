@@ -195,14 +195,15 @@ TEST_F(OpenTest, OlderLayoutIsUpgradedAfterConsentWithBackupAndThenStaysPut)
                         "RegSchedObs, ',') FROM WxStation"),
               "2008-01-01 13:00:00/2008-12-31 13:00:00/13,"
               "2008-01-01 13:00:00/2008-12-31 13:00:00/13");
-    // Fires: site columns, twelve-character numbers without blanks, causes agreed, indexes.
+    // Fires: site columns, twelve-character numbers without blanks, the causes as stored (each
+    // fire has a statistical cause), indexes.
     EXPECT_TRUE(HasColumn(*db, "Fire", "FireType"));
     EXPECT_EQ(Text(*db, "SELECT group_concat(FireNumber, ',') FROM (SELECT * FROM Fire ORDER BY "
                         "FireID)"),
               "A17,B2,C3");
     EXPECT_EQ(Text(*db, "SELECT group_concat(GeneralCause || '=' || StatisticalCause, ',') FROM "
                         "(SELECT * FROM Fire ORDER BY FireID)"),
-              "5=5,9=9,4=4");
+              "5=2,0=9,4=4");
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='Fire' "
                        "AND name LIKE '%i%'"),
               3);
@@ -858,6 +859,7 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("- Agency 6 (\"Tribal Lands\") becomes agency 206"));
     doc.OnCloseDocument();
 
     auto db = Connect(file);
@@ -918,6 +920,7 @@ TEST_F(OpenTest, UnitCodesCopiedWithEveryTemplateEntryOnce)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
+    EXPECT_TRUE(Said("- Regions, units and subunits of this database's own (2) make room"));
     doc.OnCloseDocument();
 
     auto db = Connect(file);

@@ -411,18 +411,20 @@ TEST_F(MasterFixture, AppendWithoutMasterEndsTheOpen)
               "Error: Master Database does not exist:\n" + (folder / "corvath4.cvr").string());
 }
 
-// Causes: GeneralCause above 0 wins, otherwise StatisticalCause is taken; equal values, two NULLs
-// included, are not touched.
-TEST_F(MasterFixture, FireCausesAreBroughtIntoAgreement)
+// Causes: a fire without a statistical cause (none, or 0) takes its general cause; every other
+// pair stays as stored, codes that differ and a missing general cause included.
+TEST_F(MasterFixture, FireWithoutStatisticalCauseTakesItsGeneralCause)
 {
     Exec(*user, "INSERT INTO Fire (FireID, GeneralCause, StatisticalCause) VALUES "
-                "(1, 5, 2), (2, 0, 9), (3, 4, 4), (4, NULL, 3), (5, 6, NULL), (6, NULL, NULL)");
+                "(1, 5, 2), (2, 0, 9), (3, 4, 4), (4, NULL, 3), (5, 6, NULL), (6, NULL, NULL), "
+                "(7, 7, 0), (8, 0, NULL)");
+    EXPECT_EQ(FiresWithoutStatisticalCause(*user), 2);
     auto working = headless.services.StartWorking("Working");
     ASSERT_TRUE(SyncFireCauses(*user, working.get()));
     EXPECT_EQ(Text(*user,
                    "SELECT group_concat(IFNULL(GeneralCause, 'n') || '/' || "
                    "IFNULL(StatisticalCause, 'n'), ' ') FROM (SELECT * FROM Fire ORDER BY FireID)"),
-              "5/5 9/9 4/4 3/3 6/6 n/n");
+              "5/2 0/9 4/4 n/3 6/6 n/n 7/7 0/n");
     const auto& shown = headless.services.WorkingMessages();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Updating Fires..."), shown.end());
 }

@@ -31,29 +31,39 @@ TEST(UpgradeClimate, UserVariablesMoveOutOfTheNewIdsAndDefinitionsAreWritten)
     ASSERT_TRUE(CreateClimateOptionsTable(*db));
     ASSERT_TRUE(CreateSeasonBinsTable(*db));
     ASSERT_TRUE(CreateUserVarsTable(*db));
-    Exec(
-        *db,
-        "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),(50,'u50')");
+    Exec(*db, "INSERT INTO cvrUserVars (VarID, [Variable Name]) VALUES (34,'u34'),(35,'u35'),"
+              "(50,'u50'),(42,'u42')");
     Exec(*db, "INSERT INTO cvrClimateOptions ([Variable Name], VarID, CriticalPercentile) VALUES "
               "('u34', 34, 11), ('u35', 35, 12), ('Dew Point Temperature', 37, 13), "
-              "('Mine', 40, 14), ('solar radiation', 36, 15)");
+              "('Mine', 40, 14), ('solar radiation', 36, 15), ('GUST direction', 33, 16), "
+              "('Wind Azimuth', 41, 17), ('u42', 42, 18)");
     Exec(*db, "INSERT INTO cvrSeasonBins (VarID, Bin1Max) VALUES (34, 1.5), (35, 2.5), (99, 3.5)");
 
-    upgrade::PurgeSeasonBins(*db);
+    upgrade::ValueChanges changes;
+    upgrade::PurgeSeasonBins(*db, &changes);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM cvrSeasonBins WHERE VarID = 99"), 0);
-    upgrade::UpgradeClimateOptionsTable(*db);
+    upgrade::UpgradeClimateOptionsTable(*db, &changes);
 
     EXPECT_EQ(Text(*db, "SELECT group_concat(VarID, ',') FROM (SELECT VarID FROM cvrUserVars "
                         "ORDER BY rowid)"),
-              "51,52,50");
+              "51,52,50,53");
     EXPECT_EQ(Int(*db, "SELECT CriticalPercentile FROM cvrClimateOptions WHERE VarID = 51"), 11);
     EXPECT_EQ(Text(*db, "SELECT Bin1Max FROM cvrSeasonBins WHERE VarID = 52"), "2.500000");
-    // Row 37 held its current name: row 40 keeps the user's settings.
+    // Row 37 held its current name: row 40 keeps the user's settings. Row 41 did too, but the
+    // move freed row 42, which its variable takes.
     EXPECT_EQ(Text(*db, "SELECT [Variable Name] FROM cvrClimateOptions WHERE VarID = 40"), "Mine");
-    // A name differing only in letter case is overwritten with the definition.
-    EXPECT_EQ(Text(*db, "SELECT [Variable Name] || '/' || CriticalPercentile FROM "
-                        "cvrClimateOptions WHERE VarID = 36"),
-              "Wet Flag/50");
+    EXPECT_EQ(Text(*db, "SELECT [Variable Name] FROM cvrClimateOptions WHERE VarID = 42"),
+              "Hourly Precip");
+    // Another variable's row takes the definition; a name in another letter case is the
+    // variable's own and keeps its settings.
+    EXPECT_EQ(Text(*db, "SELECT group_concat([Variable Name] || '/' || CriticalPercentile) FROM "
+                        "(SELECT * FROM cvrClimateOptions WHERE VarID IN (33, 36) ORDER BY VarID)"),
+              "GUST direction/16,Wet Flag/50");
+    // What changed of the stored values, for the upgrade's question.
+    EXPECT_EQ(changes.size(), 5u); // the bins row, three moved variables, row 36
+    EXPECT_EQ(changes.back(), "The climatology options of VarID 36 (\"solar radiation\") become "
+                              "those of the program's \"Wet Flag\", with its bin size, "
+                              "percentiles and report choices.");
     EXPECT_EQ(Int(*db, "SELECT count(DISTINCT VarID) FROM cvrClimateOptions WHERE VarID BETWEEN "
                        "33 AND 45"),
               13);
@@ -143,13 +153,14 @@ TEST(UpgradeOptions, OptsColumnsAndFireOptionsCauseFlag)
     Exec(*db, "CREATE TABLE cvrRunFireOptions (runID INTEGER, CauseFlag INTEGER)");
     Exec(*db, "ALTER TABLE cvrFireOptions DROP COLUMN CauseFlag");
     Exec(*db, "INSERT INTO cvrFireOptions ([SIG/Station]) VALUES ('A')");
-    Exec(*db, "INSERT INTO cvrRunFireOptions (runID, CauseFlag) VALUES (1, 3)");
+    Exec(*db, "INSERT INTO cvrRunFireOptions (runID, CauseFlag) VALUES (1, 3), (2, 6)");
     upgrade::UpgradeFlags flags;
     upgrade::UpgradeFireOptionsTable(*db, flags);
     EXPECT_TRUE(flags.fireOptionsUpgraded);
     EXPECT_FALSE(flags.needsUpgrade);
     EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrFireOptions"), 1022);
-    EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrRunFireOptions"), 1022);
+    // A saved run's mask stays when the fire analysis can hold it (human causes only).
+    EXPECT_EQ(Text(*db, "SELECT group_concat(CauseFlag) FROM cvrRunFireOptions"), "1022,6");
 }
 
 TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)

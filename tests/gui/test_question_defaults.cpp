@@ -107,7 +107,7 @@ const Listed kQuestions[] = {
      "goes on with a card without its picture"},
     {"exchange/WxStaging.cpp", "\"WRCC Data Import\"", Enter::GoesOn, false,
      "chooses which of two ids names an imported station"},
-    {"db/CorvathDoc.cpp", "kUpgradeText, kUpgradeCaption", Enter::GoesOn, false,
+    {"db/CorvathDoc.cpp", "UpgradeQuestion(valueChanges), kUpgradeCaption", Enter::GoesOn, false,
      "upgrades the database after its backup copy is made"},
     {"db/DamageCheck.cpp", "Rebuild the indexes now?", Enter::GoesOn, false,
      "rebuilds indexes and changes no row"},

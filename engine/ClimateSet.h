@@ -32,6 +32,14 @@ public:
     std::string GetDefaultSQL() override { return "[cvrClimateOptions]"; }
     void DoFieldExchange(CFieldExchange* pFX) override;
 
+    // The kinds of variable a climatology lists and runs (computed daily variables, the
+    // fire-danger library's, the Canadian and user variables): the filter of the climatology
+    // options window and of every replay of a climatology, so that a row the window does not
+    // show is never run. Wind direction and state of weather (kind 2) are no climatology
+    // variables.
+    static constexpr const char* kListedKinds =
+        "[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4";
+
     // 1 "[Variable Name]", 2 "[OptionType],[VarID]", any other value "[VarID]".
     void SetSortOrder(int sortOrder);
     // Whether the current row has any output chosen.

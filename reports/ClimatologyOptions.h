@@ -3,11 +3,12 @@
 // clearing of every choice. No toolkit: the window calls these and tests call them directly.
 #pragma once
 
+#include "engine/ClimateSet.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-class CClimateSet;
 class CCorvathSet;
 class CDatabase;
 
@@ -36,8 +37,7 @@ void UpdateOutputList(std::vector<std::string>& list, const std::string& variabl
                       bool set);
 
 // The options filter of the window: the variable kinds it lists.
-inline constexpr const char* kOptionsFilter =
-    "[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4";
+inline constexpr const char* kOptionsFilter = CClimateSet::kListedKinds;
 
 // A day of the annual window kept within its month for a run: above 28 in February gives 28,
 // 31 in April, June, September and November gives 30.

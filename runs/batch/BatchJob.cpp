@@ -536,7 +536,9 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
     {
     case kClimatologyReport:
     {
+        // The rows the climatology options window lists, as the run it replays took them.
         CClimateSet options(&m_db);
+        options.m_strFilter = CClimateSet::kListedKinds;
         options.Open();
         ids = options.SelectedOutputIds();
         options.Close();

@@ -720,15 +720,28 @@ TEST(DemoBatchCount, BatchPrintsTheCountOfTheClimatologyItReplays)
     db.QueryScalar(records + " AND [Temp] IS NOT NULL AND [RH] IS NOT NULL", withTempAndRH);
     ASSERT_EQ(std::stol(all), std::stol(withTempAndRH) + 1);
 
+    // The third case has a row the climatology options window does not list (a kind it does
+    // not show, as a restored older run may bring) with an output still chosen: it is no part of
+    // the climatology, so the batch that replays it must leave it out too (the ERC row there
+    // would make the pass skip the record without a temperature).
     const struct
     {
         int varID;
+        const char* hidden;
         long records;
-    } cases[] = {{1, std::stol(all)}, {13, std::stol(withTempAndRH)}};
+    } cases[] = {{1, nullptr, std::stol(all)},
+                 {13, nullptr, std::stol(withTempAndRH)},
+                 {1, "UPDATE [cvrClimateOptions] SET [OptionType] = NULL, [Data Count] = 1 "
+                     "WHERE [VarID] = 13",
+                  std::stol(all)}};
+    int caseNumber = 0;
     for (const auto& c : cases)
     {
+        ++caseNumber;
         db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Data Count] = ([VarID] = " +
                       std::to_string(c.varID) + ")");
+        if (c.hidden)
+            db.ExecuteSQL(c.hidden);
         CClimateSet options(&db);
         options.m_strFilter = climopts::kOptionsFilter;
         opened.clear();
@@ -742,7 +755,7 @@ TEST(DemoBatchCount, BatchPrintsTheCountOfTheClimatologyItReplays)
         db.ExecuteSQL("UPDATE [cvrRuns] SET [BatchInc] = ([runID] = " +
                       std::to_string(CRunSave::s_nCurrentRunID) + ")");
         std::string error;
-        const long batchID = savedruns::CreateBatch(db, "Count " + std::to_string(c.varID),
+        const long batchID = savedruns::CreateBatch(db, "Count " + std::to_string(caseNumber),
                                                     "2024/07/15-14:05:09", &error);
         ASSERT_GT(batchID, 0) << error;
         for (const batch::BatchMode mode : {batch::BatchMode::Windows, batch::BatchMode::Files})

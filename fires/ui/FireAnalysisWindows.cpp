@@ -11,6 +11,9 @@
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/OutputFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
 #include "platform/Platform.h"
 
 #include <wx/app.h>
@@ -868,11 +871,15 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
                 doc->SetTemporary(true);
                 doc->SetWorkingSet(workingSet);
                 std::error_code ec;
-                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty())
+                // The run's own list (never a file of that name it did not write) moves to a
+                // new report name, never over anything there.
+                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty() &&
+                    platform::WrittenByProgram(result.discardsFile))
                 {
                     const std::filesystem::path kept = MakeTempReportPath(folder);
-                    std::filesystem::rename(result.discardsFile, kept, ec);
-                    if (!ec)
+                    if (!kept.empty() &&
+                        ::renameat2(AT_FDCWD, result.discardsFile.c_str(), AT_FDCWD, kept.c_str(),
+                                    RENAME_NOREPLACE) == 0)
                         doc->SetDiscardedFiles(kept);
                 }
                 const wxString title = wxString::FromUTF8(key) + " Fires Probability Analysis";

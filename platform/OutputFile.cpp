@@ -451,12 +451,42 @@ FileStamp StampOfStat(const struct stat& st)
     return stamp;
 }
 
-// The record of a folder: for each name the program wrote there, the stamp of what it wrote.
-// Lines "<device> <inode> <size> <seconds> <nanoseconds> <name>"; a record that is not a plain
-// file (a link) counts as empty.
-std::map<std::string, FileStamp> ReadRecord(const fs::path& folder)
+// What makes a file the one the program made: the file itself (device and inode) and, where the
+// file system keeps it, the time it was made, so that a file made later under a reused inode is
+// not taken for it. An edit in place keeps it; a file put in the name's place does not.
+struct FileIdentity
 {
-    std::map<std::string, FileStamp> record;
+    unsigned long long device = 0, inode = 0;
+    long long bornSeconds = 0, bornNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a plain file of one name at path (no link followed); false for anything else.
+bool IdentityOf(const fs::path& path, FileIdentity& id)
+{
+    struct statx sx
+    {
+    };
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode) || sx.stx_nlink != 1)
+        return false;
+    id.device = (static_cast<unsigned long long>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    id.inode = sx.stx_ino;
+    if (sx.stx_mask & STATX_BTIME)
+    {
+        id.bornSeconds = sx.stx_btime.tv_sec;
+        id.bornNanoseconds = sx.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// The record of a folder: for each name the program wrote there, the identity of the file it
+// made. Lines "<device> <inode> <seconds> <nanoseconds> <name>"; a record that is not a plain
+// file (a link) counts as empty.
+std::map<std::string, FileIdentity> ReadRecord(const fs::path& folder)
+{
+    std::map<std::string, FileIdentity> record;
     const int fd = ::open((folder / kRecordName).c_str(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -480,20 +510,18 @@ std::map<std::string, FileStamp> ReadRecord(const fs::path& folder)
             end = text.size();
         const std::string line = text.substr(start, end - start);
         start = end + 1;
-        FileStamp stamp;
+        FileIdentity id;
         int at = -1;
-        if (std::sscanf(line.c_str(), "%llu %llu %lld %lld %lld %n", &stamp.device, &stamp.inode,
-                        &stamp.size, &stamp.changedSeconds, &stamp.changedNanoseconds,
-                        &at) != 5 ||
+        if (std::sscanf(line.c_str(), "%llu %llu %lld %lld %n", &id.device, &id.inode,
+                        &id.bornSeconds, &id.bornNanoseconds, &at) != 4 ||
             at <= 0 || static_cast<std::size_t>(at) >= line.size())
             continue;
-        stamp.exists = true;
-        record[line.substr(static_cast<std::size_t>(at))] = stamp;
+        record[line.substr(static_cast<std::size_t>(at))] = id;
     }
     return record;
 }
 
-// Notes in the folder's record that the program wrote `path` as it is now (gone: its entry
+// Notes in the folder's record that the program made the file now at `path` (gone: its entry
 // goes). The record is rewritten whole under a lock on the folder.
 void Record(const fs::path& path)
 {
@@ -507,26 +535,22 @@ void Record(const fs::path& path)
     if (dir < 0)
         return;
     (void)::flock(dir, LOCK_EX);
-    std::map<std::string, FileStamp> record = ReadRecord(folder);
-    struct stat st
-    {
-    };
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        record[name] = StampOfStat(st);
+    std::map<std::string, FileIdentity> record = ReadRecord(folder);
+    FileIdentity made;
+    if (IdentityOf(path, made))
+        record[name] = made;
     else
         record.erase(name);
     std::string text;
-    for (const auto& [file, stamp] : record)
+    for (const auto& [file, id] : record)
     {
-        // Entries of files that changed or went since are of no use any more.
-        struct stat now
-        {
-        };
-        if (::lstat((folder / file).c_str(), &now) != 0 || !(StampOfStat(now) == stamp))
+        // Entries of files that went or were put in another's place are of no use any more.
+        FileIdentity now;
+        if (!IdentityOf(folder / file, now) || !(now == id))
             continue;
-        text += std::to_string(stamp.device) + " " + std::to_string(stamp.inode) + " " +
-                std::to_string(stamp.size) + " " + std::to_string(stamp.changedSeconds) + " " +
-                std::to_string(stamp.changedNanoseconds) + " " + file + "\n";
+        text += std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+                std::to_string(id.bornSeconds) + " " + std::to_string(id.bornNanoseconds) + " " +
+                file + "\n";
     }
     fs::path partial;
     const int fd = CreatePartialFile(folder / kRecordName, partial);
@@ -566,15 +590,13 @@ OwnFolder::~OwnFolder()
 
 bool WrittenByProgram(const fs::path& path)
 {
-    struct stat st
-    {
-    };
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+    FileIdentity id;
+    if (!IdentityOf(path, id))
         return false;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     const auto record = ReadRecord(folder);
     const auto entry = record.find(path.filename().string());
-    return entry != record.end() && entry->second == StampOfStat(st);
+    return entry != record.end() && entry->second == id;
 }
 
 int CreateNewFile(const fs::path& path)

@@ -22,7 +22,8 @@
 // with Replace::OwnFileOnly) never takes a write through a link or into a file the program did
 // not make there: a new name is created as a plain new file, and an existing name is replaced only
 // when it is a plain file of one name that the program's record of the folder
-// (".corvath-written") says it wrote, unchanged since. Anything else under the name (a link, a
+// (".corvath-written") says it made there: the very file (device, inode and the time it was
+// made), edited in place or not, never another file put in its place. Anything else under the name (a link, a
 // hard link, a file of someone else's) is refused (Error() kNotOwnFile) and left as it is.
 //
 // A target that is a link is written through the link (the link stays). A target that is not a
@@ -203,8 +204,8 @@ private:
     std::filesystem::path m_folder;
 };
 
-// Whether the file at path is one the program wrote in its folder (the folder's record names it
-// with its present stamp), a plain file of one name.
+// Whether the file at path is one the program made in its folder (the folder's record names it
+// as that very file), a plain file of one name.
 bool WrittenByProgram(const std::filesystem::path& path);
 
 // Creates `path` as a plain new file (never through a link, never over anything of that name),

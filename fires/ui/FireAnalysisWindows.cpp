@@ -11,10 +11,10 @@
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 #include <fcntl.h>
 #include <stdio.h>
-#include "platform/Platform.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>

@@ -5,6 +5,8 @@
 // them, a database once closed and the template's neighbours are not. The writer itself refuses
 // the same files, and a database that another workbench holds open, with its journals, and the
 // journal names of a database that is not open at all.
+#include "app/core/ProgramFiles.h"
+#include "db/Compact.h"
 #include "db/Database.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
@@ -245,6 +247,18 @@ TEST_F(FilesInUse, TheWriterRefusesByNameAndEveryDatabaseStaysWhole)
         EXPECT_EQ(platform::WriteWholeFile(c.target, "report\n", platform::Replace::OwnFileOnly),
                   platform::kInUse);
         EXPECT_EQ(platform::WriteOwnedFile(c.target, "report\n"), platform::kInUse);
+    }
+    // The writes that go around the writer ask it too: File > New's copy of the template and a
+    // database's Save As.
+    for (const fs::path& target :
+         {dir / "held.cvr", dir / "held.cvr-wal", dir / "held.cvr-shm", dir / "closed.cvr-wal"})
+    {
+        SCOPED_TRACE(target.string());
+        std::string error;
+        EXPECT_FALSE(
+            corvath::CopyTemplateDatabase(dir / "program" / "corvath4.cvr", target, error));
+        EXPECT_EQ(error.rfind("Cannot write to\n" + target.string() + "\n", 0), 0u) << error;
+        EXPECT_EQ(CompactDatabase(dir / "closed.cvr", target, &error), COMPACT_E_IN_USE);
     }
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(Bytes(databases[i]), before[i]) << databases[i];

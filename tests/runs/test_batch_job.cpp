@@ -392,10 +392,13 @@ TEST_F(BatchJobTest, KilledBatchLeavesTheUsersSettingsAndNoLastRun)
     }
 
     // A batch that runs to its end gets its last-run time, and the note of a run it finished
-    // goes.
+    // goes (the note an earlier, stopped batch wrote there: the program's own file).
     const fs::path note = out / "Batch1" / "Run2" / batch::kUnfinishedRunNote;
     fs::create_directories(note.parent_path());
-    std::ofstream(note) << "stopped earlier\n";
+    {
+        const platform::OwnFolder run(note.parent_path());
+        ASSERT_EQ(platform::WriteWholeFile(note, "stopped earlier\n"), 0);
+    }
     ScriptedProgress whole;
     EXPECT_EQ(RunBatch(whole).outputs, 4);
     EXPECT_NE(lastRun(db), lastBefore);

@@ -21,3 +21,19 @@ int WriteTempReportFile(const std::filesystem::path& folder, std::string_view te
     }
     return EEXIST;
 }
+
+int CreateTempReportFile(const std::filesystem::path& folder, std::filesystem::path& path)
+{
+    // A name taken meanwhile by another writer sends the file to the next one.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        path = MakeTempReportPath(folder);
+        if (path.empty())
+            break;
+        const int fd = platform::CreateNewFile(path);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}

@@ -17,3 +17,8 @@
 // system's error number when the file could not be written; no file of it is left then.
 int WriteTempReportFile(const std::filesystem::path& folder, std::string_view text,
                         std::filesystem::path& path);
+
+// Makes a new empty temporary report file of the folder at the first free name, a plain new file
+// (never through a link, never over anything of that name): its descriptor for writing, with its
+// path in `path`, or -1 with errno set (EEXIST when every number is taken).
+int CreateTempReportFile(const std::filesystem::path& folder, std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "exchange/ImportRun.h"
 
+#include "engine/TempReport.h"
 #include "engine/WeatherFunctions.h"
 #include "exchange/ImportHelpers.h"
 #include "platform/OutputFile.h"
@@ -20,21 +21,14 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
     // The log is a plain new file at the first free report name: never written through a link
     // (a dangling one included), never over a file of that name.
     std::FILE* log = nullptr;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt)
+    const int fd = CreateTempReportFile(databaseFolder, result.logPath);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && !(log = ::fdopen(fd, "w")))
     {
-        result.logPath = MakeTempReportPath(databaseFolder);
-        if (result.logPath.empty())
-            break;
-        const int fd = platform::CreateNewFile(result.logPath);
-        error = fd < 0 ? errno : 0;
-        if (fd >= 0 && !(log = ::fdopen(fd, "w")))
-        {
-            error = errno;
-            ::close(fd);
-            std::error_code ec;
-            std::filesystem::remove(result.logPath, ec);
-        }
+        error = errno;
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(result.logPath, ec);
     }
     if (!log)
     {

@@ -188,25 +188,17 @@ bool SeasonReport::Begin()
 {
     // The first free name, made as a plain new file (never through a link, never over a file
     // of that name) and marked as this process's from the moment it exists.
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt)
+    const int fd = CreateTempReportFile(m_analysis.DatabaseFolder(), m_path);
+    if (fd < 0)
     {
-        m_path = MakeTempReportPath(m_analysis.DatabaseFolder());
-        if (m_path.empty())
-            break;
-        const int fd = platform::CreateNewFile(m_path);
-        error = fd < 0 ? errno : 0;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (error != 0)
-    {
+        const int error = errno;
         platform::ShowError(platform::WriteFailureText(
             "Error: could not create the report file " + m_path.string() + ".", error,
             m_path.string()));
         m_path.clear();
         return false;
     }
+    ::close(fd);
     m_reserved = platform::MarkOwned(m_path);
     return true;
 }

@@ -390,7 +390,7 @@ public:
     explicit ShapefileSet(const std::vector<std::string>& targets)
     {
         for (const std::string& target : targets)
-            m_parts.push_back(Part{target, {}, -1});
+            m_parts.push_back(Part{target, {}, -1, false, {}, false});
     }
     ~ShapefileSet()
     {

@@ -599,6 +599,19 @@ bool WrittenByProgram(const fs::path& path)
     return entry != record.end() && entry->second == id;
 }
 
+int RenameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS)
+        return error;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 int CreateNewFile(const fs::path& path)
 {
     if (!FileInUseReason(path).empty())
@@ -888,10 +901,8 @@ int OutputFile::Commit()
             Fail(errno != 0 ? errno : EIO);
         if (m_error == 0 && !m_ownExists)
         {
-            if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
-                            RENAME_NOREPLACE) != 0)
+            if (const int error = RenameNoReplace(m_temporary, m_target))
             {
-                const int error = errno;
                 if (error == EEXIST)
                     m_refusal = NotOwnText(m_target);
                 Fail(error);

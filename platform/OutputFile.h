@@ -208,6 +208,11 @@ private:
 // as that very file), a plain file of one name.
 bool WrittenByProgram(const std::filesystem::path& path);
 
+// Gives the file `from` the name `to` only when nothing has that name (a link to nothing
+// included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
+// rename without replacing, a second name is made (never over anything) and the first goes.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Creates `path` as a plain new file (never through a link, never over anything of that name),
 // after the check of FileInUseReason: its descriptor for writing, or -1 with errno set (EEXIST
 // when the name is taken, kInUse when it is a file the program is using).

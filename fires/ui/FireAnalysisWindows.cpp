@@ -13,9 +13,6 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
@@ -878,8 +875,7 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
                 {
                     const std::filesystem::path kept = MakeTempReportPath(folder);
                     if (!kept.empty() &&
-                        ::renameat2(AT_FDCWD, result.discardsFile.c_str(), AT_FDCWD, kept.c_str(),
-                                    RENAME_NOREPLACE) == 0)
+                        platform::RenameNoReplace(result.discardsFile, kept) == 0)
                         doc->SetDiscardedFiles(kept);
                 }
                 const wxString title = wxString::FromUTF8(key) + " Fires Probability Analysis";

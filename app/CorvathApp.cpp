@@ -415,8 +415,8 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
         return;
 
     platform::BusyCursor busy;
-    // The new file is made first (never over a file the program is using: MayReplace refused
-    // those), so that a copy that fails (a full disk) leaves the open databases and their
+    // The new file is made first (never over a file the program or another workbench is using:
+    // the copy refuses those by name), so that a copy that fails (a full disk) leaves the open databases and their
     // windows as they were. Then every open database writes its options back and closes, the
     // windows on a database connection before the databases.
     std::string error;

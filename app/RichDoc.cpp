@@ -188,14 +188,18 @@ wxDocument* OpenTextReport(const std::filesystem::path& path, bool ownsFile,
     doc->SetDocumentName(temp->GetDocumentName());
     if (!doc->OnOpenDocument(file))
     {
-        // The reason has been shown; the file stays on disk.
+        // The reason has been shown; the file stays on disk, the user's now (the writer's owner
+        // mark goes, so that no later clean-up takes it).
         doc->DeleteAllViews();
+        platform::UnmarkOwned(path);
         return nullptr;
     }
     manager->AddFileToHistory(file);
     auto* report = dynamic_cast<CRichDoc*>(doc);
     if (report && ownsFile)
         report->SetTemporary(true);
+    else
+        platform::UnmarkOwned(path); // a file the user keeps
     if (report)
         if (CDatabaseDocument* database = CMainFrame::ActiveDatabase())
             report->SetDatabaseName(database->FileTitle());

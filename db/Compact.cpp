@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 
 #include <sqlite3.h>
@@ -154,7 +155,8 @@ int MoveInto(const fs::path& temp, const fs::path& destination, std::string* mes
     // A destination that another program has open keeps its file and its journal.
     if (DatabaseInUse(destination))
         return InUse(destination, message);
-    // A destination's stale journal files would be read with the new file.
+    // A destination's stale journal files would be read with the new file: they go with it (the
+    // one exception to the rule that no write takes a journal's name of a database).
     fs::remove(fs::path(destination.string() + "-wal"), ec);
     fs::remove(fs::path(destination.string() + "-shm"), ec);
     fs::rename(temp, destination, ec);
@@ -196,6 +198,12 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
                     message);
     if (DatabaseInUse(destination))
         return InUse(destination, message);
+    // The writer's check, whichever command asks: never a database open in this program or in
+    // another workbench, a journal's name of a database, the template. The one exception of a
+    // Save As is made in MoveInto: the destination's own stale journals go with the file they
+    // belonged to.
+    if (std::string reason = platform::FileInUseReason(destination); !reason.empty())
+        return Fail(COMPACT_E_IN_USE, reason, message);
     return CompactInto(source, destination, message);
 }
 
@@ -207,5 +215,11 @@ int CompactDatabaseInPlace(const fs::path& file, std::string* message)
     fs::path real = fs::canonical(file, ec);
     if (ec)
         real = file;
+    // Compaction rewrites the database by design, also while this program has it open (its
+    // windows are closed first): the one exception to the writer's check, which still refuses
+    // the template and a database another workbench has open.
+    if (std::string reason = platform::FileInUseReason(real, platform::InUse::ButOpenDatabases);
+        !reason.empty())
+        return Fail(COMPACT_E_IN_USE, reason, message);
     return CompactInto(real, real, message);
 }

@@ -28,6 +28,7 @@
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
@@ -307,6 +308,10 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::pa
     for (int number = 1; number < 10000 && error == EEXIST; ++number)
     {
         const fs::path candidate = BackupPath(database, number);
+        // The writer's check: a name the program must not write (a journal's name of a
+        // database there, a file in use) counts as taken.
+        if (!platform::FileInUseReason(candidate).empty())
+            continue;
         error = ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, candidate.c_str(),
                             RENAME_NOREPLACE) == 0
                     ? 0

@@ -1,5 +1,7 @@
 #include "db/FileLocks.h"
 
+#include "platform/FilesInUse.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -267,6 +269,48 @@ bool AnyLock(const fs::path& file)
     return held;
 }
 
+// Whether a process other than this one holds the workbench's mark on the file at `database`.
+bool HeldByAnotherWorkbench(const fs::path& database)
+{
+    // The probe's own descriptor must not cost this program its locks when it closes.
+    if (!InstallDescriptorLocks())
+        return false;
+    const int fd = ::open(database.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool held = false;
+    struct stat st;
+    FileKey key;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileKeyOf(fd, key))
+    {
+        bool ours = false;
+        {
+            Claims& claims = TheClaims();
+            std::lock_guard<std::mutex> lock(claims.lock);
+            ours = claims.byFile.count(key) != 0;
+        }
+        // The program's own mark conflicts with this descriptor too: it is not another's.
+        if (!ours)
+        {
+            struct flock mark = {};
+            mark.l_type = F_WRLCK;
+            mark.l_whence = SEEK_SET;
+            mark.l_start = kClaimOffset;
+            mark.l_len = 1;
+            held = ::fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
+// Every file the program writes is checked against the databases other workbenches hold.
+const bool g_probeInstalled = []
+{
+    platform::SetWorkbenchProbe(&HeldByAnotherWorkbench);
+    return true;
+}();
+
 } // namespace
 
 bool InstallDescriptorLocks()
@@ -274,6 +318,7 @@ bool InstallDescriptorLocks()
     static std::once_flag once;
     std::call_once(once, [] { g_installed = Install(); });
     (void)g_installedAtStart;
+    (void)g_probeInstalled;
     return g_installed;
 }
 

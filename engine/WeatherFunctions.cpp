@@ -188,8 +188,10 @@ std::filesystem::path MakeTempReportPath(const std::filesystem::path& folder)
         char name[16];
         std::snprintf(name, sizeof name, "CVR%05d.txt", i);
         std::filesystem::path candidate = folder / name;
+        // Taken by anything of that name, a link to nothing included.
         std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) && !ec)
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)) &&
+            (!ec || ec == std::errc::no_such_file_or_directory))
             return candidate;
     }
     return {};

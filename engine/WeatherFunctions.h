@@ -66,5 +66,6 @@ int RHFromWetBulb(double dryKelvin, double wetKelvin, double pressureMb);
 int RHFromDewPoint(double temperature, double dewPoint);
 
 // The first free report file name "CVR%05d.txt" in a folder (the database folder), as a full
-// path. The file is not created.
+// path: no file, folder or link (a dangling one too) has that name. The file is not created
+// (WriteTempReportFile and platform::CreateNewFile make it as a plain new file).
 std::filesystem::path MakeTempReportPath(const std::filesystem::path& folder);

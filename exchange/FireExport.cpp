@@ -6,6 +6,7 @@
 #include "db/ReportOptionsSet.h"
 #include "db/WorkingSet.h"
 #include "exchange/FireNumbers.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 #include "platform/TextCoding.h"
 
@@ -389,7 +390,7 @@ public:
     explicit ShapefileSet(const std::vector<std::string>& targets)
     {
         for (const std::string& target : targets)
-            m_parts.push_back(Part{target, {}, -1});
+            m_parts.push_back(Part{target, {}, -1, false, {}, false});
     }
     ~ShapefileSet()
     {
@@ -408,6 +409,15 @@ public:
     // false with the error and the index of the file that could not be made.
     bool Create(const std::vector<std::size_t>& order, int& error, std::size_t& failed)
     {
+        // The writer's check of every name the set takes, before anything is made: a rename
+        // onto a file the program or another workbench is using would take that file's name.
+        for (std::size_t i : order)
+            if (!platform::FileInUseReason(m_parts[i].target).empty())
+            {
+                error = platform::kInUse;
+                failed = i;
+                return false;
+            }
         for (std::size_t i : order)
         {
             Part& part = m_parts[i];
@@ -646,7 +656,7 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         std::size_t failed = 0;
         if (!set.Create({2, 0, 1, 3}, error, failed))
         {
-            if (failed == 2)
+            if (failed == 2 && error != platform::kInUse)
             {
                 r.message = "ERROR: Could not create database file " + r.dbfPath;
                 return r;

@@ -1,8 +1,12 @@
 #include "exchange/ImportRun.h"
 
+#include "engine/TempReport.h"
 #include "engine/WeatherFunctions.h"
 #include "exchange/ImportHelpers.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,12 +18,23 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
 {
     ImportRunResult result;
     platform::BusyCursor busy;
-    result.logPath = MakeTempReportPath(databaseFolder);
-    std::FILE* log = std::fopen(result.logPath.string().c_str(), "w");
+    // The log is a plain new file at the first free report name: never written through a link
+    // (a dangling one included), never over a file of that name.
+    std::FILE* log = nullptr;
+    const int fd = CreateTempReportFile(databaseFolder, result.logPath);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && !(log = ::fdopen(fd, "w")))
+    {
+        error = errno;
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(result.logPath, ec);
+    }
     if (!log)
     {
-        platform::ShowError("ERROR: Unable to create the import log file:\n" +
-                            result.logPath.string());
+        platform::ShowError(platform::WriteFailureText(
+            "ERROR: Unable to create the import log file:\n" + result.logPath.string(), error,
+            result.logPath.string()));
         result.logPath.clear();
         return result;
     }

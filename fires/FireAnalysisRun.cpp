@@ -187,6 +187,9 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             CountFireDays(run, options, 0, settings.maxMissing, result.discardsFile, shortName);
         arrays = FillFireDayArrays(run, options, 0, settings.maxMissing, result.counts);
     }
+    // A list that was not written is no list of this run.
+    if (!result.counts.discardsProblem.empty())
+        result.discardsFile.clear();
     const FireDayCounts& c = result.counts;
     result.largeFireHistogram = LargeFireHistogram(fires, options.lfAcres, options.human,
                                                    settings.causeMask, &c.largeFireDays);

@@ -209,26 +209,33 @@ DaySource RunSource(const CClimAnalysis& run, int id, int maxMissing)
     return src;
 }
 
-FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int maxMissing,
-                        const std::filesystem::path& discardsFile, const std::string& shortName,
-                        bool* listed)
+FireDayCounts CountDaysListing(const DaySource& src, const FireDayOptions& options,
+                               int maxMissing, const std::filesystem::path& discardsFile,
+                               const std::string& shortName, bool* listed, std::string& problem)
 {
     (void)maxMissing;
     FireDayCounts counts;
-    // The list is written whole or not at all; it counts as listed only when it was.
-    platform::OutputFile list(discardsFile);
+    // The list is written whole or not at all; it counts as listed only when it was. It replaces
+    // only the program's own list: a link or another file of its name stays as it is.
+    platform::OutputFile list(discardsFile, platform::Replace::OwnFileOnly);
     std::FILE* file = list.Stream();
     struct Finish
     {
         platform::OutputFile& list;
         bool* listed;
+        std::string& problem;
+        const std::filesystem::path& path;
         ~Finish()
         {
-            const bool written = list.IsOpen() && list.Commit() == 0;
+            const int error = list.IsOpen() ? list.Commit() : list.Error();
             if (listed)
-                *listed = written;
+                *listed = error == 0;
+            if (error != 0 && !path.empty())
+                problem = platform::WriteFailureText(
+                    "The list of discarded fires was not written to " + path.string() + ".",
+                    error, path.string());
         }
-    } finish{list, listed};
+    } finish{list, listed, problem, discardsFile};
     if (file)
     {
         const std::string site = filters::IsSigEntry(src.key) ? src.key : "Station: " + src.key;
@@ -406,6 +413,19 @@ FireDayArrays FillArrays(const DaySource& src, const FireDayOptions& options,
     a.mfdFlags.resize(nObs, 0.0);
     a.mfdValues.resize(nObs, 0.0);
     return a;
+}
+
+// The counting, with the reason the list was not written (its writer's, which is done only once
+// the counting has ended) in the counts.
+FireDayCounts CountDays(const DaySource& src, const FireDayOptions& options, int maxMissing,
+                        const std::filesystem::path& discardsFile, const std::string& shortName,
+                        bool* listed)
+{
+    std::string problem;
+    FireDayCounts counts =
+        CountDaysListing(src, options, maxMissing, discardsFile, shortName, listed, problem);
+    counts.discardsProblem = std::move(problem);
+    return counts;
 }
 
 } // namespace

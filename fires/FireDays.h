@@ -42,6 +42,10 @@ struct FireDayCounts
     int nFilled = 0;
     // The large-fire days counted, as (year, day on the 366-day calendar) of their dates.
     std::vector<std::pair<int, int>> largeFireDays;
+    // Why the discards list was not written (empty when it was): the writer's reason, which
+    // names the file (a name taken by a link or a file the program did not write, a file the
+    // program is using, a full disk).
+    std::string discardsProblem;
 };
 
 // The six per-day arrays of the analysis. The fire-day arrays hold one entry per examined day;
@@ -63,8 +67,10 @@ struct FireDayArrays
 // Counts the days of variable `index` of the run's variable list and lists the discarded fires
 // in `discardsFile` (heading with `shortName`, the variable's short name). Every fire on a day
 // that is not examined is discarded, those after a year's last examined day and those of a
-// year without weather included. When the file cannot be written the counts are still made and
-// `listed` (when given) is false.
+// year without weather included. The list replaces only a list the program wrote there (never a
+// link or a file of someone else's of that name, platform::Replace::OwnFileOnly). When the file
+// cannot be written the counts are still made, `listed` (when given) is false and the counts'
+// discardsProblem says why.
 FireDayCounts CountFireDays(const CClimAnalysis& run, const FireDayOptions& options, int index,
                             int maxMissing, const std::filesystem::path& discardsFile,
                             const std::string& shortName, bool* listed = nullptr);

@@ -2,6 +2,7 @@
 
 #include "gui/DrawingOutput.h"
 #include "gui/FocusReturn.h"
+#include "gui/ReplaceQuestion.h"
 #include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
@@ -110,6 +111,12 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
         told = true;
         return PrintResult::Failed;
     }
+    // A file of that name is replaced only when the user says so, to the program's own question
+    // (No is its default), before a page is made.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::u8path(path), ec) &&
+        !AskReplace(std::filesystem::u8path(path)))
+        return PrintResult::Cancelled;
     platform::OutputFile file(std::filesystem::u8path(path));
     if (!file.IsOpen())
     {
@@ -185,6 +192,8 @@ public:
             told = m_refusal;
             return false;
         }
+        if (m_declined)
+            return false;
         if (m_target.empty())
             return printed;
         if (printed && Whole())
@@ -257,7 +266,19 @@ private:
             return;
         }
         std::error_code error;
-        if (m_target.empty() || !std::filesystem::is_regular_file(m_target, error))
+        if (m_target.empty() || !std::filesystem::exists(m_target, error))
+            return;
+        // A file of that name is replaced only when the user says so, to the program's own
+        // question (No is its default, where the print dialog's own question has Replace), before
+        // a page is made; No cancels the job and the file stays as it is.
+        if (!AskReplace(std::filesystem::path(m_target)))
+        {
+            m_declined = true;
+            m_target.clear();
+            gtk_print_operation_cancel(op);
+            return;
+        }
+        if (!std::filesystem::is_regular_file(m_target, error))
             return;
         const std::filesystem::path target(m_target);
         const std::string aside =
@@ -325,6 +346,10 @@ private:
     std::string m_format;  // "pdf", "ps" or "svg"
     std::string m_aside;   // where the file of that name waits
     std::string m_refusal; // why the file is not printed into (a file the program is using)
+    bool m_declined = false; // the user kept the file of that name
+
+public:
+    bool Declined() const { return m_declined; }
 };
 
 #endif
@@ -360,6 +385,8 @@ PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& pr
         std::string unwritten;
         if (guard.End(printer.Print(parent, &printout, prompt), unwritten))
             result = PrintResult::Printed;
+        else if (guard.Declined())
+            result = PrintResult::Cancelled;
         else if (!unwritten.empty())
         {
             platform::ShowWarning(unwritten);

@@ -28,7 +28,10 @@ enum class PrintResult
 // file that could not be written is told by its cause ("Destination disk drive is full."); any
 // other failure by `failure` when it is given (the desktop's printer also tells its own). A file
 // the program is using (an open database, its journal, the template) is never printed into: it
-// is refused by name once the dialog has named it, before a page is written (Failed).
+// is refused by name once the dialog has named it, before a page is written (Failed). A file of
+// the chosen name that is there already is replaced only when the user answers Yes to the
+// program's own question (gui::AskReplace, No the default), asked before a page is made; No
+// cancels the job (Cancelled) and leaves the file as it is.
 PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& printout, bool prompt,
                         const std::string& failure = {});
 

@@ -15,6 +15,11 @@ bool MayReplace(const std::filesystem::path& path)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;
+    return AskReplace(path);
+}
+
+bool AskReplace(const std::filesystem::path& path)
+{
     return platform::AskYesNoDefaultNo(
         path.string() + " already exists.\nDo you want to replace it?", "Confirm Save As");
 }

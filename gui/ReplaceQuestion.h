@@ -15,4 +15,8 @@ namespace gui
 // already exists.\nDo you want to replace it?".
 bool MayReplace(const std::filesystem::path& path);
 
+// The question alone, for a file known to exist (a print into a file whose name the print
+// dialog chose): true when the user answers Yes; No is the default.
+bool AskReplace(const std::filesystem::path& path);
+
 } // namespace gui

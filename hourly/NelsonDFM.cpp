@@ -272,10 +272,14 @@ bool CNelsonDFM::OpenReport(const std::filesystem::path& folder, std::FILE*& fil
 {
     // The report is written whole or not at all (nothing is left of one the disk cannot take).
     m_reportPath = MakeTempReportPath(folder);
-    file = !m_reportPath.empty() && m_report.Open(m_reportPath) ? m_report.Stream() : nullptr;
+    file = !m_reportPath.empty() && m_report.Open(m_reportPath, platform::Replace::NewOwnedFile)
+               ? m_report.Stream()
+               : nullptr;
     if (!file)
     {
-        m_error = "Error: The report file " + m_reportPath.string() + " could not be created.";
+        m_error = platform::WriteFailureText("Error: The report file " + m_reportPath.string() +
+                                                 " could not be created.",
+                                             m_report.Error(), m_reportPath.string());
         m_reportPath.clear();
         return false;
     }

@@ -2,10 +2,16 @@
 
 #include "platform/Platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <mutex>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -105,7 +111,59 @@ std::string Refusal(const fs::path& target, const std::string& what)
     return "Cannot write to\n" + target.string() + "\nIt is " + what + ".\nChoose another file.";
 }
 
+std::atomic<WorkbenchProbe>& Probe()
+{
+    static std::atomic<WorkbenchProbe> probe{nullptr};
+    return probe;
+}
+
+// Whether `file` is a database: its first bytes are the database engine's heading. A file that
+// cannot be read counts when its extension is one of a database.
+bool IsDatabaseFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno != EACCES && errno != EPERM)
+            return false;
+        std::string extension = file.extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return extension == ".cvr" || extension == ".mdb" || extension == ".accdb" ||
+               extension == ".db";
+    }
+    static const char kHeading[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                      'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char heading[16] = {};
+    struct stat info;
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool database = plain && ::pread(fd, heading, sizeof heading, 0) ==
+                                       static_cast<ssize_t>(sizeof heading) &&
+                          std::memcmp(heading, kHeading, sizeof heading) == 0;
+    ::close(fd);
+    return database;
+}
+
+// The database whose journal a file of this path would be (the path less its journal suffix),
+// empty when the name is no journal's.
+fs::path JournalOwner(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    for (const char* suffix : kJournals)
+    {
+        const std::size_t length = std::strlen(suffix);
+        if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
+            return path.parent_path() / name.substr(0, name.size() - length);
+    }
+    return {};
+}
+
 } // namespace
+
+void SetWorkbenchProbe(WorkbenchProbe probe)
+{
+    Probe().store(probe);
+}
 
 void NoteOpenDatabase(const void* connection, const fs::path& file)
 {
@@ -166,6 +224,26 @@ std::string FileInUseReason(const fs::path& target, InUse files)
             break;
         }
     }
+
+    // A database another workbench has open: the file itself (by any name, a hard link
+    // included: the mark is on the file) or the name of one of its journals.
+    if (const WorkbenchProbe probe = Probe().load())
+    {
+        if (id && probe(realTarget))
+            return Refusal(target, "the database " + realTarget.string() +
+                                       ", open in another Corvath workbench");
+        if (const fs::path owner = JournalOwner(realTarget); !owner.empty() && probe(owner))
+            return Refusal(target, "a journal file of the database " + owner.string() +
+                                       ", open in another Corvath workbench");
+    }
+    // The name of a journal of any database file there, open or not: the engine would take a
+    // file made under it for that database's journal.
+    if (const fs::path owner = JournalOwner(realTarget); !owner.empty() && IsDatabaseFile(owner))
+        return Refusal(target, "the name of a journal file of the database " + owner.string());
+    std::error_code ec;
+    if (const fs::path owner = JournalOwner(fs::absolute(target, ec).lexically_normal());
+        !ec && !owner.empty() && IsDatabaseFile(owner))
+        return Refusal(target, "the name of a journal file of the database " + owner.string());
     return {};
 }
 

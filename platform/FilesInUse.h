@@ -1,6 +1,10 @@
-// The files the program is using, which no file the user names for a write may be: every
-// database file a connection of this program has open, with its journals (-wal, -shm, -journal),
-// and the template database of the program folder, with its journals.
+// The files the program is using, which no file written by the program may be: every database
+// file a connection of this program has open, every database that another Corvath workbench has
+// open (the mark it holds on the file, db/FileLocks.h), the journals of both (-wal, -shm,
+// -journal), the template database of the program folder with its journals, and the name of a
+// journal of any existing database file, open or not (a file made there would be taken for that
+// database's journal when it is next opened). The writer itself (platform/OutputFile.h) asks this
+// before it writes anything; dialogs may ask first to keep their question from being put.
 //
 // Files are compared as files, not as spellings: a target that exists is the same file when it
 // has the same device and inode (reached by another name, a symbolic or a hard link); a journal
@@ -18,6 +22,13 @@ namespace platform
 void NoteOpenDatabase(const void* connection, const std::filesystem::path& file);
 void ForgetOpenDatabase(const void* connection);
 
+// The database layer's probe of the mark another workbench holds on a database file: true when
+// a process other than this one has the file (reached by its path, links followed) open as its
+// database. Installed by the database layer when it is linked; without one, no file counts as
+// open elsewhere.
+using WorkbenchProbe = bool (*)(const std::filesystem::path& database);
+void SetWorkbenchProbe(WorkbenchProbe probe);
+
 // Which files count: all of them, or (for the compaction of an open database, which rewrites
 // that database by design once its windows are closed) all but the open databases.
 enum class InUse
@@ -28,6 +39,8 @@ enum class InUse
 
 // Why `target` must not be written: a message that names it and the file of the program's it
 // is ("... It is the database ..., open in Corvath."); empty when it is none of them.
+// With InUse::ButOpenDatabases the databases open in this program (and their journals) do not
+// count; everything else does.
 std::string FileInUseReason(const std::filesystem::path& target, InUse files = InUse::All);
 
 // The check of every writer, before it writes anything: true when `target` may be written;

@@ -1,5 +1,6 @@
 #include "platform/OutputFile.h"
 #include "platform/FieldText.h"
+#include "platform/FilesInUse.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform
@@ -46,10 +50,11 @@ constexpr std::string_view kOwnerMark = ".corvath-owner-";
 // The journals a database engine keeps beside a file it writes (a compacted copy, a backup).
 constexpr std::string_view kJournals[] = {"-journal", "-wal", "-shm"};
 
-// Whether `text` is a number of at most nine digits; its value in `value`.
+// Whether `text` is a number of at most nine digits as the program writes one (no leading zero);
+// its value in `value`.
 bool Number(std::string_view text, long& value)
 {
-    if (text.empty() || text.size() > 9)
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0'))
         return false;
     value = 0;
     for (char c : text)
@@ -188,9 +193,9 @@ bool HoldPartialFile(int fd)
 namespace
 {
 
-// Removes from `folder` the partial files (and the engine's journals beside them) that no
-// running write holds. `target` set: only those of that file, whatever process made them (a
-// write of it holds its file); empty: those of any file whose process no longer runs.
+// Removes from `folder` the partial files (and the engine's journals beside them) whose process
+// no longer runs and that no write holds. `target` set: only those of that file; empty: those of
+// any file.
 int RemoveLeftPartials(const fs::path& folder, const std::string& target)
 {
     std::error_code ec;
@@ -205,7 +210,8 @@ int RemoveLeftPartials(const fs::path& folder, const std::string& target)
         PartialParts parts;
         if (!ParsePartial(name, parts))
             continue;
-        if (target.empty() ? ProcessRuns(parts.pid) : parts.target != target)
+        // A running process's write is never taken for a left-over, whatever file it names.
+        if (ProcessRuns(parts.pid) || (!target.empty() && parts.target != target))
             continue;
         if (parts.journal.empty())
             abandoned.push_back(entry.path());
@@ -320,25 +326,35 @@ bool ReadOwnerStamp(const fs::path& mark, FileStamp& stamp)
 
 } // namespace
 
-FileStamp MarkOwned(const fs::path& file)
+namespace
 {
-    const FileStamp stamp = StampOf(file);
-    if (!stamp.exists)
-        return stamp;
+
+bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
+{
     const fs::path mark = OwnerMark(file, ::getpid());
     const int fd =
         ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0)
+    if (fd < 0)
+        return false;
+    const std::string text = OwnerStamp(stamp);
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     {
-        const std::string text = OwnerStamp(stamp);
-        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        {
-            ::close(fd);
-            ::unlink(mark.c_str());
-            return stamp;
-        }
+        const int error = errno != 0 ? errno : EIO;
         ::close(fd);
+        ::unlink(mark.c_str());
+        errno = error;
+        return false;
     }
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
+FileStamp MarkOwned(const fs::path& file)
+{
+    const FileStamp stamp = StampOf(file);
+    if (stamp.exists)
+        WriteOwnerMark(file, stamp);
     return stamp;
 }
 
@@ -387,6 +403,275 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
     return removed;
 }
 
+namespace
+{
+
+// ---- folders the program fills on its own, and its record of what it wrote there ----
+
+constexpr const char* kRecordName = ".corvath-written";
+
+fs::path RealFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec)
+        absolute = folder;
+    const fs::path real = fs::weakly_canonical(absolute, ec);
+    return (ec ? absolute : real).lexically_normal();
+}
+
+std::mutex& OwnFoldersGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::multiset<fs::path>& OwnFolders()
+{
+    static std::multiset<fs::path> folders;
+    return folders;
+}
+
+bool InOwnFolder(const fs::path& target)
+{
+    const fs::path folder = RealFolder(target.parent_path());
+    std::lock_guard<std::mutex> lock(OwnFoldersGuard());
+    return OwnFolders().count(folder) != 0;
+}
+
+FileStamp StampOfStat(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedSeconds = st.st_mtim.tv_sec;
+    stamp.changedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// What makes a file the one the program made: the file itself (device and inode) and, where the
+// file system keeps it, the time it was made, so that a file made later under a reused inode is
+// not taken for it. An edit in place keeps it; a file put in the name's place does not.
+struct FileIdentity
+{
+    unsigned long long device = 0, inode = 0;
+    long long bornSeconds = 0, bornNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a plain file of one name at path (no link followed); false for anything else.
+bool IdentityOf(const fs::path& path, FileIdentity& id)
+{
+    struct statx sx
+    {
+    };
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode) || sx.stx_nlink != 1)
+        return false;
+    id.device = (static_cast<unsigned long long>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    id.inode = sx.stx_ino;
+    if (sx.stx_mask & STATX_BTIME)
+    {
+        id.bornSeconds = sx.stx_btime.tv_sec;
+        id.bornNanoseconds = sx.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// The record of a folder: for each name the program wrote there, the identity of the file it
+// made. Lines "<device> <inode> <seconds> <nanoseconds> <name>"; a record that is not a plain
+// file (a link) counts as empty.
+std::map<std::string, FileIdentity> ReadRecord(const fs::path& folder)
+{
+    std::map<std::string, FileIdentity> record;
+    const int fd = ::open((folder / kRecordName).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return record;
+    struct stat st
+    {
+    };
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (1 << 22))
+    {
+        char buffer[8192];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        FileIdentity id;
+        int at = -1;
+        if (std::sscanf(line.c_str(), "%llu %llu %lld %lld %n", &id.device, &id.inode,
+                        &id.bornSeconds, &id.bornNanoseconds, &at) != 4 ||
+            at <= 0 || static_cast<std::size_t>(at) >= line.size())
+            continue;
+        record[line.substr(static_cast<std::size_t>(at))] = id;
+    }
+    return record;
+}
+
+// Notes in the folder's record that the program made the file now at `path` (gone: its entry
+// goes). The record is rewritten whole under a lock on the folder.
+void Record(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    if (name.empty() || name.find('\n') != std::string::npos)
+        return;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    static std::mutex guard;
+    std::lock_guard<std::mutex> lock(guard);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    (void)::flock(dir, LOCK_EX);
+    std::map<std::string, FileIdentity> record = ReadRecord(folder);
+    FileIdentity made;
+    if (IdentityOf(path, made))
+        record[name] = made;
+    else
+        record.erase(name);
+    std::string text;
+    for (const auto& [file, id] : record)
+    {
+        // Entries of files that went or were put in another's place are of no use any more.
+        FileIdentity now;
+        if (!IdentityOf(folder / file, now) || !(now == id))
+            continue;
+        text += std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+                std::to_string(id.bornSeconds) + " " + std::to_string(id.bornNanoseconds) + " " +
+                file + "\n";
+    }
+    fs::path partial;
+    const int fd = CreatePartialFile(folder / kRecordName, partial);
+    if (fd >= 0)
+    {
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (!written || ::rename(partial.c_str(), (folder / kRecordName).c_str()) != 0)
+            ::unlink(partial.c_str());
+        ::close(fd);
+    }
+    ::close(dir); // and the lock with it
+}
+
+std::string NotOwnText(const fs::path& target)
+{
+    return "Cannot write to\n" + target.string() +
+           "\nThe name is taken by a file that Corvath did not write there (a link, a file with "
+           "other names, or a file of someone else's); it was left as it is.";
+}
+
+} // namespace
+
+OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
+{
+    std::lock_guard<std::mutex> lock(OwnFoldersGuard());
+    OwnFolders().insert(m_folder);
+}
+
+OwnFolder::~OwnFolder()
+{
+    std::lock_guard<std::mutex> lock(OwnFoldersGuard());
+    auto& folders = OwnFolders();
+    if (const auto it = folders.find(m_folder); it != folders.end())
+        folders.erase(it);
+}
+
+bool WrittenByProgram(const fs::path& path)
+{
+    FileIdentity id;
+    if (!IdentityOf(path, id))
+        return false;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const auto record = ReadRecord(folder);
+    const auto entry = record.find(path.filename().string());
+    return entry != record.end() && entry->second == id;
+}
+
+int RenameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS)
+        return error;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+int CreateNewFile(const fs::path& path)
+{
+    if (!FileInUseReason(path).empty())
+    {
+        errno = kInUse;
+        return -1;
+    }
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileStamp* reserved)
+{
+    if (!reserved)
+        return WriteWholeFile(target, bytes, Replace::NewOwnedFile);
+    if (!FileInUseReason(target).empty())
+        return kInUse;
+    fs::path partial;
+    const int fd = CreatePartialFile(target, partial);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    for (std::size_t done = 0; done < bytes.size() && error == 0;)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    struct stat written
+    {
+    };
+    if (error == 0 && ::fstat(fd, &written) != 0)
+        error = errno;
+    // The mark first: from the moment the file has its name, a later clean-up can prove it ours.
+    if (error == 0 && !WriteOwnerMark(target, StampOfStat(written)))
+        error = errno != 0 ? errno : EIO;
+    if (error == 0)
+    {
+        // Only the empty file this process reserved under the name is replaced.
+        struct stat there
+        {
+        };
+        if (::lstat(target.c_str(), &there) != 0 || !S_ISREG(there.st_mode) ||
+            there.st_dev != reserved->device || there.st_ino != reserved->inode)
+            error = kNotOwnFile;
+        else if (::rename(partial.c_str(), target.c_str()) != 0)
+            error = errno;
+        // The mark goes back to what it said of the reservation.
+        if (error != 0)
+            WriteOwnerMark(target, *reserved);
+    }
+    if (error != 0)
+        ::unlink(partial.c_str());
+    ::close(fd);
+    return error;
+}
+
 ssize_t OutputFile::WriteCookie(void* cookie, const char* data, std::size_t size)
 {
     auto* self = static_cast<OutputFile*>(cookie);
@@ -419,16 +704,31 @@ void OutputFile::Fail(int error)
         m_error = error != 0 ? error : EIO;
 }
 
-bool OutputFile::Open(const fs::path& target)
+bool OutputFile::Refuse(int error, std::string reason)
+{
+    m_error = error;
+    m_refusal = std::move(reason);
+    return false;
+}
+
+bool OutputFile::Open(const fs::path& target, Replace replace)
 {
     Discard();
     m_error = 0;
+    m_refusal.clear();
+    m_own = false;
     m_target = target;
     if (target.empty())
     {
         m_error = ENOENT;
         return false;
     }
+    // Before anything is written or cleaned up: never a file the program is using.
+    if (std::string reason = FileInUseReason(target); !reason.empty())
+        return Refuse(kInUse, std::move(reason));
+    m_markOwned = replace == Replace::NewOwnedFile;
+    if (m_markOwned || replace == Replace::OwnFileOnly || InOwnFolder(target))
+        return OpenOwn(target);
 
     bool inPlace = false;
     bool dangling = false;
@@ -503,6 +803,49 @@ bool OutputFile::Open(const fs::path& target)
     return true;
 }
 
+bool OutputFile::OpenOwn(const fs::path& target)
+{
+    struct stat st
+    {
+    };
+    m_ownExists = ::lstat(target.c_str(), &st) == 0;
+    if (!m_ownExists && errno != ENOENT)
+    {
+        m_error = errno;
+        return false;
+    }
+    // Only a plain file of one name that the program wrote there is replaced; nothing is
+    // written through a link.
+    if (m_ownExists && m_markOwned)
+        return Refuse(EEXIST, NotOwnText(target));
+    if (m_ownExists && !WrittenByProgram(target))
+        return Refuse(kNotOwnFile, NotOwnText(target));
+    m_ownDevice = m_ownExists ? st.st_dev : 0;
+    m_ownInode = m_ownExists ? st.st_ino : 0;
+    RemoveAbandonedPartials(target);
+    RemoveAbandonedWrites(target.parent_path());
+    const int fd = CreateBeside(target, m_ownExists ? &st : nullptr, m_temporary);
+    if (fd < 0)
+    {
+        m_error = errno;
+        return false;
+    }
+    m_own = true;
+    m_fd = fd;
+    cookie_io_functions_t io{};
+    io.write = &OutputFile::WriteCookie;
+    m_stream = ::fopencookie(this, "w", io);
+    if (!m_stream)
+    {
+        const int error = errno != 0 ? errno : ENOMEM;
+        Discard();
+        m_error = error;
+        return false;
+    }
+    std::setvbuf(m_stream, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
 bool OutputFile::Write(std::string_view bytes)
 {
     if (!m_stream)
@@ -543,8 +886,44 @@ int OutputFile::Commit()
     // it for one that a killed write left.
     const int hold = m_temporary.empty() ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     CloseStream();
-    if (m_error == 0 && !m_temporary.empty() &&
-        ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (m_error == 0 && m_own)
+    {
+        // The name still holds what was checked at the open: the program's file, or nothing.
+        struct stat there
+        {
+        };
+        // A new owned file is marked before it has its name.
+        struct stat written
+        {
+        };
+        if (m_markOwned && (hold < 0 || ::fstat(hold, &written) != 0 ||
+                            !WriteOwnerMark(m_target, StampOfStat(written))))
+            Fail(errno != 0 ? errno : EIO);
+        if (m_error == 0 && !m_ownExists)
+        {
+            if (const int error = RenameNoReplace(m_temporary, m_target))
+            {
+                if (error == EEXIST)
+                    m_refusal = NotOwnText(m_target);
+                Fail(error);
+            }
+        }
+        else if (m_error == 0 &&
+                 (::lstat(m_target.c_str(), &there) != 0 || !S_ISREG(there.st_mode) ||
+                  there.st_dev != m_ownDevice || there.st_ino != m_ownInode))
+        {
+            m_refusal = NotOwnText(m_target);
+            Fail(kNotOwnFile);
+        }
+        else if (m_error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            Fail(errno);
+        if (m_error == 0 && !m_markOwned)
+            Record(m_target);
+        if (m_error != 0 && m_markOwned)
+            UnmarkOwned(m_target);
+    }
+    else if (m_error == 0 && !m_temporary.empty() &&
+             ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         Fail(errno);
     if (hold >= 0)
         ::close(hold);
@@ -557,6 +936,7 @@ int OutputFile::Commit()
     }
     m_temporary.clear();
     m_createdTarget = false;
+    m_own = m_markOwned = false;
     return 0;
 }
 
@@ -577,9 +957,9 @@ void OutputFile::Discard()
     }
 }
 
-int WriteWholeFile(const fs::path& target, std::string_view bytes)
+int WriteWholeFile(const fs::path& target, std::string_view bytes, Replace replace)
 {
-    OutputFile out(target);
+    OutputFile out(target, replace);
     if (!out.IsOpen())
         return out.Error();
     out.Write(bytes);
@@ -591,6 +971,19 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
     std::string text;
     switch (errorNumber)
     {
+    case kInUse:
+        // The writer's refusal of a file the program is using names that file.
+        if (saving)
+            if (std::string reason = FileInUseReason(path); !reason.empty())
+                return reason;
+        text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case kNotOwnFile:
+        if (saving)
+            return NotOwnText(path);
+        text = "Failed to open document.";
+        break;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:

@@ -12,6 +12,20 @@
 //     std::fprintf(out.Stream(), ...);  or  out.Write(text);
 //     if (const int error = out.Commit()) ... nothing was written; error says why
 //
+// Before anything is written, the writer asks whether the target may be written at all
+// (platform/FilesInUse.h): a database open in this program or in another workbench, their
+// journals, the template, the name of a journal of any existing database. Such a target is
+// refused by name: Error() is kInUse and Refusal() says what the file is; nothing is touched.
+//
+// A file that the program names itself in a folder it fills on its own (a batch's run folders,
+// registered with an OwnFolder while they are filled; "discards.dat" beside the database, written
+// with Replace::OwnFileOnly) never takes a write through a link or into a file the program did
+// not make there: a new name is created as a plain new file, and an existing name is replaced only
+// when it is a plain file of one name that the program's record of the folder
+// (".corvath-written") says it made there: the very file (device, inode and the time it was
+// made), edited in place or not, never another file put in its place. Anything else under the name (a link, a
+// hard link, a file of someone else's) is refused (Error() kNotOwnFile) and left as it is.
+//
 // A target that is a link is written through the link (the link stays). A target that is not a
 // plain file (a device) or that has other names (hard links), and a plain file in a folder that
 // admits no new file, are written in place; then a failure cannot give back what the file held,
@@ -20,12 +34,15 @@
 // While it is written, the new file is named ".<target's name>.corvath-partial-<process id>-<n>"
 // and the writer holds a lock on it. A write that was killed (the process ended before its file
 // took the target's name) leaves such a file without a lock: the next write to the same target
-// removes it. Only that exact form is ever taken for a left-over: a file of the user's whose name
-// merely looks like one ("fires.2019-2020.partial.csv") is never touched.
+// removes it, once the process named has ended and no write holds the file. Only that exact form
+// is ever taken for a left-over (the numbers without leading zeros, nothing after them but a
+// database engine's journal suffix): a file of the user's whose name merely looks like one
+// ("fires.2019-2020.partial.csv", "-030856-1") is never touched, nor a running process's.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,17 +51,36 @@
 namespace platform
 {
 
+// The writer's refusals, as error numbers: a file the program is using (FileInUseReason), and a
+// name in a folder the program fills that is taken by a file it did not write there.
+constexpr int kInUse = EBUSY;
+constexpr int kNotOwnFile = EEXIST;
+
+// What a write may replace: any file (the user named it), only a file the program wrote there,
+// or nothing: a new file of the program's own naming (a temporary report) that carries this
+// process's owner mark (MarkOwned) from the moment it has its name; a name taken by anything, a
+// dangling link included, is refused with EEXIST.
+enum class Replace
+{
+    AnyFile,
+    OwnFileOnly,
+    NewOwnedFile,
+};
+
 class OutputFile
 {
 public:
     OutputFile() = default;
-    explicit OutputFile(const std::filesystem::path& target) { Open(target); }
+    explicit OutputFile(const std::filesystem::path& target, Replace replace = Replace::AnyFile)
+    {
+        Open(target, replace);
+    }
     ~OutputFile() { Discard(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Starts a new file for the target. False when it cannot be created; Error() says why.
-    bool Open(const std::filesystem::path& target);
+    bool Open(const std::filesystem::path& target, Replace replace = Replace::AnyFile);
     bool IsOpen() const { return m_stream != nullptr; }
 
     // The stream to write to (fputs, fprintf, fwrite); a failed write is remembered.
@@ -58,8 +94,10 @@ public:
     // Drops the new file (what an uncommitted OutputFile does when it goes).
     void Discard();
 
-    // The first failure (a system error number), 0 while there is none.
+    // The first failure (a system error number, or kInUse / kNotOwnFile), 0 while there is none.
     int Error() const { return m_error; }
+    // Why the writer refused the target (kInUse, kNotOwnFile); empty when it did not.
+    const std::string& Refusal() const { return m_refusal; }
     // The file that is written (a link's target).
     const std::filesystem::path& Target() const { return m_target; }
 
@@ -67,8 +105,15 @@ private:
     static ssize_t WriteCookie(void* cookie, const char* data, std::size_t size);
     void Fail(int error);
     void CloseStream();
+    bool OpenOwn(const std::filesystem::path& target);
+    bool Refuse(int error, std::string reason);
 
     std::filesystem::path m_target;
+    std::string m_refusal;
+    bool m_own = false;      // a file of the program's own folder: replaced only as checked
+    bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
+    bool m_ownExists = false; // ... and the file it replaces (m_ownDevice, m_ownInode)
+    unsigned long long m_ownDevice = 0, m_ownInode = 0;
     std::filesystem::path m_temporary; // empty when the target is written in place
     bool m_createdTarget = false;      // in place, and the target did not exist before
     std::FILE* m_stream = nullptr;
@@ -92,8 +137,8 @@ int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path
 // already (by a write, or by a RemoveAbandonedPartials that is removing it).
 bool HoldPartialFile(int fd);
 
-// Removes the partial files of `target` (named exactly as PartialFileName names them) that no
-// running write holds, with the journals a database engine kept beside them (the partial file's
+// Removes the partial files of `target` (named exactly as PartialFileName names them) whose
+// process has ended and that no write holds, with the journals a database engine kept beside them (the partial file's
 // name followed by "-journal", "-wal" or "-shm") once their partial file is gone. Returns how
 // many were removed.
 int RemoveAbandonedPartials(const std::filesystem::path& target);
@@ -142,7 +187,45 @@ int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).
-int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes);
+int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                   Replace replace = Replace::AnyFile);
+
+// A folder the program fills on its own (a batch's run folder) for as long as the object lives:
+// every write into it is one of Replace::OwnFileOnly, whatever its caller asked.
+class OwnFolder
+{
+public:
+    explicit OwnFolder(const std::filesystem::path& folder);
+    ~OwnFolder();
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// Whether the file at path is one the program made in its folder (the folder's record names it
+// as that very file), a plain file of one name.
+bool WrittenByProgram(const std::filesystem::path& path);
+
+// Gives the file `from` the name `to` only when nothing has that name (a link to nothing
+// included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
+// rename without replacing, a second name is made (never over anything) and the first goes.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates `path` as a plain new file (never through a link, never over anything of that name),
+// after the check of FileInUseReason: its descriptor for writing, or -1 with errno set (EEXIST
+// when the name is taken, kInUse when it is a file the program is using).
+int CreateNewFile(const std::filesystem::path& path);
+
+// Writes bytes as the file `target` that this process owns from the moment the file has its name
+// (its owner mark, MarkOwned, is made before): a kill at any point leaves nothing that a later
+// clean-up cannot prove to be the program's. Without `reserved`, target must be a new name
+// (kNotOwnFile/EEXIST when it is taken, by a dangling link too); with it, target is the empty
+// file this process reserved (CreateNewFile) with that stamp, and only that file is replaced.
+// 0, or the error number (nothing written; a reserved file stays reserved).
+int WriteOwnedFile(const std::filesystem::path& target, std::string_view bytes,
+                   const FileStamp* reserved = nullptr);
 
 // The message for a file that could not be read (saving false) or written (saving true), chosen
 // by the system's error number, with %1 replaced by the path: "Destination disk drive is full."

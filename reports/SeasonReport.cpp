@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <fstream>
 #include <sstream>
@@ -176,24 +179,36 @@ SeasonReport::SeasonReport(const CClimAnalysis& analysis) : m_analysis(analysis)
 
 SeasonReport::~SeasonReport()
 {
+    // Only the reserved file itself, while it is still as reserved.
     if (!m_delivered && !m_path.empty())
-    {
-        std::error_code ec;
-        std::filesystem::remove(m_path, ec);
-    }
+        platform::ReleaseOwned(m_path, m_reserved);
 }
 
 bool SeasonReport::Begin()
 {
-    m_path = MakeTempReportPath(m_analysis.DatabaseFolder());
-    std::ofstream reserve(m_path, std::ios::out | std::ios::trunc);
-    if (!reserve)
+    // The first free name, made as a plain new file (never through a link, never over a file
+    // of that name) and marked as this process's from the moment it exists.
+    const int fd = CreateTempReportFile(m_analysis.DatabaseFolder(), m_path);
+    if (fd < 0)
     {
-        platform::ShowError("Error: could not create the report file " + m_path.string() + ".");
+        const int error = errno;
+        platform::ShowError(platform::WriteFailureText(
+            "Error: could not create the report file " + m_path.string() + ".", error,
+            m_path.string()));
         m_path.clear();
         return false;
     }
+    ::close(fd);
+    m_reserved = platform::MarkOwned(m_path);
     return true;
+}
+
+int SeasonReport::WriteReserved()
+{
+    const int error = platform::WriteOwnedFile(m_path, m_text, &m_reserved);
+    if (error == 0)
+        m_reserved = platform::StampOf(m_path);
+    return error;
 }
 
 void SeasonReport::WriteHeading(const std::string& heading)
@@ -291,27 +306,30 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
         const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;
         if (ReplaceHook())
             ReplaceHook()(m_path, target);
-        if (platform::WriteWholeFile(target, m_text) == 0)
+        const int refused = platform::WriteWholeFile(target, m_text);
+        if (refused == 0)
         {
-            std::error_code ec;
-            std::filesystem::remove(m_path, ec);
+            platform::ReleaseOwned(m_path, m_reserved);
             m_path.clear();
             m_delivered = true;
             return target.string();
         }
-        if (platform::WriteWholeFile(m_path, m_text) == 0)
+        if (WriteReserved() == 0)
         {
+            // Kept for the user: no later clean-up takes it.
+            platform::UnmarkOwned(m_path);
             m_delivered = true;
-            platform::ShowError("Error: could not replace the report file " + target.string() +
-                                ".\nThe report stays in " + m_path.string() + ".");
+            platform::ShowError(platform::WriteFailureText(
+                "Error: could not replace the report file " + target.string() +
+                    ".\nThe report stays in " + m_path.string() + ".",
+                refused, target.string()));
             return m_path.string();
         }
     }
-    if (const int error = platform::WriteWholeFile(m_path, m_text))
+    if (const int error = WriteReserved())
     {
         // Nothing of the report stays behind, not even the name Begin reserved.
-        std::error_code ec;
-        std::filesystem::remove(m_path, ec);
+        platform::ReleaseOwned(m_path, m_reserved);
         platform::ShowError(platform::WriteFailureText("Error: could not write the report file " +
                                                            m_path.string() + ".",
                                                        error, m_path.string()));
@@ -319,8 +337,12 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
         return {};
     }
     m_delivered = true;
+    // A window owns the file from here (its mark stays); a file left to the caller is the
+    // caller's to keep.
     if (openWindow)
         OpenReportWindow(m_path, title);
+    else
+        platform::UnmarkOwned(m_path);
     return m_path.string();
 }
 

@@ -9,6 +9,8 @@
 // through another hook that the workbench installs (1 without one).
 #pragma once
 
+#include "platform/OutputFile.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -88,8 +90,12 @@ public:
     const std::filesystem::path& TempPath() const { return m_path; }
 
 private:
+    // Writes the text into the reserved file (only that file), marked as this process's.
+    int WriteReserved();
+
     const CClimAnalysis& m_analysis;
     std::filesystem::path m_path;
+    platform::FileStamp m_reserved; // the reserved file as this report last left it
     bool m_delivered = false;
     std::string m_text;
     long m_delimiter = 0;

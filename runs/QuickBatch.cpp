@@ -397,6 +397,8 @@ void CQuickBatch::ComputeFireStats()
     constexpr int kMaxMissing = 5;
     const std::filesystem::path discards = run.DatabaseFolder() / "discards.dat";
     const FireDayCounts c = CountFireDays(run, options, index, kMaxMissing, discards, shortName);
+    if (!c.discardsProblem.empty())
+        m_messages.push_back(c.discardsProblem);
     const FireDayArrays arrays = FillFireDayArrays(run, options, index, kMaxMissing, c);
 
     // Each model keeps its own coefficients: the fits write them through their pointer.

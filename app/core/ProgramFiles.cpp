@@ -1,6 +1,7 @@
 #include "ProgramFiles.h"
 
 #include "db/FileLocks.h"
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 
 #include <fcntl.h>
@@ -37,6 +38,13 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         error = "Error: Could not create the new database:\n" + destination.string() + "\n" + why;
         return false;
     };
+    // Never onto a file the program or another workbench is using, a journal's name of a
+    // database, or the template: the writer's own check, whichever command asks.
+    if (std::string reason = platform::FileInUseReason(destination); !reason.empty())
+    {
+        error = reason;
+        return false;
+    }
     fs::path temporary;
     const int fd = platform::CreatePartialFile(destination, temporary);
     if (fd < 0)

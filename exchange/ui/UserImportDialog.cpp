@@ -356,6 +356,8 @@ bool CUserImportDialog::OnImport()
             error, logPath.string()));
         logPath.clear();
     }
+    else
+        platform::UnmarkOwned(logPath); // the log is the user's to keep, not a window's
     m_lastResult = result;
     CImportDoneDialog done(this);
     done.m_strMessage = uservals::ImportSummary(result);

@@ -344,6 +344,10 @@ bool CFireAnalysisDialog::Run()
     }
     if (result.status != FireAnalysisStatus::Done)
         return false;
+    // The analysis stands without its list of discarded fires; what kept the list from being
+    // written (a name taken by a link or by a file the program did not write) is said.
+    if (!result.counts.discardsProblem.empty())
+        platform::ShowWarning(result.counts.discardsProblem);
 
     std::filesystem::path report;
     if (result.probability)

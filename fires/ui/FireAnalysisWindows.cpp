@@ -868,11 +868,14 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
                 doc->SetTemporary(true);
                 doc->SetWorkingSet(workingSet);
                 std::error_code ec;
-                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty())
+                // The run's own list (never a file of that name it did not write) moves to a
+                // new report name, never over anything there.
+                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty() &&
+                    platform::WrittenByProgram(result.discardsFile))
                 {
                     const std::filesystem::path kept = MakeTempReportPath(folder);
-                    std::filesystem::rename(result.discardsFile, kept, ec);
-                    if (!ec)
+                    if (!kept.empty() &&
+                        platform::RenameNoReplace(result.discardsFile, kept) == 0)
                         doc->SetDiscardedFiles(kept);
                 }
                 const wxString title = wxString::FromUTF8(key) + " Fires Probability Analysis";

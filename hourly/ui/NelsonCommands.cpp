@@ -6,6 +6,7 @@
 #include "fires/FireDays.h"
 #include "gui/UPDialog.h"
 #include "hourly/NelsonDFM.h"
+#include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
 
@@ -59,6 +60,7 @@ void Finish(hourly::CNelsonDFM& dfm, int result)
     {
         std::error_code ec;
         std::filesystem::remove(dfm.ReportPath(), ec);
+        platform::UnmarkOwned(dfm.ReportPath());
     }
     if (result == CUPDialog::kFailed)
         platform::ShowError(dfm.Error());

@@ -230,11 +230,17 @@ public:
             platform::NowText(CRunSave::kTimeFormat) +
             ").\nThe files of this folder may be partly of that run and partly of an earlier "
             "one.\nRun the batch again to replace them; this note goes when the run finishes.\n";
-        if (platform::WriteWholeFile(m_file, text) == 0)
-            m_stamp = platform::StampOf(m_file);
-        else
+        if (const int error = platform::WriteWholeFile(m_file, text))
+        {
+            m_problem = platform::WriteFailureText(
+                std::string(kUnfinishedRunNote) + " was not written.", error, m_file.string());
             m_file.clear();
+        }
+        else
+            m_stamp = platform::StampOf(m_file);
     }
+    // Why the note could not be written (empty when it was).
+    const std::string& Problem() const { return m_problem; }
     void Finished() const
     {
         if (!m_file.empty())
@@ -244,6 +250,7 @@ public:
 private:
     fs::path m_file;
     platform::FileStamp m_stamp;
+    std::string m_problem;
 };
 
 // Writes the four restore steps for one run.
@@ -299,8 +306,14 @@ std::string ReportName(int reportID)
 std::string BatchSummary::Message(BatchMode mode) const
 {
     std::string text;
-    if (mode == BatchMode::Files)
+    // A run that did not write everything is never called complete.
+    if (mode == BatchMode::Files && problems.empty())
         text = Printf("Batch Autosave Run Complete\n%d reports and graphs created.\n", outputs) +
+               "Output saved to: " + batchFolder;
+    else if (mode == BatchMode::Files)
+        text = Printf("Batch Autosave Run Incomplete\nOnly %d reports and graphs were created; "
+                      "what was not made is listed below.\n",
+                      outputs) +
                "Output saved to: " + batchFolder;
     else
         text = "Batch run complete.";
@@ -715,11 +728,19 @@ BatchSummary CBatchJob::Replay()
                 }
                 folder = dir.string() + "/";
             }
+            // The run folder is the program's own while it is filled: every write into it (note,
+            // reports, images) replaces only a file the program wrote there and never goes
+            // through a link (platform::OwnFolder).
+            std::optional<platform::OwnFolder> own;
+            if (m_mode == BatchMode::Files)
+                own.emplace(RunFolder(run.runID));
             // While the run's reports are replaced one by one, its folder says that it holds an
             // unfinished run; the note goes once every report of the run was made.
             const UnfinishedNote note(m_mode == BatchMode::Files ? RunFolder(run.runID)
                                                                   : fs::path(),
                                       m_batchID, run.runID);
+            if (!note.Problem().empty())
+                summary.problems.push_back(name + ": " + note.Problem());
             for (ReplayItem& item : run.items)
                 summary.outputs += ReplayItemInto(run, item, folder, summary);
             note.Finished();

@@ -1967,19 +1967,45 @@ TEST_F(FileCommands, FailedPrintToFileLeavesNoFile)
                 // the disk is full.
                 Front(print.frame);
                 headless.services.ClearMessages();
+                // The file that is there is to be replaced: Yes to the program's own question.
+                if (existing)
+                    headless.services.QueueAnswer(platform::Answer::Yes);
                 {
                     testsupport::ScopedFullDisk full(room);
                     ASSERT_TRUE(full.Active());
                     EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
                     wxtest::Flush();
                 }
-                ASSERT_EQ(headless.services.Messages().size(), 1u);
-                EXPECT_EQ(headless.services.Messages()[0].text, "Destination disk drive is full.");
+                const auto& messages = headless.services.Messages();
+                ASSERT_EQ(messages.size(), existing ? 2u : 1u);
+                if (existing)
+                {
+                    EXPECT_EQ(messages[0].text,
+                              ps.string() + " already exists.\nDo you want to replace it?");
+                }
+                EXPECT_EQ(messages.back().text, "Destination disk drive is full.");
                 if (existing)
                     EXPECT_EQ(Read(kept), "kept\n");
                 else
                     EXPECT_FALSE(fs::exists(ps));
             }
+    // Print to File onto a file that is there asks the program's own question before any page
+    // is made; its default (No, what Enter answers) keeps the file and prints nothing.
+    for (const auto& print : prints)
+    {
+        SCOPED_TRACE(print.what + ", the replace question answered by its default");
+        ApplicationPrintData().SetFilename(wxString::FromUTF8(kept.string()));
+        Front(print.frame);
+        headless.services.ClearMessages();
+        EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+        wxtest::Flush();
+        const auto& messages = headless.services.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kept.string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(messages[0].buttons, platform::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(messages[0].answer, platform::Answer::No);
+        EXPECT_EQ(Read(kept), "kept\n");
+    }
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         left.push_back(entry.path().filename().string());
@@ -2458,6 +2484,9 @@ TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
                 desktop.PrintInto(file, format);
                 Front(print.frame);
                 headless.services.ClearMessages();
+                // The file that is there is to be replaced: Yes to the program's own question.
+                if (existing)
+                    headless.services.QueueAnswer(platform::Answer::Yes);
                 LoggedMessages logged;
                 {
                     testsupport::ScopedFullDisk full;
@@ -2486,6 +2515,35 @@ TEST_F(DesktopPrints, FailedPrintToFileLeavesNoFile)
                                         }))
                     << "the failure was not told";
             }
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        ADD_FAILURE() << "left behind: " << entry.path().filename().string();
+}
+
+// Print to File of the desktop's print dialog onto a file that is there: the program's own
+// question comes before a page is made (the dialog's own question has Replace as its default),
+// and its default, No, cancels the job and keeps the file as it was.
+TEST_F(DesktopPrints, PrintToFileOverAFileAsksTheProgramsQuestion)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    const fs::path kept = folder / "out" / "kept.pdf";
+    std::ofstream(kept) << "kept\n";
+    for (const auto& print : {prints[0], prints[1]})
+    {
+        SCOPED_TRACE(print.what);
+        desktop.PrintInto(kept, "pdf");
+        Front(print.frame);
+        headless.services.ClearMessages();
+        EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+        wxtest::Flush();
+        const auto& messages = headless.services.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].text, kept.string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(messages[0].buttons, platform::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(messages[0].answer, platform::Answer::No);
+        EXPECT_EQ(Read(kept), "kept\n");
+    }
+    fs::remove(kept);
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         ADD_FAILURE() << "left behind: " << entry.path().filename().string();
 }

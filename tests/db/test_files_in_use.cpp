@@ -2,17 +2,25 @@
 // An open database, its journals (there or not yet there), a second open database and the
 // template of the program folder are refused by name, reached by their own path, another
 // spelling, a symbolic link (also one to a journal not yet made) or a hard link; a file beside
-// them, a database once closed and the template's neighbours are not.
+// them, a database once closed and the template's neighbours are not. The writer itself refuses
+// the same files, and a database that another workbench holds open, with its journals, and the
+// journal names of a database that is not open at all.
+#include "app/core/ProgramFiles.h"
+#include "db/Compact.h"
 #include "db/Database.h"
+#include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -107,7 +115,11 @@ TEST_F(FilesInUse, ADatabaseOnceClosedAndTheCompactionOfItsOwnFileMayWrite)
     EXPECT_NE(platform::FileInUseReason(dir / "other.cvr"), "");
     other.Close();
     EXPECT_EQ(platform::FileInUseReason(dir / "other.cvr"), "");
-    EXPECT_EQ(platform::FileInUseReason(dir / "other.cvr-wal"), "");
+    // Its journal's name stays refused: a file made there would be taken for the journal of the
+    // database when it is opened again.
+    EXPECT_NE(platform::FileInUseReason(dir / "other.cvr-wal")
+                  .find("It is the name of a journal file of the database"),
+              std::string::npos);
     // The compaction of an open database rewrites it by design; the template it may not.
     EXPECT_EQ(platform::FileInUseReason(dir / "demo.cvr", platform::InUse::ButOpenDatabases), "");
     EXPECT_NE(platform::FileInUseReason(dir / "program" / "corvath4.cvr",
@@ -118,6 +130,144 @@ TEST_F(FilesInUse, ADatabaseOnceClosedAndTheCompactionOfItsOwnFileMayWrite)
     second.Open(dir / "demo.cvr");
     second.Close();
     EXPECT_NE(platform::FileInUseReason(dir / "demo.cvr"), "");
+}
+
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A second workbench: a process that holds the mark of a workbench on `database` until `Release`.
+class OtherWorkbench
+{
+public:
+    explicit OtherWorkbench(const fs::path& database)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(release[1]);
+            CDatabaseClaim::Result result;
+            const auto claim = CDatabaseClaim::Take(database, result);
+            const char said = result == CDatabaseClaim::Result::Taken ? '1' : '0';
+            (void)!::write(ready[1], &said, 1);
+            char c;
+            (void)!::read(release[0], &c, 1); // until the test lets it go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char said = 0;
+        m_holds = m_pid > 0 && ::read(ready[0], &said, 1) == 1 && said == '1';
+        ::close(ready[0]);
+    }
+    ~OtherWorkbench() { Release(); }
+    bool Holds() const { return m_holds; }
+    void Release()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holds = false;
+};
+
+// Every file write passes the writer's check, also where no dialog asked first (a batch's note
+// and reports, a list the program names itself): a link or a hard link to the open database, its
+// own name, a journal name of a database that is closed, and a database another workbench holds
+// open with its journals are refused by name before anything is written.
+TEST_F(FilesInUse, TheWriterRefusesByNameAndEveryDatabaseStaysWhole)
+{
+    const fs::path run = dir / "Batch1" / "Run1";
+    fs::create_directories(run);
+    for (const char* name : {"closed.cvr", "held.cvr"})
+    {
+        CDatabase made;
+        made.Open(dir / name);
+        made.ExecuteSQL("CREATE TABLE [T] ([n] INTEGER)");
+        made.ExecuteSQL("INSERT INTO [T] VALUES (7)");
+        made.Close();
+    }
+    OtherWorkbench workbench(dir / "held.cvr");
+    ASSERT_TRUE(workbench.Holds());
+    fs::create_symlink(dir / "demo.cvr", run / "Unfinished run.txt");
+    fs::create_symlink(dir / "demo.cvr", run / "ERCStatsTable.txt");
+    fs::create_hard_link(dir / "demo.cvr", run / "DailyListing.txt");
+    fs::create_hard_link(dir / "held.cvr", dir / "links" / "held-copy.txt");
+    const fs::path databases[] = {dir / "demo.cvr", dir / "closed.cvr", dir / "held.cvr"};
+    std::vector<std::string> before;
+    for (const fs::path& file : databases)
+        before.push_back(Bytes(file));
+
+    const struct
+    {
+        fs::path target;
+        std::string why;
+    } cases[] = {
+        {run / "Unfinished run.txt", "It is the database " + (dir / "demo.cvr").string()},
+        {run / "ERCStatsTable.txt", "It is the database"},
+        {run / "DailyListing.txt", "It is the database"},
+        {dir / "demo.cvr", "open in Corvath"},
+        {dir / "closed.cvr-wal", "It is the name of a journal file of the database " +
+                                     (dir / "closed.cvr").string()},
+        {dir / "closed.cvr-journal", "It is the name of a journal file of the database"},
+        {dir / "held.cvr", "open in another Corvath workbench"},
+        {dir / "links" / "held-copy.txt", "open in another Corvath workbench"},
+        {dir / "held.cvr-wal", "a journal file of the database " + (dir / "held.cvr").string() +
+                                   ", open in another Corvath workbench"},
+        {dir / "held.cvr-shm", "open in another Corvath workbench"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target.string());
+        platform::OutputFile out(c.target);
+        EXPECT_FALSE(out.IsOpen());
+        EXPECT_EQ(out.Error(), platform::kInUse);
+        EXPECT_EQ(out.Refusal().rfind("Cannot write to\n" + c.target.string() + "\n", 0), 0u)
+            << out.Refusal();
+        EXPECT_NE(out.Refusal().find(c.why), std::string::npos) << out.Refusal();
+        // A caller without a dialog tells the same text from the error alone.
+        EXPECT_EQ(platform::WriteWholeFile(c.target, "report\n"), platform::kInUse);
+        EXPECT_EQ(platform::FileErrorMessage(platform::kInUse, true, c.target.string()),
+                  out.Refusal());
+        EXPECT_EQ(platform::WriteWholeFile(c.target, "report\n", platform::Replace::OwnFileOnly),
+                  platform::kInUse);
+        EXPECT_EQ(platform::WriteOwnedFile(c.target, "report\n"), platform::kInUse);
+    }
+    // The writes that go around the writer ask it too: File > New's copy of the template and a
+    // database's Save As.
+    for (const fs::path& target :
+         {dir / "held.cvr", dir / "held.cvr-wal", dir / "held.cvr-shm", dir / "closed.cvr-wal"})
+    {
+        SCOPED_TRACE(target.string());
+        std::string error;
+        EXPECT_FALSE(
+            corvath::CopyTemplateDatabase(dir / "program" / "corvath4.cvr", target, error));
+        EXPECT_EQ(error.rfind("Cannot write to\n" + target.string() + "\n", 0), 0u) << error;
+        EXPECT_EQ(CompactDatabase(dir / "closed.cvr", target, &error), COMPACT_E_IN_USE);
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Bytes(databases[i]), before[i]) << databases[i];
+    EXPECT_FALSE(fs::exists(dir / "closed.cvr-wal"));
+    EXPECT_FALSE(fs::exists(dir / "closed.cvr-journal"));
+    EXPECT_TRUE(fs::is_symlink(run / "Unfinished run.txt"));
+    // Once the other workbench has closed the database, it is a closed database like any other.
+    workbench.Release();
+    EXPECT_EQ(platform::FileInUseReason(dir / "held.cvr"), "");
 }
 
 } // namespace

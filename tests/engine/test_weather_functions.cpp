@@ -1,5 +1,6 @@
 // Date and weather helpers against independent values: the Gregorian calendar, psychrometric
 // tables and the published saturation-vapour-pressure fits.
+#include "engine/TempReport.h"
 #include "engine/WeatherFunctions.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,13 @@ TEST(WeatherFunctions, TempReportPathTakesFirstFreeName)
     std::filesystem::remove(dir / "CVR00000.txt");
     EXPECT_EQ(MakeTempReportPath(dir).filename(), "CVR00000.txt");
     EXPECT_EQ(MakeTempReportPath(dir).parent_path(), dir);
+    // A link to nothing takes its name too: the report is never made where it points.
+    std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "CVR00000.txt");
+    EXPECT_EQ(MakeTempReportPath(dir).filename(), "CVR00002.txt");
+    std::filesystem::path made;
+    ASSERT_EQ(WriteTempReportFile(dir, "report", made), 0);
+    EXPECT_EQ(made.filename(), "CVR00002.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.txt"));
     std::filesystem::remove_all(dir);
 }
 

@@ -10,11 +10,14 @@
 #include "fires/FireOptions.h"
 #include "graphs/RecordingCanvas.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -213,4 +216,68 @@ TEST_F(DemoFireAnalysis, DaysFromAnotherSource)
 
     s.stickDays = [](CCorvathSet&, int) -> std::optional<FireDayRows> { return std::nullopt; };
     EXPECT_EQ(RunFireAnalysis(&db, *workingSet, s).status, FireAnalysisStatus::EngineEnded);
+}
+
+// "discards.dat" is written only as the program's own list: a link of that name to the open
+// database, a hard link to it, or a link to a file of the user's is refused by name, the
+// analysis runs without its list, and the database and the user's file stay whole.
+TEST_F(DemoFireAnalysis, ADiscardsNameTakenByALinkIsNotWrittenThrough)
+{
+    FireAnalysisSettings s = Settings();
+    s.stickDays = [](CCorvathSet& ws, int) -> std::optional<FireDayRows>
+    {
+        // Values in the first half of each year only: the later fires are discarded.
+        FireDayRows rows(ws.m_SIGStation, static_cast<int>(ws.m_StartYear),
+                         static_cast<int>(ws.m_EndYear), 1, 1, 12, 31);
+        for (int r = 0; r < rows.Years(); ++r)
+            for (int p = 0; p < rows.Days() / 2; ++p)
+                rows.Set(r, p, static_cast<float>(p % 50));
+        return rows;
+    };
+    const fs::path database = folder / "Demo.cvr";
+    const fs::path mine = folder / "fire notes.txt";
+    std::ofstream(mine) << "the user's notes";
+    const fs::path discards = folder / "discards.dat";
+    const struct
+    {
+        std::function<void()> plant;
+        std::string why;
+    } cases[] = {
+        {[&] { fs::create_symlink(database, discards); }, "It is the database"},
+        {[&] { fs::create_hard_link(database, discards); }, "It is the database"},
+        {[&] { fs::create_symlink(mine, discards); }, "did not write there"},
+        {[&] { std::ofstream(discards) << "someone's list"; }, "did not write there"},
+    };
+    const platform::FileStamp before = platform::StampOf(database);
+    for (const auto& c : cases)
+    {
+        fs::remove(discards);
+        c.plant();
+        FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, s);
+        ASSERT_EQ(r.status, FireAnalysisStatus::Done);
+        EXPECT_GT(r.counts.nDiscarded, 0);
+        const std::string& problem = r.counts.discardsProblem;
+        EXPECT_EQ(problem.rfind("The list of discarded fires was not written to " +
+                                    discards.string() + ".\nCannot write to\n" + discards.string(),
+                                0),
+                  0u)
+            << problem;
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        EXPECT_TRUE(r.discardsFile.empty());
+    }
+    EXPECT_EQ(platform::StampOf(database).inode, before.inode);
+    std::string check;
+    ASSERT_TRUE(db.QueryScalar("PRAGMA quick_check", check));
+    EXPECT_EQ(check, "ok");
+    std::ifstream in(mine);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's notes");
+
+    // Its own list it replaces, run after run.
+    fs::remove(discards);
+    for (int run = 0; run < 2; ++run)
+    {
+        FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, s);
+        EXPECT_EQ(r.counts.discardsProblem, "");
+        EXPECT_EQ(r.discardsFile, discards);
+    }
 }

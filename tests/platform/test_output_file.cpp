@@ -1,5 +1,7 @@
 // The checked write of every file the programs write: whole or not at all, a full disk told by
-// its cause, links and devices written through, what a killed write left removed.
+// its cause, links and devices written through, what a killed write left removed; in a folder the
+// program fills on its own, only its own files replaced; a new report file made plain and owned
+// from its first moment.
 #include "platform/OutputFile.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/full_disk.h"
@@ -327,6 +329,127 @@ TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
     }
     EXPECT_EQ(platform::WriteWholeFile("/dev/null", "x"), 0);
     EXPECT_TRUE(fs::exists("/dev/null"));
+}
+
+// In a folder the program fills on its own (a batch's run folder), or for a file it names itself
+// (Replace::OwnFileOnly), a write never goes through a link and never replaces a file the program
+// did not make there; it makes new names and replaces its own files, also when edited in place.
+TEST_F(OutputFileTest, OwnFolderWritesReplaceOnlyTheProgramsOwnFiles)
+{
+    const fs::path run = dir / "Batch1" / "Run1";
+    fs::create_directories(run);
+    const fs::path mine = dir / "budget.txt";
+    Put(mine, "the user's budget");
+    fs::create_symlink(mine, run / "Unfinished run.txt");
+    fs::create_symlink(dir / "nothing-yet.txt", run / "ERCGraph.PNG"); // a link to nothing
+    fs::create_hard_link(mine, run / "Severity List.txt");
+    Put(run / "PocketCard.PNG", "someone's picture");
+    const std::set<std::string> planted = {"Unfinished run.txt", "ERCGraph.PNG",
+                                           "Severity List.txt", "PocketCard.PNG"};
+    {
+        const platform::OwnFolder own(run);
+        for (const std::string& name : planted)
+        {
+            SCOPED_TRACE(name);
+            platform::OutputFile out(run / name);
+            EXPECT_FALSE(out.IsOpen());
+            EXPECT_EQ(out.Error(), platform::kNotOwnFile);
+            EXPECT_NE(out.Refusal().find("did not write there"), std::string::npos);
+            EXPECT_EQ(platform::FileErrorMessage(platform::kNotOwnFile, true, (run / name).string()),
+                      out.Refusal());
+        }
+        // New names are made, and the program's own files replaced, run after run.
+        EXPECT_EQ(platform::WriteWholeFile(run / "ERCStatsTable.txt", "first\n"), 0);
+        EXPECT_EQ(platform::WriteWholeFile(run / "ERCStatsTable.txt", "second\n"), 0);
+        std::ofstream(run / "ERCStatsTable.txt", std::ios::app) << "edited\n";
+        EXPECT_EQ(platform::WriteWholeFile(run / "ERCStatsTable.txt", "third\n"), 0);
+        EXPECT_EQ(Read(run / "ERCStatsTable.txt"), "third\n");
+        // A file put in the place of the program's own is not the program's.
+        fs::remove(run / "ERCStatsTable.txt");
+        Put(run / "ERCStatsTable.txt", "the user's table");
+        EXPECT_EQ(platform::WriteWholeFile(run / "ERCStatsTable.txt", "fourth\n"),
+                  platform::kNotOwnFile);
+        EXPECT_EQ(Read(run / "ERCStatsTable.txt"), "the user's table");
+    }
+    EXPECT_EQ(Read(mine), "the user's budget");
+    EXPECT_EQ(Read(run / "PocketCard.PNG"), "someone's picture");
+    EXPECT_TRUE(fs::is_symlink(run / "Unfinished run.txt"));
+    EXPECT_FALSE(fs::exists(dir / "nothing-yet.txt"));
+
+    // The list the program names itself beside the database: the same rule without a folder's
+    // registration.
+    fs::create_symlink(mine, dir / "discards.dat");
+    EXPECT_EQ(platform::WriteWholeFile(dir / "discards.dat", "list", platform::Replace::OwnFileOnly),
+              platform::kNotOwnFile);
+    fs::remove(dir / "discards.dat");
+    EXPECT_EQ(platform::WriteWholeFile(dir / "discards.dat", "1", platform::Replace::OwnFileOnly), 0);
+    EXPECT_EQ(platform::WriteWholeFile(dir / "discards.dat", "2", platform::Replace::OwnFileOnly), 0);
+    EXPECT_EQ(Read(dir / "discards.dat"), "2");
+    EXPECT_EQ(Read(mine), "the user's budget");
+}
+
+// The next free report name is a plain new file: a name taken by anything (a dangling link
+// included) is refused, so that nothing is made where a link points. The file carries its
+// owner's mark from the moment it has its name: a session killed right after writing it leaves
+// a file the next clean-up proves to be the program's and removes.
+TEST_F(OutputFileTest, ANewReportFileIsPlainAndOwnedFromItsFirstMoment)
+{
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere" / "report.txt", dir / "CVR00000.txt");
+    EXPECT_EQ(platform::WriteOwnedFile(dir / "CVR00000.txt", "report"), EEXIST);
+    EXPECT_EQ(platform::CreateNewFile(dir / "CVR00000.txt"), -1);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "report.txt"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(platform::WriteOwnedFile(dir / "CVR00001.txt", std::string(50000, 'r')) == 0
+                    ? 0
+                    : 1); // killed before any window took it over
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(Read(dir / "CVR00001.txt").size(), 50000u);
+    EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "elsewhere"}));
+
+    // A name reserved empty and then filled: only that file is replaced, and it stays owned.
+    const int fd = platform::CreateNewFile(dir / "CVR00002.txt");
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const platform::FileStamp reserved = platform::MarkOwned(dir / "CVR00002.txt");
+    EXPECT_EQ(platform::WriteOwnedFile(dir / "CVR00002.txt", "listing", &reserved), 0);
+    EXPECT_EQ(Read(dir / "CVR00002.txt"), "listing");
+    EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00002.txt", platform::StampOf(dir / "CVR00002.txt")));
+}
+
+// A save cleans up only what ended writes of the program left under the exact names it gives: a
+// partial file of a process that still runs, and names with leading zeros, are not its
+// left-overs.
+TEST_F(OutputFileTest, ASaveTakesOnlyEndedWritesOfTheExactForm)
+{
+    const std::string running = std::to_string(::getppid());
+    const std::string gone = std::to_string(testsupport::EndedProcess());
+    const std::vector<std::string> kept = {
+        ".notes.txt.corvath-partial-" + running + "-1",
+        ".notes.txt.corvath-partial-0" + gone + "-1",
+        ".notes.txt.corvath-partial-" + gone + "-01",
+        ".notes.txt.corvath-partial-" + gone + "-01-journal",
+        ".other.csv.corvath-partial-" + running + "-2",
+    };
+    for (const std::string& name : kept)
+        Put(dir / name, "not a left-over of this program");
+    const std::string left = ".notes.txt.corvath-partial-" + gone + "-1";
+    Put(dir / left, "a killed write's");
+
+    EXPECT_EQ(platform::WriteWholeFile(dir / "notes.txt", "notes\n"), 0);
+    EXPECT_EQ(platform::RemoveAbandonedPartials(dir / "notes.txt"), 0);
+    EXPECT_EQ(platform::RemoveAbandonedWrites(dir), 0);
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("notes.txt");
+    EXPECT_EQ(Names(), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(Read(dir / name), "not a left-over of this program") << name;
 }
 
 } // namespace

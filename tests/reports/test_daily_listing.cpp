@@ -5,6 +5,8 @@
 #include "engine/RawClim.h"
 #include "reports/DailyListing.h"
 #include "reports/SeasonAnalyses.h"
+#include "platform/OutputFile.h"
+#include "tests/support/ended_process.h"
 
 #include <sqlite3.h>
 
@@ -93,6 +95,22 @@ TEST_F(DailyListing, SpacesWithStationTimeAndEveryFireColumn)
     ExpectRowsGolden("listing_spaces_dl_output.txt");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].title, "TEST01 - Daily Listing - Output exported to table 'DL_Output'");
+}
+
+// The listing's report file carries its owner's mark from the moment it is written: a session
+// killed before its window took the file over leaves a file that the next open proves to be the
+// program's and removes (here the mark is handed to a process that has ended, as a kill leaves it).
+TEST_F(DailyListing, AListingFileIsMarkedAsOwnedFromTheMomentItIsWritten)
+{
+    const std::filesystem::path file = List(ListingOptions(), false);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    const std::string marked = "." + file.filename().string() + ".corvath-owner-";
+    const std::filesystem::path mark = folder / (marked + std::to_string(::getpid()));
+    ASSERT_TRUE(std::filesystem::exists(mark));
+    std::filesystem::rename(mark,
+                            folder / (marked + std::to_string(testsupport::EndedProcess())));
+    EXPECT_EQ(platform::RemoveFilesOfEndedOwners(folder), 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(DailyListing, TabsWithYearFirstDatesAndNoTime)

@@ -16,6 +16,7 @@
 #include "runs/RunSave.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/batch/BatchJob.h"
+#include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -390,10 +392,13 @@ TEST_F(BatchJobTest, KilledBatchLeavesTheUsersSettingsAndNoLastRun)
     }
 
     // A batch that runs to its end gets its last-run time, and the note of a run it finished
-    // goes.
+    // goes (the note an earlier, stopped batch wrote there: the program's own file).
     const fs::path note = out / "Batch1" / "Run2" / batch::kUnfinishedRunNote;
     fs::create_directories(note.parent_path());
-    std::ofstream(note) << "stopped earlier\n";
+    {
+        const platform::OwnFolder run(note.parent_path());
+        ASSERT_EQ(platform::WriteWholeFile(note, "stopped earlier\n"), 0);
+    }
     ScriptedProgress whole;
     EXPECT_EQ(RunBatch(whole).outputs, 4);
     EXPECT_NE(lastRun(db), lastBefore);
@@ -445,6 +450,63 @@ TEST_F(BatchJobTest, SavedOptionsThatAreNoNumbersAreNamed)
         EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run2" / "Severity List.txt"));
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run3" / "PersistenceProbability.txt"));
+}
+
+// Links planted in the run folders (to the open database, a hard link to it, to a file of the
+// user's outside the folder) take nothing: the batch writes through none of them, says what it
+// did not write and does not call itself complete; the database and the user's file stay as
+// they were. Files named like a running process's write, or with leading zeros, stay too.
+TEST_F(BatchJobTest, LinksInTheRunFoldersAreNotWrittenThroughAndAreNamed)
+{
+    MakeInteractiveRuns();
+    const fs::path database = folder / "Golden.cvr";
+    const fs::path budget = folder / "budget.txt";
+    std::ofstream(budget) << "the user's budget";
+    for (const char* run : {"Run1", "Run2", "Run3"})
+        fs::create_directories(out / "Batch1" / run);
+    fs::create_symlink(database, out / "Batch1" / "Run1" / "TempStatsTable.txt");
+    fs::create_symlink(budget, out / "Batch1" / "Run1" / "Unfinished run.txt");
+    fs::create_hard_link(database, out / "Batch1" / "Run2" / "Severity List.txt");
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> notLeftOvers = {
+        ".PersistenceProbability.txt.corvath-partial-" + running + "-1",
+        ".PersistenceProbability.txt.corvath-partial-0" + std::to_string(::getpid()) + "-1",
+        ".PersistenceProbability.txt.corvath-partial-1-01",
+    };
+    for (const std::string& name : notLeftOvers)
+        std::ofstream(out / "Batch1" / "Run3" / name) << "not the program's";
+    const platform::FileStamp databaseBefore = platform::StampOf(database);
+    const std::string before = Settings();
+
+    ScriptedProgress progress;
+    const batch::BatchSummary summary = RunBatch(progress);
+    const std::string message = summary.Message(batch::BatchMode::Files);
+
+    EXPECT_EQ(message.rfind("Batch Autosave Run Incomplete\nOnly 2 reports and graphs were "
+                            "created",
+                            0),
+              0u)
+        << message;
+    for (const char* named :
+         {"Run 1: Unfinished run.txt was not written.", "Run 1, Climatology: TempStatsTable.txt "
+                                                        "was not written.",
+          "Run 2, Severity List: Severity List.txt was not written."})
+        EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_EQ(message.find("Complete"), std::string::npos);
+    EXPECT_EQ(ReadAll(out / "Batch1" / "Run1" / "TempDataCount.txt"), interactive[1].second);
+    EXPECT_EQ(ReadAll(out / "Batch1" / "Run3" / "PersistenceProbability.txt"),
+              interactive[3].second);
+    // Nothing went through the links.
+    EXPECT_EQ(ReadAll(budget), "the user's budget");
+    EXPECT_TRUE(fs::is_symlink(out / "Batch1" / "Run1" / "TempStatsTable.txt"));
+    const platform::FileStamp databaseAfter = platform::StampOf(database);
+    EXPECT_EQ(databaseAfter.inode, databaseBefore.inode);
+    std::string check;
+    ASSERT_TRUE(db.QueryScalar("PRAGMA quick_check", check));
+    EXPECT_EQ(check, "ok");
+    EXPECT_EQ(Settings(), before);
+    for (const std::string& name : notLeftOvers)
+        EXPECT_EQ(ReadAll(out / "Batch1" / "Run3" / name), "not the program's") << name;
 }
 
 TEST_F(BatchJobTest, UnusableOutputFoldersAreFoundFirst)

@@ -140,7 +140,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
          newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
-         badId = 0, overlong = 0, unreadable = 0;
+         badId = 0, overlong = 0, unreadable = 0, skipped = 0;
     bool cancelled = false;
     try
     {
@@ -451,7 +451,16 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                 try
                 {
                     if (!MatchStation(db, id, log, choice, match))
+                    {
+                        // Skipped by the user: its records are counted, none is stored.
+                        staging.ForEachStaged(id, false,
+                                              [&skipped](StagedRow&)
+                                              {
+                                                  ++skipped;
+                                                  return true;
+                                              });
                         continue;
+                    }
                     staging.StagedRange(id, false, first, last);
                     const std::string& target = match.target;
                     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
@@ -560,6 +569,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         Log(log, "\tRejected %ld lines for their station id.\n", badId);
     if (overlong > 0)
         Log(log, "\tRejected %ld lines longer than %zu characters.\n", overlong, kMaxLine);
+    if (skipped > 0)
+        Log(log, "\tSkipped %ld records of the stations not imported.\n", skipped);
     if (unreadable > 0)
         Log(log, "\tRejected %ld lines holding a character that has no column of its own.\n",
             unreadable);

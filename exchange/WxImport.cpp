@@ -862,7 +862,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     CTransactionScope move(m_db);
     wxstage::MatchResult match;
     if (!wxstage::MatchStation(m_db, id, log, m_wrccChoice, match))
-        return true; // the user skipped the station
+    {
+        // The user skipped the station: its records are counted, none is stored.
+        c.skipped += m_spans[index].rows;
+        return true;
+    }
     const long regHour = match.regularHour;
     const std::string& target = match.target;
     auto counted = [&c, &match]
@@ -1255,6 +1259,8 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
         Log(log, "\tRejected %ld records for bad date field.\n", c.badDate);
     if (c.rejected > 0)
         Log(log, "\tRejected %ld records for bad data.\n", c.rejected);
+    if (c.skipped > 0)
+        Log(log, "\tSkipped %ld records of the stations not imported.\n", c.skipped);
     if (c.stations <= 0)
         return;
     if (c.newStations > 0)

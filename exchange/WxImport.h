@@ -64,6 +64,7 @@ private:
         long weatherLines = 0; // lines starting with W13 or W98
         long rejected = 0;     // lines refused for a reason other than their date
         long merged = 0;       // records merged into a stored row of their time
+        long skipped = 0;      // records of stations the user chose to skip
         long dropped = 0;      // values left out for their bounds
         long inconsistent = 0; // daily extremes left out that contradict their observation
         long cutShort = 0;     // records stored with fields missing at their end

@@ -637,6 +637,9 @@ TEST_F(WxReaders, FwxShortIdsAreKeptWholeOrMatchedByWrccId)
     const std::string line = FwxLine({{0, "WSAD  "}, {6, "050801"}});
     EXPECT_EQ(Fwx(line, answer(-1)), 0);
     EXPECT_NE(Log().find("Skipping station ID: 123456\n"), std::string::npos);
+    EXPECT_NE(Log().find("\tSkipped 1 records of the stations not imported.\n"),
+              std::string::npos)
+        << Log();
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"), "0");
     EXPECT_EQ(Fwx(line, answer(0)), 0);
     EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"),

@@ -8,6 +8,7 @@
 #include "db/RowNotices.h"
 #include "exchange/ImportRun.h"
 #include "exchange/ui/ImportDialog.h"
+#include "refdata/ui/SelectionDialogs.h"
 
 #include <wx/docview.h>
 
@@ -19,6 +20,16 @@ void InstallImportCommands(wxDocManager*)
             CRichDialog viewer(parent, logPath);
             viewer.ShowModal();
             return viewer.LogKept();
+        });
+    // The imports that ask for their station (WRCC RAWS listings, a weather layout without a
+    // station column) ask with "Select a weather station...".
+    SetImportStationPicker(
+        [](wxWindow* parent, CDatabase& db)
+        {
+            CSelStationDialog picker(parent, db);
+            if (picker.ShowModal() != wxID_OK)
+                return std::string();
+            return picker.Key();
         });
     // Data > Import... (after the working-set form has been saved): the import dialog on the
     // window's database; the station list shows what the imports added.

@@ -1,5 +1,7 @@
 #include "db/StoreGate.h"
 
+#include "platform/TextCoding.h"
+
 #include <cstdio>
 
 namespace rules
@@ -40,6 +42,31 @@ const Range* FireRange(std::string_view column)
         {"TotalAcres", &kFireAcres},
     };
     return Find(std::begin(kColumns), std::end(kColumns), column);
+}
+
+std::size_t FireTextWidth(std::string_view column)
+{
+    static const struct
+    {
+        const char* column;
+        std::size_t width;
+    } kWidths[] = {{"State", 2},      {"SizeClass", 1}, {"FireName", 25}, {"CauseNarr", 50},
+                   {"Township", 5},   {"Range", 5},     {"SubSection", 4}, {"Other", 50},
+                   {"Notes", 50},     {"Slope", 1},     {"Elevation", 1}, {"Aspect", 1},
+                   {"FuelModel", 1},  {"FireType", 1}};
+    for (const auto& w : kWidths)
+        if (column == w.column)
+            return w.width;
+    return 0;
+}
+
+std::string FireTextTooLong(std::string_view column, std::string_view text)
+{
+    const std::size_t width = FireTextWidth(column);
+    if (width == 0 || textcoding::Characters(text) <= width)
+        return {};
+    return ColumnLabel(column) + " '" + std::string(text) + "' is longer than " +
+           std::to_string(width) + (width == 1 ? " character" : " characters");
 }
 
 std::string ColumnLabel(std::string_view column)
@@ -86,6 +113,17 @@ std::string ColumnLabel(std::string_view column)
         {"LonMM", "longitude minutes"},
         {"LonSS", "longitude seconds"},
         {"TotalAcres", "total acres"},
+        {"FireName", "fire name"},
+        {"CauseNarr", "cause narrative"},
+        {"SizeClass", "size class"},
+        {"State", "state"},
+        {"Township", "township"},
+        {"Range", "range"},
+        {"SubSection", "subsection"},
+        {"Slope", "slope class"},
+        {"Aspect", "aspect class"},
+        {"FuelModel", "fuel model"},
+        {"FireType", "fire type"},
     };
     for (const auto& l : kLabels)
         if (column == l.column)

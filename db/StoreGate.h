@@ -30,6 +30,15 @@ inline constexpr Range kFireAcres{0, 99999999.9, "0 to 99999999.9 acres"};
 const Range* StationRange(std::string_view column);
 const Range* FireRange(std::string_view column);
 
+// The characters a text column of Fire holds, the width its editors and exports keep to
+// ("FireName" 25, "State" 2, "Township" 5, "Slope" 1 ...); 0 for a column without such a width
+// (the fire number is kept whole, however long; the year is that of the discovery date).
+std::size_t FireTextWidth(std::string_view column);
+// A text for a log line when `text` takes more characters than its column of Fire holds: "fire
+// name 'Big Tujunga Canyon Complex Fire' is longer than 25 characters"; empty when it fits. A
+// reader refuses such a record: a text is stored whole, never cut.
+std::string FireTextTooLong(std::string_view column, std::string_view text);
+
 // How a log line names a column of these tables: "Temp" is "temperature", "GustSpd" "gust
 // speed", "Elevation" "elevation"; a column without a name of its own is named as it stands.
 std::string ColumnLabel(std::string_view column);

@@ -23,6 +23,14 @@ inline constexpr const char* kTemperatureBounds = rules::kTemperature.text;
 inline constexpr const char* kPercentBounds = rules::kHumidity.text;
 
 bool TemperatureInBounds(long fahrenheit);
+
+// Whether a 10-hour fuel-stick moisture (percent) read from a file is a measurement. A dry
+// stick never weighs in at 0 %: the archives write 0 (" 0", "00", "0.0" ...) for a stick that
+// was not weighed, and every reader stores such a value as missing, never as 0 %.
+inline bool TenHourMoistureMeasured(double percent)
+{
+    return percent != 0.0;
+}
 bool PercentInBounds(long percent);
 
 // The relative humidity of a moisture reading: type 1 a wet-bulb temperature and type 3 a dew

@@ -211,7 +211,8 @@ void BeginFireStaging(CDatabase& db)
     std::string sql = "CREATE TEMP TABLE [cvrTempFire] ([FireID] INTEGER PRIMARY KEY";
     for (int c = 1; c < kFireColumnCount; ++c)
         sql += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
-    sql += ")";
+    // The number of the record each row comes from, by which the log names a row left out.
+    sql += ",[cvrRecordNo] INTEGER)";
     db.ExecuteDirect(sql);
 }
 
@@ -255,8 +256,9 @@ struct FireStager::Impl
 
 FireStager::FireStager(CDatabase& db) : m_impl(new Impl)
 {
-    m_impl->insert = db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() +
-                                ") VALUES (" + Placeholders(1, kFireColumnCount) + ")");
+    m_impl->insert =
+        db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() + ",[cvrRecordNo]) VALUES (" +
+                   Placeholders(1, kFireColumnCount + 1) + ")");
 }
 
 FireStager::~FireStager()
@@ -277,6 +279,13 @@ std::string FireOutOfBounds(const FireRow& row)
     for (int c = 0; c < kFireColumnCount; ++c)
     {
         const WxValue& value = row[static_cast<std::size_t>(c)];
+        // A text is stored whole or not at all: one longer than its column is refused, never
+        // cut.
+        if (value.kind == WxValue::Text)
+            if (std::string tooLong =
+                    rules::FireTextTooLong(kFireColumnNames[static_cast<std::size_t>(c)], value.s);
+                !tooLong.empty())
+                return tooLong;
         const rules::Range* range = ranges[static_cast<std::size_t>(c)];
         if (range && !value.IsNull())
             if (std::string outside = rules::Outside(kFireColumnNames[static_cast<std::size_t>(c)],
@@ -287,7 +296,7 @@ std::string FireOutOfBounds(const FireRow& row)
     return {};
 }
 
-std::string FireStager::Stage(const FireRow& row)
+std::string FireStager::Stage(const FireRow& row, long recordNo)
 {
     if (std::string outside = FireOutOfBounds(row); !outside.empty())
         return outside;
@@ -296,8 +305,34 @@ std::string FireStager::Stage(const FireRow& row)
     sqlite3_reset(st.get());
     for (int c = 0; c < kFireColumnCount; ++c)
         BindInPlace(st.get(), c + 1, row[static_cast<std::size_t>(c)]);
+    sqlite3_bind_int64(st.get(), kFireColumnCount + 1, recordNo);
     st.Step();
     return {};
+}
+
+namespace
+{
+// The log line of a staged row left out as a repeat: its record, discovery day and fire number.
+// The row's record number is column 6 of the staged rows the writer reads, its discovery column
+// 5.
+void LogRepeat(std::FILE* log, sqlite3_stmt* row, const WxValue& number, const char* why)
+{
+    if (!log)
+        return;
+    int y = 0, m = 0, d = 0;
+    StoredDay(sqlite3_column_text(row, 5), y, m, d);
+    std::fprintf(log, "\tRecord Number %ld, Duplicate record rejected  Date: %d/%d/%d FireNumber: "
+                      "%s%s\n",
+                 static_cast<long>(sqlite3_column_int64(row, 6)), m, d, y, Text(number).c_str(),
+                 why);
+}
+} // namespace
+
+bool StoredNumbersWithBlanks(CDatabase& db)
+{
+    CStatement st = db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] <> "
+                               "trim([FireNumber]) LIMIT 1");
+    return st.Step();
 }
 
 long LastFireId(CDatabase& db)
@@ -331,16 +366,23 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
     // the first of the file first; each row whole after its key.
     CStatement staged = db.Prepare(
-        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery]," + columns +
+        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery],[cvrRecordNo]," +
+        columns +
         " FROM temp.[cvrTempFire] ORDER BY [AgencyID],[UnitID],[Year],[FireNumber] COLLATE "
         "NOCASE,[FireID]");
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement repeat =
         db.Prepare("SELECT 1 FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
                    "+[AgencyID] IS ?3 AND +[UnitID] IS ?4 AND +[FireID] <= ?5 LIMIT 1");
+    // Numbers an earlier release stored with blanks around them, found trimmed.
+    CStatement repeatTrimmed;
+    if (StoredNumbersWithBlanks(db))
+        repeatTrimmed = db.Prepare(
+            "SELECT 1 FROM main.[Fire] WHERE trim([FireNumber]) = ?1 COLLATE NOCASE AND [Year] "
+            "IS ?2 AND [AgencyID] IS ?3 AND [UnitID] IS ?4 AND [FireID] <= ?5 LIMIT 1");
     // A new fire takes the staged row's values under the next FireID, bound from the row where
     // they lie: the insert is stepped before the staged rows move on.
-    constexpr int kWhole = 6; // the first column of the whole row
+    constexpr int kWhole = 7; // the first column of the whole row
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
                                    Placeholders(1, kFireColumnCount) + ")");
 
@@ -369,11 +411,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
         if (haveLast && SameValue(agencyValue, lastAgency) && SameValue(unit, lastUnit) &&
             SameValue(year, lastYear) && SameFireNumber(number, lastNumber))
         {
-            int y = 0, m = 0, d = 0;
-            StoredDay(sqlite3_column_text(staged.get(), 5), y, m, d);
-            if (log)
-                std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
-                             d, y, Text(number).c_str());
+            LogRepeat(log, staged.get(), number, "");
             ++duplicates;
             continue;
         }
@@ -384,20 +422,27 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
         Keep(lastYear, year);
         Keep(lastNumber, number);
 
-        repeat.Reset();
-        BindValue(repeat, 1, lastNumber);
-        if (lastYear.kind == WxValue::Null)
-            repeat.BindNull(2);
-        else
-            repeat.Bind(2, Text(lastYear));
-        if (agency != 0)
-            repeat.Bind(3, static_cast<std::int64_t>(agency));
-        else
-            BindValue(repeat, 3, lastAgency);
-        BindValue(repeat, 4, lastUnit);
-        repeat.Bind(5, static_cast<std::int64_t>(storedUpTo));
-        if (repeat.Step())
+        auto stored = [&](CStatement& find)
         {
+            find.Reset();
+            BindValue(find, 1, lastNumber);
+            if (lastYear.kind == WxValue::Null)
+                find.BindNull(2);
+            else
+                find.Bind(2, Text(lastYear));
+            if (agency != 0)
+                find.Bind(3, static_cast<std::int64_t>(agency));
+            else
+                BindValue(find, 3, lastAgency);
+            BindValue(find, 4, lastUnit);
+            find.Bind(5, static_cast<std::int64_t>(storedUpTo));
+            const bool found = find.Step();
+            find.Reset();
+            return found;
+        };
+        if (stored(repeat) || (repeatTrimmed && stored(repeatTrimmed)))
+        {
+            LogRepeat(log, staged.get(), lastNumber, " (a fire stored before)");
             ++duplicates;
             continue;
         }
@@ -409,6 +454,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     }
     staged.reset();
     repeat.reset();
+    repeatTrimmed.reset();
     insert.reset();
     if (!stopped && !Pump(working))
         stopped = true;
@@ -426,13 +472,20 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     // Each staged row whole, in the order of the file: its values go into Fire as parameters,
     // its texts taken where they lie (each statement below is stepped before the staged row
     // moves on, and every parameter is bound anew for each row).
-    CStatement staged =
-        db.Prepare("SELECT " + columns + " FROM temp.[cvrTempFire] ORDER BY [FireID]");
+    CStatement staged = db.Prepare("SELECT " + columns +
+                                   ",[cvrRecordNo] FROM temp.[cvrTempFire] ORDER BY [FireID]");
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement find = db.Prepare(
         "SELECT [FireID] FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
         "+[AgencyID] IS ?3 AND +[RegionID] IS ?4 AND (?5 IS NULL OR +[UnitID] = ?5) "
         "ORDER BY [FireID] LIMIT 1");
+    // Numbers an earlier release stored with blanks around them, found trimmed.
+    CStatement findTrimmed;
+    if (StoredNumbersWithBlanks(db))
+        findTrimmed = db.Prepare(
+            "SELECT [FireID] FROM main.[Fire] WHERE trim([FireNumber]) = ?1 COLLATE NOCASE AND "
+            "[Year] IS ?2 AND [AgencyID] IS ?3 AND [RegionID] IS ?4 AND (?5 IS NULL OR "
+            "[UnitID] = ?5) ORDER BY [FireID] LIMIT 1");
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
                                    Placeholders(1, kFireColumnCount) + ")");
     // An update writes every non-null value of the row and keeps the stored one elsewhere.
@@ -456,10 +509,17 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             return false;
         if (working && showCount)
             working->SetCount(++count);
-        sqlite3_reset(find.get());
-        for (int i = 0; i < 5; ++i)
-            BindColumnInPlace(find.get(), i + 1, row, findColumns[i]);
-        if (!find.Step())
+        auto look = [&](CStatement& st)
+        {
+            sqlite3_reset(st.get());
+            for (int i = 0; i < 5; ++i)
+                BindColumnInPlace(st.get(), i + 1, row, findColumns[i]);
+            return st.Step();
+        };
+        CStatement* found = look(find) ? &find : nullptr;
+        if (!found && findTrimmed && look(findTrimmed))
+            found = &findTrimmed;
+        if (!found)
         {
             sqlite3_reset(insert.get());
             for (int c = 0; c < kFireColumnCount; ++c)
@@ -468,16 +528,19 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             ++counts.appended;
             continue;
         }
-        const std::int64_t storedId = sqlite3_column_int64(find.get(), 0);
-        sqlite3_reset(find.get());
+        const std::int64_t storedId = sqlite3_column_int64(found->get(), 0);
+        sqlite3_reset(found->get());
         if (rejectDuplicates)
         {
             int y = 0, m = 0, d = 0;
             StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
             const unsigned char* number = sqlite3_column_text(row, kFireNumber);
             if (log)
-                std::fprintf(log, "\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", m,
-                             d, y, number ? reinterpret_cast<const char*>(number) : "");
+                std::fprintf(log,
+                             "\tRecord Number %ld, Duplicate record rejected  Date: %d/%d/%d "
+                             "FireNumber: %s\n",
+                             static_cast<long>(sqlite3_column_int64(row, kFireColumnCount)), m, d,
+                             y, number ? reinterpret_cast<const char*>(number) : "");
             ++counts.duplicates;
             continue;
         }
@@ -497,9 +560,10 @@ FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* 
 {
 }
 
-bool FireMoveStager::Stage(const FireRow& row, platform::Working* working, std::string& refused)
+bool FireMoveStager::Stage(const FireRow& row, long recordNo, platform::Working* working,
+                           std::string& refused)
 {
-    refused = m_stager.Stage(row);
+    refused = m_stager.Stage(row, recordNo);
     if (!refused.empty())
         return true;
     ++m_staged;

@@ -7,7 +7,10 @@
 //   FireID; a row that repeats a fire stored before the writing began (same agency, unit, year
 //   and fire number) is left out and counted, and so is a row that repeats an earlier row of the
 //   file (there the fire numbers may also differ in the case of their letters: "F1" and "f1" are
-//   one fire), with a log line. All rows in one transaction that Cancel rolls back.
+//   one fire), each with a log line naming its record. All rows in one transaction that Cancel
+//   rolls back.
+// Fire numbers are compared without the blanks around them: the readers stage them trimmed, and
+// a number that an earlier release stored with blanks around it is still found.
 // - MoveStagedFires, the move of the user-defined and NASF imports: a row that repeats a stored
 //   fire (same agency, region, year, fire number and, when the row has one, unit) either updates
 //   that fire (its non-null values written over it) or is rejected with a log line; other rows
@@ -51,8 +54,10 @@ void EndFireStaging(CDatabase& db);
 bool FireStagingHasRows(CDatabase& db);
 
 // The gate of the fires (db/StoreGate.h): the first value of a fire row outside the bounds of
-// its column, as a text for the log ("latitude degrees 95 is outside -90 to 90 degrees"); empty
-// when every value lies within. FireStager refuses such a row, so that no fire reader stores one.
+// its column, or the first text longer than its column holds, as a text for the log ("latitude
+// degrees 95 is outside -90 to 90 degrees", "fire name '...' is longer than 25 characters");
+// empty when every value lies within. FireStager refuses such a row, so that no fire reader
+// stores one, nor cuts a text to fit.
 std::string FireOutOfBounds(const FireRow& row);
 
 // Adds rows to cvrTempFire through one prepared statement.
@@ -64,22 +69,29 @@ public:
     FireStager(const FireStager&) = delete;
     FireStager& operator=(const FireStager&) = delete;
 
-    // Stages the row; a row that FireOutOfBounds refuses is not staged, and its text is
-    // returned (empty when the row was staged).
-    [[nodiscard]] std::string Stage(const FireRow& row);
+    // Stages the row of record `recordNo` (by which the log names it when it is left out as a
+    // repeat); a row that FireOutOfBounds refuses is not staged, and its text is returned (empty
+    // when the row was staged).
+    [[nodiscard]] std::string Stage(const FireRow& row, long recordNo);
 
 private:
     struct Impl;
     Impl* m_impl;
 };
 
+// Whether Fire holds a fire number with blanks around it (stored by an earlier release, which
+// kept the numbers of some files as they stood): the look-ups for repeats then compare the
+// stored numbers trimmed too.
+bool StoredNumbersWithBlanks(CDatabase& db);
+
 // The largest FireID stored in Fire, 0 when it is empty.
 long LastFireId(CDatabase& db);
 
 // Writes the staged rows into Fire (see above). agency: the agency whose stored fires a staged
 // row is compared with; 0 compares each row with the fires of its own agency. Repeats within the
-// file are logged ("\tDuplicate record rejected  Date: %d/%d/%d FireNumber: %s\n"; the log may be
-// null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
+// file and those of a stored fire are logged by their record number ("\tRecord Number %ld,
+// Duplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", with "(a fire stored before)"
+// for the second; the log may be null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
 // user cancelled; cancelled tells which). The first fire written into an empty Fire table gets
 // FireID 2.
 long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
@@ -116,7 +128,8 @@ public:
     // Stages a row, moving the rows staged so far when there are kBatch of them. A row the gate
     // refuses is not staged and `refused` gets its text (empty for a row staged). False when the
     // user cancelled during the move.
-    bool Stage(const FireRow& row, platform::Working* working, std::string& refused);
+    bool Stage(const FireRow& row, long recordNo, platform::Working* working,
+               std::string& refused);
     // Moves the rows still staged; false when the user cancelled.
     bool Finish(platform::Working* working);
 

@@ -224,11 +224,12 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
             f.Drop("wind direction", std::to_string(dir), rules::kAzimuth.text);
     }
 
+    // A zero stick moisture, however written ("00", " 0", "0 "), was not measured.
     if (f.Present(36, 37))
     {
-        const std::string mc10 = f.Text(36, 37);
         double omc = 0.0;
-        if (mc10 != "00" && f.Decimal("10-hour fuel moisture", 36, 37, omc))
+        if (f.Decimal("10-hour fuel moisture", 36, 37, omc) &&
+            daycheck::TenHourMoistureMeasured(omc))
         {
             if (!rules::kFuelMoisture.Contains(omc))
                 f.Drop("10-hour fuel moisture", Decimal1(omc), rules::kFuelMoisture.text);

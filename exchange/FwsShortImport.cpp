@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "exchange/FireCodes.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineFields.h"
@@ -106,8 +107,9 @@ public:
             {kFireNum, "FIRENUM"},
             {kIgnitionCause, "IGNITIONCAUSE"},
             {kDiscoveryDateTime, "DISCOVERYDATETIME"}};
+        // A fire number of blanks is none: numbers are compared without the blanks around them.
         for (const auto& [field, name] : kRequired)
-            if (f[field].empty())
+            if (f[field].empty() || (field == kFireNum && firenumber::FromField(f[field]).empty()))
             {
                 FireLog(m_log, "\tRecord Number %ld, could not read %s\n", recordNo, name);
                 return kRejected;
@@ -179,7 +181,7 @@ public:
 
         FireRow row;
         row[kFireID].SetInt(++lastId);
-        SetText(row[kFireNumber], f[kFireNum]);
+        SetText(row[kFireNumber], firenumber::FromField(f[kFireNum]));
         row[kFireRegionID].SetInt(region);
         row[kFireUnitID].SetInt(unit);
         row[kFireAgencyID].SetInt(kFwsAgency);
@@ -207,10 +209,11 @@ public:
             }
             row[kFireStatisticalCause].SetInt(code);
         }
-        const std::string name = firefield::Cut(f[kFireNameField], 25);
+        // Stored whole: a name longer than its column refuses the record (the gate of the stager).
+        const std::string name = firefield::Trim(f[kFireNameField]);
         if (!name.empty())
             SetText(row[kFireName], name);
-        if (const std::string refused = stager.Stage(row); !refused.empty())
+        if (const std::string refused = stager.Stage(row, recordNo); !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", recordNo, refused.c_str());
             return kRejected;

@@ -140,7 +140,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
 
     long errors = 0, badDate = 0, lineNo = 0, processed = 0, appended = 0, duplicates = 0,
          newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
-         badId = 0, overlong = 0;
+         badId = 0, overlong = 0, unreadable = 0, skipped = 0;
     bool cancelled = false;
     try
     {
@@ -171,6 +171,21 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         LogOverlongLine(input, lineNo, kMaxLine, false, log);
                         ++errors;
                         ++overlong;
+                        continue;
+                    }
+                    // A line written in UTF-8 is read one character a column; a character the
+                    // Western code page lacks has no column of its own there, and every field
+                    // after it would be read from the wrong columns.
+                    if (const std::string foreign =
+                            ForeignCharacterText(line, "an FWX record", 0, 6);
+                        !foreign.empty())
+                    {
+                        if (!Blank(Columns(line, 0, 6)))
+                            ++records;
+                        Log(log, "\tError: Line Number %ld, %s: line not read\n", lineNo,
+                            foreign.c_str());
+                        ++errors;
+                        ++unreadable;
                         continue;
                     }
                     // The id as its characters: a character no id shows (a C1 control the
@@ -347,7 +362,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     Set(r.v[kGreenHerb], greenHerb);
                     Set(r.v[kWDir], windCode);
                     Set(r.v[kWS], windSpeed);
-                    if (omc)
+                    // A zero stick moisture, however written ("000", "  0", " 00"), was not
+                    // measured.
+                    if (omc && daycheck::TenHourMoistureMeasured(*omc))
                         r.v[kOMC10].SetReal(*omc);
                     Set(r.v[kGreenShrub], greenShrub);
                     Set(r.v[kTmpMax], tmpMax);
@@ -386,6 +403,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     leftOut += static_cast<long>(dropped.size());
                     inconsistent += static_cast<long>(contradicting.size());
                     // Nothing outside its bounds is left in the row: the staging takes it.
+                    s.recordNo = lineNo;
                     if (const std::string refused = staging.Stage(s); !refused.empty())
                     {
                         Log(log, "\tError: Line Number %ld, %s\n", lineNo, refused.c_str());
@@ -433,7 +451,16 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                 try
                 {
                     if (!MatchStation(db, id, log, choice, match))
+                    {
+                        // Skipped by the user: its records are counted, none is stored.
+                        staging.ForEachStaged(id, false,
+                                              [&skipped](StagedRow&)
+                                              {
+                                                  ++skipped;
+                                                  return true;
+                                              });
                         continue;
+                    }
                     staging.StagedRange(id, false, first, last);
                     const std::string& target = match.target;
                     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
@@ -448,16 +475,27 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                                 return false;
                             }
                             const double t = s.row.obsDate;
-                            if (t < previous || t - previous <= kHalfSecond)
-                                return true; // a repeated day leaves no trace
-                            previous = t;
                             ++processed;
                             if (working)
                                 working->SetCount(processed);
+                            if (t < previous || t - previous <= kHalfSecond)
+                            {
+                                Log(log,
+                                    "\tLine Number %ld, StationID %s Date: %s duplicate record "
+                                    "rejected (a day an earlier line gave)\n",
+                                    s.recordNo, s.row.stationId.c_str(), LogTime(t).c_str());
+                                ++counts.duplicates;
+                                return true;
+                            }
+                            previous = t;
                             // A day the station already holds, at any hour and of any type, is
                             // kept.
                             if (staging.AnyOnDay(target, t))
                             {
+                                Log(log,
+                                    "\tLine Number %ld, StationID %s Date: %s duplicate record "
+                                    "rejected (the station holds this day)\n",
+                                    s.recordNo, s.row.stationId.c_str(), LogTime(t).c_str());
                                 ++counts.duplicates;
                                 return true;
                             }
@@ -531,5 +569,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
         Log(log, "\tRejected %ld lines for their station id.\n", badId);
     if (overlong > 0)
         Log(log, "\tRejected %ld lines longer than %zu characters.\n", overlong, kMaxLine);
+    if (skipped > 0)
+        Log(log, "\tSkipped %ld records of the stations not imported.\n", skipped);
+    if (unreadable > 0)
+        Log(log, "\tRejected %ld lines holding a character that has no column of its own.\n",
+            unreadable);
     return cancelled ? -1 : errors;
 }

@@ -189,6 +189,17 @@ struct GenericFireImport::Record
 GenericFireImport::GenericFireImport(CDatabase& db, const GenericFireLayout& layout)
     : m_db(db), m_layout(layout)
 {
+    // An import starts from the defaults its layout keeps.
+    if (layout.useRegion && layout.defaultRegionId > 0)
+    {
+        m_defaultRegion = layout.defaultRegionId;
+        if (layout.useUnit && layout.defaultUnitId > 0)
+        {
+            m_chosenUnit = layout.defaultUnitId;
+            if (layout.useSubunit && layout.defaultSubunitId > 0)
+                m_chosenSubunit = layout.defaultSubunitId;
+        }
+    }
 }
 
 bool GenericFireImport::CheckDate(int kind, const std::string& date, const std::string& time,
@@ -321,7 +332,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
             return false;
     }
 
-    if (t[kGfFireNumber].empty())
+    if (firenumber::FromField(t[kGfFireNumber]).empty())
     {
         FireLog(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
         return false;
@@ -358,7 +369,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     SetText(row[kFireNumber], firenumber::FromField(t[kGfFireNumber]));
     if (!t[kGfState].empty())
-        SetText(row[kFireState], Cut(t[kGfState], 2));
+        SetText(row[kFireState], Trim(t[kGfState]));
     if (!t[kGfCounty].empty())
     {
         long county = 0;
@@ -388,7 +399,9 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (!t[kGfFireName].empty())
     {
-        std::string name = textcoding::FirstCharacters(t[kGfFireName], 25);
+        // Stored whole: a name longer than its column refuses the record (the gate of the
+        // stager), as does any text longer than its column.
+        std::string name = t[kGfFireName];
         for (char& c : name)
             if (c == ';')
                 c = ',';
@@ -425,10 +438,10 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         row[column].SetInt(value);
         return true;
     };
-    auto text = [&](int field, FireColumn column, std::size_t width)
+    auto text = [&](int field, FireColumn column)
     {
         if (!t[field].empty())
-            SetText(row[column], Cut(t[field], width));
+            SetText(row[column], Trim(t[field]));
     };
     // Latitude and longitude are checked before they are converted.
     auto degrees = [&](int field, FireColumn dd, bool (*inRange)(double))
@@ -453,20 +466,20 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         !integer(kGfSpecificCause, kFireSpecificCause) ||
         !integer(kGfClassPeople, kFireClassPeople))
         return false;
-    text(kGfCauseNarrative, kFireCauseNarr, 50);
-    text(kGfTownship, kFireTownship, 5);
-    text(kGfRange, kFireRange, 5);
+    text(kGfCauseNarrative, kFireCauseNarr);
+    text(kGfTownship, kFireTownship);
+    text(kGfRange, kFireRange);
     if (!integer(kGfSection, kFireSection))
         return false;
-    text(kGfSubsection, kFireSubSection, 4);
+    text(kGfSubsection, kFireSubSection);
     if (!degrees(kGfLatitude, kFireLatDD, LatitudeInRange) ||
         !degrees(kGfLongitude, kFireLonDD, LongitudeInRange))
         return false;
-    text(kGfSlope, kFireSlope, 1);
-    text(kGfElevation, kFireElevation, 1);
-    text(kGfAspect, kFireAspect, 1);
-    text(kGfFuelModel, kFireFuelModel, 1);
-    text(kGfFireType, kFireFireType, 1);
+    text(kGfSlope, kFireSlope);
+    text(kGfElevation, kFireElevation);
+    text(kGfAspect, kFireAspect);
+    text(kGfFuelModel, kFireFuelModel);
+    text(kGfFireType, kFireFireType);
 
     for (int kind = 2; kind < 5; ++kind)
     {
@@ -623,7 +636,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 std::string refused;
                 if (!CheckRecord(rec, log))
                     ++m_result.rejected;
-                else if (!stager.Stage(rec.row, m_working, refused))
+                else if (!stager.Stage(rec.row, rec.number, m_working, refused))
                 {
                     cancelled = true;
                     break;

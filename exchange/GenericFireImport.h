@@ -113,7 +113,7 @@ public:
     GenericFireImport(CDatabase& db, const GenericFireLayout& layout);
 
     // The default region in force (-1 none), and the unit and subunit chosen as defaults
-    // (0 or less: none).
+    // (0 or less: none); at first those the layout keeps.
     long m_defaultRegion = -1;
     long m_chosenUnit = 0;
     long m_chosenSubunit = 0;

@@ -236,6 +236,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
 
     long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
          inconsistent = 0;
+    // Lines within the hour of the line before them, merged into its record.
+    long merged = 0;
     // Errors of the file that are no record (a file that cannot be read, one whose records hold
     // no date of its layout, a database error): they count among the errors the import reports,
     // not among its rejected records.
@@ -265,6 +267,34 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 std::array<std::string, kFieldCount> token;
                 std::array<double, kFieldCount> number{};
                 StagedRow s;
+                // The last line accepted, held until a line of another hour or station comes,
+                // and staged then.
+                StagedRow pending;
+                bool havePending = false;
+                auto stagePending = [&]
+                {
+                    if (!havePending)
+                        return;
+                    havePending = false;
+                    if (const std::string refused = staging.Stage(pending); !refused.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, %s\n", pending.recordNo, refused.c_str());
+                        ++rejected;
+                    }
+                };
+                // The station's gauge moves on with every line taken: to the line's reading,
+                // or, on a line whose gauge cell is empty, by the amount the line gives, so that
+                // the next reading's increase does not count that rain again (a refused line's
+                // rain falls to the next reading).
+                auto moveGauge = [&](const std::string& id, const std::optional<double>& reading,
+                                     const StagedRow& line)
+                {
+                    if (reading)
+                        gauge[id] = *reading;
+                    else if (const auto previous = gauge.find(id);
+                             previous != gauge.end() && !line.hourlyPrecip.IsNull())
+                        previous->second += line.hourlyPrecip.AsDouble();
+                };
                 for (;;)
                 {
                     if (!Pump(working.get()))
@@ -522,6 +552,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             continue;
                         const double value = number[static_cast<std::size_t>(f)];
                         const Target target = TargetOf(f);
+                        // A stick moisture of 0 was not weighed: it stays missing.
+                        if (f == fOmc10 && !daycheck::TenHourMoistureMeasured(value))
+                            continue;
                         if (target.column >= 0)
                         {
                             WxValue& v = r.v[static_cast<std::size_t>(target.column)];
@@ -560,38 +593,65 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             s.hourlyPrecip.SetReal(value);
                     }
                     // A value outside its bounds refuses the record.
-                    std::string refused = OutOfBounds(s);
-                    if (refused.empty())
-                    {
-                        for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
-                        {
-                            Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
-                            ++inconsistent;
-                        }
-                        refused = staging.Stage(s);
-                    }
-                    if (!refused.empty())
+                    if (const std::string refused = OutOfBounds(s); !refused.empty())
                     {
                         Log(log, "\tRecord Number %ld, %s\n", records, refused.c_str());
                         ++rejected;
                         continue;
                     }
-                    // The station's gauge moves on with every staged line: to the line's reading,
-                    // or, on a line whose gauge cell is empty, by the amount the line stored, so
-                    // that the next reading's increase does not count that rain again (a refused
-                    // line's rain falls to the next reading).
-                    if (reading)
-                        gauge[station] = *reading;
-                    else if (const auto previous = gauge.find(station);
-                             previous != gauge.end() && !s.hourlyPrecip.IsNull())
-                        previous->second += s.hourlyPrecip.AsDouble();
+                    s.recordNo = records;
+                    // A line of the station within the hour of the line before it (07:30 after
+                    // 07:00: the minutes are dropped) is no record of its own: its rain goes to
+                    // that hour, its other values are those of the hour's first line.
+                    if (havePending && pending.row.stationId == station &&
+                        std::fabs(pending.row.obsDate - r.obsDate) <= kHalfSecond)
+                    {
+                        const double amount =
+                            s.hourlyPrecip.IsNull() ? 0.0 : s.hourlyPrecip.AsDouble();
+                        if (!s.hourlyPrecip.IsNull())
+                            pending.hourlyPrecip.SetReal(
+                                (pending.hourlyPrecip.IsNull() ? 0.0
+                                                               : pending.hourlyPrecip.AsDouble()) +
+                                amount);
+                        Log(log,
+                            "\tRecord Number %ld, StationID %s Date: %s: a line within the hour "
+                            "of record %ld: its precipitation (%.3f in) is added to that hour, "
+                            "its other values are not stored\n",
+                            records, station.c_str(), LogTime(r.obsDate).c_str(),
+                            pending.recordNo, amount);
+                        ++merged;
+                        moveGauge(station, reading, s);
+                        continue;
+                    }
+                    for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
+                    {
+                        Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
+                        ++inconsistent;
+                    }
+                    stagePending();
+                    pending = s;
+                    havePending = true;
+                    moveGauge(station, reading, s);
                     // A direction above 8 of a stored record marks the file as degrees.
                     if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
                 }
+                // The last line read.
+                if (!cancelled)
+                    stagePending();
                 if (!cancelled && LogReadError(input, lineNo, log))
                     ++fileErrors;
-                else if (!cancelled && dated == 0 && records > 0)
+                else if (!cancelled && records == 0)
+                {
+                    // Nothing to read is no file of the layout either (an empty file, one of
+                    // comments only).
+                    Log(log,
+                        "\tError: %s is not a weather file of the chosen layout: it holds no "
+                        "record.\n",
+                        path.string().c_str());
+                    ++fileErrors;
+                }
+                else if (!cancelled && dated == 0)
                 {
                     Log(log,
                         "\tError: %s is not a weather file of the chosen layout: none of its %ld "
@@ -630,7 +690,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 double last = -1e9;
-                long stationAppended = 0, stationUpdated = 0, stationDirections = 0;
+                long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
+                     stationRejected = 0;
                 StoredRow row;
                 // The station's observations, their derived columns and its row, when it is new,
                 // are stored together.
@@ -650,14 +711,24 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 working->SetCount(++moved);
                             const double t = s.row.obsDate;
                             if (t - last <= kHalfSecond)
+                            {
+                                // An hour the file gave already, on an earlier line.
+                                Log(log,
+                                    "\tRecord Number %ld, StationID %s Date: %s duplicate record "
+                                    "rejected (time duplicate)\n",
+                                    s.recordNo, station.c_str(), LogTime(t).c_str());
+                                ++stationRejected;
                                 return true;
+                            }
                             last = t;
                             const bool exists = staging.FindAt(station, t, row);
                             if (exists && layout.dupHandling == 1)
                             {
-                                Log(log, "\tStationID %s Date: %s duplicate record rejected\n",
-                                    station.c_str(), LogTime(t).c_str());
-                                ++rejected;
+                                Log(log,
+                                    "\tRecord Number %ld, StationID %s Date: %s duplicate record "
+                                    "rejected\n",
+                                    s.recordNo, station.c_str(), LogTime(t).c_str());
+                                ++stationRejected;
                                 return true;
                             }
                             if (exists)
@@ -773,6 +844,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
+                rejected += stationRejected;
                 directions += stationDirections;
             }
         }
@@ -793,6 +865,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
             "data.\n\tAdded %d new stations.\n",
             records, static_cast<int>(stations), appended, updated, rejected,
             static_cast<int>(added));
+        if (merged > 0)
+            Log(log, "\tMerged %ld lines within an hour into the record of that hour.\n",
+                merged);
         if (inconsistent > 0)
             Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
                 inconsistent);

@@ -1,7 +1,9 @@
 #include "exchange/ImportHelpers.h"
 
 #include "engine/WeatherFunctions.h"
+#include "platform/FieldText.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <cctype>
 
@@ -50,4 +52,23 @@ int RHFromMoisture(int moistureType, int reading, int temperature)
 std::string ImportLogTime(std::time_t when)
 {
     return platform::FormatTime(when, "%m/%d/%Y at %H:%M:%S");
+}
+
+std::string ForeignCharacterText(const std::string& line, const char* format,
+                                 std::size_t idFirst, std::size_t idCount)
+{
+    // A control byte or an invisible character is named by the rule of keys and records.
+    if (fieldtext::KeyControlByte(line) != std::string::npos)
+        return {};
+    std::string character;
+    const std::size_t at = textcoding::ForeignColumn(line, &character);
+    if (at == std::string::npos)
+        return {};
+    const std::string shown =
+        "'" + character + "', " + fieldtext::KeyControlName(character, 0);
+    const std::string where = at >= idFirst && at < idFirst + idCount
+                                  ? std::string("the station id")
+                                  : "column " + std::to_string(at + 1);
+    return where + " holds a character (" + shown + ") that has no column of its own in " +
+           format;
 }

@@ -34,3 +34,13 @@ int RHFromMoisture(int moistureType, int reading, int temperature);
 
 // The time stamps of the import logs: "%m/%d/%Y at %H:%M:%S" on the local clock.
 std::string ImportLogTime(std::time_t when);
+
+// A line of fixed columns (FW9/FW13, FWX, a station catalog) whose characters cannot all be laid
+// out one byte a column (textcoding::ForeignColumn): the text a log line gives the reason by,
+// such as "column 9 holds a character ('\xD0\x94', U+0414) that has no column of its own in
+// an FW9/FW13 record". `format` names the file's kind; `idFirst` and `idCount` the columns (from
+// 0) of its station id, which the text then names. Empty when every character has its column,
+// and for a line holding a control byte or an invisible character, which the readers name by
+// the rule of keys (fieldtext::KeyControlByte).
+std::string ForeignCharacterText(const std::string& line, const char* format,
+                                 std::size_t idFirst, std::size_t idCount);

@@ -383,7 +383,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 if (control && reject())
                     continue;
 
-                if (f[kNumber].empty() && reject())
+                if (firenumber::FromField(f[kNumber]).empty() && reject())
                 {
                     FireLog(log, "\tRecord Number %ld, no FireNumber\n", n);
                     continue;
@@ -468,7 +468,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     FireLog(log, "\tRecord Number %ld, Missing County or FIPS\n", n);
                     continue;
                 }
-                const std::string state = Cut(f[kState], 2);
+                const std::string state = Trim(f[kState]);
                 if (f[kState].empty() && reject())
                 {
                     FireLog(log, "\tRecord Number %ld, Invalid state\n", n);
@@ -516,7 +516,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 row[kFireTotalAcres].SetReal(acres);
                 if (!f[kName].empty())
                 {
-                    std::string name = textcoding::FirstCharacters(f[kName], 25);
+                    // Stored whole: a name longer than its column refuses the record (the gate
+                    // of the stager).
+                    std::string name = f[kName];
                     for (char& c : name)
                         if (c == ';')
                             c = ',';
@@ -623,7 +625,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     }
                 }
                 std::string refused;
-                if (!stager.Stage(row, working, refused))
+                if (!stager.Stage(row, n, working, refused))
                 {
                     cancelled = true;
                     break;

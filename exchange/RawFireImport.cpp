@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
@@ -305,7 +306,8 @@ public:
 
         FireRow row;
         row[kFireID].SetInt(++lastId);
-        SetText(row[kFireNumber], std::string(Columns(record, 5, 7)));
+        // The number without the blanks around it, as every fire reader stores and compares it.
+        SetText(row[kFireNumber], firenumber::FromField(Columns(record, 5, 7)));
         row[kFireRegionID].SetInt(region);
         row[kFireUnitID].SetInt(unit);
         SetText(row[kFireDiscovery], firefield::IsoDateTime(found.year, found.month, found.day,
@@ -451,7 +453,7 @@ public:
         if (!integer(kFireWildNum, 260, 262, "wildfire number"))
             return -1;
 
-        if (const std::string refused = stager.Stage(row); !refused.empty())
+        if (const std::string refused = stager.Stage(row, m_recordNo); !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", m_recordNo, refused.c_str());
             return -1;

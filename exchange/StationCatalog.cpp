@@ -188,10 +188,11 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             path.string().c_str());
         return errors + 1;
     }
+    // The block's lines are one byte a column (ImportStationCatalog): the id is the six columns
+    // from column 9, a letter beyond ASCII ("CA\xD1ON1") one of them, stored as UTF-8.
     std::string id = stationLine->size() > 9 ? stationLine->substr(9, 6) : std::string();
-    bool valid = id.size() == 6;
-    for (char c : id)
-        valid = valid && std::isalnum(static_cast<unsigned char>(c));
+    const bool valid = id.size() == 6 && textcoding::LettersAndDigits(id);
+    id = textcoding::Utf8Text(id);
     if (!valid)
     {
         Log(log, "\tError: \tStationID '%s' is invalid.\n", daycheck::Printable(id).c_str());
@@ -640,10 +641,36 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
                     i + 1, KeyControlName(lines[i], at).c_str(), at + 1);
                 ++lineErrors;
             }
+        // Its columns are read one character a column: a line written in UTF-8 is laid out one
+        // byte a column in the Western code page, as a line written in that page is. A line
+        // holding a character the page lacks (a Cyrillic letter, say) has no such layout: its
+        // fields cannot be found in their columns. It is named, and reads as missing; a
+        // station line so named refuses its station.
         std::vector<std::string> block;
+        bool stationUnreadable = false;
         for (std::size_t i = starts[b] + 1; i < end; ++i)
-            if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
-                block.push_back(lines[i]);
+        {
+            if (lines[i].rfind(importtext::kStationCatalogTag, 0) == 0)
+                continue;
+            const bool stationLine = lines[i].rfind("Station:", 0) == 0;
+            if (const std::string foreign = ForeignCharacterText(
+                    lines[i], "a station catalog line", 9, stationLine ? 6 : 0);
+                !foreign.empty())
+            {
+                Log(log, "\tError: Line Number %zu, %s%s\n", i + 1, foreign.c_str(),
+                    stationLine ? ": the station is not read" : ": the line is not read");
+                ++lineErrors;
+                stationUnreadable = stationUnreadable || stationLine;
+                block.emplace_back();
+                continue;
+            }
+            block.push_back(textcoding::OneByteColumns(lines[i]));
+        }
+        if (stationUnreadable)
+        {
+            errors += lineErrors;
+            continue;
+        }
         bool written = false;
         errors += ReadCatalogStation(db, block, log, path, written, lineErrors);
         if (written)

@@ -2,6 +2,7 @@
 
 #include "db/AgencyIds.h"
 #include "db/Database.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/LineInput.h"
@@ -145,6 +146,11 @@ public:
           m_cause(db.Prepare("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = "
                              "?1 LIMIT 1"))
     {
+        // Numbers an earlier release stored with blanks around them, found trimmed.
+        if (StoredNumbersWithBlanks(db))
+            m_storedTrimmed = db.Prepare(
+                "SELECT 1 FROM main.[Fire] WHERE trim([FireNumber]) = ?2 COLLATE NOCASE AND "
+                "[Year] = ?1 AND [AgencyID] = ?3 AND [RegionID] = ?4 AND [UnitID] = ?5 LIMIT 1");
     }
 
     long processed = 0, skipped = 0, rejected = 0;
@@ -219,8 +225,11 @@ public:
             return;
         }
 
-        // Fire number: field 6, else the fire id; stored and compared whole.
-        const std::string number = f[5].empty() ? f[0] : f[5];
+        // Fire number: field 6, else the fire id; stored and compared whole, without the blanks
+        // around it.
+        std::string number = firenumber::FromField(f[5]);
+        if (number.empty())
+            number = firenumber::FromField(f[0]);
         if (number.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, no FireID or FireNumber: %d/%d/%04d\n", n,
@@ -324,7 +333,8 @@ public:
         SetText(row[kFireYear], year);
         SetText(row[kFireNumber], number);
         row[kFireTotalAcres].SetReal(acres);
-        const std::string name = firefield::Cut(f[4], 25);
+        // Stored whole: a name longer than its column refuses the record (the gate of the stager).
+        const std::string name = firefield::Trim(f[4]);
         if (!name.empty())
             SetText(row[kFireName], name);
         row[kFireStatisticalCause].SetInt(cause);
@@ -344,8 +354,8 @@ public:
         for (const auto& [column, field] : classes)
             if (f[field].size() == 1)
                 SetText(row[column], f[field]);
-        SetText(row[kFireFireType], f[7]);
-        if (const std::string refused = stager.Stage(row); !refused.empty())
+        SetText(row[kFireFireType], firefield::Trim(f[7]));
+        if (const std::string refused = stager.Stage(row, n); !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", n, refused.c_str());
             ++rejected;
@@ -414,15 +424,19 @@ private:
 
     bool StoredRepeat(const std::string& year, const std::string& number, const UnitCodeRow& unit)
     {
-        m_stored.Reset();
-        m_stored.Bind(1, year);
-        m_stored.Bind(2, number);
-        m_stored.Bind(3, static_cast<std::int64_t>(unit.agency));
-        m_stored.Bind(4, static_cast<std::int64_t>(unit.region));
-        m_stored.Bind(5, static_cast<std::int64_t>(unit.unit));
-        const bool found = m_stored.Step();
-        m_stored.Reset();
-        return found;
+        auto look = [&](CStatement& st)
+        {
+            st.Reset();
+            st.Bind(1, year);
+            st.Bind(2, number);
+            st.Bind(3, static_cast<std::int64_t>(unit.agency));
+            st.Bind(4, static_cast<std::int64_t>(unit.region));
+            st.Bind(5, static_cast<std::int64_t>(unit.unit));
+            const bool found = st.Step();
+            st.Reset();
+            return found;
+        };
+        return look(m_stored) || (m_storedTrimmed && look(m_storedTrimmed));
     }
 
     bool CauseDefined(long cause)
@@ -469,6 +483,7 @@ private:
     std::FILE* m_log;
     const FireTypeFilter& m_filter;
     CStatement m_unitCode, m_agencyByName, m_addUnit, m_addCode, m_stored, m_cause;
+    CStatement m_storedTrimmed;
     std::map<std::string, UnitCodeRow> m_codes;
     std::map<long, bool> m_causes;
     std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;

@@ -244,6 +244,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     }
 
     long records = 0, errors = 0, warnings = 0, appended = 0, updated = 0, lineNo = 0;
+    // Readings within an hour merged into its record; records at a time the file gave already,
+    // and records whose values the stored row of their time held already (nothing of either is
+    // stored; the first are errors of the file).
+    long mergedReadings = 0, timeDuplicates = 0, duplicates = 0;
     // Errors of the file that are no record (a file that cannot be read, one without data lines,
     // data lines left unread, a database error): they count among the errors the import
     // reports, not among its rejected records.
@@ -289,6 +293,59 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             StagedRow staged;
             staged.row.stationId = stationId;
             staged.row.obsType = "R";
+            // The last reading read, held until a reading of another hour comes, and stored
+            // then: staged, or written at once when the station holds no observations.
+            StagedRow pending;
+            std::string pendingText;
+            bool havePending = false;
+            auto storePending = [&]
+            {
+                if (!havePending)
+                    return;
+                havePending = false;
+                const WxRow& p = pending.row;
+                if (!direct)
+                {
+                    if (const std::string refused = staging.Stage(pending); !refused.empty())
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
+                            pendingText.c_str(), refused.c_str());
+                        ++errors;
+                    }
+                    return;
+                }
+                if (const std::string refused = OutOfBounds(pending); !refused.empty())
+                {
+                    Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
+                        pendingText.c_str(), refused.c_str());
+                    ++errors;
+                    return;
+                }
+                // A time written already (the file went back in time) is a duplicate.
+                const double t = p.obsDate;
+                directDisordered = directDisordered || t < directPrevious;
+                if (std::fabs(t - directPrevious) <= kHalfSecond ||
+                    (directDisordered && staging.FindAt(target, t, directRow)))
+                {
+                    Log(log,
+                        "\tRecord Number %ld, %s - duplicate record rejected (time duplicate)\n",
+                        pending.recordNo, pendingText.c_str());
+                    ++timeDuplicates;
+                    return;
+                }
+                directPrevious = t;
+                directFirst = std::min(directFirst, t);
+                directLast = std::max(directLast, t);
+                directRow.rowid = 0;
+                directRow.obsType = p.obsType;
+                directRow.typeNull = false;
+                directRow.v = p.v;
+                directRow.hourlyPrecip = pending.hourlyPrecip;
+                directRow.srSow.Clear();
+                directRow.srWetFlag.Clear();
+                staging.Write(target, t, p.hour, directRow, p.hour == regularHour ? 1 : 0, true);
+                ++directAppended;
+            };
             // A line within the data that is no data line ends the data: the data lines after it
             // up to the next header or the end are not read, and the log says so (a title line
             // before the next header is no loss).
@@ -678,7 +735,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     // Read whole by the range check above.
                     double stick = 0.0;
                     fieldtext::Decimal(field[kFuelMoisture], stick);
-                    r.v[kOMC10].SetReal(stick);
+                    // A stick of 0 % was not weighed.
+                    if (daycheck::TenHourMoistureMeasured(stick))
+                        r.v[kOMC10].SetReal(stick);
                 }
                 // A value outside its bounds refuses the line; within them, a solar radiation
                 // above 1500 W/m2 or a gust above 100 mph is stored with a warning.
@@ -687,6 +746,22 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
                         refused.c_str());
                     ++errors;
+                    continue;
+                }
+                // A reading within the hour of the reading before it (01:30 after 01:00: the
+                // minutes are not read) is no record of its own: its rain goes to that hour, and
+                // its other values are those of the hour's first reading.
+                staged.recordNo = records;
+                if (havePending && std::fabs(r.obsDate - pending.row.obsDate) <= kHalfSecond)
+                {
+                    const double amount = staged.hourlyPrecip.AsDouble();
+                    pending.hourlyPrecip.SetReal(pending.hourlyPrecip.AsDouble() + amount);
+                    Log(log,
+                        "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
+                        "precipitation (%.3f in) is added to that hour, its other values are not "
+                        "stored\n",
+                        records, dtText.c_str(), pending.recordNo, amount);
+                    ++mergedReadings;
                     continue;
                 }
                 if (!r.v[kSolarRadiation].IsNull() && r.v[kSolarRadiation].AsLong() > 1500)
@@ -705,37 +780,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         records, dtText.c_str(), daycheck::Printable(field[kGustSpeed]).c_str());
                     ++warnings;
                 }
-                if (!direct)
-                {
-                    if (const std::string refused = staging.Stage(staged); !refused.empty())
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
-                            refused.c_str());
-                        ++errors;
-                    }
-                    continue;
-                }
-                // The first row of a time counts; a later one leaves no trace.
-                const double t = r.obsDate;
-                if (std::fabs(t - directPrevious) <= kHalfSecond)
-                    continue;
-                // Once the file has gone back in time, any time may have been written already.
-                directDisordered = directDisordered || t < directPrevious;
-                if (directDisordered && staging.FindAt(target, t, directRow))
-                    continue;
-                directPrevious = t;
-                directFirst = std::min(directFirst, t);
-                directLast = std::max(directLast, t);
-                directRow.rowid = 0;
-                directRow.obsType = r.obsType;
-                directRow.typeNull = false;
-                directRow.v = r.v;
-                directRow.hourlyPrecip = staged.hourlyPrecip;
-                directRow.srSow.Clear();
-                directRow.srWetFlag.Clear();
-                staging.Write(target, t, r.hour, directRow, r.hour == regularHour ? 1 : 0, true);
-                ++directAppended;
+                storePending();
+                pending = staged;
+                pendingText = dtText;
+                havePending = true;
             }
+            // The last reading of the file.
+            if (!cancelled)
+                storePending();
             if (!cancelled && LogReadError(input, lineNo, log))
                 ++fileErrors;
             else if (!cancelled && records == 0)
@@ -782,7 +834,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             const bool any = staging.StagedRange(stationId, false, first, last);
             CTransactionScope move(db);
             double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
-            long moved = 0, added = 0, merged = 0;
+            long moved = 0, added = 0, merged = 0, stationDuplicates = 0, stationTimeDuplicates = 0;
             StoredRow row;
             staging.ForEachStaged(
                 stationId, false,
@@ -797,11 +849,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->SetCount(moved);
                     const double t = s.row.obsDate;
                     if (t < previous || t - previous <= kHalfSecond)
-                        return true; // a repeated time leaves no trace
+                    {
+                        // A time the file gave already, on an earlier line.
+                        Log(log,
+                            "\tRecord Number %ld, %s - duplicate record rejected (time "
+                            "duplicate)\n",
+                            s.recordNo, LogTime(t).c_str());
+                        ++stationTimeDuplicates;
+                        return true;
+                    }
                     previous = t;
-                    if (staging.FindAt(target, t, row))
-                        ++merged;
-                    else
+                    const bool meets = staging.FindAt(target, t, row);
+                    if (!meets)
                     {
                         row.rowid = 0;
                         row.typeNull = true;
@@ -813,20 +872,37 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         row.srWetFlag.Clear();
                         ++added;
                     }
-                    // Staged values fill only what the stored row lacks.
+                    // Staged values fill only what the stored row lacks; a stored row that
+                    // holds every value the record gives is left as it is (a duplicate).
+                    bool filled = false;
                     if (row.typeNull)
                     {
                         row.obsType = s.row.obsType;
                         row.typeNull = false;
+                        filled = true;
                     }
                     for (int i = 0; i < kMergeColumns; ++i)
                     {
                         WxValue& to = row.v[static_cast<std::size_t>(i)];
-                        if (to.IsNull())
-                            to = s.row.v[static_cast<std::size_t>(i)];
+                        const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                        if (to.IsNull() && !from.IsNull())
+                        {
+                            to = from;
+                            filled = true;
+                        }
                     }
-                    if (row.hourlyPrecip.IsNull())
+                    if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
+                    {
                         row.hourlyPrecip = s.hourlyPrecip;
+                        filled = true;
+                    }
+                    if (meets && !filled)
+                    {
+                        ++stationDuplicates;
+                        return true;
+                    }
+                    if (meets)
+                        ++merged;
                     const char type = row.obsType.empty()
                                           ? '\0'
                                           : static_cast<char>(std::toupper(
@@ -850,6 +926,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             move.Commit();
             appended = added;
             updated = merged;
+            duplicates += stationDuplicates;
+            timeDuplicates += stationTimeDuplicates;
         }
     }
     catch (const CDBException& e)
@@ -866,6 +944,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         "Processed %ld weather records for stations %s:\n\tAppended %ld records.\n\tUpdated %ld "
         "existing records.\n\tRejected %ld records for bad data.\n\tField value warnings: %d\n",
         records, stationId.c_str(), appended, updated, errors, static_cast<int>(warnings));
-    // The errors of the hub's total: the rejected records and the errors of the file.
-    return errors + fileErrors;
+    // With these the totals account for every data line read.
+    if (mergedReadings > 0)
+        Log(log, "\tMerged %ld readings within an hour into the record of that hour.\n",
+            mergedReadings);
+    if (duplicates + timeDuplicates > 0)
+        Log(log, "\tRejected %ld duplicate records.\n", duplicates + timeDuplicates);
+    // The errors of the hub's total: the rejected records, the time duplicates and the errors of
+    // the file.
+    return errors + timeDuplicates + fileErrors;
 }

@@ -239,7 +239,7 @@ struct CWxImport::FileStatements
         stage =
             db.Prepare("INSERT INTO " + table +
                        " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
-        stagedLines = db.Prepare("SELECT [ObsDate],[Packed] FROM " + table +
+        stagedLines = db.Prepare("SELECT [ObsDate],[Packed],[Line] FROM " + table +
                                  " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
                                  "[Line]");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
@@ -510,11 +510,27 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                 ++c.weatherLines;
             wxstage::LogOverlongLine(input, c.lines, kMaxLine, true, log);
             ++c.errors;
+            ++c.rejected;
             continue;
         }
-        // A line written in UTF-8 is read one character a column.
         if (!wide)
+        {
+            // A line written in UTF-8 is read one character a column. A character the Western
+            // code page lacks (a Cyrillic letter, say) has no column of its own there: every
+            // field after it would be read from the wrong columns, the record's type among them.
+            if (const std::string foreign =
+                    ForeignCharacterText(record, "an FW9/FW13 record", 3, 6);
+                !foreign.empty())
+            {
+                if (record.compare(0, 3, "W13") == 0 || record.compare(0, 3, "W98") == 0)
+                    ++c.weatherLines;
+                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, foreign.c_str());
+                ++c.errors;
+                ++c.rejected;
+                continue;
+            }
             record = textcoding::OneByteColumns(record);
+        }
         StageRecord(record, c.lines, log, c);
     }
     return true;
@@ -530,6 +546,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, importtext::kMissingValue);
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     if (!weather)
@@ -546,6 +563,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
             "\tError: Line Number %ld, the station id holds a control byte (%s) in column %zu\n",
             lineNo, KeyControlName(rec, at + 3).c_str(), at + 4);
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     if (const std::size_t at = KeyControlByte(rec); at != std::string::npos)
@@ -553,6 +571,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, the record holds a control byte (%s) in column %zu\n",
             lineNo, KeyControlName(rec, at).c_str(), at + 1);
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     const char type = Field(rec, 22, 22)[0];
@@ -575,6 +594,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, importtext::kBlankStationId);
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     if (!wxstage::StationIdAsText(id))
@@ -582,6 +602,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, the station id '%s' takes more than 6 characters\n",
             lineNo, id.c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     // A character no id shows (a C1 control the single-byte reading gives, a zero-width space, a
@@ -591,6 +612,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, the station id '%s' holds a control character (%s)\n",
             lineNo, fieldtext::Shown(id).c_str(), KeyControlName(id, at).c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     if (id.size() == 5)
@@ -645,6 +667,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidHour,
             NotANumberText("hour", 18, 19, hourText).c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     // A blank minute is on the hour.
@@ -656,6 +679,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, %s : %s\n", lineNo, importtext::kInvalidMinutes,
             NotANumberText("minute", 20, 21, minuteText).c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     WxRow& row = m_row;
@@ -667,6 +691,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, read.rejection.c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     // The record's values outside their bounds are left out above; the gate of the stored
@@ -675,6 +700,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, outside.c_str());
         ++c.errors;
+        ++c.rejected;
         return false;
     }
 
@@ -695,6 +721,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, %s : %d\n", lineNo, importtext::kInvalidHour,
             static_cast<int>(hourValue));
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     if (minuteValue < 0 || minuteValue > 60)
@@ -702,6 +729,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         Log(log, "\tError: Line Number %ld, %s : %d\n", lineNo, importtext::kInvalidMinutes,
             static_cast<int>(minuteValue));
         ++c.errors;
+        ++c.rejected;
         return false;
     }
     const int hour = static_cast<int>(hourValue);
@@ -834,7 +862,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     CTransactionScope move(m_db);
     wxstage::MatchResult match;
     if (!wxstage::MatchStation(m_db, id, log, m_wrccChoice, match))
-        return true; // the user skipped the station
+    {
+        // The user skipped the station: its records are counted, none is stored.
+        c.skipped += m_spans[index].rows;
+        return true;
+    }
     const long regHour = match.regularHour;
     const std::string& target = match.target;
     auto counted = [&c, &match]
@@ -920,12 +952,15 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
     bool cancelled = false;
-    long appended = 0, merged = 0, replaced = 0, written = 0;
+    // Rows added, rows of the file merged into a stored row (filling or replacing some of its
+    // values), and rows that met a stored row holding every value they give: nothing of those
+    // is stored.
+    long appended = 0, merged = 0, unchanged = 0, replaced = 0;
     if (!m_linesInOrder && !s.stagedSorted)
     {
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
-        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed] FROM " + s.table +
+        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line] FROM " + s.table +
                                       " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
@@ -969,8 +1004,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         {
             ++c.duplicates;
             ++c.errors;
-            Log(log, "ERROR: StationID %s Date: %s duplicate record rejected (time duplicate)\n",
-                staged.stationId.c_str(), wxstage::LogTime(t).c_str());
+            Log(log,
+                "ERROR: Line Number %ld, StationID %s Date: %s duplicate record rejected (time "
+                "duplicate)\n",
+                static_cast<long>(sqlite3_column_int64(st, 2)), staged.stationId.c_str(),
+                wxstage::LogTime(t).c_str());
             continue;
         }
         previous = t;
@@ -989,10 +1027,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         ExistingRow* row;
         const bool meets = k < stored.size() && stored[k].obsDate - t <= kHalfSecond;
         if (meets)
-        {
-            ++merged;
             row = &stored[k];
-        }
         else
         {
             fresh.rowid = 0;
@@ -1034,6 +1069,8 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         }
         if (replace)
             ++replaced;
+        if (meets)
+            ++(changed ? merged : unchanged);
 
         const int hour = staged.hour;
         std::string type = row->obsType;
@@ -1068,7 +1105,6 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         if (meets && !changed && row->hour == hour && row->daily == daily &&
             std::strcmp(row->isoText, isoBuffer) == 0)
         {
-            ++written;
             LogLargePrecip(log, staged, t);
             continue;
         }
@@ -1102,7 +1138,6 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 w.BindNull(6 + kFwColumnCount);
         }
         w.Step();
-        ++written;
         LogLargePrecip(log, staged, t);
     }
     rows.Reset();
@@ -1127,10 +1162,13 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     Log(log, "%s", match.addedLog.c_str());
     counted();
     c.appended += appended;
-    c.duplicates += merged;
+    c.merged += merged;
+    c.duplicates += unchanged;
     c.replaced += replaced;
-    m_nStored += written;
-    m_nRunStored += written;
+    // What the file stored: the rows added and those its values were merged into. A record
+    // whose every value the stored row held already stored nothing.
+    m_nStored += appended + merged;
+    m_nRunStored += appended + merged;
     return true;
 }
 
@@ -1194,24 +1232,37 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
     const long raws = std::min(c.raws, processed);
     Log(log, "Processed %ld weather records for %d stations:\n", processed,
         static_cast<int>(c.stations));
-    if (c.stations <= 0)
-        return;
-    Log(log, "\tProcessed %ld NFDRS weather records.\n\tProcessed %ld RAWS records.\n",
-        processed - raws, raws);
-    if (c.appended > 0)
-        Log(log, "\tAppended %ld records.\n", c.appended);
-    if (c.duplicates > 0)
-        Log(log, "\tRejected %ld duplicate records.\n", c.duplicates);
-    if (c.replaced > 0)
-        Log(log, "\tReplaced %ld existing records with updated type O observations.\n", c.replaced);
-    if (c.nonWeather > 0)
-        Log(log, "\tDisregarded %ld non-weather records.\n", c.nonWeather);
-    if (c.forecast > 0)
-        Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
-    if (c.otherWeather > 0)
-        Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
+    if (c.stations > 0)
+    {
+        Log(log, "\tProcessed %ld NFDRS weather records.\n\tProcessed %ld RAWS records.\n",
+            processed - raws, raws);
+        if (c.appended > 0)
+            Log(log, "\tAppended %ld records.\n", c.appended);
+        if (c.merged > 0)
+            Log(log, "\tMerged %ld records into stored observations of the same time.\n",
+                c.merged);
+        if (c.duplicates > 0)
+            Log(log, "\tRejected %ld duplicate records.\n", c.duplicates);
+        if (c.replaced > 0)
+            Log(log, "\tReplaced %ld existing records with updated type O observations.\n",
+                c.replaced);
+        if (c.nonWeather > 0)
+            Log(log, "\tDisregarded %ld non-weather records.\n", c.nonWeather);
+        if (c.forecast > 0)
+            Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
+        if (c.otherWeather > 0)
+            Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
+    }
+    // The records refused are told whether or not a station was stored: with those above, the
+    // totals account for every line of the file.
     if (c.badDate > 0)
         Log(log, "\tRejected %ld records for bad date field.\n", c.badDate);
+    if (c.rejected > 0)
+        Log(log, "\tRejected %ld records for bad data.\n", c.rejected);
+    if (c.skipped > 0)
+        Log(log, "\tSkipped %ld records of the stations not imported.\n", c.skipped);
+    if (c.stations <= 0)
+        return;
     if (c.newStations > 0)
         Log(log, "\tAdded %d new stations.\n", static_cast<int>(c.newStations));
     if (c.cutShort > 0)

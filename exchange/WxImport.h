@@ -48,7 +48,9 @@ public:
 
     long m_nRecords = 0;     // staged rows taken up by the move phase, this file
     long m_nRunRecords = 0;  // the same over every file since the object was made
-    long m_nStored = 0;      // rows written into WXObs (added or merged into), this file
+    // Records stored into WXObs, this file: rows added, and stored rows the record's values were
+    // merged into (a record whose values the stored row held already is not counted).
+    long m_nStored = 0;
     long m_nRunStored = 0;   // the same over every file since the object was made
     bool m_bEnableFuture = false; // accept observations dated after today
 
@@ -60,6 +62,9 @@ private:
              badDate = 0;
         long lines = 0;        // lines (or blocks) read
         long weatherLines = 0; // lines starting with W13 or W98
+        long rejected = 0;     // lines refused for a reason other than their date
+        long merged = 0;       // records merged into a stored row of their time
+        long skipped = 0;      // records of stations the user chose to skip
         long dropped = 0;      // values left out for their bounds
         long inconsistent = 0; // daily extremes left out that contradict their observation
         long cutShort = 0;     // records stored with fields missing at their end

@@ -178,13 +178,16 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     {
     }
     // The staging table has the columns of WXObs and lives on this connection only.
+    // It keeps the number of the record each row comes from, by which the log names the row.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
+    m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrRecordNo] INTEGER");
     const std::string cols = MergeColumnList();
     const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
     const std::string extra = ",[HourlyPrecip],[SR_SOW],[SR_WetFlag]";
-    m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + extra + ") VALUES (" +
-                              Placeholders(7 + kMergeColumns) + ")");
-    const std::string select = "SELECT " + key + cols + extra + " FROM temp.[cvrTempWx] ";
+    const std::string staged = extra + ",[cvrRecordNo]";
+    m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + staged +
+                              ") VALUES (" + Placeholders(8 + kMergeColumns) + ")");
+    const std::string select = "SELECT " + key + cols + staged + " FROM temp.[cvrTempWx] ";
     m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
     // Rows staged in time order come back in table order, without a sort.
     m_s->stagedInOrder = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY rowid");
@@ -324,12 +327,6 @@ std::string CWxStaging::Stage(const StagedRow& staged)
     if (std::string outside = OutOfBounds(staged); !outside.empty())
         return outside;
     const WxRow& r = staged.row;
-    // A row at the time of the row staged just before it, of the same station, would be passed
-    // over by the move (the first row of a time counts): it is not staged.
-    if (m_inOrder && !m_stations.empty() && m_stations.back() == r.stationId &&
-        std::fabs(r.obsDate - m_lastStaged) <= kHalfSecond && m_lastStation == r.stationId)
-        return {};
-    m_lastStation = r.stationId;
     CStatement& st = m_s->stage;
     sqlite3_reset(st.get());
     st.Bind(1, r.stationId);
@@ -347,6 +344,7 @@ std::string CWxStaging::Stage(const StagedRow& staged)
     BindValue(st, 5 + kMergeColumns, staged.hourlyPrecip);
     BindValue(st, 6 + kMergeColumns, staged.srSow);
     BindValue(st, 7 + kMergeColumns, staged.srWetFlag);
+    st.Bind(8 + kMergeColumns, static_cast<std::int64_t>(staged.recordNo));
     st.Step();
     if (m_stations.empty() || m_stations.back() != r.stationId)
     {
@@ -392,6 +390,7 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
         ReadValue(q, 4 + kMergeColumns, staged.hourlyPrecip);
         ReadValue(q, 5 + kMergeColumns, staged.srSow);
         ReadValue(q, 6 + kMergeColumns, staged.srWetFlag);
+        staged.recordNo = static_cast<long>(sqlite3_column_int64(q, 7 + kMergeColumns));
         if (!visit(staged))
             break;
     }

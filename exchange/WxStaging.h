@@ -70,6 +70,7 @@ struct StagedRow
     WxValue hourlyPrecip;
     WxValue srSow, srWetFlag; // the calculated state of weather and wet flag a file gives
     std::string iso;          // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
+    long recordNo = 0;        // the record (or line) of the file it comes from, for the log
 };
 
 // A stored row of WXObs.
@@ -108,9 +109,10 @@ public:
     CWxStaging(const CWxStaging&) = delete;
     CWxStaging& operator=(const CWxStaging&) = delete;
 
-    // Appends a row; its station joins the station list when new (exact comparison). A row
-    // with a value outside its bounds (OutOfBounds) is not staged: the text naming it is
-    // returned, empty when the row was staged.
+    // Appends a row, whatever its time: a row at a time its station was given already is left
+    // to the move, which names it in the log by its record number. Its station joins the
+    // station list when new (exact comparison). A row with a value outside its bounds
+    // (OutOfBounds) is not staged: the text naming it is returned, empty when the row was staged.
     [[nodiscard]] std::string Stage(const StagedRow& staged);
     const std::vector<std::string>& Stations() const { return m_stations; }
 
@@ -137,7 +139,6 @@ private:
     std::unique_ptr<Statements> m_s;
     std::vector<std::string> m_stations;
     double m_lastStaged = -1e300;
-    std::string m_lastStation;
     bool m_inOrder = true; // every row was staged at or after the time of the one before
 };
 

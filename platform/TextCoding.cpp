@@ -171,6 +171,41 @@ std::string OneByteColumns(std::string_view text)
     return out;
 }
 
+std::size_t ForeignColumn(std::string_view text, std::string* character)
+{
+    if (Ascii(text) || !IsUtf8(text))
+        return std::string_view::npos;
+    const std::string composed = Composed(text);
+    const std::string_view line = composed;
+    std::size_t column = 0;
+    for (std::size_t at = 0; at < line.size(); ++column)
+    {
+        const std::size_t n = CharacterLength(line, at);
+        // The character is in the page when, alone, it is laid out as one byte.
+        if (n > 1 && OneByteColumns(line.substr(at, n)).size() != 1)
+        {
+            if (character)
+                character->assign(line.substr(at, n));
+            return column;
+        }
+        at += n;
+    }
+    return std::string_view::npos;
+}
+
+bool LettersAndDigits(std::string_view text)
+{
+    const std::string utf8 = Utf8Text(text);
+    if (utf8.empty())
+        return false;
+    // By the text's length: a NUL byte is a character, and no letter.
+    const char* const end = utf8.data() + utf8.size();
+    for (const char* p = utf8.data(); p < end; p = g_utf8_next_char(p))
+        if (*p == '\0' || !g_unichar_isalnum(g_utf8_get_char(p)))
+            return false;
+    return true;
+}
+
 std::size_t Characters(std::string_view text)
 {
     if (Ascii(text) || !IsUtf8(text))

@@ -55,6 +55,17 @@ std::string FirstBytes(std::string_view text, std::size_t bytes);
 // line written in UTF-8 where the format puts them ("W13" + "04542Ñ" is a six-character id).
 std::string OneByteColumns(std::string_view line);
 
+// The first character of a UTF-8 line that the Western code page lacks (a Cyrillic letter, a
+// character beyond U+FFFF ...), as its column when the line is read one character a column
+// (from 0), with the character itself in `character`; npos when there is none (and for a line
+// that is not UTF-8, which is read one byte a column). OneByteColumns leaves such a line as it
+// stands: its fixed columns cannot be laid out one byte each.
+std::size_t ForeignColumn(std::string_view line, std::string* character = nullptr);
+
+// Whether a text is not empty and each of its characters (of a UTF-8 text, composed; of another,
+// each byte read in the Western code page) is a letter or a digit: "CA\xC3\x91ON1" is.
+bool LettersAndDigits(std::string_view text);
+
 // The text of `count` columns of a fixed-column line from column `from` (from 0), as UTF-8: in a
 // line written in UTF-8 a column is a character, in one written in the Western code page a byte.
 std::string TextColumns(std::string_view line, std::size_t from, std::size_t count);

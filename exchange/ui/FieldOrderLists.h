@@ -101,15 +101,17 @@ public:
     // Reads the stored layout of an import with `load` (false when none is stored; a database
     // error is shown and counts as none) and shows it: delimiter, forms, duplicate rule (1
     // checks `reject`, anything else `overwrite`) and the fields in their stored order.
+    // True when a layout was stored; it is then in `stored`.
     template <typename Layout, typename Load>
-    void ShowStoredLayout(Load&& load, wxRadioButton* overwrite, wxRadioButton* reject)
+    bool ShowStoredLayout(Load&& load, wxRadioButton* overwrite, wxRadioButton* reject,
+                          Layout& stored)
     {
-        Layout stored;
         if (!LoadShowingErrors([&] { return load(stored); }))
-            return;
+            return false;
         ShowFormats(stored.delimiter, stored.dateFormat, stored.timeFormat);
         (stored.dupHandling == 1 ? reject : overwrite)->SetValue(true);
         SelectStoredFields(stored.fields);
+        return true;
     }
 
     // Adds field `field` at the end of the selected or the available list.

@@ -151,11 +151,49 @@ bool CGenericFireImportDialog::TransferDataToWindow()
     m_useSubunit->Disable();
     m_subunit->Disable();
 
-    ShowStoredLayout<GenericFireLayout>([&](GenericFireLayout& layout)
-                                        { return LoadGenericFireLayout(m_db, m_agency, layout); },
-                                        m_overwrite, m_reject);
+    GenericFireLayout stored;
+    if (ShowStoredLayout([&](GenericFireLayout& layout)
+                         { return LoadGenericFireLayout(m_db, m_agency, layout); },
+                         m_overwrite, m_reject, stored))
+        ShowStoredDefaults(stored);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     return CBaseDialog::TransferDataToWindow();
+}
+
+void CGenericFireImportDialog::ShowStoredDefaults(const GenericFireLayout& stored)
+{
+    // The import starts from the defaults stored with the layout: the region, and the unit and
+    // subunit below it, checked and chosen as they were. One no longer in its list is left
+    // unchecked, and so is everything below it.
+    auto select = [](wxChoice* choice, long id)
+    {
+        for (unsigned i = 0; i < choice->GetCount(); ++i)
+            if (FromData(choice->GetClientData(i)) == id)
+            {
+                choice->SetSelection(static_cast<int>(i));
+                return true;
+            }
+        return false;
+    };
+    if (!stored.useRegion || stored.defaultRegionId <= 0 ||
+        !select(m_region, stored.defaultRegionId))
+        return;
+    m_useRegion->SetValue(true);
+    m_region->Enable();
+    OnRegionChosen();
+    if (!stored.useUnit)
+        return;
+    m_useUnit->SetValue(true);
+    m_unit->Enable();
+    if (stored.defaultUnitId <= 0 || !select(m_unit, stored.defaultUnitId))
+        return;
+    OnUnitChosen();
+    if (!stored.useSubunit)
+        return;
+    m_useSubunit->SetValue(true);
+    m_subunit->Enable();
+    if (stored.defaultSubunitId > 0)
+        select(m_subunit, stored.defaultSubunitId);
 }
 
 void CGenericFireImportDialog::OnUseRegion()

@@ -50,7 +50,8 @@ public:
     GenericFireResult m_result;
     int m_nDupHandling = 0;
 
-    // Fills the lists and shows the stored layout (called when the dialog opens).
+    // Fills the lists and shows the stored layout, its default region, unit and subunit
+    // included (called when the dialog opens).
     bool TransferDataToWindow() override;
 
     // The handlers, also called by tests (the field lists' own are CFieldOrderLists').
@@ -64,6 +65,12 @@ public:
 
     // The layout as the controls show it (fields, delimiter, formats, defaults).
     GenericFireLayout CurrentLayout() const;
+
+private:
+    // Checks and chooses the default region, unit and subunit the layout keeps.
+    void ShowStoredDefaults(const GenericFireLayout& stored);
+
+public:
 
     wxRadioButton* m_tab = nullptr;
     wxRadioButton* m_comma = nullptr;

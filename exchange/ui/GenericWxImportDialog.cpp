@@ -1,4 +1,5 @@
 #include "exchange/ui/GenericWxImportDialog.h"
+#include "exchange/ui/ImportDialog.h"
 #include "platform/TextCoding.h"
 
 #include "db/Database.h"
@@ -8,7 +9,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
 #include <wx/radiobut.h>
@@ -91,7 +91,7 @@ CGenericWxImportDialog::CGenericWxImportDialog(wxWindow* parent, CDatabase& db)
     buttons->Add(cancel, 0, wxALL, 4);
     FinishLayout(top, buttons);
 
-    m_chooseStation = [this] { return ChooseStationFromList(); };
+    m_chooseStation = [this] { return ChooseImportStation(this, m_db); };
 
     Bind(
         wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckboxes(); }, IDC_USE_STATION);
@@ -122,9 +122,9 @@ bool CGenericWxImportDialog::TransferDataToWindow()
     for (int i = 0; i < genericwx::kFieldCount; ++i)
         AddField(false, genericwx::kFieldNames[static_cast<std::size_t>(i)], i);
 
-    ShowStoredLayout<genericwx::Layout>([&](genericwx::Layout& layout)
-                                        { return genericwx::LoadLayout(m_db, layout); },
-                                        m_overwrite, m_reject);
+    genericwx::Layout stored;
+    ShowStoredLayout([&](genericwx::Layout& layout) { return genericwx::LoadLayout(m_db, layout); },
+                     m_overwrite, m_reject, stored);
     m_nDupHandling = m_reject->GetValue() ? 1 : 0;
     OnCheckboxes();
     return CBaseDialog::TransferDataToWindow();
@@ -169,38 +169,6 @@ genericwx::Layout CGenericWxImportDialog::CurrentLayout() const
     layout.dupHandling = m_reject->GetValue() ? 1 : 0;
     layout.fields = SelectedFields();
     return layout;
-}
-
-std::string CGenericWxImportDialog::ChooseStationFromList()
-{
-    std::vector<std::string> ids;
-    wxArrayString entries;
-    try
-    {
-        CStatement st =
-            m_db.Prepare("SELECT [StationID],[Name] FROM [WxStation] ORDER BY [StationID]");
-        while (st.Step())
-        {
-            ids.push_back(Text(st.get(), 0));
-            entries.Add(wxString::FromUTF8(Entry(ids.back(), Text(st.get(), 1))));
-        }
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-        return {};
-    }
-    if (ids.empty())
-    {
-        platform::ShowWarning("The database holds no stations: add the file's station first, or "
-                              "add a \"Station ID*\" column to the layout.");
-        return {};
-    }
-    wxSingleChoiceDialog dialog(
-        this, "Select the station of the file's observations:", "Select Station", entries);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    return ids[static_cast<std::size_t>(dialog.GetSelection())];
 }
 
 void CGenericWxImportDialog::OnImportWxData()

@@ -53,8 +53,8 @@ public:
     long m_nResult = 0;
     int m_nDupHandling = 0;
 
-    // Asks for the station of a file whose layout names none: the chosen id, empty when the
-    // user declines. Tests replace it.
+    // Asks for the station of a file whose layout names none ("Select a weather station..."):
+    // the chosen id, empty when the user declines. Tests replace it.
     std::function<std::string()> m_chooseStation;
 
     bool TransferDataToWindow() override;
@@ -84,7 +84,5 @@ public:
     wxButton* m_import = nullptr;
 
 private:
-    std::string ChooseStationFromList();
-
     CDatabase& m_db;
 };

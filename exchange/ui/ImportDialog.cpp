@@ -44,6 +44,12 @@ ImportLogViewer& Viewer()
     return viewer;
 }
 
+ImportStationPicker& StationPicker()
+{
+    static ImportStationPicker picker;
+    return picker;
+}
+
 // A read-only window on a log file, until the workbench installs its own viewer.
 void ShowLogPlain(wxWindow* parent, const std::string& path)
 {
@@ -92,6 +98,22 @@ void ShowDone(CImportDialog& dialog, const ImportRunResult& result, const std::s
 void SetImportLogViewer(ImportLogViewer viewer)
 {
     Viewer() = std::move(viewer);
+}
+
+void SetImportStationPicker(ImportStationPicker picker)
+{
+    StationPicker() = std::move(picker);
+}
+
+std::string ChooseImportStation(wxWindow* parent, CDatabase& db)
+{
+    if (!StationPicker())
+    {
+        platform::ShowError("ERROR: No station can be chosen here: the station picker is not "
+                            "available.");
+        return {};
+    }
+    return StationPicker()(parent, db);
 }
 
 std::string ToolkitFilter(const std::string& filter)
@@ -250,7 +272,7 @@ CImportDialog::CImportDialog(wxWindow* parent, CDatabase& db,
     m_showDone = [](CImportDoneDialog& done) { done.ShowModal(); };
     m_runFireDialog = [](CGenericFireImportDialog& dialog) { return dialog.ShowModal(); };
     m_runWxDialog = [](CGenericWxImportDialog& dialog) { return dialog.ShowModal(); };
-    m_chooseStation = [this] { return ChooseWrccStation(this, m_db); };
+    m_chooseStation = [this] { return ChooseImportStation(this, m_db); };
     m_wrccChoice =
         [this](const std::string& message, const std::string& vexa, const std::string& wrcc)
     {
@@ -476,41 +498,6 @@ void CImportDialog::OnFw9Files()
         return;
 
     ShowDone(*this, result, Fw9Fw13Summary(result, m_nRecords), m_showDone, files.back());
-}
-
-std::string ChooseWrccStation(wxWindow* parent, CDatabase& db)
-{
-    std::vector<std::string> ids;
-    wxArrayString entries;
-    try
-    {
-        CStatement st =
-            db.Prepare("SELECT [StationID],[Name] FROM [WxStation] ORDER BY [StationID]");
-        while (st.Step())
-        {
-            const unsigned char* id = sqlite3_column_text(st.get(), 0);
-            const unsigned char* name = sqlite3_column_text(st.get(), 1);
-            ids.emplace_back(id ? reinterpret_cast<const char*>(id) : "");
-            entries.Add(wxString::FromUTF8(ids.back() + " - " +
-                                           (name ? reinterpret_cast<const char*>(name) : "")));
-        }
-    }
-    catch (const CDBException& e)
-    {
-        platform::ShowError(e.GetErrorMessage());
-        return {};
-    }
-    if (ids.empty())
-    {
-        platform::ShowWarning("The database holds no stations. Add the station of the WRCC RAWS "
-                              "file first (for example from its station catalog).");
-        return {};
-    }
-    wxSingleChoiceDialog dialog(
-        parent, "Select the station the WRCC RAWS files belong to:", "Select Station", entries);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    return ids[static_cast<std::size_t>(dialog.GetSelection())];
 }
 
 void CImportDialog::OnFwxFiles()

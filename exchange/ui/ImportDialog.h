@@ -28,6 +28,15 @@ class wxStaticText;
 using ImportLogViewer = std::function<bool(wxWindow* parent, const std::string& logPath)>;
 void SetImportLogViewer(ImportLogViewer viewer);
 
+// Asks for the station an import's records belong to ("Select a weather station...", whose
+// windows the workbench installs): the id chosen with OK, empty when the user cancels or no
+// station row was current.
+using ImportStationPicker = std::function<std::string(wxWindow* parent, CDatabase& db)>;
+void SetImportStationPicker(ImportStationPicker picker);
+// The station of an import whose file names none (the WRCC RAWS listings, a weather layout
+// without a "Station ID*" column), by the installed picker; empty when the user declines.
+std::string ChooseImportStation(wxWindow* parent, CDatabase& db);
+
 class CImportDoneDialog : public CBaseDialog
 {
 public:
@@ -100,8 +109,8 @@ public:
     std::function<int(CGenericFireImportDialog&)> m_runFireDialog;
     // Runs one generic weather import dialog modally and returns its end code. Tests replace it.
     std::function<int(CGenericWxImportDialog&)> m_runWxDialog;
-    // Asks for the station of a WRCC RAWS import: its id, empty when the user declines. Tests
-    // replace it.
+    // Asks for the station of a WRCC RAWS import ("Select a weather station..."): its id, empty
+    // when the user declines. Tests replace it.
     std::function<std::string()> m_chooseStation;
     // Where the rows of a short WRCC id go (dialog 398): -1 skip, 0 the station's id, 1 the WRCC
     // id. Tests replace it.
@@ -150,6 +159,4 @@ std::string ToolkitFilter(const std::string& filter);
 // ".ext" added when the name has no extension, or an empty path when the user cancels.
 std::filesystem::path ChooseSaveFile(wxWindow* parent, const std::string& filter,
                                      const std::string& ext);
-// The station of a WRCC RAWS import, picked from the database's stations; empty when the user
-// declines or there is none.
-std::string ChooseWrccStation(wxWindow* parent, CDatabase& db);
+

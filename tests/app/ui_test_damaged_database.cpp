@@ -112,7 +112,8 @@ TEST(DamagedDatabase, IndexDamageIsToldBeforeAnyWriteAndTheRepairedImportStoresN
     EXPECT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_DATA_IMPORT));
     wxtest::Flush();
     EXPECT_NE(summary.find("0 errors"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Records imported: 23"), std::string::npos) << summary;
+    // The database holds the month's 23 records already: none is imported a second time.
+    EXPECT_NE(summary.find("Records imported: 0"), std::string::npos) << summary;
 
     CMainFrame::Get()->CloseAllWindows();
     wxtest::Flush();

@@ -120,6 +120,23 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
          "", 1},
         {"station id holding a zero-width space", With(kGood, 9, "\xE2\x80\x8B"),
          "\tError: Line Number 1, the record holds a control byte (U+200B) in column 9\n", "", 1},
+        // A letter the Western code page lacks has no column of its own: the record is
+        // refused by its line, whether the letter is in the id or further on.
+        {"station id holding a Cyrillic letter", With(kGood, 9, "\xD0\x94"),
+         "\tError: Line Number 1, the station id holds a character ('\xD0\x94', U+0414) that has "
+         "no column of its own in an FW9/FW13 record: not read\n",
+         "", 1},
+        {"wind direction holding a Cyrillic letter", With(kGood, 30, "\xD0\x94"),
+         "\tError: Line Number 1, column 30 holds a character ('\xD0\x94', U+0414) that has no "
+         "column of its own in an FW9/FW13 record: not read\n",
+         "", 1},
+        // A 10-hour stick of 0, however written, was not weighed: it is missing, as "00" is.
+        {"10-hour moisture ' 0'", With(kGood, 36, " 0"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|-|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        {"10-hour moisture '0 '", With(kGood, 36, "0 "), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|-|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
         {"line longer than 1023 characters", kGood + std::string(2000, ' '),
          "\tError: Line Number 1, the line is longer than 1023 characters (2075): not read\n", "",
          1},
@@ -433,8 +450,8 @@ TEST_F(FwImport, DuplicateRules)
 {
     // Time duplicate inside a file: 13:00 and 13:20 both give 13:00.
     EXPECT_EQ(Import(kGood + "\n" + With(kGood, 20, "20") + "\n"), 1);
-    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
-                       "(time duplicate)\n"),
+    EXPECT_NE(log.find("ERROR: Line Number 2, StationID 123456 Date: 07/15/2023 13:00 duplicate "
+                       "record rejected (time duplicate)\n"),
               std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "1");
 
@@ -444,7 +461,8 @@ TEST_F(FwImport, DuplicateRules)
     const std::string hourly = With(With(With(kGood, 22, "R"), 24, " 70"), 58, "12");
     EXPECT_EQ(Import(hourly + "\n"), 0);
     EXPECT_EQ(Import(kGood + "\n"), 0);
-    EXPECT_NE(log.find("\tRejected 1 duplicate records.\n"), std::string::npos);
+    EXPECT_NE(log.find("\tMerged 1 records into stored observations of the same time.\n"),
+              std::string::npos);
     EXPECT_NE(log.find("\tReplaced 1 existing records with updated type O observations.\n"),
               std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*), ObsType, Temp, GreenHerb FROM WXObs"), "1|O|85|12");
@@ -454,6 +472,40 @@ TEST_F(FwImport, DuplicateRules)
     EXPECT_EQ(log.find("Replaced"), std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*), ObsType, Temp, GreenHerb, GreenShrub FROM WXObs"),
               "1|O|85|12|7");
+}
+
+// "Records imported" counts what the file stored: a record whose values the stored row of its
+// time holds already is a duplicate, not an imported record; one that fills a stored gap is
+// merged and counted. The totals account for each line.
+TEST_F(FwImport, RecordsImportedCountOnlyWhatWasStored)
+{
+    CWxImport first(*db);
+    EXPECT_EQ(Import(kGood + "\n", &first), 0);
+    EXPECT_EQ(first.m_nRunStored, 1);
+
+    CWxImport again(*db);
+    EXPECT_EQ(Import(kGood + "\n", &again), 0);
+    EXPECT_EQ(again.m_nRunStored, 0);
+    EXPECT_NE(log.find("\tRejected 1 duplicate records.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Merged"), std::string::npos) << log;
+    ImportRunResult run;
+    EXPECT_EQ(Fw9Fw13Summary(run, again.m_nRunStored),
+              "Import Complete.\n0 errors were encountered.\nRecords imported: 0\nCheck log file "
+              "for Hourly Precip calculation notes.");
+
+    // A stored gap filled: merged, and imported; a bad line and a non-weather line are counted.
+    db->ExecuteDirect("UPDATE WXObs SET GreenHerb = NULL");
+    CWxImport fill(*db);
+    EXPECT_EQ(Import("header\n" + With(kGood, 58, "12") + "\n" + With(kGood, 24, "8X5") + "\n",
+                     &fill),
+              1);
+    EXPECT_EQ(fill.m_nRunStored, 1);
+    EXPECT_NE(log.find("\tMerged 1 records into stored observations of the same time.\n"
+                       "\tDisregarded 1 non-weather records.\n\tRejected 1 records for bad "
+                       "data.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*), GreenHerb FROM WXObs"), "1|12");
 }
 
 // Two stations whose lines alternate: each station's rows are moved in time order under its own
@@ -467,8 +519,8 @@ TEST_F(FwImport, StationsWhoseLinesAlternate)
     const char* rows = "123456|13|85\n123456|14|85\n654321|12|85\n654321|13|85\n654321|15|90";
     const char* sql = "SELECT StationID, Hour, Temp FROM WXObs ORDER BY StationID, ObsDate";
     EXPECT_EQ(Import(text), 1);
-    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
-                       "(time duplicate)\n"),
+    EXPECT_NE(log.find("ERROR: Line Number 5, StationID 123456 Date: 07/15/2023 13:00 duplicate "
+                       "record rejected (time duplicate)\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(Rows(*db, sql), rows);
@@ -482,8 +534,8 @@ TEST_F(FwImport, StationsWhoseLinesAlternate)
     EXPECT_EQ(Import(With(With(a, 18, "14"), 24, " 80") + "\n" + a + "\n" +
                      With(With(a, 20, "20"), 24, " 90") + "\n"),
               1);
-    EXPECT_NE(log.find("ERROR: StationID 123456 Date: 07/15/2023 13:00 duplicate record rejected "
-                       "(time duplicate)\n"),
+    EXPECT_NE(log.find("ERROR: Line Number 3, StationID 123456 Date: 07/15/2023 13:00 duplicate "
+                       "record rejected (time duplicate)\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(Rows(*db, sql), "123456|13|85\n123456|14|80");

@@ -162,8 +162,44 @@ TEST_F(FwsShortTest, RepeatsOfStoredFiresAreLeftOut)
     const std::string body = Line() + Line({{3, "FN002"}});
     EXPECT_EQ(0, Import(body));
     EXPECT_EQ(0, Import(body + Line({{3, "FN003"}})));
+    // Both repeats are counted and named.
     EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
+    EXPECT_TRUE(Logged("\tRecord Number 1, Duplicate record rejected  Date: 7/4/2003 FireNumber: "
+                       "FN001 (a fire stored before)\n\tRecord Number 2, Duplicate record "
+                       "rejected  Date: 7/4/2003 FireNumber: FN002 (a fire stored before)\n"))
+        << logText;
     EXPECT_EQ("FN001\nFN002\nFN003", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
+}
+
+// A fire number is compared without the blanks around it: one fire given as "FN001", "FN001  "
+// and " FN001" is stored once, and so is a fire an earlier release stored with blanks.
+TEST_F(FwsShortTest, FireNumbersAreComparedWithoutTheirBlanks)
+{
+    EXPECT_EQ(0, Import(Line() + Line({{3, "FN001  "}}) + Line({{3, " FN001"}})));
+    EXPECT_EQ("FN001", Rows(*db, "SELECT FireNumber FROM Fire"));
+    EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
+    EXPECT_TRUE(Logged("\tRecord Number 3, Duplicate record rejected  Date: 7/4/2003 FireNumber: "
+                       "FN001\n"))
+        << logText;
+
+    db->ExecuteDirect("UPDATE Fire SET FireNumber = ' FN001 '");
+    EXPECT_EQ(0, Import(Line({{3, "FN001"}})));
+    EXPECT_TRUE(Logged(Totals(1, 0, 1, 0))) << logText;
+    EXPECT_EQ("1", Rows(*db, "SELECT COUNT(*) FROM Fire"));
+}
+
+// A fire name is stored whole: one longer than the 25 characters its column holds refuses its
+// record by its number, never cut.
+TEST_F(FwsShortTest, AFireNameIsStoredWholeOrRefused)
+{
+    const std::string name25 = "Twenty-five characters ok";
+    ASSERT_EQ(name25.size(), 25u);
+    EXPECT_EQ(1, Import(Line({{2, name25}}) + Line({{2, name25 + "!"}, {3, "FN002"}})));
+    EXPECT_TRUE(Logged("\tRecord Number 2, fire name 'Twenty-five characters ok!' is longer than "
+                       "25 characters\n"))
+        << logText;
+    EXPECT_EQ("FN001|" + name25, Rows(*db, "SELECT FireNumber, FireName FROM Fire"));
+    EXPECT_TRUE(Logged(Totals(2, 1, 0, 1))) << logText;
 }
 
 // One small file per kind of bad file, with the log line it gives and what it stores.
@@ -224,8 +260,8 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          1, "\tRecord Number 1, ORGCODE holds the control byte NUL.\n", "G1|12.5|34|-120"},
         {"in-file repeats F1, F1, f1",
          header + Line({{3, "F1"}}) + Line({{3, "F1"}, {9, "7"}}) + Line({{3, "f1"}}) + good, 0,
-         "\tDuplicate record rejected  Date: 7/4/2003 FireNumber: F1\n"
-         "\tDuplicate record rejected  Date: 7/4/2003 FireNumber: f1\n",
+         "\tRecord Number 2, Duplicate record rejected  Date: 7/4/2003 FireNumber: F1\n"
+         "\tRecord Number 3, Duplicate record rejected  Date: 7/4/2003 FireNumber: f1\n",
          "F1|12.5|34|-120\nG1|12.5|34|-120"},
     };
     for (const Case& c : cases)

@@ -277,8 +277,9 @@ TEST_F(RawImportTest, RepeatsOfStoredFiresAreLeftOutAndCounted)
     EXPECT_EQ(0, Import(file));
     EXPECT_NE(std::string::npos, logText.find(Totals(4, 2, 2, 0)));
     EXPECT_NE(std::string::npos,
-              logText.find("\tDuplicate record rejected  Date: 7/4/2019 FireNumber: F01\n"
-                           "\tDuplicate record rejected  Date: 7/4/2019 FireNumber: f01\n"));
+              logText.find("\tRecord Number 2, Duplicate record rejected  Date: 7/4/2019 "
+                           "FireNumber: F01\n\tRecord Number 3, Duplicate record rejected  Date: "
+                           "7/4/2019 FireNumber: f01\n"));
     EXPECT_EQ(2, counts.added);
     EXPECT_EQ(0, Import(file + ThreeLine({Record({{5, "003"}}), Record({{144, "201807041330"}})})));
     EXPECT_NE(std::string::npos, logText.find(Totals(6, 2, 4, 0)));

@@ -70,7 +70,7 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
               "2|R|0.05|7|337|60|10.0|100\n"
               "3|R|0.0|8|338|60|10.0|100\n"
               "4|R|0.1|-|-|60|10.0|100\n"
-              "5|R|0.0|2|90|60|10.0|1600");
+              "5|R|0.1|2|90|60|10.0|1600");
     const std::string log = Log();
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - Current Precip (  2.5000) is "
                        "invalid. Recip counter reset.\n"),
@@ -79,11 +79,50 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - SolarRadiation (1600) appears to "
                        "be invalid\n"),
               std::string::npos);
-    // The second line at 05:00 leaves no trace.
+    // The second line at 05:00 is within that hour: its rain goes to it, the rest is the
+    // first line's.
+    EXPECT_NE(log.find("\tRecord Number 7, 0701010500 - a reading within the hour of record 6: "
+                       "its precipitation (0.100 in) is added to that hour, its other values are "
+                       "not stored\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Processed 7 weather records for stations 452701:\n\tAppended 6 "
                        "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for bad "
-                       "data.\n\tField value warnings: 2\n"),
-              std::string::npos);
+                       "data.\n\tField value warnings: 2\n\tMerged 1 readings within an hour "
+                       "into the record of that hour.\n"),
+              std::string::npos)
+        << log;
+}
+
+// A reading half-way through an hour (01:30 between 01:00 and 02:00) is read at its hour: its
+// rain goes to that hour, and the listing's rain is stored whole, whether the station's rows are
+// written at once or merged into stored ones.
+TEST_F(WxReaders, WrccReadingsWithinAnHourKeepTheirRain)
+{
+    const std::string listing = std::string(kWrccHeader) +
+                                "0701010000,1.00,5,90,60,40,9,80,10,100\n"
+                                "0701010100,1.05,5,90,61,40,9,80,10,100\n"
+                                "0701010130,1.20,5,90,99,40,9,80,10,100\n"
+                                "0701010200,1.25,5,90,62,40,9,80,10,100\n";
+    const char* rows = "SELECT [Hour],[Temp],round([HourlyPrecip],3) FROM [WXObs] ORDER BY [ObsDate]";
+    const char* stored = "0|60|0.0\n1|61|0.2\n2|62|0.05";
+    EXPECT_EQ(Wrcc(listing), 0);
+    EXPECT_EQ(Rows(*db, rows), stored);
+    EXPECT_EQ(Rows(*db, "SELECT round(sum([HourlyPrecip]),3) FROM [WXObs]"), "0.25");
+    EXPECT_NE(Log().find("Processed 4 weather records for stations 452701:\n\tAppended 3 "
+                         "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for "
+                         "bad data.\n\tField value warnings: 0\n\tMerged 1 readings within an "
+                         "hour into the record of that hour.\n"),
+              std::string::npos)
+        << Log();
+
+    // Into stored rows without rain: the hours' rain fills them.
+    db->ExecuteDirect("UPDATE [WXObs] SET [HourlyPrecip] = NULL");
+    EXPECT_EQ(Wrcc(listing), 0);
+    EXPECT_EQ(Rows(*db, rows), stored);
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 3 existing records."),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(WxReaders, WrccHeaderForms)
@@ -120,14 +159,31 @@ TEST_F(WxReaders, WrccHeaderForms)
 
 TEST_F(WxReaders, WrccLinesOutOfOrderAndCancel)
 {
-    // Back and forth in time: every hour once, the first line of an hour counts.
-    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701010500,0,5,90,65,40,9,80,10,100\n"
-                                              "0701010300,0,5,90,63,40,9,80,10,100\n"
-                                              "0701010500,0,5,90,99,40,9,80,10,100\n"
-                                              "0701010400,0,5,90,64,40,9,80,10,100\n"),
-              0);
+    // Back and forth in time: every hour once, the first line of an hour counts; a later line
+    // of an hour written already is a duplicate, named by its record.
+    const std::string backAndForth = std::string(kWrccHeader) +
+                                     "0701010500,0,5,90,65,40,9,80,10,100\n"
+                                     "0701010300,0,5,90,63,40,9,80,10,100\n"
+                                     "0701010500,0,5,90,99,40,9,80,10,100\n"
+                                     "0701010400,0,5,90,64,40,9,80,10,100\n";
+    EXPECT_EQ(Wrcc(backAndForth), 1);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
               "3|63\n4|64\n5|65");
+    EXPECT_NE(Log().find("\tRecord Number 3, 0701010500 - duplicate record rejected (time "
+                         "duplicate)\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("\tRejected 1 duplicate records.\n"), std::string::npos);
+    // The same through the staging, into a station that holds observations: the stored rows
+    // hold every value the file gives, so the lines are duplicates too.
+    EXPECT_EQ(Wrcc(backAndForth), 1);
+    EXPECT_NE(Log().find("\tRecord Number 3, 01/01/2007 05:00 - duplicate record rejected (time "
+                         "duplicate)\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."),
+              std::string::npos);
+    EXPECT_NE(Log().find("\tRejected 4 duplicate records.\n"), std::string::npos) << Log();
 
     // Cancel while reading leaves nothing of the file and writes no totals.
     db->ExecuteDirect("DELETE FROM [WXObs]");
@@ -309,6 +365,49 @@ TEST_F(WxReaders, GenericHourlyPrecipWhereTheGaugeCellIsEmpty)
               "1|0.0\n2|0.1\n3|0.05\n4|0.05\n5|-\n6|0.1");
 }
 
+// Lines within one hour (07:30 after 07:00: the minutes are dropped) are one record: the later
+// line's rain, from its gauge or its own amount, goes to the hour; each such line is named.
+TEST_F(WxReaders, GenericLinesWithinAnHourKeepTheirRain)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fHourlyPrecip, fRainGauge};
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,07:00,70,,1.00\n"
+                      "aaaaaa,07/04/2019,08:00,71,,1.10\n"
+                      "aaaaaa,07/04/2019,08:30,99,,1.25\n"
+                      "aaaaaa,07/04/2019,08:45,99,0.05,\n"
+                      "aaaaaa,07/04/2019,09:00,72,,1.35\n",
+                      layout),
+              0);
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([HourlyPrecip],2) FROM [WXObs] ORDER BY "
+                        "[ObsDate]"),
+              "7|70|0.0\n8|71|0.3\n9|72|0.05");
+    EXPECT_NE(Log().find("\tRecord Number 3, StationID aaaaaa Date: 07/04/2019 08:00: a line "
+                         "within the hour of record 2: its precipitation (0.150 in) is added to "
+                         "that hour, its other values are not stored\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("Processed 5 weather records for 1 stations:\n\tAppended 3 "
+                         "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for "
+                         "bad data.\n\tAdded 1 new stations.\n\tMerged 2 lines within an hour "
+                         "into the record of that hour.\n"),
+              std::string::npos)
+        << Log();
+}
+
+// A file with no record of the layout (an empty file, one of comments only) is not a weather
+// file of the layout: an error, never "0 errors".
+TEST_F(WxReaders, GenericFileWithoutRecordsIsNoWeatherFile)
+{
+    for (const char* text : {"", "# a comment\n\n"})
+    {
+        EXPECT_EQ(Generic(text, BasicLayout()), 1);
+        EXPECT_NE(Log().find("is not a weather file of the chosen layout: it holds no record.\n"),
+                  std::string::npos)
+            << Log();
+    }
+}
+
 TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
 {
     db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[Temp],[RH]) "
@@ -316,16 +415,34 @@ TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
     genericwx::Layout layout = BasicLayout();
     layout.dupHandling = 1;
     EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,70,2,\n", layout), 1);
-    EXPECT_NE(Log().find("\tStationID aaaaaa Date: 07/04/2019 10:00 duplicate record rejected\n"),
+    EXPECT_NE(Log().find("\tRecord Number 1, StationID aaaaaa Date: 07/04/2019 10:00 duplicate "
+                         "record rejected\n"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir] FROM [WXObs]"), "50|20|-");
 
     // Overwrite: the file's values replace the stored ones, a blank field keeps what is stored.
+    // The second line of the hour is merged into the first: its values are not stored.
     layout.dupHandling = 0;
     EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,  ,2,\naaaaaa,07/04/2019,10:00,99,3,\n", layout), 0);
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir],[CORCT2] FROM [WXObs]"), "50|20|2|90");
-    EXPECT_NE(Log().find("Updated 1 existing records."), std::string::npos);
+    EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:\n\tAppended 0 "
+                         "records.\n\tUpdated 1 existing records.\n\tRejected 0 records for bad "
+                         "data.\n\tAdded 0 new stations.\n\tMerged 1 lines within an hour into "
+                         "the record of that hour.\n"),
+              std::string::npos)
+        << Log();
+
+    // Lines of an hour that are not one after the other: the later one is refused by its record.
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,11:00,70,2,\naaaaaa,07/04/2019,12:00,70,2,\n"
+                      "aaaaaa,07/04/2019,11:00,71,2,\n",
+                      layout),
+              1);
+    EXPECT_NE(Log().find("\tRecord Number 3, StationID aaaaaa Date: 07/04/2019 11:00 duplicate "
+                         "record rejected (time duplicate)\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Temp] FROM [WXObs] WHERE [Hour] = 11"), "70");
 }
 
 TEST_F(WxReaders, GenericDefaultStationAndNewStations)
@@ -416,6 +533,25 @@ TEST_F(WxReaders, FwxLineFields)
               std::string::npos);
 }
 
+// A 10-hour stick of 0 was not weighed, however the file writes it; a letter without a column of
+// its own in the Western code page refuses its line.
+TEST_F(WxReaders, FwxZeroStickMoistureAndLettersWithoutAColumn)
+{
+    EXPECT_EQ(Fwx(FwxLine({{0, "abc123"}, {6, "050712"}, {13, " 70"}, {32, "  0"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050713"}, {13, " 70"}, {32, " 00"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050714"}, {13, " 70"}, {32, "000"}}) +
+                  FwxLine({{0, "abc123"}, {6, "050715"}, {13, " 70"}, {32, "  7"}}) +
+                  FwxLine({{0, "abc12\xD0\x94"
+                                "050716"}})),
+              1);
+    EXPECT_EQ(Rows(*db, "SELECT [OMC10] FROM [WXObs] ORDER BY [ObsDate]"), "-\n-\n-\n7.0");
+    EXPECT_NE(Log().find("\tError: Line Number 5, the station id holds a character "
+                         "('\xD0\x94', U+0414) that has no column of its own in an FWX record: "
+                         "line not read\n"),
+              std::string::npos)
+        << Log();
+}
+
 // Columns 62 and 63 carry the calculated state of weather and wet flag: a daily-only station has
 // nothing to derive them from again, so they are stored as the file gives them.
 TEST_F(WxReaders, FwxCalculatedStateOfWeatherIsStored)
@@ -462,9 +598,20 @@ TEST_F(WxReaders, FwxKeepsTheDaysAStationHolds)
               0);
     EXPECT_EQ(Rows(*db, "SELECT [ObsDate],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
               "2005-07-12 08:00:00|50\n2005-07-13 13:00:00|71");
-    EXPECT_NE(Log().find("\tAppended 1 records.\n\tRejected 1 duplicate records."),
+    // Each line left out is named, and the totals count all three.
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tLine Number 1, StationID abc123 Date: 07/12/2005 13:00 duplicate record "
+                       "rejected (the station holds this day)\n"),
               std::string::npos)
-        << Log();
+        << log;
+    EXPECT_NE(log.find("\tLine Number 3, StationID abc123 Date: 07/13/2005 13:00 duplicate record "
+                       "rejected (a day an earlier line gave)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tProcessed 3 weather records.\n\tAppended 1 records.\n\tRejected 2 "
+                       "duplicate records."),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(WxReaders, FwxShortIdsAreKeptWholeOrMatchedByWrccId)
@@ -490,6 +637,9 @@ TEST_F(WxReaders, FwxShortIdsAreKeptWholeOrMatchedByWrccId)
     const std::string line = FwxLine({{0, "WSAD  "}, {6, "050801"}});
     EXPECT_EQ(Fwx(line, answer(-1)), 0);
     EXPECT_NE(Log().find("Skipping station ID: 123456\n"), std::string::npos);
+    EXPECT_NE(Log().find("\tSkipped 1 records of the stations not imported.\n"),
+              std::string::npos)
+        << Log();
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"), "0");
     EXPECT_EQ(Fwx(line, answer(0)), 0);
     EXPECT_EQ(Rows(*db, "SELECT [StationID] FROM [WXObs] WHERE [ObsDate] >= '2005-08-01'"),
@@ -591,6 +741,30 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
     EXPECT_EQ(Rows(*db, "SELECT [FreezeJulian],[Site],[Elevation] FROM [WxStation] WHERE "
                         "[StationID]='333333'"),
               "1999-11-01 14:00:00|7|3100");
+}
+
+// A catalog's columns are characters in the file's encoding: an id with a letter beyond ASCII is
+// kept whole, written in UTF-8 or in the Western code page; an id holding a letter that has no
+// column of its own in the Western code page refuses its station by its line.
+TEST_F(WxReaders, CatalogIdsAreReadAsCharacters)
+{
+    const std::string canon = "CA\xC3\x91ON1";
+    EXPECT_EQ(Catalog(CatalogBlock(canon, true, true)), 0) << Log();
+    EXPECT_EQ(Catalog(CatalogBlock("CA\xD1ON2", true, true)), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Name],[NESDIS_ID],[Elevation] FROM [WxStation] WHERE "
+                        "[StationID] LIKE 'CA%' ORDER BY [StationID]"),
+              "CA\xC3\x91ON1|STATION CA\xC3\x91ON1|324837FA|3100\n"
+              "CA\xC3\x91ON2|STATION CA\xC3\x91ON2|324837FA|3100");
+    EXPECT_NE(Log().find("\tAppended station CA\xC3\x91ON2\n"), std::string::npos) << Log();
+
+    EXPECT_EQ(Catalog(CatalogBlock("CA\xD0\x94ON3", true, true)), 1);
+    EXPECT_NE(Log().find("\tError: Line Number 3, the station id holds a character ('\xD0\x94', "
+                         "U+0414) that has no column of its own in a station catalog line: the "
+                         "station is not read\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("Imported 0 stations from "), std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] LIKE 'CA%'"), "2");
 }
 
 } // namespace

@@ -293,7 +293,8 @@ TEST_F(FireDialogs, GenericCommandImportsWithTheLayoutAndOffersItAgain)
               Rows(*db, "SELECT FireNumber, RegionID, TotalAcres, StatisticalCause FROM Fire "
                         "ORDER BY FireID"));
 
-    // The next dialog of the agency shows the stored layout; the default boxes open unchecked.
+    // The next dialog of the agency shows the stored layout, its default region included, and
+    // imports a file without regions into it as it opens.
     CGenericFireImportDialog again(nullptr, *db, 7);
     again.TransferDataToWindow();
     ASSERT_EQ(4u, again.m_selected->GetCount());
@@ -302,8 +303,18 @@ TEST_F(FireDialogs, GenericCommandImportsWithTheLayoutAndOffersItAgain)
     EXPECT_EQ("Total Acres *", again.m_selected->GetString(2));
     EXPECT_EQ("Statistical Cause *", again.m_selected->GetString(3));
     EXPECT_TRUE(again.m_reject->GetValue());
-    EXPECT_FALSE(again.m_useRegion->GetValue());
     EXPECT_EQ("101", Rows(*db, "SELECT DefaultRegionID FROM cvrGenericFireImports"));
+    EXPECT_TRUE(again.m_useRegion->GetValue());
+    EXPECT_TRUE(again.m_region->IsEnabled());
+    EXPECT_EQ("S1 South", again.m_region->GetStringSelection());
+    EXPECT_TRUE(again.m_useUnit->IsEnabled());
+    EXPECT_FALSE(again.m_useUnit->GetValue());
+    WriteText(folder / "b.csv", "F-3,07/07/2019,5,1\n");
+    again.m_strFilePath = folder / "b.csv";
+    again.OnImportFireData();
+    EXPECT_EQ(0, again.m_nResult);
+    EXPECT_EQ("F-3|101", Rows(*db, "SELECT FireNumber, RegionID FROM Fire WHERE FireID = "
+                                   "(SELECT MAX(FireID) FROM Fire)"));
 }
 
 TEST_F(FireDialogs, CancelledDialogsImportNothingAndLeaveNoLog)

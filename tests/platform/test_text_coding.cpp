@@ -100,6 +100,21 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(OneByteColumns("A\xC5\x91B"), "A\xC5\x91B");             // no byte in the page
     EXPECT_EQ(Utf8Text(OneByteColumns("04542\xC3\x91")), "04542\xC3\x91");
 
+    // A character the page lacks has no column of its own: named by its column.
+    std::string foreign;
+    EXPECT_EQ(ForeignColumn("W13CA\xC3\x91ON\xD0\x94 2019", &foreign), 8u);
+    EXPECT_EQ(foreign, "\xD0\x94");
+    EXPECT_EQ(ForeignColumn("W13CA\xC3\x91ON1 2019"), std::string::npos); // all in the page
+    EXPECT_EQ(ForeignColumn("CA\xD1ON"), std::string::npos);              // read byte by byte
+    EXPECT_EQ(ForeignColumn("x\xF0\x9F\x94\xA5"), 1u);                   // beyond U+FFFF
+
+    // Letters and digits, beyond ASCII too, in either encoding.
+    EXPECT_TRUE(LettersAndDigits("CA\xC3\x91ON1"));
+    EXPECT_TRUE(LettersAndDigits("CA\xD1ON1"));
+    EXPECT_FALSE(LettersAndDigits("12 345"));
+    EXPECT_FALSE(LettersAndDigits(std::string("12\0" "345", 6)));
+    EXPECT_FALSE(LettersAndDigits(""));
+
     // Columns of a fixed-column line: characters of a UTF-8 line, bytes of another.
     EXPECT_EQ(TextColumns("Name: CA\xC3\x91ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");
     EXPECT_EQ(TextColumns("Name: CA\xD1ON CREEK  X", 6, 10), "CA\xC3\x91ON CREE");

@@ -149,17 +149,8 @@ void BindBatchOptionsCommands(CMainFrame* frame)
                     runsui::CBatchPropSheet::Open(frame, database, page);
                 // The sheet reads and stores rows of its database: it goes before the
                 // connection closes, and leaves the list when it goes first.
-                if (sheet && database && sheet != before)
-                {
-                    RegisterConnectionWindow(sheet, database);
-                    sheet->Bind(wxEVT_DESTROY,
-                                [sheet](wxWindowDestroyEvent& event)
-                                {
-                                    if (event.GetWindow() == sheet)
-                                        UnregisterConnectionWindow(sheet);
-                                    event.Skip();
-                                });
-                }
+                if (sheet != before)
+                    RegisterConnectionWindowUntilDestroyed(sheet, database);
             },
             id);
     }

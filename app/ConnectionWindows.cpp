@@ -20,6 +20,20 @@ void RegisterConnectionWindow(wxWindow* window, const void* connection)
         Registry().emplace_back(window, connection);
 }
 
+void RegisterConnectionWindowUntilDestroyed(wxWindow* window, const void* connection)
+{
+    if (!window || !connection)
+        return;
+    RegisterConnectionWindow(window, connection);
+    window->Bind(wxEVT_DESTROY,
+                 [window](wxWindowDestroyEvent& event)
+                 {
+                     if (event.GetWindow() == window)
+                         UnregisterConnectionWindow(window);
+                     event.Skip();
+                 });
+}
+
 void UnregisterConnectionWindow(wxWindow* window)
 {
     auto& windows = Registry();

@@ -8,5 +8,7 @@ class wxWindow;
 
 void RegisterConnectionWindow(wxWindow* window, const void* connection);
 void UnregisterConnectionWindow(wxWindow* window);
+// Registers a window that does not unregister itself: it leaves the list when it is destroyed.
+void RegisterConnectionWindowUntilDestroyed(wxWindow* window, const void* connection);
 // Destroys every window registered with the connection; returns how many.
 int CloseConnectionWindows(const void* connection);

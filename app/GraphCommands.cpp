@@ -80,17 +80,8 @@ CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, CDatabase* database, wxWi
     CGraphPropSheet* sheet = ShowGraphOptionsSheet(frame, database, parent, &frame->m_pGraphSheet);
     // The sheet holds the graph-options row of the database: it goes before the connection
     // closes, and leaves the list when it goes first.
-    if (sheet && database && sheet != before)
-    {
-        RegisterConnectionWindow(sheet, database);
-        sheet->Bind(wxEVT_DESTROY,
-                    [sheet](wxWindowDestroyEvent& event)
-                    {
-                        if (event.GetWindow() == sheet)
-                            UnregisterConnectionWindow(sheet);
-                        event.Skip();
-                    });
-    }
+    if (sheet != before)
+        RegisterConnectionWindowUntilDestroyed(sheet, database);
     return sheet;
 }
 

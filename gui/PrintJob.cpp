@@ -317,17 +317,7 @@ private:
         if (fd >= 0)
         {
             const std::string page(64 * 1024, ' ');
-            std::size_t done = 0;
-            while (done < page.size() && error == 0)
-            {
-                const ssize_t n = ::write(fd, page.data() + done, page.size() - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    error = n < 0 ? errno : EIO;
-                else
-                    done += static_cast<std::size_t>(n);
-            }
+            error = platform::WriteAll(fd, page);
             if (error == 0 && ::fsync(fd) != 0)
                 error = errno;
             ::unlink(probe.c_str());

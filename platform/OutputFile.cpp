@@ -612,6 +612,20 @@ int RenameNoReplace(const fs::path& from, const fs::path& to)
     return 0;
 }
 
+int WriteAll(int fd, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 int CreateNewFile(const fs::path& path)
 {
     if (!FileInUseReason(path).empty())
@@ -632,17 +646,7 @@ int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileSta
     const int fd = CreatePartialFile(target, partial);
     if (fd < 0)
         return errno;
-    int error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;)
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    int error = WriteAll(fd, bytes);
     struct stat written
     {
     };
@@ -680,20 +684,12 @@ ssize_t OutputFile::WriteCookie(void* cookie, const char* data, std::size_t size
         errno = self->m_error;
         return 0;
     }
-    std::size_t done = 0;
-    while (done < size)
+    if (const int error = WriteAll(self->m_fd, std::string_view(data, size)))
     {
-        const ssize_t n = ::write(self->m_fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            self->Fail(n < 0 ? errno : EIO);
-            errno = self->m_error;
-            // The stream counts a short write as its error.
-            return 0;
-        }
-        done += static_cast<std::size_t>(n);
+        self->Fail(error);
+        errno = self->m_error;
+        // The stream counts a short write as its error.
+        return 0;
     }
     return static_cast<ssize_t>(size);
 }
@@ -789,6 +785,11 @@ bool OutputFile::Open(const fs::path& target, Replace replace)
     }
     m_fd = fd;
 
+    return AttachStream();
+}
+
+bool OutputFile::AttachStream()
+{
     cookie_io_functions_t io{};
     io.write = &OutputFile::WriteCookie;
     m_stream = ::fopencookie(this, "w", io);
@@ -832,18 +833,7 @@ bool OutputFile::OpenOwn(const fs::path& target)
     }
     m_own = true;
     m_fd = fd;
-    cookie_io_functions_t io{};
-    io.write = &OutputFile::WriteCookie;
-    m_stream = ::fopencookie(this, "w", io);
-    if (!m_stream)
-    {
-        const int error = errno != 0 ? errno : ENOMEM;
-        Discard();
-        m_error = error;
-        return false;
-    }
-    std::setvbuf(m_stream, nullptr, _IOFBF, 1 << 16);
-    return true;
+    return AttachStream();
 }
 
 bool OutputFile::Write(std::string_view bytes)

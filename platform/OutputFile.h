@@ -106,6 +106,8 @@ private:
     void Fail(int error);
     void CloseStream();
     bool OpenOwn(const std::filesystem::path& target);
+    // Puts the checked stream over m_fd; false (and nothing left) when it cannot be made.
+    bool AttachStream();
     bool Refuse(int error, std::string reason);
 
     std::filesystem::path m_target;
@@ -212,6 +214,10 @@ bool WrittenByProgram(const std::filesystem::path& path);
 // included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
 // rename without replacing, a second name is made (never over anything) and the first goes.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes all of bytes to fd, a write cut short by a signal taken up again: 0, or the error number
+// of the write that failed (EIO for one that wrote nothing).
+int WriteAll(int fd, std::string_view bytes);
 
 // Creates `path` as a plain new file (never through a link, never over anything of that name),
 // after the check of FileInUseReason: its descriptor for writing, or -1 with errno set (EEXIST

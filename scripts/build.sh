@@ -6,6 +6,7 @@
 # UndefinedBehaviorSanitizer instead.
 # Targets named after the options are built alone (scripts/run.sh builds corvath_programs: the
 # programs and their data, no test or benchmark); without one, everything is built.
+# It builds on every core unless CMAKE_BUILD_PARALLEL_LEVEL says how many jobs to run.
 # The build folder is configured once; later builds leave it to Ninja, which configures again by
 # itself when a CMake file changed (or here when the presets did).
 set -euo pipefail
@@ -26,4 +27,4 @@ if [ ! -f "$folder/build.ninja" ] || [ ! -f "$folder/CMakeCache.txt" ] ||
    [ "$root/CMakePresets.json" -nt "$folder/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null
 fi
-cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
+cmake --build --preset "$preset" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

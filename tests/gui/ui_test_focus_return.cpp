@@ -3,6 +3,7 @@
 // themselves). While such a window is
 // open the toolkit disables the dialog below it, which loses its focus; without a focused window
 // the dialog got no keys until the user clicked into it.
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "gui/BaseDialog.h"
@@ -36,20 +37,8 @@ public:
     }
 };
 
-bool FocusIn(const wxWindow& dialog)
-{
-    wxWindow* focus = wxWindow::FindFocus();
-    return focus && wxGetTopLevelParent(focus) == &dialog;
-}
-
-// Gives the dialog the keyboard as a click into it does: raised, the pointer over it (without a
-// window manager the keyboard goes to the window under the pointer).
-bool TakeKeyboard(wxWindow& dialog)
-{
-    dialog.Raise();
-    wxUIActionSimulator().MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(8, 8));
-    return wxtest::PumpUntil([&] { return FocusIn(dialog); }, 3000);
-}
+using wxtest::FocusIn;
+using wxtest::TakeKeyboard;
 
 // Runs a dialog like "Select Fields to Print" modally; from its loop `over` opens a window over it
 // and closes it again; then Escape is pressed on the keyboard. The code the dialog ended with.
@@ -73,10 +62,10 @@ int EscapeAfter(const std::function<void(wxDialog&)>& over)
                 return;
             }
             over(dialog);
-            EXPECT_TRUE(wxtest::PumpUntil([&] { return FocusIn(dialog); }, 3000))
+            EXPECT_TRUE(wxtest::PumpUntil([&] { return FocusIn(dialog); }))
                 << "the focus did not come back to the dialog";
             wxUIActionSimulator().Char(WXK_ESCAPE);
-            if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }, 3000))
+            if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }))
                 dialog.EndModal(wxID_ABORT); // Escape did nothing
         });
     return dialog.ShowModal();

@@ -7,6 +7,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "reports/SeasonCommands.h"
 #include "reports/ui/SeasonDialogs.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/checkbox.h>
@@ -15,9 +16,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 using reportfixture::ReportDatabase;
 
@@ -26,19 +25,11 @@ namespace
 
 void Screenshot(wxWindow* window, const std::string& name)
 {
-    const char* folder = std::getenv("CORVATH_SCREENSHOT_DIR");
-    if (folder == nullptr)
+    if (std::getenv("CORVATH_SCREENSHOT_DIR") == nullptr)
         return;
     window->Show();
     window->Raise();
-    for (int i = 0; i < 20; ++i)
-    {
-        wxtest::Flush(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    const std::string command =
-        std::string("import -window root '") + folder + "/" + name + ".png'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    wxtest::ShootDisplay("CORVATH_SCREENSHOT_DIR", name);
     window->Hide();
 }
 

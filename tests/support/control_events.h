@@ -409,7 +409,11 @@ inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
         ADD_FAILURE() << "item " << item << " is not in view";
         return false;
     }
-    const wxPoint point = list->ClientToScreen(wxPoint(16, y));
+    // Two presses close together in time and place are a double-click to the toolkit, whatever
+    // item lies there now: each click stands well apart from the one before it.
+    static int across = 16;
+    across = across == 16 ? 48 : 16;
+    const wxPoint point = list->ClientToScreen(wxPoint(across, y));
     wxUIActionSimulator mouse;
     mouse.MouseMove(point);
     SyncDisplay();

@@ -251,11 +251,12 @@ TEST_F(TextReportTest, CtrlSOnAnUneditedReportKeepsItsFile)
         auto* window = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
         ASSERT_NE(window, nullptr);
         window->Activate();
-        ASSERT_TRUE(wxtest::TakeKeyboard(*CMainFrame::Get()));
         wxWindow* focus = view->TextCtrl();
         if (onTheTab)
             focus = CMainFrame::Get()->GetClientWindow();
         focus->SetFocus();
+        // The keyboard to the workbench, where the focus is in the text or on the tab.
+        ASSERT_TRUE(wxtest::TakeKeyboard(*CMainFrame::Get()));
         ASSERT_EQ(wxtest::FocusOnceOn(focus), focus);
         ASSERT_FALSE(doc->IsModified());
 

@@ -257,7 +257,7 @@ void CVRViewCUG::OnSetup()
         SetColAttr(col, attr);
     }
     // The identifiers stay in view when the grid scrolls sideways.
-    FreezeTo(0, 1);
+    m_leading.Keep(1);
 }
 
 void CVRViewCUG::AddRow(const StationGridRow& row)
@@ -277,6 +277,7 @@ void CVRViewCUG::AddRow(const StationGridRow& row)
         if (GetColSize(col) < width)
             SetColSize(col, width);
     }
+    m_leading.Keep(1); // a grid without rows had none to freeze
 }
 
 std::vector<StationGridRow> CVRViewCUG::Rows()

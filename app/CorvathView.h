@@ -6,6 +6,7 @@
 
 #include "app/core/StationMetadata.h"
 #include "db/RowNotices.h"
+#include "gui/RecordGrid.h"
 
 #include <wx/docview.h>
 #include <wx/grid.h>
@@ -44,6 +45,7 @@ public:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    gui::CLeadingColumns m_leading{*this};
 };
 
 class CCorvathView : public wxView

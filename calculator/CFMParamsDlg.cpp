@@ -54,7 +54,6 @@ FMPViewCUG::FMPViewCUG(wxWindow* parent, wxWindowID id) : wxGrid(parent, id)
     }
     EnableEditing(false);
     SetTabBehaviour(Tab_Wrap);
-    FreezeTo(0, 2);
     Bind(wxEVT_KEY_DOWN, &FMPViewCUG::OnKeyDown, this);
 }
 
@@ -75,6 +74,8 @@ void FMPViewCUG::AppendModelRow(char letter, bool use88, const std::array<double
     SetCellValue(row, 1, use88 ? "1" : "0");
     for (size_t i = 0; i < values.size(); ++i)
         SetCellValue(row, static_cast<int>(i) + 2, wxString::FromUTF8(FormatParameter(values[i])));
+    // The letter and the model flag stay in view when the table scrolls sideways.
+    m_leading.Keep(2);
 }
 
 void FMPViewCUG::OnKeyDown(wxKeyEvent& event)

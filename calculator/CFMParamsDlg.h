@@ -7,6 +7,8 @@
 #include "vornex/Vornex.h"
 
 #include "gui/BaseDialog.h"
+#include "gui/RecordGrid.h"
+
 #include <wx/grid.h>
 
 class wxCheckBox;
@@ -24,6 +26,7 @@ public:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    gui::CLeadingColumns m_leading{*this};
 };
 
 class CFMParamsDlg : public CBaseDialog

@@ -36,6 +36,13 @@ function(corvath_test_flags target)
   target_compile_options(${target} PRIVATE -O1 -Wno-array-bounds -Wno-stringop-overflow)
 endfunction()
 
+# Window tests wait on GTK itself (tests/support/wx_test_app.h: a window mapped, a frame drawn).
+function(corvath_window_test_links target)
+  if(TARGET PkgConfig::GTK3)
+    target_link_libraries(${target} PRIVATE PkgConfig::GTK3)
+  endif()
+endfunction()
+
 set(CORVATH_TEST_PCH_HEADERS
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
@@ -57,6 +64,9 @@ function(corvath_test_pch target headers_var)
   add_executable(${target} ${anchor})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${wxWidgets_LIBRARIES})
+  if(ARGN STREQUAL "WINDOWS")
+    corvath_window_test_links(${target})
+  endif()
   corvath_test_flags(${target})
   target_precompile_headers(${target} PRIVATE ${${headers_var}})
 endfunction()
@@ -67,7 +77,8 @@ function(corvath_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   corvath_test_flags(${name})
   if(T_UI)
-    corvath_test_pch(corvath_ui_test_pch CORVATH_UI_TEST_PCH_HEADERS)
+    corvath_window_test_links(${name})
+    corvath_test_pch(corvath_ui_test_pch CORVATH_UI_TEST_PCH_HEADERS WINDOWS)
     target_precompile_headers(${name} REUSE_FROM corvath_ui_test_pch)
   else()
     corvath_test_pch(corvath_test_pch CORVATH_TEST_PCH_HEADERS)

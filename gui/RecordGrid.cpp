@@ -38,6 +38,29 @@ void FitColumnsToText(wxGrid& grid, int sampleRows, const std::vector<std::vecto
     }
 }
 
+CLeadingColumns::CLeadingColumns(wxGrid& grid) : m_grid(grid)
+{
+    m_grid.Bind(wxEVT_SIZE,
+                [this](wxSizeEvent& event)
+                {
+                    event.Skip();
+                    if (m_wanted > 0 && m_grid.GetNumberFrozenCols() != m_wanted)
+                        m_grid.CallAfter([this] { Freeze(); });
+                });
+}
+
+void CLeadingColumns::Keep(int columns)
+{
+    m_wanted = columns;
+    Freeze();
+}
+
+void CLeadingColumns::Freeze()
+{
+    if (m_wanted > 0 && m_grid.GetNumberFrozenCols() != m_wanted && m_grid.FreezeTo(0, m_wanted))
+        m_grid.ForceRefresh();
+}
+
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId)
 {
     wxMenu menu;

@@ -46,6 +46,27 @@ protected:
 void FitColumnsToText(wxGrid& grid, int sampleRows = 200,
                       const std::vector<std::vector<wxString>>& extra = {}, int limit = 600);
 
+// Keeps a grid's leading columns in view when it scrolls sideways. The toolkit freezes columns
+// only in a grid that has rows and is wide enough to show them, which a grid is not before its
+// window has its size on the screen: the columns wanted are frozen as soon as a change of size
+// (or of the rows, on the next Keep) finds room for them. Made once, by the grid it serves.
+class CLeadingColumns
+{
+public:
+    explicit CLeadingColumns(wxGrid& grid);
+    CLeadingColumns(const CLeadingColumns&) = delete;
+    CLeadingColumns& operator=(const CLeadingColumns&) = delete;
+
+    // From now on the first `columns` columns stay in view (0: none wanted; what is frozen
+    // stays as it is).
+    void Keep(int columns);
+
+private:
+    void Freeze();
+    wxGrid& m_grid;
+    int m_wanted = 0;
+};
+
 // Pops up "Sort Ascending" / "Sort Descending" over the window, sending the two ids.
 void PopupSortMenu(wxWindow& window, int ascendingId, int descendingId);
 

@@ -90,13 +90,6 @@ CandidatesCUG::CandidatesCUG(wxWindow* parent) : wxGrid(parent, wxID_ANY)
     SetDefaultCellOverflow(false);
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CandidatesCUG::OnLabelRightClick, this);
     Bind(wxEVT_GRID_TABBING, &CandidatesCUG::OnTab, this);
-    Bind(wxEVT_SIZE,
-         [this](wxSizeEvent& event)
-         {
-             event.Skip();
-             if (m_lockWanted && GetNumberFrozenCols() != kLockedColumns)
-                 CallAfter([this] { LockLeadingColumns(); });
-         });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { SortBy(m_menuColumn, false); }, ID_SORT_ASCENDING);
     Bind(
@@ -127,16 +120,8 @@ void CandidatesCUG::Reload()
             SetColAttr(c, attr);
         }
     }
-    m_lockWanted = m_source.Rows() > 0;
-    LockLeadingColumns();
+    m_leading.Keep(m_source.Rows() > 0 ? kLockedColumns : 0);
     ForceRefresh();
-}
-
-void CandidatesCUG::LockLeadingColumns()
-{
-    // The station to the model stay in view when the grid scrolls sideways.
-    if (m_lockWanted && GetNumberFrozenCols() != kLockedColumns && FreezeTo(0, kLockedColumns))
-        ForceRefresh();
 }
 
 void CandidatesCUG::ShowGroups(bool fireDay, bool largeFireDay, bool multiFireDay)

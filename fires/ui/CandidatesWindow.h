@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fires/Candidates.h"
+#include "gui/RecordGrid.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -63,12 +64,9 @@ public:
 private:
     void OnLabelRightClick(wxGridEvent& event);
     void OnTab(wxGridEvent& event);
-    // Locks the station to the model (the first five columns) when there are rows. The grid
-    // can lock them only once its window is wide and tall enough to show them, which a window
-    // just made is not yet: until then every change of size tries again.
-    void LockLeadingColumns();
     fires::CCandidatesDataSource m_source;
-    bool m_lockWanted = false;
+    // The station to the model (the first five columns) stay in view while there are rows.
+    gui::CLeadingColumns m_leading{*this};
     int m_menuColumn = -1;
     // The width of each column when shown: its nominal width, widened to fit its texts.
     std::vector<int> m_widths;

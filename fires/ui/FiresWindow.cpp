@@ -161,7 +161,7 @@ void FiresCUG::Reload()
         attr->SetReadOnly(true);
         SetColAttr(c, attr);
     }
-    FreezeTo(0, 1);
+    m_leading.Keep(1);
     ForceRefresh();
 }
 

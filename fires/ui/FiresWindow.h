@@ -5,6 +5,7 @@
 #include "db/FireSets.h"
 #include "db/RowNotices.h"
 #include "fires/FireBrowser.h"
+#include "gui/RecordGrid.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -61,6 +62,7 @@ private:
     bool m_readAgain = false; // waiting for the edit in progress to end
     EditedFire m_edited;
     CRowWatch m_watch;
+    gui::CLeadingColumns m_leading{*this}; // the discovery column
 };
 
 class CFiresView : public wxView

@@ -98,15 +98,8 @@ void WxCUG::Reload()
     if (GetNumberRows() > 0)
         SetGridCursor(0, 3);
     Scroll(0, 0);
-    // Station, date and type stay in view when the grid scrolls sideways; the grid must have its
-    // size first.
-    CallAfter(
-        [this]
-        {
-            if (GetNumberRows() > 0 && GetNumberFrozenCols() == 0)
-                FreezeTo(0, 3);
-            ForceRefresh();
-        });
+    // Station, date and type stay in view when the grid scrolls sideways.
+    m_leading.Keep(GetNumberRows() > 0 ? 3 : 0);
     ForceRefresh();
 }
 

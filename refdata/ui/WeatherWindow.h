@@ -6,6 +6,7 @@
 
 #include "db/RowNotices.h"
 #include "db/WxSet.h"
+#include "gui/RecordGrid.h"
 #include "refdata/ObsDataSource.h"
 
 #include <wx/docmdi.h>
@@ -72,6 +73,7 @@ private:
     int m_nMenuColumn = -1;
     bool m_readAgain = false; // waiting for the edit in progress to end
     CRowWatch m_watch;
+    gui::CLeadingColumns m_leading{*this};
 };
 
 class CWeatherView : public wxView

@@ -43,9 +43,11 @@ protected:
         fs::permissions(file, fs::perms::owner_all);
     }
 
+    // Waits for the started program to write the file (given up only when it never comes).
     bool WaitFor(const fs::path& file)
     {
-        for (int i = 0; i < 500 && !fs::exists(file); ++i)
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < hung)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return fs::exists(file);
     }
@@ -107,7 +109,8 @@ TEST_F(LaunchMirethTest, StartsTheProgramInTheCurrentFolderWithItsPathAlone)
     // Nobody waits for the calculator, yet once it has ended it does not linger as a defunct
     // process of the workbench.
     int defunct = 1;
-    for (int i = 0; i < 200 && (defunct = DefunctChildren()) > 0; ++i)
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while ((defunct = DefunctChildren()) > 0 && std::chrono::steady_clock::now() < hung)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(defunct, 0);
 }

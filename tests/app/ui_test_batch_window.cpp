@@ -85,8 +85,7 @@ void Shot(wxWindow* frame, const std::string& name)
     if (!folder)
         return;
     frame->Raise();
-    frame->Update();
-    wxtest::Flush();
+    wxtest::Settle(frame);
     wxWindowDC dc(frame);
     const wxSize size = frame->GetSize();
     wxBitmap bitmap(size);
@@ -459,6 +458,7 @@ TEST_F(BatchWindow, GraphOptionsOverlaysAndStationEdit)
     EXPECT_TRUE(frame->ToolBar()->GetToolEnabled(overlays));
     // A left click on the graph puts its period and value into the status bar.
     {
+        ASSERT_TRUE(wxtest::Settle(frame->Pane())); // the graph at its size on the screen
         const wxSize size = frame->Pane()->GetClientSize();
         wxMouseEvent down(wxEVT_LEFT_DOWN);
         down.SetPosition(wxPoint(size.x / 2, size.y / 2));

@@ -65,7 +65,7 @@ protected:
         if (!frame)
             return;
         frame->CloseAllWindows();
-        wxtest::Pump();
+        wxtest::Flush();
         corvath::CAppState& app = corvath::AppState();
         app.m_strLastFolder = lastFolder;
         app.m_strDatabaseFolder = databaseFolder;
@@ -117,7 +117,7 @@ protected:
     wxDocument* Open(const fs::path& file)
     {
         wxDocument* doc = manager->CreateDocument(wxString::FromUTF8(file.string()), wxDOC_SILENT);
-        wxtest::Pump();
+        wxtest::Flush();
         return doc;
     }
 
@@ -189,14 +189,14 @@ TEST_F(CompactCommandsTest, CompactAfterOkKeepsRowsDropsFreePagesAndReopens)
 
     AnswerCompactDialog(wxID_OK);
     Command(cmd::ID_DATA_COMPACT);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(dialogTitle, "Compact Database");
     EXPECT_EQ(dialogText.ToStdString(),
               "Compacting the database removes storage used by deleted records.\n\n"
               "Select 'OK' to compact the database.");
     EXPECT_EQ(OpenFile(), file);
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Rows(file), "100,4950");
     EXPECT_EQ(FreePages(file), "0");
     EXPECT_TRUE(Leftovers().empty());
@@ -216,12 +216,12 @@ TEST_F(CompactCommandsTest, CompactKeepsTheWorkingSetTypedSinceTheLastSave)
 
     AnswerCompactDialog(wxID_OK);
     Command(cmd::ID_DATA_COMPACT);
-    wxtest::Pump();
+    wxtest::Flush();
     ASSERT_EQ(OpenFile(), file);
     EXPECT_EQ(CCorvathView::Of(manager->GetDocumentsVector().front())->m_description->GetValue(),
               "Typed before compacting");
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Scalar(file, "SELECT [Description] FROM [cvrDescription]"),
               "Typed before compacting");
     EXPECT_EQ(Rows(file), "100,4950");
@@ -234,13 +234,13 @@ TEST_F(CompactCommandsTest, CompactCancelledLeavesTheDatabaseOpenAndAsItWas)
     ASSERT_NE(doc, nullptr);
     AnswerCompactDialog(wxID_CANCEL);
     Command(cmd::ID_DATA_COMPACT);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(dialogTitle, "Compact Database");
     // The same window is still open on the same document.
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(manager->GetDocumentsVector().front(), doc);
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_NE(FreePages(file), "0");
     EXPECT_EQ(Rows(file), "100,4950");
 }
@@ -254,11 +254,11 @@ TEST_F(CompactCommandsTest, SaveAsWritesACompactedCopyAndOpensIt)
     EXPECT_TRUE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
 
     EXPECT_TRUE(SaveDatabaseAs(frame, source, destination));
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(OpenFile(), destination);
     EXPECT_EQ(corvath::AppState().m_strLastFolder, dir / "copies");
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Rows(destination), "100,4950");
     EXPECT_EQ(FreePages(destination), "0");
     // The source stays as it was: every row and its free pages.
@@ -284,14 +284,14 @@ TEST_F(CompactCommandsTest, SaveAsOverAnotherOpenDatabaseIsRefused)
     ASSERT_NE(Open(other), nullptr);
     ASSERT_NE(Open(source), nullptr);
     EXPECT_FALSE(SaveDatabaseAs(frame, source, other));
-    wxtest::Pump();
+    wxtest::Flush();
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Cannot write to\n" + other.string() +
                                                         "\nIt is the database " + other.string() +
                                                         ", open in Corvath.\nChoose another file.");
     EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Scalar(other, "SELECT count(*) FROM [Sample]"), "0");
     EXPECT_EQ(Rows(source), "100,4950");
 }
@@ -308,14 +308,14 @@ TEST_F(CompactCommandsTest, FailingDestinationLeavesEveryFileAndReopensTheSource
         headless.services.ClearMessages();
         ASSERT_NE(Open(source), nullptr);
         EXPECT_FALSE(SaveDatabaseAs(frame, source, destination));
-        wxtest::Pump();
+        wxtest::Flush();
         // The failure is reported and the database that was open is open again.
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_NE(headless.services.Messages().front().text.find(destination.string()),
                   std::string::npos);
         EXPECT_EQ(OpenFile(), source);
         frame->CloseAllWindows();
-        wxtest::Pump();
+        wxtest::Flush();
         EXPECT_EQ(Rows(source), "100,4950");
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -337,7 +337,7 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseOrItsJournalIsRefused)
         SCOPED_TRACE(target.string());
         headless.services.ClearMessages();
         EXPECT_FALSE(SaveDatabaseAs(frame, source, target));
-        wxtest::Pump();
+        wxtest::Flush();
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_EQ(headless.services.Messages()[0].text.rfind(
                       "Cannot write to\n" + target.string() + "\nIt is ", 0),
@@ -345,7 +345,7 @@ TEST_F(CompactCommandsTest, SaveAsOntoTheOpenDatabaseOrItsJournalIsRefused)
         EXPECT_EQ(OpenFile(), source);
     }
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_TRUE(fs::is_regular_file(source));
     EXPECT_EQ(Rows(source), "100,4950");
     EXPECT_NE(FreePages(source), "0");
@@ -362,13 +362,13 @@ TEST_F(CompactCommandsTest, CompactOfTheTemplateIsRefused)
     headless.services.ClearMessages();
     AnswerCompactDialog(wxID_OK);
     Command(cmd::ID_DATA_COMPACT);
-    wxtest::Pump();
+    wxtest::Flush();
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_NE(headless.services.Messages()[0].text.find("It is the template database"),
               std::string::npos);
     EXPECT_EQ(OpenFile(), file);
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_NE(FreePages(file), "0");
 }
 
@@ -446,7 +446,7 @@ TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedE
     wxCommandEvent saveReport(wxEVT_MENU, wxID_SAVEAS);
     saveReport.SetEventObject(reportFrame);
     reportFrame->ProcessWindowEvent(saveReport);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Read(kept), "report\n");
     EXPECT_FALSE(fs::exists(report));
     EXPECT_EQ(fs::current_path(), dir.parent_path());
@@ -454,14 +454,14 @@ TEST_F(CompactCommandsTest, RelativelyOpenedDatabaseSavesAsAfterAReportWasSavedE
     // File > Save As of the database, from its window.
     if (auto* child = dynamic_cast<wxMDIChildFrame*>(doc->GetFirstView()->GetFrame()))
         child->Activate();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_TRUE(Command(cmd::ID_FILE_SAVE_AS_DB));
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_TRUE(answers.files.empty());
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(OpenFile(), destination);
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(Rows(destination), "100,4950");
     EXPECT_EQ(Rows(source), "100,4950");
     EXPECT_EQ(Read(kept), "report\n");
@@ -474,7 +474,7 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
 {
     // Without a window the command is disabled; called anyway, the sheet has no database.
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(Enabled(cmd::ID_REPORT_OPTIONS));
     EXPECT_FALSE(Enabled(cmd::ID_DATA_COMPACT));
     EXPECT_FALSE(Enabled(cmd::ID_FILE_SAVE_AS_DB));
@@ -484,14 +484,14 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
     EXPECT_EQ(sheet->GetParent(), frame);
     EXPECT_FALSE(sheet->Options().IsOpen());
     sheet->Destroy();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
 
     const fs::path file = MakeDatabase("Project.cvr");
     ASSERT_NE(Open(file), nullptr);
     EXPECT_TRUE(Enabled(cmd::ID_REPORT_OPTIONS));
     EXPECT_TRUE(Command(cmd::ID_REPORT_OPTIONS));
-    wxtest::Pump();
+    wxtest::Flush();
     sheet = dynamic_cast<CReportPropSheet*>(frame->m_pReportSheet);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetTitle(), "Report Detail Options");
@@ -505,7 +505,7 @@ TEST_F(CompactCommandsTest, ReportOptionsOpensTheSheetOnTheDatabaseWindow)
     EXPECT_EQ(frame->m_pReportSheet, sheet);
     // The sheet closes with its database.
     frame->CloseAllWindows();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
 }
 

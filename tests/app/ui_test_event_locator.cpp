@@ -142,8 +142,7 @@ TEST_F(EventLocatorDialog, FirstOperatorCellStaysBlackWhenSelected)
     auto colourAt = [grid](int row, int col)
     {
         grid->ForceRefresh();
-        grid->Update();
-        wxtest::Pump(100);
+        wxtest::Settle(grid); // drawn again
         const wxRect cell = grid->CellToRect(row, col);
         int x = 0, y = 0;
         grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);

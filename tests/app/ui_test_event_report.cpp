@@ -70,11 +70,11 @@ protected:
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
             }
-        wxtest::Pump();
+        wxtest::Flush();
         if (frame)
         {
             frame->Destroy();
-            wxtest::Pump();
+            wxtest::Flush();
             delete manager;
             wxTheApp->SetTopWindow(previousTop);
         }
@@ -154,7 +154,7 @@ TEST_F(EventReportWindow, RemembersTheSearchAndServesAddToTerm)
 
     // A tool that outlives the window learns that it closed; the saved file stays.
     window->Close(false);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(received->open);
     EXPECT_TRUE(fs::exists(saved));
 }
@@ -166,7 +166,7 @@ TEST_F(EventReportWindow, ClosingDeletesTheUnsavedReport)
     ASSERT_NE(doc, nullptr);
     const auto context = doc->Context();
     doc->GetFirstView()->GetFrame()->Close(false);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(context->open);
     EXPECT_FALSE(fs::exists(report));
 }

@@ -508,13 +508,12 @@ protected:
     }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
-    // what it holds.
+    // what it holds (on the focus and activation the display moves).
     void Front(wxWindow* frame)
     {
         if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame))
             child->Activate();
-        wxtest::Pump(300);
-        wxtest::Flush();
+        wxtest::Settle(frame);
     }
 
     // Sends a command to a window's frame as its menu sends it.
@@ -1211,9 +1210,8 @@ TEST_F(FileCommands, SavesOnAFullDiskAreToldAndLeaveNoFile)
     ASSERT_NE(doc, nullptr);
     wxWindow* reportFrame = doc->GetFirstView()->GetFrame();
     // The working-set form, left for the report window, has stored what it holds before the disk
-    // is full.
-    wxtest::Pump(300);
-    wxtest::Flush();
+    // is full (on the focus and activation the display moves once the report window shows).
+    ASSERT_TRUE(wxtest::Settle(reportFrame));
     const fs::path kept = Report("kept.txt", "kept\n");
     const fs::path fresh = folder / "out" / "fresh.txt";
     const auto sendFull = [&](wxWindow* target, int id)
@@ -1524,24 +1522,13 @@ Stroke StrokeOf(const wxImage& image, PixelKind kind)
 wxImage OnScreen(wxWindow* frame, wxSize size)
 {
     // The window takes its size, and then paints, when the display has answered: on a busy
-    // machine that is later than at once.
+    // machine that is later than at once. The picture is taken once the window, at its size, was
+    // drawn again.
     frame->SetClientSize(size);
-    wxtest::PumpUntil([&] { return frame->GetClientSize() == size; });
+    wxtest::Settle(frame);
     frame->Refresh();
-    frame->Update();
-    // A slow machine may still be painting: the picture is taken once two grabs agree.
-    wxImage last;
-    for (int tries = 0; tries < 20; ++tries)
-    {
-        wxtest::Pump(300);
-        wxImage now = wxtest::ClientPicture(frame).ConvertToImage();
-        if (last.IsOk() && now.GetSize() == last.GetSize() &&
-            std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
-                       last.GetData()))
-            return now;
-        last = now;
-    }
-    return last;
+    wxtest::Settle(frame);
+    return wxtest::ClientPicture(frame).ConvertToImage();
 }
 
 // Printed pages are looked at with this many dots per inch.
@@ -2650,6 +2637,54 @@ TEST_F(GridColumns, OpenWideEnoughForTheirTexts)
     std::vector<std::string> runsCut = cut(*runs, 1);
     std::erase(runsCut, description.front()); // the description keeps its own width
     EXPECT_EQ(runsCut, std::vector<std::string>{});
+}
+
+// The identifying columns of the record grids stay in view when they scroll sideways: the toolkit
+// freezes columns only in a grid with rows that is wide enough to show them, which none is when
+// it is made; each grid freezes them once it has its size on the screen (they were never frozen
+// in the station grid, which had no rows yet, nor in a window that was slow to get its size).
+TEST_F(GridColumns, RecordGridsKeepTheirLeadingColumnsInView)
+{
+    auto fires = std::make_unique<CFireEditSet>(db);
+    fires->m_strSort = "[Discovery]";
+    fires->Open();
+    CFiresView* browser = firesui::OpenFiresWindow(Manager(), std::move(fires), workingSet);
+    ASSERT_TRUE(browser && browser->Grid());
+    wxWindow* observations = TanbarkObservations2008();
+    ASSERT_NE(observations, nullptr);
+    CWeatherView* weather = nullptr;
+    for (wxDocument* doc : Manager()->GetDocumentsVector())
+        if (auto* shown = dynamic_cast<CWeatherView*>(doc->GetFirstView());
+            shown && shown->GetFrame() == observations)
+            weather = shown;
+    ASSERT_TRUE(weather && weather->Grid());
+    CCorvathView* view = CCorvathView::Of(database);
+    ASSERT_TRUE(view && view->m_grid);
+    const struct
+    {
+        const char* name;
+        wxWindow* window;
+        wxGrid* grid;
+        int frozen;
+    } cases[] = {{"fires browser", browser->GetFrame(), browser->Grid(), 1},
+                 {"weather observations", observations, weather->Grid(), 3},
+                 {"station grid", view->GetFrame(), view->m_grid, 1}};
+    for (const auto& c : cases)
+    {
+        Front(c.window); // shown, and settled at its size
+        ASSERT_GT(c.grid->GetNumberRows(), 0) << c.name;
+        EXPECT_EQ(c.grid->GetNumberFrozenCols(), c.frozen) << c.name;
+        EXPECT_EQ(c.grid->GetNumberFrozenRows(), 0) << c.name;
+        // A click reaches the cell it is on, in the frozen columns and beside them.
+        for (int col : {c.frozen - 1, c.frozen + 1})
+        {
+            wxtest::ClickCell(c.grid, 0, col);
+            wxtest::Flush();
+            if (c.grid->IsCellEditControlEnabled())
+                c.grid->DisableCellEditControl();
+            EXPECT_EQ(c.grid->GetGridCursorCol(), col) << c.name;
+        }
+    }
 }
 
 // With more than nine windows open the Window menu ends with More Windows..., which chooses

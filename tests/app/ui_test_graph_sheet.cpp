@@ -53,13 +53,13 @@ TEST(GraphSheetInWorkbench, OneSheetThatClosesWithItsDatabase)
     EXPECT_EQ(CloseConnectionWindows(&db), 1);
     EXPECT_EQ(sheet->Model().Database(), nullptr);
     EXPECT_EQ(frame->m_pGraphSheet, nullptr);
-    wxtest::Pump();
+    wxtest::Flush();
 
     // Closed by the user first: nothing is left to close with the database.
     sheet = OpenGraphOptionsOn(frame, &db, frame);
     sheet->ShowPage(5); // the Batch AutoSave page shows the stored 0 and stores nothing
     sheet->Destroy();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(frame->m_pGraphSheet, nullptr);
     EXPECT_EQ(CloseConnectionWindows(&db), 0);
     std::string width;
@@ -69,7 +69,7 @@ TEST(GraphSheetInWorkbench, OneSheetThatClosesWithItsDatabase)
     if (manager)
     {
         frame->Destroy();
-        wxtest::Pump();
+        wxtest::Flush();
         delete manager;
     }
     db.Close();

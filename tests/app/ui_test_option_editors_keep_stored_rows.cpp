@@ -126,23 +126,10 @@ template <class Window> wxWindow* ShownWindow()
     return nullptr;
 }
 
-// Runs `step` on the dialog once it is shown (tried again until it is).
-void WhenShown(std::function<wxWindow*()> find, std::function<void(wxWindow&)> step,
-               int tries = 100)
+// Runs `step` on the dialog once it is shown.
+void WhenShown(std::function<wxWindow*()> find, std::function<void(wxWindow&)> step)
 {
-    wxTheApp->CallAfter(
-        [find, step, tries]
-        {
-            if (wxWindow* w = find())
-            {
-                step(*w);
-                return;
-            }
-            if (tries > 0)
-                WhenShown(find, step, tries - 1);
-            else
-                ADD_FAILURE() << "the dialog never opened";
-        });
+    wxtest::WhenFound(std::move(find), std::move(step));
 }
 
 wxTextCtrl* Box(CNumSpinCtrl* spin)
@@ -1075,7 +1062,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                   wxtest::Click(&dialog, editor.unchanged ? editor.unchanged : editor.ok);
                   // A modeless sheet may stay open after it stored: it is closed before the next
                   // step. A modal dialog that OK left open refused what it showed.
-                  wxtest::Flush(1);
+                  wxtest::Flush();
                   if (alive && !editor.stays && dialog.IsShown() && !dialog.IsBeingDeleted())
                   {
                       if (auto* modal = dynamic_cast<wxDialog*>(&dialog); modal && modal->IsModal())
@@ -1102,7 +1089,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                       wxtest::PressKey(focus && wxGetTopLevelParent(focus) == &dialog ? focus
                                                                                       : &dialog,
                                        WXK_ESCAPE);
-                      wxtest::Flush(1);
+                      wxtest::Flush();
                       gone = !alive || !dialog.IsShown() || dialog.IsBeingDeleted();
                       if (!gone)
                           Cancel(dialog, wxID_CANCEL);
@@ -1148,7 +1135,7 @@ TEST_P(OptionEditorsKeepStoredRows, OkWithoutAChangeAndRefusedValuesStoreNothing
                           {
                               if (i < presses.size())
                                   wxtest::Click(&dialog, presses[i]);
-                              wxtest::Flush(1);
+                              wxtest::Flush();
                               said.push_back(Messages(headless.services));
                               headless.services.ClearMessages();
                               stayed = alive && dialog.IsShown() && !dialog.IsBeingDeleted();
@@ -1215,7 +1202,7 @@ TEST_P(OptionEditorsKeepStoredRows, EscapeLeavesWithoutStoring)
                       typed = focus;
                   wxWeakRef<wxWindow> alive(&dialog);
                   wxtest::PressKey(typed, WXK_ESCAPE);
-                  wxtest::Flush(1);
+                  wxtest::Flush();
                   closed = !alive || !dialog.IsShown() || dialog.IsBeingDeleted();
                   if (!closed)
                       Cancel(dialog, editor.cancel);
@@ -1265,7 +1252,7 @@ TEST_F(OptionDialogs, PurgeQuestionDefaultsToCancel)
                   headless.services.ClearMessages();
                   // Unanswered, the question takes its default button, as Enter does.
                   wxtest::Click(&dialog, 1486);
-                  wxtest::Flush(1);
+                  wxtest::Flush();
                   stayed = dialog.IsShown();
                   dialog.Close();
               });
@@ -1356,12 +1343,11 @@ TEST_F(OptionDialogs, EscapeWorksAfterAMessageBox)
                   wxtest::DesktopMessageBoxes answer;
                   wxtest::Click(&dialog, wxID_OK);
                   EXPECT_EQ(answer.Answered(), 1);
-                  wxtest::Pump(200);
-                  focusAfter = wxWindow::FindFocus();
+                  focusAfter = wxtest::FocusOnceOn(field);
                   wxWeakRef<wxWindow> alive(&dialog);
                   if (focusAfter && wxGetTopLevelParent(focusAfter) == &dialog)
                       wxtest::PressKey(focusAfter, WXK_ESCAPE);
-                  wxtest::Flush(1);
+                  wxtest::Flush();
                   closed = !alive || !dialog.IsShown();
                   if (!closed)
                       dialog.EndModal(wxID_CANCEL);

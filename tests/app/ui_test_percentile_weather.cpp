@@ -3,6 +3,8 @@
 // two calculations and the report written by Done (3).
 //
 // With CORVATH_SCREENSHOT_DIR set, the dialog and the report window are photographed there.
+#include "tests/support/modal_steps.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -21,16 +23,13 @@
 #include <wx/choice.h>
 #include <wx/docmdi.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -40,17 +39,7 @@ namespace fs = std::filesystem;
 
 void Screenshot(const std::string& name)
 {
-    const char* folder = std::getenv("CORVATH_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    for (int i = 0; i < 20; ++i)
-    {
-        wxtest::Flush(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    const std::string command =
-        std::string("import -window root '") + folder + "/" + name + ".png'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    wxtest::ShootDisplay("CORVATH_SCREENSHOT_DIR", name);
 }
 
 class PercentileWeatherWindows : public ::testing::Test
@@ -99,11 +88,11 @@ protected:
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
             }
-        wxtest::Pump();
+        wxtest::Flush();
         if (frame)
         {
             frame->Destroy();
-            wxtest::Pump();
+            wxtest::Flush();
             delete manager;
             wxTheApp->SetTopWindow(previousTop);
         }
@@ -281,34 +270,26 @@ TEST_F(PercentileWeatherWindows, CommandRecordsTheRunAndOpensTheReport)
 {
     db.ExecuteSQL("UPDATE [cvrOpts] SET [RunSaveOn] = 1");
     int pickers = 0, dialogs = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER,
-               [&](wxTimerEvent&)
-               {
-                   for (wxWindow* top : wxTopLevelWindows)
-                   {
-                       if (auto* picker = dynamic_cast<CWendoVarDialog*>(top);
-                           picker && picker->IsModal())
-                       {
-                           picker->List()->SetStringSelection("Burning Index");
-                           ++pickers;
-                           wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                           picker->ProcessWindowEvent(ok);
-                       }
-                       else if (auto* dialog = dynamic_cast<CWendoDialog*>(top);
-                                dialog && dialog->IsModal())
-                       {
-                           ++dialogs;
-                           dialog->DirectionBox(reports::S)->SetValue(true);
-                           dialog->OnWindDirection(reports::S);
-                           wxCommandEvent done(wxEVT_BUTTON, wxID_OK);
-                           dialog->ProcessWindowEvent(done);
-                       }
-                   }
-               });
-    timer.Start(50);
+    wxtest::ModalSteps steps;
+    steps.On<CWendoVarDialog>(
+        [&](CWendoVarDialog& picker)
+        {
+            picker.List()->SetStringSelection("Burning Index");
+            ++pickers;
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            picker.ProcessWindowEvent(ok);
+        });
+    steps.On<CWendoDialog>(
+        [&](CWendoDialog& dialog)
+        {
+            ++dialogs;
+            dialog.DirectionBox(reports::S)->SetValue(true);
+            dialog.OnWindDirection(reports::S);
+            wxCommandEvent done(wxEVT_BUTTON, wxID_OK);
+            dialog.ProcessWindowEvent(done);
+        });
     RunPercentileWeather(nullptr, db, *workingSet);
-    timer.Stop();
+    EXPECT_EQ(steps.Waiting(), 0u);
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(corvath::AppState().m_nPctWxVarID, 14);

@@ -7,6 +7,7 @@
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
 #include "tests/support/control_events.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -66,17 +67,7 @@ fs::path EditorsDatabase(const std::string& name)
 // Takes a picture of the screen when CORVATH_SHOTS names a folder.
 void Shot(const std::string& name)
 {
-    const char* folder = std::getenv("CORVATH_SHOTS");
-    if (!folder)
-        return;
-    for (int i = 0; i < 10; ++i)
-    {
-        wxtest::Flush();
-        wxMilliSleep(30);
-    }
-    const std::string command =
-        std::string("import -window root '") + folder + "/" + name + ".png' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    wxtest::ShootDisplay("CORVATH_SHOTS", name);
 }
 
 using wxtest::When;

@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        wxtest::Pump();
+        wxtest::Flush();
         db.Close();
         fs::remove_all(dir);
     }
@@ -115,7 +115,7 @@ TEST_F(ReportOptionsSheetTest, DelimiterPageWritesTheChosenCodeAndKeepsAnUntouch
         sheet->ShowPage(1);
         EXPECT_EQ(sheet->DelimiterPage()->SelectedCode(), c.selected);
         sheet->OnOK();
-        wxtest::Pump();
+        wxtest::Flush();
         EXPECT_EQ(Row(), "1,1,1,1," + std::to_string(c.written) + ",");
     }
     // A choice made on the page is written.
@@ -168,12 +168,12 @@ TEST_F(ReportOptionsSheetTest, OneSheetThatClosesWithItsDatabase)
     EXPECT_FALSE(sheet->Options().IsOpen());
     EXPECT_EQ(frame->m_pReportSheet, nullptr);
     EXPECT_EQ(CloseConnectionWindows(&db), 0);
-    wxtest::Pump();
+    wxtest::Flush();
 
     if (manager)
     {
         frame->Destroy();
-        wxtest::Pump();
+        wxtest::Flush();
         delete manager;
     }
 }

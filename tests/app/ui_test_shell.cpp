@@ -300,8 +300,7 @@ TEST(Shell, BackgroundPictureIsStretchedOverTheDocumentArea)
         main->SetSize(size);
         wxtest::Flush();
         main->Refresh();
-        main->Update();
-        wxtest::Pump(300);
+        wxtest::Settle(main); // at its size, drawn again
         const wxRect area = main->GetClientWindow()->GetRect();
         ASSERT_GT(area.width, 100);
         wxBitmap shown(area.GetSize());
@@ -843,14 +842,11 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     // ... while in a text cell the key goes on to the grid, and its editor opens (through the
     // grid's own call, not a simulated character, whose handling depends on the focus).
     view->m_grid->SetGridCursor(0, corvath::kColName);
-    // An editor opens only on a cell in view: under load the window may take a moment to get
-    // its size from the display.
+    // An editor opens only on a cell in view: the window has its size from the display once it
+    // has settled.
     view->m_grid->MakeCellVisible(0, corvath::kColName);
-    for (int i = 0; i < 100 && !view->m_grid->IsVisible(0, corvath::kColName, false); ++i)
-    {
-        wxtest::Flush();
-        wxMilliSleep(20);
-    }
+    ASSERT_TRUE(wxtest::Settle(view->m_grid));
+    view->m_grid->MakeCellVisible(0, corvath::kColName);
     ASSERT_TRUE(view->m_grid->IsVisible(0, corvath::kColName, false));
     wxKeyEvent typed(wxEVT_KEY_DOWN);
     typed.m_keyCode = 'Q';
@@ -1005,11 +1001,7 @@ TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
         ASSERT_TRUE(view->ValidateAndSave());
         CMainFrame::Get()->SetSize(1260, 900);
         CMainFrame::Get()->Raise();
-        for (int i = 0; i < 20; ++i)
-        {
-            wxtest::Flush();
-            wxMilliSleep(50);
-        }
+        wxtest::SettleAll();
         const std::string command = std::string("import -window root '") + shot + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
@@ -1492,7 +1484,7 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     const fs::path file = g_dir / "Project One.cvr";
     ASSERT_NE(OpenNewDatabase("Project One.cvr"), nullptr);
     CMainFrame::Get()->SetSize(wxRect(30, 20, 900, 640));
-    wxtest::Flush();
+    ASSERT_TRUE(wxtest::Settle(CMainFrame::Get())); // placed as the display placed it
     const wxRect placed = CMainFrame::Get()->GetRect();
     CMainFrame::Get()->Close(true);
     wxtest::Flush();

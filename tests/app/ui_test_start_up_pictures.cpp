@@ -69,8 +69,7 @@ void Command(int id)
 wxImage OnScreen(wxWindow* window, wxSize size = wxDefaultSize)
 {
     window->Refresh();
-    window->Update();
-    wxtest::Pump(300);
+    wxtest::Settle(window); // drawn again
     if (size == wxDefaultSize)
         size = window->GetClientSize();
     wxBitmap bitmap(size);
@@ -299,8 +298,7 @@ template <class Document> Document* FirstDocument()
 {
     CMainFrame* main = CMainFrame::Get();
     main->Refresh();
-    main->Update();
-    wxtest::Pump(300);
+    wxtest::Settle(main); // drawn again
     const wxRect area = main->GetClientWindow()->GetRect();
     if (area.width < 100 || area.height < 100)
         return ::testing::AssertionFailure() << when << ": no document area";
@@ -355,6 +353,7 @@ TEST_F(StartUpPictures, PocketCardWindowShowsBandsAndChecksOnScreenAndSaved)
     wxWindow* frame = view->GetFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(CMainFrame::FrameClassName(frame), "CPocketCardFrame");
+    ASSERT_TRUE(wxtest::Settle(view->Pane())); // the window at its size on the screen
     ASSERT_GE(view->Pane()->GetClientSize().x, kPocketCardScreenSize.width);
     ASSERT_GE(view->Pane()->GetClientSize().y, kPocketCardScreenSize.height);
     wxtest::Shoot(view->Pane(), "start_up_card_window.png");
@@ -419,6 +418,7 @@ TEST_F(StartUpPictures, BatchCardTabAndAutoSavedCardShowBandsAndChecks)
     frame->SetTab(kTabPocketCard);
     wxtest::Flush();
     ASSERT_NE(frame->Pane(), nullptr);
+    ASSERT_TRUE(wxtest::Settle(frame->Pane())); // the tab's pane at its size on the screen
     const wxSize pane = frame->Pane()->GetClientSize();
     wxtest::Shoot(frame, "start_up_card_batch_tab.png");
     ExpectBandsAndChecks(OnScreen(frame->Pane()), pane.x, pane.y, "batch tab");

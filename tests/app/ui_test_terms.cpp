@@ -75,11 +75,11 @@ protected:
         for (wxWindow* w : wxTopLevelWindows)
             if (dynamic_cast<CTermDatesDialog*>(w))
                 w->Destroy();
-        wxtest::Pump();
+        wxtest::Flush();
         if (frame)
         {
             frame->Destroy();
-            wxtest::Pump();
+            wxtest::Flush();
             delete manager;
             wxTheApp->SetTopWindow(previousTop);
         }
@@ -160,7 +160,7 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     dates->Grid()->SetCellValue(9, 1, "01/05");
     dates->Grid()->SetCellValue(0, 2, "wet, \"soaking\" week");
     ASSERT_TRUE(dates->OnSaveAndRun());
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(DatesDialog(id), nullptr); // closed after the run
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Date] IS NULL"), "1");
     EXPECT_NE(Scalar("SELECT [Coeff1] FROM [cvrTerm] WHERE [TermID] = 1"), "");
@@ -197,7 +197,7 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     const fs::path report = doc->OpenedPath();
     EXPECT_TRUE(fs::exists(report));
     manager->CloseDocument(doc, true);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(fs::exists(report));
 }
 
@@ -311,7 +311,7 @@ TEST_F(TermWindows, AddToTermWritesFirstEventsAndRefusesAClosedReport)
     EXPECT_FALSE(first->Terms()->IsEnabled()); // "No Terms Exist"
     const long id = first->OnAddToNewTerm();
     ASSERT_EQ(id, 1);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_NE(DatesDialog(id), nullptr);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE [Date] IS NOT NULL"), "2");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "3");
@@ -348,7 +348,7 @@ TEST_F(TermWindows, AddToTermFilesEachSeasonOfAWindowAcrossTheNewYear)
     wxCommandEvent press(wxEVT_BUTTON, CAddToTermDialog::IDC_ADD_NEW);
     press.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(press);
-    wxtest::Pump();
+    wxtest::Flush();
     ASSERT_NE(DatesDialog(1), nullptr);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "2");
     EXPECT_EQ(Scalar("SELECT [Date] FROM [cvrTermDates] WHERE [Year] = 1990"),

@@ -1,5 +1,6 @@
 // Text-report windows under a virtual display: opening a report file through the "TextFile"
 // template, the file each sequence of saves and closes leaves behind, and the close prompt.
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "platform/Headless.h"
@@ -74,11 +75,11 @@ protected:
                 doc->Modify(false);
                 manager->CloseDocument(doc, true);
             }
-        wxtest::Pump();
+        wxtest::Flush();
         if (ownWorkbench)
         {
             frame->Destroy();
-            wxtest::Pump();
+            wxtest::Flush();
             delete manager;
             wxTheApp->SetTopWindow(previousTop);
         }
@@ -113,7 +114,7 @@ protected:
         wxView* view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
         view->GetFrame()->Close(false);
-        wxtest::Pump();
+        wxtest::Flush();
     }
 
     platform::ScopedHeadless headless;
@@ -254,16 +255,16 @@ TEST_F(TextReportTest, CtrlSOnAnUneditedReportKeepsItsFile)
         if (onTheTab)
             focus = CMainFrame::Get()->GetClientWindow();
         focus->SetFocus();
-        wxtest::PumpUntil([&] { return wxWindow::FindFocus() == focus; }, 2000);
-        if (wxWindow::FindFocus() != focus)
-            GTEST_SKIP() << "the virtual display gave the window no focus";
+        // The keyboard to the workbench, where the focus is in the text or on the tab.
+        ASSERT_TRUE(wxtest::TakeKeyboard(*CMainFrame::Get()));
+        ASSERT_EQ(wxtest::FocusOnceOn(focus), focus);
         ASSERT_FALSE(doc->IsModified());
 
         wxUIActionSimulator keys;
         keys.Char('s', wxMOD_CONTROL);
         auto* rich = dynamic_cast<CRichDoc*>(doc);
-        wxtest::PumpUntil([&] { return !rich->IsTemporary(); }, 2000);
-        EXPECT_FALSE(rich->IsTemporary()) << "Ctrl+S saved nothing";
+        EXPECT_TRUE(wxtest::PumpUntil([&] { return !rich->IsTemporary(); }))
+            << "Ctrl+S saved nothing";
         Close(doc);
         EXPECT_EQ(Read(report), "unedited\n");
     }
@@ -385,7 +386,7 @@ TEST_F(TextReportTest, CloseAllReportsAndGraphsDeletesWithoutAsking)
     ASSERT_NE(first, nullptr);
     dynamic_cast<CRichView*>(first->GetFirstView())->TextCtrl()->AppendText("more");
     CMainFrame::Get()->CloseReportsAndGraphs();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(ReportCount(), 0u);
     EXPECT_FALSE(fs::exists(edited));
     EXPECT_FALSE(fs::exists(plain));
@@ -481,7 +482,7 @@ TEST_F(TextReportTest, LargeReportAndScreenshot)
     if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
     {
         frame->Raise();
-        wxtest::Pump(500);
+        wxtest::Settle(frame);
         wxClientDC source(frame);
         const wxSize size = frame->GetClientSize();
         wxBitmap bitmap(size);

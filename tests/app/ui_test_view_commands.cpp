@@ -359,12 +359,12 @@ TEST(ViewCommands, StreamExportDialogShowsEveryControlWhole)
         [&shown](CVANTREKDialog& dialog)
         {
             shown = true;
-            wxtest::Pump(100);
+            ASSERT_TRUE(wxtest::Settle(&dialog)); // laid out on the screen
             EXPECT_EQ(wxtest::ControlsCutOff(&dialog), "") << "as it opens";
             for (int id : {CVANTREKDialog::IDC_WEATHER, CVANTREKDialog::IDC_WIND,
                            CVANTREKDialog::IDC_STREAM})
                 wxtest::SetCheck(&dialog, id, true);
-            wxtest::Pump(100);
+            ASSERT_TRUE(wxtest::Settle(&dialog)); // laid out again with the buttons enabled
             for (int id : {CVANTREKDialog::IDC_WEATHER_BROWSE, CVANTREKDialog::IDC_WIND_BROWSE,
                            CVANTREKDialog::IDC_STREAM_BROWSE})
             {

@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        wxtest::Pump();
+        wxtest::Flush();
         fs::remove_all(dir);
     }
     fs::path Write(const std::string& name, const std::string& text)
@@ -96,7 +96,7 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
 
     // Showing another report: the batch window replaces the pane, which deletes its file.
     pane->Destroy();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(fs::exists(first));
     auto* next = new CRichCtrlView(frame);
     next->LoadTextFile(second.string());
@@ -108,7 +108,7 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
     EXPECT_FALSE(fs::exists(dir / "copy2.txt"));
     // Closing with the file already gone is quiet.
     next->Destroy();
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(headless.services.Messages().size(), 1u);
 }
 
@@ -247,7 +247,7 @@ TEST_F(ViewersTest, ColorButtonStoresWithoutRepaint)
     EXPECT_EQ(button->SetColor(0x0000FF), 0x0000FFu);
     EXPECT_EQ(button->Colour(), wxColour(255, 0, 0));
     EXPECT_EQ(wxString(button->GetClassInfo()->GetClassName()), "CColorButton");
-    wxtest::Pump();
+    wxtest::Flush();
 }
 
 TEST_F(ViewersTest, DirDialogRefusesAnUnknownRoot)

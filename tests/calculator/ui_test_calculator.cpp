@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 using namespace calculator;
 
@@ -379,26 +378,19 @@ TEST_F(CalculatorDialogTest, TheFocusReturnsToTheEmptyBox)
     auto dlg = Open();
     dlg->Show();
     dlg->Raise();
-    wxtest::Flush();
+    // On the screen with the display's keyboard focus, which Raise asks for.
+    ASSERT_TRUE(wxtest::Settle(dlg.get()));
     wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
     wxTextCtrl* temp = dlg->Spin(InputField::Temperature)->GetBuddy();
-    // Other test programs share the virtual display and may hold its keyboard focus.
-    auto focusOn = [](wxWindow* w)
-    {
-        w->SetFocus();
-        wxtest::Flush();
-        return wxWindow::FindFocus() == w;
-    };
-    if (!focusOn(wind))
-        GTEST_SKIP() << "the window did not get the keyboard focus";
+    wind->SetFocus();
+    ASSERT_EQ(wxtest::FocusOnceOn(wind), wind) << "the window did not get the keyboard focus";
     wind->SetValue("");
     temp->SetFocus();
-    wxtest::Flush();
-    if (headless.services.Messages().empty() && wxWindow::FindFocus() != temp)
-        GTEST_SKIP() << "the keyboard focus went to another program's window";
+    // The box left: its message, and the focus back in it.
+    ASSERT_TRUE(wxtest::PumpUntil([&] { return !headless.services.Messages().empty(); }));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
-    EXPECT_EQ(wxWindow::FindFocus(), wind);
+    EXPECT_EQ(wxtest::FocusOnceOn(wind), wind);
     dlg->Hide();
 }
 
@@ -409,20 +401,19 @@ TEST_F(CalculatorDialogTest, LeavingAnEmptyBoxByTabForAListWarns)
     auto dlg = Open();
     dlg->Show();
     dlg->Raise();
-    wxtest::Flush();
+    // On the screen with the display's keyboard focus, which Raise asks for.
+    ASSERT_TRUE(wxtest::Settle(dlg.get()));
     wxTextCtrl* wind = dlg->Spin(InputField::WindSpeed)->GetBuddy();
     wind->SetFocus();
-    wxtest::Flush();
-    if (wxWindow::FindFocus() != wind)
-        GTEST_SKIP() << "the window did not get the keyboard focus";
+    ASSERT_EQ(wxtest::FocusOnceOn(wind), wind) << "the window did not get the keyboard focus";
     wind->SetValue("");
     // Tab, as the dialog's navigation takes it from the box.
     wind->Navigate(wxNavigationKeyEvent::IsForward);
-    wxtest::Flush();
-    wxtest::Pump(100);
+    // The box left: its message, and the focus back in it.
+    ASSERT_TRUE(wxtest::PumpUntil([&] { return !headless.services.Messages().empty(); }));
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error: 20' Wind can not be blank");
-    EXPECT_EQ(wxWindow::FindFocus(), wind);
+    EXPECT_EQ(wxtest::FocusOnceOn(wind), wind);
     dlg->Hide();
 }
 
@@ -880,23 +871,24 @@ TEST_F(CalculatorDialogTest, ParameterTableTakesInputBesideTheRunningCalculator)
     ASSERT_TRUE(params);
     EXPECT_FALSE(dlg->IsModal());
     params->Raise();
-    wxtest::Pump(300);
+    ASSERT_TRUE(wxtest::Settle(params)); // where the display shows it, in front
     Choose(params->FuelModelList(), "G");
 
     auto* add = dynamic_cast<wxButton*>(params->FindWindow(CFMParamsDlg::ID_ADD));
     ASSERT_TRUE(add);
     wxUIActionSimulator input;
     input.MouseMove(add->GetScreenRect().GetPosition() + add->GetSize() / 2);
-    wxtest::Pump(100);
+    wxtest::SyncDisplay();
     input.MouseClick();
-    wxtest::Pump(300);
-    if (params->Grid()->GetNumberRows() == 0)
-        GTEST_SKIP() << "the virtual display took no simulated click";
+    wxtest::SyncDisplay(); // the click delivered
+    ASSERT_EQ(params->Grid()->GetNumberRows(), 1) << "the click did not reach the button";
     EXPECT_EQ(params->Grid()->GetCellValue(0, 0), "G");
+    // The letter and the model flag stay in view (never frozen while the table had no row).
+    EXPECT_EQ(params->Grid()->GetNumberFrozenCols(), 2);
 
     // Escape in the table hides the table only.
     PressEscape(params->Grid());
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_FALSE(params->IsShown());
     EXPECT_TRUE(dlg->IsShown());
     EXPECT_EQ(ended, 0);
@@ -988,18 +980,9 @@ TEST_F(CalculatorDialogTest, ScreenshotAfterCalculate)
     dlg->Move(0, 0);
     dlg->Show();
     dlg->OnCalculate();
-    for (int i = 0; i < 20; ++i)
-    {
-        wxtest::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     auto shoot = [](wxWindow* window, const std::string& path)
     {
-        for (int i = 0; i < 20; ++i)
-        {
-            wxtest::Flush();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        wxtest::Settle(window);
         // The X server's own picture of the window's place on the screen.
         const wxRect r = window->GetScreenRect();
         const wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);

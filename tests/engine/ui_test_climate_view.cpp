@@ -51,7 +51,7 @@ protected:
     {
         manager->CloseDocuments(true);
         frame->Destroy();
-        wxtest::Pump();
+        wxtest::Flush();
         delete manager;
         ReportDatabase::TearDown();
     }
@@ -64,7 +64,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
 {
     CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
     ASSERT_NE(view, nullptr);
-    wxtest::Pump();
+    wxtest::Flush();
     EXPECT_EQ(view->GetFrame()->GetLabel(), "Golden.cvr Climatology Options");
     ASSERT_EQ(view->Grid()->GetNumberRows(), 3);
     EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kVariable), "Temperature");
@@ -88,7 +88,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     EXPECT_FALSE(view->Grid()->IsReadOnly(0, ClimateCUG::kStatsGraph)); // graphs can be chosen
 
     view->OnRun();
-    wxtest::Pump(200);
+    wxtest::Flush();
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0].title, "TEST01 - Temperature - Statistics Table");
     EXPECT_EQ(opened[2].title, "TEST01 - Precipitation Amount - Statistics Table");
@@ -103,14 +103,14 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     if (const char* shot = std::getenv("CORVATH_SCREENSHOT"))
     {
         view->GetFrame()->Raise();
-        wxtest::Pump(500);
+        wxtest::SettleAll();
         std::system((std::string("import -window root ") + shot).c_str());
         // And the first report.
         for (wxWindow* child : frame->GetClientWindow()->GetChildren())
             if (child->GetLabel() == "TEST01 - Temperature - Statistics Table")
                 if (auto* mdi = dynamic_cast<wxMDIChildFrame*>(child))
                     mdi->Activate();
-        wxtest::Pump(500);
+        wxtest::SettleAll();
         std::system((std::string("import -window root report-") + shot).c_str());
     }
 }

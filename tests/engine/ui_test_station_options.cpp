@@ -12,6 +12,7 @@
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
 #include "tests/engine/station_options_fixture.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 using stationfixture::Scalar;
 
@@ -33,18 +32,10 @@ namespace
 // With CORVATH_SCREENSHOT_DIR set, a picture of the whole virtual screen.
 void Screenshot(wxWindow* window, const std::string& name)
 {
-    const char* folder = std::getenv("CORVATH_SCREENSHOT_DIR");
-    if (folder == nullptr)
+    if (std::getenv("CORVATH_SCREENSHOT_DIR") == nullptr)
         return;
     window->Raise();
-    for (int i = 0; i < 20; ++i)
-    {
-        wxtest::Flush(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    const std::string command =
-        std::string("import -window root '") + folder + "/" + name + ".png'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    wxtest::ShootDisplay("CORVATH_SCREENSHOT_DIR", name);
 }
 
 // Runs the check on the dialog once it is up and modal, then ends the dialog if the check
@@ -202,7 +193,7 @@ TEST_F(StationOptionDialogs, CustomInitListGridAndSwitch)
             EXPECT_FALSE(changing.IsAllowed());
             ASSERT_FALSE(Messages().empty());
             EXPECT_EQ(Messages().back().text, "Error: KBDI must be between 0 and 800");
-            wxtest::Flush(10);
+            wxtest::Flush();
             if (grid->IsCellEditControlEnabled())
             {
                 wxGridCellEditor* editor = grid->GetCellEditor(1, kInitColStartKBDI);
@@ -267,7 +258,7 @@ TEST_F(StationOptionDialogs, LFISheetRefusesZeroMaxGSI)
             EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
             Screenshot(&sheet, "lfi_sheet");
             sheet.GetBookCtrl()->SetSelection(1);
-            wxtest::Flush(10);
+            wxtest::Flush();
             CLFIPage* herb = sheet.Page(1);
             herb->Spin(6)->GetBuddy()->SetValue("0.00");
             herb->Spin(8)->GetBuddy()->SetValue("200.0");

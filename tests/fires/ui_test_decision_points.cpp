@@ -137,10 +137,10 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     }
     frame->Activate();
     frame->Maximize();
-    wxtest::Pump(300);
+    ASSERT_TRUE(wxtest::Settle(frame)); // maximised and laid out
     Shoot(dialog, "decision_points_dialog.png");
     dialog->Hide();
-    wxtest::Pump(300);
+    ASSERT_TRUE(wxtest::Settle(frame));
     Shoot(frame, "decision_points_window.png");
     frame->ShowClassDefinitions(); // the hidden dialog comes back, not a second one
     EXPECT_EQ(frame->ClassDialog(), dialog);
@@ -173,7 +173,7 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     EXPECT_EQ(dialog->Grid()->GetNumberRows(), 9);
     EXPECT_EQ(headless.services.Messages().back().text, "Limit of nine(9) classes reached.");
     dialog->Hide();
-    wxtest::Pump(200);
+    ASSERT_TRUE(wxtest::Settle(frame));
     Shoot(frame, "decision_points_three_classes.png");
 
     // Saved graphs: the bar chart upright, the line graphs across.
@@ -290,7 +290,7 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     EXPECT_GE(grid->GetColSize(11), 88);
     frame->Activate();
     frame->Maximize();
-    wxtest::Pump(200);
+    ASSERT_TRUE(wxtest::Settle(frame)); // maximised and laid out
     Shoot(frame, "candidates_window.png");
 
     const fs::path csv = folder / "candidates.csv";
@@ -314,7 +314,8 @@ TEST_F(DecisionPointsWindow, CandidatesWindowFromTheAnalysis)
     wxtest::Flush();
     CCandidatesView* again = firesui::OpenCandidatesView(manager, &db);
     ASSERT_TRUE(again && again->Grid());
-    wxtest::Flush();
+    // The columns can be frozen once the window has its size on the screen.
+    ASSERT_TRUE(wxtest::Settle(again->Grid()));
     ASSERT_EQ(again->Grid()->GetNumberRows(), 2);
     EXPECT_EQ(again->Grid()->GetNumberFrozenCols(), 5);
     EXPECT_EQ(again->Grid()->GetNumberFrozenRows(), 0);

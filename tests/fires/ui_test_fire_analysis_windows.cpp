@@ -127,7 +127,8 @@ TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
     EXPECT_GT(doc->FireStats()->fdSlope, 0.0);
     frame->Activate();
     frame->Maximize();
-    wxtest::Pump(200);
+    // Maximised and laid out: the graph's size is read below.
+    ASSERT_TRUE(wxtest::Settle(frame));
     Shoot(frame, "fire_analysis_window.png");
 
     // Readout at the graph's plot corner.
@@ -175,7 +176,7 @@ TEST_F(FireAnalysisWindows, TanbarkErcAnalysisWindows)
     EXPECT_GT(cview->Frame()->Bars()->Classes().count, 10);
     cview->Frame()->Activate();
     cview->Frame()->Maximize();
-    wxtest::Pump(200);
+    ASSERT_TRUE(wxtest::Settle(cview->Frame()));
     Shoot(cview->Frame(), "cumulative_window.png");
 
     // Closing a report never saved removes its file and the discarded-fires file.

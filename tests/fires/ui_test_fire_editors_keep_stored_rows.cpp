@@ -663,6 +663,7 @@ void ClickAndStay(wxListBox* list, const wxString& item, bool ctrl)
 {
     if (!wxtest::MouseClickListItem(list, item, ctrl))
         return;
+    wxtest::Settle(list); // whatever the click made the list do, drawn
     EXPECT_EQ(list->FindString(item), list->HitTest(list->ScreenToClient(wxGetMousePosition())))
         << "the list moved under the pointer after the click on " << item;
     EXPECT_TRUE(list->IsSelected(list->FindString(item))) << item;

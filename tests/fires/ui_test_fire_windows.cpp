@@ -53,7 +53,7 @@ TEST_F(FireWindows, SummaryWindowAndItsImage)
     CFireSumView* view =
         firesui::OpenFireSummary(&manager, std::move(summary), "Fire Summary", std::string());
     ASSERT_NE(nullptr, view);
-    wxtest::Pump(100);
+    wxtest::Flush();
     ASSERT_NE(nullptr, view->GetFrame());
     EXPECT_EQ("Fire Summary", view->GetFrame()->GetLabel());
     EXPECT_EQ(20, view->Scales().totalFires);
@@ -69,7 +69,7 @@ TEST_F(FireWindows, SummaryWindowAndItsImage)
 
     manager.CloseDocuments(true);
     parent->Destroy();
-    wxtest::Pump(50);
+    wxtest::Flush();
 }
 
 TEST_F(FireWindows, AssociationSheetListsFollowClicks)

@@ -17,6 +17,7 @@
 #include "tests/graphs/graph_fixture.h"
 #include "tests/graphs/options_db.h"
 #include "tests/support/control_events.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,7 @@ namespace
 // A screenshot of the whole display (imagemagick's import) when CORVATH_SHOTS names a folder.
 void Shot(const char* name)
 {
-    const char* folder = std::getenv("CORVATH_SHOTS");
-    if (!folder || !*folder)
-        return;
-    wxtest::Pump(300);
-    const std::string path =
-        (std::filesystem::path(folder) / (std::string(name) + ".png")).string();
-    const std::string command = "import -window root '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        ADD_FAILURE() << "no screenshot: " << command;
+    wxtest::ShootDisplay("CORVATH_SHOTS", name);
 }
 
 class GraphOptionsTest : public ::testing::Test
@@ -116,7 +109,8 @@ protected:
     CGraphPropSheet* OpenSheet()
     {
         CGraphPropSheet* sheet = ShowGraphOptionsSheet(parent, &data.db, parent, &sheetSlot);
-        wxtest::Pump(200);
+        if (sheet)
+            wxtest::Settle(sheet); // on the screen, with whatever activation that brings
         return sheet;
     }
 

@@ -167,7 +167,7 @@ TEST_F(GraphWindowTest, ReadoutBarPaneWidthsAndGraphType)
     CSplitterFrame* frame = Frames(doc).at(0);
     frame->SetSize(1000, 600);
     frame->Layout();
-    wxtest::Flush();
+    ASSERT_TRUE(wxtest::Settle(frame)); // at its size on the screen
     wxStatusBar* bar = frame->ReadoutBar();
     ASSERT_EQ(bar->GetFieldsCount(), 5);
     EXPECT_EQ(bar->GetStatusText(0), "Left click to retrieve values");
@@ -179,8 +179,7 @@ TEST_F(GraphWindowTest, ReadoutBarPaneWidthsAndGraphType)
     // A click in the graph pane: the period and the value of the last drawing.
     CGraphPane* pane = frame->GraphPane();
     pane->Refresh();
-    pane->Update();
-    wxtest::Flush();
+    ASSERT_TRUE(wxtest::Settle(pane)); // drawn at its size
     const wxSize size = pane->GetClientSize();
     ASSERT_GT(size.x, 0);
     wxMouseEvent up(wxEVT_LEFT_UP);

@@ -71,8 +71,7 @@ protected:
         // Under a display with CORVATH_HOLD_SECONDS set the windows stay up that long to be
         // looked at.
         if (const char* hold = std::getenv("CORVATH_HOLD_SECONDS"))
-            for (int i = 0; i < std::atoi(hold) * 20; ++i)
-                wxtest::Pump(50);
+            wxtest::PumpUntil([] { return false; }, std::atoi(hold) * 1000);
         manager->CloseDocuments(true);
         wxtest::Flush();
         wxTheApp->SetTopWindow(nullptr);

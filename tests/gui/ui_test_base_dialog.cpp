@@ -54,13 +54,13 @@ TEST_F(BaseDialogTest, FitsItsContentAndFocusesTheFirstField)
     content->Add(field);
     dialog->FinishLayout(content, dialog->StandardButtons());
     dialog->Show();
-    wxtest::Pump(100);
+    ASSERT_TRUE(wxtest::Settle(dialog)); // laid out on the screen
 
     const wxSize size = dialog->GetSize();
     EXPECT_GE(size.x, label->GetSize().x + 2 * dialog->Margin());
     EXPECT_EQ(dialog->GetMinSize(), size);
     // The label cannot take the focus and the disabled field is passed over.
-    EXPECT_EQ(wxWindow::FindFocus(), field);
+    EXPECT_EQ(wxtest::FocusOnceOn(field), field);
     dialog->Destroy();
 }
 
@@ -74,8 +74,7 @@ TEST_F(BaseDialogTest, GivenFocusWins)
     content->Add(second);
     dialog->FinishLayout(content, nullptr, second);
     dialog->Show();
-    wxtest::Pump(100);
-    EXPECT_EQ(wxWindow::FindFocus(), second);
+    EXPECT_EQ(wxtest::FocusOnceOn(second), second);
     dialog->Destroy();
 }
 

@@ -26,7 +26,7 @@ TEST(DateBox, PicksTypesAndRefusesByTheDateRule)
     sizer->Add(box, 0, wxALL, 10);
     dialog->SetSizerAndFit(sizer);
     dialog->Show();
-    wxtest::Pump(100);
+    ASSERT_TRUE(wxtest::Settle(dialog));
 
     box->SetDate(wxDateTime(1, wxDateTime::Jul, 2019));
     EXPECT_EQ(box->Text()->GetValue(), "07/01/2019");

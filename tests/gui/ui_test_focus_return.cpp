@@ -3,7 +3,11 @@
 // themselves). While such a window is
 // open the toolkit disables the dialog below it, which loses its focus; without a focused window
 // the dialog got no keys until the user clicked into it.
+<<<<<<< HEAD
 #include "tests/support/keyboard_focus.h"
+=======
+#include "tests/support/control_events.h"
+>>>>>>> setup
 #include "tests/support/wx_test_app.h"
 
 #include "gui/BaseDialog.h"
@@ -62,10 +66,10 @@ int EscapeAfter(const std::function<void(wxDialog&)>& over)
                 return;
             }
             over(dialog);
-            EXPECT_TRUE(wxtest::PumpUntil([&] { return FocusIn(dialog); }, 3000))
+            EXPECT_TRUE(wxtest::PumpUntil([&] { return FocusIn(dialog); }))
                 << "the focus did not come back to the dialog";
             wxUIActionSimulator().Char(WXK_ESCAPE);
-            if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }, 3000))
+            if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }))
                 dialog.EndModal(wxID_ABORT); // Escape did nothing
         });
     return dialog.ShowModal();

@@ -50,7 +50,7 @@ TEST_F(FramePlacementTest, SavedPlacementComesBack)
     CFramePlacement placement(first, "/Window");
     first->SetSize(wxRect(40, 30, 700, 500));
     first->Show();
-    wxtest::Pump(100);
+    ASSERT_TRUE(wxtest::Settle(first)); // placed and sized on the screen
     const wxRect saved = first->GetRect();
     placement.Save(config.get());
     first->Destroy();
@@ -100,8 +100,8 @@ TEST_F(FramePlacementTest, MaximisedStateIsKeptWithTheNormalRectangle)
     CFramePlacement placement(frame, "/Window");
     ASSERT_TRUE(placement.Restore(config.get()));
     frame->Show();
-    wxtest::Pump(100);
-    EXPECT_TRUE(frame->IsMaximized());
+    // Maximised once the display has told the window so.
+    EXPECT_TRUE(wxtest::PumpUntil([frame] { return frame->IsMaximized(); }));
     placement.Save(config.get());
     EXPECT_TRUE(config->ReadBool("/Window/Maximized", false));
     // The rectangle before maximising is what comes back next time.

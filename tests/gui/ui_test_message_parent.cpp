@@ -74,7 +74,8 @@ struct MessageParentTest : ::testing::Test
         sheet = new wxDialog(main, wxID_ANY, "Graph Options");
         sheetField = new wxTextCtrl(sheet, wxID_ANY);
         sheet->Show(); // modeless, as the Graph Options sheet is
-        wxtest::Pump(100);
+        ASSERT_TRUE(wxtest::Settle(main));
+        ASSERT_TRUE(wxtest::Settle(sheet));
     }
     void TearDown() override
     {

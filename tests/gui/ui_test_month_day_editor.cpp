@@ -54,7 +54,7 @@ struct MonthDayEditorTest : ::testing::Test
         dialog->SetSizerAndFit(sizer);
         dialog->Show();
         dialog->Raise();
-        wxtest::Pump(100);
+        ASSERT_TRUE(wxtest::Settle(dialog));
     }
     void TearDown() override
     {
@@ -214,11 +214,13 @@ TEST_F(MonthDayEditorTest, ThroughTheDisplayTheEditorStaysOpenUntilTheDayIsCommi
 {
     wxGenericCalendarCtrl* calendar = wxtest::OpenCellCalendar(grid, 0, kDay, true);
     ASSERT_NE(calendar, nullptr);
-    wxtest::Pump(200);
+    // The calendar on the screen, with the focus it takes there.
+    ASSERT_TRUE(wxtest::Settle(calendar));
     ASSERT_TRUE(grid->IsCellEditControlShown()) << "the editor closed when its calendar opened";
     const wxDateTime picked(22, wxDateTime::Mar, 2015);
     ASSERT_TRUE(wxtest::ClickDay(calendar, picked, true));
-    wxtest::Pump(200);
+    // The calendar gone, and the focus back where the display puts it.
+    ASSERT_TRUE(wxtest::Settle(grid));
     EXPECT_FALSE(Editor()->IsCalendarShown());
     ASSERT_TRUE(grid->IsCellEditControlShown()) << "the editor closed when a day was picked";
     EXPECT_EQ("03/22", Typed());
@@ -226,7 +228,7 @@ TEST_F(MonthDayEditorTest, ThroughTheDisplayTheEditorStaysOpenUntilTheDayIsCommi
 
     wxUIActionSimulator keys;
     keys.Char(WXK_RETURN);
-    wxtest::PumpUntil([this] { return !grid->IsCellEditControlEnabled(); }, 2000);
+    wxtest::PumpUntil([this] { return !grid->IsCellEditControlEnabled(); });
     EXPECT_FALSE(grid->IsCellEditControlEnabled());
     EXPECT_EQ("03/22", grid->GetCellValue(0, kDay));
     EXPECT_EQ(std::vector<wxString>{"03/22"}, changed);

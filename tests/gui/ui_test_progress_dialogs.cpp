@@ -71,7 +71,7 @@ TEST_F(CancelDialogTest, CancelOnlyRaisesTheFlag)
     EXPECT_EQ(dialog->PumpMessages(), 1);
 
     dialog->DestroyWindow();
-    wxtest::Pump();
+    wxtest::Flush();
 }
 
 TEST_F(CancelDialogTest, PlatformWorkingService)
@@ -215,8 +215,10 @@ TEST_F(UPDialogTest, LateCancelWaitsForTheWorkerThenRunsAgain)
                 j->returned = true;
                 return true;
             }
-            // A worker that only stops when asked.
-            for (int step = 0; !shared->IsTerminating() && step < 2000; ++step)
+            // A worker that only stops when asked (given up only if the test hangs).
+            const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            for (int step = 0; !shared->IsTerminating() && std::chrono::steady_clock::now() < hung;
+                 ++step)
             {
                 shared->SetTextAndProgress("Running Nelson DFM model...", step % 100);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -269,8 +271,9 @@ TEST_F(UPDialogTest, DisabledCancelIgnoresTheCloseBox)
         {
             shared->DisableCancel();
             shared->SetText("Building output");
-            // Wait until the test has tried to close the window.
-            for (int i = 0; i < 400 && !closeTried; ++i)
+            // Wait until the test has tried to close the window (given up only if it hangs).
+            const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (!closeTried && std::chrono::steady_clock::now() < hung)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return !shared->IsTerminating();
         },

@@ -63,8 +63,7 @@ protected:
             {
                 const wxRect area = view->GetDisplayArea();
                 return area.height > 0 && child->GetRect() == area;
-            },
-            2000);
+            });
     }
 
     std::unique_ptr<wxDocManager> manager;

@@ -80,7 +80,7 @@ TEST_F(TypedFieldsTest, ANumberBoxIsNeverNarrowerThanItsValues)
     const int amountNeed = needed(amount, "20.00");
     dialog->SetSizerAndFit(sizer);
     dialog->Show();
-    wxtest::Pump(100);
+    ASSERT_TRUE(wxtest::Settle(dialog));
     EXPECT_GE(acres->GetBuddy()->GetSize().x, acresNeed);
     EXPECT_GE(amount->GetBuddy()->GetSize().x, amountNeed);
 }

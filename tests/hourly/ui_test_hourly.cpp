@@ -93,7 +93,7 @@ struct DiurnalParent
     {
         manager->CloseDocuments(true);
         frame->Destroy();
-        wxtest::Pump(100);
+        wxtest::Flush();
         delete manager;
     }
 };
@@ -142,10 +142,10 @@ TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
 
     views[0]->GetFrame()->Raise();
     static_cast<wxMDIChildFrame*>(views[0]->GetFrame())->Activate();
-    wxtest::Pump(300);
+    wxtest::Settle(windows.frame);
     Shoot(windows.frame, "diurnal_temperature_window.png");
     static_cast<wxMDIChildFrame*>(views[1]->GetFrame())->Activate();
-    wxtest::Pump(300);
+    wxtest::Settle(windows.frame);
     Shoot(windows.frame, "diurnal_fm1_window.png");
 }
 
@@ -253,7 +253,7 @@ TEST_F(HourlyWindows, DailyOnlyVariableIsDrawnAsAPoint)
     ASSERT_EQ(hours, std::vector<int>{13});
     EXPECT_NE(views[0]->ReportText().find("\r\n 7/15 "), std::string::npos);
 
-    wxtest::Pump(100);
+    ASSERT_TRUE(wxtest::Settle(views[0]->Graph())); // the graph at its size on the screen
     const wxSize size = views[0]->Graph()->GetClientSize();
     ASSERT_GT(size.x, 0);
     graphs::RecordingCanvas canvas({size.x, size.y});

@@ -103,8 +103,7 @@ protected:
     void TearDown() override
     {
         if (const char* hold = std::getenv("CORVATH_HOLD_SECONDS"))
-            for (int i = 0; i < std::atoi(hold) * 20; ++i)
-                wxtest::Pump(50);
+            wxtest::PumpUntil([] { return false; }, std::atoi(hold) * 1000);
         manager->CloseDocuments(true);
         wxtest::Flush();
         wxTheApp->SetTopWindow(nullptr);
@@ -195,7 +194,7 @@ TEST_F(PocketCardWindows, FireDatesThatAreNoDatesAreRefusedByName)
                 wxtest::EditCell(grid, 0, 0, "SCOUT");
                 wxtest::EditCell(grid, 0, 1, typed);
                 wxtest::Click(&dialog, wxID_OK);
-                wxtest::Flush(1);
+                wxtest::Flush();
                 stayed = stayed && dialog.IsModal();
                 said.push_back(headless.services.Messages().empty()
                                    ? std::string()
@@ -302,8 +301,7 @@ TEST_F(PocketCardWindows, TanbarkCardPaintsSavesAndPrints)
     // The window paints the card; the capture of its client area is not blank.
     wxWindow* pane = view->Pane();
     pane->Refresh();
-    pane->Update();
-    wxtest::Flush();
+    ASSERT_TRUE(wxtest::Settle(pane)); // drawn at its size on the screen
     const wxSize client = pane->GetClientSize();
     ASSERT_GT(client.x, 100);
     wxBitmap capture(client.x, client.y);

@@ -54,7 +54,8 @@ protected:
         set->m_strSort = "[ObsDate]";
         set->Open();
         CWeatherView* view = wxobsui::OpenWeatherWindow(&manager, std::move(set));
-        wxtest::Pump(100);
+        if (view)
+            wxtest::Settle(view->GetFrame()); // on the screen, its grid at its size
         return view;
     }
 };
@@ -117,7 +118,7 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
 
     manager.CloseDocuments(true);
     parent->Destroy();
-    wxtest::Pump(50);
+    wxtest::Flush();
 }
 
 TEST_F(ObservationWindows, PrintDialogOrdersFieldsAndPrintsAPage)
@@ -302,7 +303,7 @@ TEST_F(ObservationWindows, DeleteRecordsRefusesWhatIsNoRecordNumberByName)
     }
     manager.CloseDocuments(true);
     parent->Destroy();
-    wxtest::Pump(50);
+    wxtest::Flush();
 
     // The browser of user-variable values, its delete button pressed.
     ASSERT_TRUE(CreateUserVarsTable(db) || db.TableExists("cvrUserVars"));

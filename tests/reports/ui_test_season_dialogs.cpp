@@ -8,6 +8,7 @@
 #include "reports/SeasonCommands.h"
 #include "reports/ui/SeasonDialogs.h"
 #include "tests/support/control_events.h"
+#include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
 #include <wx/checkbox.h>
@@ -16,10 +17,8 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 using reportfixture::ReportDatabase;
 
@@ -28,19 +27,11 @@ namespace
 
 void Screenshot(wxWindow* window, const std::string& name)
 {
-    const char* folder = std::getenv("CORVATH_SCREENSHOT_DIR");
-    if (folder == nullptr)
+    if (std::getenv("CORVATH_SCREENSHOT_DIR") == nullptr)
         return;
     window->Show();
     window->Raise();
-    for (int i = 0; i < 20; ++i)
-    {
-        wxtest::Flush(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    const std::string command =
-        std::string("import -window root '") + folder + "/" + name + ".png'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    wxtest::ShootDisplay("CORVATH_SCREENSHOT_DIR", name);
     window->Hide();
 }
 

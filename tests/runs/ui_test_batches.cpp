@@ -36,26 +36,18 @@ namespace
 
 // Runs `step` on the modal dialog of `title` once it shows (looked for again while the event loops
 // run).
-void WhenDialogShown(const wxString& title, std::function<void(wxDialog&)> step, int tries = 600)
+void WhenDialogShown(const wxString& title, std::function<void(wxDialog&)> step)
 {
-    wxTheApp->CallAfter(
-        [title, step, tries]
+    wxtest::WhenFound(
+        [title]() -> wxWindow*
         {
             for (wxWindow* w : wxTopLevelWindows)
                 if (auto* d = dynamic_cast<wxDialog*>(w);
                     d && d->IsShown() && d->IsModal() && d->GetTitle() == title)
-                {
-                    step(*d);
-                    return;
-                }
-            if (tries > 0)
-            {
-                wxMilliSleep(5);
-                WhenDialogShown(title, step, tries - 1);
-            }
-            else
-                ADD_FAILURE() << "\"" << title << "\" never opened";
-        });
+                    return d;
+            return nullptr;
+        },
+        [step](wxWindow& w) { step(dynamic_cast<wxDialog&>(w)); });
 }
 
 // Presses Enter on the keyboard in the shown dialog, as the user does: what it presses is the
@@ -63,25 +55,15 @@ void WhenDialogShown(const wxString& title, std::function<void(wxDialog&)> step,
 // closed with Cancel when it does not.
 void PressEnterIn(wxDialog& dialog)
 {
-    dialog.Raise();
     wxUIActionSimulator keys;
-    // Without a window manager the keyboard goes to the window under the pointer.
-    keys.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(8, 8));
-    const bool focused = wxtest::PumpUntil(
-        [&]
-        {
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && wxGetTopLevelParent(focus) == &dialog;
-        },
-        3000);
-    if (!focused)
+    if (!wxtest::TakeKeyboard(dialog))
     {
         ADD_FAILURE() << "the virtual display gave \"" << dialog.GetTitle() << "\" no focus";
         dialog.EndModal(wxID_CANCEL);
         return;
     }
     keys.Char(WXK_RETURN);
-    if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }, 3000))
+    if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }))
     {
         ADD_FAILURE() << "Enter did not close \"" << dialog.GetTitle() << "\"";
         dialog.EndModal(wxID_CANCEL);
@@ -94,7 +76,7 @@ void ExpectEnterKeeps(wxDialog& dialog)
     auto* byDefault = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
     ASSERT_NE(byDefault, nullptr);
     EXPECT_EQ(byDefault->GetId(), wxID_CANCEL) << byDefault->GetLabel();
-    EXPECT_EQ(wxWindow::FindFocus(), byDefault);
+    EXPECT_EQ(wxtest::FocusOnceOn(byDefault), byDefault);
 }
 
 class BatchWindows : public reportfixture::ReportDatabase

@@ -8,6 +8,7 @@
 #include "tests/support/wx_test_app.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -263,20 +264,34 @@ inline bool OpenAndLeaveCell(wxGrid* grid, int row, int col)
     return true;
 }
 
+// Where the middle of a cell is in the grid's cell window that shows it (the cells of frozen
+// columns or rows have windows of their own), in that window's client coordinates.
+inline std::pair<wxWindow*, wxPoint> CellPoint(wxGrid* grid, int row, int col)
+{
+    const wxRect cell = grid->CellToRect(row, col);
+    wxGridWindow* shows = grid->CellToGridWindow(row, col);
+    const wxPoint at = grid->CalcGridWindowScrolledPosition(
+                           wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2), shows) -
+                       grid->GetGridWindowOffset(shows);
+    wxWindow* window = grid->GetGridWindow();
+    for (wxWindow* frozen : {grid->GetFrozenColGridWindow(), grid->GetFrozenRowGridWindow(),
+                             grid->GetFrozenCornerGridWindow()})
+        if (frozen && static_cast<const void*>(frozen) == static_cast<const void*>(shows))
+            window = frozen;
+    return {window, at};
+}
+
 // Moves the grid's cursor to another cell as a click on it does (a left button pressed and
-// released over the cell in the grid's cell window); a shown editor is committed on the way, as
-// leaving its cell does.
+// released over the cell in the cell window that shows it); a shown editor is committed on the
+// way, as leaving its cell does.
 inline void ClickCell(wxGrid* grid, int row, int col)
 {
     grid->MakeCellVisible(row, col);
-    const wxRect cell = grid->CellToRect(row, col);
-    int x = 0, y = 0;
-    grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
-    wxWindow* window = grid->GetGridWindow();
+    const auto [window, at] = CellPoint(grid, row, col);
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
     {
         wxMouseEvent click(type);
-        click.SetPosition(wxPoint(x, y));
+        click.SetPosition(at);
         click.SetEventObject(window);
         if (type == wxEVT_LEFT_DOWN)
             click.m_leftDown = true;
@@ -366,8 +381,8 @@ inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
         ADD_FAILURE() << "no item " << item;
         return false;
     }
-    // Scrolled into view, and the list at rest (the toolkit scrolls and lays rows out a while
-    // after it is asked to): the item found at the same place twice in a row.
+    // Scrolled into view, and the list at rest: the toolkit scrolls and lays rows out as it
+    // draws, so the item is looked for after each drawn frame until it stays where it was.
     list->EnsureVisible(at);
     auto find = [list, at]
     {
@@ -376,30 +391,32 @@ inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
                 return y + 2;
         return -1;
     };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int y = -1;
-    PumpUntil(
-        [&]
-        {
-            const int found = find();
-            Pump(60);
-            if (found >= 0 && find() == found)
-            {
-                y = found;
-                return true;
-            }
-            list->EnsureVisible(at);
-            return false;
-        },
-        3000);
+    for (int last = -1; Settle(list);)
+    {
+        y = find();
+        if (y >= 0 && y == last)
+            break;
+        last = y;
+        y = -1;
+        if (std::chrono::steady_clock::now() > until)
+            break;
+        list->EnsureVisible(at);
+    }
     if (y < 0)
     {
         ADD_FAILURE() << "item " << item << " is not in view";
         return false;
     }
-    const wxPoint point = list->ClientToScreen(wxPoint(16, y));
+    // Two presses close together in time and place are a double-click to the toolkit, whatever
+    // item lies there now: each click stands well apart from the one before it.
+    static int across = 16;
+    across = across == 16 ? 48 : 16;
+    const wxPoint point = list->ClientToScreen(wxPoint(across, y));
     wxUIActionSimulator mouse;
     mouse.MouseMove(point);
-    Pump(50);
+    SyncDisplay();
     if (list->HitTest(list->ScreenToClient(wxGetMousePosition())) != at)
     {
         ADD_FAILURE() << "the pointer is not over item " << item;
@@ -408,11 +425,31 @@ inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
     if (ctrl)
         mouse.KeyDown(WXK_CONTROL);
     mouse.MouseClick();
-    Pump(50);
+    SyncDisplay();
     if (ctrl)
         mouse.KeyUp(WXK_CONTROL);
-    Pump(100);
+    SyncDisplay();
     return true;
+}
+
+// Whether the keyboard focus is in the top-level window.
+inline bool FocusIn(const wxWindow& top)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && wxGetTopLevelParent(focus) == &top;
+}
+
+// Gives the top-level window the keyboard as a click into it does: raised, where the display
+// shows it, the pointer over it (without a window manager the keyboard goes to the window under
+// the pointer); false when the focus never came into it.
+inline bool TakeKeyboard(wxWindow& top)
+{
+    top.Raise();
+    if (!Settle(&top))
+        return false;
+    wxUIActionSimulator().MouseMove(top.GetScreenRect().GetPosition() + wxPoint(8, 8));
+    SyncDisplay();
+    return PumpUntil([&] { return FocusIn(top); });
 }
 
 // Turns a book (property sheet, notebook) to its page of `label`, as a click on its tab does.

@@ -41,11 +41,13 @@ inline void ClickAt(wxWindow* window, const wxPoint& point, bool real)
 {
     if (real)
     {
+        // The window where the display shows it, the pointer there, then the click delivered.
+        Settle(window);
         wxUIActionSimulator mouse;
         mouse.MouseMove(window->ClientToScreen(point));
-        Pump(50);
+        SyncDisplay();
         mouse.MouseClick();
-        Pump(150);
+        SyncDisplay();
         return;
     }
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
@@ -77,8 +79,6 @@ inline wxGenericCalendarCtrl* OpenCellCalendar(wxGrid* grid, int row, int col, b
         ADD_FAILURE() << "no editor opened at row " << row << ", column " << col;
         return nullptr;
     }
-    if (real)
-        Pump(100);
     ClickDropButton(editor, real);
     if (!editor->IsCalendarShown())
     {

@@ -27,15 +27,12 @@ inline bool CloseFromTitleBar(wxTopLevelWindow* window)
 #else
     window->Close();
 #endif
-    return PumpUntil(
-        [window]
-        {
-            for (wxWindow* top : wxTopLevelWindows)
-                if (top == window && !window->IsBeingDeleted())
-                    return false;
-            return true;
-        },
-        1000);
+    // The close handled and a window destroyed later gone: what the request left to deliver.
+    Flush();
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top == window && !window->IsBeingDeleted())
+            return false;
+    return true;
 }
 
 } // namespace wxtest

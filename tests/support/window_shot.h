@@ -1,5 +1,6 @@
 // With CORVATH_SHOT_DIR set, a window test saves what a window shows there as a PNG picture, for
-// looking at the windows after a run; without it nothing is saved.
+// looking at the windows after a run; without it nothing is saved. ShootDisplay saves the whole
+// display, for the tests that name their own folder variable.
 #pragma once
 
 #include "tests/support/wx_test_app.h"
@@ -32,10 +33,25 @@ inline void Shoot(wxWindow* window, const std::string& name)
     const char* dir = std::getenv("CORVATH_SHOT_DIR");
     if (!dir)
         return;
+    Settle(window);
     window->Update();
-    Pump(300);
     ClientPicture(window).SaveFile(wxString::FromUTF8((std::filesystem::path(dir) / name).string()),
                     wxBITMAP_TYPE_PNG);
+}
+
+// With the environment variable `folderVariable` naming a folder, a picture of the whole display
+// (ImageMagick's import) saved there as <name>.png once every shown window has settled; without
+// it nothing is saved.
+inline void ShootDisplay(const char* folderVariable, const std::string& name)
+{
+    const char* folder = std::getenv(folderVariable);
+    if (!folder || !*folder)
+        return;
+    SettleAll();
+    const std::string command =
+        "import -window root '" + (std::filesystem::path(folder) / (name + ".png")).string() +
+        "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 } // namespace wxtest

@@ -285,7 +285,8 @@ private:
             (target.parent_path() /
              ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".printing"))
                 .string();
-        if (std::rename(m_target.c_str(), aside.c_str()) == 0)
+        // Never over a file that has that name already.
+        if (platform::RenameNoReplace(m_target, aside) == 0)
             m_aside = aside;
     }
 

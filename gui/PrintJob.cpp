@@ -285,8 +285,7 @@ private:
             (target.parent_path() /
              ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".printing"))
                 .string();
-        // Never over a file that has that name already.
-        if (platform::RenameNoReplace(m_target, aside) == 0)
+        if (std::rename(m_target.c_str(), aside.c_str()) == 0)
             m_aside = aside;
     }
 

@@ -956,6 +956,27 @@ int WriteWholeFile(const fs::path& target, std::string_view bytes, Replace repla
     return out.Commit();
 }
 
+std::string FileNamePart(std::string_view text, std::string_view alsoEscaped, bool leadingDot)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' ||
+            alsoEscaped.find(static_cast<char>(c)) != std::string_view::npos ||
+            (leadingDot && i == 0 && c == '.'))
+        {
+            name += '%';
+            name += kHex[c >> 4];
+            name += kHex[c & 15];
+        }
+        else
+            name += static_cast<char>(c);
+    }
+    return name;
+}
+
 std::string FileErrorMessage(int errorNumber, bool saving, const std::string& path)
 {
     std::string text;

@@ -71,7 +71,15 @@ public:
     int OnExit() override
     {
         if (m_pSettings)
-            calculator::SaveSettings(calculator::SettingsPath(m_strFolder), *m_pSettings);
+        {
+            const auto file = calculator::SettingsPath(m_strFolder);
+            int error = 0;
+            if (!calculator::SaveSettings(file, *m_pSettings, &error))
+                if (const std::string why = calculator::DescribeSaveProblem(file, error);
+                    !why.empty())
+                    platform::Get().Message(why, "Mireth", platform::Buttons::Ok,
+                                            platform::Icon::Warning);
+        }
         m_pSettings.reset();
         platform::Install(nullptr);
         return wxApp::OnExit();

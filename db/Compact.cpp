@@ -67,9 +67,7 @@ void RemoveWithCompanions(const fs::path& p)
 {
     std::error_code ec;
     fs::remove(p, ec);
-    fs::remove(fs::path(p.string() + "-wal"), ec);
-    fs::remove(fs::path(p.string() + "-shm"), ec);
-    fs::remove(fs::path(p.string() + "-journal"), ec);
+    RemoveJournalsOf(p);
 }
 
 int Fail(int code, const std::string& text, std::string* message)
@@ -155,10 +153,8 @@ int MoveInto(const fs::path& temp, const fs::path& destination, std::string* mes
     // A destination that another program has open keeps its file and its journal.
     if (DatabaseInUse(destination))
         return InUse(destination, message);
-    // A destination's stale journal files would be read with the new file: they go with it (the
-    // one exception to the rule that no write takes a journal's name of a database).
-    fs::remove(fs::path(destination.string() + "-wal"), ec);
-    fs::remove(fs::path(destination.string() + "-shm"), ec);
+    // A destination's stale journal files would be read with the new file: they go with it.
+    RemoveJournalsOf(destination);
     fs::rename(temp, destination, ec);
     if (ec)
         return Fail(COMPACT_E_REPLACE,
@@ -189,6 +185,13 @@ int CompactInto(const fs::path& source, const fs::path& destination, std::string
 }
 
 } // namespace
+
+void RemoveJournalsOf(const fs::path& database)
+{
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        fs::remove(fs::path(database.string() + suffix), ec);
+}
 
 int CompactDatabase(const fs::path& source, const fs::path& destination, std::string* message)
 {

@@ -33,6 +33,14 @@ enum CompactResult
 int CompactDatabase(const std::filesystem::path& source, const std::filesystem::path& destination,
                     std::string* message = nullptr);
 
+// Before a new database file takes the name `database` (a database Save As, File > New), the
+// journals beside that name (-wal, -shm, -journal) go with the file they belonged to: the database
+// engine would read them with the new file (a stale write-ahead log's pages written into it, a
+// rollback journal's pages put back over it), and nothing in them is the new file's. This is the
+// one exception to the rule that no write takes a journal's name of a database; the caller has
+// made sure first that no program has a database of that name open (DatabaseInUse).
+void RemoveJournalsOf(const std::filesystem::path& database);
+
 // Compacts a database file into a temporary file of its folder and replaces the file with it
 // (Data > Compact); a file reached through a link is compacted where it really is, and the link
 // stays. The file must not be open in the program.

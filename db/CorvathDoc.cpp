@@ -309,8 +309,17 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::pa
     {
         const fs::path candidate = BackupPath(database, number);
         // The writer's check: a name the program must not write (a journal's name of a
-        // database there, a file in use) counts as taken.
-        if (!platform::FileInUseReason(candidate).empty())
+        // database there, a file in use) counts as taken, and so does a name with journals
+        // beside it, which the database engine would read with the copy.
+        const auto journalBeside = [&candidate]
+        {
+            std::error_code ec;
+            for (const char* suffix : {"-wal", "-shm", "-journal"})
+                if (fs::exists(fs::symlink_status(fs::path(candidate.string() + suffix), ec)))
+                    return true;
+            return false;
+        };
+        if (!platform::FileInUseReason(candidate).empty() || journalBeside())
             continue;
         error = ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, candidate.c_str(),
                             RENAME_NOREPLACE) == 0

@@ -25,7 +25,7 @@ using FileKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
 // The byte of the database file whose lock marks a workbench's open database. SQLite's own locks
 // lie in the 512 bytes from 0x40000000 on; this is the first byte after them.
-constexpr off_t kClaimOffset = 0x40000000 + 512;
+constexpr off_t kClaimOffset = platform::kWorkbenchMarkOffset;
 
 bool FileKeyOf(int fd, FileKey& key)
 {
@@ -275,33 +275,18 @@ bool HeldByAnotherWorkbench(const fs::path& database)
     // The probe's own descriptor must not cost this program its locks when it closes.
     if (!InstallDescriptorLocks())
         return false;
-    const int fd = ::open(database.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool held = false;
     struct stat st;
-    FileKey key;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileKeyOf(fd, key))
+    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     {
-        bool ours = false;
-        {
-            Claims& claims = TheClaims();
-            std::lock_guard<std::mutex> lock(claims.lock);
-            ours = claims.byFile.count(key) != 0;
-        }
-        // The program's own mark conflicts with this descriptor too: it is not another's.
-        if (!ours)
-        {
-            struct flock mark = {};
-            mark.l_type = F_WRLCK;
-            mark.l_whence = SEEK_SET;
-            mark.l_start = kClaimOffset;
-            mark.l_len = 1;
-            held = ::fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
-        }
+        // The program's own mark conflicts with the probe's descriptor too: it is not another's.
+        Claims& claims = TheClaims();
+        std::lock_guard<std::mutex> lock(claims.lock);
+        if (claims.byFile.count(FileKey{static_cast<std::uint64_t>(st.st_dev),
+                                        static_cast<std::uint64_t>(st.st_ino)}) != 0)
+            return false;
     }
-    ::close(fd);
-    return held;
+    return platform::WorkbenchMarkHeld(database);
 }
 
 // Every file the program writes is checked against the databases other workbenches hold.

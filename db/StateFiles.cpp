@@ -40,11 +40,6 @@ std::string TrimmedId(const std::string& id)
     return id.substr(first, id.find_last_not_of(" \t") - first + 1);
 }
 
-bool Escaped(unsigned char c, bool first)
-{
-    return c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '%' || (first && c == '.');
-}
-
 // Whether the program may write the state of `station` at `target` for this run: the name is
 // free, or it is the program's own file of the same database, unchanged since, that no other
 // live analysis reads (and no other station of this one).
@@ -107,21 +102,8 @@ template <class Pick> int RemoveWhere(Pick which)
 
 std::string FileName(const std::string& stationID, int number)
 {
-    const std::string id = TrimmedId(stationID).substr(0, 6);
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string name;
-    for (std::size_t i = 0; i < id.size(); ++i)
-    {
-        const auto c = static_cast<unsigned char>(id[i]);
-        if (Escaped(c, i == 0))
-        {
-            name += '%';
-            name += kHex[c >> 4];
-            name += kHex[c & 15];
-        }
-        else
-            name += static_cast<char>(c);
-    }
+    // "%" escaped too, so that no two ids share a name; a leading "." would hide the file.
+    std::string name = platform::FileNamePart(TrimmedId(stationID).substr(0, 6), "%", true);
     if (number > 1)
         name += "_" + std::to_string(number);
     return name + ".nfd";

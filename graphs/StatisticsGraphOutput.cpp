@@ -3,6 +3,7 @@
 #include "db/OptionSets.h"
 #include "engine/ClimateSet.h"
 #include "graphs/GraphSet.h"
+#include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
@@ -214,7 +215,9 @@ PercentileOptions MakePercentileOptions(const GraphVariable& v)
 std::string BatchGraphPath(const std::string& batchFolder, const std::string& shortName,
                            const std::string& extension)
 {
-    return (std::filesystem::path(batchFolder) / (Trim(shortName) + "Graph." + extension)).string();
+    return (std::filesystem::path(batchFolder) /
+            platform::FileNamePart(Trim(shortName) + "Graph." + extension))
+        .string();
 }
 
 } // namespace graphs

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -113,8 +114,40 @@ std::string Refusal(const fs::path& target, const std::string& what)
 
 std::atomic<WorkbenchProbe>& Probe()
 {
-    static std::atomic<WorkbenchProbe> probe{nullptr};
+    static std::atomic<WorkbenchProbe> probe{&WorkbenchMarkHeld};
     return probe;
+}
+
+// Whether the file at path holds a database engine's journal, whatever its name: a write-ahead
+// log (its magic number), a rollback journal (its header's magic) or the shared-memory index of
+// a write-ahead log (its version number at the head of both copies of its header).
+bool HoldsJournal(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char head[52] = {};
+    struct stat info;
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = plain ? ::pread(fd, head, sizeof head, 0) : -1;
+    ::close(fd);
+    if (got >= 8)
+    {
+        static const unsigned char kWal[3] = {0x37, 0x7f, 0x06};
+        static const unsigned char kRollback[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        if ((std::memcmp(head, kWal, 3) == 0 && (head[3] == 0x82 || head[3] == 0x83)) ||
+            std::memcmp(head, kRollback, 8) == 0)
+            return true;
+    }
+    if (got == static_cast<ssize_t>(sizeof head))
+    {
+        constexpr std::uint32_t kIndexVersion = 3007000;
+        std::uint32_t first = 0, second = 0;
+        std::memcpy(&first, head, 4);
+        std::memcpy(&second, head + 48, 4);
+        return first == kIndexVersion && second == kIndexVersion;
+    }
+    return false;
 }
 
 // Whether `file` is a database: its first bytes are the database engine's heading. A file that
@@ -160,9 +193,29 @@ fs::path JournalOwner(const fs::path& path)
 
 } // namespace
 
+bool WorkbenchMarkHeld(const fs::path& database)
+{
+    const int fd = ::open(database.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool held = false;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        struct flock mark = {};
+        mark.l_type = F_WRLCK; // conflicts with any lock of the byte
+        mark.l_whence = SEEK_SET;
+        mark.l_start = kWorkbenchMarkOffset;
+        mark.l_len = 1;
+        held = ::fcntl(fd, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return held;
+}
+
 void SetWorkbenchProbe(WorkbenchProbe probe)
 {
-    Probe().store(probe);
+    Probe().store(probe ? probe : &WorkbenchMarkHeld);
 }
 
 void NoteOpenDatabase(const void* connection, const fs::path& file)
@@ -236,6 +289,11 @@ std::string FileInUseReason(const fs::path& target, InUse files)
             return Refusal(target, "a journal file of the database " + owner.string() +
                                        ", open in another Corvath workbench");
     }
+    // A journal by another name (a hard link to another workbench's write-ahead log, to a log a
+    // killed program left): what it holds is a database's, whichever database it is.
+    if (id && HoldsJournal(target))
+        return Refusal(target, "a journal file of a database (it holds a database engine's "
+                               "journal)");
     // The name of a journal of any database file there, open or not: the engine would take a
     // file made under it for that database's journal.
     if (const fs::path owner = JournalOwner(realTarget); !owner.empty() && IsDatabaseFile(owner))

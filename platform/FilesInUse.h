@@ -1,10 +1,13 @@
 // The files the program is using, which no file written by the program may be: every database
 // file a connection of this program has open, every database that another Corvath workbench has
 // open (the mark it holds on the file, db/FileLocks.h), the journals of both (-wal, -shm,
-// -journal), the template database of the program folder with its journals, and the name of a
+// -journal), the template database of the program folder with its journals, the name of a
 // journal of any existing database file, open or not (a file made there would be taken for that
-// database's journal when it is next opened). The writer itself (platform/OutputFile.h) asks this
-// before it writes anything; dialogs may ask first to keep their question from being put.
+// database's journal when it is next opened), and a file that holds a database engine's journal
+// by whatever name it is reached (a hard link to another program's write-ahead log: only its
+// content tells it, and writing it would lose the changes it holds). The writer itself
+// (platform/OutputFile.h) asks this before it writes anything; dialogs may ask first to keep their
+// question from being put.
 //
 // Files are compared as files, not as spellings: a target that exists is the same file when it
 // has the same device and inode (reached by another name, a symbolic or a hard link); a journal
@@ -22,10 +25,19 @@ namespace platform
 void NoteOpenDatabase(const void* connection, const std::filesystem::path& file);
 void ForgetOpenDatabase(const void* connection);
 
-// The database layer's probe of the mark another workbench holds on a database file: true when
-// a process other than this one has the file (reached by its path, links followed) open as its
-// database. Installed by the database layer when it is linked; without one, no file counts as
-// open elsewhere.
+// The byte of a database file whose lock marks the database as open in a Corvath workbench
+// (db/FileLocks.h takes it): the first byte after the 512 bytes of SQLite's own locks.
+constexpr long long kWorkbenchMarkOffset = 0x40000000LL + 512;
+
+// Whether any open file description holds the workbench mark of the file at `database` (links
+// followed). A program that opens no database of its own (the calculator) holds no mark: every
+// mark it finds is another workbench's, and this is its probe.
+bool WorkbenchMarkHeld(const std::filesystem::path& database);
+
+// The probe of the mark another workbench holds on a database file: true when a process other
+// than this one has the file (reached by its path, links followed) open as its database. The
+// database layer installs one that leaves this program's own marks out; until then (and in a
+// program without it) WorkbenchMarkHeld is the probe.
 using WorkbenchProbe = bool (*)(const std::filesystem::path& database);
 void SetWorkbenchProbe(WorkbenchProbe probe);
 

@@ -134,6 +134,24 @@ bool RemoveUnheld(const fs::path& file)
     return removed;
 }
 
+// Puts a new file holding `text` in the place of `path`: it is written whole under a partial
+// name and then takes the name, so whatever had the name before (a link, another name of some
+// file) only loses it; nothing is written through it. 0, or the error number.
+int PutNewFile(const fs::path& path, std::string_view text)
+{
+    fs::path partial;
+    const int fd = CreatePartialFile(path, partial);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    int error = WriteAll(fd, text);
+    if (error == 0 && ::rename(partial.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(partial.c_str());
+    ::close(fd);
+    return error;
+}
+
 } // namespace
 
 fs::path PartialFileName(const fs::path& target)
@@ -331,21 +349,12 @@ namespace
 
 bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
 {
-    const fs::path mark = OwnerMark(file, ::getpid());
-    const int fd =
-        ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const std::string text = OwnerStamp(stamp);
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    if (const int error = PutNewFile(OwnerMark(file, ::getpid()), OwnerStamp(stamp)))
     {
-        const int error = errno != 0 ? errno : EIO;
-        ::close(fd);
-        ::unlink(mark.c_str());
         errno = error;
         return false;
     }
-    return ::close(fd) == 0;
+    return true;
 }
 
 } // namespace
@@ -552,16 +561,7 @@ void Record(const fs::path& path)
                 std::to_string(id.bornSeconds) + " " + std::to_string(id.bornNanoseconds) + " " +
                 file + "\n";
     }
-    fs::path partial;
-    const int fd = CreatePartialFile(folder / kRecordName, partial);
-    if (fd >= 0)
-    {
-        const bool written =
-            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        if (!written || ::rename(partial.c_str(), (folder / kRecordName).c_str()) != 0)
-            ::unlink(partial.c_str());
-        ::close(fd);
-    }
+    PutNewFile(folder / kRecordName, text);
     ::close(dir); // and the lock with it
 }
 
@@ -954,6 +954,27 @@ int WriteWholeFile(const fs::path& target, std::string_view bytes, Replace repla
         return out.Error();
     out.Write(bytes);
     return out.Commit();
+}
+
+std::string FileNamePart(std::string_view text, std::string_view alsoEscaped, bool leadingDot)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' ||
+            alsoEscaped.find(static_cast<char>(c)) != std::string_view::npos ||
+            (leadingDot && i == 0 && c == '.'))
+        {
+            name += '%';
+            name += kHex[c >> 4];
+            name += kHex[c & 15];
+        }
+        else
+            name += static_cast<char>(c);
+    }
+    return name;
 }
 
 std::string FileErrorMessage(int errorNumber, bool saving, const std::string& path)

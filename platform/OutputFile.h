@@ -233,6 +233,14 @@ int CreateNewFile(const std::filesystem::path& path);
 int WriteOwnedFile(const std::filesystem::path& target, std::string_view bytes,
                    const FileStamp* reserved = nullptr);
 
+// A stored text (a station id, a variable's short name) as part of the name of one file in a
+// folder: "/", "\" and control characters, which would make the name reach into another folder
+// or hold what no file name should, are written as "%" and their two hex digits; so are the
+// characters of `alsoEscaped` and, with `leadingDot`, a "." at the start. Any other text keeps
+// its plain form.
+std::string FileNamePart(std::string_view text, std::string_view alsoEscaped = {},
+                         bool leadingDot = false);
+
 // The message for a file that could not be read (saving false) or written (saving true), chosen
 // by the system's error number, with %1 replaced by the path: "Destination disk drive is full."
 // for a full disk or a file larger than may be written, and so on.

@@ -302,8 +302,10 @@ std::string SeasonReport::Deliver(bool openWindow, const std::string& batchFileN
     {
         // Written straight into the run folder, whole or not at all: the new report takes the
         // old one's place in one step, and a replay stopped at any point leaves no finished
-        // report under a temporary name. The (empty) name Begin reserved goes afterwards.
-        const std::filesystem::path target = m_analysis.m_strBatchFolder + batchFileName;
+        // report under a temporary name. The (empty) name Begin reserved goes afterwards. A name
+        // made of a stored short name stays a name of the run folder, whatever it holds.
+        const std::filesystem::path target =
+            m_analysis.m_strBatchFolder + platform::FileNamePart(batchFileName);
         if (ReplaceHook())
             ReplaceHook()(m_path, target);
         const int refused = platform::WriteWholeFile(target, m_text);

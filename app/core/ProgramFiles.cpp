@@ -1,5 +1,6 @@
 #include "ProgramFiles.h"
 
+#include "db/Compact.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
@@ -82,6 +83,17 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     }
     if (cause == 0 && ::fsync(fd) != 0)
         cause = errno;
+    // A database that another program has open at that name keeps its file and its journals.
+    if (cause == 0 && DatabaseInUse(destination))
+    {
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        return failed("The database is in use by another program.");
+    }
+    // The journals that a database of that name left would be read with the new file: they go
+    // with the file they belonged to.
+    if (cause == 0)
+        RemoveJournalsOf(destination);
     if (cause == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0)
         cause = errno;
     if (cause != 0)
@@ -131,6 +143,10 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
         const fs::path& file = entry.path();
         if (ReportFileName(file.filename().string()))
         {
+            // Only a plain file of one name, as the report writers make them: a link of that name
+            // or a file with other names is the user's.
+            if (entry.is_symlink(fileError) || entry.hard_link_count(fileError) != 1)
+                continue;
             if (entry.file_size(fileError) == 0 && !fileError)
                 empty.push_back(file);
             continue;
@@ -155,8 +171,9 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     for (const fs::path& file : empty)
     {
         std::error_code fileError;
-        // Still empty at the moment it goes.
-        if (fs::file_size(file, fileError) == 0 && !fileError && fs::remove(file, fileError))
+        // Still an empty plain file at the moment it goes.
+        if (!fs::is_symlink(file, fileError) && fs::file_size(file, fileError) == 0 &&
+            !fileError && fs::remove(file, fileError))
             ++removed;
     }
     return removed;

@@ -14,7 +14,9 @@ std::filesystem::path TemplateDatabasePath(const std::filesystem::path& programF
 
 // Copies the template database onto destination. The copy is written to a partial file beside
 // the destination first (named and held as every write's, platform/OutputFile.h) and only then
-// replaces it, so a failed copy leaves an existing file as it was. Returns false with a message for
+// replaces it, so a failed copy leaves an existing file as it was. A destination that a program
+// has open is not replaced; the journals that a database of that name left beside it go with it
+// (RemoveJournalsOf), so that the new database does not read them. Returns false with a message for
 // the user in error.
 bool CopyTemplateDatabase(const std::filesystem::path& templatePath,
                           const std::filesystem::path& destination, std::string& error);

@@ -223,7 +223,8 @@ std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadRe
     return text;
 }
 
-bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings)
+bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings,
+                  int* error)
 {
     // Written whole or not at all: on a full disk the settings of the last run stay as they were.
     std::ostringstream out;
@@ -245,7 +246,18 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
         out << settings.tableModels[i] << ' ' << settings.tableUse88[i] << '\n';
     for (const std::string& row : settings.keptRows)
         out << row << '\n';
-    return platform::WriteWholeFile(file, out.str()) == 0;
+    const int failed = platform::WriteWholeFile(file, out.str());
+    if (error)
+        *error = failed;
+    return failed == 0;
+}
+
+std::string DescribeSaveProblem(const std::filesystem::path& file, int error)
+{
+    if (error != platform::kInUse)
+        return {};
+    return "The settings were not saved.\n" +
+           platform::FileErrorMessage(error, true, file.string());
 }
 
 } // namespace calculator

@@ -77,7 +77,14 @@ std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadRe
 
 // Writes the record (the file is replaced), whole or not at all: the table's rows, then the kept
 // row lines as they stood, all counted on line 23. False when it cannot be written; the file then
-// keeps what it held.
-bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings);
+// keeps what it held, and `error` (when given) receives the cause's error number.
+bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings,
+                  int* error = nullptr);
+
+// The warning shown at exit when the writer refused the settings file as a file that a program is
+// using (a name that leads to a database a workbench has open, to its journal, to the template):
+// the refusal, which names the file. Empty for any other cause: a settings file that cannot be
+// made is passed over without a word.
+std::string DescribeSaveProblem(const std::filesystem::path& file, int error);
 
 } // namespace calculator

@@ -405,14 +405,17 @@ std::vector<std::string> ClimatologyFileNames(CDatabase& db, const CClimAnalysis
         const std::string shortName = options.m_ShortName;
         const std::string trimmed = TrimBoth(shortName);
         const bool precip = options.m_VarID == 9;
+        // Named as the writers name them: a short name stays part of one name of the folder.
+        const auto name = [&](const std::string& text)
+        { names.push_back(platform::FileNamePart(text)); };
         if (options.m_StatsTable)
-            names.push_back(precip ? "precipTable.txt" : trimmed + "StatsTable.txt");
+            name(precip ? "precipTable.txt" : trimmed + "StatsTable.txt");
         if (options.m_StatsGraph)
-            names.push_back(trimmed + "Graph." + imageExtension);
+            name(trimmed + "Graph." + imageExtension);
         if (options.m_DataCount)
-            names.push_back(shortName + "DataCount.txt");
+            name(shortName + "DataCount.txt");
         if (options.m_DailyFreqs)
-            names.push_back(precip ? trimmed + "StatsTable.txt" : shortName + "FrequencyTable.txt");
+            name(precip ? trimmed + "StatsTable.txt" : shortName + "FrequencyTable.txt");
     }
     options.Close();
     return names;

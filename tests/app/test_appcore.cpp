@@ -386,6 +386,12 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     WriteFile(dir.path / "CVR00001.txt", "");
     WriteFile(dir.path / "CVR00002.txt", "a report the user saved under its own name\n");
     WriteFile(dir.path / "notes.txt", "");
+    // Empty files of the user's under a report's name: a link to one, and one with a second name.
+    fs::create_directories(dir.path / "kept");
+    WriteFile(dir.path / "kept" / "empty.txt", "");
+    WriteFile(dir.path / "kept" / "also-empty.txt", "");
+    fs::create_symlink(dir.path / "kept" / "empty.txt", dir.path / "CVR00004.txt");
+    fs::create_hard_link(dir.path / "kept" / "also-empty.txt", dir.path / "CVR00005.txt");
     // A report that a window of a killed session had open.
     WriteFile(dir.path / "CVR00003.txt", "a report of a killed session\n");
     const pid_t child = ::fork();
@@ -415,6 +421,8 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     EXPECT_FALSE(fs::exists(dir.path / "CVR00003.txt"));
     EXPECT_EQ(ReadFile(dir.path / "CVR00002.txt"), "a report the user saved under its own name\n");
     EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "CVR00004.txt"));
+    EXPECT_TRUE(fs::exists(dir.path / "CVR00005.txt"));
     open.Close();
 }
 

@@ -3,6 +3,8 @@
 #include "calculator/core/CalculatorSettings.h"
 #include "support_temp_folder.h"
 
+#include <fstream>
+
 using namespace calculator;
 
 namespace
@@ -107,6 +109,36 @@ TEST_F(SettingsFile, UnwritableFileReportsFailure)
 {
     CalculatorSettings s;
     EXPECT_FALSE(SaveSettings(m_folder / "no such folder" / "Mireth.cfg", s));
+}
+
+// A settings file that leads to a file a program is using (here the name of a database's
+// journal) is refused by the writer, and the refusal that names it is what the calculator says at
+// exit; a file that merely cannot be made is passed over without a word.
+TEST_F(SettingsFile, ARefusedSettingsFileIsNamedAndNothingIsWritten)
+{
+    CalculatorSettings s;
+    s.SetDefaults();
+    const std::string database = std::string("SQLite format 3") + '\0' + "pages";
+    {
+        std::ofstream out(m_folder / "fires.cvr", std::ios::binary);
+        out << database;
+    }
+    std::filesystem::create_symlink("fires.cvr-wal", SettingsPath(m_folder));
+    int error = 0;
+    EXPECT_FALSE(SaveSettings(SettingsPath(m_folder), s, &error));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "fires.cvr-wal"));
+    EXPECT_EQ(ReadText(m_folder / "fires.cvr"), database);
+    const std::string said = DescribeSaveProblem(SettingsPath(m_folder), error);
+    EXPECT_EQ(said.rfind("The settings were not saved.\nCannot write to\n" +
+                             SettingsPath(m_folder).string() + "\n",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("It is the name of a journal file of the database"), std::string::npos);
+
+    const auto nowhere = m_folder / "no such folder" / "Mireth.cfg";
+    EXPECT_FALSE(SaveSettings(nowhere, s, &error));
+    EXPECT_EQ(DescribeSaveProblem(nowhere, error), "");
 }
 
 TEST_F(SettingsFile, FirstLineIsReadByItsFirstCharacter)

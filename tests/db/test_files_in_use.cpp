@@ -20,6 +20,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 
@@ -138,12 +140,22 @@ std::string Bytes(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A second workbench: a process that holds the mark of a workbench on `database` until `Release`.
+// A second program: a process that does `open` (by default, takes the mark of a workbench on
+// `database`) and holds what it opened until `Release`; it then ends without closing anything,
+// as a killed program does.
 class OtherWorkbench
 {
 public:
-    explicit OtherWorkbench(const fs::path& database)
+    explicit OtherWorkbench(const fs::path& database, std::function<bool()> open = {})
     {
+        if (!open)
+            open = [database]
+            {
+                CDatabaseClaim::Result result;
+                static std::unique_ptr<CDatabaseClaim> claim;
+                claim = CDatabaseClaim::Take(database, result);
+                return result == CDatabaseClaim::Result::Taken;
+            };
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0)
             return;
@@ -152,9 +164,7 @@ public:
         {
             ::close(ready[0]);
             ::close(release[1]);
-            CDatabaseClaim::Result result;
-            const auto claim = CDatabaseClaim::Take(database, result);
-            const char said = result == CDatabaseClaim::Result::Taken ? '1' : '0';
+            const char said = open() ? '1' : '0';
             (void)!::write(ready[1], &said, 1);
             char c;
             (void)!::read(release[0], &c, 1); // until the test lets it go
@@ -268,6 +278,158 @@ TEST_F(FilesInUse, TheWriterRefusesByNameAndEveryDatabaseStaysWhole)
     // Once the other workbench has closed the database, it is a closed database like any other.
     workbench.Release();
     EXPECT_EQ(platform::FileInUseReason(dir / "held.cvr"), "");
+}
+
+// A journal reached by another name than its own (a hard link to another workbench's write-ahead
+// log or shared-memory index, and to the log a killed program left) is refused: only its content
+// tells it, and writing it would lose the changes it holds.
+TEST_F(FilesInUse, AJournalIsRefusedByWhateverNameItIsReached)
+{
+    const fs::path held = dir / "held.cvr";
+    OtherWorkbench workbench(held,
+                             [held]
+                             {
+                                 static CDatabase db;
+                                 db.Open(held);
+                                 db.ExecuteSQL("PRAGMA wal_autocheckpoint=0");
+                                 db.ExecuteSQL("CREATE TABLE [T] ([n] INTEGER)");
+                                 for (int i = 0; i < 30; ++i)
+                                     db.ExecuteSQL("INSERT INTO [T] VALUES (" +
+                                                   std::to_string(i) + ")");
+                                 CDatabaseClaim::Result result;
+                                 static std::unique_ptr<CDatabaseClaim> claim;
+                                 claim = CDatabaseClaim::Take(held, result);
+                                 return result == CDatabaseClaim::Result::Taken;
+                             });
+    ASSERT_TRUE(workbench.Holds());
+    fs::create_hard_link(dir / "held.cvr-wal", dir / "links" / "log.txt");
+    fs::create_hard_link(dir / "held.cvr-shm", dir / "links" / "index.txt");
+    const std::string log = Bytes(dir / "held.cvr-wal");
+    ASSERT_GT(log.size(), 4096u);
+    const auto refused = [&](const fs::path& target)
+    {
+        SCOPED_TRACE(target.string());
+        platform::OutputFile out(target);
+        EXPECT_FALSE(out.IsOpen());
+        EXPECT_EQ(out.Error(), platform::kInUse);
+        EXPECT_NE(out.Refusal().find("It is a journal file of a database"), std::string::npos)
+            << out.Refusal();
+        EXPECT_EQ(platform::WriteWholeFile(target, "report\n"), platform::kInUse);
+    };
+    refused(dir / "links" / "log.txt");
+    refused(dir / "links" / "index.txt");
+    // Killed with its changes in the log only: the log by another name is still refused.
+    workbench.Release();
+    refused(dir / "links" / "log.txt");
+    EXPECT_EQ(Bytes(dir / "held.cvr-wal"), log);
+    CDatabase reopened;
+    reopened.Open(held);
+    std::string rows;
+    EXPECT_TRUE(reopened.QueryScalar("SELECT count(*) FROM [T]", rows));
+    EXPECT_EQ(rows, "30");
+}
+
+// A new database that takes the name of an old one (a database Save As, File > New) never reads
+// the journals the old one left: a killed program's write-ahead log or its hot rollback journal
+// would otherwise be played into the new file. A database that another program still has open
+// there is not replaced.
+TEST_F(FilesInUse, ANewDatabaseNeverReadsTheJournalsItsNameHad)
+{
+    const fs::path source = dir / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+        for (int i = 0; i < 5; ++i)
+            made.ExecuteSQL("INSERT INTO [S] VALUES (" + std::to_string(i) + ")");
+    }
+    // The old database at the name: written by a program killed before its changes reached it.
+    const auto killedWriter = [](const fs::path& file, bool rollback)
+    {
+        return [file, rollback]
+        {
+            static CDatabase db;
+            db.Open(file, false, false, rollback);
+            db.ExecuteSQL("PRAGMA wal_autocheckpoint=0");
+            db.BeginTrans();
+            db.ExecuteSQL("CREATE TABLE [Old] ([text] CHAR(200))");
+            for (int i = 0; i < 2000; ++i)
+                db.ExecuteSQL("INSERT INTO [Old] VALUES ('" + std::string(200, 'o') + "')");
+            db.CommitTrans();
+            if (rollback)
+            {
+                // Mid-change (its schema too), its pages spilled into the file: the journal is
+                // hot and holds the old first page.
+                db.ExecuteSQL("PRAGMA cache_size=1");
+                db.BeginTrans();
+                db.ExecuteSQL("CREATE TABLE [New] ([n] INTEGER)");
+                db.ExecuteSQL("UPDATE [Old] SET [text]='" + std::string(200, 'n') + "'");
+            }
+            return true;
+        };
+    };
+    // The check of the database at target, its tables and the rows of [S].
+    const auto copies = [&](const fs::path& target) -> std::string
+    {
+        try
+        {
+            CDatabase made;
+            made.Open(target);
+            std::string check, tables, rows;
+            made.QueryScalar("PRAGMA integrity_check", check);
+            made.QueryScalar("SELECT group_concat(name) FROM sqlite_master WHERE type='table'",
+                             tables);
+            made.QueryScalar("SELECT count(*) FROM [S]", rows);
+            return check + ":" + tables + ":" + rows;
+        }
+        catch (const CDBException& e)
+        {
+            return e.m_strError;
+        }
+    };
+    const std::function<bool(const fs::path&, std::string&)> writers[] = {
+        [&](const fs::path& target, std::string& error)
+        { return CompactDatabase(source, target, &error) == COMPACT_OK; },
+        [&](const fs::path& target, std::string& error)
+        { return corvath::CopyTemplateDatabase(source, target, error); },
+    };
+    int n = 0;
+    for (const auto& write : writers)
+        for (const bool rollback : {false, true})
+        {
+            const fs::path target = dir / ("old" + std::to_string(++n) + ".cvr");
+            SCOPED_TRACE(target.string());
+            OtherWorkbench(target, killedWriter(target, rollback)).Release();
+            ASSERT_TRUE(fs::exists(target.string() + (rollback ? "-journal" : "-wal")));
+            std::string error;
+            ASSERT_TRUE(write(target, error)) << error;
+            EXPECT_EQ(copies(target), "ok:S:5");
+        }
+    // Open in another program (not a workbench): neither writer replaces it or its journal.
+    for (const auto& write : writers)
+    {
+        const fs::path target = dir / ("open" + std::to_string(++n) + ".cvr");
+        OtherWorkbench program(target,
+                               [target]
+                               {
+                                   static CDatabase db;
+                                   db.Open(target);
+                                   db.ExecuteSQL("PRAGMA wal_autocheckpoint=0");
+                                   db.ExecuteSQL("CREATE TABLE [Mine] ([n] INTEGER)");
+                                   db.ExecuteSQL("INSERT INTO [Mine] VALUES (7)");
+                                   return true;
+                               });
+        ASSERT_TRUE(program.Holds());
+        std::string error;
+        EXPECT_FALSE(write(target, error));
+        EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+        program.Release();
+        CDatabase kept;
+        kept.Open(target);
+        std::string value;
+        EXPECT_TRUE(kept.QueryScalar("SELECT [n] FROM [Mine]", value));
+        EXPECT_EQ(value, "7");
+    }
 }
 
 } // namespace

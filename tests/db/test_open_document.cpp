@@ -387,22 +387,30 @@ TEST_F(OpenTest, SecondUpgradeKeepsTheEarlierBackup)
     }
     const std::string firstBackup = Bytes(CCorvathDoc::BackupPath(file));
     EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file)), first);
-    // Older again, with a folder of the next name in the way.
+    // Older again, with a folder of the next name in the way, and the journal a killed program
+    // left beside the name after it (the database engine would read it with the copy).
     Connect(file)->ExecuteDirect("ALTER TABLE cvrOpts DROP COLUMN EnableFuture");
     const std::string second = Picture(file);
     fs::create_directories(CCorvathDoc::BackupPath(file, 2) / "inside");
+    const fs::path staleLog = CCorvathDoc::BackupPath(file, 3).string() + "-wal";
+    {
+        std::ofstream out(staleLog, std::ios::binary);
+        out << "a write-ahead log of another file";
+    }
     ui.services.ClearMessages();
     {
         CCorvathDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(file));
-        EXPECT_EQ(doc.BackupMade(), folder / "Twice_v3_3.cvr");
+        EXPECT_EQ(doc.BackupMade(), folder / "Twice_v3_4.cvr");
         doc.OnCloseDocument();
     }
     EXPECT_TRUE(Asked());
-    EXPECT_TRUE(Said("kept in:\n" + (folder / "Twice_v3_3.cvr").string()));
+    EXPECT_TRUE(Said("kept in:\n" + (folder / "Twice_v3_4.cvr").string()));
     EXPECT_EQ(Bytes(CCorvathDoc::BackupPath(file)), firstBackup);
     EXPECT_TRUE(fs::is_directory(CCorvathDoc::BackupPath(file, 2) / "inside"));
-    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file, 3)), second);
+    EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(file, 3)));
+    EXPECT_EQ(Bytes(staleLog), "a write-ahead log of another file");
+    EXPECT_EQ(Picture(CCorvathDoc::BackupPath(file, 4)), second);
 }
 
 // An upgrade adds what is missing and changes no stored value: a table that lacks a column keeps

@@ -2,12 +2,14 @@
 // its cause, links and devices written through, what a killed write left removed; in a folder the
 // program fills on its own, only its own files replaced; a new report file made plain and owned
 // from its first moment.
+#include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -450,6 +452,101 @@ TEST_F(OutputFileTest, ASaveTakesOnlyEndedWritesOfTheExactForm)
     EXPECT_EQ(Names(), expected);
     for (const std::string& name : kept)
         EXPECT_EQ(Read(dir / name), "not a left-over of this program") << name;
+}
+
+// A program that opens no database of its own (the calculator) still refuses, by name, a
+// database that a workbench holds open, reached through a link, and its journal's name; and a
+// file that holds a database engine's journal, whatever its name (a hard link to a write-ahead
+// log). Nothing of them is written.
+TEST_F(OutputFileTest, AProgramWithoutDatabasesRefusesAWorkbenchsDatabaseAndAnyJournal)
+{
+    const std::string database = "SQLite format 3" + std::string(1, '\0') + "pages";
+    Put(dir / "held.cvr", database);
+    // The log's magic number and format version, then a frame's worth of changes.
+    std::string log("\x37\x7f\x06\x82\x00\x2d\xe2\x18", 8);
+    log += std::string(4000, 'f');
+    Put(dir / "closed.cvr-wal", log);
+    fs::create_hard_link(dir / "closed.cvr-wal", dir / "kept-log.txt");
+    fs::create_symlink(dir / "held.cvr", dir / "Mireth.cfg");
+
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t workbench = ::fork();
+    ASSERT_GE(workbench, 0);
+    if (workbench == 0)
+    {
+        ::close(ready[0]);
+        ::close(release[1]);
+        // The mark a workbench holds on its open database, from the open to the close.
+        const int fd = ::open((dir / "held.cvr").c_str(), O_RDWR);
+        struct flock mark = {};
+        mark.l_type = F_WRLCK;
+        mark.l_whence = SEEK_SET;
+        mark.l_start = platform::kWorkbenchMarkOffset;
+        mark.l_len = 1;
+        const char said = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &mark) == 0 ? '1' : '0';
+        (void)!::write(ready[1], &said, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ASSERT_EQ(said, '1');
+
+    const struct
+    {
+        fs::path target;
+        std::string why;
+    } cases[] = {
+        {dir / "Mireth.cfg", "It is the database " + (dir / "held.cvr").string() +
+                                 ", open in another Corvath workbench"},
+        {dir / "held.cvr-wal", "a journal file of the database " + (dir / "held.cvr").string() +
+                                   ", open in another Corvath workbench"},
+        {dir / "kept-log.txt", "It is a journal file of a database"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target.string());
+        platform::OutputFile out(c.target);
+        EXPECT_FALSE(out.IsOpen());
+        EXPECT_EQ(out.Error(), platform::kInUse);
+        EXPECT_NE(out.Refusal().find(c.why), std::string::npos) << out.Refusal();
+        EXPECT_EQ(platform::WriteWholeFile(c.target, "settings\n"), platform::kInUse);
+    }
+    EXPECT_EQ(Read(dir / "held.cvr"), database);
+    EXPECT_EQ(Read(dir / "closed.cvr-wal"), log);
+    EXPECT_FALSE(fs::exists(dir / "held.cvr-wal"));
+    EXPECT_TRUE(fs::is_symlink(dir / "Mireth.cfg"));
+
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(workbench, &status, 0);
+    ::close(ready[0]);
+    // Closed there, the database is a file like any other.
+    EXPECT_EQ(platform::WriteWholeFile(dir / "Mireth.cfg", "settings\n"), 0);
+    EXPECT_EQ(Read(dir / "held.cvr"), "settings\n");
+}
+
+// The mark that owns a report file takes its name as a new file: a name planted there beforehand
+// (a link or another name of a file of the user's) is never written through.
+TEST_F(OutputFileTest, AnOwnerMarkIsNeverWrittenIntoAnotherFile)
+{
+    Put(dir / "precious.cvr", "the user's data");
+    const std::string mark = ".CVR00000.txt.corvath-owner-" + std::to_string(::getpid());
+    fs::create_hard_link(dir / "precious.cvr", dir / mark);
+    fs::create_symlink(dir / "precious.cvr", dir / (".CVR00001.txt.corvath-owner-" +
+                                                    std::to_string(::getpid())));
+    EXPECT_EQ(platform::WriteOwnedFile(dir / "CVR00000.txt", "report"), 0);
+    Put(dir / "CVR00001.txt", "taken over");
+    const platform::FileStamp stamp = platform::MarkOwned(dir / "CVR00001.txt");
+    EXPECT_EQ(Read(dir / "precious.cvr"), "the user's data");
+    EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00001.txt", stamp));
+    EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00000.txt", platform::StampOf(dir / "CVR00000.txt")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"precious.cvr"}));
 }
 
 } // namespace

@@ -509,6 +509,28 @@ TEST_F(BatchJobTest, LinksInTheRunFoldersAreNotWrittenThroughAndAreNamed)
         EXPECT_EQ(ReadAll(out / "Batch1" / "Run3" / name), "not the program's") << name;
 }
 
+// A variable's short name is stored text: whatever it holds ("../../x"), the batch files named
+// after it stay names of their run folder, and no file outside it (a file of the user's where
+// the name would lead) is written.
+TEST_F(BatchJobTest, ShortNamesNameFilesOfTheRunFolderOnly)
+{
+    db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [ShortName] = '../../x' WHERE [VarID] = 1");
+    MakeInteractiveRuns();
+    std::ofstream(out / "xStatsTable.txt") << "the user's table";
+
+    ScriptedProgress progress;
+    const batch::BatchSummary summary = RunBatch(progress);
+    const std::string message = summary.Message(batch::BatchMode::Files);
+
+    EXPECT_EQ(message.find("not written"), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(out / "xStatsTable.txt"), "the user's table");
+    EXPECT_FALSE(fs::exists(out / "xDataCount.txt"));
+    EXPECT_EQ(ReadAll(out / "Batch1" / "Run1" / "..%2F..%2FxStatsTable.txt"),
+              interactive[0].second);
+    EXPECT_EQ(ReadAll(out / "Batch1" / "Run1" / "..%2F..%2FxDataCount.txt"),
+              interactive[1].second);
+}
+
 TEST_F(BatchJobTest, UnusableOutputFoldersAreFoundFirst)
 {
     EXPECT_EQ(batch::CheckOutputRoot(out), "");

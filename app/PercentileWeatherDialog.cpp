@@ -35,17 +35,6 @@ namespace
 // The report options of the percentile weather report in the saved runs.
 constexpr int kPercentileWeatherReport = 13;
 
-// The whole text of an edit as a whole number; false for text that is none.
-bool ReadWhole(const wxTextCtrl* edit, int& value)
-{
-    long number = 0;
-    const wxString text = edit->GetValue().Trim().Trim(false);
-    if (text.empty() || !text.ToLong(&number) || number < INT_MIN || number > INT_MAX)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
 // Sizes an edit to hold `chars` digits in its own font: a fixed pixel width leaves too little
 // room inside the frame and padding that the desktop theme draws around the text.
 wxTextCtrl* FitDigits(wxTextCtrl* edit, int chars)
@@ -385,15 +374,13 @@ bool CWendoDialog::ReadAverages()
             CNumSpinCtrl* spin =
                 m_averages[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)];
             double value = 0.0;
-            if (!rules::ReadTypedField(kRows[a], spin->Model().Minimum(), spin->Model().Maximum(),
-                                       false, spin->GetBuddy()->GetValue().utf8_string(), value)
-                     .empty())
+            const std::string problem = rules::ReadTypedField(
+                wxString::Format("The %s of the %s class", kRows[a], kClasses[k]).utf8_string(),
+                spin->Model().Minimum(), spin->Model().Maximum(), false,
+                spin->GetBuddy()->GetValue().utf8_string(), value);
+            if (!problem.empty())
             {
-                platform::Get().Message(
-                    wxString::Format(
-                        "ERROR: The %s of the %s class must be a number from %g to %g.", kRows[a],
-                        kClasses[k], spin->Model().Minimum(), spin->Model().Maximum())
-                        .utf8_string());
+                platform::Get().Message("ERROR: " + problem);
                 spin->GetBuddy()->SetFocus();
                 return false;
             }
@@ -440,17 +427,16 @@ void CWendoDialog::OnMidPointEdited(int c, bool toEnd)
 {
     if (IsBeingDeleted() || !m_classes->HasObservations(c))
         return;
-    int value = 0;
-    std::string problem;
-    if (!ReadWhole(MidPoint(c, toEnd), value))
-    {
-        const auto [lowest, highest] = m_classes->MidPointLimits();
-        problem = wxString::Format("ERROR: A mid-point of %s is a whole number from %d to %d.",
-                                   wxString::FromUTF8(m_data->shortName), lowest, highest)
-                      .utf8_string();
-    }
+    // Read whole by the rule of every typed number; the classes check its range.
+    const auto [lowest, highest] = m_classes->MidPointLimits();
+    double typed = 0;
+    std::string problem = rules::ReadTypedField(
+        "A mid-point of " + m_data->shortName, INT_MIN, INT_MAX, true,
+        MidPoint(c, toEnd)->GetValue().utf8_string(), typed, rules::BoundsText(lowest, highest));
+    if (!problem.empty())
+        problem = "ERROR: " + problem;
     else
-        problem = m_classes->SetMidPoint(c, toEnd, value);
+        problem = m_classes->SetMidPoint(c, toEnd, static_cast<int>(typed));
     if (!problem.empty())
         platform::Get().Message(problem);
     // A refused value is not kept: the edits show the range in force again.

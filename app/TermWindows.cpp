@@ -384,14 +384,14 @@ bool CTermDatesDialog::ReadYears(TermYears& years)
     int values[2] = {0, 0};
     for (int k = 0; k < 2; ++k)
     {
-        long value = 0;
-        const wxString text = edits[k].first->GetBuddy()->GetValue().Trim().Trim(false);
-        if (!text.ToLong(&value) || value < reports::kTermFirstYear ||
-            value > reports::kTermLastYear)
+        // The rule of every typed number: the message says what is wrong with the text.
+        double value = 0;
+        const std::string problem = rules::ReadTypedField(
+            edits[k].second, reports::kTermFirstYear, reports::kTermLastYear, true,
+            edits[k].first->GetBuddy()->GetValue().utf8_string(), value);
+        if (!problem.empty())
         {
-            Error(std::string("Error! The ") + edits[k].second + " must be a year from " +
-                  std::to_string(reports::kTermFirstYear) + " to " +
-                  std::to_string(reports::kTermLastYear) + ".");
+            Error("Error! " + problem);
             return false;
         }
         values[k] = static_cast<int>(value);

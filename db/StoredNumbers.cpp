@@ -72,8 +72,18 @@ std::string Bracket(const std::string& name)
     return SqlBracket(name);
 }
 
+// The columns declared as text that the program reads as whole numbers: the period length of
+// the working set and of the saved runs, an item of the form's list ("7", "28 (Monthly)"). Blank
+// stands for no value there (the working-set form asks for one before a run).
+bool WholeNumberText(const std::string& table, const std::string& column)
+{
+    const std::string t = Lower(table), c = Lower(column);
+    return (t == "cvrdescription" || t == "cvrrundescription") && c == "periodlength";
+}
+
 // A value of a number column that is no number: a text that is not all one number, a binary.
-bool NoNumber(sqlite3_stmt* st, int column)
+// In a text column read as a whole number, a text that is not blank and not one whole number.
+bool NoNumber(sqlite3_stmt* st, int column, bool wholeText)
 {
     switch (sqlite3_column_type(st, column))
     {
@@ -84,9 +94,22 @@ bool NoNumber(sqlite3_stmt* st, int column)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
         const std::string_view value(text ? text : "",
                                      static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+        if (wholeText)
+        {
+            // A whole number, alone or followed by its label in brackets ("28 (Monthly)").
+            long whole = 0;
+            std::string_view number = value;
+            if (const std::size_t label = value.find(" ("); label != std::string_view::npos &&
+                                                            value.back() == ')')
+                number = value.substr(0, label);
+            const fieldtext::Read read = fieldtext::Whole(number, whole);
+            return read != fieldtext::Read::Number && read != fieldtext::Read::Blank;
+        }
         double number = 0;
         return fieldtext::Decimal(value, number, true) != fieldtext::Read::Number;
     }
+    case SQLITE_FLOAT:
+        return wholeText;
     default:
         return false;
     }
@@ -117,15 +140,21 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
         const std::vector<Column>& present = columns->second;
         // A column is a number column when the layout declares it one; a column the layout does
         // not know, when the database declares it one.
+        // So is a text column that the program reads as a whole number.
         std::vector<std::string> numbers;
+        std::vector<bool> wholeText;
         for (const Column& column : present)
         {
             const auto known = std::find_if(table.columns.begin(), table.columns.end(),
                                             [&](const LayoutColumn& c)
                                             { return Lower(c.name) == Lower(column.name); });
-            if (known != table.columns.end() ? NumberType(known->type)
-                                             : NumberType(column.declared))
+            const bool text = WholeNumberText(table.name, column.name);
+            if (text || (known != table.columns.end() ? NumberType(known->type)
+                                                      : NumberType(column.declared)))
+            {
                 numbers.push_back(column.name);
+                wholeText.push_back(text);
+            }
         }
         if (numbers.empty())
             continue;
@@ -146,8 +175,10 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
         sql += " FROM " + Bracket(table.name) + " WHERE ";
         // A number sorts below every text and binary, and NULL compares as nothing: "c >= ''"
         // holds for a text or a binary alone, and costs less than asking typeof() of each value.
+        // A text column read as a whole number is looked at whole (its values are texts).
         for (std::size_t i = 0; i < numbers.size(); ++i)
-            sql += std::string(i ? " OR " : "") + Bracket(numbers[i]) + " >= ''";
+            sql += std::string(i ? " OR " : "") + Bracket(numbers[i]) +
+                   (wholeText[i] ? " IS NOT NULL" : " >= ''");
         CStatement st = db.Prepare(sql);
         const int first = 1 + static_cast<int>(keys.size());
         while (st.Step())
@@ -155,7 +186,7 @@ TextsInNumberColumns FindTextsInNumberColumns(CDatabase& db, std::size_t limit)
             for (std::size_t i = 0; i < numbers.size(); ++i)
             {
                 const int column = first + static_cast<int>(i);
-                if (!NoNumber(st.get(), column))
+                if (!NoNumber(st.get(), column, wholeText[i]))
                     continue;
                 ++result.total;
                 if (result.found.size() >= limit)

@@ -29,8 +29,10 @@ struct TextsInNumberColumns
 };
 
 // The number columns of the tables the program reads: the columns the current layout declares as
-// numbers (whole numbers, yes/no, decimals; not dates), and in those tables every further column
-// the database itself declares as a number (the values of the user variables). A value of such a
+// numbers (whole numbers, yes/no, decimals; not dates), in those tables every further column
+// the database itself declares as a number (the values of the user variables), and the text
+// columns the program reads as whole numbers (the period length of the working set and of the
+// saved runs: a text there that is not blank and not one whole number is named too). A value of such a
 // column is a text that is no number when it is stored as text and is not all one number by the
 // rule of every field (platform/FieldText.h; a blank text is none either), or stored as binary.
 // Reads only; at most `limit` are kept in `found`, all are counted.

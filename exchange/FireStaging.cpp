@@ -488,17 +488,24 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             "[UnitID] = ?5) ORDER BY [FireID] LIMIT 1");
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
                                    Placeholders(1, kFireColumnCount) + ")");
-    // An update writes every non-null value of the row and keeps the stored one elsewhere.
-    std::string set;
+    // An update writes every non-null value of the row and keeps the stored one elsewhere; a
+    // stored fire that holds every value of the row already is not written (a duplicate).
+    std::string set, differs;
     for (int c = 1; c < kFireColumnCount; ++c)
     {
         const std::string name =
             std::string("[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
+        const std::string value = "COALESCE(?" + std::to_string(c + 1) + "," + name + ")";
         if (!set.empty())
+        {
             set += ",";
-        set += name + "=COALESCE(?" + std::to_string(c + 1) + "," + name + ")";
+            differs += " OR ";
+        }
+        set += name + "=" + value;
+        differs += name + " IS NOT " + value;
     }
-    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set + " WHERE [FireID] = ?1");
+    CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set +
+                                   " WHERE [FireID] = ?1 AND (" + differs + ")");
 
     sqlite3_stmt* row = staged.get();
     const int findColumns[] = {kFireNumber, kFireYear, kFireAgencyID, kFireRegionID, kFireUnitID};
@@ -549,9 +556,34 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         for (int c = 1; c < kFireColumnCount; ++c)
             BindColumnInPlace(update.get(), c + 1, row, c);
         update.Step();
-        ++counts.updated;
+        if (db.GetChanges() > 0)
+        {
+            ++counts.updated;
+            continue;
+        }
+        if (log)
+        {
+            int y = 0, m = 0, d = 0;
+            StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
+            const unsigned char* number = sqlite3_column_text(row, kFireNumber);
+            std::fprintf(log,
+                         "\tRecord Number %ld, Duplicate record: the stored fire holds its values  "
+                         "Date: %d/%d/%d FireNumber: %s\n",
+                         static_cast<long>(sqlite3_column_int64(row, kFireColumnCount)), m, d, y,
+                         number ? reinterpret_cast<const char*>(number) : "");
+        }
+        ++counts.unchanged;
     }
     return true;
+}
+
+void LogUnchangedFires(std::FILE* log, long unchanged)
+{
+    if (log && unchanged > 0)
+        std::fprintf(log,
+                     "\tRejected %ld duplicate records: the stored fires hold every value they "
+                     "give.\n",
+                     unchanged);
 }
 
 FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log)

@@ -102,6 +102,7 @@ struct FireMoveCounts
     long appended = 0;
     long updated = 0;
     long duplicates = 0; // rejected repeats
+    long unchanged = 0;  // repeats of stored fires that hold their values (nothing written)
 };
 
 // Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
@@ -110,6 +111,9 @@ struct FireMoveCounts
 // transaction).
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
                      std::FILE* log, FireMoveCounts& counts, bool showCount = true);
+
+// The totals' line of the records that MoveStagedFires left as stored (none: no line).
+void LogUnchangedFires(std::FILE* log, long unchanged);
 
 // The staging of the user-defined and NASF imports: each time the staging table holds kBatch
 // rows they are moved into Fire (MoveStagedFires) and the table is emptied, so that an import's

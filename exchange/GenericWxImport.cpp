@@ -235,7 +235,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     const std::string defaultStation = hasStation ? std::string() : defaults.station;
 
     long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
-         inconsistent = 0;
+         inconsistent = 0, duplicates = 0;
     // Lines within the hour of the line before them, merged into its record.
     long merged = 0;
     // Errors of the file that are no record (a file that cannot be read, one whose records hold
@@ -691,7 +691,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 staging.RegularHour(station, regularHour);
                 double last = -1e9;
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
-                     stationRejected = 0;
+                     stationRejected = 0, stationDuplicates = 0;
                 StoredRow row;
                 // The station's observations, their derived columns and its row, when it is new,
                 // are stored together.
@@ -731,9 +731,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 ++stationRejected;
                                 return true;
                             }
-                            if (exists)
-                                ++stationUpdated;
-                            else
+                            const StoredRow before = row;
+                            bool directionRead = false;
+                            if (!exists)
                             {
                                 row.rowid = 0;
                                 for (WxValue& v : row.v)
@@ -766,7 +766,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 {
                                     row.v[kCORCT2].SetInt(d);
                                     row.v[kWDir].SetInt(DirectionCode(d));
-                                    ++stationDirections;
+                                    directionRead = true;
                                 }
                                 else if (!degrees && rules::kDirectionCode.Contains(read))
                                 {
@@ -775,7 +775,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                         azimuth = 0;
                                     row.v[kWDir].SetInt(d);
                                     row.v[kCORCT2].SetInt(azimuth);
-                                    ++stationDirections;
+                                    directionRead = true;
                                 }
                                 else
                                 {
@@ -789,6 +789,16 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     row.v[kCORCT2] = storedAzimuth;
                                 }
                             }
+                            if (exists && SameStoredRow(row, before))
+                            {
+                                // The stored observation holds every value of the record.
+                                ++stationDuplicates;
+                                return true;
+                            }
+                            if (exists)
+                                ++stationUpdated;
+                            if (directionRead)
+                                ++stationDirections;
                             const std::string& type = row.obsType;
                             const char first = type.empty()
                                                    ? '\0'
@@ -844,6 +854,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
+                duplicates += stationDuplicates;
                 rejected += stationRejected;
                 directions += stationDirections;
             }
@@ -868,6 +879,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         if (merged > 0)
             Log(log, "\tMerged %ld lines within an hour into the record of that hour.\n",
                 merged);
+        if (duplicates > 0)
+            Log(log,
+                "\tRejected %ld duplicate records: the stored observations of their times hold "
+                "every value they give.\n",
+                duplicates);
         if (inconsistent > 0)
             Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
                 inconsistent);

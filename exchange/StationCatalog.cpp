@@ -521,6 +521,25 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     exists.Reset();
     if (!update)
         f.Text("FreezeJulian", COleDateTime(1999, 10, 15, 14, 0, 0).ToIsoText());
+    else
+    {
+        // A stored station that holds every value of the block already is not written again
+        // (a catalog imported again).
+        std::string same = "SELECT 1 FROM [WxStation] WHERE rowid=?1";
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            same += " AND [" + f.values[i].first + "] IS ?" + std::to_string(i + 2);
+        CStatement holds = db.Prepare(same);
+        holds.Bind(1, rowid);
+        for (std::size_t i = 0; i < f.values.size(); ++i)
+            BindValue(holds, static_cast<int>(i + 2), f.values[i].second);
+        if (holds.Step())
+        {
+            Log(log, "\tStation %s unchanged: it holds every value of its block\n"
+                     "\t%d errors encountered.\n",
+                id.c_str(), static_cast<int>(errors));
+            return errors;
+        }
+    }
     Log(log, "\t%s station %s\n\t%d errors encountered.\n", update ? "Updated" : "Appended",
         id.c_str(), static_cast<int>(errors));
 

@@ -298,7 +298,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
     }
 
     // The SQL names the variables' columns by number only (checked digits), values are bound.
-    std::string columnList, placeholders, assignments;
+    std::string columnList, placeholders, assignments, differs;
     int parameter = 3;
     for (const std::string& c : options.columns)
     {
@@ -310,6 +310,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         placeholders += ",?" + std::to_string(parameter);
         assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = ?" +
                        std::to_string(parameter);
+        differs += std::string(differs.empty() ? "" : " OR ") + "[" + c + "] IS NOT ?" +
+                   std::to_string(parameter);
         ++parameter;
     }
 
@@ -366,8 +368,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                                sqlite3_column_int64(all.get(), 0));
             }
         }
-        CStatement update =
-            db.Prepare("UPDATE [cvrUserVals] SET " + assignments + " WHERE rowid = ?1");
+        // A stored row that holds the line's values already is not written (a duplicate).
+        CStatement update = db.Prepare("UPDATE [cvrUserVals] SET " + assignments +
+                                       " WHERE rowid = ?1 AND (" + differs + ")");
         CStatement append = db.Prepare("INSERT INTO [cvrUserVals] ([StationID],[ObsDate]" +
                                        columnList + ") VALUES (?1,?2" + placeholders + ")");
         long done = 0;
@@ -392,7 +395,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                     if (static_cast<long>(v) < variables)
                         update.Bind(static_cast<int>(v + 3), line.values[v]);
                 update.Step();
-                ++result.updated;
+                ++(db.GetChanges() > 0 ? result.updated : result.unchanged);
             }
             else
             {
@@ -410,7 +413,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         if (result.cancelled)
         {
             // The transaction rolls back: nothing of the file stays.
-            result.updated = result.appended = result.newStations = 0;
+            result.updated = result.appended = result.unchanged = result.newStations = 0;
             log << "\nImport cancelled.\n"
                 << Format("Processed %ld user records; nothing of the file was stored.\n",
                           result.lines);
@@ -423,7 +426,12 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         << " stations:\n"
         << Format("\tUpdated %ld records.\n", result.updated)
         << Format("\tAppended %ld records.\n", result.appended)
-        << Format("\tRejected %ld records.\n", result.rejected) << "\tAdded " << result.newStations
+        << Format("\tRejected %ld records.\n", result.rejected);
+    if (result.unchanged > 0)
+        log << Format("\tRejected %ld duplicate records: the stored rows hold every value they "
+                      "give.\n",
+                      result.unchanged);
+    log << "\tAdded " << result.newStations
         << " new stations.\n\nBe sure to fill in metadata for any new stations\n";
     return result;
 }

@@ -53,6 +53,7 @@ struct ImportResult
     long rejected = 0;
     long updated = 0;
     long appended = 0;
+    long unchanged = 0; // lines whose stored row held their values (nothing written)
     int stations = 0;
     int newStations = 0;
     bool cancelled = false;

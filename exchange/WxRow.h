@@ -97,6 +97,17 @@ struct WxValue
     double AsDouble() const { return kind == Integer ? static_cast<double>(i) : d; }
 };
 
+// Two values as the database holds them: null equals null, a number the same number whether
+// whole or real, a text the same text.
+inline bool SameStoredValue(const WxValue& a, const WxValue& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
+    if ((a.kind == WxValue::Text) != (b.kind == WxValue::Text))
+        return false;
+    return a.kind == WxValue::Text ? a.s == b.s : a.AsDouble() == b.AsDouble();
+}
+
 struct WxRow
 {
     std::string stationId;

@@ -282,6 +282,16 @@ template <class Staged> auto& BoundedValue(Staged& staged, int i)
 }
 } // namespace
 
+bool SameStoredRow(const StoredRow& a, const StoredRow& b)
+{
+    if (a.typeNull != b.typeNull || (!a.typeNull && a.obsType != b.obsType))
+        return false;
+    for (std::size_t i = 0; i < a.v.size(); ++i)
+        if (!SameStoredValue(a.v[i], b.v[i]))
+            return false;
+    return SameStoredValue(a.hourlyPrecip, b.hourlyPrecip);
+}
+
 std::string OutOfBounds(const WxRow& row)
 {
     for (int i = 0; i < kMergeColumns; ++i)

@@ -84,6 +84,9 @@ struct StoredRow
     WxValue srSow, srWetFlag;
 };
 
+// The row holds what the other holds: its type, every merged value and the hourly amount.
+bool SameStoredRow(const StoredRow& a, const StoredRow& b);
+
 // The gate of the observations (db/StoreGate.h): the first value of a row outside the bounds of
 // its column, as a text for the log ("wind speed -5 is outside 0 to 999 mph"); empty when every
 // value lies within. CWxStaging::Stage refuses such a row, and the readers that write rows

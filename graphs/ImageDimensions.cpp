@@ -1,6 +1,6 @@
 #include "graphs/ImageDimensions.h"
 
-#include <cctype>
+#include "db/ValueRules.h"
 
 namespace graphs
 {
@@ -9,25 +9,13 @@ std::optional<int> ParseImageSide(const std::string& text, const std::string& si
                                   std::string& message)
 {
     message.clear();
-    std::size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
-        --last;
-    bool digits = first < last;
-    long value = 0;
-    for (std::size_t i = first; digits && i < last; ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!std::isdigit(c))
-            digits = false;
-        else if (value <= kMaxImageSide) // stops growing once past the range
-            value = value * 10 + (c - '0');
-    }
-    if (digits && value >= kMinImageSide && value <= kMaxImageSide)
+    // The rule of every typed number: the message says what is wrong with the text.
+    double value = 0;
+    const std::string problem =
+        rules::ReadTypedField(side, kMinImageSide, kMaxImageSide, true, text, value);
+    if (problem.empty())
         return static_cast<int>(value);
-    message = "ERROR: " + side + " must be a whole number of pixels from " +
-              std::to_string(kMinImageSide) + " to " + std::to_string(kMaxImageSide) + ".";
+    message = "ERROR: " + problem;
     return std::nullopt;
 }
 

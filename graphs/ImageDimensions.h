@@ -12,10 +12,11 @@ namespace graphs
 inline constexpr int kMinImageSide = 10;
 inline constexpr int kMaxImageSide = 10000;
 
-// The pixels typed for one side of the image; `side` names it in the message ("Width",
-// "Height"). Blanks around the number are allowed. When the text is no whole number from 10 to
-// 10000 (empty, letters, a fraction, a sign, out of range) the result is empty and `message`
-// holds the text to show.
+// The pixels typed for one side of the image, read by the rule of every typed number
+// (rules::ReadTypedField); `side` names it in the message ("Width", "Height"). When the text is
+// no whole number from 10 to 10000 (empty, letters, a fraction, out of range) the result is
+// empty and `message` says what is wrong ("ERROR: Width: \"abc\" is not a number. Enter a whole
+// number from 10 to 10000.").
 std::optional<int> ParseImageSide(const std::string& text, const std::string& side,
                                   std::string& message);
 

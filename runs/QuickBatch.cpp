@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/FireSets.h"
+#include "db/ValueRules.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/SqlColumns.h"
@@ -159,13 +160,14 @@ std::optional<long> ParseFireDefinition(const std::string& text, const std::stri
                                         std::string& message)
 {
     message.clear();
-    long value = 0;
-    if (fieldtext::Whole(text, value) == fieldtext::Read::Number && value >= kMinFireDefinition &&
-        value <= kMaxFireDefinition)
-        return value;
-    message = "ERROR: " + field + " must be a whole number from " +
-              std::to_string(kMinFireDefinition) + " to " + std::to_string(kMaxFireDefinition) +
-              ".";
+    // The rule of every typed number: the message says what is wrong with the text.
+    double value = 0;
+    const std::string problem =
+        rules::ReadTypedField(field, static_cast<double>(kMinFireDefinition),
+                              static_cast<double>(kMaxFireDefinition), true, text, value);
+    if (problem.empty())
+        return static_cast<long>(value);
+    message = "ERROR: " + problem;
     return std::nullopt;
 }
 

@@ -90,8 +90,10 @@ void WriteQuickFireOptions(CDatabase& db, std::int64_t rowid, const QuickFireOpt
 // to 30000.
 inline constexpr long kMinFireDefinition = 1;
 inline constexpr long kMaxFireDefinition = 30000;
-// A fire definition as typed; empty, with the message naming `field` and the bounds, when the
-// text is no whole number within them.
+// A fire definition as typed, read by the rule of every typed number (rules::ReadTypedField);
+// empty, with its message naming `field`, what is wrong and the bounds ("ERROR: Large Fire
+// (Acres): \"abc\" is not a number. Enter a whole number from 1 to 30000."), when the text is no
+// whole number within them.
 std::optional<long> ParseFireDefinition(const std::string& text, const std::string& field,
                                         std::string& message);
 

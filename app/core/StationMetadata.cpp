@@ -152,46 +152,27 @@ bool WithoutGrouping(const std::string& text, std::string& plain)
 }
 } // namespace
 
-bool NumericTextFits(const std::string& text, int intDigits, int fracDigits)
+bool NumericValueFits(double value, int intDigits, int fracDigits)
 {
-    std::string plain;
-    if (!WithoutGrouping(text, plain))
+    if (!std::isfinite(value))
         return false;
-    std::size_t i = 0;
-    if (i < plain.size() && (plain[i] == '-' || plain[i] == '+'))
-        ++i;
-    int whole = 0;
-    for (; i < plain.size() && plain[i] != '.'; ++i)
-    {
-        if (!std::isdigit(static_cast<unsigned char>(plain[i])))
-            return false;
-        ++whole;
-    }
-    if (whole > intDigits)
+    // The whole part within intDigits digits, and the value as the editor shows it with
+    // fracDigits decimals the value itself: "5." and "1e3" are 5 and 1000 by the number rule.
+    if (std::fabs(std::trunc(value)) >= std::pow(10.0, intDigits))
         return false;
-    if (i == plain.size())
-        return true;
-    if (fracDigits == 0)
-        return false;
-    ++i; // the point
-    int fraction = 0;
-    for (; i < plain.size(); ++i)
-    {
-        if (!std::isdigit(static_cast<unsigned char>(plain[i])))
-            return false;
-        ++fraction;
-    }
-    return fraction <= fracDigits;
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*f", fracDigits, value);
+    return fieldtext::DecimalOr(shown, NAN) == value;
 }
 
 double NumericCellValue(const std::string& text)
 {
-    // Read whole (the grid refused anything else before it stored), "." the decimal point
-    // whatever the locale.
+    // Read whole by the rule of every typed number, exponent included (the grid refused anything
+    // else before it stored), "." the decimal point whatever the locale.
     std::string plain;
     if (!WithoutGrouping(text, plain))
         return 0.0;
-    return fieldtext::DecimalOr(plain, 0.0);
+    return fieldtext::DecimalOr(plain, 0.0, true);
 }
 
 bool NumericColumnDigits(int column, int& intDigits, int& fracDigits, int& decimals)
@@ -267,7 +248,7 @@ std::string CheckNumericCell(int column, const std::string& heading, const std::
     }
     if (fracDigits == 0 && value != std::trunc(value))
         return "Error: " + heading + " " + typed + " is not a whole number" + bounds + unchanged;
-    if (!NumericTextFits(typed, intDigits, fracDigits))
+    if (!NumericValueFits(value, intDigits, fracDigits))
         return "Error: " + heading + " takes at most " + std::to_string(intDigits) +
                " digits before the decimal point and " + std::to_string(fracDigits) + " after it" +
                bounds + unchanged;

@@ -67,10 +67,10 @@ std::string MonthDayText(const COleDateTime& date);
 // in the given year at midnight; false when the text is no such date.
 bool ParseMonthDay(const std::string& text, int year, COleDateTime& out);
 
-// Whether a numeric cell's text keeps within the digits of its editor: an optional sign, at
-// most intDigits digits before the decimal point (no comma), at most fracDigits
-// after it (none and no point when fracDigits is 0). The empty text fits.
-bool NumericTextFits(const std::string& text, int intDigits, int fracDigits);
+// Whether a numeric cell's value (read by the number rule) keeps within the digits of its
+// editor: at most intDigits digits before the decimal point and at most fracDigits after it, as
+// the value is, not as it was typed ("5." and "1e3" are the whole numbers 5 and 1000).
+bool NumericValueFits(double value, int intDigits, int fracDigits);
 // The value of a numeric cell: "." as the decimal point, the text read whole; an empty text or
 // one that is no number ("1,000" too) is 0 (the grid refuses those before it stores).
 double NumericCellValue(const std::string& text);

@@ -303,19 +303,49 @@ TEST(StationGridCells, MonthDayAndNumericEditors)
 
     int i = 0, f = 0, dec = 0;
     ASSERT_TRUE(NumericColumnDigits(kColStart1000, i, f, dec));
-    EXPECT_TRUE(NumericTextFits("25.75", i, f));
-    EXPECT_FALSE(NumericTextFits("125", i, f));
-    EXPECT_FALSE(NumericTextFits("2.755", i, f));
+    EXPECT_TRUE(NumericValueFits(25.75, i, f));
+    EXPECT_FALSE(NumericValueFits(125, i, f));
+    EXPECT_FALSE(NumericValueFits(2.755, i, f));
     ASSERT_TRUE(NumericColumnDigits(kColElevation, i, f, dec));
-    EXPECT_TRUE(NumericTextFits("12345", i, f));
-    EXPECT_FALSE(NumericTextFits("12,345", i, f)); // a comma is no part of a number
-    EXPECT_FALSE(NumericTextFits("123456", i, f));
-    EXPECT_FALSE(NumericTextFits("1.5", i, f));
-    EXPECT_FALSE(NumericTextFits("1a", i, f));
-    EXPECT_TRUE(NumericTextFits("", i, f));
+    EXPECT_TRUE(NumericValueFits(12345, i, f));
+    EXPECT_FALSE(NumericValueFits(123456, i, f));
+    EXPECT_FALSE(NumericValueFits(1.5, i, f));
     EXPECT_FALSE(NumericColumnDigits(kColName, i, f, dec));
     EXPECT_EQ(NumericCellValue("1234.5"), 1234.5);
+    EXPECT_EQ(NumericCellValue("1e3"), 1000.0);
     EXPECT_EQ(NumericCellValue(""), 0.0);
+
+    // A typed cell is read whole by the number rule and refused with what is wrong with it.
+    const struct
+    {
+        int column;
+        const char* typed;
+        const char* refused; // "" when taken
+    } cells[] = {
+        {kColElevation, "2,5", "Error: \"2,5\" is not a number for Elevation (0 to 30000 feet)."},
+        {kColElevation, "1,000",
+         "Error: \"1,000\" is not a number for Elevation (0 to 30000 feet)."},
+        {kColElevation, "abc", "Error: \"abc\" is not a number for Elevation (0 to 30000 feet)."},
+        {kColElevation, " 5 ", ""},
+        {kColElevation, "5.", ""},
+        {kColElevation, "1e3", ""},
+        {kColElevation, "-0", ""},
+        {kColElevation, "99999", "Error: Elevation 99999 is outside 0 to 30000 feet."},
+        {kColElevation, "", "Error: Elevation cannot be empty (0 to 30000 feet)."},
+        {kColElevation, "12.5", "Error: Elevation 12.5 is not a whole number (0 to 30000 feet)."},
+        {kColStart1000, "2.755",
+         "Error: Start1000 takes at most 2 digits before the decimal point and 2 after it (0 to "
+         "100 %)."},
+        {kColStart1000, "2.5e1", ""},
+    };
+    for (const auto& c : cells)
+    {
+        const std::string message = CheckNumericCell(
+            c.column, c.column == kColElevation ? "Elevation" : "Start1000", c.typed);
+        EXPECT_EQ(message, *c.refused ? std::string(c.refused) + "\nThe value was not changed."
+                                      : std::string())
+            << c.typed;
+    }
 }
 
 TEST_F(StationDb, ObservationQueriesOfStationsAndSigs)

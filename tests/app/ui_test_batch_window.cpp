@@ -734,24 +734,31 @@ TEST_F(BatchWindow, FiresOptionsKeepStoredRowsAndRefuseBadValues)
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
     EXPECT_TRUE(headless.services.Messages().empty());
 
-    // Bad values in either field.
+    // Bad values in either field, each refused by the rule of every typed number with what is
+    // wrong with it.
     struct Bad
     {
         int field;
         const char* text;
+        const char* message;
     };
-    const Bad bad[] = {{CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12abc"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0x10"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "1e400"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "NaN"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "abc"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, ""},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "30001"},
-                       {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12.5"},
-                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "-3"},
-                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "99999999999"},
-                       {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "4 fires"}};
+    const char* const large = "ERROR: Large Fire (Acres)";
+    const char* const enter = " Enter a whole number from 1 to 30000.";
+    const Bad bad[] = {
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12abc", ": \"12abc\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0x10", ": \"0x10\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "1e400", ": 1e400 is outside 1 to 30000."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "NaN", ": \"NaN\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "abc", ": \"abc\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "2,5", ": \"2,5\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "1,000", ": \"1,000\" is not a number."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "", " is empty."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "0", ": 0 is outside 1 to 30000."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "30001", ": 30001 is outside 1 to 30000."},
+        {CQuickFireOptionsDlg::IDC_LARGE_FIRE, "12.5", ": 12.5 is not a whole number."},
+        {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "-3", ": -3 is outside 1 to 30000."},
+        {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "99999999999", ": 99999999999 is outside 1 to 30000."},
+        {CQuickFireOptionsDlg::IDC_MULTI_FIRE, "4 fires", ": \"4 fires\" is not a number."}};
     std::vector<std::string> refused;
     wxtest::When<CQuickFireOptionsDlg>(
         [&](CQuickFireOptionsDlg& dialog)
@@ -776,9 +783,10 @@ TEST_F(BatchWindow, FiresOptionsKeepStoredRowsAndRefuseBadValues)
     ASSERT_EQ(refused.size(), std::size(bad));
     for (std::size_t i = 0; i < refused.size(); ++i)
         EXPECT_EQ(refused[i],
-                  bad[i].field == CQuickFireOptionsDlg::IDC_LARGE_FIRE
-                      ? "ERROR: Large Fire (Acres) must be a whole number from 1 to 30000."
-                      : "ERROR: Multi Fire Day (Fires) must be a whole number from 1 to 30000.")
+                  std::string(bad[i].field == CQuickFireOptionsDlg::IDC_LARGE_FIRE
+                                  ? large
+                                  : "ERROR: Multi Fire Day (Fires)") +
+                      bad[i].message + enter)
             << bad[i].text;
     EXPECT_EQ("", wxtest::RowChanges(before, wxtest::StoredRows(file)));
 

@@ -1066,6 +1066,13 @@ TEST_F(OpenTest, TextsInNumberColumnsAreRefusedByName)
         db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, LatDegrees, Elevation) VALUES "
                           "('045421', 'Cedar', 'abc', 'x''y'), ('045422', 'Pine', ' 45.5 ', 300)");
         db->ExecuteDirect("UPDATE cvrDescription SET StartYear = 'nineteen'");
+        // The period length is a text column read as a whole number: "7abc" would run in
+        // 7-day periods, "week" in one-day periods. " 14 " is a number and "28 (Monthly)" an
+        // item of the form's list; a blank is none.
+        db->ExecuteDirect("UPDATE cvrDescription SET PeriodLength = '7abc'");
+        db->ExecuteDirect("INSERT INTO cvrRunDescription (RunID, PeriodLength, Use78, Use88, "
+                          "UseCanadian) VALUES (1, 'week', 1, 0, 0), (2, ' 14 ', 1, 0, 0), "
+                          "(3, '', 1, 0, 0), (4, '28 (Monthly)', 1, 0, 0)");
         db->ExecuteDirect("ALTER TABLE cvrUserVals ADD [12] REAL");
         db->ExecuteDirect("INSERT INTO cvrUserVals (StationID, ObsDate, [12]) VALUES "
                           "('045421', '1995-06-01 00:00:00', '1,5'), "
@@ -1089,11 +1096,16 @@ TEST_F(OpenTest, TextsInNumberColumnsAreRefusedByName)
              {"WxStation, row 1 (StationID 045421), column LatDegrees: 'abc'\n",
               "WxStation, row 1 (StationID 045421), column Elevation: 'x'y'\n",
               ", column StartYear: 'nineteen'\n",
+              ", column PeriodLength: '7abc'\n",
+              "cvrRunDescription, row 1 (runID 1), column PeriodLength: 'week'\n",
               "cvrUserVals, row 1 (StationID 045421, ObsDate 1995-06-01 00:00:00), column 12: "
               "'1,5'\n",
               "\n\nThe file has not been changed."})
             EXPECT_NE(said.find(named), std::string::npos) << named << " in " << said;
         EXPECT_EQ(said.find("045422"), std::string::npos) << said; // ' 45.5 ' is a number
+        EXPECT_EQ(said.find("runID 2"), std::string::npos) << said;
+        EXPECT_EQ(said.find("runID 3"), std::string::npos) << said;
+        EXPECT_EQ(said.find("runID 4"), std::string::npos) << said;
         EXPECT_EQ(doc.m_pDatabase, nullptr);
     }
     EXPECT_TRUE(Bytes(file) == before);
@@ -1102,7 +1114,8 @@ TEST_F(OpenTest, TextsInNumberColumnsAreRefusedByName)
         auto db = Connect(file);
         db->ExecuteDirect("UPDATE WxStation SET LatDegrees = 44.5, Elevation = NULL "
                           "WHERE StationID = '045421'");
-        db->ExecuteDirect("UPDATE cvrDescription SET StartYear = 1990");
+        db->ExecuteDirect("UPDATE cvrDescription SET StartYear = 1990, PeriodLength = '7'");
+        db->ExecuteDirect("UPDATE cvrRunDescription SET PeriodLength = '7' WHERE RunID = 1");
         db->ExecuteDirect("UPDATE cvrUserVals SET [12] = NULL WHERE [12] = '1,5'");
     }
     ui.services.ClearMessages();

@@ -59,9 +59,10 @@ TEST_F(NasfImportTest, ReadsColumnsByNameAndResolvesRegionAndCounty)
               logText.find("Processed 2 fire records :\n\tAppended 2 records.\n\tUpdated 0 "
                            "existing records.\n\tRejected 0 records for bad data.\n"));
 
-    // The same file again updates both fires and keeps their ids.
+    // The same file again stores nothing (the stored fires hold its values) and keeps the ids.
     EXPECT_EQ(0, Import(file));
-    EXPECT_NE(std::string::npos, logText.find("\tAppended 0 records.\n\tUpdated 2 existing"));
+    EXPECT_NE(std::string::npos, logText.find("\tAppended 0 records.\n\tUpdated 0 existing"));
+    EXPECT_NE(std::string::npos, logText.find("\tRejected 2 duplicate records"));
     EXPECT_EQ("1\n2", Rows(*db, "SELECT FireID FROM Fire ORDER BY FireID"));
 }
 

@@ -100,10 +100,11 @@ TEST_F(UserValsImport, MergesOnlyTheImportedColumnAndUpdatesDatesInPlace)
     EXPECT_NE(text.find("Error line 5: Too few number of variables."), std::string::npos);
     EXPECT_NE(text.find("Error line 6: 'abc' is not a number."), std::string::npos);
 
-    // The same file again updates every valid line and appends none.
+    // The same file again finds every valid line stored as it is and appends none.
     log.str("");
     const auto again = Import(file, StationDateVar2());
-    EXPECT_EQ(again.updated, 4);
+    EXPECT_EQ(again.updated, 0);
+    EXPECT_EQ(again.unchanged, 4);
     EXPECT_EQ(again.appended, 0);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM cvrUserVals"), "7");
 }

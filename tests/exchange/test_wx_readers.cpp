@@ -733,9 +733,10 @@ TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
                         "[WxStation] WHERE [StationID] IN ('444444','555555')"),
               "444444|-|0|3|1\n555555|-|0|3|0");
 
-    // An existing station keeps what the catalog does not give, such as its freeze date.
-    db->ExecuteDirect("UPDATE [WxStation] SET [FreezeJulian]='1999-11-01 14:00:00',[Site]=7 WHERE "
-                      "[StationID]='333333'");
+    // An existing station keeps what the catalog does not give, such as its freeze date, and
+    // takes what it gives.
+    db->ExecuteDirect("UPDATE [WxStation] SET [FreezeJulian]='1999-11-01 14:00:00',[Site]=7,"
+                      "[Elevation]=1 WHERE [StationID]='333333'");
     EXPECT_EQ(Catalog(block), 0);
     EXPECT_NE(Log().find("\tUpdated station 333333\n"), std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT [FreezeJulian],[Site],[Elevation] FROM [WxStation] WHERE "

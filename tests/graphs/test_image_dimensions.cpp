@@ -6,8 +6,10 @@
 
 TEST(ImageDimensions, WholeNumbersFromTenToTenThousand)
 {
-    const std::pair<const char*, int> accepted[] = {
-        {"640", 640}, {"10", 10}, {"10000", 10000}, {" 800 ", 800}, {"0480", 480}};
+    // Read whole by the rule of every typed number.
+    const std::pair<const char*, int> accepted[] = {{"640", 640},   {"10", 10},   {"10000", 10000},
+                                                    {" 800 ", 800}, {"0480", 480}, {"+640", 640},
+                                                    {"640.", 640},  {"1e3", 1000}};
     for (const auto& [text, pixels] : accepted)
     {
         std::string message = "left over";
@@ -15,13 +17,26 @@ TEST(ImageDimensions, WholeNumbersFromTenToTenThousand)
         EXPECT_EQ(message, "") << text;
     }
 
-    const char* refused[] = {"abc",  "",     "   ", "12abc", "6 40",  "12.5",
-                             "-640", "+640", "9",   "0",     "10001", "99999999999999999999"};
-    for (const char* text : refused)
+    const std::pair<const char*, const char*> refused[] = {
+        {"abc", ": \"abc\" is not a number."},
+        {"", " is empty."},
+        {"   ", " is empty."},
+        {"12abc", ": \"12abc\" is not a number."},
+        {"6 40", ": \"6 40\" is not a number."},
+        {"2,5", ": \"2,5\" is not a number."},
+        {"1,000", ": \"1,000\" is not a number."},
+        {"12.5", ": 12.5 is not a whole number."},
+        {"-640", ": -640 is outside 10 to 10000."},
+        {"9", ": 9 is outside 10 to 10000."},
+        {"-0", ": -0 is outside 10 to 10000."},
+        {"10001", ": 10001 is outside 10 to 10000."},
+        {"99999999999999999999", ": 99999999999999999999 is outside 10 to 10000."}};
+    for (const auto& [text, why] : refused)
     {
         std::string message;
         EXPECT_EQ(graphs::ParseImageSide(text, "Height", message), std::nullopt) << text;
-        EXPECT_EQ(message, "ERROR: Height must be a whole number of pixels from 10 to 10000.")
+        EXPECT_EQ(message, std::string("ERROR: Height") + why +
+                               " Enter a whole number from 10 to 10000.")
             << text;
     }
 }

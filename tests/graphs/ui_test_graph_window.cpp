@@ -279,9 +279,11 @@ TEST_F(GraphWindowTest, ImageDimensionsRefuseWhatIsNoSize)
                 dialog.EndModal(wxID_CANCEL);
         });
     Menu(Frames(doc).at(0), graphcmd::ID_SAVE_GRAPH);
-    const std::string width = "ERROR: Width must be a whole number of pixels from 10 to 10000.";
-    const std::string height = "ERROR: Height must be a whole number of pixels from 10 to 10000.";
-    EXPECT_EQ(messages, (std::vector<std::string>{width, height, height, ""}));
+    const std::string enter = " Enter a whole number from 10 to 10000.";
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"ERROR: Width: \"abc\" is not a number." + enter,
+                                        "ERROR: Height is empty." + enter,
+                                        "ERROR: Height: 9 is outside 10 to 10000." + enter, ""}));
     EXPECT_EQ(stayed, (std::vector<bool>{true, true, true, false}));
     // Only the good size reached the file dialog.
     ASSERT_EQ(dialogs.titles.size(), 2u);

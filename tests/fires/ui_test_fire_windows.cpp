@@ -2,7 +2,6 @@
 // the associations sheet's lists, the cause-code editor and the fire export dialog.
 #include "FiresFixture.h"
 #include "tests/support/control_events.h"
-#include "tests/support/keyboard_focus.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/RefSets.h"

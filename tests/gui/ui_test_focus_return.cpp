@@ -3,11 +3,7 @@
 // themselves). While such a window is
 // open the toolkit disables the dialog below it, which loses its focus; without a focused window
 // the dialog got no keys until the user clicked into it.
-<<<<<<< HEAD
-#include "tests/support/keyboard_focus.h"
-=======
 #include "tests/support/control_events.h"
->>>>>>> setup
 #include "tests/support/wx_test_app.h"
 
 #include "gui/BaseDialog.h"

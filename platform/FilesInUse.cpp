@@ -73,16 +73,18 @@ struct OpenDatabase
     std::optional<FileId> id; // the file as it was opened
 };
 
+// Both live until the process ends (never destroyed): a database held in a static of a program or
+// test closes after every other static is gone, and still leaves the list as it closes.
 std::mutex& Guard()
 {
-    static std::mutex guard;
-    return guard;
+    static std::mutex* guard = new std::mutex;
+    return *guard;
 }
 
 std::map<const void*, OpenDatabase>& Notes()
 {
-    static std::map<const void*, OpenDatabase> notes;
-    return notes;
+    static auto* notes = new std::map<const void*, OpenDatabase>;
+    return *notes;
 }
 
 const char* const kJournals[] = {"-wal", "-shm", "-journal"};

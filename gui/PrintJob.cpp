@@ -285,7 +285,9 @@ private:
             (target.parent_path() /
              ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".printing"))
                 .string();
-        if (std::rename(m_target.c_str(), aside.c_str()) == 0)
+        // Never over a file that has that name already (a set-aside a killed print left keeps the
+        // user's earlier file): the print then goes straight over the file the user chose.
+        if (platform::RenameNoReplace(m_target, aside) == 0)
             m_aside = aside;
     }
 

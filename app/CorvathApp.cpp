@@ -15,6 +15,7 @@
 #include "TermWindows.h"
 #include "WindTargets.h"
 #include "gui/ReplaceQuestion.h"
+#include "gui/SettingsFile.h"
 
 #include "AboutDialog.h"
 #include "BatchTargets.h"
@@ -137,9 +138,15 @@ std::filesystem::path CCorvathApp::LocateProgramFolder() const
     return platform::ExecutableFolder();
 }
 
+std::filesystem::path CCorvathApp::SettingsFile() const
+{
+    return CSettingsFile::UserFile("Corvath4");
+}
+
 void CCorvathApp::CreateConfig()
 {
-    wxConfigBase::Set(new wxFileConfig("Corvath4"));
+    // Saved through the program's one file writer, as every file it writes.
+    wxConfigBase::Set(new CSettingsFile("Corvath4", SettingsFile()));
 }
 
 bool CCorvathApp::OnInit()

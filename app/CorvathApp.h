@@ -104,10 +104,12 @@ public:
 protected:
     // The folder of the program's files: the executable's own folder.
     virtual std::filesystem::path LocateProgramFolder() const;
-    // The recent-file list lives in the user's configuration; tests point it elsewhere.
-    virtual void CreateConfig();
+    // The recent-file list lives in the user's settings file ("~/.Corvath4"); tests point it
+    // elsewhere.
+    virtual std::filesystem::path SettingsFile() const;
 
 private:
+    void CreateConfig();
     void RegisterTemplates();
     void LoadRecentFiles();
     void SaveRecentFiles();

@@ -63,11 +63,15 @@ private:
     std::string m_error;
 };
 
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// A partial file of this program's and whatever the database engine kept beside it.
 void RemoveWithCompanions(const fs::path& p)
 {
     std::error_code ec;
     fs::remove(p, ec);
-    RemoveJournalsOf(p);
+    for (const char* suffix : kJournalSuffixes)
+        fs::remove(fs::path(p.string() + suffix), ec);
 }
 
 int Fail(int code, const std::string& text, std::string* message)
@@ -154,7 +158,8 @@ int MoveInto(const fs::path& temp, const fs::path& destination, std::string* mes
     if (DatabaseInUse(destination))
         return InUse(destination, message);
     // A destination's stale journal files would be read with the new file: they go with it.
-    RemoveJournalsOf(destination);
+    if (std::string reason = RemoveJournalsOf(destination); !reason.empty())
+        return Fail(COMPACT_E_REPLACE, reason, message);
     fs::rename(temp, destination, ec);
     if (ec)
         return Fail(COMPACT_E_REPLACE,
@@ -186,11 +191,34 @@ int CompactInto(const fs::path& source, const fs::path& destination, std::string
 
 } // namespace
 
-void RemoveJournalsOf(const fs::path& database)
+std::string JournalsInTheWay(const fs::path& database)
 {
+    for (const char* suffix : kJournalSuffixes)
+    {
+        const fs::path journal(database.string() + suffix);
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(journal, ec);
+        if (!fs::exists(status))
+            continue;
+        if (fs::is_regular_file(status) &&
+            (fs::file_size(journal, ec) == 0 || platform::HoldsDatabaseJournal(journal)))
+            continue;
+        return "The file '" + journal.string() + "' has the name of a journal of '" +
+               database.string() +
+               "' but holds no journal; it is left as it is. Move it away or choose another "
+               "name.";
+    }
+    return {};
+}
+
+std::string RemoveJournalsOf(const fs::path& database)
+{
+    if (std::string reason = JournalsInTheWay(database); !reason.empty())
+        return reason;
     std::error_code ec;
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
+    for (const char* suffix : kJournalSuffixes)
         fs::remove(fs::path(database.string() + suffix), ec);
+    return {};
 }
 
 int CompactDatabase(const fs::path& source, const fs::path& destination, std::string* message)
@@ -207,6 +235,8 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
     // belonged to.
     if (std::string reason = platform::FileInUseReason(destination); !reason.empty())
         return Fail(COMPACT_E_IN_USE, reason, message);
+    if (std::string reason = JournalsInTheWay(destination); !reason.empty())
+        return Fail(COMPACT_E_REPLACE, reason, message);
     return CompactInto(source, destination, message);
 }
 
@@ -224,5 +254,7 @@ int CompactDatabaseInPlace(const fs::path& file, std::string* message)
     if (std::string reason = platform::FileInUseReason(real, platform::InUse::ButOpenDatabases);
         !reason.empty())
         return Fail(COMPACT_E_IN_USE, reason, message);
+    if (std::string reason = JournalsInTheWay(real); !reason.empty())
+        return Fail(COMPACT_E_REPLACE, reason, message);
     return CompactInto(real, real, message);
 }

@@ -39,7 +39,15 @@ int CompactDatabase(const std::filesystem::path& source, const std::filesystem::
 // rollback journal's pages put back over it), and nothing in them is the new file's. This is the
 // one exception to the rule that no write takes a journal's name of a database; the caller has
 // made sure first that no program has a database of that name open (DatabaseInUse).
-void RemoveJournalsOf(const std::filesystem::path& database);
+// Only what is a journal goes: a plain file that holds one (told by its content) or nothing at
+// all. A file of a journal's name that is none (a file of the user's, a link, a folder) is the
+// user's: nothing is removed then, and the reason (JournalsInTheWay) is returned; empty when the
+// name is clear.
+std::string RemoveJournalsOf(const std::filesystem::path& database);
+// Why a new database file may not take the name `database`: a file beside it has the name of one
+// of its journals and is no journal (the database engine would read it with the new file, and
+// drop it). Empty when there is none. Asked before anything is written.
+std::string JournalsInTheWay(const std::filesystem::path& database);
 
 // Compacts a database file into a temporary file of its folder and replaces the file with it
 // (Data > Compact); a file reached through a link is compacted where it really is, and the link

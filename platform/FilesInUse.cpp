@@ -307,6 +307,11 @@ std::string FileInUseReason(const fs::path& target, InUse files)
     return {};
 }
 
+bool HoldsDatabaseJournal(const fs::path& path)
+{
+    return HoldsJournal(path);
+}
+
 bool MayWriteTarget(const fs::path& target, InUse files)
 {
     const std::string reason = FileInUseReason(target, files);

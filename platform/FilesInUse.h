@@ -59,4 +59,8 @@ std::string FileInUseReason(const std::filesystem::path& target, InUse files = I
 // otherwise the reason is shown as a warning and false returned.
 bool MayWriteTarget(const std::filesystem::path& target, InUse files = InUse::All);
 
+// Whether the file at path holds a database engine's journal, whatever its name: a write-ahead
+// log, a rollback journal or the shared-memory index of a write-ahead log, told by its content.
+bool HoldsDatabaseJournal(const std::filesystem::path& path);
+
 } // namespace platform

@@ -9,7 +9,11 @@
 // kFileVersionError. The object is changed only by a file that passed every check.
 #include "vornex/VornexState.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <charconv>
@@ -321,8 +325,35 @@ std::string Vornex::StateText() const
     return vornex::FormatState(*m_state);
 }
 
+namespace
+{
+
+// Whether a state file may take the name `path`: nothing is there, or a plain file of one name
+// that is a state file of this library (its first line). A file of anything else (a database, a
+// file of the user's), a link, a folder or a second name of a file is never replaced.
+bool MayReplace(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::string magic = std::string(vornex::kMagic) + "\n";
+    std::string head(magic.size(), '\0');
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    ::close(fd);
+    return got == static_cast<ssize_t>(head.size()) && head == magic;
+}
+
+} // namespace
+
 short Vornex::SaveState(const std::string& path) const
 {
+    if (!MayReplace(path))
+        return kFileOpenError;
     const std::string text = StateText();
     // Written beside the target and renamed over it, so that a failed write never leaves a
     // half-written state file behind.

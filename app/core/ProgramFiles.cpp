@@ -46,6 +46,9 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         error = reason;
         return false;
     }
+    // A file of a journal's name beside it that is no journal is the user's, and stays.
+    if (std::string reason = JournalsInTheWay(destination); !reason.empty())
+        return failed(reason);
     fs::path temporary;
     const int fd = platform::CreatePartialFile(destination, temporary);
     if (fd < 0)
@@ -92,8 +95,15 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     }
     // The journals that a database of that name left would be read with the new file: they go
     // with the file they belonged to.
+    std::string inTheWay;
     if (cause == 0)
-        RemoveJournalsOf(destination);
+        inTheWay = RemoveJournalsOf(destination);
+    if (!inTheWay.empty())
+    {
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        return failed(inTheWay);
+    }
     if (cause == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0)
         cause = errno;
     if (cause != 0)

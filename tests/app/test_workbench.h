@@ -5,8 +5,6 @@
 
 #include "app/CorvathApp.h"
 
-#include <wx/fileconf.h>
-
 #include <filesystem>
 #include <utility>
 
@@ -23,12 +21,7 @@ public:
 
 protected:
     std::filesystem::path LocateProgramFolder() const override { return CORVATH_PROGRAM_DIR; }
-    void CreateConfig() override
-    {
-        wxConfigBase::Set(new wxFileConfig("Corvath4", wxString(),
-                                           wxString::FromUTF8(m_configFile.string()), wxString(),
-                                           wxCONFIG_USE_LOCAL_FILE));
-    }
+    std::filesystem::path SettingsFile() const override { return m_configFile; }
 
 private:
     std::filesystem::path m_configFile;

@@ -432,4 +432,65 @@ TEST_F(FilesInUse, ANewDatabaseNeverReadsTheJournalsItsNameHad)
     }
 }
 
+// A file beside the name of a new database that only has a journal's name (a file of the user's,
+// a link, a folder) is no journal the name's old database left: neither a Save As nor File > New
+// removes it or writes the database; both say why, and the old file at the name stays as it was.
+TEST_F(FilesInUse, AFileOfAJournalsNameThatIsNoJournalStaysAndTheNewDatabaseIsNotMade)
+{
+    const fs::path source = dir / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+    }
+    std::ofstream(dir / "mine.txt") << "the user's file";
+    const std::function<bool(const fs::path&, std::string&)> writers[] = {
+        [&](const fs::path& target, std::string& error)
+        { return CompactDatabase(source, target, &error) == COMPACT_OK; },
+        [&](const fs::path& target, std::string& error)
+        { return corvath::CopyTemplateDatabase(source, target, error); },
+    };
+    int n = 0;
+    for (const auto& write : writers)
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            for (const char* kind : {"text", "link", "folder"})
+            {
+                const fs::path target = dir / ("new" + std::to_string(++n) + ".cvr");
+                const fs::path beside(target.string() + suffix);
+                SCOPED_TRACE(beside.string() + " " + kind);
+                std::ofstream(target) << "the old file";
+                if (std::string(kind) == "text")
+                    std::ofstream(beside) << "notes of the user's, not a journal";
+                else if (std::string(kind) == "link")
+                    fs::create_symlink(dir / "mine.txt", beside);
+                else
+                    fs::create_directories(beside / "inside");
+                std::string error;
+                EXPECT_FALSE(write(target, error));
+                EXPECT_NE(error.find("'" + beside.string() + "' has the name of a journal"),
+                          std::string::npos)
+                    << error;
+                std::ifstream old(target);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old file");
+                if (std::string(kind) == "text")
+                {
+                    std::ifstream kept(beside);
+                    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+                              "notes of the user's, not a journal");
+                }
+                else if (std::string(kind) == "link")
+                    EXPECT_TRUE(fs::is_symlink(beside));
+                else
+                    EXPECT_TRUE(fs::is_directory(beside / "inside"));
+            }
+    std::ifstream mine(dir / "mine.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "the user's file");
+    // An empty file of a journal's name holds nothing to keep: it goes with the old file.
+    const fs::path target = dir / "empty.cvr";
+    std::ofstream(target.string() + "-journal").flush();
+    std::string error;
+    EXPECT_TRUE(corvath::CopyTemplateDatabase(source, target, error)) << error;
+    EXPECT_FALSE(fs::exists(target.string() + "-journal"));
+}
+
 } // namespace

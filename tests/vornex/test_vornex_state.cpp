@@ -198,3 +198,29 @@ TEST_F(StateFiles, BadFilesAreRefusedAndLoseNothing)
     ASSERT_EQ(reloaded.LoadState(good), Vornex::kOk);
     EXPECT_EQ(reloaded.GetL1(), 0.2);
 }
+
+// A state file replaces only an earlier state file: a name held by anything else (a database, a
+// file of the user's, a link to one, a second name of one, a folder) is refused and left as it
+// was, and so is the file a link leads to.
+TEST_F(StateFiles, SavingReplacesOnlyAStateFile)
+{
+    const Vornex run = Station(88);
+    const std::string database = std::string("SQLite format 3") + '\0' + "pages of a database";
+    WriteAll(Path("demo.cvr"), database);
+    WriteAll(Path("notes.nfd"), "the user's notes\n");
+    std::filesystem::create_symlink(Path("demo.cvr"), Path("link.nfd"));
+    std::filesystem::create_hard_link(Path("demo.cvr"), Path("hard.nfd"));
+    std::filesystem::create_directories(Path("folder.nfd"));
+    for (const char* name : {"demo.cvr", "notes.nfd", "link.nfd", "hard.nfd", "folder.nfd"})
+        EXPECT_EQ(run.SaveState(Path(name)), Vornex::kFileOpenError) << name;
+    EXPECT_EQ(ReadAll(Path("demo.cvr")), database);
+    EXPECT_EQ(ReadAll(Path("notes.nfd")), "the user's notes\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.nfd")));
+    EXPECT_EQ(std::filesystem::hard_link_count(Path("demo.cvr")), 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder.nfd")));
+    // Nothing of the refused writes is left beside them.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir))
+        ++files;
+    EXPECT_EQ(files, 5u);
+}

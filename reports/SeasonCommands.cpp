@@ -5,7 +5,6 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
-#include "platform/FieldText.h"
 #include "platform/Platform.h"
 #include "reports/SeasonAnalyses.h"
 #include "reports/SeasonReport.h"
@@ -14,8 +13,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 namespace seasons
 {
@@ -43,30 +40,15 @@ void Record(CCorvathSet& ws, const std::string& description, short report,
     }
 }
 
-// A class bound as its saved option: "%6.2f", or all its decimals (never an exponent) when two
-// would change it, so that a batch replaying the run counts by the bounds the run counted by and
-// stores them as the run stored them (12.345 stays 12.345, not 12.35).
-std::string BoundText(double bound)
-{
-    const std::string shown = reports::Format("%6.2f", bound);
-    double read = 0.0;
-    if (!std::isfinite(bound) ||
-        (fieldtext::Decimal(shown, read) == fieldtext::Read::Number && read == bound))
-        return shown;
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, bound, std::chars_format::fixed).ptr;
-    return std::string(text, end);
-}
-
 void AddBounds(std::vector<std::pair<std::string, std::string>>& options, const std::string& prefix,
                const reports::SeasonClasses& c)
 {
     for (int k = 0; k < reports::kSeasonClasses; ++k)
     {
         options.emplace_back(reports::Format("%sBin%dMin", prefix.c_str(), k + 1),
-                             BoundText(c.min[k]));
+                             reports::ClassBoundText(c.min[k], "%6.2f"));
         options.emplace_back(reports::Format("%sBin%dMax", prefix.c_str(), k + 1),
-                             BoundText(c.max[k]));
+                             reports::ClassBoundText(c.max[k], "%6.2f"));
     }
 }
 

@@ -1142,7 +1142,7 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
         m_strFuelModel = FormatModelDescriptor(
             members.empty() ? ClimStation{} : ReadClimStation(db, members.front()));
 
-    FillBinsFromRawClim(data);
+    FillBinsFromRawClim(data, members);
 
     if (m_bReadFires)
     {
@@ -1204,7 +1204,8 @@ long CClimAnalysis::RecordsProcessedFor(const ModelFlags& models) const
     return models.library || models.canadian ? m_recordsWithTempAndRH : m_recordsAny;
 }
 
-void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
+void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data,
+                                        const std::vector<std::string>& members)
 {
     // The blocks of the selected computed variables, and for a SIG its user variables too (the
     // weighted means of the members' user values); a station reads its user values below.
@@ -1264,12 +1265,6 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
     {
         // The rows the climatology's member passes read: those of the members it does not
         // pass over (their values are the data set's, weighted above).
-        CStatement s = m_pDatabase->Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE "
-                                            "RTRIM([SIG]) = ?1 ORDER BY [WeightFactor]");
-        s.Bind(1, m_workingSet.SIGName());
-        std::vector<std::string> members;
-        while (s.Step())
-            members.push_back(Trim(Text(s.get(), 0)));
         for (const std::string& member : members)
             if (ReadClimStation(*m_pDatabase, member).found && MemberHasRecords(member))
                 m_nUserValueRows += ReadUserVariables(member, false);

@@ -255,7 +255,8 @@ private:
     // Adds the day's value of every selected computed variable to the bin of its period.
     void AddDayValues(const ClimDayRecord& record, DayModels& models);
     void ReadFires();
-    void FillBinsFromRawClim(const CRawClim& data);
+    // `members`: a SIG's member stations (none for a station).
+    void FillBinsFromRawClim(const CRawClim& data, const std::vector<std::string>& members);
     // Whether a SIG member has daily observations in the years of the run: a member without any
     // is passed over.
     bool MemberHasRecords(const std::string& stationID);

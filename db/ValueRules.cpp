@@ -72,6 +72,15 @@ Typed ReadNumber(std::string_view text, double& value)
     }
 }
 
+long TypedWholeOr(std::string_view text, long otherwise)
+{
+    double value = 0;
+    if (ReadNumber(text, value) != Typed::Number || !std::isfinite(value) ||
+        value != std::trunc(value) || value < -2147483648.0 || value > 2147483647.0)
+        return otherwise;
+    return static_cast<long>(value);
+}
+
 std::string RoundTripText(double value)
 {
     char text[64];

@@ -85,6 +85,11 @@ Typed ReadNumber(std::string_view text, double& value);
 // The text without blanks (spaces and tabs) at either end.
 std::string TrimBlanks(std::string_view text);
 
+// A whole number typed into a cell and checked as typed (ReadTypedField), read back by the same
+// rule: " 5 ", "5.", "5.0" and "1e1" are 5, 5, 5 and 10, as the check took them. `otherwise` for
+// a blank, a text that is no number, a fraction and a number beyond a 32-bit integer.
+long TypedWholeOr(std::string_view text, long otherwise);
+
 // The shortest text that reads back by ReadNumber as the same double, or the same single: what
 // an editor shows of a stored value, so that leaving it as shown stores what was stored
 // (12.3 of a single column shows as "12.3", not as 12.3000001907349).

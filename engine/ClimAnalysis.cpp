@@ -711,7 +711,18 @@ void CClimAnalysis::AddDayValues(const ClimDayRecord& record, DayModels& models)
 
 // ---- user variables -------------------------------------------------------------------------
 
-int CClimAnalysis::ReadUserVariables(const std::string& label)
+bool CClimAnalysis::MemberHasRecords(const std::string& stationID)
+{
+    CStatement any = m_pDatabase->Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND "
+                                          "[DailyObs] = 1 AND " +
+                                          YearCondition("[ObsDate]", m_bAuxiliary) + " LIMIT 1");
+    any.Bind(1, stationID);
+    any.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
+    any.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
+    return any.Step();
+}
+
+int CClimAnalysis::ReadUserVariables(const std::string& label, bool addValues)
 {
     CDatabase& db = *m_pDatabase;
     if (m_working)
@@ -770,7 +781,7 @@ int CClimAnalysis::ReadUserVariables(const std::string& label)
             continue;
         const int period = GetPeriodIndex(*date);
         const bool leapDay = date->GetMonth() == 2 && date->GetDay() == 29;
-        if (period >= 0)
+        if (period >= 0 && addValues)
             for (std::size_t k = 0; k < slots.size(); ++k)
             {
                 const int column = static_cast<int>(k) + 1;
@@ -879,17 +890,7 @@ int CClimAnalysis::RunSIG()
                 m_strFuelModel = FormatModelDescriptor(station);
                 descriptorSet = true;
             }
-            bool hasRecords = false;
-            if (station.found)
-            {
-                CStatement any = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND "
-                                            "[DailyObs] = 1 AND " +
-                                            YearCondition("[ObsDate]", m_bAuxiliary) + " LIMIT 1");
-                any.Bind(1, member.stationID);
-                any.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
-                any.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
-                hasRecords = any.Step();
-            }
+            const bool hasRecords = station.found && MemberHasRecords(member.stationID);
             // A member without a station row or without observations is passed over.
             if (!hasRecords)
             {
@@ -1141,7 +1142,7 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
         m_strFuelModel = FormatModelDescriptor(
             members.empty() ? ClimStation{} : ReadClimStation(db, members.front()));
 
-    FillBinsFromRawClim(data);
+    FillBinsFromRawClim(data, members);
 
     if (m_bReadFires)
     {
@@ -1203,7 +1204,8 @@ long CClimAnalysis::RecordsProcessedFor(const ModelFlags& models) const
     return models.library || models.canadian ? m_recordsWithTempAndRH : m_recordsAny;
 }
 
-void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
+void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data,
+                                        const std::vector<std::string>& members)
 {
     // The blocks of the selected computed variables, and for a SIG its user variables too (the
     // weighted means of the members' user values); a station reads its user values below.
@@ -1259,6 +1261,14 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data)
     m_nRecordsProcessed = RecordsProcessedFor(m_models);
     if (CountUserVariables() > 0 && !m_workingSet.IsSIG())
         m_nUserValueRows += ReadUserVariables(m_workingSet.StationID());
+    else if (CountUserVariables() > 0)
+    {
+        // The rows the climatology's member passes read: those of the members it does not
+        // pass over (their values are the data set's, weighted above).
+        for (const std::string& member : members)
+            if (ReadClimStation(*m_pDatabase, member).found && MemberHasRecords(member))
+                m_nUserValueRows += ReadUserVariables(member, false);
+    }
     for (int id : m_ids)
         for (CPeriodBin& bin : m_bins[id])
             if (!bin.IsFinalized())

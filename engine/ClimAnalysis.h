@@ -143,8 +143,9 @@ public:
     int ComputeStation(const std::string& label, const std::string& sigKey);
     // The weighted combination of a SIG's members.
     int RunSIG();
-    // Adds the user variables of a station; the number of rows read with a valid date.
-    int ReadUserVariables(const std::string& label);
+    // Adds the user variables of a station; the number of rows of the window read with a valid
+    // date. Without `addValues` the rows are only counted (their values came from elsewhere).
+    int ReadUserVariables(const std::string& label, bool addValues = true);
     // "%d%s%d%c%c%d" (model, fuel model, slope, A/P, D/E, climate class) for a station run,
     // "%d%s" (model, fuel model) for a SIG.
     std::string FormatModelDescriptor(const ClimStation& station) const;
@@ -254,7 +255,11 @@ private:
     // Adds the day's value of every selected computed variable to the bin of its period.
     void AddDayValues(const ClimDayRecord& record, DayModels& models);
     void ReadFires();
-    void FillBinsFromRawClim(const CRawClim& data);
+    // `members`: a SIG's member stations (none for a station).
+    void FillBinsFromRawClim(const CRawClim& data, const std::vector<std::string>& members);
+    // Whether a SIG member has daily observations in the years of the run: a member without any
+    // is passed over.
+    bool MemberHasRecords(const std::string& stationID);
     void WidenYears(const std::vector<std::string>& stations);
     bool Pump();
     Vornex& Library();

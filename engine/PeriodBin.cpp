@@ -1,4 +1,5 @@
 #include "engine/PeriodBin.h"
+#include "platform/FieldText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,17 +71,21 @@ using clim::DayOfYear366;
 
 int ParsePeriodLength(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    int value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    // The form's items carry their label after the number: "28 (Monthly)".
+    std::string_view number = text;
+    if (const std::size_t label = number.find(" ("); label != std::string_view::npos &&
+                                                     !number.empty() && number.back() == ')')
+        number = number.substr(0, label);
+    long value = 0;
+    switch (fieldtext::Whole(number, value))
     {
-        value = value * 10 + (text[i] - '0');
-        if (value > 366)
-            return 366;
+    case fieldtext::Read::Number:
+        return value < 1 ? 0 : static_cast<int>(std::min(value, 366L));
+    case fieldtext::Read::TooLarge:
+        return number.find('-') == std::string_view::npos ? 366 : 0;
+    default:
+        return 0;
     }
-    return value;
 }
 
 std::vector<PeriodSpan> CutAnnualWindow(int startMonth, int startDay, int endMonth, int endDay,

@@ -35,7 +35,9 @@ bool IsLeapYear(int year);
 inline constexpr int kLeapDay366 = 60;
 } // namespace clim
 
-// The leading digits of a period-length text ("28 (Monthly)" gives 28; no digits give 0).
+// The number of days of a period-length text, read whole by the number rule, alone or before its
+// label in brackets ("7" and "+7" give 7, "28 (Monthly)" 28); more than 366 gives 366, and a text
+// that is no whole number ("7x", "7.5", "") or none above 0 gives 0.
 int ParsePeriodLength(const std::string& text);
 
 // Cuts the annual window startMonth/startDay .. endMonth/endDay into periods of periodLength

@@ -72,10 +72,11 @@ long NextFree(CDatabase* db, const std::string& sql)
     return counter;
 }
 
-// A code as a cell shows it or as it was typed and checked, read whole (0 for no number).
+// A code as a cell shows it or as it was typed and checked, read back by the rule that checked
+// it ("1e3" is 1000; 0 for no number).
 long Number(const std::string& text)
 {
-    return static_cast<long>(fieldtext::DecimalOr(text, 0.0));
+    return rules::TypedWholeOr(text, 0);
 }
 } // namespace
 

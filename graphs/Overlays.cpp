@@ -3,7 +3,7 @@
 #include "db/OptionSets.h"
 #include "graphs/GraphOptionPages.h"
 #include "graphs/LineStyles.h"
-#include "platform/FieldText.h"
+#include "db/ValueRules.h"
 
 #include <algorithm>
 
@@ -101,10 +101,10 @@ void ApplyOverlays(const std::vector<OverlayRow>& rows, CGraphRun& run, CDatabas
     for (std::size_t j = 0; j < used; ++j)
     {
         const OverlayRow& row = rows[j];
-        // The cells were checked as they were typed: a year and a width read whole (no year
-        // ends the overlays; no width is the default width).
-        slots[j] = OverlaySlot{static_cast<int>(fieldtext::WholeOr(row.year, 0)), row.colour,
-                               static_cast<int>(fieldtext::WholeOr(row.width, 1)),
+        // The cells were checked as they were typed: a year and a width read back by the same
+        // rule ("1995." is 1995; no year ends the overlays; no width is the default width).
+        slots[j] = OverlaySlot{static_cast<int>(rules::TypedWholeOr(row.year, 0)), row.colour,
+                               static_cast<int>(rules::TypedWholeOr(row.width, 1)),
                                LineStyleFromName2(row.style)};
     }
     for (std::size_t j = used; j < kMaxOverlays; ++j)

@@ -1,13 +1,28 @@
 #include "reports/SeasonClasses.h"
 
 #include "db/Database.h"
+#include "platform/FieldText.h"
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace reports
 {
+
+std::string ClassBoundText(double bound, const char* twoDecimals)
+{
+    char shown[400];
+    std::snprintf(shown, sizeof shown, twoDecimals, bound);
+    double read = 0.0;
+    if (!std::isfinite(bound) ||
+        (fieldtext::Decimal(shown, read) == fieldtext::Read::Number && read == bound))
+        return shown;
+    const auto end = std::to_chars(shown, shown + sizeof shown, bound, std::chars_format::fixed).ptr;
+    return std::string(shown, end);
+}
 
 int SeasonClasses::BinOf(double value) const
 {

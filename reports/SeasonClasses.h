@@ -48,6 +48,11 @@ SeasonClasses LoadSeasonClasses(CDatabase& db, int varID);
 // Stores the classes in the VarID's row, adding the row when the variable has none yet.
 void StoreSeasonClasses(CDatabase& db, int varID, const SeasonClasses& classes);
 
+// A class bound as the class grids show it ("%.2f") and a saved run keeps it ("%6.2f"): two
+// decimals, or all of its decimals (never an exponent) where two would change it, so that a
+// grid left as shown and a batch replaying a run take the stored bound (50.125, not 50.13).
+std::string ClassBoundText(double bound, const char* twoDecimals = "%.2f");
+
 } // namespace reports
 
 // cvrSeasonBins through the record-set layer: one row per variable, the six maxima bound before

@@ -46,9 +46,9 @@ void AddBounds(std::vector<std::pair<std::string, std::string>>& options, const 
     for (int k = 0; k < reports::kSeasonClasses; ++k)
     {
         options.emplace_back(reports::Format("%sBin%dMin", prefix.c_str(), k + 1),
-                             reports::Format("%6.2f", c.min[k]));
+                             reports::ClassBoundText(c.min[k], "%6.2f"));
         options.emplace_back(reports::Format("%sBin%dMax", prefix.c_str(), k + 1),
-                             reports::Format("%6.2f", c.max[k]));
+                             reports::ClassBoundText(c.max[k], "%6.2f"));
     }
 }
 

@@ -1,5 +1,5 @@
 #include "graphs/ui/MergedGraphWindow.h"
-#include "platform/FieldText.h"
+#include "db/ValueRules.h"
 #include "gui/WindowCommands.h"
 
 #include "graphs/GraphOptionPages.h"
@@ -423,9 +423,10 @@ bool CMergeDialog::OnOK()
         if (!colour.IsOk())
             colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
         program.MergeColor[k] = static_cast<int>(FromColour(colour));
-        // Checked as it was typed (a whole width from 1 to 10); none is the default width.
+        // Checked as it was typed (a whole width from 1 to 10) and read back by the same rule;
+        // none is the default width.
         program.MergeWidth[k] =
-            static_cast<int>(fieldtext::WholeOr(m_grid->GetCellValue(k, 2).utf8_string(), 1));
+            static_cast<int>(rules::TypedWholeOr(m_grid->GetCellValue(k, 2).utf8_string(), 1));
         program.MergeStyle[k] =
             graphs::LineStyleFromName2(m_grid->GetCellValue(k, 3).utf8_string());
     }

@@ -168,8 +168,10 @@ void PProbCUG::ShowBins(const reports::SeasonClasses& c)
 {
     for (int k = 0; k < reports::kSeasonClasses; ++k)
     {
-        SetCellValue(k, 1, c.defined ? wxString::Format("%.2f", c.min[k]) : wxString());
-        SetCellValue(k, 2, c.defined ? wxString::Format("%.2f", c.max[k]) : wxString());
+        // Two decimals unless they would change the stored bound: a grid left as shown stores
+        // and counts by the bounds it was opened on.
+        SetCellValue(k, 1, c.defined ? U(reports::ClassBoundText(c.min[k])) : wxString());
+        SetCellValue(k, 2, c.defined ? U(reports::ClassBoundText(c.max[k])) : wxString());
     }
     ForceRefresh();
 }

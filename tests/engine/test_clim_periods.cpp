@@ -162,9 +162,12 @@ TEST(ClimPeriods, MinimumObservationsAndPeriodLengthText)
                                {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 9}, {15, 12}, {31, 24}};
     for (const auto& e : expected)
         EXPECT_EQ(MinObsForDays(e[0]), e[1]) << e[0];
-    EXPECT_EQ(ParsePeriodLength("28 (Monthly)"), 28);
-    EXPECT_EQ(ParsePeriodLength("7"), 7);
-    EXPECT_EQ(ParsePeriodLength("x"), 0);
+    // Read whole, never from the digits at its front.
+    const std::pair<const char*, int> lengths[] = {
+        {"28 (Monthly)", 28}, {"7", 7}, {" +7 ", 7}, {"007", 7}, {"99999", 366},
+        {"x", 0},             {"7x", 0}, {"7.5", 0}, {"", 0},    {"-7", 0}, {"0", 0}};
+    for (const auto& [text, days] : lengths)
+        EXPECT_EQ(ParsePeriodLength(text), days) << text;
 }
 
 TEST(ClimPeriods, Calendar366)

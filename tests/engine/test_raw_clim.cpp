@@ -375,6 +375,51 @@ TEST_F(RawClimFixture, RecordsProcessedAreThoseTheClimatologyOfTheVariableCounts
     EXPECT_EQ(rebuilt.m_nRecordsProcessed, 3);
 }
 
+// The user-variable reports of a SIG print the rows of user values its members hold in the
+// window's years, in a batch as in the climatology: a member without observations in those years
+// is passed over by both, and so are rows outside the years.
+TEST_F(RawClimFixture, SIGUserValueRowsAreThoseOfTheClimatology)
+{
+    db.ExecuteSQL("INSERT INTO [cvrClimateOptions] ([Variable Name],[ShortName],[VarID],"
+                  "[OptionType]) VALUES ('Soil moisture','Soil',46,0)");
+    db.ExecuteSQL("INSERT INTO [cvrUserVars] ([VarID],[UserVarID],[Variable Name],[Abbrev],"
+                  "[Decimals]) VALUES (46,1,'Soil moisture','Soil',1)");
+    db.ExecuteSQL("ALTER TABLE [cvrUserVals] ADD COLUMN [1] REAL");
+    const auto value = [this](const std::string& id, int y, int m, int d, const char* v)
+    {
+        db.ExecuteSQL("INSERT INTO [cvrUserVals] ([StationID],[ObsDate],[1]) VALUES ('" + id +
+                      "','" + Iso(y, m, d) + "'," + v + ")");
+    };
+    AddSIG("Soils");
+    AddMember(db, "Soils", "100001", 1.0);
+    AddMember(db, "Soils", "100002", 1.0);
+    AddMember(db, "Soils", "100003", 1.0); // user values but no observations
+    AddObs(db, "100001", 2010, 7, 1, TempRH(80, 20));
+    AddObs(db, "100002", 2011, 7, 1, TempRH(60, 40));
+    value("100001", 2010, 7, 1, "4.5");
+    value("100001", 2010, 7, 2, "NULL");
+    value("100001", 2009, 7, 1, "3.0"); // before the years
+    value("100002", 2011, 7, 1, "6.0");
+    value("100003", 2010, 7, 1, "9.0");
+    CRawClim data(&db, "SIG - Soils");
+    ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
+    CClimAnalysis direct(&db);
+    ASSERT_EQ(direct.Run({45}, ClimWorkingSet::FromRow(*data.m_pWorkingSet)), kClimDone);
+    EXPECT_EQ(direct.m_nUserValueRows, 3);
+    CClimAnalysis rebuilt(&db);
+    ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);
+    EXPECT_EQ(rebuilt.m_nUserValueRows, 3);
+    // And the same values: 4.5 of the first member on 1 July 2010, 6.0 of the second in 2011.
+    for (const CClimAnalysis* run : {&direct, &rebuilt})
+    {
+        const int jul1 = run->GetPeriodIndex(COleDateTime(2010, 7, 1, 0, 0, 0));
+        ASSERT_GE(jul1, 0);
+        std::vector<double> values;
+        run->Bins(45)[jul1].ForEachValue([&](int, double v) { values.push_back(v); });
+        EXPECT_EQ(values, (std::vector<double>{4.5, 6.0}));
+    }
+}
+
 TEST_F(RawClimFixture, DayOfOnlyWeightlessMembersStaysMissing)
 {
     AddSIG("Weights");

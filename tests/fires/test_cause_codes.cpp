@@ -85,6 +85,11 @@ TEST_F(CauseCodesTest, DoiUserCodes)
     EXPECT_EQ("", table.SetCell(second, 3, ""));
     EXPECT_EQ("10|7|-", Rows("SELECT GeneralCause, SpecificCause, IFNULL(SpecificDescription, "
                              "'-') FROM refDOICause WHERE SpecificCause = 7"));
+    // The number the check took is the number stored: never 0 for an exponent or a point.
+    EXPECT_EQ("", table.SetCell(first, 1, "1e1"));
+    EXPECT_EQ("", table.SetCell(second, 1, "8."));
+    EXPECT_EQ("8\n10", Rows("SELECT SpecificCause FROM refDOICause WHERE GeneralCause = 10 "
+                            "ORDER BY SpecificCause"));
     EXPECT_EQ("Delete DOI Cause Code \"USER\"?", table.DeleteQuestion(first));
     EXPECT_EQ(4, table.MaxLength(4));
 }

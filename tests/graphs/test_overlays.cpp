@@ -118,6 +118,13 @@ TEST_F(OverlayApply, DeletingTheMiddleRowMovesTheThirdUp)
     EXPECT_EQ(run->overlays[1].style, 2);
     EXPECT_EQ(run->overlays[2].year, 0);
     EXPECT_EQ(Rows(5), "2001,1,1,0;2003,3,3,2;0,0,0,0;");
+    // A year and a width the cell's check took ("1995.", "1e1") are the numbers it took.
+    graphs::ApplyOverlays({{"2004.", 1, "1e1", "Solid"}, {" 2005 ", 2, "3.0", "Dash"}}, *run,
+                          &data.db, program);
+    EXPECT_EQ(run->overlays[0].year, 2004);
+    EXPECT_EQ(run->overlays[0].width, 10);
+    EXPECT_EQ(run->overlays[1].year, 2005);
+    EXPECT_EQ(run->overlays[1].width, 3);
     // A year that is not a number empties its slot.
     graphs::ApplyOverlays({{"n/a", 1, "x", "Solid"}}, *run, &data.db, program);
     EXPECT_EQ(run->overlays[0].year, 0);

@@ -119,6 +119,16 @@ TEST_F(SeasonCommands, PersistenceRecordsItsClassesUnderReportEight)
     EXPECT_EQ(seasons::RunPersistence(db, *workingSet, 1, Tens(), context), kClimDone);
     EXPECT_EQ(Options(8).substr(0, 41), "0:varID= 1;0:Bin1Min= 40.00;0:Bin1Max= 50");
     EXPECT_TRUE(reports::LoadSeasonClasses(db, 1).defined);
+    // A bound of more decimals than two is saved whole, so that a batch replaying the run
+    // counts and stores the bounds the run did.
+    reports::SeasonClasses fine = Tens();
+    fine.max[0] = fine.min[1] = 50.125;
+    fine.min[0] = 0.00001;
+    EXPECT_EQ(seasons::RunPersistence(db, *workingSet, 1, fine, context), kClimDone);
+    const std::string options = Options(8);
+    EXPECT_NE(options.find("0:Bin1Min=0.00001;0:Bin1Max=50.125;0:Bin2Min=50.125;0:Bin2Max= 60.00;"),
+              std::string::npos)
+        << options;
 }
 
 TEST_F(SeasonCommands, ListingOrderAndOptionsAreRecordedAndTheRunUsesThem)

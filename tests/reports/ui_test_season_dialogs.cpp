@@ -278,6 +278,36 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
     }
 }
 
+// Stored bounds of more than two decimals show whole, so that OK on the grid as it was opened
+// stores and counts by the bounds that were stored (50.125, not 50.13).
+TEST_F(SeasonDialogs, ClassesLeftAsShownKeepTheirStoredBounds)
+{
+    reports::SeasonClasses stored;
+    for (int k = 0; k < 6; ++k)
+    {
+        stored.min[k] = 40 + 10 * k;
+        stored.max[k] = 50 + 10 * k;
+    }
+    stored.max[0] = stored.min[1] = 50.125;
+    stored.defined = true;
+    reports::StoreSeasonClasses(db, 1, stored);
+    CPProbDialog dialog(nullptr, db, *workingSet);
+    wxTheApp->CallAfter(
+        [&]
+        {
+            EXPECT_TRUE(wxtest::ChooseEntry(dialog.List(), "Temperature"));
+            EXPECT_EQ(dialog.Grid()->GetCellValue(0, 2), "50.125");
+            EXPECT_EQ(dialog.Grid()->GetCellValue(1, 2), "60.00");
+            EXPECT_TRUE(wxtest::Click(&dialog, wxID_OK));
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    const reports::SeasonClasses after = reports::LoadSeasonClasses(db, 1);
+    EXPECT_EQ(after.max, stored.max);
+    EXPECT_EQ(after.min, stored.min);
+}
+
 TEST_F(SeasonDialogs, SeverityFormsAndTheirChecks)
 {
     CSeverityDialog list(nullptr, db, *workingSet, false);

@@ -115,7 +115,14 @@ protected:
         options.Close();
         seasons::RunContext context;
         ASSERT_EQ(seasons::RunSeverity(db, *workingSet, 9, 90, false, false, context), kClimDone);
-        ASSERT_EQ(seasons::RunPersistence(db, *workingSet, 1, Tens(), context), kClimDone);
+        // A bound of three decimals over daily values: the replay counts by it as the run did
+        // (a day of 60 degrees is in class 2, not 3).
+        reports::SeasonClasses classes = Tens();
+        classes.max[1] = classes.min[2] = 60.004;
+        workingSet->Edit();
+        workingSet->m_PeriodLength = "1";
+        workingSet->Update();
+        ASSERT_EQ(seasons::RunPersistence(db, *workingSet, 1, classes, context), kClimDone);
         ASSERT_EQ(opened.size(), 4u);
         interactive = {{"Run1/TempStatsTable.txt", ReadAll(opened[0].file)},
                        {"Run1/TempDataCount.txt", ReadAll(opened[1].file)},

@@ -220,7 +220,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             CStatement insert = db.Prepare("INSERT INTO [refDOIUnits] ([WFMIcode],[AgencyID],"
                                            "[RegionID],[UnitID],[SubunitID]) VALUES "
                                            "(?1,?2,?3,?4,?5)");
-            CLineInput input(in, kMaxLine);
+            CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
             std::string line;
             while (true)
             {

@@ -276,7 +276,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
         FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
         return 1;
     }
-    CLineInput input(in, kMaxLine);
+    CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
     std::string line;
     if (!input.NextLine(line))
     {

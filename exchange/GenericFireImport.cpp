@@ -583,7 +583,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
         CTransactionScope transaction(m_db);
         if (in)
         {
-            CLineInput input(in, kMaxLine);
+            CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
             Record rec;
             std::string line;
             linefields::ExtraFields extra;

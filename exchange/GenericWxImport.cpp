@@ -262,7 +262,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 ++fileErrors;
             else
             {
-                CLineInput input(in, kMaxLine);
+                CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
                 std::string line;
                 std::array<std::string, kFieldCount> token;
                 std::array<double, kFieldCount> number{};

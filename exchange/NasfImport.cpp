@@ -279,7 +279,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
         return 1;
     }
-    CLineInput input(in, kMaxLine);
+    CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
 
     // The header: one column per field up to the first empty one.
     std::string line;

@@ -171,7 +171,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
     std::string text;
     if (working)
         working->SetMessage("Reading: " + options.file.string());
-    CLineInput input(in.get(), kMaxLine);
+    CLineInput input(in.get(), kMaxLine, CLineInput::Ends::DropBlanks);
     while (input.NextLine(text))
     {
         if (working && !working->Pump())

@@ -551,7 +551,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     std::unique_ptr<CLineInput> input;
     if (in)
-        input = std::make_unique<CLineInput>(in, kMaxLine);
+        input = std::make_unique<CLineInput>(in, kMaxLine, CLineInput::Ends::DropBlanks);
     std::string line;
     bool header = false, cancelled = false;
     while (input && input->NextLine(line))

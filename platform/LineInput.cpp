@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-CLineInput::CLineInput(std::FILE* in, std::size_t maxLine) : m_in(in), m_maxLine(maxLine) {}
+CLineInput::CLineInput(std::FILE* in, std::size_t maxLine, Ends ends)
+    : m_in(in), m_maxLine(maxLine), m_dropBlanks(ends == Ends::DropBlanks)
+{
+}
 
 void CLineInput::SkipMark()
 {
@@ -58,6 +61,8 @@ bool CLineInput::NextLine(std::string& line)
             if (any && !m_failed)
             {
                 ++m_lineNumber;
+                if (m_dropBlanks)
+                    DropTrailingBlanks(line);
                 return true;
             }
             return false;
@@ -94,9 +99,22 @@ bool CLineInput::NextLine(std::string& line)
             ++m_pos;
             ++m_lineNumber;
             m_atLineStart = true;
+            if (m_dropBlanks)
+                DropTrailingBlanks(line);
             return true;
         }
     }
+}
+
+// Blanks and tabs that end a delimited line are no part of it: an editor or an export that pads
+// its lines leaves no blank after the last field (a tab there would end the last field with a
+// control byte, or make a date or a header no longer what it is).
+void CLineInput::DropTrailingBlanks(std::string& line)
+{
+    std::size_t n = line.size();
+    while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t'))
+        --n;
+    line.resize(n);
 }
 
 int CLineInput::FirstUnit()

@@ -6,6 +6,8 @@
 // them for the readers that refuse them. A UTF-8 byte-order mark is no part of any line: the one
 // that begins the file (nor of its first unit or block), and one that begins a later line, where
 // a file made of two exports joined one after the other carries the second export's mark.
+// In a delimited file (Ends::DropBlanks) blanks and tabs at the end of a line are no part of it
+// (LineLength still counts them); a fixed-column record keeps them, as its blank columns.
 //
 // Every reader of text files reads through it: the import readers and the term files alike.
 #pragma once
@@ -21,8 +23,16 @@
 class CLineInput
 {
 public:
+    // What the end of a line keeps: all of it (fixed columns), or no blank or tab (delimited
+    // fields, where a blank after the last field is padding, never part of the field).
+    enum class Ends
+    {
+        Keep,
+        DropBlanks,
+    };
+
     // `maxLine` bytes of a line are kept; a longer line is marked over-long.
-    explicit CLineInput(std::FILE* in, std::size_t maxLine = 4095);
+    explicit CLineInput(std::FILE* in, std::size_t maxLine = 4095, Ends ends = Ends::Keep);
     CLineInput(const CLineInput&) = delete;
     CLineInput& operator=(const CLineInput&) = delete;
 
@@ -51,6 +61,7 @@ public:
 
 private:
     bool Fill();
+    static void DropTrailingBlanks(std::string& line);
     // Passes over a byte-order mark at the start of the file, once.
     void SkipMark();
     // Passes over a byte-order mark at the start of the line that begins at m_pos.
@@ -63,6 +74,7 @@ private:
     std::size_t m_len = 0;
     bool m_eof = false;
     bool m_failed = false;
+    bool m_dropBlanks;
     bool m_afterCr = false;
     bool m_started = false;
     bool m_atLineStart = true;

@@ -191,7 +191,7 @@ struct FileCloser
 bool ReadTermLines(std::FILE* in, std::vector<std::string>& lines, std::string& error)
 {
     lines.clear();
-    CLineInput input(in, kMaxTermLine);
+    CLineInput input(in, kMaxTermLine, CLineInput::Ends::DropBlanks);
     std::string line;
     while (input.NextLine(line))
     {

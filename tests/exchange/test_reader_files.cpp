@@ -13,6 +13,8 @@
 #include "ExchangeFixture.h"
 
 #include "db/WxSet.h"
+#include "exchange/FireRecords.h"
+#include "exchange/FwsShortImport.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/GenericWxImport.h"
 #include "exchange/NasfImport.h"
@@ -77,6 +79,38 @@ long GenericFire(CDatabase& db, const std::filesystem::path& file, std::FILE* lo
     GenericFireImport import(db, layout);
     import.m_defaultRegion = 100;
     return import.ImportFile(file, log).rejected;
+}
+
+// The generic fire layout with the containment date last, where a blank after it would spoil it.
+long GenericFireContained(CDatabase& db, const std::filesystem::path& file, std::FILE* log)
+{
+    GenericFireLayout layout;
+    layout.agency = 7;
+    layout.fields = {kGfFireNumber, kGfDiscoveryDate, kGfTotalAcres, kGfStatisticalCause,
+                     kGfContainDate};
+    GenericFireImport import(db, layout);
+    import.m_defaultRegion = 100;
+    return import.ImportFile(file, log).rejected;
+}
+
+void FireRegion(CDatabase& db)
+{
+    db.ExecuteDirect("INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Fires', 0)");
+    db.ExecuteDirect(
+        "INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (100, 7, 'ALL Area')");
+}
+
+long FwsShort(CDatabase& db, const std::filesystem::path& file, std::FILE* log)
+{
+    FireRunCounts counts;
+    return ReadFwsShortFile(
+        db, file, log,
+        [](FireTypeFilter& types)
+        {
+            types = FireTypeFilter::All();
+            return true;
+        },
+        counts);
 }
 
 long Catalog(CDatabase& db, const std::filesystem::path& file, std::FILE* log)
@@ -395,6 +429,50 @@ const std::vector<FileCase>& Cases()
          "SELECT t.[SIG_Station],t.[Name],d.[Year],d.[Date],d.[Comment] FROM [cvrTerm] t JOIN "
          "[cvrTermDates] d ON d.[TermID] = t.[TermID]",
          "045421|Ca\xC3\xB1on rains|1990|1990-11-20 00:00:00|wet",
+         {}},
+        // Blanks and tabs after the last field of a delimited line pad it: no field holds them.
+        {"generic fire: blanks and a tab after the containment date, and after no date",
+         Text("F1,07/04/2019,12.5,1,07/05/2019 \t\r\nF2,07/06/2019,3,1, \t\r\n"),
+         GenericFireContained,
+         0,
+         "SELECT [FireNumber],[Contain] FROM [Fire] ORDER BY 1",
+         "F1|2019-07-05 13:00:00\nF2|-",
+         {"\tRejected 0 records for bad data.\n"},
+         {"Contain date"},
+         FireRegion},
+        {"FWS short: a header with blanks after it",
+         Text(std::string(kFwsShortHeader) +
+              "  \r\n21234~NM-BDR~Bosque Fire~FN001~11~1~07/04/2003 14:30~34.5~-120.25~12.5\t\r\n"),
+         FwsShort,
+         0,
+         "SELECT [FireNumber],[FireName],[TotalAcres] FROM [Fire]",
+         "FN001|Bosque Fire|12.5",
+         {},
+         {"Incorrect Header"},
+         [](CDatabase& db)
+         {
+             db.ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (61, 5, "
+                              "'20000 Southwest'); INSERT INTO FireUnits (UnitID, RegionID, Name) "
+                              "VALUES (5001, 61, '21234 Bosque del Apache')");
+         }},
+        {"NASF: a tab after the last field",
+         Text("Local Incident ID,Fire Discovery Date,Fire Discovery Time,State,County FIPS,"
+              "Statistical Cause Code,Total Acres Burned,Fire Reporting Agency Unit ID\n"
+              "OR-1,07/04/2019,1430,OR,003,1,12.5,ORS\t\n"),
+         Nasf,
+         0,
+         "SELECT [FireNumber],[TotalAcres] FROM [Fire]",
+         "OR-1|12.5",
+         {"\tAppended 1 records.\n"}},
+        {"term file: blanks after every line, the comment's closing line among them",
+         Text(std::string(reports::kTermFileHeader) +
+              " \n\"Dry days\" \n\"A comment\"\t\n\"\" \n\"10\",\"1\" \n\"2.5\"\t\n\"30.0\" \n"
+              "\"11/20/1990\",\"wet\"  \n"),
+         Term,
+         1,
+         "SELECT t.[Name],t.[Comment],d.[Year],d.[Date],d.[Comment] FROM [cvrTerm] t JOIN "
+         "[cvrTermDates] d ON d.[TermID] = t.[TermID]",
+         "Dry days|A comment|1990|1990-11-20 00:00:00|wet",
          {}},
     };
     return cases;

@@ -21,12 +21,13 @@ struct Read
     std::vector<bool> overlong;
 };
 
-Read ReadAll(const std::string& bytes, std::size_t maxLine)
+Read ReadAll(const std::string& bytes, std::size_t maxLine,
+             CLineInput::Ends ends = CLineInput::Ends::Keep)
 {
     std::FILE* f = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
-    CLineInput input(f, maxLine);
+    CLineInput input(f, maxLine, ends);
     Read r;
     std::string line;
     while (input.NextLine(line))
@@ -69,6 +70,21 @@ TEST(LineInput, EveryLineEndSplitsAlike)
 
 // Two exports joined one after the other: the second one's byte-order mark begins a line, after
 // any line end. A mark within a line is text of the line.
+// A delimited file's lines end at their last field; fixed columns keep their blank columns.
+TEST(LineInput, ADelimitedLineEndsAtItsLastField)
+{
+    const std::string bytes = "a,b  \r\nc,\t \t\n  \t\nd e\t";
+    const Read dropped = ReadAll(bytes, 100, CLineInput::Ends::DropBlanks);
+    EXPECT_EQ(dropped.lines, (std::vector<std::string>{"a,b", "c,", "", "d e"}));
+    EXPECT_EQ(dropped.numbers, (std::vector<long>{1, 2, 3, 4}));
+    const Read kept = ReadAll(bytes, 100);
+    EXPECT_EQ(kept.lines, (std::vector<std::string>{"a,b  ", "c,\t \t", "  \t", "d e\t"}));
+    // An over-long line is cut first: what it keeps loses its blanks at the cut too.
+    const Read cut = ReadAll("abc   def\n", 5, CLineInput::Ends::DropBlanks);
+    EXPECT_EQ(cut.lines, (std::vector<std::string>{"abc"}));
+    EXPECT_TRUE(cut.overlong[0]);
+}
+
 TEST(LineInput, AByteOrderMarkBeginsNoLine)
 {
     const std::string mark = "\xEF\xBB\xBF";

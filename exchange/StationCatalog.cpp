@@ -426,7 +426,12 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         error("\tError: Could not find fuel model section.\n");
     else
     {
-        std::string fm = ruler + 1 < block.size() ? block[ruler + 1] : std::string();
+        // The first fuel model line is the first line under the ruler that holds anything: a
+        // blank line a page break or an editor left between them is passed over.
+        std::size_t first = ruler + 1;
+        while (first < block.size() && block[first].find_first_not_of(" \t") == std::string::npos)
+            ++first;
+        std::string fm = first < block.size() ? block[first] : std::string();
         if (IntAt(fm, 0) != 1)
             error("\tError: Fuel model line 1 appears invalid.\n");
         else

@@ -378,6 +378,19 @@ const std::vector<FileCase>& Cases()
          "SELECT [StationID],[Name],[NESDIS_ID] FROM [WxStation]",
          "045421|CA\xC3\x91ON|324837FA",
          {"\tAppended station 045421\n\t0 errors encountered.\n"}},
+        {"station catalog: a blank line between the fuel model ruler and its first line",
+         [](const std::filesystem::path&, CDatabase&)
+         {
+             std::string block = CatalogBlock("TANBARK", "13");
+             const std::string ruler = "---\n";
+             block.insert(block.find(ruler) + ruler.size(), "  \n");
+             return block;
+         },
+         Catalog,
+         0,
+         "SELECT [StationID],[NFDRSFM],[Use88],[SlopeCls] FROM [WxStation]",
+         "045421|B|0|3",
+         {"\t0 errors encountered.\n"}},
         {"station catalog: a station's observation hour moves from 13 to 12",
          Text(CatalogBlock("TANBARK", "12")),
          Catalog,

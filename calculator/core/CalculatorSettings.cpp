@@ -1,14 +1,15 @@
 #include "calculator/core/CalculatorSettings.h"
 
 #include "platform/FieldText.h"
+#include "platform/LineInput.h"
 #include "platform/OutputFile.h"
 #include "vornex/FuelModelNames.h"
 
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <locale>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -76,10 +77,16 @@ std::filesystem::path SettingsPath(const std::filesystem::path& folder)
 LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings)
 {
     LoadResult result;
-    std::ifstream in(file, std::ios::binary);
+    // Read by the line reader of every text file: a line ends at LF, CR LF or CR alone, and a
+    // byte-order mark an editor put before the first line is no fuel model.
+    std::error_code ec;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        std::filesystem::is_directory(file, ec) ? nullptr : std::fopen(file.string().c_str(), "rb"),
+        &std::fclose);
     if (!in)
         return result;
     result.opened = true;
+    CLineInput input(in.get());
 
     auto problem = [&](int lineNumber, const std::string& what)
     { result.problems.push_back("line " + std::to_string(lineNumber) + " (" + what + ")"); };
@@ -103,11 +110,9 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
     std::optional<int> count;
     std::string line;
     int lineNumber = 0;
-    while (lineNumber < kFieldLines && std::getline(in, line))
+    while (lineNumber < kFieldLines && input.NextLine(line))
     {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (lineNumber == 1)
         {
             // The fuel model is the line's first character, whatever follows. A letter that is
@@ -177,11 +182,9 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
     std::vector<int> flags;
     std::vector<std::string> kept;
     int rowsSeen = 0;
-    for (; rowsSeen < *count && std::getline(in, line); ++rowsSeen)
+    for (; rowsSeen < *count && input.NextLine(line); ++rowsSeen)
     {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         std::optional<int> flag;
         if (!line.empty())
             flag = WholeLine(std::string_view(line).substr(1));

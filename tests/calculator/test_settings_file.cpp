@@ -152,17 +152,40 @@ TEST_F(SettingsFile, FirstLineIsReadByItsFirstCharacter)
     EXPECT_EQ(s.fuelModel, 'G');
 }
 
-TEST_F(SettingsFile, WindowsLineEndingsAreRead)
+// Files an editor saved: every line end, a byte-order mark, no line end after the last row.
+TEST_F(SettingsFile, EveryLineEndAndAByteOrderMarkAreRead)
 {
-    std::string text;
-    for (char c : kDefaultHead + "2\nB 1\nC 0\n")
-        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    WriteText(SettingsPath(m_folder), text);
-    CalculatorSettings s;
-    EXPECT_TRUE(LoadSettings(SettingsPath(m_folder), s).problems.empty());
-    EXPECT_EQ(s.tableModels, (std::vector<char>{'B', 'C'}));
-    EXPECT_EQ(s.tableUse88, (std::vector<int>{1, 0}));
-    EXPECT_FLOAT_EQ(s.annualPrecip, 18.0f);
+    const std::string lf = kDefaultHead + "2\nB 1\nC 0\n";
+    auto ends = [&](const std::string& end)
+    {
+        std::string text;
+        for (char c : lf)
+            text += c == '\n' ? end : std::string(1, c);
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"CR LF", ends("\r\n")},
+        {"CR alone", ends("\r")},
+        {"a byte-order mark", "\xEF\xBB\xBF" + lf},
+        {"no line end after the last row", lf.substr(0, lf.size() - 1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteText(SettingsPath(m_folder), c.text);
+        CalculatorSettings s;
+        s.fuelModel = 'A';
+        const LoadResult r = LoadSettings(SettingsPath(m_folder), s);
+        EXPECT_TRUE(r.problems.empty()) << DescribeLoadProblems(SettingsPath(m_folder), r);
+        EXPECT_EQ(s.fuelModel, 'G');
+        EXPECT_EQ(s.tableModels, (std::vector<char>{'B', 'C'}));
+        EXPECT_EQ(s.tableUse88, (std::vector<int>{1, 0}));
+        EXPECT_FLOAT_EQ(s.annualPrecip, 18.0f);
+    }
 }
 
 TEST_F(SettingsFile, DamagedFilesKeepWhatCannotBeRead)

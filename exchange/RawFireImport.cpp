@@ -69,6 +69,8 @@ public:
         return true;
     }
     void GiveBack(RawLine line) { m_ahead.push_back(std::move(line)); }
+    // Puts a line back before those read ahead: the next line given.
+    void PutFirst(RawLine line) { m_ahead.push_front(std::move(line)); }
     const CLineInput& Input() const { return m_input; }
 
 private:
@@ -203,11 +205,38 @@ public:
     // The next record; false when the file ended before it was complete. A record with a line
     // longer than its form allows is read (so that the next record begins where it should) but
     // marked refused, with a log line.
+    // Blank lines between records are passed over (a record's first line holds its region).
+    // A record the file ends in the middle of is named in the log (CutShort).
     bool ReadRecord(std::string& record, bool& refused)
     {
-        ++m_recordNo;
         refused = false;
         record.assign(kRecordLength, ' ');
+        RawLine line;
+        do
+        {
+            if (!m_lines.Next(line))
+                return false;
+        } while (OnlyBlank(line.text));
+        ++m_recordNo;
+        m_recordLine = line.number;
+        m_lines.PutFirst(std::move(line));
+        if (!ReadRecordLines(record, refused))
+        {
+            m_cutShort = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The record that the file ended in the middle of, when ReadRecord gave false for it: its
+    // number and its first line.
+    bool CutShort() const { return m_cutShort; }
+    long RecordNumber() const { return m_recordNo; }
+    long RecordLine() const { return m_recordLine; }
+
+private:
+    bool ReadRecordLines(std::string& record, bool& refused)
+    {
         RawLine line;
         auto tooLong = [&](std::size_t limit)
         {
@@ -267,6 +296,7 @@ public:
         return true;
     }
 
+public:
     const CLineInput& Input() const { return m_lines.Input(); }
 
     // 0 for a staged record, -2 for an unknown region, -1 for a bad discovery date or cause.
@@ -462,6 +492,8 @@ public:
     }
 
     long m_recordNo = 0;
+    long m_recordLine = 0;
+    bool m_cutShort = false;
 
 private:
     RawLines m_lines;
@@ -512,7 +544,19 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
                             if (!progress.Pump())
                                 break;
                             if (!reader.ReadRecord(record, refused))
-                                break; // a partial record at the end is not parsed
+                            {
+                                // A record cut short by the end of the file is not parsed.
+                                if (reader.CutShort() && !reader.Input().Failed())
+                                {
+                                    FireLog(log,
+                                            "\tRecord Number %ld (line %ld), the file ends "
+                                            "before the record is complete: not read\n",
+                                            reader.RecordNumber(), reader.RecordLine());
+                                    ++bad;
+                                    ++records;
+                                }
+                                break;
+                            }
                             if (refused || reader.Parse(record, lastId, stager) < 0)
                                 ++bad;
                             else

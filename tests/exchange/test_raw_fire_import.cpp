@@ -302,6 +302,8 @@ TEST_F(RawImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
     const Case cases[] = {
         {"empty", "", 1, "is not a RAW fire-record file: it holds no record.\n", ""},
         {"blank lines only", "\r\n  \n\t\n", 1, "it holds no record", ""},
+        {"blank lines between records", ThreeLine({Record()}) + "\r\n  \n\t\n" + good, 0,
+         Totals(2, 2, 0, 0), "001|12.5|45|-105\nG01|12.5|45|-105"},
         {"CR alone ends lines", CrOnly(ThreeLine({Record()}) + good), 0, Totals(2, 2, 0, 0),
          "001|12.5|45|-105\nG01|12.5|45|-105"},
         {"over-long line", ThreeLine({Record()}).insert(100, std::string(20, 'x')) + good, 1,
@@ -319,7 +321,7 @@ TEST_F(RawImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          "\tRecord Number 1, invalid LONGITUDE: 1057515\n", "G01|12.5|45|-105"},
         {"binary", Binary(), 0, "is not a RAW fire-record file: none of its", ""},
         // Every line twice as long as its form allows: each record is refused with its line.
-        {"UTF-16", Utf16(good), 1,
+        {"UTF-16", Utf16(good), 2,
          "\tError: Line Number 1 is longer than 108 characters: it was not read.\n", ""},
     };
     for (const Case& c : cases)
@@ -347,16 +349,26 @@ TEST_F(RawImportTest, RecordFormAndFileEnds)
         std::string text;
         for (std::size_t i = 0; i < 320; i += width)
             text += (record + std::string(320, ' ')).substr(i, width) + "\n";
-        EXPECT_EQ(1, Import(text)) << width;
+        EXPECT_EQ(2, Import(text)) << width;
         EXPECT_NE(std::string::npos, logText.find("\tRecord Number 1, Invalid date: ")) << width;
+        EXPECT_NE(std::string::npos,
+                  logText.find("\tRecord Number 2 (line 4), the file ends before the record is "
+                               "complete: not read\n"))
+            << width;
     }
-    // A partial record at the end is not parsed, but its read counts as a record number.
+    // A partial record at the end is not parsed: it is named with its first line and counted.
     const std::string eighty = Eighty({Record(), Record({{5, "002"}})});
-    EXPECT_EQ(0, Import(eighty.substr(0, eighty.size() - 100)));
-    EXPECT_NE(std::string::npos, logText.find(Totals(1, 1, 0, 0)));
+    EXPECT_EQ(1, Import(eighty.substr(0, eighty.size() - 100)));
+    EXPECT_NE(std::string::npos, logText.find(Totals(2, 1, 0, 1))) << logText;
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2 (line 5), the file ends before "
+                                              "the record is complete: not read\n"))
+        << logText;
     const std::string three = ThreeLine({Record({{5, "004"}}), Record({{5, "005"}})});
-    EXPECT_EQ(0, Import(three.substr(0, three.size() - 70)));
-    EXPECT_NE(std::string::npos, logText.find(Totals(1, 1, 0, 0)));
+    EXPECT_EQ(1, Import(three.substr(0, three.size() - 70)));
+    EXPECT_NE(std::string::npos, logText.find(Totals(2, 1, 0, 1))) << logText;
+    EXPECT_NE(std::string::npos, logText.find("\tRecord Number 2 (line 4), the file ends before "
+                                              "the record is complete: not read\n"))
+        << logText;
     // Another agency reads no record; a missing file says so.
     EXPECT_EQ(0, Import(ThreeLine({Record({{5, "009"}})}), 5));
     EXPECT_NE(std::string::npos, logText.find(Totals(0, 0, 0, 0)));

@@ -173,6 +173,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         ++overlong;
                         continue;
                     }
+                    // A line of blanks only (an editor's last line end, a gap) is no record and
+                    // no error: it is passed over, as FW9/FW13 readers pass it.
+                    if (line.find_first_not_of(" \t") == std::string::npos)
+                        continue;
                     // A line written in UTF-8 is read one character a column; a character the
                     // Western code page lacks has no column of its own there, and every field
                     // after it would be read from the wrong columns.

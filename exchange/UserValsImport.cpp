@@ -188,6 +188,12 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.rejected;
             continue;
         }
+        // An empty line (an editor's last line end, a gap between two pastes) is no record.
+        if (text.empty())
+        {
+            ++result.blankLines;
+            continue;
+        }
         // Text written in the Western code page is read as such.
         textcoding::ToUtf8(text);
         const std::vector<std::string> fields = SplitFields(text, delimiters);
@@ -416,13 +422,13 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             result.updated = result.appended = result.unchanged = result.newStations = 0;
             log << "\nImport cancelled.\n"
                 << Format("Processed %ld user records; nothing of the file was stored.\n",
-                          result.lines);
+                          result.Records());
             return result;
         }
         transaction.Commit();
         log << addedLines;
     }
-    log << Format("\nProcessed %ld user records for ", result.lines) << result.stations
+    log << Format("\nProcessed %ld user records for ", result.Records()) << result.stations
         << " stations:\n"
         << Format("\tUpdated %ld records.\n", result.updated)
         << Format("\tAppended %ld records.\n", result.appended)

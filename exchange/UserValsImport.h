@@ -49,6 +49,7 @@ struct ImportOptions
 struct ImportResult
 {
     long lines = 0;
+    long blankLines = 0; // empty lines (or lines of blanks only), passed over
     long errors = 0;
     long rejected = 0;
     long updated = 0;
@@ -58,6 +59,8 @@ struct ImportResult
     int newStations = 0;
     bool cancelled = false;
     long Stored() const { return updated + appended; }
+    // The lines that are records: every line but the empty ones.
+    long Records() const { return lines - blankLines; }
 };
 
 // Reads a date in one of the layouts (date part only); false when the text is no such date.

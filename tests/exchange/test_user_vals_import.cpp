@@ -160,6 +160,31 @@ TEST_F(UserValsImport, BadLinesLogOneMessageALine)
               "1");
 }
 
+// Empty lines, and lines of blanks only, are no records: they are passed over without an error,
+// the lines after them keep their numbers, and the totals count the records. A second import of
+// the same file stores nothing.
+TEST_F(UserValsImport, EmptyLinesAreNoRecords)
+{
+    const std::string file = "123456, 07/01/1999, 1\r\n\r\n  \t\r\n"
+                             "123456, 07/45/1999, 2\r\n"
+                             "123456, 07/02/1999, 3\r\n\r\n\r\n";
+    const std::string totals = "\nProcessed 3 user records for 1 stations:\n"
+                               "\tUpdated 0 records.\n\tAppended 2 records.\n\tRejected 1 records.\n";
+    const auto first = Import(file, StationDateVar2());
+    EXPECT_EQ(first.errors, 1);
+    EXPECT_EQ(first.appended, 2);
+    EXPECT_NE(log.str().find("Error: Invalid Date line 4\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(totals), std::string::npos) << log.str();
+    log.str("");
+    const auto again = Import(file, StationDateVar2());
+    EXPECT_EQ(again.errors, 1);
+    EXPECT_EQ(again.Stored(), 0);
+    EXPECT_EQ(again.unchanged, 2);
+    EXPECT_EQ(Rows(*db, "SELECT date(ObsDate), [2] FROM cvrUserVals WHERE StationID = '123456' "
+                        "ORDER BY ObsDate"),
+              "1999-07-01|1.0\n1999-07-02|3.0");
+}
+
 // An id is never cut to its column: two ids sharing their first six characters are both refused
 // with their lines (nothing merged or replaced); six characters with letters beyond ASCII are
 // six characters, kept whole; a tab inside an id refuses its line as any control byte does.

@@ -95,6 +95,12 @@ TEST_F(BadFiles, Fwx)
                         "2005-07-03 13:00:00|70|45|-|-";
     const std::vector<BadFile> cases = {
         {"carriage returns alone", Replace(d1 + d2 + d3, "\r\n", "\r"), {}, 0, rows3},
+        // No record and no error: the totals count the three days.
+        {"empty lines and a line of blanks",
+         d1 + "\r\n \t \r\n" + d2 + d3 + "\r\n\r\n",
+         {"Processed 3 weather records for 1 stations:\n"},
+         0,
+         rows3},
         {"a line longer than 159 characters",
          d1 + std::string(200, 'x') + "\n" + d3,
          {"\tLine Number 2, the line is longer than 159 characters (200): not read\n"},

@@ -573,7 +573,9 @@ TEST_F(WxReaders, FwxMalformedLinesAreLoggedAndNothingIsStored)
         long errors; // a file without a station id and a six-digit date is no FWX file either
     };
     const Case cases[] = {
-        {"\n", "Line number 1, Blank station id\n", 2},
+        {FwxLine({{6, "050712"}}), "Line number 1, Blank station id\n", 2},
+        // An empty line is no record and no error of its own.
+        {"\n", "is not an FWX file: none of its 1 lines is an FWX record", 1},
         {FwxLine({{0, "abc123"}, {6, "x50712"}}), "Line number 1, Invalid date: x5\n", 2},
         {FwxLine({{0, "abc123"}, {6, "050230"}}), "\tLine Number 1, Invalid date: 2/30/2005\n", 1},
         {FwxLine({{0, "abc123"}, {6, "290101"}}), "\tLine Number 1, Invalid date: 1/1/2029\n", 1},

@@ -297,6 +297,15 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         ++result.errors;
         return result;
     }
+    // A file without a single record (an empty file, or empty lines only) is an error of the
+    // file: the closing message never says an import of nothing went well.
+    if (!result.cancelled && result.Records() == 0)
+    {
+        log << "Error: " << options.file.string()
+            << " holds no line of values: nothing was imported.\n";
+        ++result.errors;
+        return result;
+    }
     if (result.cancelled)
     {
         log << "\nImport cancelled.\n";

@@ -183,6 +183,17 @@ TEST_F(UserValsImport, EmptyLinesAreNoRecords)
     EXPECT_EQ(Rows(*db, "SELECT date(ObsDate), [2] FROM cvrUserVals WHERE StationID = '123456' "
                         "ORDER BY ObsDate"),
               "1999-07-01|1.0\n1999-07-02|3.0");
+    // A file of no record at all is an error of the file, never "0 errors".
+    for (const std::string nothing : {"", "\r\n \r\n\t\n"})
+    {
+        log.str("");
+        const auto empty = Import(nothing, StationDateVar2());
+        EXPECT_EQ(empty.errors, 1);
+        EXPECT_NE(log.str().find(" holds no line of values: nothing was imported.\n"),
+                  std::string::npos)
+            << log.str();
+        EXPECT_NE(uservals::ImportSummary(empty).find("1 errors"), std::string::npos);
+    }
 }
 
 // An id is never cut to its column: two ids sharing their first six characters are both refused

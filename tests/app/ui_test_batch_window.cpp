@@ -20,6 +20,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
+#include "engine/ui/ClimateView.h"
 #include "reports/SeasonReports.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "graphs/GraphRun.h"
@@ -959,4 +960,43 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
               0);
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
+}
+
+// A second database opened after the batch: a command chosen while the batch window is in front
+// (its toolbar button, sent to the main frame) acts on the batch's database, not on the database
+// whose window was in front before.
+TEST_F(BatchWindow, CommandsFromTheBatchWindowActOnItsDatabase)
+{
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* frame = OpenTanbark(1990, 1995, tanbark);
+    ASSERT_NE(frame, nullptr);
+    fs::copy_file(demo->folder / "Batch Demo.cvr", demo->folder / "Other Demo.cvr");
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    wxDocument* other = app->OpenDatabase(demo->folder / "Other Demo.cvr");
+    wxtest::Flush();
+    ASSERT_NE(other, nullptr);
+    auto* otherDb = static_cast<CDatabaseDocument*>(other);
+    frame->Activate();
+    wxtest::Flush();
+    ASSERT_EQ(CMainFrame::Get()->GetActiveChild(), frame);
+    CMainFrame* main = CMainFrame::Get();
+    for (int id : {cmd::ID_WEATHER_CLIMATOLOGY, cmd::ID_FIRE_BUSINESS_CANDIDATES})
+    {
+        frame->Activate();
+        wxtest::Flush();
+        ASSERT_EQ(main->GetActiveChild(), frame);
+        wxUpdateUIEvent update(id);
+        main->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << id;
+        EXPECT_TRUE(wxtest::SendMenu(main, id)) << id;
+        wxtest::Flush();
+    }
+    EXPECT_EQ(CClimateView::OpenWindowOn(otherDb->Database()), nullptr);
+    EXPECT_NE(CClimateView::OpenWindowOn(demo->db), nullptr);
+    EXPECT_EQ(main->FindWindowOn("CCandidatesFrame", otherDb->DatabaseConnection()), nullptr);
+    EXPECT_NE(main->FindWindowOn("CCandidatesFrame", demo->db), nullptr);
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    other->GetDocumentManager()->CloseDocument(other, true);
+    wxtest::Flush();
 }

@@ -83,8 +83,9 @@ public:
 protected:
     void DoGiveHelp(const wxString& text, bool show) override;
     // A command that no one took goes to the database of the window in front: a window that
-    // keeps a database connection without being a database window (a batch, term or event
-    // window) shows that database's enabled toolbar buttons, and they act on it.
+    // keeps a database connection without being its working-set window (batch output,
+    // observations, fires, terms ...) shows that database's enabled toolbar buttons, and they act
+    // on it.
     bool TryAfter(wxEvent& event) override;
 
 private:

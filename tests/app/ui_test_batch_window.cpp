@@ -962,38 +962,46 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
         ADD_FAILURE() << m.text;
 }
 
-// A second database opened after the batch: a command chosen while the batch window is in front
-// (its toolbar button, sent to the main frame) acts on the batch's database, not on the database
-// whose window was in front before.
+// Two databases open: a command chosen while a window made from the first database is in front
+// (its toolbar button, sent to the main frame) acts on that database, not on the second one,
+// whose window was in front before. Formerly a batch output or observation window in front left
+// the enabled Weather > Climatology button without effect.
 TEST_F(BatchWindow, CommandsFromTheBatchWindowActOnItsDatabase)
 {
+    CMainFrame* main = CMainFrame::Get();
     CRawClim* tanbark = nullptr;
-    CBatchOutputFrame* frame = OpenTanbark(1990, 1995, tanbark);
-    ASSERT_NE(frame, nullptr);
+    CBatchOutputFrame* batch = OpenTanbark(1990, 1995, tanbark);
+    ASSERT_NE(batch, nullptr);
+    auto* own = static_cast<CDatabaseDocument*>(demo->doc);
+    static_cast<wxMDIChildFrame*>(CCorvathView::Of(own)->GetFrame())->Activate();
+    wxtest::Flush();
+    ASSERT_TRUE(wxtest::SendMenu(main, cmd::ID_VIEW_OBS_DAILY));
+    wxtest::Flush();
+    wxMDIChildFrame* observations = main->GetActiveChild();
+    ASSERT_EQ(CMainFrame::FrameClassName(observations), "CWeatherFrame");
+
     fs::copy_file(demo->folder / "Batch Demo.cvr", demo->folder / "Other Demo.cvr");
     auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
-    wxDocument* other = app->OpenDatabase(demo->folder / "Other Demo.cvr");
+    auto* other = static_cast<CDatabaseDocument*>(app->OpenDatabase(demo->folder / "Other Demo.cvr"));
     wxtest::Flush();
     ASSERT_NE(other, nullptr);
-    auto* otherDb = static_cast<CDatabaseDocument*>(other);
-    frame->Activate();
-    wxtest::Flush();
-    ASSERT_EQ(CMainFrame::Get()->GetActiveChild(), frame);
-    CMainFrame* main = CMainFrame::Get();
-    for (int id : {cmd::ID_WEATHER_CLIMATOLOGY, cmd::ID_FIRE_BUSINESS_CANDIDATES})
-    {
-        frame->Activate();
-        wxtest::Flush();
-        ASSERT_EQ(main->GetActiveChild(), frame);
-        wxUpdateUIEvent update(id);
-        main->ProcessWindowEvent(update);
-        EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << id;
-        EXPECT_TRUE(wxtest::SendMenu(main, id)) << id;
-        wxtest::Flush();
-    }
-    EXPECT_EQ(CClimateView::OpenWindowOn(otherDb->Database()), nullptr);
+    for (wxMDIChildFrame* front : {static_cast<wxMDIChildFrame*>(batch), observations})
+        for (int id : {cmd::ID_WEATHER_CLIMATOLOGY, cmd::ID_FIRE_BUSINESS_CANDIDATES})
+        {
+            SCOPED_TRACE(CMainFrame::FrameClassName(front) + " " + std::to_string(id));
+            front->Activate();
+            wxtest::Flush();
+            ASSERT_EQ(main->GetActiveChild(), front);
+            wxUpdateUIEvent update(id);
+            main->ProcessWindowEvent(update);
+            EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled());
+            EXPECT_TRUE(wxtest::SendMenu(main, id));
+            wxtest::Flush();
+            EXPECT_EQ(CMainFrame::DatabaseOf(main->GetActiveChild()), own);
+        }
+    EXPECT_EQ(CClimateView::OpenWindowOn(other->Database()), nullptr);
     EXPECT_NE(CClimateView::OpenWindowOn(demo->db), nullptr);
-    EXPECT_EQ(main->FindWindowOn("CCandidatesFrame", otherDb->DatabaseConnection()), nullptr);
+    EXPECT_EQ(main->FindWindowOn("CCandidatesFrame", other->DatabaseConnection()), nullptr);
     EXPECT_NE(main->FindWindowOn("CCandidatesFrame", demo->db), nullptr);
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;

@@ -966,7 +966,7 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
 // (its toolbar button, sent to the main frame) acts on that database, not on the second one,
 // whose window was in front before. Formerly a batch output or observation window in front left
 // the enabled Weather > Climatology button without effect.
-TEST_F(BatchWindow, CommandsFromTheBatchWindowActOnItsDatabase)
+TEST_F(BatchWindow, CommandsFromTheBatchAndObservationWindowsActOnTheirDatabase)
 {
     CMainFrame* main = CMainFrame::Get();
     CRawClim* tanbark = nullptr;

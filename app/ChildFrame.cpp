@@ -42,19 +42,31 @@ const void* CMDIChildWnd::DatabaseConnection() const
     return nullptr;
 }
 
+bool PassToDatabaseView(wxWindow* frame, wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    const int id = event.GetId();
+    const bool ownCommand = id < wxID_LOWEST || id > wxID_HIGHEST;
+    if (!frame || frame->IsBeingDeleted() || !ownCommand ||
+        (type != wxEVT_MENU && type != wxEVT_UPDATE_UI))
+        return false;
+    CDatabaseDocument* database = CMainFrame::DatabaseOf(frame);
+    wxView* view = database ? database->GetFirstView() : nullptr;
+    if (!view)
+        return false;
+    // The database's own window has had the command already.
+    if (auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
+        docFrame && docFrame->GetView() == view)
+        return false;
+    return view->ProcessEventLocally(event);
+}
+
 bool CMDIChildWnd::TryBefore(wxEvent& event)
 {
     // The window's own view and document, and the document manager, come first.
     if (wxDocMDIChildFrame::TryBefore(event))
         return true;
-    const wxEventType type = event.GetEventType();
-    const int id = event.GetId();
-    const bool ownCommand = id < wxID_LOWEST || id > wxID_HIGHEST;
-    if (ownCommand && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !IsBeingDeleted())
-        if (CDatabaseDocument* database = CMainFrame::DatabaseOf(this))
-            if (wxView* view = database->GetFirstView(); view && view != GetView())
-                return view->ProcessEventLocally(event);
-    return false;
+    return PassToDatabaseView(this, event);
 }
 
 void CloseDependentWindows(const void* connection)

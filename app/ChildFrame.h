@@ -21,6 +21,12 @@ public:
 // names none).
 const void* WindowConnection(wxWindow* frame);
 
+// Hands a command of the program's own (a menu command or its enable rule) that a window left
+// alone to the working-set view of the database the window was opened on, so that a window of a
+// database shows that database's menus and toolbar and acts on it. True when the view took it;
+// false for a window of no database and for the database's own window.
+bool PassToDatabaseView(wxWindow* frame, wxEvent& event);
+
 // Closes, without asking, every dependent window open on the connection (on any connection
 // when it is null). The documents of those windows are gone on return, so a database may then
 // be closed with nothing left on its connection.

@@ -397,6 +397,13 @@ void CMainFrame::SetStatusText(const wxString& text, int number)
     wxDocMDIParentFrame::SetStatusText(text, number);
 }
 
+bool CMainFrame::TryAfter(wxEvent& event)
+{
+    if (PassToDatabaseView(GetActiveChild(), event))
+        return true;
+    return wxDocMDIParentFrame::TryAfter(event);
+}
+
 void CMainFrame::DoGiveHelp(const wxString& text, bool show)
 {
     if (!GetStatusBar())

@@ -82,6 +82,11 @@ public:
 
 protected:
     void DoGiveHelp(const wxString& text, bool show) override;
+    // A command that no one took goes to the database of the window in front: a window that
+    // keeps a database connection without being its working-set window (batch output,
+    // observations, fires, terms ...) shows that database's enabled toolbar buttons, and they act
+    // on it.
+    bool TryAfter(wxEvent& event) override;
 
 private:
     void CreateMainToolBar();

@@ -20,6 +20,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/ClimateSet.h"
+#include "engine/ui/ClimateView.h"
 #include "reports/SeasonReports.h"
 #include "fires/ui/FireQuerySheet.h"
 #include "graphs/GraphRun.h"
@@ -959,4 +960,51 @@ TEST_F(BatchWindow, CancelledCompileKeepsTheSelectionAndLeavesNothing)
               0);
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
+}
+
+// Two databases open: a command chosen while a window made from the first database is in front
+// (its toolbar button, sent to the main frame) acts on that database, not on the second one,
+// whose window was in front before. Formerly a batch output or observation window in front left
+// the enabled Weather > Climatology button without effect.
+TEST_F(BatchWindow, CommandsFromTheBatchAndObservationWindowsActOnTheirDatabase)
+{
+    CMainFrame* main = CMainFrame::Get();
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* batch = OpenTanbark(1990, 1995, tanbark);
+    ASSERT_NE(batch, nullptr);
+    auto* own = static_cast<CDatabaseDocument*>(demo->doc);
+    static_cast<wxMDIChildFrame*>(CCorvathView::Of(own)->GetFrame())->Activate();
+    wxtest::Flush();
+    ASSERT_TRUE(wxtest::SendMenu(main, cmd::ID_VIEW_OBS_DAILY));
+    wxtest::Flush();
+    wxMDIChildFrame* observations = main->GetActiveChild();
+    ASSERT_EQ(CMainFrame::FrameClassName(observations), "CWeatherFrame");
+
+    fs::copy_file(demo->folder / "Batch Demo.cvr", demo->folder / "Other Demo.cvr");
+    auto* app = dynamic_cast<CCorvathApp*>(wxTheApp);
+    auto* other = static_cast<CDatabaseDocument*>(app->OpenDatabase(demo->folder / "Other Demo.cvr"));
+    wxtest::Flush();
+    ASSERT_NE(other, nullptr);
+    for (wxMDIChildFrame* front : {static_cast<wxMDIChildFrame*>(batch), observations})
+        for (int id : {cmd::ID_WEATHER_CLIMATOLOGY, cmd::ID_FIRE_BUSINESS_CANDIDATES})
+        {
+            SCOPED_TRACE(CMainFrame::FrameClassName(front) + " " + std::to_string(id));
+            front->Activate();
+            wxtest::Flush();
+            ASSERT_EQ(main->GetActiveChild(), front);
+            wxUpdateUIEvent update(id);
+            main->ProcessWindowEvent(update);
+            EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled());
+            EXPECT_TRUE(wxtest::SendMenu(main, id));
+            wxtest::Flush();
+            EXPECT_EQ(CMainFrame::DatabaseOf(main->GetActiveChild()), own);
+        }
+    EXPECT_EQ(CClimateView::OpenWindowOn(other->Database()), nullptr);
+    EXPECT_NE(CClimateView::OpenWindowOn(demo->db), nullptr);
+    EXPECT_EQ(main->FindWindowOn("CCandidatesFrame", other->DatabaseConnection()), nullptr);
+    EXPECT_NE(main->FindWindowOn("CCandidatesFrame", demo->db), nullptr);
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    other->GetDocumentManager()->CloseDocument(other, true);
+    wxtest::Flush();
 }

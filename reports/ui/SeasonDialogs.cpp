@@ -82,13 +82,19 @@ double CellNumber(const wxString& cell)
 }
 
 // The message of a class grid whose cell holds no number, shown; false then.
-bool GridReadable(const PProbCUG* grid)
+// `table` names the grid where a dialog shows more than one ("Index 2 Display Ranges").
+bool GridReadable(const PProbCUG* grid, const std::string& table = {})
 {
     const std::string problem = grid->Problem();
     if (problem.empty())
         return true;
-    platform::Get().Message(problem);
+    platform::Get().Message(table.empty() ? problem : table + ", " + problem);
     return false;
+}
+
+std::string RangesCaption(int index)
+{
+    return "Index " + std::to_string(index) + " Display Ranges";
 }
 
 const char* const kTwoIndices = "ERROR: You must select two different indices and\ncomplete the "
@@ -250,9 +256,9 @@ namespace
 {
 // Stores a grid's classes in a variable's row when the grid holds any entry; a cell that holds no
 // number is named and nothing is stored.
-void StoreGrid(CDatabase& db, int varID, const PProbCUG* grid)
+void StoreGrid(CDatabase& db, int varID, const PProbCUG* grid, const std::string& table = {})
 {
-    if (varID <= 0 || !grid->HasEntries() || !GridReadable(grid))
+    if (varID <= 0 || !grid->HasEntries() || !GridReadable(grid, table))
         return;
     try
     {
@@ -295,7 +301,7 @@ CPAnalysisDialog::CPAnalysisDialog(wxWindow* parent, CDatabase& db, CCorvathSet&
         row->Add(list, 1, wxALIGN_CENTER_VERTICAL);
         column->Add(row, 0, wxEXPAND | wxBOTTOM, 8);
         column->Add(
-            new wxStaticText(this, wxID_ANY, wxString::Format("Index %d Display Ranges", index)), 0,
+            new wxStaticText(this, wxID_ANY, U(RangesCaption(index))), 0,
             wxBOTTOM, 4);
         auto* grid = new PProbCUG(this);
         column->Add(grid, 1, wxEXPAND);
@@ -320,7 +326,7 @@ CPAnalysisDialog::CPAnalysisDialog(wxWindow* parent, CDatabase& db, CCorvathSet&
 
 void CPAnalysisDialog::SaveBins(int index)
 {
-    StoreGrid(m_db, index == 1 ? m_nVarID1 : m_nVarID2, Grid(index));
+    StoreGrid(m_db, index == 1 ? m_nVarID1 : m_nVarID2, Grid(index), RangesCaption(index));
 }
 
 void CPAnalysisDialog::OnSelChange(int index)
@@ -353,7 +359,7 @@ bool CPAnalysisDialog::RunOK()
         platform::Get().Message(kTwoIndices);
         return false;
     }
-    if (!GridReadable(m_grid1) || !GridReadable(m_grid2))
+    if (!GridReadable(m_grid1, RangesCaption(1)) || !GridReadable(m_grid2, RangesCaption(2)))
         return false;
     // Table 2 is named when both fail.
     const int failing = !m_grid2->CheckBins() ? 2 : !m_grid1->CheckBins() ? 1 : 0;

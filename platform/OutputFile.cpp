@@ -268,14 +268,12 @@ int RemoveAbandonedWrites(const fs::path& folder)
     return RemoveLeftPartials(folder, std::string());
 }
 
-FileStamp StampOf(const fs::path& path)
+namespace
+{
+
+FileStamp StampOfStat(const struct stat& st)
 {
     FileStamp stamp;
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) != 0)
-        return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -283,6 +281,18 @@ FileStamp StampOf(const fs::path& path)
     stamp.changedSeconds = st.st_mtim.tv_sec;
     stamp.changedNanoseconds = st.st_mtim.tv_nsec;
     return stamp;
+}
+
+} // namespace
+
+FileStamp StampOf(const fs::path& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return StampOfStat(st);
 }
 
 bool RemoveIfUnchanged(const fs::path& path, const FileStamp& stamp)
@@ -446,18 +456,6 @@ bool InOwnFolder(const fs::path& target)
     const fs::path folder = RealFolder(target.parent_path());
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
     return OwnFolders().count(folder) != 0;
-}
-
-FileStamp StampOfStat(const struct stat& st)
-{
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.changedSeconds = st.st_mtim.tv_sec;
-    stamp.changedNanoseconds = st.st_mtim.tv_nsec;
-    return stamp;
 }
 
 // What makes a file the one the program made: the file itself (device and inode) and, where the

@@ -268,8 +268,10 @@ TEST_F(SeasonDialogs, ClassCellsAreReadWholeAndARefusedTableStoresNothing)
             EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
             // Of the two tables, the one that holds the cell is named.
             if (!c.number)
+            {
                 EXPECT_EQ(LastMessage().rfind("Index 2 Display Ranges, Class 1 Min", 0), 0u)
                     << LastMessage();
+            }
             EXPECT_TRUE(opened.empty());
             EXPECT_FALSE(reports::LoadSeasonClasses(db, 9).defined);
         }

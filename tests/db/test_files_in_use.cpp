@@ -24,6 +24,7 @@
 #include <memory>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -329,6 +330,19 @@ TEST_F(FilesInUse, AJournalIsRefusedByWhateverNameItIsReached)
     EXPECT_EQ(rows, "30");
 }
 
+// The two writers that make a new database under a name from `source`: a compacted copy (a
+// database Save As, Compact) and File > New's copy. Each says why it did not write.
+std::vector<std::function<bool(const fs::path&, std::string&)>> NewDatabaseWriters(
+    const fs::path& source)
+{
+    return {
+        [source](const fs::path& target, std::string& error)
+        { return CompactDatabase(source, target, &error) == COMPACT_OK; },
+        [source](const fs::path& target, std::string& error)
+        { return corvath::CopyTemplateDatabase(source, target, error); },
+    };
+}
+
 // A new database that takes the name of an old one (a database Save As, File > New) never reads
 // the journals the old one left: a killed program's write-ahead log or its hot rollback journal
 // would otherwise be played into the new file. A database that another program still has open
@@ -387,12 +401,7 @@ TEST_F(FilesInUse, ANewDatabaseNeverReadsTheJournalsItsNameHad)
             return e.m_strError;
         }
     };
-    const std::function<bool(const fs::path&, std::string&)> writers[] = {
-        [&](const fs::path& target, std::string& error)
-        { return CompactDatabase(source, target, &error) == COMPACT_OK; },
-        [&](const fs::path& target, std::string& error)
-        { return corvath::CopyTemplateDatabase(source, target, error); },
-    };
+    const auto writers = NewDatabaseWriters(source);
     int n = 0;
     for (const auto& write : writers)
         for (const bool rollback : {false, true})
@@ -444,12 +453,7 @@ TEST_F(FilesInUse, AFileOfAJournalsNameThatIsNoJournalStaysAndTheNewDatabaseIsNo
         made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
     }
     std::ofstream(dir / "mine.txt") << "the user's file";
-    const std::function<bool(const fs::path&, std::string&)> writers[] = {
-        [&](const fs::path& target, std::string& error)
-        { return CompactDatabase(source, target, &error) == COMPACT_OK; },
-        [&](const fs::path& target, std::string& error)
-        { return corvath::CopyTemplateDatabase(source, target, error); },
-    };
+    const auto writers = NewDatabaseWriters(source);
     int n = 0;
     for (const auto& write : writers)
         for (const char* suffix : {"-wal", "-shm", "-journal"})

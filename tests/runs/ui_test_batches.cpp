@@ -7,6 +7,7 @@
 #include "tests/support/wx_test_app.h"
 
 #include "graphs/ui/StatisticsGraphWindows.h"
+#include "platform/OutputFile.h"
 #include "projections/PocketCardSet.h"
 #include "projections/PocketCardSettings.h"
 #include "projections/ui/PocketCardWindow.h"
@@ -26,6 +27,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -195,6 +197,63 @@ TEST_F(BatchWindows, ThreeSavedRunsReplayIntoAFolderUnattended)
               0u)
         << LastMessage();
     EXPECT_FALSE(savedruns::ListBatches(db).front().lastRun.empty());
+}
+
+// Run Auto-Save pressed in the batch list, with links planted in the run folder where the batch
+// writes (to the open database and to a file of the user's): nothing is written through them,
+// the closing message names what was not written and does not call the run complete, and the
+// database and the user's file stay as they were.
+TEST_F(BatchWindows, RunAutoSaveWritesThroughNoLinkOfItsRunFolder)
+{
+    db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Stats Table] = 1 WHERE [VarID] = 1");
+    {
+        CClimateSet options(&db);
+        options.Open();
+        ASSERT_EQ(climopts::RunFromOptions(db, options, *workingSet, {},
+                                           [this](const std::string& d)
+                                           { RecordClimatologyRun(d, workingSet.get()); }),
+                  kClimDone);
+    }
+    savedruns::SetAllRunsIncluded(db, true);
+    std::string error;
+    ASSERT_EQ(savedruns::CreateBatch(db, "Links", "2024/07/15-14:05:09", &error), 1);
+    db.ExecuteSQL("DELETE FROM [cvrGraphOptions]");
+    db.ExecuteSQL("INSERT INTO [cvrGraphOptions] ([AutoSaveLocation]) VALUES ('" + out.string() +
+                  "/')");
+    const fs::path database = folder / "Golden.cvr";
+    const fs::path budget = folder / "budget.txt";
+    std::ofstream(budget) << "the user's budget";
+    const fs::path run = out / "Batch1" / "Run1";
+    fs::create_directories(run);
+    fs::create_symlink(database, run / "TempStatsTable.txt");
+    fs::create_symlink(budget, run / "Unfinished run.txt");
+    const platform::FileStamp before = platform::StampOf(database);
+
+    {
+        runsui::CBatchManageDialog manage(parent, db);
+        ASSERT_EQ(manage.m_grid->GetNumberRows(), 1);
+        wxTheApp->CallAfter(
+            [&]
+            {
+                EXPECT_TRUE(wxtest::Click(&manage, 1478)); // Run Auto-Save
+                manage.EndModal(wxID_CANCEL);
+            });
+        manage.ShowModal();
+    }
+
+    const std::string message = LastMessage();
+    EXPECT_EQ(message.rfind("Batch Autosave Run Incomplete", 0), 0u) << message;
+    EXPECT_EQ(message.find("Complete"), std::string::npos) << message;
+    for (const char* named : {"Unfinished run.txt was not written.",
+                              "TempStatsTable.txt was not written."})
+        EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(budget), "the user's budget");
+    EXPECT_TRUE(fs::is_symlink(run / "TempStatsTable.txt"));
+    EXPECT_TRUE(fs::is_symlink(run / "Unfinished run.txt"));
+    EXPECT_TRUE(platform::StampOf(database) == before);
+    std::string check;
+    ASSERT_TRUE(db.QueryScalar("PRAGMA quick_check", check));
+    EXPECT_EQ(check, "ok");
 }
 
 TEST_F(BatchWindows, SavedPocketCardBecomesAnImageOrItsWindow)

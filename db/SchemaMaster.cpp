@@ -131,11 +131,6 @@ std::multimap<std::int64_t, std::pair<std::string, std::string>> MasterEntries(C
     return entries;
 }
 
-// Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
-// the child level's rows, the fires and the fire associations follow each shifted id. A row that
-// is the master's own entry as the master holds it (same id, parent and name: a database made
-// from the template holds the template's entries above the id range too) is the master's and
-// stays as it is; the master's rows are then merged into it, not added beside a shifted copy.
 // The user's rows of a level that have an id: rowid, id, parent, name; in ascending id order.
 std::vector<Row> UserEntries(CDatabase& db, const Level& level)
 {
@@ -160,30 +155,39 @@ const Level kLevels[] = {
     {"FireRegions", "RegionID", "AgencyID", kMasterLastRegionID, "FireUnits"},
 };
 
-void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long offset)
+// The moves of one level, read from the stored rows: every row of the user's own (any row that is
+// not the master's entry as the master holds it, within the master's id range or above it) gets
+// its id plus the level's offset, which lies above every id of the master and of the user's
+// table. An id below 1 names no entry (a fire without a subunit holds 0) and stays.
+void PlanLevel(CDatabase& db, CDatabase& master, const Level& level, long offset, int levelIndex,
+               std::vector<HierarchyMove>& moves)
 {
     const auto masterEntries = MasterEntries(master, level);
     for (const Row& row : UserEntries(db, level))
     {
-        const std::int64_t rowid = AsInt(row[0]);
         const std::int64_t oldId = AsInt(row[1]);
-        if (oldId <= level.lastMasterId)
-        {
-            schema_sql::ExecuteBound(
-                db, std::string("DELETE FROM [") + level.table + "] WHERE rowid = ?", {Int(rowid)});
+        if (oldId < 1 || IsMasterEntry(masterEntries, row))
             continue;
-        }
-        if (IsMasterEntry(masterEntries, row))
-            continue;
-        const std::int64_t newId = oldId + offset;
+        moves.push_back({levelIndex, AsInt(row[0]), oldId, oldId + offset,
+                         IsNull(row[3]) ? std::string() : TrimRight(schema_sql::AsText(row[3]))});
+    }
+}
+
+// Gives each planned row its new id; the child level's rows, the fires and the fire associations
+// that named the old id follow it.
+void ApplyMoves(CDatabase& db, const std::vector<HierarchyMove>& moves)
+{
+    for (const HierarchyMove& move : moves)
+    {
+        const Level& level = kLevels[move.level];
         schema_sql::ExecuteBound(db,
                                  std::string("UPDATE [") + level.table + "] SET [" + level.id +
                                      "] = ? WHERE rowid = ?",
-                                 {Int(newId), Int(rowid)});
+                                 {Int(move.to), Int(move.rowid)});
         if (level.child)
-            Follow(db, level.child, level.id, oldId, newId);
-        Follow(db, "Fire", level.id, oldId, newId);
-        Follow(db, "cvrFireAssociations", level.id, oldId, newId);
+            Follow(db, level.child, level.id, move.from, move.to);
+        Follow(db, "Fire", level.id, move.from, move.to);
+        Follow(db, "cvrFireAssociations", level.id, move.from, move.to);
     }
 }
 
@@ -333,12 +337,7 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         schema_sql::Transaction trans(db);
         CopyRows(db, *mdb, "refDOIUnits",
                  "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
-        const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
-        // Children before parents: a row is compared with the master's while its parent still
-        // has the id it had.
-        ShiftUserLevel(db, *mdb, kLevels[0], offsets.subunit);
-        ShiftUserLevel(db, *mdb, kLevels[1], offsets.unit);
-        ShiftUserLevel(db, *mdb, kLevels[2], offsets.region);
+        ApplyMoves(db, PlanOwnHierarchyMoves(db, *mdb));
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
         MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
@@ -356,27 +355,61 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
-long OwnHierarchyEntries(CDatabase& db, const std::filesystem::path& master)
+std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& master)
+{
+    const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, master);
+    const long offset[] = {offsets.subunit, offsets.unit, offsets.region};
+    // Every level is planned on the rows as stored: the moves of a level change only the parent
+    // ids of the level below, which has been planned already.
+    std::vector<HierarchyMove> moves;
+    for (int i = 0; i < 3; ++i)
+        PlanLevel(db, master, kLevels[i], offset[i], i, moves);
+    return moves;
+}
+
+std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
+                                                   const std::filesystem::path& master)
 {
     if (!MasterExists(master))
-        return 0;
+        return {};
+    std::vector<HierarchyMove> moves;
     try
     {
-        auto mdb = schema_sql::OpenReadOnly(master);
-        long own = 0;
-        for (const Level& level : kLevels)
-        {
-            const auto entries = MasterEntries(*mdb, level);
-            for (const Row& row : UserEntries(db, level))
-                if (!IsMasterEntry(entries, row))
-                    ++own;
-        }
-        return own;
+        moves = PlanOwnHierarchyMoves(db, *schema_sql::OpenReadOnly(master));
     }
     catch (const Error&)
     {
-        return 0; // the copy itself reports what keeps it from the master
+        return {}; // the copy itself reports what keeps it from the master
     }
+    static const char* const kNames[] = {"Subunits", "Units", "Regions"};
+    static const char* const kFollowers[] = {
+        "their fires and fire associations follow them",
+        "their subunits, fires and fire associations follow them",
+        "their units, fires and fire associations follow them"};
+    constexpr std::size_t kNamed = 12; // moves named one by one; the rest are counted
+    std::vector<std::string> sentences;
+    for (int level = 2; level >= 0; --level)
+    {
+        std::vector<const HierarchyMove*> of;
+        for (const HierarchyMove& m : moves)
+            if (m.level == level)
+                of.push_back(&m);
+        if (of.empty())
+            continue;
+        std::string list;
+        for (std::size_t i = 0; i < of.size() && i < kNamed; ++i)
+            list += (i ? ", " : "") + std::to_string(of[i]->from) +
+                    (of[i]->name.empty() ? std::string() : " \"" + of[i]->name + "\"") + " to " +
+                    std::to_string(of[i]->to);
+        if (of.size() > kNamed)
+            list += " and " + std::to_string(of.size() - kNamed) + " more";
+        sentences.push_back(std::string(kNames[level]) + " of this database's own (" +
+                            std::to_string(of.size()) +
+                            ") are renumbered to make room for the template's agency hierarchy, "
+                            "and " +
+                            kFollowers[level] + ": " + list + ".");
+    }
+    return sentences;
 }
 
 bool CopyDOICauseFromMaster(CDatabase& db)

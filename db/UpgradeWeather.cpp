@@ -22,9 +22,6 @@ namespace upgrade
 namespace
 {
 
-const char* const kIntegrityMessage =
-    "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
-
 std::string Lower(std::string s)
 {
     for (char& c : s)
@@ -37,20 +34,6 @@ std::string InvalidDateSql(const std::string& column)
 {
     return "(" + column + " IS NULL OR (typeof(" + column + ")='text' AND julianday(" + column +
            ") IS NULL))";
-}
-
-// Lets the window breathe; a Cancel is answered with the integrity message and cleared.
-void PumpIgnoringCancel(platform::Working* working)
-{
-    if (!working)
-        return;
-    working->Pump();
-    if (working->Cancelled())
-    {
-        platform::Get().Message(kIntegrityMessage, "Corvath", platform::Buttons::Ok,
-                                platform::Icon::None);
-        working->Reset();
-    }
 }
 
 // Returns false when the master could not be connected (the driver's message was shown).
@@ -160,7 +143,7 @@ bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Workin
                                                  InvalidDateSql(std::string("[") + date + "]"),
                                              {id});
         }
-        PumpIgnoringCancel(working);
+        PumpRefusingCancel(working);
     }
     tx.Commit();
     return true;
@@ -405,22 +388,15 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
             rebuild.push_back(schema_sql::AsText(ix[1]));
         }
     }
-    bool cancelled = false;
     long done = 0;
     const long total = static_cast<long>(stations.size());
     if (working)
         working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
+    // The pass runs whole: a station left without its marks would have no daily records, and
+    // nothing would mark them later.
     for (const auto& s : stations)
     {
-        if (working)
-        {
-            working->Pump();
-            if (working->Cancelled())
-            {
-                cancelled = true;
-                break;
-            }
-        }
+        PumpRefusingCancel(working);
         both.Reset();
         BindRegularHour(both, s[1]);
         both.Bind(2, schema_sql::AsText(s[0]));
@@ -429,12 +405,10 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
         if (working && total > 0)
             working->SetProgress(static_cast<int>(done * 100 / total));
     }
-    // Every row has its hour, also the rows of stations that are not in the station table and
-    // those of the stations that a Cancel left out (their marks wait for the next recomputation).
-    const std::string rest = cancelled ? std::string()
-                                       : " AND (StationID IS NULL OR StationID NOT IN "
-                                         "(SELECT StationID FROM WxStation))";
-    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour + rest);
+    // Every row has its hour, also the rows of stations that are not in the station table.
+    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour +
+                     " AND (StationID IS NULL OR StationID NOT IN (SELECT StationID FROM "
+                     "WxStation))");
     for (const std::string& sql : rebuild)
         db.ExecuteDirect(sql);
     tx.Commit();
@@ -458,7 +432,7 @@ void ForEveryStation(CDatabase& db, platform::Working* working, const std::strin
     long done = 0;
     for (const auto& s : stations)
     {
-        PumpIgnoringCancel(working);
+        PumpRefusingCancel(working);
         if (!schema_sql::IsNull(s[0]))
             derive(schema_sql::AsText(s[0]));
         ++done;
@@ -501,12 +475,7 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
     const long total = static_cast<long>(stations.size());
     for (const auto& s : stations)
     {
-        if (working)
-        {
-            working->Pump();
-            if (working->Cancelled())
-                break;
-        }
+        PumpRefusingCancel(working);
         update.Reset();
         BindRegularHour(update, s[1]);
         update.Bind(2, schema_sql::AsText(s[0]));

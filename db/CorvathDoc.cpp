@@ -849,11 +849,14 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
     // An agency 6 of the database's own is moved at the open that brings in the unit codes or the
     // template's level.
     if (isMissing("refDOIUnits") || TemplateLevelOf(db) < kTemplateLevel)
-        if (const std::optional<std::string> own = OwnAgencySix(db))
-            changes.push_back("Agency 6 (\"" + *own +
-                              "\") becomes agency 206 with its regions and units, and its fires "
-                              "and fire associations follow, so that the NASF agency can take "
-                              "number 6.");
+        if (const std::optional<AgencySixMove> move = PlanAgencySixMove(db))
+            changes.push_back("Agency 6 (\"" + move->name + "\") becomes agency " +
+                              std::to_string(move->agency) +
+                              " with its regions and units (their numbers rise by " +
+                              std::to_string(move->regionShift) + " and " +
+                              std::to_string(move->unitShift) +
+                              "), and its fires and fire associations follow, so that the NASF "
+                              "agency can take number 6.");
     if (isMissing("refDOIUnits"))
         for (std::string& moves : DescribeOwnHierarchyMoves(db, m_masterPath))
             changes.push_back(std::move(moves));

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -76,14 +77,29 @@ std::optional<std::int64_t> LargestId(CDatabase& db, const char* table, const ch
     return AsInt(*v);
 }
 
+// The ids of a level that a database names anywhere: in the level's table, as the parent of the
+// level below, in the fires and in the fire associations.
+std::string NamedIdsSql(const char* column, const char* table, const char* childTable)
+{
+    std::string sql = std::string("SELECT [") + column + "] AS id FROM [" + table + "]";
+    if (childTable)
+        sql += std::string(" UNION SELECT [") + column + "] FROM [" + childTable + "]";
+    return sql + " UNION SELECT [" + column + "] FROM [Fire] UNION SELECT [" + column +
+           "] FROM [cvrFireAssociations]";
+}
+
+// The offset of a level: the master's largest id (or the start value), raised above the largest
+// id the user's database names (in the level's table, or in a row that names an entry of it).
 long LevelOffset(CDatabase& user, CDatabase& master, const char* table, const char* idColumn,
-                 long start)
+                 const char* childTable, long start)
 {
     long offset = start;
     if (auto m = LargestId(master, table, idColumn))
         offset = static_cast<long>(*m);
-    if (auto u = LargestId(user, table, idColumn); u && *u > offset)
-        offset = static_cast<long>(*u) + 1;
+    const auto u = schema_sql::QueryValue(
+        user, "SELECT MAX(id) FROM (" + NamedIdsSql(idColumn, table, childTable) + ")");
+    if (u && !IsNull(*u) && AsInt(*u) > offset)
+        offset = static_cast<long>(AsInt(*u)) + 1;
     return offset;
 }
 
@@ -315,9 +331,9 @@ std::filesystem::path MasterDatabasePath()
 HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master)
 {
     HierarchyOffsets o;
-    o.subunit = LevelOffset(user, master, "FireSubunits", "SubunitID", 100);
-    o.unit = LevelOffset(user, master, "FireUnits", "UnitID", 1000);
-    o.region = LevelOffset(user, master, "FireRegions", "RegionID", 100);
+    o.subunit = LevelOffset(user, master, "FireSubunits", "SubunitID", nullptr, 100);
+    o.unit = LevelOffset(user, master, "FireUnits", "UnitID", "FireSubunits", 1000);
+    o.region = LevelOffset(user, master, "FireRegions", "RegionID", "FireUnits", 100);
     return o;
 }
 
@@ -459,23 +475,75 @@ bool IsOwnAgencySix(const std::vector<Row>& agencies)
 
 } // namespace
 
-std::optional<std::string> OwnAgencySix(CDatabase& db)
+namespace
+{
+
+// The shift that takes every id of `moved` to a number that nothing else names: `usual` when it
+// does, else one above every id named.
+std::int64_t FreeShift(CDatabase& db, const std::string& namedSql,
+                       const std::vector<std::int64_t>& moved, std::int64_t usual)
+{
+    if (moved.empty())
+        return usual;
+    std::set<std::int64_t> others;
+    std::int64_t top = 0;
+    for (const Row& row : schema_sql::Query(db, "SELECT id FROM (" + namedSql +
+                                                    ") WHERE id IS NOT NULL"))
+    {
+        top = std::max(top, AsInt(row[0]));
+        others.insert(AsInt(row[0]));
+    }
+    for (std::int64_t id : moved)
+        others.erase(id);
+    const bool free = std::none_of(moved.begin(), moved.end(), [&](std::int64_t id)
+                                   { return others.count(id + usual) > 0; });
+    if (free)
+        return usual;
+    return top - *std::min_element(moved.begin(), moved.end()) + 1;
+}
+
+} // namespace
+
+std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db)
 {
     const std::vector<Row> agencies = AgencySix(db);
     if (!IsOwnAgencySix(agencies))
         return std::nullopt;
-    return IsNull(agencies[0][1]) ? std::string() : schema_sql::AsText(agencies[0][1]);
+    AgencySixMove plan;
+    plan.name = IsNull(agencies[0][1]) ? std::string() : schema_sql::AsText(agencies[0][1]);
+    std::vector<std::int64_t> regions;
+    for (const Row& row : schema_sql::Query(db, "SELECT DISTINCT [RegionID] FROM [FireRegions] "
+                                                "WHERE [AgencyID] = 6 AND [RegionID] IS NOT NULL"))
+        regions.push_back(AsInt(row[0]));
+    std::vector<std::int64_t> units;
+    for (const Row& row : schema_sql::Query(
+             db, "SELECT DISTINCT [UnitID] FROM [FireUnits] WHERE [UnitID] IS NOT NULL AND "
+                 "[RegionID] IN (SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6)"))
+        units.push_back(AsInt(row[0]));
+    plan.agency = 6 + FreeShift(db,
+                                NamedIdsSql("AgencyID", "FireAgency", "FireRegions") +
+                                    " UNION SELECT 6",
+                                {6}, 200);
+    plan.regionShift =
+        FreeShift(db, NamedIdsSql("RegionID", "FireRegions", "FireUnits"), regions, 500);
+    plan.unitShift =
+        FreeShift(db, NamedIdsSql("UnitID", "FireUnits", "FireSubunits"), units, 10000);
+    return plan;
 }
 
 bool MoveAgencySix(CDatabase& db)
 {
-    constexpr std::int64_t kOld = 6, kNew = 206, kRegionShift = 500, kUnitShift = 10000;
+    constexpr std::int64_t kOld = 6;
     try
     {
         schema_sql::Transaction trans(db);
         const std::vector<Row> agencies = AgencySix(db);
-        if (!IsOwnAgencySix(agencies))
+        const std::optional<AgencySixMove> plan = PlanAgencySixMove(db);
+        if (!plan)
             return true;
+        const std::int64_t kNew = plan->agency;
+        const std::int64_t kRegionShift = plan->regionShift;
+        const std::int64_t kUnitShift = plan->unitShift;
 
         const std::vector<Row> regions = schema_sql::Query(
             db, "SELECT rowid, [RegionID] FROM [FireRegions] WHERE ([AgencyID] = 6)");
@@ -498,20 +566,20 @@ bool MoveAgencySix(CDatabase& db)
                         Follow(db, "cvrFireAssociations", "UnitID", unitId, unitId + kUnitShift);
                     }
                     schema_sql::ExecuteBound(db,
-                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + 10000, "
-                                             "[RegionID] = [RegionID] + 500 WHERE rowid = ?",
-                                             {unit[0]});
+                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + ?, "
+                                             "[RegionID] = [RegionID] + ? WHERE rowid = ?",
+                                             {Int(kUnitShift), Int(kRegionShift), unit[0]});
                 }
                 Follow(db, "Fire", "RegionID", regionId, regionId + kRegionShift);
                 Follow(db, "cvrFireAssociations", "RegionID", regionId, regionId + kRegionShift);
             }
             schema_sql::ExecuteBound(db,
-                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + 500, "
-                                     "[AgencyID] = 206 WHERE rowid = ?",
-                                     {region[0]});
+                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + ?, "
+                                     "[AgencyID] = ? WHERE rowid = ?",
+                                     {Int(kRegionShift), Int(kNew), region[0]});
         }
-        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = 206 WHERE rowid = ?",
-                                 {agencies[0][0]});
+        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = ? WHERE rowid = ?",
+                                 {Int(kNew), agencies[0][0]});
         Follow(db, "Fire", "AgencyID", kOld, kNew);
         Follow(db, "cvrFireAssociations", "AgencyID", kOld, kNew);
         trans.Commit();

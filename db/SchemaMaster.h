@@ -72,12 +72,22 @@ HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
 
 // Moves an agency numbered 6 that is not named exactly "NASF" to 206, with its regions (+500),
 // their units (+10000) and the units' subunits (UnitID +10000); the fires and fire associations
-// that name the moved agency, regions and units follow. One transaction. Returns false after
-// showing the driver's message when a database error stopped it (nothing is moved then).
+// that name the moved agency, regions and units follow. A number that something else of the
+// database already names (an agency 206 of the user's, a region 512 of another agency, a fire of
+// such a unit) is never shared: that level then moves above every number the database names.
+// One transaction. Returns false after showing the driver's message when a database error
+// stopped it (nothing is moved then).
 bool MoveAgencySix(CDatabase& db);
-// The name of an agency 6 that MoveAgencySix would move (empty for a nameless one); nothing for
-// the NASF agency or none.
-std::optional<std::string> OwnAgencySix(CDatabase& db);
+// Where MoveAgencySix takes an agency 6 of the database's own (read only): its name, its new
+// number and the shifts of its regions' and units' numbers; nothing for the NASF agency or none.
+struct AgencySixMove
+{
+    std::string name;
+    std::int64_t agency = 206;
+    std::int64_t regionShift = 500;
+    std::int64_t unitShift = 10000;
+};
+std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db);
 
 // When the user database has no unit in a region numbered 53 or above, or no agency 6 (an agency
 // 6 of its own was moved to 206), appends the master's

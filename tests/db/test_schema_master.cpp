@@ -229,6 +229,20 @@ TEST_F(MasterFixture, UserRegionAboveTheMastersRaisesTheOffset)
               "60,171,241");
 }
 
+// A fire that names a subunit number no subunit row holds keeps that number to itself: the
+// renumbered subunits go above it, so the fire is not taken for one of theirs.
+TEST_F(MasterFixture, RenumberedEntriesPassNumbersThatFiresName)
+{
+    AddSubunit(*user, 660, 1, "user 660");
+    AddFire(*user, 1, 1, 0, 0, 660);
+    AddFire(*user, 2, 1, 0, 0, 1321); // a subunit that is not there (any more)
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_EQ(Text(*user, "SELECT SubunitID FROM FireSubunits"), "1982");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(SubunitID, ',') FROM (SELECT SubunitID FROM Fire "
+                          "ORDER BY FireID)"),
+              "1982,1321");
+}
+
 // A missing master: the message names the full path, the new tables stay empty, the hierarchy
 // is untouched, and the next open does not try again.
 TEST_F(MasterFixture, MissingMasterLeavesTheTablesEmptyAndSaysSo)
@@ -333,6 +347,35 @@ TEST_F(MasterFixture, AgencySixMovesWithItsHierarchyFiresAndAssociations)
              "SELECT AgencyID || ',' || RegionID || ',' || UnitID FROM Fire WHERE FireID = 2"),
         "7,13,301");
     EXPECT_EQ(Text(*user, "SELECT RegionID FROM FireUnits WHERE Name = 'u301'"), "13");
+}
+
+// A number that the database names already is never shared: agency 206 and region 512 of the
+// user's own keep their fires apart from those of the moved agency, which goes above them.
+TEST_F(MasterFixture, AgencySixMovesPastNumbersTheDatabaseHolds)
+{
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'Local', 0), (7, 'Other', 0), (206, 'Tribal', "
+                "0)");
+    AddRegion(*user, 12, 6, "r12");
+    AddRegion(*user, 512, 7, "r512 of agency 7");
+    AddUnit(*user, 300, 12, "u300");
+    AddFire(*user, 1, 6, 12, 300, 0);
+    AddFire(*user, 2, 206, 512, 0, 0);
+    const std::optional<AgencySixMove> plan = PlanAgencySixMove(*user);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->agency, 207);
+    EXPECT_EQ(plan->regionShift, 501);
+    EXPECT_EQ(plan->unitShift, 10000);
+
+    ASSERT_TRUE(MoveAgencySix(*user));
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID || ':' || Name, ',') FROM (SELECT * FROM "
+                          "FireAgency ORDER BY AgencyID)"),
+              "7:Other,206:Tribal,207:Local");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || AgencyID, ',') FROM (SELECT * "
+                          "FROM FireRegions ORDER BY RegionID)"),
+              "512:7,513:207");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID || ',' || RegionID || ',' || UnitID, ';') "
+                          "FROM (SELECT * FROM Fire ORDER BY FireID)"),
+              "207,513,10300;206,512,0");
 }
 
 TEST_F(MasterFixture, AgencySixNamedNASFOrAbsentStays)

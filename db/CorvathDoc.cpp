@@ -682,7 +682,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     SyncFlags(m_flags);
 
     if (!isMissing("cvrInit"))
-        CompleteInitColumns();
+        OnTable("cvrInit", [&] { CompleteInitColumns(); });
 
     // A table that could not be made whole (its creator has said why) ends the open: the open
     // is taken back, and the next open tries again.
@@ -936,7 +936,7 @@ void CCorvathDoc::CompleteInitColumns()
         if (!present[i] && upgrade::TryExecute(db, statements[i]))
             set += (set.empty() ? "" : ", ") + std::string(values[i]);
     if (!set.empty())
-        upgrade::TryExecute(db, "UPDATE [cvrInit] SET " + set);
+        db.ExecuteSQL("UPDATE [cvrInit] SET " + set);
 }
 
 void CCorvathDoc::LoadOptions()

@@ -3,9 +3,10 @@
 // database passes through every step without a statement. The steps report what they changed in
 // an UpgradeFlags; the open of the database acts on those flags afterwards.
 //
-// A step's column statements run in guards of their own: a failed statement is passed over
-// silently and tried again at the next open. The row work named "unguarded" below raises
-// CDBException (or schema_sql::Error) to the caller, which ends the open.
+// A step's column statements run in guards of their own: a failed one, which changed nothing, is
+// passed over silently and tried again at the next open. Everything else a step writes (the
+// values of the columns it added, its rows) raises CDBException (or schema_sql::Error) to the
+// caller, which ends the open and takes it back whole: no step is left done in part.
 #pragma once
 
 #include <filesystem>
@@ -117,6 +118,8 @@ void NoteFireNumbers(CDatabase& db, ValueChanges& changes);
 
 // ---- weather observations and stations ----
 void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags);
+// When it adds the columns that the template's stations fill, the template must be there: a
+// missing or unreadable one throws schema_sql::Error.
 void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                            const std::filesystem::path& master);
 // Hour of every observation from its ObsDate (-1 when it holds no valid date), and DailyObs of

@@ -149,31 +149,29 @@ void UpgradeOptsTable(CDatabase& db)
         "MergeWidth1",   "MergeWidth2",   "MergeWidth3",   "MergeWidth4",   "EnableFuture",
         "VarSortOrder",  "DL_Export"};
     const auto present = DetectColumns(db, "cvrOpts", names);
+    bool exportAdded = false;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!present[i])
-            TryExecute(db, "ALTER TABLE [cvrOpts] ADD [" + names[i] + "] INTEGER");
-    if (!present.back())
-        TryExecute(db, "UPDATE [cvrOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0");
+            exportAdded = TryExecute(db, "ALTER TABLE [cvrOpts] ADD [" + names[i] + "] INTEGER") &&
+                          i + 1 == names.size();
+    // The added column's first value; an error here ends the open (the step is not left half
+    // done).
+    if (exportAdded)
+        db.ExecuteSQL("UPDATE [cvrOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0");
 }
 
 void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags)
 {
     if (DetectColumns(db, "cvrBatchOptions", {"PromptDesc"})[0])
         return;
-    try
-    {
-        db.ExecuteSQL("ALTER TABLE [cvrBatchOptions] ADD [PromptDesc] INTEGER");
-        const std::int64_t row = FirstRowId(db, "cvrBatchOptions");
-        schema_sql::ExecuteBound(db, "UPDATE [cvrBatchOptions] SET [PromptDesc]=0 WHERE rowid=?",
-                                 {row});
-    }
-    catch (const CDBException&)
-    {
-    }
-    catch (const schema_sql::Error&)
-    {
-    }
     flags.needsUpgrade = true;
+    if (!TryExecute(db, "ALTER TABLE [cvrBatchOptions] ADD [PromptDesc] INTEGER"))
+        return; // tried again at the next open
+    // The first row's value; a table without rows gets the column alone. Any other error ends the
+    // open (the step is not left half done).
+    if (const auto row = FirstRow(db, "cvrBatchOptions"))
+        schema_sql::ExecuteBound(db, "UPDATE [cvrBatchOptions] SET [PromptDesc]=0 WHERE rowid=?",
+                                 {*row});
 }
 
 void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
@@ -189,7 +187,7 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
         // The added column's first value is every human cause. The saved runs' masks (their
         // table may have had the column already) follow the rule of every upgrade, below.
         if (TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [CauseFlag] INTEGER"))
-            TryExecute(db, "UPDATE [cvrFireOptions] SET [CauseFlag] = 1022");
+            db.ExecuteSQL("UPDATE [cvrFireOptions] SET [CauseFlag] = 1022");
         TryExecute(db, "ALTER TABLE [cvrRunFireOptions] ADD [CauseFlag] INTEGER");
         flags.fireOptionsUpgraded = true;
     }

@@ -36,21 +36,12 @@ std::string InvalidDateSql(const std::string& column)
            ") IS NULL))";
 }
 
-// Returns false when the master could not be connected (the driver's message was shown).
-bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
+// Throws schema_sql::Error when the master cannot be read: the step is not done in part.
+void CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                             const std::filesystem::path& master, bool wrccMissing,
                             bool regSchedMissing, bool nesdisMissing)
 {
-    std::unique_ptr<CDatabase> mdb;
-    try
-    {
-        mdb = schema_sql::OpenReadOnly(master);
-    }
-    catch (const schema_sql::Error& e)
-    {
-        schema_sql::ReportError(e);
-        return false;
-    }
+    std::unique_ptr<CDatabase> mdb = schema_sql::OpenReadOnly(master);
 
     // The columns both tables have; a new station takes every one of them except the three
     // that the copy leaves to the user.
@@ -146,7 +137,6 @@ bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Workin
         PumpRefusingCancel(working);
     }
     tx.Commit();
-    return true;
 }
 
 } // namespace
@@ -241,17 +231,13 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
         if (working)
             working->SetMessage("Initializing master database...");
         platform::BusyCursor busy;
+        // Without the master the added columns would stay empty for good (the next open finds
+        // them there): the step, and with it the open, ends.
         std::error_code ec;
         if (!std::filesystem::exists(master, ec))
-        {
-            platform::Get().Message("Error: Master Database does not exist:\n" + master.string(),
-                                    "Corvath", platform::Buttons::Ok, platform::Icon::None);
-            return;
-        }
-        // A master that could not be connected was reported; the defaults then wait too.
-        if (!CopyStationsFromMaster(db, flags, working, master, wrccMissing, regSchedMissing,
-                                    nesdisMissing))
-            return;
+            throw schema_sql::Error("Error: Master Database does not exist:\n" + master.string());
+        CopyStationsFromMaster(db, flags, working, master, wrccMissing, regSchedMissing,
+                               nesdisMissing);
     }
 
     // Station defaults, at every open.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 using namespace schema_test;
@@ -237,19 +238,49 @@ TEST_F(UpgradeWhole, KilledInAnyStepTheNextOpenDoesItWhole)
     }
 }
 
-// A step that fails part way (here the template's units cannot be read while the user's
-// hierarchy is being renumbered) takes the whole open back and says so.
+// A step that fails part way takes the whole open back and says so: the template's units that
+// cannot be read while the user's hierarchy is being renumbered, a template gone when the
+// stations' new columns are to be filled from it.
 TEST_F(UpgradeWhole, AStepThatFailsTakesTheOpenBack)
 {
-    Connect(master)->ExecuteDirect("ALTER TABLE FireUnits RENAME COLUMN Name TO Title");
-    const fs::path file = Copy("failed.cvr");
-    services->ClearMessages();
-    EXPECT_FALSE(Open(file));
-    EXPECT_TRUE(services->HasMessageContaining("Error: Could not create RefDOIUnits table."));
-    EXPECT_TRUE(services->HasMessageContaining(
-        "The open of the database stopped before its end. Nothing it changed has been kept"));
-    EXPECT_FALSE(services->HasMessageContaining("This database has been updated"));
-    EXPECT_EQ(Picture(file), olderPicture);
+    struct Case
+    {
+        const char* name;
+        std::function<fs::path()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unit codes",
+         [&]
+         {
+             Connect(master)->ExecuteDirect("ALTER TABLE FireUnits RENAME COLUMN Name TO Title");
+             return Copy("units.cvr");
+         },
+         "Error: Could not create RefDOIUnits table."},
+        {"stations",
+         [&]
+         {
+             const fs::path file = NewUserDatabase(folder, "stations.cvr");
+             Connect(file)->ExecuteDirect("ALTER TABLE WxStation DROP COLUMN WRCC_ID");
+             fs::remove(master);
+             return file;
+         },
+         "Error: The table WxStation could not be brought up to date:\nError: Master Database "
+         "does not exist:"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path file = c.make();
+        const std::string before = Picture(file);
+        services->ClearMessages();
+        EXPECT_FALSE(Open(file));
+        EXPECT_TRUE(services->HasMessageContaining(c.said));
+        EXPECT_TRUE(services->HasMessageContaining("The open of the database stopped before its "
+                                                   "end. Nothing it changed has been kept"));
+        EXPECT_FALSE(services->HasMessageContaining("This database has been updated"));
+        EXPECT_EQ(Picture(file), before);
+    }
 }
 
 // The user's subunit 660, which the template does not hold, is renumbered above every subunit

@@ -22,6 +22,9 @@
 #include "exchange/FireRecords.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CDatabase;
 namespace platform
@@ -60,18 +63,26 @@ bool FireStagingHasRows(CDatabase& db);
 // stores one, nor cuts a text to fit.
 std::string FireOutOfBounds(const FireRow& row);
 
+// The dates of a fire's events that contradict its discovery, by calendar day: an ignition on a
+// later day, or a first attack, reinforcement, declaration, containment, strategy met or fire out
+// on an earlier day. Each with the text of its log line ("containment date 07/01/2003 is before
+// the discovery date 07/04/2003: not stored").
+std::vector<std::pair<FireColumn, std::string>> DatesAgainstDiscovery(const FireRow& row);
+
 // Adds rows to cvrTempFire through one prepared statement.
 class FireStager
 {
 public:
-    explicit FireStager(CDatabase& db);
+    // log: where a date left out of a staged row is named (may be null).
+    explicit FireStager(CDatabase& db, std::FILE* log = nullptr);
     ~FireStager();
     FireStager(const FireStager&) = delete;
     FireStager& operator=(const FireStager&) = delete;
 
     // Stages the row of record `recordNo` (by which the log names it when it is left out as a
     // repeat); a row that FireOutOfBounds refuses is not staged, and its text is returned (empty
-    // when the row was staged).
+    // when the row was staged). A date that contradicts the discovery (DatesAgainstDiscovery) is
+    // left out of the staged row, with a log line "\tRecord Number <n>, <text>\n".
     [[nodiscard]] std::string Stage(const FireRow& row, long recordNo);
 
 private:

@@ -298,29 +298,36 @@ public:
         }
 
         // Acres, latitude and longitude are checked before they are converted.
+        // Each refusal names its reason: a text that is no number, or a number outside its range.
+        auto refuse = [&](const char* name, const std::string& text, bool number,
+                          const char* range)
+        {
+            if (number)
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is outside %s\n", n, name,
+                        text.c_str(), range);
+            else
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is not a number\n", n, name,
+                        text.c_str());
+            ++rejected;
+        };
         double acres = 0.0;
         const fieldtext::Read acresRead = fieldtext::Decimal(f[12], acres);
-        if ((acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank) ||
-            !firefield::AcresInRange(acres))
-        {
-            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", n, f[12].c_str());
-            ++rejected;
-            return;
-        }
+        const bool acresNumber =
+            acresRead == fieldtext::Read::Number || acresRead == fieldtext::Read::Blank;
+        if (!acresNumber || !firefield::AcresInRange(acres))
+            return refuse("TOTALACRES", f[12], acresNumber, firefield::kAcresRange);
         double latitude = 0.0, longitude = 0.0;
-        if (!f[15].empty() && (fieldtext::Decimal(f[15], latitude) != fieldtext::Read::Number ||
-                               !firefield::LatitudeInRange(latitude)))
+        if (!f[15].empty())
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", n, f[15].c_str());
-            ++rejected;
-            return;
+            const bool number = fieldtext::Decimal(f[15], latitude) == fieldtext::Read::Number;
+            if (!number || !firefield::LatitudeInRange(latitude))
+                return refuse("LATITUDE", f[15], number, firefield::kLatitudeRange);
         }
-        if (!f[16].empty() && (fieldtext::Decimal(f[16], longitude) != fieldtext::Read::Number ||
-                               !firefield::LongitudeInRange(longitude)))
+        if (!f[16].empty())
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", n, f[16].c_str());
-            ++rejected;
-            return;
+            const bool number = fieldtext::Decimal(f[16], longitude) == fieldtext::Read::Number;
+            if (!number || !firefield::LongitudeInRange(longitude))
+                return refuse("LONGITUDE", f[16], number, firefield::kLongitudeRange);
         }
 
         FireRow row;
@@ -591,7 +598,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         {
             reader = std::make_unique<WfmiReader>(db, log, filter);
             const std::int64_t now = firefield::LocalStamp(platform::Get().Now());
-            FireStager stager(db);
+            FireStager stager(db, log);
             {
                 // The look-ups of the reading phase share one transaction, committed before the
                 // writer runs, so that units added for new codes are kept whatever follows.

@@ -132,8 +132,8 @@ class WfmiReader
 public:
     WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
         : m_db(db), m_log(log), m_filter(filter),
-          m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
-                                "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
+          m_unitCode(db.Prepare("SELECT DISTINCT [AgencyID],[RegionID],[UnitID],[SubunitID] "
+                                "FROM [refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 2")),
           m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
                                     "LIMIT 1")),
           m_addUnit(db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
@@ -251,7 +251,19 @@ public:
             return;
         }
         UnitCodeRow unit;
-        if (!FindUnitCode(code, unit))
+        const CodeFound found = FindUnitCode(code, unit);
+        if (found == CodeFound::Conflict)
+        {
+            // The table gives the code to more than one unit (a unit-code file of an earlier
+            // release could): no unit is picked for the fire.
+            FireLog(m_log,
+                    "\tRecord Number %ld, UnitCode: %s stands for more than one unit in "
+                    "refDOIUnits, not imported:  %d/%d/%04d\n",
+                    n, code.c_str(), start.month, start.day, start.year);
+            ++rejected;
+            return;
+        }
+        if (found == CodeFound::None)
         {
             long agency = 0;
             if (!FindAgency(f[1], agency))
@@ -372,26 +384,41 @@ public:
     }
 
 private:
-    bool FindUnitCode(const std::string& code, UnitCodeRow& row)
+    enum class CodeFound
     {
+        None,
+        One,
+        Conflict, // rows of two or more units
+    };
+
+    CodeFound FindUnitCode(const std::string& code, UnitCodeRow& row)
+    {
+        if (m_conflicts.count(code))
+            return CodeFound::Conflict;
         const auto it = m_codes.find(code);
         if (it != m_codes.end())
         {
             row = it->second;
-            return true;
+            return CodeFound::One;
         }
         m_unitCode.Reset();
         m_unitCode.Bind(1, code);
         if (!m_unitCode.Step())
-            return false;
+            return CodeFound::None;
         sqlite3_stmt* st = m_unitCode.get();
         row.agency = static_cast<long>(sqlite3_column_int64(st, 0));
         row.region = static_cast<long>(sqlite3_column_int64(st, 1));
         row.unit = static_cast<long>(sqlite3_column_int64(st, 2));
         row.subunit = static_cast<long>(sqlite3_column_int64(st, 3));
+        const bool second = m_unitCode.Step();
         m_unitCode.Reset();
+        if (second)
+        {
+            m_conflicts.insert(code);
+            return CodeFound::Conflict;
+        }
         m_codes.emplace(code, row);
-        return true;
+        return CodeFound::One;
     }
 
     bool FindAgency(const std::string& name, long& agency)
@@ -492,6 +519,7 @@ private:
     CStatement m_unitCode, m_agencyByName, m_addUnit, m_addCode, m_stored, m_cause;
     CStatement m_storedTrimmed;
     std::map<std::string, UnitCodeRow> m_codes;
+    std::set<std::string> m_conflicts; // codes that stand for more than one unit
     std::map<long, bool> m_causes;
     std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;
     long m_key = 0;

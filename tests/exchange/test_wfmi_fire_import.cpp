@@ -133,6 +133,20 @@ TEST_F(WfmiImportTest, DatesBeforeTheStartAreLeftOutByRecord)
               Rows(*db, "SELECT FireNumber, Discovery, FirstAttack, StrategyMet FROM Fire"));
 }
 
+// A unit code that the table gives to two units (as a unit-code file of an earlier release
+// could store it) is not resolved by picking one: the fire is refused by its record.
+TEST_F(WfmiImportTest, ACodeOfTwoUnitsRefusesItsFire)
+{
+    db->ExecuteDirect("INSERT INTO refDOIUnits (WFMIcode, AgencyID, RegionID, UnitID, SubunitID) "
+                      "VALUES ('CAPSD', 3, 23, 3002, 0), ('AZPHD', 3, 23, 3002, 0)");
+    EXPECT_EQ(1, Import(kHeader + Line() + Line({{1, "102"}, {4, "AZPHD"}, {6, "F02"}})));
+    EXPECT_TRUE(Logged("\tRecord Number 1, UnitCode: CAPSD stands for more than one unit in "
+                       "refDOIUnits, not imported:  7/4/2003\n"))
+        << logText;
+    // A code given twice for the same unit is that unit.
+    EXPECT_EQ("F02|3002", Rows(*db, "SELECT FireNumber, UnitID FROM Fire"));
+}
+
 TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
 {
     struct Case

@@ -611,6 +611,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
                 BindColumnInPlace(insert.get(), c + 1, row, c);
             insert.Step();
             ++counts.appended;
+            counts.touched.insert(sqlite3_column_int64(row, kFireID));
             continue;
         }
         const std::int64_t storedId = sqlite3_column_int64(found->get(), 0);
@@ -636,7 +637,11 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         update.Step();
         if (db.GetChanges() > 0)
         {
-            ++counts.updated;
+            // A fire is counted once: as added, or as updated the first time a record changes it.
+            if (counts.touched.insert(storedId).second)
+                ++counts.updated;
+            else
+                ++counts.merged;
             continue;
         }
         if (log)
@@ -655,13 +660,18 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     return true;
 }
 
-void LogUnchangedFires(std::FILE* log, long unchanged)
+void LogUnchangedFires(std::FILE* log, long unchanged, long merged)
 {
     if (log && unchanged > 0)
         std::fprintf(log,
                      "\tRejected %ld duplicate records: the stored fires hold every value they "
                      "give.\n",
                      unchanged);
+    if (log && merged > 0)
+        std::fprintf(log,
+                     "\tMerged %ld records into fires an earlier record of the import added or "
+                     "updated.\n",
+                     merged);
 }
 
 FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log)

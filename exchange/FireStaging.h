@@ -21,7 +21,9 @@
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,10 +112,12 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
 
 struct FireMoveCounts
 {
-    long appended = 0;
-    long updated = 0;
+    long appended = 0;   // fires added
+    long updated = 0;    // fires stored before the import that a record changed, each once
     long duplicates = 0; // rejected repeats
     long unchanged = 0;  // repeats of stored fires that hold their values (nothing written)
+    long merged = 0;     // records that changed a fire the import had added or changed already
+    std::set<std::int64_t> touched; // the fires added or changed so far
 };
 
 // Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
@@ -123,8 +127,9 @@ struct FireMoveCounts
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
                      std::FILE* log, FireMoveCounts& counts, bool showCount = true);
 
-// The totals' line of the records that MoveStagedFires left as stored (none: no line).
-void LogUnchangedFires(std::FILE* log, long unchanged);
+// The totals' lines of the records that MoveStagedFires left as stored, and of those it merged
+// into a fire of the import (none: no line).
+void LogUnchangedFires(std::FILE* log, long unchanged, long merged = 0);
 
 // The staging of the user-defined and NASF imports: each time the staging table holds kBatch
 // rows they are moved into Fire (MoveStagedFires) and the table is emptied, so that an import's

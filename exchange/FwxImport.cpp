@@ -142,6 +142,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
          newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
          badId = 0, overlong = 0, unreadable = 0, skipped = 0;
     bool cancelled = false;
+    StationTally tally;
     try
     {
         CWxStaging staging(db);
@@ -536,7 +537,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++errors;
                     break;
                 }
-                ++stations;
+                // A station reached under two ids of the file is one station.
+                if (tally.Add(match.target))
+                    ++stations;
                 if (match.added)
                     ++newStations;
                 appended += counts.appended;

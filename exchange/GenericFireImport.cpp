@@ -698,6 +698,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             m_result.updated = moved.updated;
             m_result.duplicates = moved.duplicates;
             m_result.unchanged = moved.unchanged;
+            m_result.merged = moved.merged;
             m_result.rejected += moved.duplicates;
         }
         // Cancel leaves the transaction to roll back: nothing of the file stays.
@@ -710,7 +711,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             std::fclose(in);
         FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
                 e.GetErrorMessage().c_str());
-        m_result.appended = m_result.updated = m_result.duplicates = m_result.unchanged = 0;
+        m_result.appended = m_result.updated = m_result.duplicates = m_result.unchanged =
+            m_result.merged = 0;
         ++m_result.fileErrors;
     }
     m_codes = nullptr;
@@ -730,7 +732,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                     "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
                     "records.\n\tRejected %ld records for bad data.\n",
                     m_result.records, m_result.appended, m_result.updated, m_result.rejected);
-        LogUnchangedFires(log, m_result.unchanged);
+        LogUnchangedFires(log, m_result.unchanged, m_result.merged);
     }
     EndFireStaging(m_db);
     progress.Close();

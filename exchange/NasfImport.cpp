@@ -699,6 +699,6 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
             "records.\n\tRejected %ld records for bad data.\n",
             records, moved.appended, moved.updated, rejected);
-    LogUnchangedFires(log, moved.unchanged);
+    LogUnchangedFires(log, moved.unchanged, moved.merged);
     return rejected + fileErrors;
 }

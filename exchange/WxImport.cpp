@@ -385,6 +385,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nRecords = 0;
     m_nStored = 0;
     m_stations.clear();
+    m_storedStations.Clear();
     m_spans.clear();
     m_stationIndex = 0;
     m_lastStagedStation = 0;
@@ -869,11 +870,13 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     }
     const long regHour = match.regularHour;
     const std::string& target = match.target;
-    auto counted = [&c, &match]
+    auto counted = [this, &c, &match]
     {
         if (match.added)
             ++c.newStations;
-        ++c.stations;
+        // A station reached under two ids of the file is one station.
+        if (m_storedStations.Add(match.target))
+            ++c.stations;
     };
 
     // The staged dates, and the stored rows of the station within them.

@@ -10,6 +10,7 @@
 
 #include "db/WxDerive.h"
 #include "exchange/WxRow.h"
+#include "exchange/WxStaging.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,7 @@ private:
     CDatabase& m_db;
     platform::Working* m_working = nullptr;
     std::vector<std::string> m_stations;
+    wxstage::StationTally m_storedStations; // the stations the file's rows went to
     // The staged rows of a station of the file: their lines, their first and last times.
     struct StationSpan
     {

@@ -36,6 +36,15 @@ bool StationIdAsText(std::string& id)
     return textcoding::Characters(id) <= 6;
 }
 
+bool StationTally::Add(const std::string& id)
+{
+    std::string key = id;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return m_keys.insert(std::move(key)).second;
+}
+
 int DirectionCode(long d)
 {
     if (d <= 22 || d >= 338)

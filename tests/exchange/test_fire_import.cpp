@@ -342,7 +342,14 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
                "N1,AB,,n-1,07/11/2019,0900,2,3,\n",
                Layout(0));
     EXPECT_EQ(2, r.appended);
-    EXPECT_EQ(1, r.updated);
+    // Totals count fires: the fire the file added is not counted again as updated.
+    EXPECT_EQ(0, r.updated);
+    EXPECT_EQ(1, r.merged);
+    EXPECT_NE(std::string::npos,
+              logText.find("\tAppended 2 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
+                           "records for bad data.\n\tMerged 1 records into fires an earlier "
+                           "record of the import added or updated.\n"))
+        << logText;
     EXPECT_EQ("100|n-1|2019-07-11 09:00:00|2.0|3|New\n101|N-1|2019-07-10 08:00:00|5.0|1|Other",
               Rows(*db, "SELECT RegionID, FireNumber, Discovery, TotalAcres, StatisticalCause, "
                         "FireName FROM Fire WHERE FireNumber LIKE 'N-1' ORDER BY FireID"));

@@ -523,8 +523,11 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
-                    DeriveRange(db, target, first, last, log,
-                                kDeriveHourlyPrecip | kDeriveSowWetFlag);
+                    // A station the file added nothing to (a file imported again) keeps what
+                    // was derived, and its notes are not written again.
+                    if (counts.appended > 0)
+                        DeriveRange(db, target, first, last, log,
+                                    kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
                     Log(log, "%s", match.addedLog.c_str());
                 }

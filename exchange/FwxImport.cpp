@@ -193,6 +193,31 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         ++unreadable;
                         continue;
                     }
+                    // An id of a letter in two bytes (or decomposed) in a line laid out one
+                    // byte (or code point) a column: read one character a column its date is
+                    // not where it belongs.
+                    if (const std::string shifted = ShiftedColumnsText(
+                            line, 0, 6,
+                            [](const std::string& columns)
+                            {
+                                long month = 0, day = 0;
+                                return columns.size() >= 12 &&
+                                       fieldtext::Digits(Columns(columns, 6, 2)) &&
+                                       fieldtext::Whole(Columns(columns, 8, 2), month) ==
+                                           fieldtext::Read::Number &&
+                                       fieldtext::Whole(Columns(columns, 10, 2), day) ==
+                                           fieldtext::Read::Number &&
+                                       month >= 1 && month <= 12 && day >= 1 && day <= 31;
+                            });
+                        !shifted.empty())
+                    {
+                        ++records;
+                        Log(log, "\tError: Line Number %ld, %s: line not read\n", lineNo,
+                            shifted.c_str());
+                        ++errors;
+                        ++badId;
+                        continue;
+                    }
                     // The id as its characters: a character no id shows (a C1 control the
                     // single-byte reading gives, a zero-width space, a byte-order mark ...) would
                     // make a second station that looks like the first.

@@ -518,48 +518,10 @@ bool IsObservationType(char type)
     return type == 'O' || type == 'R' || type == 'F';
 }
 
-// A weather record written in UTF-8 whose writer laid its columns out by bytes or by code points
-// where the format counts characters: a station id holding a letter of two bytes ("café " in
-// six bytes) or a decomposed letter ("CAN" + U+0303 + "O1" in six code points) puts every field
-// after it one column or more to the left, the observation type among them. The text naming
-// such a record (its id as written, the columns it takes and its characters); empty for a record
-// whose type lies where the format puts it, read one character a column.
-std::string ShiftedIdText(const std::string& raw)
+// Where an FW9/FW13 record read one character a column has its observation type.
+bool TypeWhereItBelongs(const std::string& columns)
 {
-    if (!IsWeatherRecord(raw) || !textcoding::IsUtf8(raw))
-        return {};
-    const std::string columns = textcoding::OneByteColumns(raw);
-    if (columns.size() >= 22 && IsObservationType(columns[21]))
-        return {};
-    // Byte offsets of the code points of the line.
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        if ((static_cast<unsigned char>(raw[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    const std::pair<std::size_t, std::size_t> layouts[] = {
-        // The id's bytes 4-9 and the type's byte 22, or the id's code points and the type's.
-        {3, 9},
-        {starts.size() > 3 ? starts[3] : raw.size(), starts.size() > 9 ? starts[9] : raw.size()},
-    };
-    const std::size_t typeAt[] = {21, starts.size() > 21 ? starts[21] : raw.size()};
-    for (int k = 0; k < 2; ++k)
-    {
-        const auto [from, to] = layouts[k];
-        if (typeAt[k] >= raw.size() || !IsObservationType(raw[typeAt[k]]) || to > raw.size())
-            continue;
-        const std::string id = raw.substr(from, to - from);
-        const std::size_t characters = textcoding::Characters(id);
-        if (characters >= 6)
-            continue;
-        std::string shown = textcoding::Composed(id);
-        while (!shown.empty() && shown.back() == ' ')
-            shown.pop_back();
-        return "the station id '" + shown + "' is written in 6 " +
-               (k == 0 ? "bytes" : "code points") + " for its " + std::to_string(characters) +
-               " characters (a letter in more than one byte or decomposed): read one character a "
-               "column, the record's fields after it are shifted";
-    }
-    return {};
+    return columns.size() >= 22 && IsObservationType(columns[21]);
 }
 } // namespace
 
@@ -627,7 +589,10 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                 ++c.rejected;
                 continue;
             }
-            if (const std::string shifted = ShiftedIdText(record); !shifted.empty())
+            if (const std::string shifted = IsWeatherRecord(record)
+                                                ? ShiftedColumnsText(record, 3, 6, TypeWhereItBelongs)
+                                                : std::string();
+                !shifted.empty())
             {
                 ++c.weatherLines;
                 NameNonWeatherLines(log);

@@ -907,6 +907,18 @@ TEST_F(WxReaders, FwxTotalsNameTheLinesRefusedForTheirIds)
         << log;
     EXPECT_NE(log.find("\tAppended 1 records.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tRejected 1 lines for their station id.\n"), std::string::npos) << log;
+
+    // An id with a letter of two bytes in a line laid out one byte a column: its date is not
+    // where it belongs read one character a column, and the line is named. The same id laid
+    // out one character a column is read, as the four letters it is.
+    const std::string bytewise = FwxLine({{0, "caf\xC3\xA9 050714"}, {14, " 72"}});
+    EXPECT_EQ(Fwx(bytewise + FwxLine({{0, "caf\xC3\xA9  050715"}, {14, " 73"}})), 1);
+    EXPECT_NE(Log().find("\tError: Line Number 1, the station id 'caf\xC3\xA9' is written in 6 "
+                         "bytes for its 5 characters"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Temp] FROM [WXObs] WHERE [ObsDate] >= '2005-07-14'"),
+              "caf\xC3\xA9|73");
 }
 
 // A block's total and the catalog's count every error line they wrote: a control byte in a

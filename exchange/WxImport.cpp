@@ -4,7 +4,6 @@
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
-#include "db/StoreGate.h"
 #include "db/WxDerive.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
@@ -978,19 +977,6 @@ void LogLargePrecip(std::string& lines, const WxRow& staged, double t)
                   staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
     lines += text;
 }
-
-// A stored value as a log line shows it: a whole number as such, a real without trailing zeros.
-std::string ValueText(const WxValue& value)
-{
-    if (value.kind == WxValue::Text)
-        return value.s;
-    char text[32];
-    if (value.kind == WxValue::Integer)
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value.i));
-    else
-        std::snprintf(text, sizeof text, "%g", value.d);
-    return text;
-}
 } // namespace
 
 bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
@@ -1225,17 +1211,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         // stored: the line is named with them.
         if (meets && !replace)
         {
-            std::string differing;
-            for (int i = 0; i < kMergeColumns; ++i)
-            {
-                const WxValue& from = staged.v[static_cast<std::size_t>(i)];
-                const WxValue& to = row->v[static_cast<std::size_t>(i)];
-                if (from.IsNull() || to.IsNull() || SameStoredValue(from, to))
-                    continue;
-                differing += (differing.empty() ? "" : ", ") +
-                             rules::ColumnLabel(kMergeColumnNames[static_cast<std::size_t>(i)]) +
-                             " " + ValueText(to) + ", not " + ValueText(from);
-            }
+            const std::string differing = wxstage::DifferingValues(staged.v, row->v);
             if (!differing.empty())
                 stationLog +=
                     "\tLine Number " + std::to_string(lineNo) + ", StationID " +

@@ -204,6 +204,18 @@ TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
     EXPECT_EQ(Rows(*db, "SELECT [ObsType],[Temp],[RH],[SOW],[WS],[DailyObs] FROM [WXObs]"),
               "O|75|40|1|5|1");
     EXPECT_NE(Log().find("Appended 0 records.\n\tUpdated 1 existing records."), std::string::npos);
+    // The temperature the stored row holds otherwise stays as stored; the record is named with
+    // it, also when it stores nothing at all.
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - merged into the stored "
+                         "observation of this hour, which keeps its other values: temperature 75, "
+                         "not 60\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701011300,0,5,90,61,40,9,80,10,100\n"), 0);
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 75, not 61)\n"),
+              std::string::npos)
+        << Log();
 }
 
 // ---- User-defined delimited layouts ----

@@ -1416,13 +1416,13 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
                 c.replaced);
         if (c.nonWeather > 0)
             Log(log, "\tDisregarded %ld non-weather records.\n", c.nonWeather);
-        if (c.forecast > 0)
-            Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
-        if (c.otherWeather > 0)
-            Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
     }
-    // The records refused are told whether or not a station was stored: with those above, the
-    // totals account for every line of the file.
+    // The weather records disregarded and the records refused are told whether or not a station
+    // was stored: with those above, the totals account for every line of the file.
+    if (c.forecast > 0)
+        Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
+    if (c.otherWeather > 0)
+        Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
     if (c.badDate > 0)
         Log(log, "\tRejected %ld records for bad date field.\n", c.badDate);
     if (c.rejected > 0)

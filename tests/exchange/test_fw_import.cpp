@@ -150,7 +150,9 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
          0},
         // Every line that stores nothing is named with its reason.
         {"forecast", With(kGood, 22, "F"),
-         "\tLine Number 1, a forecast record (observation type F): not imported\n", "", 0},
+         "\tLine Number 1, a forecast record (observation type F): not imported\n"
+         "Processed 0 weather records for 0 stations:\n\tDisregarded 1 forecast records.\n",
+         "", 0},
         {"other type (lower-case o)", With(kGood, 22, "o"),
          "\tLine Number 1, a weather record of observation type 'o', neither O, R nor F: not "
          "imported\n",

@@ -301,8 +301,8 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                                 "\tRecord Number %ld, unit code %s was given to another unit "
                                 "before (UnitID %ld, SubunitID %ld), here to '%s' (UnitID %ld, "
                                 "SubunitID %ld): not stored\n",
-                                processed, code.c_str(), before.unit, before.subunit,
-                                name.c_str(), match.unit, match.subunit);
+                                processed, code.c_str(), before.unit, before.subunit, name.c_str(),
+                                match.unit, match.subunit);
                         ++rejected;
                         continue;
                     }

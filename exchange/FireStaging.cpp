@@ -318,8 +318,7 @@ long StoredDayNumber(const WxValue& value)
 std::string DayText(long day)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%02ld/%02ld/%04ld", day / 100 % 100, day % 100,
-                  day / 10000);
+    std::snprintf(text, sizeof text, "%02ld/%02ld/%04ld", day / 100 % 100, day % 100, day / 10000);
     return text;
 }
 } // namespace

@@ -131,8 +131,8 @@ public:
         // A number is named by its value; a field that is not a number (or one too large) by its
         // text.
         double latitude = 0.0, longitude = 0.0, acres = 0.0;
-        auto invalid = [&](const char* name, Field field, double value, bool finite,
-                           const char* range)
+        auto invalid =
+            [&](const char* name, Field field, double value, bool finite, const char* range)
         {
             if (finite)
                 FireLog(m_log, "\tRecord Number %ld, invalid %s: %f is outside %s\n", recordNo,

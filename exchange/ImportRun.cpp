@@ -74,7 +74,9 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
         // Nothing was read: the log, which holds no more than its heading, is not left behind.
         // It is removed only while it is still the file this run created.
         std::fflush(log);
-        struct stat own{};
+        struct stat own
+        {
+        };
         const bool stated = ::fstat(::fileno(log), &own) == 0;
         const platform::FileStamp stamp = platform::StampOf(result.logPath);
         std::fclose(log);

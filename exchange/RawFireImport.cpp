@@ -392,8 +392,9 @@ public:
                     m_recordNo, TrimBoth(acresText).c_str(), firefield::kAcresRange);
             return -1;
         }
-        if (const std::string why = PositionRefusal(Columns(record, 71, 72), Columns(record, 73, 74),
-                                                    Columns(record, 75, 76), 90.0, "0 to 90 degrees");
+        if (const std::string why =
+                PositionRefusal(Columns(record, 71, 72), Columns(record, 73, 74),
+                                Columns(record, 75, 76), 90.0, "0 to 90 degrees");
             !why.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s: %s\n", m_recordNo,

@@ -305,7 +305,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             std::string part;
             if (read)
             {
-                static const char* const kParts[6] = {"", "latitude minutes", "latitude seconds",
+                static const char* const kParts[6] = {"", "latitude minutes",  "latitude seconds",
                                                       "", "longitude minutes", "longitude seconds"};
                 for (int i : {1, 2, 4, 5})
                     if (part.empty() && std::fabs(n[i]) >= 60.0)

@@ -311,8 +311,7 @@ public:
 
         // Acres, latitude and longitude are checked before they are converted.
         // Each refusal names its reason: a text that is no number, or a number outside its range.
-        auto refuse = [&](const char* name, const std::string& text, bool number,
-                          const char* range)
+        auto refuse = [&](const char* name, const std::string& text, bool number, const char* range)
         {
             if (number)
                 FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is outside %s\n", n, name,

@@ -78,10 +78,11 @@ constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 // the order of the stored times), the time as it is stored and the parsed values packed in one
 // field (PackStaged), so that staging and reading back a record cost one value each instead of
 // one per column; with them, the warnings of its line (values left out, a record cut short) and
-// their counts (StagedNotes), told only when the record is stored. The move reads a station's rows in time order, rows of one time in the order
-// of the file: when the file gives each station's rows together and in time order, as files
-// usually do, those are its lines from the first to the last, read without a sort; otherwise an
-// index on station and hour is built once the file is staged (StationSpan).
+// their counts (StagedNotes), told only when the record is stored. The move reads a station's rows
+// in time order, rows of one time in the order of the file: when the file gives each station's rows
+// together and in time order, as files usually do, those are its lines from the first to the last,
+// read without a sort; otherwise an index on station and hour is built once the file is staged
+// (StationSpan).
 std::string StagingTableSql(const std::string& schema)
 {
     return "CREATE TABLE [" + schema +
@@ -588,9 +589,9 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                 ++c.rejected;
                 continue;
             }
-            if (const std::string shifted = IsWeatherRecord(record)
-                                                ? ShiftedColumnsText(record, 3, 6, TypeWhereItBelongs)
-                                                : std::string();
+            if (const std::string shifted =
+                    IsWeatherRecord(record) ? ShiftedColumnsText(record, 3, 6, TypeWhereItBelongs)
+                                            : std::string();
                 !shifted.empty())
             {
                 ++c.weatherLines;
@@ -642,7 +643,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         if (rec.find_first_not_of(" \t") == std::string::npos)
             return false;
         if (m_sawWeather)
-            Log(log, "\tLine Number %ld, not a weather record (W13 or W98 at its start): not read\n",
+            Log(log,
+                "\tLine Number %ld, not a weather record (W13 or W98 at its start): not read\n",
                 lineNo);
         else
             m_nonWeatherLines.push_back(lineNo);
@@ -852,9 +854,7 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     std::string notes;
     StagedNotes counts;
     auto note = [&notes, lineNo](const std::string& text)
-    {
-        notes += "\tWarning: Line Number " + std::to_string(lineNo) + ", " + text + "\n";
-    };
+    { notes += "\tWarning: Line Number " + std::to_string(lineNo) + ", " + text + "\n"; };
     for (const std::string& dropped : read.dropped)
         note(dropped);
     counts.dropped = static_cast<long>(read.dropped.size());
@@ -1090,8 +1090,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
         s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " +
-                                      s.table +
-                                      " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
@@ -1214,8 +1213,8 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             const std::string differing = wxstage::DifferingValues(staged.v, row->v);
             if (!differing.empty())
                 stationLog +=
-                    "\tLine Number " + std::to_string(lineNo) + ", StationID " +
-                    staged.stationId + " Date: " + wxstage::LogTime(t) +
+                    "\tLine Number " + std::to_string(lineNo) + ", StationID " + staged.stationId +
+                    " Date: " + wxstage::LogTime(t) +
                     (changed ? " merged into the stored observation of this hour, which keeps "
                                "its other values: "
                              : " duplicate record rejected (the station holds this hour with "

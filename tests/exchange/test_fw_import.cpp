@@ -656,7 +656,8 @@ TEST_F(FwImport, WrccMatchAsksWhereTheRowsGo)
     imp.SetWrccChoice([](const std::string&, const std::string&, const std::string&) { return 0; });
     EXPECT_EQ(Import(line + With(kGood, 18, "14") + "\n", &imp), 0);
     EXPECT_NE(log.find("Processed 2 weather records for 1 stations:\n"), std::string::npos) << log;
-    EXPECT_EQ(Rows(*db, "SELECT StationID, Hour FROM WXObs ORDER BY ObsDate"), "123456|13\n123456|14");
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Hour FROM WXObs ORDER BY ObsDate"),
+              "123456|13\n123456|14");
 }
 
 TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)

@@ -15,9 +15,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/uiaction.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
 
 using namespace exchange_test;
 
@@ -207,7 +207,10 @@ TEST_F(WeatherCommands, ImportDialogsLeftUnusedLeaveNoLog)
     CImportDialog dialog(nullptr, *db, folder);
     dialog.Show();
     dialog.m_chooseFiles = [this](const std::string& ext, const std::string&)
-    { return std::vector<std::filesystem::path>{folder / (ext == "GenericWx" ? "wx.txt" : "fires.txt")}; };
+    {
+        return std::vector<std::filesystem::path>{folder /
+                                                  (ext == "GenericWx" ? "wx.txt" : "fires.txt")};
+    };
     int summaries = 0;
     dialog.m_showDone = [&summaries](CImportDoneDialog& done)
     {
@@ -247,8 +250,8 @@ TEST_F(WeatherCommands, ImportDialogsLeftUnusedLeaveNoLog)
 
     ASSERT_TRUE(wxtest::ChooseEntry(dialog.m_agency, "DOI Agencies"));
     bool cancelled = false;
-    wxtest::WhenShown<CFireFilterDialog>(
-        [&cancelled](CFireFilterDialog& types) { cancelled = wxtest::Click(&types, wxID_CANCEL); });
+    wxtest::WhenShown<CFireFilterDialog>([&cancelled](CFireFilterDialog& types)
+                                         { cancelled = wxtest::Click(&types, wxID_CANCEL); });
     ASSERT_TRUE(wxtest::Click(&dialog, CImportDialog::IDC_FWS_SHORT));
     EXPECT_TRUE(cancelled);
 

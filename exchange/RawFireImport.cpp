@@ -392,24 +392,26 @@ public:
                     m_recordNo, TrimBoth(acresText).c_str(), firefield::kAcresRange);
             return -1;
         }
-        if (const std::string why =
-                PositionRefusal(Columns(record, 71, 72), Columns(record, 73, 74),
-                                Columns(record, 75, 76), 90.0, "0 to 90 degrees");
-            !why.empty())
+        // Latitude (columns 71-76) and longitude (77-83): degrees, minutes and seconds.
+        const struct
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s: %s\n", m_recordNo,
-                    std::string(Columns(record, 71, 76)).c_str(), why.c_str());
-            return -1;
-        }
-        if (const std::string why =
-                PositionRefusal(Columns(record, 77, 79), Columns(record, 80, 81),
-                                Columns(record, 82, 83), 180.0, "0 to 180 degrees west");
-            !why.empty())
-        {
-            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s: %s\n", m_recordNo,
-                    std::string(Columns(record, 77, 83)).c_str(), why.c_str());
-            return -1;
-        }
+            const char* name;
+            std::size_t degrees, minutes, seconds, end;
+            double limit;
+            const char* range;
+        } positions[] = {{"LATITUDE", 71, 73, 75, 76, 90.0, "0 to 90 degrees"},
+                         {"LONGITUDE", 77, 80, 82, 83, 180.0, "0 to 180 degrees west"}};
+        for (const auto& p : positions)
+            if (const std::string why =
+                    PositionRefusal(Columns(record, p.degrees, p.minutes - 1),
+                                    Columns(record, p.minutes, p.seconds - 1),
+                                    Columns(record, p.seconds, p.end), p.limit, p.range);
+                !why.empty())
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s: %s\n", m_recordNo, p.name,
+                        std::string(Columns(record, p.degrees, p.end)).c_str(), why.c_str());
+                return -1;
+            }
 
         const std::string cause(Columns(record, 10, 10));
         if (cause != " ")

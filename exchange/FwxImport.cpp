@@ -142,6 +142,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
          newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
          badId = 0, overlong = 0, unreadable = 0, skipped = 0;
     bool cancelled = false;
+    StationTally tally;
     try
     {
         CWxStaging staging(db);
@@ -190,6 +191,31 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             foreign.c_str());
                         ++errors;
                         ++unreadable;
+                        continue;
+                    }
+                    // An id of a letter in two bytes (or decomposed) in a line laid out one
+                    // byte (or code point) a column: read one character a column its date is
+                    // not where it belongs.
+                    if (const std::string shifted = ShiftedColumnsText(
+                            line, 0, 6,
+                            [](const std::string& columns)
+                            {
+                                long month = 0, day = 0;
+                                return columns.size() >= 12 &&
+                                       fieldtext::Digits(Columns(columns, 6, 2)) &&
+                                       fieldtext::Whole(Columns(columns, 8, 2), month) ==
+                                           fieldtext::Read::Number &&
+                                       fieldtext::Whole(Columns(columns, 10, 2), day) ==
+                                           fieldtext::Read::Number &&
+                                       month >= 1 && month <= 12 && day >= 1 && day <= 31;
+                            });
+                        !shifted.empty())
+                    {
+                        ++records;
+                        Log(log, "\tError: Line Number %ld, %s: line not read\n", lineNo,
+                            shifted.c_str());
+                        ++errors;
+                        ++badId;
                         continue;
                     }
                     // The id as its characters: a character no id shows (a C1 control the
@@ -522,8 +548,11 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
-                    DeriveRange(db, target, first, last, log,
-                                kDeriveHourlyPrecip | kDeriveSowWetFlag);
+                    // A station the file added nothing to (a file imported again) keeps what
+                    // was derived, and its notes are not written again.
+                    if (counts.appended > 0)
+                        DeriveRange(db, target, first, last, log,
+                                    kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
                     Log(log, "%s", match.addedLog.c_str());
                 }
@@ -536,7 +565,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++errors;
                     break;
                 }
-                ++stations;
+                // A station reached under two ids of the file is one station.
+                if (tally.Add(match.target))
+                    ++stations;
                 if (match.added)
                     ++newStations;
                 appended += counts.appended;

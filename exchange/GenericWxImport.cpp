@@ -248,6 +248,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     bool degrees = false; // a direction above 8 marks the file as degrees
     bool cancelled = false;
     std::size_t stations = 0;
+    wxstage::StationTally tally;
     try
     {
         CWxStaging staging(db);
@@ -836,7 +837,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     if (staging.StagedRange(station, false, first, lastStaged))
                         DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
                     move.Commit();
-                    ++stations;
+                    // A station reached under two ids of the file is one station.
+                    if (tally.Add(station))
+                        ++stations;
                     if (!known)
                     {
                         Log(log, "\tAdded Station: %s\n", station.c_str());

@@ -3,7 +3,9 @@
 // the import log's time stamps.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace importtext
@@ -44,3 +46,14 @@ std::string ImportLogTime(std::time_t when);
 // the rule of keys (fieldtext::KeyControlByte).
 std::string ForeignCharacterText(const std::string& line, const char* format,
                                  std::size_t idFirst, std::size_t idCount);
+
+// A line of fixed columns written in UTF-8 whose writer laid its columns out by bytes or by code
+// points where the format counts characters: a station id holding a letter of two bytes ("café "
+// in six bytes) or a decomposed letter ("CAN" + U+0303 + "O1" in six code points) puts every
+// field after it one column or more to the left. `fits` tells whether a line, laid out one byte a
+// column, reads as the format has it (a record's type or date where they belong). The text naming
+// such a line (its station id, of `idCount` columns from column `idFirst`, as written, and its
+// characters) when it does not fit read one character a column but fits read one byte or one
+// code point a column; empty otherwise.
+std::string ShiftedColumnsText(const std::string& line, std::size_t idFirst, std::size_t idCount,
+                               const std::function<bool(const std::string& columns)>& fits);

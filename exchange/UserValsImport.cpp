@@ -280,7 +280,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.rejected;
             continue;
         }
-        if (stationSet.insert(line.station).second)
+        // Ids are one station whatever the case of their letters, as the tables compare them.
+        if (stationSet.insert(RowKey(line.station, {})).second)
             stations.push_back(line.station);
         lines.push_back(std::move(line));
     }
@@ -388,6 +389,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                                        " WHERE rowid = ?1 AND (" + differs + ")");
         CStatement append = db.Prepare("INSERT INTO [cvrUserVals] ([StationID],[ObsDate]" +
                                        columnList + ") VALUES (?1,?2" + placeholders + ")");
+        // The rows the import added or changed: a row is counted once, as appended or as
+        // updated; a later line that changes it again is merged into it.
+        std::unordered_set<std::int64_t> touched;
         long done = 0;
         for (const Line& line : lines)
         {
@@ -410,7 +414,12 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                     if (static_cast<long>(v) < variables)
                         update.Bind(static_cast<int>(v + 3), line.values[v]);
                 update.Step();
-                ++(db.GetChanges() > 0 ? result.updated : result.unchanged);
+                if (db.GetChanges() == 0)
+                    ++result.unchanged;
+                else if (touched.insert(rowid).second)
+                    ++result.updated;
+                else
+                    ++result.merged;
             }
             else
             {
@@ -422,13 +431,15 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                         append.Bind(static_cast<int>(v + 3), line.values[v]);
                 append.Step();
                 stored.emplace(key, db.GetLastInsertRowId());
+                touched.insert(db.GetLastInsertRowId());
                 ++result.appended;
             }
         }
         if (result.cancelled)
         {
             // The transaction rolls back: nothing of the file stays.
-            result.updated = result.appended = result.unchanged = result.newStations = 0;
+            result.updated = result.appended = result.unchanged = result.merged =
+                result.newStations = 0;
             log << "\nImport cancelled.\n"
                 << Format("Processed %ld user records; nothing of the file was stored.\n",
                           result.Records());
@@ -446,6 +457,10 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         log << Format("\tRejected %ld duplicate records: the stored rows hold every value they "
                       "give.\n",
                       result.unchanged);
+    if (result.merged > 0)
+        log << Format("\tMerged %ld records into rows an earlier record of the file appended or "
+                      "updated.\n",
+                      result.merged);
     log << "\tAdded " << result.newStations
         << " new stations.\n\nBe sure to fill in metadata for any new stations\n";
     return result;

@@ -896,6 +896,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         row.hourlyPrecip = s.hourlyPrecip;
                         filled = true;
                     }
+                    // Values the stored row of the hour holds otherwise stay as stored: the
+                    // record is named with them.
+                    if (const std::string differing =
+                            meets ? DifferingValues(s.row.v, row.v) : std::string();
+                        !differing.empty())
+                        Log(log,
+                            filled ? "\tRecord Number %ld, %s - merged into the stored "
+                                     "observation of this hour, which keeps its other values: "
+                                     "%s\n"
+                                   : "\tRecord Number %ld, %s - duplicate record rejected (the "
+                                     "station holds this hour with other values: %s)\n",
+                            s.recordNo, LogTime(t).c_str(), differing.c_str());
                     if (meets && !filled)
                     {
                         ++stationDuplicates;

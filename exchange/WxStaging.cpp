@@ -36,6 +36,48 @@ bool StationIdAsText(std::string& id)
     return textcoding::Characters(id) <= 6;
 }
 
+namespace
+{
+// A stored value as a log line shows it: a whole number as such, a real without trailing zeros.
+std::string ValueText(const WxValue& value)
+{
+    if (value.kind == WxValue::Text)
+        return value.s;
+    char text[32];
+    if (value.kind == WxValue::Integer)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value.i));
+    else
+        std::snprintf(text, sizeof text, "%g", value.d);
+    return text;
+}
+} // namespace
+
+std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
+                            const std::array<WxValue, kMergeColumns>& stored)
+{
+    std::string differing;
+    for (int i = 0; i < kMergeColumns; ++i)
+    {
+        const WxValue& from = record[static_cast<std::size_t>(i)];
+        const WxValue& to = stored[static_cast<std::size_t>(i)];
+        if (from.IsNull() || to.IsNull() || SameStoredValue(from, to))
+            continue;
+        differing += (differing.empty() ? "" : ", ") +
+                     rules::ColumnLabel(kMergeColumnNames[static_cast<std::size_t>(i)]) + " " +
+                     ValueText(to) + ", not " + ValueText(from);
+    }
+    return differing;
+}
+
+bool StationTally::Add(const std::string& id)
+{
+    std::string key = id;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return m_keys.insert(std::move(key)).second;
+}
+
 int DirectionCode(long d)
 {
     if (d <= 22 || d >= 338)

@@ -8,10 +8,12 @@
 
 #include "exchange/WxRow.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,28 @@ bool IsMissingToken(std::string_view token);
 // in the Western code page is read as such. False (the record is refused) when, so read, the id
 // takes more than the six bytes that every lookup compares ("%6.6s").
 bool StationIdAsText(std::string& id);
+
+// The values of a record that the stored observation of its time holds otherwise (each a value
+// of both, not the same), as a log line names them: "temperature 85, not 99" (the stored value
+// first); empty when there are none. A reader that keeps the stored values names the record by
+// them.
+std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
+                            const std::array<WxValue, kMergeColumns>& stored);
+
+// The stations an import stored rows under, each counted once: ids are compared as the station
+// table compares them (letters of ASCII without regard to case), so that a station reached under
+// two ids (a WRCC id imported into its station, an id written in other letters) is one station.
+class StationTally
+{
+public:
+    // True when the station was not counted yet.
+    bool Add(const std::string& id);
+    long Count() const { return static_cast<long>(m_keys.size()); }
+    void Clear() { m_keys.clear(); }
+
+private:
+    std::set<std::string> m_keys;
+};
 
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);

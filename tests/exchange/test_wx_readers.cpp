@@ -204,6 +204,18 @@ TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
     EXPECT_EQ(Rows(*db, "SELECT [ObsType],[Temp],[RH],[SOW],[WS],[DailyObs] FROM [WXObs]"),
               "O|75|40|1|5|1");
     EXPECT_NE(Log().find("Appended 0 records.\n\tUpdated 1 existing records."), std::string::npos);
+    // The temperature the stored row holds otherwise stays as stored; the record is named with
+    // it, also when it stores nothing at all.
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - merged into the stored "
+                         "observation of this hour, which keeps its other values: temperature 75, "
+                         "not 60\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701011300,0,5,90,61,40,9,80,10,100\n"), 0);
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 75, not 61)\n"),
+              std::string::npos)
+        << Log();
 }
 
 // ---- User-defined delimited layouts ----
@@ -461,6 +473,16 @@ TEST_F(WxReaders, GenericDefaultStationAndNewStations)
     EXPECT_EQ(log.find("Date: 07/05/2019 Precip"), std::string::npos);
     EXPECT_NE(log.find("\tAdded Station: bbbbbb\n"), std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID]='bbbbbb'"), "1");
+
+    // One station written in other letters on two lines is one station of the totals.
+    EXPECT_EQ(Generic("CC1234,07/04/2019,13:00,70\ncc1234,07/05/2019,13:00,71\n", BasicLayout()),
+              0);
+    EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:\n\tAppended 2 records.\n"
+                         "\tUpdated 0 existing records.\n\tRejected 0 records for bad data.\n"
+                         "\tAdded 1 new stations.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] LIKE 'cc1234'"), "1");
 }
 
 // Like the other imports, the layout's daily observations get their calculated state of weather
@@ -699,6 +721,50 @@ TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
 
     EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true)), 1);
     EXPECT_NE(Log().find("Imported 0 stations from "), std::string::npos) << Log();
+
+    // One station given twice (its second block under another header, with another climate
+    // class) is written twice and is one station.
+    std::string again = CatalogBlock("888888", true, true,
+                                     "   1 7B F 21-nov-19 15-mar-99 _ 3 A 2  BI 5  90 125  97 164");
+    again.replace(0, again.find('\n'), "WLSTINV1-Weather Station Inventory, page 2");
+    EXPECT_EQ(Catalog(CatalogBlock("888888", true, true) + again), 0) << Log();
+    EXPECT_NE(Log().find("\tUpdated station 888888\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Imported 1 stations from "), std::string::npos) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [ClimateCls] FROM [WxStation] WHERE [StationID]='888888'"), "2");
+}
+
+// Minutes and seconds of a catalog's position run below 60: a position with a part of 60 or more
+// is refused by its line and neither coordinate is stored (the station keeps what it had).
+TEST_F(WxReaders, CatalogPositionMinutesAndSecondsBelowSixty)
+{
+    struct Case
+    {
+        const char* position;
+        const char* logged; // empty: stored
+        const char* stored; // LatDegrees|LonDegrees
+    };
+    const Case cases[] = {
+        {"34 12 95, 117 75 38",
+         "\tError: Invalid Lat/Lon (latitude seconds 95 is 60 or more) in line:\n\tState: ", "-|-"},
+        {"34 60 0, 117 10 0", "(latitude minutes 60 is 60 or more)", "-|-"},
+        {"34 12 25, 117 45 60", "(longitude seconds 60 is 60 or more)", "-|-"},
+        {"34 12 25, 117 75 38", "(longitude minutes 75 is 60 or more)", "-|-"},
+        {"45 30 0, 110 15 0", "", "45.5|-110.25"},
+        {"34 59 24, 117 0 0", "", "34.99|-117.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        db->ExecuteDirect("DELETE FROM [WxStation]");
+        std::string block = CatalogBlock("121212", true, true);
+        block.replace(block.find("45 30 0, 110 15 0"), 17, c.position);
+        EXPECT_EQ(Catalog(block), *c.logged ? 1 : 0) << Log();
+        if (*c.logged)
+        {
+            EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        }
+        EXPECT_EQ(Rows(*db, "SELECT [LatDegrees],[LonDegrees] FROM [WxStation]"), c.stored);
+    }
 }
 
 TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
@@ -853,6 +919,18 @@ TEST_F(WxReaders, FwxTotalsNameTheLinesRefusedForTheirIds)
         << log;
     EXPECT_NE(log.find("\tAppended 1 records.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tRejected 1 lines for their station id.\n"), std::string::npos) << log;
+
+    // An id with a letter of two bytes in a line laid out one byte a column: its date is not
+    // where it belongs read one character a column, and the line is named. The same id laid
+    // out one character a column is read, as the four letters it is.
+    const std::string bytewise = FwxLine({{0, "caf\xC3\xA9 050714"}, {14, " 72"}});
+    EXPECT_EQ(Fwx(bytewise + FwxLine({{0, "caf\xC3\xA9  050715"}, {14, " 73"}})), 1);
+    EXPECT_NE(Log().find("\tError: Line Number 1, the station id 'caf\xC3\xA9' is written in 6 "
+                         "bytes for its 5 characters"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Temp] FROM [WXObs] WHERE [ObsDate] >= '2005-07-14'"),
+              "caf\xC3\xA9|73");
 }
 
 // A block's total and the catalog's count every error line they wrote: a control byte in a

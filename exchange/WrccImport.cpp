@@ -1,6 +1,7 @@
 #include "exchange/WrccImport.h"
 
 #include "db/Database.h"
+#include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
 #include "exchange/LineFields.h"
@@ -13,9 +14,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace wxstage;
@@ -226,6 +229,23 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     h.columns = std::max(h.columns, std::min(column, kMaxColumns));
 }
 
+// The hour a reading belongs to: its time without the minutes.
+double HourOf(double t)
+{
+    const COleDateTime c(t);
+    return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
+}
+
+// The date-time of a reading as the listing writes it: "YYMMDDhhmm".
+std::string WrccTime(double t)
+{
+    const COleDateTime c(t);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", c.GetYear() % 100, c.GetMonth(),
+                  c.GetDay(), c.GetHour(), c.GetMinute());
+    return text;
+}
+
 } // namespace
 
 long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
@@ -261,19 +281,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         const std::string target = stationId;
         long regularHour = 13;
         staging.RegularHour(target, regularHour);
-        // A station without observations receives only new rows: they are written as they are
-        // read, in the one transaction of the file (a cancel still leaves nothing of it), and the
-        // staging and move are spared.
-        bool direct = false;
+        // A station without observations receives only new rows: the move need not look for
+        // stored ones.
+        bool fresh = false;
         {
             CStatement held = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 LIMIT 1");
             held.Bind(1, target);
-            direct = !held.Step();
+            fresh = !held.Step();
         }
-        double directFirst = 1e300, directLast = -1e300, directPrevious = -1e300;
-        bool directDisordered = false;
-        long directAppended = 0;
-        StoredRow directRow;
         const double now = COleDateTime(platform::Get().Now()).m_dt;
 
         std::FILE* in = OpenInput(path, log);
@@ -285,67 +300,15 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             CLineInput input(in, kMaxLine);
             HeaderState header;
             int state = 0;
-            double previousTotal = 999999.0;
             std::vector<std::string_view> tokens;
             tokens.reserve(kMaxColumns);
             std::array<std::string_view, kTypes> field;
             std::string text;
+            // Every reading accepted is staged at its own time, minutes and all: the move takes
+            // them in time order, sets repeated times aside and counts the rain from the totals.
             StagedRow staged;
             staged.row.stationId = stationId;
             staged.row.obsType = "R";
-            // The last reading read, held until a reading of another hour comes, and stored
-            // then: staged, or written at once when the station holds no observations.
-            StagedRow pending;
-            std::string pendingText;
-            bool havePending = false;
-            auto storePending = [&]
-            {
-                if (!havePending)
-                    return;
-                havePending = false;
-                const WxRow& p = pending.row;
-                if (!direct)
-                {
-                    if (const std::string refused = staging.Stage(pending); !refused.empty())
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
-                            pendingText.c_str(), refused.c_str());
-                        ++errors;
-                    }
-                    return;
-                }
-                if (const std::string refused = OutOfBounds(pending); !refused.empty())
-                {
-                    Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
-                        pendingText.c_str(), refused.c_str());
-                    ++errors;
-                    return;
-                }
-                // A time written already (the file went back in time) is a duplicate.
-                const double t = p.obsDate;
-                directDisordered = directDisordered || t < directPrevious;
-                if (std::fabs(t - directPrevious) <= kHalfSecond ||
-                    (directDisordered && staging.FindAt(target, t, directRow)))
-                {
-                    Log(log,
-                        "\tRecord Number %ld, %s - duplicate record rejected (time duplicate)\n",
-                        pending.recordNo, pendingText.c_str());
-                    ++timeDuplicates;
-                    return;
-                }
-                directPrevious = t;
-                directFirst = std::min(directFirst, t);
-                directLast = std::max(directLast, t);
-                directRow.rowid = 0;
-                directRow.obsType = p.obsType;
-                directRow.typeNull = false;
-                directRow.v = p.v;
-                directRow.hourlyPrecip = pending.hourlyPrecip;
-                directRow.srSow.Clear();
-                directRow.srWetFlag.Clear();
-                staging.Write(target, t, p.hour, directRow, p.hour == regularHour ? 1 : 0, true);
-                ++directAppended;
-            };
             // A line within the data that is no data line ends the data: the data lines after it
             // up to the next header or the end are not read, and the log says so (a title line
             // before the next header is no loss).
@@ -556,7 +519,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++errors;
                     continue;
                 }
-                // The minutes are not read, but the field is YYMMDDhhmm whole or no date-time.
+                // The field is YYMMDDhhmm whole or no date-time.
                 if (dt.size() > 10 || !fieldtext::Digits(dt.substr(8, 2)))
                 {
                     Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not YYMMDDhhmm).\n",
@@ -570,6 +533,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 const long month = two(2);
                 const long day = two(4);
                 const long hour = two(6);
+                const long minute = two(8);
                 const int year = static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
                 if (month < 1 || month > 12)
                 {
@@ -588,6 +552,15 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (hour < 0 || hour > 23)
                 {
                     Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad hour).\n",
+                        records, dtText.c_str());
+                    ++errors;
+                    continue;
+                }
+                // The minutes place a reading within its hour: the row is the hour's, its rain
+                // counts by the reading's own time.
+                if (minute > 59)
+                {
+                    Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad minute).\n",
                         records, dtText.c_str());
                     ++errors;
                     continue;
@@ -633,9 +606,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     outside(kWindSpeed, 0, 100,
                             "\tERROR: Record Number %ld, %s -  WindSpeed (%s) is invalid\n"))
                     continue;
-                // The hourly amount is the increase of the running total; a fall (a gauge reset)
-                // gives 0 and the new total counts from there.
-                double current = previousTotal;
+                // The running total of the gauge; a missing or negative one is no total (the
+                // move counts the next hour from the last good one).
+                staged.gauge.Clear();
                 if (!missing(kPrecip))
                 {
                     double total = 0.0;
@@ -647,23 +620,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         continue;
                     }
                     if (total >= 0.0)
-                        current = total;
+                        staged.gauge.SetReal(total);
                 }
-                double increase = 0.0;
-                if (current > previousTotal)
-                {
-                    increase = current - previousTotal;
-                    if (increase > 2.0)
-                    {
-                        Log(log,
-                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is invalid. "
-                            "Recip counter reset.\n",
-                            records, dtText.c_str(), increase);
-                        ++warnings;
-                        increase = 0.0;
-                    }
-                }
-                previousTotal = current;
                 if (outside(kFuelMoisture, 0, 100,
                             "\tERROR: Record Number %ld, %s -  Fuel Moisture (%s) is invalid\n"))
                     continue;
@@ -671,7 +629,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 WxRow& r = staged.row;
                 for (WxValue& v : r.v)
                     v.Clear();
-                r.obsDate = when.m_dt;
+                r.obsDate = COleDateTime(year, static_cast<int>(month), static_cast<int>(day),
+                                         static_cast<int>(hour), static_cast<int>(minute), 0)
+                                .m_dt;
                 r.hour = static_cast<int>(hour);
                 double value = 0;
                 // Read whole and within their ranges by the checks above.
@@ -681,7 +641,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     r.v[kRH].SetInt(static_cast<long>(value));
                 if (!missing(kWindSpeed) && asRead(kWindSpeed, "WindSpeed", kWS, value))
                     r.v[kWS].SetInt(static_cast<long>(value));
-                staged.hourlyPrecip.SetReal(increase);
+                staged.hourlyPrecip.Clear();
                 if (!missing(kWindDir))
                 {
                     // A direction outside 0 to 360 as read stays empty; one that is not a number
@@ -741,53 +701,15 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 // A value outside its bounds refuses the line; within them, a solar radiation
                 // above 1500 W/m2 or a gust above 100 mph is stored with a warning.
-                if (const std::string refused = OutOfBounds(staged); !refused.empty())
+                staged.recordNo = records;
+                if (const std::string refused = staging.Stage(staged); !refused.empty())
                 {
                     Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
                         refused.c_str());
                     ++errors;
                     continue;
                 }
-                // A reading within the hour of the reading before it (01:30 after 01:00: the
-                // minutes are not read) is no record of its own: its rain goes to that hour, and
-                // its other values are those of the hour's first reading.
-                staged.recordNo = records;
-                if (havePending && std::fabs(r.obsDate - pending.row.obsDate) <= kHalfSecond)
-                {
-                    const double amount = staged.hourlyPrecip.AsDouble();
-                    pending.hourlyPrecip.SetReal(pending.hourlyPrecip.AsDouble() + amount);
-                    Log(log,
-                        "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
-                        "precipitation (%.3f in) is added to that hour, its other values are not "
-                        "stored\n",
-                        records, dtText.c_str(), pending.recordNo, amount);
-                    ++mergedReadings;
-                    continue;
-                }
-                if (!r.v[kSolarRadiation].IsNull() && r.v[kSolarRadiation].AsLong() > 1500)
-                {
-                    Log(log,
-                        "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to be "
-                        "invalid\n",
-                        records, dtText.c_str(), r.v[kSolarRadiation].AsLong());
-                    ++warnings;
-                }
-                if (!r.v[kGustSpd].IsNull() && r.v[kGustSpd].AsLong() > 100)
-                {
-                    Log(log,
-                        "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
-                        "invalid\n",
-                        records, dtText.c_str(), daycheck::Printable(field[kGustSpeed]).c_str());
-                    ++warnings;
-                }
-                storePending();
-                pending = staged;
-                pendingText = dtText;
-                havePending = true;
             }
-            // The last reading of the file.
-            if (!cancelled)
-                storePending();
             if (!cancelled && LogReadError(input, lineNo, log))
                 ++fileErrors;
             else if (!cancelled && records == 0)
@@ -810,125 +732,201 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         }
         if (cancelled)
             return -1; // the scope rolls the file back
-        // The 24-hour extremes and totals are stored with the rows they come from.
-        if (direct && directAppended > 0)
-        {
-            if (working)
-            {
-                working->Reset();
-                working->SetMessage("Recalculating min/max values...");
-            }
-            DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
-        }
         fileScope.Commit();
-        if (direct)
-            appended = directAppended;
-        else
+
+        if (working)
         {
-            if (working)
+            working->Reset();
+            working->SetMessage("Updating Database");
+        }
+        // The station's readings in time order: a reading at a time read already is set aside,
+        // the first of each hour makes the hour's row, and a later one within the hour is a
+        // reading between whole hours, whose rain goes to the hour after it.
+        CTransactionScope move(db);
+        hourlyrain::RainFromTotals rain(2.0);
+        struct Between
+        {
+            long hourRecord = 0;
+            bool hourStored = false;
+            double time = 0.0;
+        };
+        std::unordered_map<long, Between> between;
+        double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
+        long hourRecord = 0, moved = 0;
+        bool hourStored = false;
+        StoredRow row;
+        // A reading between whole hours is told, and counted as merged, where the import stored
+        // its hour's row or the row that took its rain; otherwise it repeats what is stored.
+        auto settle = [&](const hourlyrain::Part& part, bool taken, const std::string& where)
+        {
+            const auto it = between.find(part.id);
+            if (it == between.end())
+                return;
+            const Between b = it->second;
+            between.erase(it);
+            if (!b.hourStored && !taken)
             {
-                working->Reset();
-                working->SetMessage("Updating Database");
+                ++duplicates;
+                return;
             }
-            double first = 0.0, last = 0.0;
-            const bool any = staging.StagedRange(stationId, false, first, last);
-            CTransactionScope move(db);
-            double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
-            long moved = 0, added = 0, merged = 0, stationDuplicates = 0, stationTimeDuplicates = 0;
-            StoredRow row;
-            staging.ForEachStaged(
-                stationId, false,
-                [&](StagedRow& s)
+            if (taken)
+                Log(log,
+                    "\tRecord Number %ld, %s - a reading within the hour of record %ld: its other "
+                    "values are not stored; its rain (%.3f in) is counted in the hour of %s\n",
+                    part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+            else
+                Log(log,
+                    "\tRecord Number %ld, %s - a reading within the hour of record %ld: its other "
+                    "values are not stored, nor is its rain (%.3f in): %s\n",
+                    part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+            ++mergedReadings;
+        };
+        staging.ForEachStaged(
+            stationId, false,
+            [&](StagedRow& s)
+            {
+                if (!Pump(working.get()))
                 {
-                    if (!Pump(working.get()))
+                    cancelled = true;
+                    return false;
+                }
+                if (working && ++moved % 100 == 0)
+                    working->SetCount(moved);
+                const double t = s.row.obsDate;
+                const std::string text = WrccTime(t);
+                if (std::fabs(t - previous) <= kHalfSecond)
+                {
+                    // A time the file gave already, on an earlier line: it adds nothing.
+                    Log(log,
+                        "\tRecord Number %ld, %s - duplicate record rejected (time "
+                        "duplicate)\n",
+                        s.recordNo, text.c_str());
+                    ++timeDuplicates;
+                    return true;
+                }
+                previous = t;
+                hourlyrain::Reading reading;
+                reading.time = t;
+                reading.id = s.recordNo;
+                if (!s.gauge.IsNull())
+                    reading.total = s.gauge.AsDouble();
+                const double h = HourOf(t);
+                if (std::fabs(h - hour) <= kHalfSecond)
+                {
+                    rain.Between(reading);
+                    between[s.recordNo] = {hourRecord, hourStored, t};
+                    return true;
+                }
+                hour = h;
+                hourRecord = s.recordNo;
+                const hourlyrain::RowRain counted = rain.Row(reading);
+                s.hourlyPrecip.Clear();
+                if (counted.rain)
+                    s.hourlyPrecip.SetReal(*counted.rain);
+
+                const bool meets = !fresh && staging.FindAt(target, h, row);
+                if (!meets)
+                {
+                    row.rowid = 0;
+                    row.typeNull = true;
+                    row.obsType.clear();
+                    for (WxValue& v : row.v)
+                        v.Clear();
+                    row.hourlyPrecip.Clear();
+                    row.srSow.Clear();
+                    row.srWetFlag.Clear();
+                }
+                // Staged values fill only what the stored row lacks; a stored row that holds
+                // every value the record gives is left as it is (a duplicate).
+                bool filled = false;
+                if (row.typeNull)
+                {
+                    row.obsType = s.row.obsType;
+                    row.typeNull = false;
+                    filled = true;
+                }
+                for (int i = 0; i < kMergeColumns; ++i)
+                {
+                    WxValue& to = row.v[static_cast<std::size_t>(i)];
+                    const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                    if (to.IsNull() && !from.IsNull())
                     {
-                        cancelled = true;
-                        return false;
-                    }
-                    if (working && ++moved % 100 == 0)
-                        working->SetCount(moved);
-                    const double t = s.row.obsDate;
-                    if (t < previous || t - previous <= kHalfSecond)
-                    {
-                        // A time the file gave already, on an earlier line.
-                        Log(log,
-                            "\tRecord Number %ld, %s - duplicate record rejected (time "
-                            "duplicate)\n",
-                            s.recordNo, LogTime(t).c_str());
-                        ++stationTimeDuplicates;
-                        return true;
-                    }
-                    previous = t;
-                    const bool meets = staging.FindAt(target, t, row);
-                    if (!meets)
-                    {
-                        row.rowid = 0;
-                        row.typeNull = true;
-                        row.obsType.clear();
-                        for (WxValue& v : row.v)
-                            v.Clear();
-                        row.hourlyPrecip.Clear();
-                        row.srSow.Clear();
-                        row.srWetFlag.Clear();
-                        ++added;
-                    }
-                    // Staged values fill only what the stored row lacks; a stored row that
-                    // holds every value the record gives is left as it is (a duplicate).
-                    bool filled = false;
-                    if (row.typeNull)
-                    {
-                        row.obsType = s.row.obsType;
-                        row.typeNull = false;
+                        to = from;
                         filled = true;
                     }
-                    for (int i = 0; i < kMergeColumns; ++i)
-                    {
-                        WxValue& to = row.v[static_cast<std::size_t>(i)];
-                        const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
-                        if (to.IsNull() && !from.IsNull())
-                        {
-                            to = from;
-                            filled = true;
-                        }
-                    }
-                    if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
-                    {
-                        row.hourlyPrecip = s.hourlyPrecip;
-                        filled = true;
-                    }
-                    if (meets && !filled)
-                    {
-                        ++stationDuplicates;
-                        return true;
-                    }
-                    if (meets)
-                        ++merged;
+                }
+                if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
+                {
+                    row.hourlyPrecip = s.hourlyPrecip;
+                    filled = true;
+                }
+                hourStored = !meets || filled;
+                if (!hourStored)
+                    ++duplicates;
+                else
+                {
+                    ++(meets ? updated : appended);
                     const char type = row.obsType.empty()
                                           ? '\0'
                                           : static_cast<char>(std::toupper(
                                                 static_cast<unsigned char>(row.obsType[0])));
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
-                    staging.Write(target, t, s.row.hour, row, daily, true, s.iso);
-                    return true;
-                });
-            if (cancelled)
-                return -1; // the scope rolls the station back
-            if (any)
-            {
-                if (working)
-                {
-                    working->Reset();
-                    working->SetMessage("Recalculating min/max values...");
+                    staging.Write(target, h, s.row.hour, row, daily, true);
+                    first = std::min(first, h);
+                    last = std::max(last, h);
+                    if (counted.note == hourlyrain::Note::Jump)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is "
+                            "invalid. Recip counter reset.\n",
+                            s.recordNo, text.c_str(), counted.rise);
+                        ++warnings;
+                    }
+                    else if (const std::string note = hourlyrain::NoteText(counted); !note.empty())
+                        Log(log, "\tRecord Number %ld, %s - %s\n", s.recordNo, text.c_str(),
+                            note.c_str());
+                    const WxValue& solar = s.row.v[kSolarRadiation];
+                    if (!solar.IsNull() && solar.AsLong() > 1500)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to "
+                            "be invalid\n",
+                            s.recordNo, text.c_str(), solar.AsLong());
+                        ++warnings;
+                    }
+                    const WxValue& gust = s.row.v[kGustSpd];
+                    if (!gust.IsNull() && gust.AsLong() > 100)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Gust Speed (%ld) appears to be "
+                            "invalid\n",
+                            s.recordNo, text.c_str(), gust.AsLong());
+                        ++warnings;
+                    }
                 }
-                DeriveRange(db, target, first, last, log, kDeriveSummaries);
+                const std::string where =
+                    counted.rain ? LogTime(h)
+                                 : "the hour of " + LogTime(h) + " has no rain that can be counted";
+                for (const hourlyrain::Part& part : counted.parts)
+                    settle(part, hourStored && counted.rain.has_value(), where);
+                return true;
+            });
+        if (cancelled)
+            return -1; // the scope rolls the station back
+        for (const hourlyrain::Part& part : rain.Pending())
+            settle(part, false, "no later hour of the file counts it");
+        // The 24-hour extremes and totals are stored with the rows they come from.
+        if (appended + updated > 0)
+        {
+            if (working)
+            {
+                working->Reset();
+                working->SetMessage("Recalculating min/max values...");
             }
-            move.Commit();
-            appended = added;
-            updated = merged;
-            duplicates += stationDuplicates;
-            timeDuplicates += stationTimeDuplicates;
+            DeriveRange(db, target, first, last, log, kDeriveSummaries);
         }
+        move.Commit();
     }
     catch (const CDBException& e)
     {

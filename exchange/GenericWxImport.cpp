@@ -189,13 +189,6 @@ std::string Cut(const std::string& s, std::size_t n)
     return s.size() > n ? s.substr(0, n) : s;
 }
 
-// The hour a reading belongs to: its time without the minutes.
-double HourOf(double t)
-{
-    const COleDateTime c(t);
-    return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
-}
-
 // A part of a date or time by its position: 0 when the text ends before it; false when its
 // characters are not a number.
 bool Part(const std::string& s, std::size_t from, std::size_t n, long& value)

@@ -229,13 +229,6 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     h.columns = std::max(h.columns, std::min(column, kMaxColumns));
 }
 
-// The hour a reading belongs to: its time without the minutes.
-double HourOf(double t)
-{
-    const COleDateTime c(t);
-    return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
-}
-
 // The date-time of a reading as the listing writes it: "YYMMDDhhmm".
 std::string WrccTime(double t)
 {

@@ -87,6 +87,12 @@ std::string LogTime(double days)
     return COleDateTime(days).Format("%m/%d/%Y %H:%M");
 }
 
+double HourOf(double days)
+{
+    const COleDateTime c(days);
+    return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
+}
+
 bool Pump(platform::Working* working)
 {
     if (!working)

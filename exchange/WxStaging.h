@@ -55,6 +55,9 @@ void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bo
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);
 
+// The whole hour a reading belongs to: its time (days) without the minutes and seconds.
+double HourOf(double days);
+
 // The log's printf, skipping a null log.
 void Log(std::FILE* log, const char* format, ...)
 #if defined(__GNUC__)

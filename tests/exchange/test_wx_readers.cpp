@@ -171,6 +171,11 @@ TEST_F(WxReaders, WrccLinesOutOfOrderAndCancel)
     EXPECT_EQ(Wrcc(backAndForth), 1);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
               "3|63\n4|64\n5|65");
+    // Read as it comes until the listing goes back in time, then again in time order: the log
+    // tells each line once.
+    const std::string once = Log();
+    EXPECT_EQ(once.find("Record Number 3,"), once.rfind("Record Number 3,")) << once;
+    EXPECT_EQ(once.find("Processed"), once.rfind("Processed")) << once;
     EXPECT_NE(Log().find("\tRecord Number 3, 0701010500 - duplicate record rejected (time "
                          "duplicate)\n"),
               std::string::npos)

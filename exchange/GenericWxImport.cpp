@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 using namespace wxstage;
@@ -266,6 +268,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 std::array<std::string, kFieldCount> token;
                 std::array<double, kFieldCount> number{};
                 StagedRow s;
+                // The latest time of each station's lines, and the stations whose lines went
+                // back in time.
+                std::map<std::string, double> latestRead;
+                std::set<std::string> backInTime;
                 for (;;)
                 {
                     if (!Pump(working.get()))
@@ -583,6 +589,20 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     // A direction above 8 of an accepted record marks the file as degrees.
                     if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
+                    // The first line of each station that goes back in time is named: the
+                    // readings are taken in time order, not in the file's.
+                    auto [latest, fresh] = latestRead.try_emplace(station, r.obsDate);
+                    if (!fresh && r.obsDate < latest->second - kHalfSecond &&
+                        !backInTime.count(station))
+                    {
+                        backInTime.insert(station);
+                        Log(log,
+                            "\tNote: Record Number %ld, StationID %s goes back in time: the "
+                            "station's readings are taken in time order, not in the order of "
+                            "the file.\n",
+                            records, station.c_str());
+                    }
+                    latest->second = std::max(latest->second, r.obsDate);
                 }
                 if (!cancelled && LogReadError(input, lineNo, log))
                     ++fileErrors;

@@ -298,6 +298,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
         extra = linefields::ExtraFields();
         extraLayout = 0;
         bool cancelled = false, disordered = false;
+        // The latest time read, and the first record earlier than it.
+        double lastRead = -1e300;
+        long backInTime = 0;
         try
         {
             CWxStaging staging(db);
@@ -915,10 +918,15 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         ++errors;
                         continue;
                     }
+                    // The first reading that goes back in time is named: the readings are
+                    // taken in time order, not in the listing's.
+                    if (staged.row.obsDate < lastRead - kHalfSecond && backInTime == 0)
+                        backInTime = records;
+                    lastRead = std::max(lastRead, staged.row.obsDate);
                     if (direct)
                     {
                         // Taken as it comes while the listing keeps time order.
-                        if (staged.row.obsDate < previous - kHalfSecond)
+                        if (backInTime != 0)
                         {
                             disordered = true;
                             break;
@@ -945,6 +953,11 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (!cancelled && extra.Count() > 0)
                     Log(log, "\tWarning: %s\n",
                         extra.Warning(static_cast<std::size_t>(extraLayout)).c_str());
+                if (!cancelled && backInTime != 0)
+                    Log(log,
+                        "\tNote: Record Number %ld goes back in time: the readings are taken in "
+                        "time order, not in the order of the listing.\n",
+                        backInTime);
                 std::fclose(in);
             }
 

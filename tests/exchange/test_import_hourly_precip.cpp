@@ -174,6 +174,30 @@ TEST_F(HourlyRain, TheLogSaysWhichHourCountsFromWhere)
         << Log();
 }
 
+// A listing or file whose lines go back in time is counted in time order, and the log names the
+// first line that went back.
+TEST_F(HourlyRain, LinesOutOfOrderAreNamed)
+{
+    const TotalsCase& disorder = TotalsCases()[3];
+    std::string wrcc = kWrccHeader, generic;
+    for (const Reading& r : disorder.readings)
+    {
+        wrcc += WrccLine(r) + "\n";
+        generic += GenericLine(r) + "\n";
+    }
+    Wrcc(wrcc, "123456");
+    EXPECT_NE(Log().find("\tNote: Record Number 3 goes back in time: the readings are taken in "
+                         "time order, not in the order of the listing.\n"),
+              std::string::npos)
+        << Log();
+    Generic(generic, GaugeLayout());
+    EXPECT_NE(Log().find("\tNote: Record Number 3, StationID aaaaaa goes back in time: the "
+                         "station's readings are taken in time order, not in the order of the "
+                         "file.\n"),
+              std::string::npos)
+        << Log();
+}
+
 // The first reading of a file counts from the total the database holds for the hour before it,
 // where the reader stores its totals (FW9/FW13 hourly records keep theirs as the precipitation
 // amount); the WRCC and user-defined readers keep only the hours' rain, so their first reading

@@ -963,11 +963,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
 
             if (cancelled || disordered)
                 return cancelled ? Pass::Cancelled : Pass::Disordered; // the scope rolls back
-            if (direct)
+            // After the last reading: the rain no hour took, and the 24-hour extremes and totals,
+            // stored with the rows they come from.
+            auto finish = [&]
             {
                 for (const hourlyrain::Part& part : rain.Pending())
                     settle(part, false, "no later hour of the file counts it");
-                // The 24-hour extremes and totals are stored with the rows they come from.
                 if (appended + updated > 0)
                 {
                     if (working)
@@ -977,7 +978,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     }
                     DeriveRange(db, target, first, last, log, kDeriveSummaries);
                 }
-
+            };
+            if (direct)
+            {
+                finish();
                 fileScope.Commit();
                 return Pass::Done;
             }
@@ -992,19 +996,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             staging.ForEachStaged(stationId, false, take);
             if (cancelled)
                 return Pass::Cancelled; // the scope rolls the station back
-            for (const hourlyrain::Part& part : rain.Pending())
-                settle(part, false, "no later hour of the file counts it");
-            // The 24-hour extremes and totals are stored with the rows they come from.
-            if (appended + updated > 0)
-            {
-                if (working)
-                {
-                    working->Reset();
-                    working->SetMessage("Recalculating min/max values...");
-                }
-                DeriveRange(db, target, first, last, log, kDeriveSummaries);
-            }
-
+            finish();
             move.Commit();
         }
         catch (const CDBException& e)

@@ -6,6 +6,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -142,11 +143,17 @@ public:
                         name, f[field].c_str());
             return kRejected;
         };
-        // An empty field is 0, an empty position missing; text that is not a number is named as
-        // it stands.
+        // An empty field is 0, an empty position missing; a missing-value marker is an empty
+        // field; text that is not a number is named as it stands.
         bool blank = false;
         auto number = [&](Field field, double& value)
         {
+            if (MissingMarker(f[field]))
+            {
+                value = 0.0;
+                blank = true;
+                return true;
+            }
             const fieldtext::Read r = fieldtext::Decimal(f[field], value);
             blank = r == fieldtext::Read::Blank;
             return r == fieldtext::Read::Number || blank;

@@ -37,7 +37,8 @@ bool Blank(const std::string& s)
     return s.find_first_not_of(' ') == std::string::npos;
 }
 
-// The number fields of one line. A blank field, and "000" where the layout says so, is missing;
+// The number fields of one line. A blank field, one holding a missing-value marker ("-99",
+// "**", "-" ...), and "000" where the layout says so, is missing;
 // a field whose text is not a number rejects the line (the first such field is named in the log
 // line, with its columns, as FW9/FW13 records name theirs). Columns are counted from 0 here and
 // from 1 in the log.
@@ -72,7 +73,7 @@ private:
                           Parse parse)
     {
         const std::string s = Columns(m_line, first, n);
-        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
+        if (!m_rejection.empty() || (zeroIsBlank && s == "000") || MissingMarker(s))
             return std::nullopt;
         T v{};
         switch (parse(s, v))
@@ -334,7 +335,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     const auto duration = n.Int("precipitation duration", 51, 2);
                     const std::string amount = Columns(line, 53, 4);
                     std::optional<double> amountValue;
-                    if (amount.find('T') == std::string::npos && !Blank(amount))
+                    if (amount.find('T') == std::string::npos && !MissingMarker(amount))
                     {
                         if (amount.find('.') != std::string::npos)
                             amountValue = n.Real("precipitation amount", 53, 4);
@@ -403,14 +404,19 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     Set(r.v[kRHMin], rhMin);
                     if (season && *season >= 1 && *season <= 4)
                         r.v[kSeason].SetInt(*season);
-                    r.v[kPPTDUR].SetInt(duration.value_or(0));
+                    // A blank or missing duration is missing, not 0 hours; a blank amount is
+                    // missing, or a trace where the duration tells of rain, and a marker is
+                    // missing.
+                    Set(r.v[kPPTDUR], duration);
                     if (amount.find('T') != std::string::npos)
                         r.v[kPPTAMT].SetReal(0.005);
                     else if (Blank(amount))
                     {
-                        if (r.v[kPPTDUR].AsLong() > 0)
+                        if (duration && *duration > 0)
                             r.v[kPPTAMT].SetReal(0.005);
                     }
+                    else if (MissingMarker(amount))
+                        r.v[kPPTAMT].Clear();
                     else
                         r.v[kPPTAMT].SetReal(*amountValue);
                     // The flags lie past column 60 and are read only where the line holds them.

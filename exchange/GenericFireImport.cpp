@@ -8,6 +8,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -331,6 +332,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), text, key))
             return false;
     }
+
+    // A missing-value marker in a number field is a field left empty: required, it refuses the
+    // record as missing; otherwise the fire is stored without it.
+    for (int f :
+         {kGfTotalAcres, kGfStatisticalCause, kGfLatitude, kGfLongitude, kGfCounty, kGfSection,
+          kGfSlope, kGfElevation, kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
+        if (MissingMarker(rec.text[static_cast<std::size_t>(f)]))
+            rec.text[static_cast<std::size_t>(f)].clear();
 
     if (firenumber::FromField(t[kGfFireNumber]).empty())
     {

@@ -9,6 +9,15 @@
 #include <cctype>
 #include <vector>
 
+bool MissingMarker(std::string_view field)
+{
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    const std::string_view t = field.substr(first, field.find_last_not_of(" \t") - first + 1);
+    return t == "-9999" || t == "-9999." || t == "-999" || t == "-99" || t == "-" || t == "**";
+}
+
 int MonthFromAbbrev(const std::string& text)
 {
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace importtext
 {
@@ -20,6 +21,13 @@ inline constexpr const char* kInvalidMinutes = "Invalid Minutes in RAWS record."
 inline constexpr const char* kMissingValue = "-9999 found in record";
 inline constexpr const char* kStationCatalogTag = "WLSTINV1";
 } // namespace importtext
+
+// A field that holds no value: nothing but blanks (spaces and tabs), or one of the markers the
+// agencies write for a value that was not measured, "-9999", "-9999.", "-999", "-99", "-" and
+// "**", blanks around it aside (as around a number). Every reader reads such a field of a
+// number as it reads a blank one, before it reads the number, so that a marker is never stored
+// as a value ("-99" as a temperature of -99 F) and the values beside it are kept.
+bool MissingMarker(std::string_view field);
 
 // 1 to 12 for "JAN" .. "DEC" compared whole without regard to case; 0 for anything else.
 int MonthFromAbbrev(const std::string& text);

@@ -6,6 +6,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -382,6 +383,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                                                       f[static_cast<std::size_t>(i)], true);
                 if (control && reject())
                     continue;
+                // A missing-value marker in a number field is a field left empty.
+                for (const Input i :
+                     {kStateFips, kCountyFips, kLatitude, kLongitude, kCause, kAcres})
+                    if (MissingMarker(f[i]))
+                        f[i].clear();
 
                 if (firenumber::FromField(f[kNumber]).empty() && reject())
                 {

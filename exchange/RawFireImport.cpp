@@ -2,10 +2,11 @@
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
-#include "exchange/FireNumbers.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
@@ -78,10 +79,13 @@ private:
     std::deque<RawLine> m_ahead;
 };
 
-// The number of an integer field; blank is 0. False when the field is not a whole number.
+// The number of an integer field; blank (or a missing-value marker) is 0. False when the field
+// is not a whole number.
 bool WholeOrBlank(std::string_view field, long& value)
 {
     value = 0;
+    if (MissingMarker(field))
+        return true;
     const fieldtext::Read r = fieldtext::Whole(field, value);
     return r == fieldtext::Read::Number || r == fieldtext::Read::Blank;
 }
@@ -379,7 +383,9 @@ public:
         // are 0.
         const std::string acresText = TrimRight(Columns(record, 16, 24));
         double acres = 0.0;
-        const fieldtext::Read acresRead = fieldtext::Decimal(acresText, acres);
+        const fieldtext::Read acresRead = MissingMarker(acresText)
+                                              ? fieldtext::Read::Blank
+                                              : fieldtext::Decimal(acresText, acres);
         if (acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank)
         {
             FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s is not a number\n",
@@ -442,7 +448,7 @@ public:
                            long sign = 1)
         {
             const std::string t = TrimRight(Columns(record, first, last));
-            if (t.empty())
+            if (MissingMarker(t))
                 return true;
             long value = 0;
             if (fieldtext::Whole(t, value) != fieldtext::Read::Number)

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,11 +58,20 @@ struct FileCloser
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// A value bound to its parameter; a missing one as null.
+void BindValue(CStatement& statement, int index, const std::optional<double>& value)
+{
+    if (value)
+        statement.Bind(index, *value);
+    else
+        statement.BindNull(index);
+}
+
 struct Line
 {
     std::string station;
     std::string date; // "YYYY-MM-DD 00:00:00"
-    std::vector<double> values;
+    std::vector<std::optional<double>> values; // empty: a missing value
 };
 
 // The characters of a station id.
@@ -234,12 +245,16 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 dateRead = true;
                 dateValid = ParseImportDate(fields[i], options.dateFormat, line.date);
             }
+            // A missing-value marker is a value the file does not give: nothing of it is
+            // stored, and a value stored before stays.
+            else if (MissingMarker(fields[i]))
+                line.values.emplace_back();
             else
             {
                 double v = 0.0;
                 if (fieldtext::Decimal(fields[i], v, true) != fieldtext::Read::Number)
                     badValue = badValue.empty() ? fields[i] : badValue;
-                line.values.push_back(v);
+                line.values.emplace_back(v);
             }
         }
         if (static_cast<long>(line.values.size()) < variables)
@@ -324,10 +339,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             throw CDBException("Unknown user variable column: " + c);
         columnList += ",[" + c + "]";
         placeholders += ",?" + std::to_string(parameter);
-        assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = ?" +
-                       std::to_string(parameter);
-        differs += std::string(differs.empty() ? "" : " OR ") + "[" + c + "] IS NOT ?" +
-                   std::to_string(parameter);
+        const std::string value = "coalesce(?" + std::to_string(parameter) + ",[" + c + "])";
+        assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = " + value;
+        differs += std::string(differs.empty() ? "" : " OR ") + "[" + c + "] IS NOT " + value;
         ++parameter;
     }
 
@@ -412,7 +426,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 update.Bind(1, rowid);
                 for (std::size_t v = 0; v < line.values.size(); ++v)
                     if (static_cast<long>(v) < variables)
-                        update.Bind(static_cast<int>(v + 3), line.values[v]);
+                        BindValue(update, static_cast<int>(v + 3), line.values[v]);
                 update.Step();
                 if (db.GetChanges() == 0)
                     ++result.unchanged;
@@ -428,7 +442,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 append.Bind(2, line.date);
                 for (std::size_t v = 0; v < line.values.size(); ++v)
                     if (static_cast<long>(v) < variables)
-                        append.Bind(static_cast<int>(v + 3), line.values[v]);
+                        BindValue(append, static_cast<int>(v + 3), line.values[v]);
                 append.Step();
                 stored.emplace(key, db.GetLastInsertRowId());
                 touched.insert(db.GetLastInsertRowId());

@@ -5,6 +5,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/TextCoding.h"
@@ -158,6 +159,19 @@ public:
     // Runs the record steps on one line of fields; true when the record was staged.
     void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
     {
+        // A missing-value marker in a number field (acres, cause, latitude, longitude) is a field
+        // left empty.
+        constexpr std::size_t kNumbers[] = {12, 13, 15, 16};
+        for (const std::size_t i : kNumbers)
+            if (i < f.size() && !f[i].empty() && MissingMarker(f[i]))
+            {
+                std::vector<std::string> cleared = f;
+                for (const std::size_t j : kNumbers)
+                    if (j < cleared.size() && MissingMarker(cleared[j]))
+                        cleared[j].clear();
+                Record(cleared, stager, now);
+                return;
+            }
         const long n = processed;
         // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
         // is not read).

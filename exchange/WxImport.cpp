@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
 #include "db/WxDerive.h"
@@ -14,8 +15,8 @@
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
-#include "platform/TextCoding.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -290,6 +291,48 @@ struct StagedNotes
         n.inconsistent = static_cast<long>((packed >> 32) & 0xFFFF);
         return n;
     }
+};
+
+// The notes of a station's hourly precipitation, as its hourly rows are counted: the station's
+// line, and for each row the file stored a line when its rain is counted over a missing total,
+// is left missing or follows a gauge reset.
+class RainNotes
+{
+public:
+    void Add(const std::string& station, double t, const hourlyrain::RowRain& rain, bool stored)
+    {
+        if (!rain.rain)
+            ++m_missing;
+        else if (!m_known)
+        {
+            m_known = true;
+            m_first = t;
+        }
+        if (!stored)
+            return;
+        const std::string note = hourlyrain::NoteText(rain);
+        if (!note.empty())
+            m_lines +=
+                "\tStationID " + station + " Date: " + wxstage::LogTime(t) + ": " + note + "\n";
+    }
+    void Write(const std::string& station, std::FILE* log)
+    {
+        if (m_known)
+            Log(log,
+                "Station: %s, hourly precip counted from the precipitation totals from %s on; "
+                "%ld records left missing\n%s",
+                station.c_str(), wxstage::LogTime(m_first).c_str(), m_missing, m_lines.c_str());
+        else
+            Log(log, "Station: %s, unable to calculate hourly precip\n%s", station.c_str(),
+                m_lines.c_str());
+        *this = RainNotes();
+    }
+
+private:
+    bool m_known = false;
+    double m_first = 0.0;
+    long m_missing = 0;
+    std::string m_lines;
 };
 
 struct ExistingRow
@@ -1064,7 +1107,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 
     // When the station has no rows within a day of the staged dates, the rows of the
     // hourly-precipitation pass below are exactly the rows inserted here, in the same order: their
-    // hourly precipitation is then derived as they are written, and the pass is spared. A value
+    // hourly precipitation is then counted as they are written, and the pass is spared. A value
     // the pass would read otherwise than it is held here leaves the rest to the pass.
     bool derive = false;
     if (stored.empty())
@@ -1076,7 +1119,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         derive = !s.nearby.Step();
         s.nearby.Reset();
     }
-    wxderive::HourlyPrecipWalker hourlyWalker;
+    hourlyrain::RainFromTotals hourlyRain;
+    RainNotes notes;
+    // The times of the rows this file stored (added, or merged into), in time order: the notes
+    // of the pass name these.
+    std::vector<double> storedTimes;
 
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
@@ -1247,17 +1294,18 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             if (meets || reading.kind == WxValue::Text ||
                 !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
                 derive = false;
-            else
+            else if (type == "R" || type == "O")
             {
                 // Read back as the pass reads it: in single precision, a NaN stored as null.
-                std::optional<double> amount;
+                hourlyrain::Reading r;
+                r.time = t;
                 if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
-                    amount = static_cast<double>(static_cast<float>(reading.AsDouble()));
-                const char firstType =
-                    row->typeNull || row->obsType.empty() ? '\0' : row->obsType[0];
-                const auto result = hourlyWalker.Next(t, amount, firstType);
-                if (result.write)
-                    hourly = static_cast<double>(static_cast<float>(result.hourly));
+                    r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
+                const hourlyrain::RowRain rain =
+                    type == "R" ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
+                if (rain.rain)
+                    hourly = static_cast<double>(static_cast<float>(*rain.rain));
+                notes.Add(target, t, rain, true);
             }
         }
 
@@ -1297,6 +1345,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         }
         w.Step();
         ++written;
+        storedTimes.push_back(t);
         if (!meets || changed)
             LogLargePrecip(stationLog, staged, t);
     }
@@ -1310,7 +1359,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     try
     {
         if (written > 0)
-            Derive(target, first, last, derive, hourlyWalker, log);
+        {
+            if (derive)
+                notes.Write(target, log);
+            Derive(target, first, last, derive, storedTimes, log);
+        }
     }
     catch (const CDBException& e)
     {
@@ -1340,35 +1393,28 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 }
 
 void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
-                       const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log)
+                       const std::vector<double>& storedTimes, std::FILE* log)
 {
-    // Derived columns over the dates the station received, with a day on either side for the
-    // hours that depend on their neighbours. The station and the dates reach the filters bound.
+    // The hourly precipitation of the hourly records, from their running totals (and of a daily
+    // record among them, from its 24 hours' amount), over the dates the station received with a
+    // day on either side: the day before holds the last good totals they count from, the day
+    // after counts on from them. The station and the dates reach the filter bound.
+    if (!derived)
     {
         CWxSet set(&m_db);
         set.m_strFilter = wxstage::BoundRangeFilter(m_db, target, first - 1.0, last + 1.0);
         set.m_strSort = "[ObsDate]";
         set.Open();
-        const bool any = !set.IsEOF();
-        if (!any)
-            return;
+        RainNotes notes;
         COleDateTime start;
-        long skipped = -1;
-        if (!derived)
-            skipped = set.ComputeHourlyPrecip(start);
-        else if (hourlyWalker.Started())
-        {
-            start = COleDateTime(hourlyWalker.StartDate());
-            skipped = hourlyWalker.Skipped();
-        }
+        set.ComputeHourlyPrecip(
+            start,
+            [&](double t, const hourlyrain::RowRain& rain) {
+                notes.Add(target, t, rain,
+                          std::binary_search(storedTimes.begin(), storedTimes.end(), t));
+            });
         set.Close();
-        if (skipped >= 0)
-            Log(log,
-                "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
-                "started on %s\n",
-                target.c_str(), static_cast<int>(skipped), start.Format("%m/%d/%Y %H:%M").c_str());
-        else
-            Log(log, "Station: %s, unable to calculate hourly precip\n", target.c_str());
+        notes.Write(target, log);
     }
     // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
     // three rows before each: it starts two days before the first daily row of the range (at the

@@ -8,7 +8,6 @@
 // count of the file, the future-date option) and writes its own lines into the run's log.
 #pragma once
 
-#include "db/WxDerive.h"
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
 
@@ -79,10 +78,11 @@ private:
     void NameNonWeatherLines(std::FILE* log);
     // false when the user cancelled.
     bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
-    // The hourly precipitation (unless `derived` already gave it, with its notes in the walker)
-    // and the state of weather of a station's rows over the dates it received.
+    // The hourly precipitation (unless `derived`: counted as the rows were written) and the
+    // state of weather of a station's rows over the dates it received; the notes of the hourly
+    // precipitation name the rows of `storedTimes` (the times the file stored, in order).
     void Derive(const std::string& target, double first, double last, bool derived,
-                const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log);
+                const std::vector<double>& storedTimes, std::FILE* log);
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();
 

@@ -31,8 +31,7 @@ namespace wxstage
 // Half a second in days.
 inline constexpr double kHalfSecond = 0.5 / 86400.0;
 
-// A missing value of a delimited weather file: empty, one blank, or exactly "-9999", "-9999.",
-// "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
+// A missing value of a delimited weather file (importtext::MissingMarker).
 bool IsMissingToken(std::string_view token);
 
 // A station id read from the six columns of a fire-weather record, as it is stored: text written
@@ -80,6 +79,9 @@ void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bo
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);
 
+// The whole hour a reading belongs to: its time (days) without the minutes and seconds.
+double HourOf(double days);
+
 // The log's printf, skipping a null log.
 void Log(std::FILE* log, const char* format, ...)
 #if defined(__GNUC__)
@@ -93,6 +95,7 @@ struct StagedRow
     WxRow row;
     WxValue hourlyPrecip;
     WxValue srSow, srWetFlag; // the calculated state of weather and wet flag a file gives
+    WxValue gauge;            // the running total of the rain gauge the reading gives
     std::string iso;          // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
     long recordNo = 0;        // the record (or line) of the file it comes from, for the log
 };
@@ -204,7 +207,7 @@ std::string BoundRangeFilter(CDatabase& db, const std::string& station, double f
 // What DeriveRange recomputes.
 enum Derived
 {
-    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge readings, with its notes
+    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge's totals, with its note
     kDeriveSowWetFlag = 2,   // the calculated state of weather and wet flag of the daily rows
     kDeriveSummaries = 4,    // the 24-hour extremes and totals
 };

@@ -184,8 +184,9 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
          "0ca\xC3\x91o1|2023-07-15 "
          "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
          0},
+        // A blank is missing, never 0: a blank duration and amount are no "no rain".
         {"blank data columns", kGood.substr(0, 22) + std::string(53, ' '), "",
-         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|0|0.0|0|-|-|-|-|-|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|-|0|1", 0},
         {"record cut short after its type: the rest is missing, not 0", kGood.substr(0, 22),
          "\tWarning: Line Number 1, the record ends before column 23: its fields from there on "
          "are stored as missing\n",
@@ -200,6 +201,24 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         {"precip blank with a duration", With(kGood, 52, "     "), "",
          "123456|2023-07-15 "
          "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.005|0|-|3|800|230|20|0|1",
+         0},
+        {"daily amount blank with no duration is missing", With(kGood, 50, " 0     "), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|0|-|0|-|3|800|230|20|0|1",
+         0},
+        // An hourly record's amount is the gauge's running total: a blank one is no trace.
+        {"hourly amount blank with a duration is missing", With(With(kGood, 22, "R"), 52, "     "),
+         "",
+         "123456|2023-07-15 13:00:00|R|13|0|85|40|5|225|10|8.0|90|55|20|2|-|0|-|3|800|230|20|0|1",
+         0},
+        // Missing-value markers in any number field are missing values; the values beside them
+        // are kept (a temperature of -99 would have dropped the good minimum as above it).
+        {"-99 temperature keeps the daily minimum", With(kGood, 24, "-99"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|-|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        {"markers in the other number fields",
+         With(With(With(With(With(kGood, 23, "-"), 38, "-99"), 44, " **"), 50, "**"), 52, " -999"),
+         "",
+         "123456|2023-07-15 13:00:00|O|13|-|85|40|5|225|10|8.0|-|55|20|-|-|0|-|3|800|230|20|0|1",
          0},
         {"wind direction 400", With(kGood, 30, "400"), "",
          "123456|2023-07-15 13:00:00|O|13|0|85|40|-|-|-|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
@@ -270,7 +289,7 @@ TEST_F(FwImport, MalformedNumbersRejectTheirRecord)
          "not a number in the precipitation amount field (columns 52-56): \"1.2.3\""},
         {With(kGood, 30, "NNE"),
          "not a number in the wind direction field (columns 30-32): \"NNE\""},
-        {With(kGood, 33, " - "), "not a number in the wind speed field (columns 33-35): \" - \""},
+        {With(kGood, 33, "--5"), "not a number in the wind speed field (columns 33-35): \"--5\""},
         {With(kGood, 18, "1a"),
          "Invalid Hour in RAWS record : not a number in the hour field (columns 18-19): \"1a\""},
         {With(kGood, 18, "  "),
@@ -984,20 +1003,29 @@ TEST_F(FwImport, DerivedColumnsOnlyOverTheTouchedDates)
     {
         char hh[3];
         std::snprintf(hh, sizeof hh, "%02d", h);
-        // a gauge reading of zero, then none
-        const std::string hourly = With(With(kGood, 22, "R"), 50, h == 0 ? " 0    0" : " 0     ");
+        // a gauge that rises by 0.010 in an hour
+        char total[8];
+        std::snprintf(total, sizeof total, "%5d", 10 * h);
+        const std::string hourly = With(With(With(kGood, 22, "R"), 50, " 0"), 52, total);
         first += With(With(hourly, 10, "20230701"), 18, hh) + "\n";
         second += With(With(hourly, 10, "20230720"), 18, hh) + "\n";
     }
     EXPECT_EQ(Import(first), 0);
-    EXPECT_NE(log.find("Station: 123456, skipped"), std::string::npos) << log;
-    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "0");
+    EXPECT_NE(log.find("Station: 123456, hourly precip counted from the precipitation totals from "
+                       "07/01/2023 01:00 on; 1 records left missing\n\tStationID 123456 "
+                       "Date: 07/01/2023 00:00: its rain is left missing: there is no earlier "
+                       "precipitation total to count it from\n"),
+              std::string::npos)
+        << log;
+    // The first hour has nothing to count from.
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "1");
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE round(HourlyPrecip, 4) = 0.01"), "23");
     db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = 9.5");
     EXPECT_EQ(Import(second), 0);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip = 9.5"), "24");
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-20' AND "
                         "HourlyPrecip IS NOT NULL AND HourlyPrecip <> 9.5"),
-              "24");
+              "23");
 }
 
 } // namespace

@@ -879,7 +879,40 @@ bool OutputFile::Failed(int error)
 
 bool OutputFile::Open(const fs::path& target, Replace replace)
 {
+    return DoOpen(target, replace, {});
+}
+
+bool OutputFile::OpenKept(const fs::path& target, OwnKind isOwn)
+{
+    return DoOpen(target, Replace::AnyFile, std::move(isOwn));
+}
+
+namespace
+{
+
+std::string KeptText(const fs::path& target)
+{
+    return "Cannot write to\n" + target.string() +
+           "\nIt holds something that could not be read as the program's own file of that name "
+           "(a database, or a file of another kind); it was left as it is.";
+}
+
+} // namespace
+
+bool OutputFile::MayGiveUpKept(const std::string& name) const
+{
+    const int fd = ::openat(m_entry.Dir(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool own = m_keep(fd);
+    ::close(fd);
+    return own;
+}
+
+bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
+{
     Discard();
+    m_keep = std::move(keep);
     m_error = 0;
     m_refusal.clear();
     m_own = false;
@@ -923,6 +956,9 @@ bool OutputFile::Open(const fs::path& target, Replace replace)
         // A file that may not be written is not replaced either (the rename would not ask).
         if (::faccessat(m_entry.Dir(), m_entry.Name().c_str(), W_OK, 0) != 0)
             return Failed(errno);
+        // A file the program keeps replaces only its own kind.
+        if (m_keep && !MayGiveUpKept(m_entry.Name()))
+            return Refuse(kNotOwnFile, KeptText(m_target));
     }
     // A device, or a file with other names (hard links), is written in place.
     bool inPlace = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1);
@@ -982,6 +1018,12 @@ int OutputFile::OpenInPlace(const fs::path& shown)
             Refuse(kInUse, std::move(reason));
             return -1;
         }
+    if (error == 0 && m_keep && !m_keep(fd))
+    {
+        ::close(fd);
+        Refuse(kNotOwnFile, KeptText(m_target));
+        return -1;
+    }
     if (error == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
         error = errno;
     if (error != 0)
@@ -1091,10 +1133,17 @@ int OutputFile::Commit()
             // A name the user gave may have been saved to by another window meanwhile: that
             // file gives way as the one checked would have; a file of the program's own only as
             // checked.
-            const AcceptReplaced accept = m_own ? AcceptReplaced() : MayGiveUp(m_entry, false);
+            // A file the program keeps: whatever came out of the name is judged again, the
+            // file that was checked too (it may have been written in place meanwhile).
+            AcceptReplaced accept = m_own ? AcceptReplaced() : MayGiveUp(m_entry, false);
+            if (m_keep)
+                accept = [this, general = std::move(accept)](int dir, const std::string& name,
+                                                             const struct stat& st)
+                { return general(dir, name, st) && MayGiveUpKept(name); };
             const int error =
                 m_replaced ? ReplaceCheckedAt(m_entry.Dir(), m_temporary, m_entry.Name(),
-                                              m_replacedKey, KeyOf(written), accept)
+                                              m_keep ? FileKey{} : m_replacedKey, KeyOf(written),
+                                              accept)
                            : PlaceNewAt(m_entry.Dir(), m_temporary, m_entry.Name(),
                                         KeyOf(written), accept);
             if (error == 0)
@@ -1102,6 +1151,11 @@ int OutputFile::Commit()
             else if (m_own && (error == EEXIST || error == kNameChanged))
             {
                 m_refusal = NotOwnText(m_target);
+                Fail(kNotOwnFile);
+            }
+            else if (m_keep && error == kNameChanged)
+            {
+                m_refusal = KeptText(m_target);
                 Fail(kNotOwnFile);
             }
             else
@@ -1139,6 +1193,46 @@ void OutputFile::Discard()
 int WriteWholeFile(const fs::path& target, std::string_view bytes, Replace replace)
 {
     OutputFile out(target, replace);
+    if (!out.IsOpen())
+        return out.Error();
+    out.Write(bytes);
+    return out.Commit();
+}
+
+bool ReadWholeFile(int fd, std::string& text, std::size_t limit)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > limit)
+        return false;
+    text.clear();
+    char buffer[65536];
+    for (off_t at = 0;;)
+    {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+        if (text.size() > limit)
+            return false;
+    }
+}
+
+int WriteKeptFile(const fs::path& target, std::string_view bytes,
+                  const std::function<bool(std::string_view text)>& isOwn)
+{
+    OutputFile out;
+    out.OpenKept(target,
+                 [&isOwn](int fd)
+                 {
+                     std::string text;
+                     return ReadWholeFile(fd, text, 1 << 20) && isOwn(text);
+                 });
     if (!out.IsOpen())
         return out.Error();
     out.Write(bytes);

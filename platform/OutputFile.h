@@ -57,6 +57,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,13 @@ public:
 
     // Starts a new file for the target. False when it cannot be created; Error() says why.
     bool Open(const std::filesystem::path& target, Replace replace = Replace::AnyFile);
+    // The same for a file the program keeps for itself without the user naming it (its settings):
+    // what stands at the name (through a link too) is replaced only when `isOwn` recognises the
+    // open file as the program's own kind (it is handed the descriptor, read from the start);
+    // anything else (a database, open or closed, by a link or another name) is refused
+    // (kNotOwnFile) and left as it is, also when it takes the name while the file is written.
+    using OwnKind = std::function<bool(int fd)>;
+    bool OpenKept(const std::filesystem::path& target, OwnKind isOwn);
     bool IsOpen() const { return m_stream != nullptr; }
 
     // The stream to write to (fputs, fprintf, fwrite); a failed write is remembered.
@@ -125,6 +133,9 @@ private:
     bool Failed(int error);
     void CloseStream();
     bool OpenOwn(const std::filesystem::path& target);
+    bool DoOpen(const std::filesystem::path& target, Replace replace, OwnKind keep);
+    // Whether the file at `name` of the target's folder may be given up for the new file.
+    bool MayGiveUpKept(const std::string& name) const;
     // Opens the checked target itself to be written in place: its descriptor, or -1 (Error()).
     int OpenInPlace(const std::filesystem::path& shown);
     // Puts the checked stream over m_fd; false (and nothing left) when it cannot be made.
@@ -134,6 +145,7 @@ private:
     std::filesystem::path m_target;
     std::string m_refusal;
     FolderEntry m_entry; // the name written, its folder held open
+    OwnKind m_keep;      // set for a file the program keeps: what it recognises as its own
     bool m_own = false;       // a file of the program's own folder: replaced only as checked
     bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
     bool m_replaced = false;  // the name held a file when it was checked: this one
@@ -210,8 +222,16 @@ int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).
+// WriteKeptFile: the same for a file the program keeps for itself (OutputFile::OpenKept), whose
+// content `isOwn` recognises (the first bytes of the file, up to a mebibyte; a larger file is
+// never one of them).
 int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
                    Replace replace = Replace::AnyFile);
+int WriteKeptFile(const std::filesystem::path& target, std::string_view bytes,
+                  const std::function<bool(std::string_view text)>& isOwn);
+// Reads the whole of the open plain file fd from its start into text; false for anything else
+// or for a file larger than `limit` bytes.
+bool ReadWholeFile(int fd, std::string& text, std::size_t limit);
 
 // A folder the program fills on its own (a batch's run folder) for as long as the object lives:
 // every write into it is one of Replace::OwnFileOnly, whatever its caller asked.

@@ -273,10 +273,16 @@ int ReplaceCheckedAt(int dir, const std::string& from, const std::string& to,
         ::unlinkat(dir, from.c_str(), 0);
         return 0;
     }
-    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0)
-        ::renameat(dir, from.c_str(), dir, to.c_str()); // the displaced file back, ours lost
+    // What the name holds by then takes our file's place: ours goes; anything else (the name
+    // changed once more) is set aside under a name that no clean-up takes for a left-over (never
+    // the partial file's name, which a clean-up removes once this process has ended).
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0 &&
+        RenameNoReplaceAt(dir, from, to) == 0) // the name went meanwhile: it takes it back
+        return ECANCELED;
     if (SameKey(dir, from, mine))
         ::unlinkat(dir, from.c_str(), 0);
+    else
+        RenameNoReplaceAt(dir, from, AsideName(to));
     return ECANCELED;
 }
 

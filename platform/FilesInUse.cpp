@@ -307,12 +307,19 @@ std::string JournalNameReason(const FolderEntry& entry, const fs::path& shown, I
     return {};
 }
 
-std::string EntryInUseReason(const FolderEntry& entry, const fs::path& shown, InUse files)
+std::string EntryInUseReason(const FolderEntry& entry, const fs::path& shown, InUse files,
+                             FileKey* examined)
 {
+    if (examined)
+        *examined = FileKey{};
     if (std::string reason = JournalNameReason(entry, shown, files); !reason.empty())
         return reason;
     struct stat named;
-    if (!entry.Status(named) || S_ISLNK(named.st_mode))
+    if (!entry.Status(named))
+        return {};
+    if (examined)
+        *examined = KeyOf(named);
+    if (S_ISLNK(named.st_mode))
         return {};
     // Opened to be looked at (a plain file only: opening a device may do something); the
     // descriptor is what is checked.
@@ -335,6 +342,9 @@ std::string EntryInUseReason(const FolderEntry& entry, const fs::path& shown, In
                                       ") or a journal file of it");
         return {};
     }
+    struct stat opened;
+    if (examined && ::fstat(fd, &opened) == 0)
+        *examined = KeyOf(opened);
     std::string reason = OpenFileInUseReason(fd, shown, entry.Path(), files);
     ::close(fd);
     return reason;

@@ -23,6 +23,7 @@ namespace platform
 {
 
 class FolderEntry;
+struct FileKey;
 
 // Notes that `connection` has the database `file` open; ForgetOpenDatabase drops the note (the
 // database layer calls both as its connections open and close).
@@ -70,8 +71,10 @@ std::string OpenFileInUseReason(int fd, const std::filesystem::path& shown,
                                 const std::filesystem::path& reached, InUse files = InUse::All);
 std::string JournalNameReason(const FolderEntry& entry, const std::filesystem::path& shown,
                               InUse files = InUse::All);
+// `examined` (when given) receives the file that EntryInUseReason looked at (device and inode),
+// so that a writer can tell that it is the file it is about to replace.
 std::string EntryInUseReason(const FolderEntry& entry, const std::filesystem::path& shown,
-                             InUse files = InUse::All);
+                             InUse files = InUse::All, FileKey* examined = nullptr);
 
 // The check of every writer, before it writes anything: true when `target` may be written;
 // otherwise the reason is shown as a warning and false returned.

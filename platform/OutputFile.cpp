@@ -183,6 +183,20 @@ AcceptReplaced MayGiveUp(const FolderEntry& in, bool links)
     };
 }
 
+// Checks the file the entry holds, which `st` describes: 0 when it may be replaced; kInUse (and
+// `reason`) for a file the program is using; kNameChanged when the file looked at is not the one
+// `st` describes (the name was given to another file meanwhile), so that no writer ever takes a
+// file it did not check for the one it did.
+int CheckHeld(const FolderEntry& entry, const struct stat& st, const fs::path& shown,
+              std::string& reason, InUse files = InUse::All)
+{
+    FileKey examined;
+    reason = EntryInUseReason(entry, shown, files, &examined);
+    if (!reason.empty())
+        return kInUse;
+    return examined == KeyOf(st) ? 0 : kNameChanged;
+}
+
 // Why what the entry leads to (through a link, link by link) must not be written; for the writes
 // that never go through a link, so that they name a file the program is using as such.
 std::string ReasonThrough(const FolderEntry& entry, const fs::path& shown)
@@ -197,6 +211,21 @@ std::string ReasonThrough(const FolderEntry& entry, const fs::path& shown)
     return EntryInUseReason(reached, shown);
 }
 
+// The same, counting the files `files` names.
+AcceptReplaced MayGiveUpOf(const FolderEntry& in, bool links, InUse files)
+{
+    return [&in, links, files](int, const std::string& name, const struct stat& st)
+    {
+        if (S_ISDIR(st.st_mode))
+            return false;
+        if (S_ISLNK(st.st_mode))
+            return links;
+        FolderEntry there;
+        return there.OpenBeside(in, name) == 0 &&
+               EntryInUseReason(there, there.Path(), files).empty();
+    };
+}
+
 // Puts a new file holding `text` in the place of the entry: it is written whole under a partial
 // name and then takes the name, so whatever had the name before (a link, another name of some
 // file) only loses it; nothing is written through it. A name that holds a file the program is
@@ -205,8 +234,10 @@ int PutNewFile(const FolderEntry& entry, std::string_view text)
 {
     struct stat there;
     const bool exists = entry.Status(there);
-    if (exists && !S_ISLNK(there.st_mode) && !EntryInUseReason(entry, entry.Path()).empty())
-        return kInUse;
+    std::string reason;
+    if (exists && !S_ISLNK(there.st_mode))
+        if (const int error = CheckHeld(entry, there, entry.Path(), reason))
+            return error;
     std::string partial;
     const int fd = CreatePartialAt(entry.Dir(), entry.Name(), partial);
     if (fd < 0)
@@ -670,10 +701,11 @@ std::map<std::string, FileIdentity> ReadRecord(int dir)
     return record;
 }
 
-bool WrittenByProgramAt(int dir, const std::string& name)
+// `st` (when given): the file the caller looked at, which the one recorded must be.
+bool WrittenByProgramAt(int dir, const std::string& name, const struct stat* st = nullptr)
 {
     FileIdentity id;
-    if (!IdentityOf(dir, name, id))
+    if (!IdentityOf(dir, name, id) || (st && id.inode != st->st_ino))
         return false;
     const auto record = ReadRecord(dir);
     const auto entry = record.find(name);
@@ -767,6 +799,35 @@ int RenameNoReplace(const fs::path& from, const fs::path& to)
         return errno;
     ::unlinkat(source.Dir(), source.Name().c_str(), 0);
     return 0;
+}
+
+int PutInPlace(const fs::path& partial, const fs::path& target, std::string* reason,
+               InUse files)
+{
+    FolderEntry entry;
+    if (const int error = entry.Open(target))
+        return error;
+    const std::string from = partial.filename().string();
+    struct stat mine, there;
+    if (::fstatat(entry.Dir(), from.c_str(), &mine, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const bool exists = entry.Status(there);
+    if (exists)
+    {
+        if (S_ISDIR(there.st_mode))
+            return EISDIR;
+        std::string why;
+        if (const int error = CheckHeld(entry, there, target, why, files))
+        {
+            if (reason)
+                *reason = std::move(why);
+            return error;
+        }
+    }
+    const AcceptReplaced accept = MayGiveUpOf(entry, true, files);
+    return exists ? ReplaceCheckedAt(entry.Dir(), from, entry.Name(), KeyOf(there), KeyOf(mine),
+                                     accept)
+                  : PlaceNewAt(entry.Dir(), from, entry.Name(), KeyOf(mine), accept);
 }
 
 int WriteAll(int fd, std::string_view bytes)
@@ -949,8 +1010,9 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
         return Failed(kNameChanged);
     if (exists)
     {
-        if (std::string reason = EntryInUseReason(m_entry, target); !reason.empty())
-            return Refuse(kInUse, std::move(reason));
+        std::string reason;
+        if (const int error = CheckHeld(m_entry, st, target, reason))
+            return error == kInUse ? Refuse(kInUse, std::move(reason)) : Failed(error);
         if (S_ISDIR(st.st_mode))
             return Failed(EISDIR);
         // A file that may not be written is not replaced either (the rename would not ask).
@@ -1061,11 +1123,14 @@ bool OutputFile::OpenOwn(const fs::path& target)
     // written through a link.
     if (exists && m_markOwned)
         return Refuse(EEXIST, NotOwnText(target));
-    if (exists && !WrittenByProgramAt(m_entry.Dir(), m_entry.Name()))
+    if (exists && !WrittenByProgramAt(m_entry.Dir(), m_entry.Name(), &st))
         return Refuse(kNotOwnFile, NotOwnText(target));
     if (exists)
-        if (std::string reason = EntryInUseReason(m_entry, target); !reason.empty())
-            return Refuse(kInUse, std::move(reason));
+    {
+        std::string reason;
+        if (const int error = CheckHeld(m_entry, st, target, reason))
+            return error == kInUse ? Refuse(kInUse, std::move(reason)) : Failed(error);
+    }
     m_replaced = exists;
     m_replacedKey = exists ? KeyOf(st) : FileKey{};
     RemoveLeftPartialsAt(m_entry.Dir(), std::string());

@@ -61,6 +61,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
 
 namespace platform
@@ -255,6 +256,14 @@ bool WrittenByProgram(const std::filesystem::path& path);
 // included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
 // rename without replacing, a second name is made (never over anything) and the first goes.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives the file `partial` (made beside `target`, CreatePartialFile, and written by a writer of
+// its own: a database engine's copy) the name of `target`: what the name holds is replaced only
+// while it is no file the program is using (`files` says which count), checked as it comes out of
+// the name, so that a name swapped meanwhile for a database is put back and nothing replaced.
+// 0, or kInUse (`reason` says why), kNameChanged, or the error number.
+int PutInPlace(const std::filesystem::path& partial, const std::filesystem::path& target,
+               std::string* reason = nullptr, InUse files = InUse::All);
 
 // Writes all of bytes to fd, a write cut short by a signal taken up again: 0, or the error number
 // of the write that failed (EIO for one that wrote nothing).

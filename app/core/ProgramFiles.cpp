@@ -52,7 +52,7 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     fs::path temporary;
     const int fd = platform::CreatePartialFile(destination, temporary);
     if (fd < 0)
-        return failed(std::strerror(errno));
+        return failed(platform::FileErrorMessage(errno, true, destination.string()));
     const int in = ::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC);
     int cause = in < 0 ? errno : 0;
     if (in >= 0)
@@ -104,12 +104,21 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         ::close(fd);
         return failed(inTheWay);
     }
-    if (cause == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0)
-        cause = errno;
+    // The copy takes the name only from what was checked: a name given meanwhile to a file the
+    // program is using is put back and nothing replaced.
+    std::string refusal;
+    if (cause == 0)
+        cause = platform::PutInPlace(temporary, destination, &refusal);
     if (cause != 0)
         ::unlink(temporary.c_str());
     ::close(fd);
-    return cause == 0 ? true : failed(std::strerror(cause));
+    if (cause == platform::kInUse)
+    {
+        error = refusal;
+        return false;
+    }
+    return cause == 0 ? true
+                      : failed(platform::FileErrorMessage(cause, true, destination.string()));
 }
 
 namespace

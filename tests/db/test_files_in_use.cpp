@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -632,4 +634,52 @@ TEST_F(FilesInUse, NamesSwappedWhileTheWriterWritesNeverLeadItToTheOpenDatabase)
     fs::remove(work / "report.txt");
     EXPECT_EQ(platform::WriteWholeFile(work / "report.txt", "last\n"), 0);
     EXPECT_EQ(Bytes(work / "report.txt"), "last\n");
+}
+
+// The writers that make a new database (a compacted copy, File > New's copy) give it the name only
+// from what they checked: the name exchanged meanwhile with the open database's own name, over
+// and over, never makes them replace the database: it stays whole under one of the names.
+TEST_F(FilesInUse, ANewDatabaseNeverTakesANameSwappedMeanwhileForTheOpenDatabase)
+{
+    database.ExecuteSQL("INSERT INTO [T] VALUES (7)");
+    database.ExecuteSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string before = Bytes(dir / "demo.cvr");
+    const fs::path source = dir / "program" / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+    }
+    const fs::path target = dir / "new.cvr";
+    for (const auto& write : NewDatabaseWriters(source))
+    {
+        std::ofstream(target) << "an old file of the name";
+        std::atomic<bool> stop{false};
+        std::thread swapper(
+            [&]
+            {
+                while (!stop)
+                    for (int i = 0; i < 2; ++i)
+                        ::renameat2(AT_FDCWD, (dir / "demo.cvr").c_str(), AT_FDCWD,
+                                    target.c_str(), RENAME_EXCHANGE);
+            });
+        for (int i = 0; i < 150; ++i)
+        {
+            std::string error;
+            write(target, error);
+        }
+        stop = true;
+        swapper.join();
+        // The database is whole, under its own name or the other.
+        int whole = 0;
+        for (const fs::path& file : {dir / "demo.cvr", target})
+            whole += Bytes(file) == before;
+        EXPECT_EQ(whole, 1);
+        if (Bytes(dir / "demo.cvr") != before)
+            ::renameat2(AT_FDCWD, (dir / "demo.cvr").c_str(), AT_FDCWD, target.c_str(),
+                        RENAME_EXCHANGE);
+    }
+    std::string rows;
+    EXPECT_TRUE(database.QueryScalar("SELECT count(*) FROM [T]", rows));
+    EXPECT_EQ(rows, "1");
 }

@@ -82,7 +82,9 @@ TEST_F(SettingsFileTest, AFileThatIsNoSettingsStaysAndTheSettingsAreKeptBeside)
                 CSettingsFile settings("Corvath4", file);
                 EXPECT_EQ(settings.KeptIn(), instead);
                 if (session == 1) // the next session reads them from there
+                {
                     EXPECT_EQ(settings.Read("/Recent/File1", ""), "/data/other.cvr");
+                }
                 settings.Write("/Recent/File1", "/data/other.cvr");
                 settings.Write("/MainWindow/Width", 700L + session);
                 EXPECT_TRUE(settings.Flush());
@@ -101,7 +103,9 @@ TEST_F(SettingsFileTest, AFileThatIsNoSettingsStaysAndTheSettingsAreKeptBeside)
         EXPECT_EQ(Bytes(database), databaseBytes);
         EXPECT_EQ(Bytes(closed), closedBytes);
         if (!before.empty())
+        {
             EXPECT_EQ(Bytes(file), before);
+        }
         EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
         EXPECT_TRUE(fs::is_symlink(dir / "closed-link.ini"));
     }

@@ -830,6 +830,16 @@ int PutInPlace(const fs::path& partial, const fs::path& target, std::string* rea
                   : PlaceNewAt(entry.Dir(), from, entry.Name(), KeyOf(mine), accept);
 }
 
+bool RemoveUnlessInUse(const fs::path& path)
+{
+    FolderEntry entry;
+    struct stat st;
+    std::string reason;
+    return entry.Open(path) == 0 && entry.Status(st) && !S_ISDIR(st.st_mode) &&
+           CheckHeld(entry, st, path, reason) == 0 &&
+           RemoveCheckedAt(entry.Dir(), entry.Name(), KeyOf(st));
+}
+
 int WriteAll(int fd, std::string_view bytes)
 {
     for (std::size_t done = 0; done < bytes.size();)

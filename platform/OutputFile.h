@@ -265,6 +265,10 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 int PutInPlace(const std::filesystem::path& partial, const std::filesystem::path& target,
                std::string* reason = nullptr, InUse files = InUse::All);
 
+// Removes the file at `path` (no link followed) unless it is a file the program is using, checked
+// as it is removed (a name swapped meanwhile for a database keeps it). True when removed.
+bool RemoveUnlessInUse(const std::filesystem::path& path);
+
 // Writes all of bytes to fd, a write cut short by a signal taken up again: 0, or the error number
 // of the write that failed (EIO for one that wrote nothing).
 int WriteAll(int fd, std::string_view bytes);

@@ -168,18 +168,19 @@ int CreateBeside(int dir, const std::string& name, const struct stat* existing,
 
 // Whether a file that came out of a name in the folder of `in` as a new file took the name (or
 // that took the name meanwhile) may be given up for the new file: anything but a folder or a
-// file the program is using; a link only where `links` says so (a write through a link must not
-// put a file in the link's place).
-AcceptReplaced MayGiveUp(const FolderEntry& in, bool links)
+// file the program is using (`files` says which count); a link only where `links` says so (a
+// write through a link must not put a file in the link's place).
+AcceptReplaced MayGiveUp(const FolderEntry& in, bool links, InUse files = InUse::All)
 {
-    return [&in, links](int, const std::string& name, const struct stat& st)
+    return [&in, links, files](int, const std::string& name, const struct stat& st)
     {
         if (S_ISDIR(st.st_mode))
             return false;
         if (S_ISLNK(st.st_mode))
             return links;
         FolderEntry there;
-        return there.OpenBeside(in, name) == 0 && EntryInUseReason(there, there.Path()).empty();
+        return there.OpenBeside(in, name) == 0 &&
+               EntryInUseReason(there, there.Path(), files).empty();
     };
 }
 
@@ -209,21 +210,6 @@ std::string ReasonThrough(const FolderEntry& entry, const fs::path& shown)
     if (reached.FollowLinks() != 0)
         return {};
     return EntryInUseReason(reached, shown);
-}
-
-// The same, counting the files `files` names.
-AcceptReplaced MayGiveUpOf(const FolderEntry& in, bool links, InUse files)
-{
-    return [&in, links, files](int, const std::string& name, const struct stat& st)
-    {
-        if (S_ISDIR(st.st_mode))
-            return false;
-        if (S_ISLNK(st.st_mode))
-            return links;
-        FolderEntry there;
-        return there.OpenBeside(in, name) == 0 &&
-               EntryInUseReason(there, there.Path(), files).empty();
-    };
 }
 
 // Puts a new file holding `text` in the place of the entry: it is written whole under a partial
@@ -824,7 +810,7 @@ int PutInPlace(const fs::path& partial, const fs::path& target, std::string* rea
             return error;
         }
     }
-    const AcceptReplaced accept = MayGiveUpOf(entry, true, files);
+    const AcceptReplaced accept = MayGiveUp(entry, true, files);
     return exists ? ReplaceCheckedAt(entry.Dir(), from, entry.Name(), KeyOf(there), KeyOf(mine),
                                      accept)
                   : PlaceNewAt(entry.Dir(), from, entry.Name(), KeyOf(mine), accept);

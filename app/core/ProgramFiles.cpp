@@ -152,7 +152,7 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     int removed = platform::RemoveAbandonedWrites(folder);
 
     std::error_code ec;
-    std::vector<fs::path> empty;
+    std::vector<std::pair<fs::path, platform::FileStamp>> empty;
     bool otherProgram = false;
     for (const auto& entry : fs::directory_iterator(folder, ec))
     {
@@ -167,7 +167,7 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
             if (entry.is_symlink(fileError) || entry.hard_link_count(fileError) != 1)
                 continue;
             if (entry.file_size(fileError) == 0 && !fileError)
-                empty.push_back(file);
+                empty.emplace_back(file, platform::StampOf(file));
             continue;
         }
         if (!DatabaseFileName(file) || otherProgram)
@@ -187,14 +187,11 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     if (ec || otherProgram)
         return removed;
     removed += platform::RemoveFilesOfEndedOwners(folder);
-    for (const fs::path& file : empty)
-    {
-        std::error_code fileError;
-        // Still an empty plain file at the moment it goes.
-        if (!fs::is_symlink(file, fileError) && fs::file_size(file, fileError) == 0 &&
-            !fileError && fs::remove(file, fileError))
+    // Still that empty plain file at the moment it goes (checked as it goes: a name given to
+    // another file meanwhile keeps it).
+    for (const auto& [file, stamp] : empty)
+        if (stamp.exists && stamp.size == 0 && platform::RemoveIfUnchanged(file, stamp))
             ++removed;
-    }
     return removed;
 }
 

@@ -29,8 +29,7 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
     {
         error = errno;
         ::close(fd);
-        std::error_code ec;
-        std::filesystem::remove(result.logPath, ec);
+        platform::RemoveUnlessInUse(result.logPath);
     }
     if (!log)
     {

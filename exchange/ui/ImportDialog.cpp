@@ -1,4 +1,5 @@
 #include "exchange/ui/ImportDialog.h"
+#include "platform/OutputFile.h"
 #include "gui/ReplaceQuestion.h"
 
 #include "db/AgencySets.h"
@@ -205,8 +206,7 @@ void CImportDoneDialog::OnOK()
 {
     if (!m_strLogPath.empty() && m_bDeleteLog)
     {
-        std::error_code ec;
-        std::filesystem::remove(m_strLogPath, ec);
+        platform::RemoveUnlessInUse(m_strLogPath);
     }
     if (IsModal())
         EndModal(wxID_OK);

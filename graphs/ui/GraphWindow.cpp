@@ -173,8 +173,7 @@ void CGraphView::ViewHeaderInfo()
     }
     if (!reports::OpenReportWindow(path, "Corvath Header Information..."))
     {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+        platform::RemoveUnlessInUse(path);
     }
 }
 

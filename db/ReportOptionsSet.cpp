@@ -159,34 +159,39 @@ void AppendStationBlock(std::string& text, CDatabase* db, const std::string& id,
         sow.Requery();
     else
         sow.Open();
-    long sowUsage = -1, wetUsage = -1;
+    // The lines say what the fire-danger computation does for the station: it reads the codes
+    // of the station's row, a null code as 0, and a station without a row as one with both
+    // codes 0 (its row is made with them when it is first computed); 1 takes the calculated
+    // value only, 2 the observed value only, and every other code the observed value, or the
+    // calculated one when the observed value is missing.
+    long sowUsage = 0, wetUsage = 0;
     if (!sow.IsEOF())
     {
-        sowUsage = sow.IsFieldNull(&sow.m_SOW_Usage) ? -1 : sow.m_SOW_Usage;
-        wetUsage = sow.IsFieldNull(&sow.m_WetFlag_Usage) ? -1 : sow.m_WetFlag_Usage;
+        sowUsage = sow.m_SOW_Usage;
+        wetUsage = sow.m_WetFlag_Usage;
     }
     switch (sowUsage)
     {
-    case 0:
-        text += "   SOW:       Use SR_SOW if SOW is Missing\n";
-        break;
     case 1:
         text += "   SOW:       Use Only SR_SOW\n";
         break;
-    default:
+    case 2:
         text += "   SOW:       Never Use SR_SOW\n";
+        break;
+    default:
+        text += "   SOW:       Use SR_SOW if SOW is Missing\n";
         break;
     }
     switch (wetUsage)
     {
-    case 0:
-        text += "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n";
-        break;
     case 1:
         text += "   WetFlag:   Use Only SR_WetFlag\n";
         break;
-    default:
+    case 2:
         text += "   WetFlag:   Never Use SR_WetFlag\n";
+        break;
+    default:
+        text += "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n";
         break;
     }
 }
@@ -217,23 +222,34 @@ void CReportOptionsSet::AppendHeader(std::string* text, CCorvathSet* workingSet)
 {
     if (!text || !workingSet)
         return;
-    // Each block is written into a text of its own and appended when it is complete.
+    // A run's working set holds its blocks as they stood when the run was made; any other is
+    // read now. Each block is written into a text of its own and appended when it is complete.
+    const CCorvathSet::HeldHeader* held = workingSet->m_pHeldHeader.get();
     if (m_WorkingSet)
     {
         std::string part;
-        AppendWorkingSet(&part, workingSet);
+        if (held)
+            part = held->workingSet;
+        else
+            AppendWorkingSet(&part, workingSet);
         *text += part;
     }
     if (m_AnnualFilter)
     {
         std::string part;
-        AppendAnnualFilter(&part, workingSet);
+        if (held)
+            part = held->annualFilter;
+        else
+            AppendAnnualFilter(&part, workingSet);
         *text += part;
     }
     if (m_SIGStation)
     {
         std::string part;
-        AppendStationDetails(&part, workingSet->m_SIGStation, workingSet);
+        if (held)
+            part = held->stationDetails;
+        else
+            AppendStationDetails(&part, workingSet->m_SIGStation, workingSet);
         *text += part;
     }
     *text += "\n";

@@ -131,7 +131,6 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     std::string shortName;
     std::string label = "VAR";
     double binSize = 1.0;
-    bool showModel = false;
     {
         CClimateSet climate(db);
         climate.m_strFilter = FireFormat("[VarID] = %d", options.varId);
@@ -141,7 +140,6 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             shortName = climate.m_ShortName;
             label = shortName;
             binSize = climate.m_BinSize;
-            showModel = climate.m_OptionType == 1;
         }
         climate.Close();
     }
@@ -215,9 +213,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     auto make = [&]()
     {
         auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,
-                                                  c.nMultiFireDays, showModel, options.varId);
+                                                  c.nMultiFireDays, options.varId);
         stats->varLabel = label;
         stats->nFilled = c.nFilled;
+        stats->maxMissing = settings.maxMissing;
         stats->binSize = binSize;
         stats->causeMask = settings.causeMask;
         stats->lfdAcres = options.lfAcres;

@@ -222,43 +222,39 @@ void CReportOptionsSet::AppendHeader(std::string* text, CCorvathSet* workingSet)
 {
     if (!text || !workingSet)
         return;
-    // A run's working set holds its blocks as they stood when the run was made; any other is
-    // read now. Each block is written into a text of its own and appended when it is complete.
-    const CCorvathSet::HeldHeader* held = workingSet->m_pHeldHeader.get();
+    // Each block is written into a text of its own and appended when it is complete.
     if (m_WorkingSet)
     {
         std::string part;
-        if (held)
-            part = held->workingSet;
-        else
-            AppendWorkingSet(&part, workingSet);
+        AppendWorkingSet(&part, workingSet);
         *text += part;
     }
     if (m_AnnualFilter)
     {
         std::string part;
-        if (held)
-            part = held->annualFilter;
-        else
-            AppendAnnualFilter(&part, workingSet);
+        AppendAnnualFilter(&part, workingSet);
         *text += part;
     }
     if (m_SIGStation)
     {
         std::string part;
-        if (held)
-            part = held->stationDetails;
-        else
-            AppendStationDetails(&part, workingSet->m_SIGStation, workingSet);
+        AppendStationDetails(&part, workingSet->m_SIGStation, workingSet);
         *text += part;
     }
     *text += "\n";
 }
 
+// A run's copy of its working set holds its blocks as they stood when the run was made
+// (CopyOfRun); any other working set is read now.
 void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* workingSet)
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader)
+    {
+        *text += workingSet->m_pHeldHeader->workingSet;
+        return;
+    }
     const std::string& key = workingSet->m_SIGStation;
     *text += kRule;
     *text += "Active Working Set:\n";
@@ -288,6 +284,11 @@ void CReportOptionsSet::AppendAnnualFilter(std::string* text, CCorvathSet* worki
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader)
+    {
+        *text += workingSet->m_pHeldHeader->annualFilter;
+        return;
+    }
     *text += Format("   Annual filter dates:  %s %d  thru  %s %d\n",
                     workingSet->m_StartMonth.c_str(), static_cast<int>(workingSet->m_StartDay),
                     workingSet->m_EndMonth.c_str(), static_cast<int>(workingSet->m_EndDay));
@@ -298,6 +299,11 @@ void CReportOptionsSet::AppendStationDetails(std::string* text, std::string key,
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader && key == workingSet->m_SIGStation)
+    {
+        *text += workingSet->m_pHeldHeader->stationDetails;
+        return;
+    }
     CDatabase* db = workingSet->m_pDatabase;
     CHeaderSowOptionsSet sow(db);
     if (IsSigKey(key))

@@ -142,6 +142,17 @@ std::vector<std::string> LinesWithoutStamp(const std::string& text)
     return lines;
 }
 
+// The lines of a report without the one that says when it was printed.
+std::vector<std::string> LinesWithoutPrintedOn(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("printed on:") == std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 } // namespace
 
 // A statistics graph of TANBARK, 1995-1997, January to March. The working set then becomes
@@ -266,6 +277,21 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     ASSERT_TRUE(batch->PaneIsText());
     const std::string tab = batch->PaneText();
     EXPECT_EQ(LinesWithoutStamp(tab), LinesWithoutStamp(window)) << tab << "\n----\n" << window;
+
+    // The fire-day percentiles: the batch's tab and the cumulative window's export.
+    fireui::CFireStatDoc* cumulative = nullptr;
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        if (auto* c = dynamic_cast<fireui::CFireStatDoc*>(doc))
+            cumulative = c;
+    ASSERT_NE(cumulative, nullptr);
+    const std::string exported =
+        ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
+    batch->Tabs()->SetSelection(kTabFiresPercentiles);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string percentiles = batch->PaneText();
+    EXPECT_EQ(LinesWithoutPrintedOn(percentiles), LinesWithoutPrintedOn(exported))
+        << percentiles << "\n----\n" << exported;
     batch->Destroy();
     wxtest::Flush();
 

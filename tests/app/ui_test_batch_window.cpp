@@ -586,13 +586,16 @@ TEST_F(BatchWindow, EditSIGStationOKWithoutAChangeStoresNothing)
 }
 
 // The batch's text tabs come from no saved run: their headers say "(from run # 0)" whatever run
-// the program saved or restored last, and the program's run number is left as it was.
+// the program saved or restored last, and the program's run number is left as it was. So do
+// the fire statistics that Add to Candidates List made before their tab was shown.
 TEST_F(BatchWindow, TextTabsNameNoSavedRun)
 {
     reports::RunIdSource previous = reports::SetCurrentRunIdSource([] { return 2; });
     CRawClim* tanbark = nullptr;
     CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
     ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(wxtest::SendMenu(frame, cmd::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
     for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresPercentiles})
     {
         SCOPED_TRACE(tab);

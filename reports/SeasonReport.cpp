@@ -108,8 +108,7 @@ int CurrentRunId()
     return RunIds() ? RunIds()() : 1;
 }
 
-ScopedRunId::ScopedRunId(int runId)
-    : m_previous(SetCurrentRunIdSource([runId] { return runId; }))
+ScopedRunId::ScopedRunId(int runId) : m_previous(SetCurrentRunIdSource([runId] { return runId; }))
 {
 }
 

@@ -362,8 +362,8 @@ bool CFireAnalysisDialog::Run()
             return false;
         }
     }
-    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, report,
-                            settings.folder, m_options->m_SIGStation);
+    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, report, settings.folder,
+                            m_options->m_SIGStation);
     return true;
 }
 

@@ -145,9 +145,9 @@ void CGraphView::ViewHeaderInfo()
     const CClimAnalysis& analysis = m_graph->Run()->Analysis();
     CDatabase* db = analysis.Database();
     std::string text = "Corvath Header Information...\n";
-    text += reports::Format("   printed on: %s  (from run # %d)\n",
-                            platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
-                            analysis.m_nRunID);
+    text +=
+        reports::Format("   printed on: %s  (from run # %d)\n",
+                        platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(), analysis.m_nRunID);
     text += reports::Format("   using database: %s\n", db ? db->GetDatabaseName().c_str() : "");
     text += "\n";
     try

@@ -3,6 +3,7 @@
 // header and its row of the candidates list. And the interactive batch's fires analysis report
 // is the fire analysis window's report of the same working set, with the program's maximum of
 // missing weather days. On copies of the demo database, through the menus.
+#include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
 #include "tests/app/window_makers.h"
@@ -31,10 +32,8 @@
 #include <wx/mdi.h>
 #include <wx/notebook.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,28 +128,6 @@ std::string HeaderOf(const std::string& text)
     const auto first = text.find("------");
     const auto end = text.find("\n\n", first);
     return first == std::string::npos ? std::string() : text.substr(first, end - first);
-}
-
-// The lines of a report without the version stamp, which holds the time it was written.
-std::vector<std::string> LinesWithoutStamp(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("CV+", 0) != 0)
-            lines.push_back(line);
-    return lines;
-}
-
-// The lines of a report without the one that says when it was printed.
-std::vector<std::string> LinesWithoutPrintedOn(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("printed on:") == std::string::npos)
-            lines.push_back(line);
-    return lines;
 }
 
 } // namespace
@@ -268,15 +245,17 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     CBatchOutputFrame* batch = nullptr;
     ClimWorkingSet ws;
     ws.key = "045421";
-    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(fire->FireStats()->db, ws, 1972, 2019,
-                                                      batch, tanbark));
+    ASSERT_NO_FATAL_FAILURE(
+        apptest::OpenTanbarkBatch(fire->FireStats()->db, ws, 1972, 2019, batch, tanbark));
     batch->Select(tanbark, 0); // Temperature
     batch->Tabs()->SetSelection(kTabFiresAnalysisReport);
     wxtest::Flush();
     ASSERT_EQ(batch->Batch().m_nTab, kTabFiresAnalysisReport);
     ASSERT_TRUE(batch->PaneIsText());
     const std::string tab = batch->PaneText();
-    EXPECT_EQ(LinesWithoutStamp(tab), LinesWithoutStamp(window)) << tab << "\n----\n" << window;
+    EXPECT_EQ(apptest::LinesWithoutTimes(tab), apptest::LinesWithoutTimes(window))
+        << tab << "\n----\n"
+        << window;
 
     // The fire-day percentiles: the batch's tab and the cumulative window's export.
     fireui::CFireStatDoc* cumulative = nullptr;
@@ -290,8 +269,9 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     wxtest::Flush();
     ASSERT_TRUE(batch->PaneIsText());
     const std::string percentiles = batch->PaneText();
-    EXPECT_EQ(LinesWithoutPrintedOn(percentiles), LinesWithoutPrintedOn(exported))
-        << percentiles << "\n----\n" << exported;
+    EXPECT_EQ(apptest::LinesWithoutTimes(percentiles), apptest::LinesWithoutTimes(exported))
+        << percentiles << "\n----\n"
+        << exported;
     batch->Destroy();
     wxtest::Flush();
 

@@ -392,8 +392,7 @@ TEST_F(ReportHeaderTest, StateOfWeatherLinesSayWhatTheComputationDoes)
         ReadSowUsage(db, "35201", sow, wet);
         EXPECT_NE(details.find("   SOW:       " + ruleOf(sow, "SOW") + "\n"), std::string::npos)
             << details;
-        EXPECT_NE(details.find("   WetFlag:   " + ruleOf(wet, "WetFlag") + "\n"),
-                  std::string::npos)
+        EXPECT_NE(details.find("   WetFlag:   " + ruleOf(wet, "WetFlag") + "\n"), std::string::npos)
             << details;
     }
 }

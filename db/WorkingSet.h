@@ -83,10 +83,11 @@ public:
     CRunWorkingSet(const CRunWorkingSet&) = delete;
     CRunWorkingSet& operator=(const CRunWorkingSet&) = delete;
 
-    // Periods of one day.
-    CRunWorkingSet& OneDayPeriods()
+    // Periods of one day, or of the length the text gives.
+    CRunWorkingSet& OneDayPeriods() { return PeriodLength("1"); }
+    CRunWorkingSet& PeriodLength(const std::string& length)
     {
-        m_ws.m_PeriodLength = "1";
+        m_ws.m_PeriodLength = length;
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)

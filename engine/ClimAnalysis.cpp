@@ -1059,10 +1059,14 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     if (!data.m_pWorkingSet || !m_pDatabase)
         return kClimNoData;
     CDatabase& db = *m_pDatabase;
-    m_pWorkingSetRow = CopyOfRun(*data.m_pWorkingSet);
+    {
+        // The run's copy of the row says the period length the run takes.
+        CRunWorkingSet asRun(*data.m_pWorkingSet);
+        if (!periodLength.empty())
+            asRun.PeriodLength(periodLength);
+        m_pWorkingSetRow = CopyOfRun(*data.m_pWorkingSet);
+    }
     m_workingSet = ClimWorkingSet::FromRow(*m_pWorkingSetRow);
-    if (!periodLength.empty())
-        m_workingSet.periodLength = periodLength;
     m_bAuxiliary = auxiliary;
     for (std::string& name : m_strShortNames)
         name.clear();

@@ -17,23 +17,6 @@
 namespace
 {
 
-// Sets a value for the lifetime of the object and puts the old one back.
-class RestoreString
-{
-public:
-    RestoreString(std::string& target, const std::string& value) : m_target(target), m_old(target)
-    {
-        m_target = value;
-    }
-    ~RestoreString() { m_target = m_old; }
-    RestoreString(const RestoreString&) = delete;
-    RestoreString& operator=(const RestoreString&) = delete;
-
-private:
-    std::string& m_target;
-    std::string m_old;
-};
-
 FireDate DateOf(long year, const std::string& month, long day)
 {
     return {static_cast<int>(year), MonthFromName(month), static_cast<int>(day)};
@@ -144,6 +127,15 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         climate.Close();
     }
 
+    // The analysis works day by day: its run, and the working set its statistics describe, take
+    // periods of one day; the working set keeps its own period length.
+    std::shared_ptr<CCorvathSet> asRun;
+    {
+        CRunWorkingSet oneDay(workingSet);
+        oneDay.OneDayPeriods();
+        asRun = CopyOfRun(workingSet);
+    }
+
     FireDayArrays arrays;
     result.discardsFile = settings.folder / "discards.dat";
     if (settings.stickDays)
@@ -162,7 +154,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     }
     else
     {
-        // The climatology run over one-day periods; the working set keeps its own period length.
+        // The climatology run over one-day periods.
         CClimAnalysis run(db);
         if (vornex)
             run.SetVornex(vornex);
@@ -170,11 +162,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             static_cast<int>(fireopts::CountedHumanCauses(options.human, settings.causeMask));
         // A large-fire day is one whose largest fire of the counted causes is large.
         run.m_bMaskHumanSizes = true;
-        int ended = 0;
-        {
-            RestoreString oneDay(workingSet.m_PeriodLength, "1");
-            ended = run.Run({options.varId - 1}, workingSet);
-        }
+        const int ended = run.Run({options.varId - 1}, *asRun);
         if (ended != kClimDone)
         {
             result.status = FireAnalysisStatus::EngineEnded;
@@ -231,12 +219,12 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     {
         result.probability = make();
         result.probability->firesDiscarded = c.nDiscarded;
-        result.probability->Build(&workingSet, true, options.conditional, arrays, &fd, &lfd, &mfd);
+        result.probability->Build(asRun.get(), true, options.conditional, arrays, &fd, &lfd, &mfd);
     }
     if (settings.cumulative)
     {
         result.cumulative = make();
-        result.cumulative->Build(&workingSet, false, false, arrays, nullptr, nullptr, nullptr);
+        result.cumulative->Build(asRun.get(), false, false, arrays, nullptr, nullptr, nullptr);
     }
     result.status = FireAnalysisStatus::Done;
     return result;

@@ -431,7 +431,8 @@ void CQuickBatch::ComputeFireStats()
     stats->firesDiscarded = c.nDiscarded;
     stats->startDate = DateOf(row.m_StartYear, row.m_StartMonth, row.m_StartDay);
     stats->endDate = DateOf(row.m_EndYear, row.m_EndMonth, row.m_EndDay);
-    stats->Build(data->m_pWorkingSet.get(), true, options.conditional, arrays, &fd, &lfd, &mfd);
+    // The working set as the one-day run took it.
+    stats->Build(run.WorkingSetRow(), true, options.conditional, arrays, &fd, &lfd, &mfd);
     stats->runId = 0; // the batch's data sets come from no saved run
     m_pFireStats = std::move(stats);
 }

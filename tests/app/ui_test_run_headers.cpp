@@ -204,18 +204,19 @@ TEST_F(RunHeaders, StatisticsGraphExportAndHeaderDescribeTheGraphsOwnRun)
     EXPECT_NE(second.find("   Station: 452701  - SADDLE MOUNTAIN"), std::string::npos) << second;
 }
 
-// TANBARK 1972-2019 with the program's maximum of missing weather days at 2 (it was 5 in the
-// batch whatever the option said). Fires > Fire Analysis of Temperature, then the interactive
+// TANBARK 1972-2019 in weekly periods with the program's maximum of missing weather days at 2
+// (it was 5 in the batch whatever the option said). Fires > Fire Analysis of Temperature, then the interactive
 // batch of TANBARK over the same years: the batch's Fires Analysis Report is the window's,
 // line for line but the time stamp (counts, the limit, the header), and both name TANBARK's
 // fuel model on the Model line, which stood empty for Temperature. With the working set changed
 // afterwards, the fire analysis window's header and its row of the candidates list still give
-// the analysis's working set.
+// the analysis's working set, in the one-day periods the analysis works in.
 TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
 {
     ASSERT_NO_FATAL_FAILURE(
         Open({"UPDATE [cvrDescription] SET [StartYear] = 1972, [EndYear] = 2019, "
-              "[StartMonth] = 'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31",
+              "[StartMonth] = 'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, "
+              "[PeriodLength] = '7'",
               "UPDATE [cvrOpts] SET [MaxMissWx] = 2"}));
     ASSERT_EQ(corvath::AppState().m_nMaxMissingWx, 2);
     bool shown = false;
@@ -282,6 +283,8 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     const std::string header = ReportText(frame, fireui::ID_HEADER_INFO);
     EXPECT_NE(header.find("   Station: 045421  - TANBARK"), std::string::npos) << header;
     EXPECT_NE(header.find("   Data years:  1972 - 2019\n"), std::string::npos) << header;
+    // The analysis works day by day, whatever the working set's period length.
+    EXPECT_NE(header.find("   Analysis Period Length: 1 days\n"), std::string::npos) << header;
     EXPECT_EQ(header.find("452701"), std::string::npos) << header;
 
     ASSERT_TRUE(wxtest::SendMenu(frame, fireui::ID_ADD_TO_CANDIDATES));

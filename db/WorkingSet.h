@@ -83,17 +83,23 @@ public:
     CRunWorkingSet(const CRunWorkingSet&) = delete;
     CRunWorkingSet& operator=(const CRunWorkingSet&) = delete;
 
-    // Periods of one day, or of the length the text gives.
-    CRunWorkingSet& OneDayPeriods() { return PeriodLength("1"); }
-    CRunWorkingSet& PeriodLength(const std::string& length)
+    // Periods of one day.
+    CRunWorkingSet& OneDayPeriods()
     {
-        m_ws.m_PeriodLength = length;
+        m_ws.m_PeriodLength.assign(1, '1'); // (assigning "1" trips a false -Wrestrict of GCC 12)
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)
     {
         m_ws.m_StartYear = first;
         m_ws.m_EndYear = last;
+        return *this;
+    }
+
+    // Periods of the length the text gives (a period-length text of the working set).
+    CRunWorkingSet& PeriodLength(const std::string& length)
+    {
+        m_ws.m_PeriodLength = length;
         return *this;
     }
 

@@ -58,32 +58,35 @@ RowRain RainFromTotals::Row(const Reading& reading)
         }
         else
         {
-            double rise = total - m_refTotal;
-            if (rise < 0.0)
+            // The rises of the readings between whole hours since the last good total, then the
+            // step of this reading from the one before it.
+            const double between = m_lastTotal - m_refTotal;
+            double step = total - m_lastTotal;
+            if (step < 0.0)
             {
                 out.note = Note::Reset;
-                out.fromTotal = m_refTotal;
-                rise = 0.0;
+                out.fromTotal = m_lastTotal;
+                step = 0.0;
             }
-            double rain = Clean(rise + carried);
-            if (m_jumpLimit > 0.0 && rain > m_jumpLimit)
+            else if (m_jumpLimit > 0.0 && Clean(step) > m_jumpLimit)
             {
                 out.note = Note::Jump;
-                out.rise = rain;
-                rain = 0.0;
+                out.rise = Clean(step);
+                step = 0.0;
             }
-            else if (m_missingSince && out.note == Note::None)
+            if (m_missingSince && out.note == Note::None)
             {
                 out.note = Note::AfterMissing;
                 out.fromTime = m_refTime;
-                out.fromTotal = m_refTotal - carried;
+                out.fromTotal = m_refTotal - m_shift - carried;
             }
-            out.rain = rain;
+            out.rain = Clean(between + step + carried);
         }
         Remember(reading.time, out.rain && m_haveRef ? m_refTime : unknownFrom, out.rain);
         m_haveRef = true;
         m_refTotal = total;
         m_refTime = reading.time;
+        m_shift = 0.0;
         m_missingSince = false;
         m_haveLast = true;
         m_lastTotal = total;
@@ -167,27 +170,62 @@ RowRain RainFromTotals::Daily(double time, std::optional<double> dayAmount)
 
 double RainFromTotals::Between(const Reading& reading)
 {
-    double rain = 0.0;
+    Part part;
+    part.id = reading.id;
     if (reading.total && *reading.total >= 0.0)
     {
-        if (m_haveLast && *reading.total >= m_lastTotal)
-            rain = Clean(*reading.total - m_lastTotal);
+        const double total = *reading.total;
+        if (m_haveLast)
+        {
+            const double step = total - m_lastTotal;
+            if (step < 0.0)
+            {
+                part.note = Note::Reset;
+                part.fromTotal = m_lastTotal;
+                part.total = total;
+            }
+            else if (m_jumpLimit > 0.0 && Clean(step) > m_jumpLimit)
+            {
+                part.note = Note::Jump;
+                part.rise = Clean(step);
+            }
+            else
+                part.rain = Clean(step);
+            // A step that gives no rain moves the reference with it: the row counts the rises
+            // before it and after it, not across it.
+            if (part.note != Note::None && m_haveRef)
+            {
+                m_refTotal += step;
+                m_shift += step;
+            }
+        }
         m_haveLast = true;
-        m_lastTotal = *reading.total;
+        m_lastTotal = total;
     }
     else if (reading.amount && *reading.amount >= 0.0)
     {
-        rain = *reading.amount;
-        m_carried += rain;
+        part.rain = *reading.amount;
+        m_carried += part.rain;
         if (m_haveRef)
-            m_refTotal += rain;
+            m_refTotal += part.rain;
         if (m_haveLast)
-            m_lastTotal += rain;
+            m_lastTotal += part.rain;
     }
     m_prevTime = reading.time;
     m_havePrev = true;
-    m_pending.push_back({reading.id, rain});
-    return rain;
+    m_pending.push_back(part);
+    return part.rain;
+}
+
+std::string NoteText(const Part& part)
+{
+    if (part.note != Note::Reset)
+        return {};
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset",
+                  part.fromTotal, part.total);
+    return text;
 }
 
 std::string NoteText(const RowRain& row)

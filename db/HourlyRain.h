@@ -13,8 +13,10 @@
 // - The last good total counts for 24 hours: midnight is no boundary (a running total carries
 //   over the day), but a row more than 24 hours after the last good total has no rain that can
 //   be known (TooOld), nor has the first total of a station (NoEarlierTotal).
-// - A total below the last good one is a gauge reset: the hour gets no rise, and the totals
-//   count on from the lower one (Reset).
+// - A total below the one of the reading before it is a gauge reset: that step gives no rain,
+//   and the totals count on from the lower one (Reset); the rain of the steps before it within
+//   the hour is kept. A reading between whole hours may be that reading, and so may a refused
+//   rise (Jump): each step is judged on its own.
 // - Rain between whole hours goes to the hour that ends after it, as the whole-hour rows are
 //   hour-ending: with totals it is inside the next row's rise; an amount of its own is added to
 //   the next row whose rain is known. Each such reading is handed to that row (parts), for the
@@ -58,11 +60,17 @@ enum class Note
     Jump,           // the rise is above the caller's limit: refused, counted as 0
 };
 
-// A reading between whole hours whose rain a row holds (or that no row takes).
+// A reading between whole hours whose rain a row holds (or that no row takes). A reading whose
+// total fell (Reset: from `fromTotal` to `total`) or rose beyond the limit (Jump: `rise`) gives
+// no rain and is noted.
 struct Part
 {
     long id = 0;
     double rain = 0.0;
+    Note note = Note::None;
+    double fromTotal = 0.0;
+    double total = 0.0;
+    double rise = 0.0;
 };
 
 struct RowRain
@@ -72,7 +80,7 @@ struct RowRain
     double fromTime = 0.0;  // AfterMissing, TooOld: the time of the last good total
     double fromTotal = 0.0; // AfterMissing: that total; Reset: the total it fell from
     double total = 0.0;     // the row's own total, when it gives one
-    double rise = 0.0;      // Jump: the rise refused
+    double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before)
     // The readings between whole hours before it whose rain it holds, when its rain is known;
     // when it is not, those that nothing takes any more (its total starts the count anew).
     std::vector<Part> parts;
@@ -81,14 +89,15 @@ struct RowRain
 class RainFromTotals
 {
 public:
-    // `jumpLimit` above 0: a rise above it is refused (a row's rain 0, noted Jump), and the totals
-    // count on from the reading.
+    // `jumpLimit` above 0: a rise of one reading above it is refused (that step gives no rain,
+    // noted Jump), and the totals count on from the reading.
     explicit RainFromTotals(double jumpLimit = 0.0) : m_jumpLimit(jumpLimit) {}
 
     // The first reading of a whole hour, the hour's row.
     RowRain Row(const Reading& reading);
     // A later reading within the hour of the last row; returns the rain it gives (the rise of
-    // the total since the reading before, or its own amount; 0 when that is not known).
+    // the total since the reading before, or its own amount; 0 when that is not known, or when
+    // its total fell or rose beyond the limit, which its part notes).
     double Between(const Reading& reading);
     // A daily observation at `time` whose amount is the rain of the 24 hours up to it.
     RowRain Daily(double time, std::optional<double> dayAmount);
@@ -100,8 +109,12 @@ public:
 private:
     double m_jumpLimit = 0.0;
     bool m_haveRef = false;
-    double m_refTotal = 0.0; // the last good total, raised by the amounts counted since
+    // The last good total of a row, raised by the amounts counted since and moved by the steps
+    // between whole hours that gave no rain (m_shift), so that a row's rain is its total less
+    // it: the rises of the readings since, each counted once.
+    double m_refTotal = 0.0;
     double m_refTime = 0.0;
+    double m_shift = 0.0;
     bool m_missingSince = false; // a row since the last good total had neither total nor amount
     bool m_haveLast = false;
     double m_lastTotal = 0.0; // the last good total of any reading, for the rain of a part
@@ -121,6 +134,10 @@ private:
     std::deque<Counted> m_counted;
     void Remember(double time, double from, std::optional<double> rain);
 };
+
+// The log's text of a reading's note between whole hours: "the precipitation total fell from
+// 5.000 to 0.000 in: taken as a gauge reset"; empty for None and Jump.
+std::string NoteText(const Part& part);
 
 // The log's text of a row's note, e.g. "the precipitation total before it is missing: its rain
 // (0.010 in) is counted from the last good total (1.510 in at 07/01/2023 02:00)"; empty for

@@ -674,6 +674,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     bool rainGiven = false, amountGiven = false;
                     double rain = 0.0, amount = 0.0;
                     std::string rainWent, amountWent; // empty: not placed yet
+                    std::string rainNote;             // a fall of the gauge's total at it
                     bool rainTaken = false, amountTaken = false;
                     bool destinationStored = false;
                 };
@@ -747,6 +748,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 b.rainGiven = forRain.total || forRain.amount;
                                 b.amountGiven = forAmount.amount.has_value();
                                 b.rain = rain.Between(forRain);
+                                b.rainNote = hourlyrain::NoteText(rain.Pending().back());
                                 b.amount = amounts.Between(forAmount);
                                 betweenAt[s.recordNo] = between.size();
                                 between.push_back(std::move(b));
@@ -913,6 +915,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                                       : "; its rain (%.3f in) is not stored: %s",
                                           b.rain, went.c_str());
                             text += part;
+                            if (!b.rainNote.empty())
+                                text += "; " + b.rainNote;
                         }
                         if (b.amountGiven)
                         {

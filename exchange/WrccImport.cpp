@@ -335,18 +335,34 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++duplicates;
                     return;
                 }
+                // A fall of the total is said with the reading; a rise beyond the limit is
+                // warned of as on an hour's record.
+                std::string fell = hourlyrain::NoteText(part);
+                if (!fell.empty())
+                    fell = "; " + fell;
                 if (taken)
                     Log(log,
                         "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
                         "other "
-                        "values are not stored; its rain (%.3f in) is counted in the hour of %s\n",
-                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+                        "values are not stored; its rain (%.3f in) is counted in the hour of "
+                        "%s%s\n",
+                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str(),
+                        fell.c_str());
                 else
                     Log(log,
                         "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
                         "other "
-                        "values are not stored, nor is its rain (%.3f in): %s\n",
-                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+                        "values are not stored, nor is its rain (%.3f in): %s%s\n",
+                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str(),
+                        fell.c_str());
+                if (part.note == hourlyrain::Note::Jump)
+                {
+                    Log(log,
+                        "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is invalid. "
+                        "Recip counter reset.\n",
+                        part.id, WrccTime(b.time).c_str(), part.rise);
+                    ++warnings;
+                }
                 ++mergedReadings;
             };
 

@@ -135,6 +135,55 @@ TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
     }
 }
 
+// A total that falls at a reading between whole hours is a gauge reset at that reading: the hour
+// keeps the rise before it and takes the rise after it (the WRCC and user-defined readers keep
+// such readings; FW9/FW13 records are set to the nearest hour). A rise beyond the WRCC limit at
+// such a reading is refused alone.
+TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
+{
+    const std::vector<TotalsCase> cases = {
+        {"a reset at half past",
+         {{1, "10:00", "5.00"}, {1, "10:30", "0.00"}, {1, "11:00", "0.10"}},
+         "01 10:00|-\n01 11:00|0.1"},
+        {"rain before a reset within the hour",
+         {{1, "10:00", "5.00"}, {1, "10:20", "5.20"}, {1, "10:40", "0.00"}, {1, "11:00", "0.10"}},
+         "01 10:00|-\n01 11:00|0.3"},
+        {"a reset on the hour after rain within it",
+         {{1, "10:00", "1.00"}, {1, "10:30", "1.20"}, {1, "11:00", "0.05"}, {1, "12:00", "0.15"}},
+         "01 10:00|-\n01 11:00|0.2\n01 12:00|0.1"},
+    };
+    for (const TotalsCase& c : cases)
+    {
+        std::string wrcc = kWrccHeader, generic;
+        for (const Reading& r : c.readings)
+        {
+            wrcc += WrccLine(r) + "\n";
+            generic += GenericLine(r) + "\n";
+        }
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Wrcc(wrcc, "123456");
+        EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "WRCC: " << c.name << "\n" << Log();
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Generic(generic, GaugeLayout());
+        EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "generic: " << c.name << "\n" << Log();
+    }
+    EXPECT_NE(Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/01/2019 10:30: a line within "
+                         "the hour of record 1: its other values are not stored; its rain (0.200 "
+                         "in) is counted in the hour of 07/01/2019 11:00\n"),
+              std::string::npos)
+        << Log();
+
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Wrcc(std::string(kWrccHeader) + WrccLine({1, "10:00", "1.00"}) + "\n" +
+             WrccLine({1, "10:30", "3.50"}) + "\n" + WrccLine({1, "11:00", "3.60"}) + "\n",
+         "123456");
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 10:00|-\n01 11:00|0.1") << Log();
+    EXPECT_NE(Log().find("\tWARNING: Record Number 2, 0701011030 - Current Precip (  2.5000) is "
+                         "invalid. Recip counter reset.\n"),
+              std::string::npos)
+        << Log();
+}
+
 // Each reader's log says which hour counts from the last good total, and which has nothing to
 // count from.
 TEST_F(HourlyRain, TheLogSaysWhichHourCountsFromWhere)

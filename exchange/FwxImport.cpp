@@ -120,6 +120,7 @@ void FlagField(char c, WxValue& v)
 struct StationCounts
 {
     long appended = 0, duplicates = 0;
+    long leftOut = 0, inconsistent = 0; // the warnings of the records stored
 };
 } // namespace
 
@@ -432,12 +433,16 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         dropped.push_back(std::move(outside));
                     const std::vector<std::string> contradicting =
                         daycheck::LeaveOutInconsistentExtremes(r.v);
-                    for (const std::string& d : dropped)
-                        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, d.c_str());
-                    for (const std::string& d : contradicting)
-                        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, d.c_str());
-                    leftOut += static_cast<long>(dropped.size());
-                    inconsistent += static_cast<long>(contradicting.size());
+                    // Told with the record where it is stored: a record the station holds
+                    // already (a file imported again) stores nothing and tells nothing.
+                    s.notes.clear();
+                    std::vector<std::string> warnings = dropped;
+                    warnings.insert(warnings.end(), contradicting.begin(), contradicting.end());
+                    for (const std::string& d : warnings)
+                        s.notes += "\tWarning: Line Number " + std::to_string(lineNo) + ", " + d +
+                                   "\n";
+                    s.leftOut = static_cast<long>(dropped.size());
+                    s.inconsistent = static_cast<long>(contradicting.size());
                     // Nothing outside its bounds is left in the row: the staging takes it.
                     s.recordNo = lineNo;
                     if (const std::string refused = staging.Stage(s); !refused.empty())
@@ -544,6 +549,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             row.srWetFlag = s.srWetFlag;
                             staging.Write(target, t, s.row.hour, row, 1, false);
                             ++counts.appended;
+                            Log(log, "%s", s.notes.c_str());
+                            counts.leftOut += s.leftOut;
+                            counts.inconsistent += s.inconsistent;
                             const WxValue& amount = s.row.v[kPPTAMT];
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
@@ -578,6 +586,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++newStations;
                 appended += counts.appended;
                 duplicates += counts.duplicates;
+                leftOut += counts.leftOut;
+                inconsistent += counts.inconsistent;
             }
         }
     }

@@ -239,7 +239,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     const std::string defaultStation = hasStation ? std::string() : defaults.station;
 
     long records = 0, rejected = 0, appended = 0, updated = 0, added = 0, dated = 0, lineNo = 0,
-         inconsistent = 0, duplicates = 0;
+         inconsistent = 0, duplicates = 0, timeRepeats = 0, refusedStored = 0;
     // Lines within the hour of the line before them, merged into its record.
     long merged = 0;
     // Errors of the file that are no record (a file that cannot be read, one whose records hold
@@ -576,10 +576,15 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         continue;
                     }
                     s.recordNo = records;
+                    // Told with the record where it is stored: a line whose hour is stored
+                    // already with its values, or one within an hour, tells nothing.
+                    s.notes.clear();
+                    s.inconsistent = 0;
                     for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
                     {
-                        Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
-                        ++inconsistent;
+                        s.notes += "\tWarning: Record Number " + std::to_string(records) + ", " +
+                                   d + "\n";
+                        ++s.inconsistent;
                     }
                     if (const std::string refused = staging.Stage(s); !refused.empty())
                     {
@@ -656,7 +661,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
-                     stationRejected = 0, stationDuplicates = 0, stationMerged = 0;
+                     stationDuplicates = 0, stationMerged = 0, stationInconsistent = 0;
+                // Lines at a time the file gave already, and lines of a stored time refused by
+                // "Reject Duplicates": errors of the file, told apart from bad data.
+                long stationTimeRepeats = 0, stationRefused = 0;
                 StoredRow row;
                 // The station's readings in time order: a reading at a time read already is set
                 // aside, the first of each hour makes the hour's row, and a later one within the
@@ -723,7 +731,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     "\tRecord Number %ld, StationID %s Date: %s duplicate record "
                                     "rejected (time duplicate)\n",
                                     s.recordNo, station.c_str(), LogTime(t).c_str());
-                                ++stationRejected;
+                                ++stationTimeRepeats;
                                 return true;
                             }
                             previous = t;
@@ -785,7 +793,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     "\tRecord Number %ld, StationID %s Date: %s duplicate record "
                                     "rejected\n",
                                     s.recordNo, station.c_str(), when.c_str());
-                                ++stationRejected;
+                                ++stationRefused;
                                 const std::string why =
                                     "the hour of " + when + " is stored already and rejected";
                                 place(counted.parts, true, false, false, why);
@@ -839,12 +847,15 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 }
                                 else
                                 {
-                                    Log(log,
+                                    char text[160];
+                                    std::snprintf(
+                                        text, sizeof text,
                                         degrees ? "\tStationID %s Date: %s wind direction %g is "
                                                   "outside 0-360 degrees; direction left empty\n"
                                                 : "\tStationID %s Date: %s wind direction %g is "
                                                   "not a point code (0-8); direction left empty\n",
                                         station.c_str(), when.c_str(), read);
+                                    s.notes += text;
                                     row.v[kWDir] = storedDir;
                                     row.v[kCORCT2] = storedAzimuth;
                                 }
@@ -873,6 +884,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     ? 1
                                     : 0;
                             staging.Write(station, h, s.row.hour, row, daily, true);
+                            Log(log, "%s", s.notes.c_str());
+                            stationInconsistent += s.inconsistent;
                             if (const std::string note = hourlyrain::NoteText(counted);
                                 !note.empty())
                                 Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
@@ -973,8 +986,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 updated += stationUpdated;
                 merged += stationMerged;
                 duplicates += stationDuplicates;
-                rejected += stationRejected;
+                timeRepeats += stationTimeRepeats;
+                refusedStored += stationRefused;
                 directions += stationDirections;
+                inconsistent += stationInconsistent;
             }
         }
         if (!cancelled && !Pump(working.get()))
@@ -1002,6 +1017,14 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 "\tRejected %ld duplicate records: the stored observations of their times hold "
                 "every value they give.\n",
                 duplicates);
+        if (timeRepeats > 0)
+            Log(log, "\tRejected %ld duplicate records of a time the file gave already.\n",
+                timeRepeats);
+        if (refusedStored > 0)
+            Log(log,
+                "\tRejected %ld duplicate records of a time the station holds (Reject "
+                "Duplicates).\n",
+                refusedStored);
         if (inconsistent > 0)
             Log(log, "\tLeft out %ld daily extremes that contradict their observation.\n",
                 inconsistent);
@@ -1020,7 +1043,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
         ++fileErrors;
     }
     // The errors of the hub's total: the rejected records and the errors of the file.
-    return cancelled ? -1 : rejected + fileErrors;
+    return cancelled ? -1 : rejected + timeRepeats + refusedStored + fileErrors;
 }
 
 } // namespace genericwx

@@ -232,12 +232,17 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     // And the running total of the rain gauge a reading gives, from which the move counts the
     // rain of its hour.
     m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrGauge] REAL");
+    // And the warnings of its record, told where the row is stored.
+    m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrNotes] TEXT");
+    m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrLeftOut] INTEGER");
+    m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrInconsistent] INTEGER");
     const std::string cols = MergeColumnList();
     const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
     const std::string extra = ",[HourlyPrecip],[SR_SOW],[SR_WetFlag]";
-    const std::string staged = extra + ",[cvrRecordNo],[cvrGauge]";
+    const std::string staged =
+        extra + ",[cvrRecordNo],[cvrGauge],[cvrNotes],[cvrLeftOut],[cvrInconsistent]";
     m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + staged +
-                              ") VALUES (" + Placeholders(9 + kMergeColumns) + ")");
+                              ") VALUES (" + Placeholders(12 + kMergeColumns) + ")");
     const std::string select = "SELECT " + key + cols + staged + " FROM temp.[cvrTempWx] ";
     m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
     // Rows staged in time order come back in table order, without a sort.
@@ -407,6 +412,12 @@ std::string CWxStaging::Stage(const StagedRow& staged)
     BindValue(st, 7 + kMergeColumns, staged.srWetFlag);
     st.Bind(8 + kMergeColumns, static_cast<std::int64_t>(staged.recordNo));
     BindValue(st, 9 + kMergeColumns, staged.gauge);
+    if (staged.notes.empty())
+        st.BindNull(10 + kMergeColumns);
+    else
+        st.Bind(10 + kMergeColumns, staged.notes);
+    st.Bind(11 + kMergeColumns, static_cast<std::int64_t>(staged.leftOut));
+    st.Bind(12 + kMergeColumns, static_cast<std::int64_t>(staged.inconsistent));
     st.Step();
     if (m_stations.empty() || m_stations.back() != r.stationId)
     {
@@ -454,6 +465,9 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
         ReadValue(q, 6 + kMergeColumns, staged.srWetFlag);
         staged.recordNo = static_cast<long>(sqlite3_column_int64(q, 7 + kMergeColumns));
         ReadValue(q, 8 + kMergeColumns, staged.gauge);
+        staged.notes = ColumnText(q, 9 + kMergeColumns);
+        staged.leftOut = static_cast<long>(sqlite3_column_int64(q, 10 + kMergeColumns));
+        staged.inconsistent = static_cast<long>(sqlite3_column_int64(q, 11 + kMergeColumns));
         if (!visit(staged))
             break;
     }

@@ -98,6 +98,10 @@ struct StagedRow
     WxValue gauge;            // the running total of the rain gauge the reading gives
     std::string iso;          // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
     long recordNo = 0;        // the record (or line) of the file it comes from, for the log
+    // The warnings of its record (values left out, each a log line) and their counts: told, and
+    // counted in the totals, only where the record is stored.
+    std::string notes;
+    long leftOut = 0, inconsistent = 0;
 };
 
 // A stored row of WXObs.

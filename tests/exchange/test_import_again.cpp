@@ -6,6 +6,7 @@
 
 #include "db/Schema.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FwxImport.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/GenericWxImport.h"
 #include "exchange/ImportRun.h"
@@ -13,6 +14,7 @@
 #include "exchange/StationCatalog.h"
 #include "exchange/UserValsImport.h"
 
+#include <functional>
 #include <sstream>
 
 using namespace exchange_test;
@@ -68,6 +70,53 @@ TEST_F(ImportAgain, UserDefinedWeatherLayout)
     EXPECT_TRUE(Logs("\tAppended 0 records.\n\tUpdated 1 existing records.\n")) << logText;
     EXPECT_TRUE(Logs("\tRejected 2 duplicate records")) << logText;
     EXPECT_EQ("21", Rows(*db, "SELECT [RH] FROM [WXObs] WHERE [Hour] = 13"));
+}
+
+// The warnings of a record (a daily extreme left out for contradicting its observation) are
+// told, and counted in the totals, with the record where it is stored: a record of a day or an
+// hour the file or the station gave already stores nothing and tells nothing, and neither does a
+// line within an hour, whose other values are not stored.
+TEST_F(ImportAgain, WarningsOfRecordsNotStoredAreNotTold)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fTempMax};
+    // Lines 2 and 3 give a maximum below their temperature; line 2 lies within the hour of line 1.
+    WriteText(folder / "wx.csv", "452701,07/04/2019,12:00,80,90\n"
+                                 "452701,07/04/2019,12:30,80,70\n"
+                                 "452701,07/04/2019,13:00,85,80\n");
+    // Both FWX lines give a maximum below their temperature; line 2 repeats the day of line 1.
+    auto fwxLine = [](const char* tmax)
+    {
+        std::string line(64, ' ');
+        line.replace(0, 16, "abc1231907011 85");
+        line.replace(38, 3, tmax);
+        return line + "\n";
+    };
+    WriteText(folder / "in.fwx", fwxLine(" 80") + fwxLine(" 70"));
+    auto generic = [&]
+    {
+        return Logged([&](std::FILE* log)
+                      { return ImportFile(*db, folder / "wx.csv", log, layout, {}, false); });
+    };
+    auto fwx = [&]
+    {
+        return Logged([&](std::FILE* log)
+                      { return ImportFwxFile(*db, folder / "in.fwx", log, false, nullptr); });
+    };
+    for (const auto& import : {std::function<long()>(generic), std::function<long()>(fwx)})
+    {
+        import();
+        EXPECT_TRUE(Logs("\tLeft out 1 daily extremes that contradict their observation.\n"))
+            << logText;
+        EXPECT_TRUE(Logs("Number 3, maximum temperature 80") ||
+                    Logs("Line Number 1, maximum temperature 80"))
+            << logText;
+        EXPECT_FALSE(Logs("Number 2, maximum")) << logText;
+        import();
+        EXPECT_FALSE(Logs("\tWarning")) << logText;
+        EXPECT_FALSE(Logs("Left out")) << logText;
+    }
 }
 
 // The fire readers that update a stored fire: the closing message counts what was written.

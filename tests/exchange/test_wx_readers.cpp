@@ -447,6 +447,11 @@ TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
               std::string::npos)
         << Log();
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir] FROM [WXObs]"), "50|20|-");
+    // The totals name the reason: a duplicate, not bad data.
+    EXPECT_NE(Log().find("\tRejected 0 records for bad data.\n\tAdded 1 new stations.\n\tRejected 1 "
+                         "duplicate records of a time the station holds (Reject Duplicates).\n"),
+              std::string::npos)
+        << Log();
 
     // Overwrite: the file's values replace the stored ones, a blank field keeps what is stored.
     // A second line at the same time adds nothing: it is refused as a time duplicate.
@@ -458,8 +463,9 @@ TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:\n\tAppended 0 "
-                         "records.\n\tUpdated 1 existing records.\n\tRejected 1 records for bad "
-                         "data.\n\tAdded 0 new stations.\n"),
+                         "records.\n\tUpdated 1 existing records.\n\tRejected 0 records for bad "
+                         "data.\n\tAdded 0 new stations.\n\tRejected 1 duplicate records of a "
+                         "time the file gave already.\n"),
               std::string::npos)
         << Log();
 

@@ -446,9 +446,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 // Values the stored row of the hour holds otherwise stay as stored: the record
                 // is named with them.
-                if (const std::string differing =
-                        meets ? DifferingValues(s.row.v, row.v) : std::string();
-                    !differing.empty())
+                std::string differing = meets ? DifferingValues(s.row.v, row.v) : std::string();
+                if (const std::string rainDiffers =
+                        meets ? DifferingRain(s.hourlyPrecip, row.hourlyPrecip) : std::string();
+                    !rainDiffers.empty())
+                    differing += (differing.empty() ? "" : ", ") + rainDiffers;
+                if (!differing.empty())
                     Log(log,
                         filled ? "\tRecord Number %ld, %s - merged into the stored observation of "
                                  "this hour, which keeps its other values: %s\n"

@@ -69,6 +69,15 @@ std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
     return differing;
 }
 
+std::string DifferingRain(const WxValue& record, const WxValue& stored)
+{
+    if (record.IsNull() || stored.IsNull() ||
+        std::fabs(record.AsDouble() - stored.AsDouble()) < 0.0005)
+        return {};
+    return rules::ColumnLabel("HourlyPrecip") + " " + ValueText(stored) + ", not " +
+           ValueText(record);
+}
+
 bool StationTally::Add(const std::string& id)
 {
     std::string key = id;

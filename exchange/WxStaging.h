@@ -46,6 +46,11 @@ bool StationIdAsText(std::string& id);
 std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
                             const std::array<WxValue, kMergeColumns>& stored);
 
+// The same for the hourly precipitation a reader counted for a record and the one stored for its
+// hour ("hourly precipitation 0.1, not 0.15"): amounts that differ by half a thousandth of an inch
+// or more, the listings' precision; empty otherwise.
+std::string DifferingRain(const WxValue& record, const WxValue& stored);
+
 // The stations an import stored rows under, each counted once: ids are compared as the station
 // table compares them (letters of ASCII without regard to case), so that a station reached under
 // two ids (a WRCC id imported into its station, an id written in other letters) is one station.

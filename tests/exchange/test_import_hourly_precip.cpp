@@ -264,6 +264,15 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
     Wrcc(header + WrccLine({1, "01:00", "1.10"}) + "\n" + WrccLine({1, "02:00", "1.25"}) + "\n",
          "123456");
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
+    // A listing whose totals give a stored hour other rain keeps the stored rain and says so.
+    Wrcc(header + WrccLine({1, "01:00", "1.10"}) + "\n" + WrccLine({1, "02:00", "1.30"}) + "\n",
+         "123456");
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
+    EXPECT_NE(Log().find("\tRecord Number 2, 01/01/2007 02:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: hourly precipitation 0.15, "
+                         "not 0.2)\n"),
+              std::string::npos)
+        << Log();
 }
 
 // WRCC: a reading within an hour is named with the hour its rain went to, or told that no hour

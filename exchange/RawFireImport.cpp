@@ -407,7 +407,15 @@ public:
             const char* range;
         } positions[] = {{"LATITUDE", 71, 73, 75, 76, 90.0, "0 to 90 degrees"},
                          {"LONGITUDE", 77, 80, 82, 83, 180.0, "0 to 180 degrees west"}};
-        for (const auto& p : positions)
+        // A missing-value marker written over a whole position ("-99", "-9999") is a position
+        // the record does not give, never degrees read from its first digits.
+        bool positionGiven[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& p = positions[i];
+            positionGiven[i] = !MissingMarker(Columns(record, p.degrees, p.end));
+            if (!positionGiven[i])
+                continue;
             if (const std::string why =
                     PositionRefusal(Columns(record, p.degrees, p.minutes - 1),
                                     Columns(record, p.minutes, p.seconds - 1),
@@ -418,6 +426,7 @@ public:
                         std::string(Columns(record, p.degrees, p.end)).c_str(), why.c_str());
                 return -1;
             }
+        }
 
         const std::string cause(Columns(record, 10, 10));
         if (cause != " ")
@@ -467,12 +476,18 @@ public:
         TextField(row[kFireSizeClass], Columns(record, 15, 15));
         row[kFireTotalAcres].SetReal(acres);
         // The parts of the position are numbers by the range checks above.
-        integer(kFireLatDD, 71, 72, "LATITUDE");
-        integer(kFireLatMM, 73, 74, "LATITUDE");
-        integer(kFireLatSS, 75, 76, "LATITUDE");
-        integer(kFireLonDD, 77, 79, "LONGITUDE", -1); // west longitude
-        integer(kFireLonMM, 80, 81, "LONGITUDE");
-        integer(kFireLonSS, 82, 83, "LONGITUDE");
+        if (positionGiven[0])
+        {
+            integer(kFireLatDD, 71, 72, "LATITUDE");
+            integer(kFireLatMM, 73, 74, "LATITUDE");
+            integer(kFireLatSS, 75, 76, "LATITUDE");
+        }
+        if (positionGiven[1])
+        {
+            integer(kFireLonDD, 77, 79, "LONGITUDE", -1); // west longitude
+            integer(kFireLonMM, 80, 81, "LONGITUDE");
+            integer(kFireLonSS, 82, 83, "LONGITUDE");
+        }
         TextField(row[kFireTownship], Columns(record, 84, 88));
         TextField(row[kFireRange], Columns(record, 89, 93));
         if (!integer(kFireSection, 94, 95, "section"))

@@ -603,6 +603,8 @@ TEST_F(HostileValues, MissingMarkersAreMissingValuesInEveryReader)
         {"NASF", "lat", "LatDD", delimited},
         {"WFMI", "lat", "LatDD", delimited},
         {"FWS short", "lat", "LatDD", delimited},
+        // Degrees, minutes and seconds in six columns: a marker over the whole position.
+        {"RAW", "lat", "LatDD", {"-99   ", "-999  ", "-9999 ", "  -99 ", "**    "}},
     };
     for (const Marker& c : cases)
     {

@@ -572,10 +572,13 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
 {
     std::string record;
     record.reserve(kMaxLine + 1);
+    // A 16-bit record holding a character beyond one byte, as UTF-8 (empty otherwise).
+    std::string wideText;
     for (;;)
     {
         if (!Pump())
             return false;
+        wideText.clear();
         if (wide)
         {
             unsigned char block[152];
@@ -590,13 +593,59 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                     break;
                 cut = true;
             }
-            // The characters are the low bytes of the units from the third on; the block has no
-            // unit for the 75th column, which reads as a blank.
+            // The characters are the units from the third on; the block has no unit for the
+            // 75th column, which reads as a blank. A unit beyond one byte is no character of the
+            // Western code page as its low byte ("\u0141" is no "A"): such a record is read as
+            // the text it is, below, and one of its characters the page lacks is named.
             record.clear();
+            bool beyondByte = false;
+            auto unitAt = [&](std::size_t u)
+            {
+                return static_cast<unsigned>(block[u * 2]) |
+                       (u * 2 + 1 < got ? static_cast<unsigned>(block[u * 2 + 1]) << 8 : 0u);
+            };
             for (std::size_t u = 2; u < 76 && u * 2 < got; ++u)
+            {
                 record += static_cast<char>(block[u * 2]);
+                beyondByte = beyondByte || unitAt(u) > 0xFF;
+            }
             if (!cut)
                 record += ' ';
+            if (beyondByte)
+            {
+                for (std::size_t u = 2; u < 76 && u * 2 < got; ++u)
+                {
+                    unsigned cp = unitAt(u);
+                    // A surrogate pair is one character; a lone surrogate none.
+                    if (cp >= 0xD800 && cp < 0xDC00 && u + 1 < 76 && (u + 1) * 2 < got &&
+                        unitAt(u + 1) >= 0xDC00 && unitAt(u + 1) < 0xE000)
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (unitAt(++u) - 0xDC00);
+                    else if (cp >= 0xD800 && cp < 0xE000)
+                        cp = 0xFFFD;
+                    if (cp < 0x80)
+                        wideText += static_cast<char>(cp);
+                    else if (cp < 0x800)
+                    {
+                        wideText += static_cast<char>(0xC0 | (cp >> 6));
+                        wideText += static_cast<char>(0x80 | (cp & 0x3F));
+                    }
+                    else if (cp < 0x10000)
+                    {
+                        wideText += static_cast<char>(0xE0 | (cp >> 12));
+                        wideText += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                        wideText += static_cast<char>(0x80 | (cp & 0x3F));
+                    }
+                    else
+                    {
+                        wideText += static_cast<char>(0xF0 | (cp >> 18));
+                        wideText += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                        wideText += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                        wideText += static_cast<char>(0x80 | (cp & 0x3F));
+                    }
+                }
+                if (!cut)
+                    wideText += ' ';
+            }
         }
         else if (!input.NextLine(record))
             break;
@@ -612,6 +661,24 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
             ++c.errors;
             ++c.rejected;
             continue;
+        }
+        if (!wideText.empty())
+        {
+            if (const std::string foreign =
+                    ForeignCharacterText(wideText, "an FW9/FW13 record", 3, 6);
+                !foreign.empty())
+            {
+                if (IsWeatherRecord(record))
+                {
+                    ++c.weatherLines;
+                    NameNonWeatherLines(log);
+                }
+                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, foreign.c_str());
+                ++c.errors;
+                ++c.rejected;
+                continue;
+            }
+            record = textcoding::OneByteColumns(wideText);
         }
         if (!wide)
         {

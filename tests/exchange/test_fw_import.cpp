@@ -721,6 +721,36 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
               std::string::npos)
         << log;
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "2");
+
+    // A unit beyond one byte is a character of its own, never its low byte: one the Western code
+    // page has is read as that letter ("\u20AC"), another refuses its record, named ("\u0141" is
+    // no "A", "\u4E38" in the temperature no "8").
+    auto wideRecord = [](const std::u16string& rec)
+    {
+        std::string block(152, '\0');
+        block[0] = 1;
+        for (std::size_t i = 0; i < 74; ++i)
+        {
+            block[4 + 2 * i] = static_cast<char>(rec[i] & 0xFF);
+            block[5 + 2 * i] = static_cast<char>(rec[i] >> 8);
+        }
+        return block;
+    };
+    const std::u16string good(kGood.begin(), kGood.end());
+    std::u16string euro = good, polish = good, digit = good;
+    euro.replace(3, 6, u"\u20AC12345");
+    polish.replace(3, 6, u"\u0141ODZ01");
+    digit.replace(23, 3, u" \u4E385");
+    db->ExecuteDirect("DELETE FROM WXObs");
+    EXPECT_EQ(Import(wideRecord(euro) + wideRecord(polish) + wideRecord(digit)), 2);
+    EXPECT_NE(log.find("\tError: Line Number 2, the station id holds a character ('\xC5\x81', "
+                       "U+0141) that has no column of its own in an FW9/FW13 record: not read\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tError: Line Number 3, column 25 holds a character ("),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "\xE2\x82\xAC" "12345|85");
 }
 
 // Records of stored hours: one that gives other values than those stored is named with them

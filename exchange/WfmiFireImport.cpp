@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -664,6 +665,17 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         continue;
                     ++reader->processed;
                     progress.SetCount(reader->processed);
+                    // A line that ends before its protection type (field 9) is no record whose
+                    // fire type could be chosen or not: the end of a record cut short, named.
+                    if (std::count(line.begin(), line.end(), '|') < 8)
+                    {
+                        FireLog(log,
+                                "\tRecord Number %ld, the record ends before its protection type "
+                                "(field 9): a fragment of a record cut short, not read\n",
+                                reader->processed);
+                        ++reader->rejected;
+                        continue;
+                    }
                     reader->Record(SplitFields(line), stager, now);
                 }
                 if (!cancelled && input->Failed())

@@ -239,6 +239,13 @@ TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
               Line({{1, "103"}, {6, "f1"}})),
          2, "\tRecord Number 3, FireNumber f1  Duplicate record:  7/4/2003\n",
          "F1|12.5|45|-120\nG1|12.5|45|-120"},
+        // The end of a file cut within a record, before its fire type: named, not counted as a
+        // fire type the user left out.
+        {"a record cut before its fire type", kHeader + good + Line().substr(0, 30), 1,
+         "\tRecord Number 2, the record ends before its protection type (field 9): a fragment "
+         "of a record cut short, not read\n" +
+             Totals(2, 0, 1, 1),
+         "G1|12.5|45|-120"},
     };
     for (const Case& c : cases)
     {

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -338,6 +339,18 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                 }
                 // Text written in the Western code page is read as such.
                 textcoding::ToUtf8(line);
+                // A line that ends at or before its fire type is no record whose type could be
+                // chosen or not: the end of a record cut short, named.
+                if (std::count(line.begin(), line.end(), '~') <= kFireSubtype)
+                {
+                    FireLog(log,
+                            "\tRecord Number %ld, the record ends at or before its fire type "
+                            "(FIRESUBTYPE): a fragment of a record cut short, not read\n",
+                            recordNo);
+                    ++rejected;
+                    progress.SetCount(staged + badDates + rejected);
+                    continue;
+                }
                 const std::string type = GetTildeField(line, kFireSubtype);
                 long typeCode = 0;
                 if (!type.empty() && fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)

@@ -268,6 +268,12 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          "\tRecord Number 2, Duplicate record rejected  Date: 7/4/2003 FireNumber: F1\n"
          "\tRecord Number 3, Duplicate record rejected  Date: 7/4/2003 FireNumber: f1\n",
          "F1|12.5|34|-120\nG1|12.5|34|-120"},
+        // The end of a file cut within a record, at its fire type: named, not counted as a fire
+        // type the user left out.
+        {"a record cut at its fire type", header + good + Line().substr(0, 30), 1,
+         "\tRecord Number 2, the record ends at or before its fire type (FIRESUBTYPE): a "
+         "fragment of a record cut short, not read\n",
+         "G1|12.5|34|-120"},
     };
     for (const Case& c : cases)
     {
@@ -281,7 +287,7 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
         EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM FireUnits WHERE UnitID > " + largest))
             << c.name;
     }
-    EXPECT_TRUE(Logged(Totals(4, 2, 2, 0))) << logText; // the repeats, the last file
+    EXPECT_TRUE(Logged(Totals(2, 1, 0, 1))) << logText; // the cut record, the last file
 }
 
 TEST_F(FwsShortTest, WrongHeaderOrNoFireTypesReadsNothing)
